@@ -1,0 +1,69 @@
+# Build settings and helpers shared by every library, test and tool.
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
+endif()
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  # Precompiled headers need these relaxations to be cacheable.
+  set(CMAKE_CXX_COMPILER_LAUNCHER
+      ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${CCACHE_PROGRAM})
+endif()
+
+set(CMAKE_AUTOMOC ON)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+add_compile_options(-Wall -Wextra)
+if(LUMORA_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(LUMORA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Headers nearly every translation unit includes: compiled once per target.
+set(LUMORA_PCH_HEADERS
+    <QtCore/QByteArray> <QtCore/QString> <QtCore/QStringList> <QtCore/QList>
+    <QtCore/QFile> <QtCore/QDir> <QtCore/QObject>
+    <cstdint> <cstring> <functional> <memory> <string> <vector> <algorithm>)
+set(LUMORA_PCH_GUI_HEADERS ${LUMORA_PCH_HEADERS}
+    <QtGui/QImage> <QtGui/QPainter> <QtGui/QColor> <QtGui/QTransform>)
+
+# lumora_library(<name> [GUI] DEPS <targets...>)
+# One static library per folder: every .cpp below the calling folder.
+function(lumora_library name)
+  cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(ARG_GUI)
+    target_precompile_headers(${name} PRIVATE ${LUMORA_PCH_GUI_HEADERS})
+  else()
+    target_precompile_headers(${name} PRIVATE ${LUMORA_PCH_HEADERS})
+  endif()
+endfunction()
+
+# lumora_test(<name> DEPS <targets...>)
+# One GoogleTest executable per library, run by CTest with a fresh HOME.
+function(lumora_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE lumora_test_support ${ARG_DEPS})
+  target_precompile_headers(${name} PRIVATE ${LUMORA_PCH_GUI_HEADERS} <gtest/gtest.h>)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT 900
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMORA_PROGRAM_DATA=${LUMORA_STARTUP_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0")
+endfunction()
+
+# lumora_bench(<name> SOURCES <files...> DEPS <targets...>)
+function(lumora_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_DEPS})
+endfunction()

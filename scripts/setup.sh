@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing and benchmarking Lumora needs.
+# This is the only place in the project that names packages. It does nothing when they
+# are all present; as a normal user it prints the one command to run as root.
+set -euo pipefail
+
+PACKAGES=(
+  # tool chain
+  build-essential cmake ninja-build ccache pkg-config
+  # Qt stands in for the platform: widgets host the control tree, multimedia plays sound
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
+  # libraries the engines call
+  zlib1g-dev libpolyclipping-dev libsndfile1-dev libzip-dev
+  # tests and benchmarks, and the peers benchmarks are measured against
+  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libmuparser-dev
+  # shipped font families with full Vietnamese coverage (bitmap fonts are built from them)
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-noto-core
+  # running the window without a display
+  xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Lumora needs these packages; run as root:"
+  echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+  exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"

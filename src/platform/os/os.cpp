@@ -1,0 +1,138 @@
+#include "platform/os/os.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStorageInfo>
+#include <QUrl>
+
+namespace lumora::os {
+
+QString bundleFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    // Before the application object exists: ask the kernel.
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    return QFileInfo(self.symLinkTarget()).absolutePath();
+}
+
+QString homeFolder()
+{
+    return QDir::homePath();
+}
+
+QString programDataFolder()
+{
+    const QString overridden = qEnvironmentVariable(kProgramDataVariable);
+    if (!overridden.isEmpty())
+        return QDir(overridden).absolutePath();
+    return QDir(bundleFolder()).absoluteFilePath(QStringLiteral("StartUp"));
+}
+
+std::int64_t freeSpace(const QString& path)
+{
+    QFileInfo info(path);
+    QString probe = info.absoluteFilePath();
+    while (!probe.isEmpty() && !QFileInfo::exists(probe)) {
+        const QString parent = QFileInfo(probe).absolutePath();
+        if (parent == probe)
+            break;
+        probe = parent;
+    }
+    QStorageInfo storage(probe);
+    if (!storage.isValid() || !storage.isReady())
+        return -1;
+    return storage.bytesAvailable();
+}
+
+namespace {
+
+bool isInside(const QString& file, const QString& folder)
+{
+    const QString root = QDir(folder).canonicalPath();
+    if (root.isEmpty())
+        return false;
+    return file == root || file.startsWith(root + QLatin1Char('/'));
+}
+
+} // namespace
+
+OpenResult openWithDefaultApplication(const QString& target, const QStringList& allowedFolders)
+{
+    const QUrl url(target);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        if (!url.isValid() || url.host().isEmpty())
+            return OpenResult::Refused;
+        return QDesktopServices::openUrl(url) ? OpenResult::Opened : OpenResult::Failed;
+    }
+
+    QString path = target;
+    if (scheme == QLatin1String("file"))
+        path = url.toLocalFile();
+    else if (!scheme.isEmpty() && scheme.size() > 1) // "c:" style is not ours; any other scheme is refused
+        return OpenResult::Refused;
+
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath(); // resolves links and ".."
+    if (canonical.isEmpty() || !info.isFile() || info.isExecutable())
+        return OpenResult::Refused;
+    bool allowed = false;
+    for (const QString& folder : allowedFolders)
+        allowed = allowed || isInside(canonical, folder);
+    if (!allowed)
+        return OpenResult::Refused;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(canonical)) ? OpenResult::Opened
+                                                                      : OpenResult::Failed;
+}
+
+QStringList installedFontFamilies()
+{
+    return QFontDatabase::families();
+}
+
+QString mapFontFamily(const QString& family)
+{
+    struct Mapping {
+        const char* from;
+        const char* to;
+    };
+    // Every target has full Vietnamese coverage and is installed by the setup script.
+    static constexpr Mapping table[] = {
+        {"Segoe UI", "DejaVu Sans"},
+        {"Tahoma", "DejaVu Sans"},
+        {"Verdana", "DejaVu Sans"},
+        {"Helvetica", "DejaVu Sans"},
+        {"Helvetica Neue", "DejaVu Sans"},
+        {"MyriadProCond", "DejaVu Sans Condensed"},
+        {"Swis721 Cn BT", "DejaVu Sans Condensed"},
+        {"Arial Narrow", "DejaVu Sans Condensed"},
+        {"Arial", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Times", "Liberation Serif"},
+        {"Georgia", "Noto Serif"},
+        {"Courier New", "Liberation Mono"},
+        {"Courier", "Liberation Mono"},
+        {"Symbol", "DejaVu Sans"},
+    };
+    for (const Mapping& m : table) {
+        if (family.compare(QLatin1String(m.from), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(m.to);
+    }
+    return family;
+}
+
+double screenScale()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return 1.0;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+} // namespace lumora::os

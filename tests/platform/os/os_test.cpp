@@ -1,0 +1,69 @@
+#include "platform/os/os.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace lumora::os;
+
+TEST(Os, FoldersComeFromTheEnvironment)
+{
+    // The test main gives every executable a fresh HOME.
+    EXPECT_EQ(homeFolder(), QDir::homePath());
+    EXPECT_TRUE(homeFolder().contains(QStringLiteral("lumora-test-home")));
+
+    const QByteArray saved = qgetenv(kProgramDataVariable);
+    qunsetenv(kProgramDataVariable);
+    EXPECT_EQ(programDataFolder(), QDir(bundleFolder()).absoluteFilePath(QStringLiteral("StartUp")));
+    qputenv(kProgramDataVariable, "/tmp/elsewhere");
+    EXPECT_EQ(programDataFolder(), QStringLiteral("/tmp/elsewhere"));
+    qputenv(kProgramDataVariable, saved);
+}
+
+TEST(Os, FreeSpaceOfMissingPathAsksItsParent)
+{
+    QTemporaryDir dir;
+    EXPECT_GT(freeSpace(dir.path()), 0);
+    EXPECT_GT(freeSpace(dir.filePath(QStringLiteral("not/yet/made.odf"))), 0);
+}
+
+TEST(Os, OpenRefusesWhatDownloadedContentMustNotStart)
+{
+    QTemporaryDir allowed;
+    QTemporaryDir other;
+    QFile script(allowed.filePath(QStringLiteral("run.sh")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile outside(other.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.close();
+
+    const QStringList roots{allowed.path()};
+    struct Case {
+        QString target;
+    } cases[] = {
+        {QStringLiteral("javascript:alert(1)")},
+        {QStringLiteral("ftp://example.org/file")},
+        {QStringLiteral("http://")},
+        {script.fileName()},                                                  // executable
+        {outside.fileName()},                                                 // outside the roots
+        {allowed.path() + QStringLiteral("/../") + QFileInfo(other.path()).fileName() + QStringLiteral("/notes.txt")},
+        {allowed.filePath(QStringLiteral("missing.pdf"))},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(openWithDefaultApplication(c.target, roots), OpenResult::Refused) << c.target.toStdString();
+}
+
+TEST(Os, FontFamiliesMapToShippedOnes)
+{
+    EXPECT_EQ(mapFontFamily(QStringLiteral("Segoe UI")), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(mapFontFamily(QStringLiteral("arial")), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(mapFontFamily(QStringLiteral("DejaVu Serif")), QStringLiteral("DejaVu Serif"));
+    const QStringList families = installedFontFamilies();
+    EXPECT_TRUE(families.contains(QStringLiteral("DejaVu Sans"))) << "the setup script installs it";
+    EXPECT_GE(screenScale(), 1.0);
+}
