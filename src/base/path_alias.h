@@ -1,0 +1,43 @@
+#pragma once
+// Named data folders. Every data file is opened through an alias: a base path plus an
+// optional sub-folder. The delimiter is "/"; "\" is accepted in input and turned into "/".
+
+#include <QString>
+
+namespace lumora::base {
+
+class TPathAlias {
+public:
+    // Path starts as the user's home folder with a trailing "/"; SubPath is empty.
+    TPathAlias();
+    explicit TPathAlias(const QString& name);
+
+    QString Name;
+
+    const QString& Path() const { return m_path; }
+    // Stored with "\" turned into "/" and a trailing "/" added; empty stays empty.
+    void SetPath(const QString& path);
+
+    const QString& SubPath() const { return m_subPath; }
+    // Held exactly as given.
+    void SetSubPath(const QString& subPath) { m_subPath = subPath; }
+
+    // Path with SubPath joined by one delimiter (SubPath alone when it is absolute); Path
+    // itself when SubPath is empty. Empty when either part holds a character that is not
+    // allowed in paths (NUL).
+    QString Folder() const;
+
+    // Path + SubPath + "/" + fileName (the name unaltered); with no path at all, the
+    // absolute form of fileName under the working folder. Empty when the name is empty or
+    // blank in that case, or holds a NUL.
+    QString GetFullPath(const QString& fileName) const;
+
+    // The program's read-only data folder, ending in "/".
+    static QString GetDefaultPath();
+
+private:
+    QString m_path;
+    QString m_subPath;
+};
+
+} // namespace lumora::base

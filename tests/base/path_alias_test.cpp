@@ -1,0 +1,67 @@
+#include "base/path_alias.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+using lumora::base::TPathAlias;
+
+TEST(PathAlias, StartsAtHome)
+{
+    TPathAlias alias;
+    EXPECT_EQ(alias.Path(), QDir::homePath() + u'/');
+    EXPECT_TRUE(alias.SubPath().isEmpty());
+    EXPECT_EQ(alias.Folder(), alias.Path());
+}
+
+TEST(PathAlias, PathsAndFolders)
+{
+    struct Case {
+        const char* path;
+        const char* sub;
+        const char* file;
+        const char* storedPath;
+        const char* fullPath;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"/home/a/Lumora", "", "x.odf", "/home/a/Lumora/", "/home/a/Lumora/x.odf", "/home/a/Lumora/"},
+        {"C:\\data", "", "x", "C:/data/", "C:/data/x", "C:/data/"},
+        {"/home/a/Lumora/", "Data", "EVDic.oda", "/home/a/Lumora/", "/home/a/Lumora/Data/EVDic.oda",
+         "/home/a/Lumora/Data"},
+        {"/p", "sub\\dir", "f", "/p/", "/p/sub/dir/f", "/p/sub\\dir"},
+        {"/p", "/abs", "f", "/p/", "/p//abs/f", "/abs"},
+        {"/p", "Data/", "", "/p/", "/p/Data/", "/p/Data/"},
+        {"/p/", "Data", "", "/p/", "/p/Data/", "/p/Data"},
+    };
+    for (const auto& c : cases) {
+        TPathAlias alias;
+        alias.SetPath(QString::fromLatin1(c.path));
+        alias.SetSubPath(QString::fromLatin1(c.sub));
+        EXPECT_EQ(alias.Path(), QString::fromLatin1(c.storedPath)) << c.path;
+        EXPECT_EQ(alias.GetFullPath(QString::fromLatin1(c.file)), QString::fromLatin1(c.fullPath)) << c.path << c.sub;
+        EXPECT_EQ(alias.Folder(), QString::fromLatin1(c.folder)) << c.path << c.sub;
+    }
+}
+
+TEST(PathAlias, EmptyAliasResolvesAgainstWorkingFolder)
+{
+    TPathAlias alias;
+    alias.SetPath(QString());
+    EXPECT_TRUE(alias.Path().isEmpty());
+    EXPECT_EQ(alias.GetFullPath(QStringLiteral("a/b.odf")), QDir::current().absoluteFilePath(QStringLiteral("a/b.odf")));
+    // Where the original raised, the empty result lets the caller's open fail.
+    EXPECT_TRUE(alias.GetFullPath(QString()).isEmpty());
+    EXPECT_TRUE(alias.GetFullPath(QStringLiteral("   ")).isEmpty());
+    EXPECT_TRUE(alias.GetFullPath(QStringLiteral("a") + QChar(u'\0')).isEmpty());
+    alias.SetPath(QStringLiteral("/p"));
+    alias.SetSubPath(QStringLiteral("x") + QChar(u'\0'));
+    EXPECT_TRUE(alias.Folder().isEmpty());
+}
+
+TEST(PathAlias, DefaultPathIsProgramData)
+{
+    const QString def = TPathAlias::GetDefaultPath();
+    EXPECT_TRUE(def.endsWith(u'/'));
+    EXPECT_FALSE(def.isEmpty());
+}
