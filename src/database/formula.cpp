@@ -1,0 +1,873 @@
+#include "database/formula.h"
+
+#include <QDate>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace lumora::database {
+
+namespace {
+
+// Thrown inside the evaluator only; GetValue turns it into type 0 and a message.
+struct FormulaFailure {
+    QString message;
+};
+
+constexpr int kMaxNesting = 50;
+// Texts built by REPLICATE and SPACE are capped so that a formula cannot exhaust memory.
+constexpr qint64 kMaxTextLength = 16 * 1024 * 1024;
+
+enum Fn : std::uint8_t {
+    fnINT, fnROUND, fnSUM, fnRECCOUNT, fnSIN, fnCOS, fnTAN, fnCOTAN, fnABS, fnPI, fnARCTAN,
+    fnARCSIN, fnARCCOS, fnSQR, fnSQRT, fnLN, fnRADIAN, fnLEFT, fnRIGHT, fnIIF, fnLEN, fnSPACE,
+    fnREPLICATE, fnUPPER, fnLOWER, fnHEX, fnBIN, fnAT, fnRAT, fnSUBSTR, fnREPLACE, fnSTR, fnVAL,
+    fnLTRIM, fnRTRIM, fnTRIM, fnRECNO, fnSTRVCHANGE, fnSTRACHANGE, fnVUPPER, fnVLOWER, fnTODAY,
+    fnDATESTR, fnSTRDATE, fnDAY, fnMONTH, fnYEAR, fnDOW, fnDOWNAME, fnDOWVNAME, fnMONTHNAME,
+    fnVMONTHNAME, fnCount
+};
+
+const char* const kFunctionNames[] = {
+    "INT", "ROUND", "SUM", "RECCOUNT", "SIN", "COS", "TAN", "COTAN", "ABS", "PI", "ARCTAN",
+    "ARCSIN", "ARCCOS", "SQR", "SQRT", "LN", "RADIAN", "LEFT", "RIGHT", "IIF", "LEN", "SPACE",
+    "REPLICATE", "UPPER", "LOWER", "HEX", "BIN", "AT", "RAT", "SUBSTR", "REPLACE", "STR", "VAL",
+    "LTRIM", "RTRIM", "TRIM", "RECNO", "STRVCHANGE", "STRACHANGE", "VUPPER", "VLOWER", "TODAY",
+    "DATESTR", "STRDATE", "DAY", "MONTH", "YEAR", "DOW", "DOWNAME", "DOWVNAME", "MONTHNAME",
+    "VMONTHNAME",
+};
+static_assert(sizeof(kFunctionNames) / sizeof(kFunctionNames[0]) == fnCount);
+static_assert(fnCount == 52);
+
+// Number of arguments each function takes: exact count, or STR's one to three.
+int minArgs(int fn)
+{
+    switch (fn) {
+    case fnRECCOUNT: case fnPI: case fnRECNO: case fnTODAY: return 0;
+    case fnLEFT: case fnRIGHT: case fnREPLICATE: case fnAT: case fnRAT: return 2;
+    case fnIIF: case fnSUBSTR: case fnREPLACE: return 3;
+    default: return 1;
+    }
+}
+int maxArgs(int fn) { return fn == fnSTR ? 3 : minArgs(fn); }
+
+int functionIndex(const QString& name)
+{
+    for (int i = 0; i < fnCount; ++i)
+        if (name.compare(QLatin1String(kFunctionNames[i]), Qt::CaseInsensitive) == 0) {
+            // ASCII case only: a name with non-ASCII letters never matches a built-in.
+            bool ascii = true;
+            for (QChar c : name)
+                if (c.unicode() > 127) ascii = false;
+            if (ascii) return i;
+        }
+    return -1;
+}
+
+// ---- numbers ----
+
+// Round to the nearest integer, halves to even, saturating instead of overflowing.
+std::int64_t toInt(double v)
+{
+    if (std::isnan(v)) return 0;
+    const double r = std::nearbyint(v);
+    if (r >= 9.2233720368547758e18) return std::numeric_limits<std::int64_t>::max();
+    if (r <= -9.2233720368547758e18) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(r);
+}
+
+
+QString truncatedText(double v)
+{
+    if (!std::isfinite(v)) return QString::number(toInt(v));
+    const double t = std::trunc(v);
+    if (std::fabs(t) < 9.2e18) return QString::number(static_cast<qint64>(t));
+    return QString::number(t, 'f', 0);
+}
+
+// The general number format with `precision` significant digits: the shortest of fixed and
+// scientific notation, no trailing zeros; the exponent has at least `expDigits` digits.
+QString generalFormat(double v, int precision, int expDigits)
+{
+    if (std::isnan(v)) return QStringLiteral("NAN");
+    if (std::isinf(v)) return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (v == 0) return QStringLiteral("0");
+    QString s = QString::number(v, 'e', precision - 1); // d.ddddde+XX
+    const int ePos = s.indexOf(QLatin1Char('e'));
+    const int exponent = s.mid(ePos + 1).toInt();
+    if (exponent >= precision || exponent < -5) {
+        QString mant = s.left(ePos);
+        if (mant.contains(QLatin1Char('.'))) {
+            while (mant.endsWith(QLatin1Char('0'))) mant.chop(1);
+            if (mant.endsWith(QLatin1Char('.'))) mant.chop(1);
+        }
+        QString e = QString::number(std::abs(exponent));
+        expDigits = std::clamp(expDigits, 0, 4);
+        while (e.size() < expDigits) e.prepend(QLatin1Char('0'));
+        return mant + QLatin1String(exponent < 0 ? "E-" : "E+") + e;
+    }
+    QString f = QString::number(v, 'f', std::max(0, precision - 1 - exponent));
+    if (f.contains(QLatin1Char('.'))) {
+        while (f.endsWith(QLatin1Char('0'))) f.chop(1);
+        if (f.endsWith(QLatin1Char('.'))) f.chop(1);
+    }
+    return f;
+}
+
+// ---- dates ----
+
+constexpr qint64 kJulianOf18991230 = 2415019;
+
+double dateToDays(const QDate& d) { return double(d.toJulianDay() - kJulianOf18991230); }
+
+QDate daysToDate(double days)
+{
+    if (!std::isfinite(days) || std::fabs(days) > 3.0e6) return {};
+    return QDate::fromJulianDay(qint64(std::floor(days)) + kJulianOf18991230);
+}
+
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+// ---- texts ----
+
+QString leftStr(const QString& s, std::int64_t n)
+{
+    if (n <= 0) return {};
+    return n >= s.size() ? s : s.left(qsizetype(n));
+}
+QString rightStr(const QString& s, std::int64_t n)
+{
+    if (n <= 0) return {};
+    return n >= s.size() ? s : s.right(qsizetype(n));
+}
+QString subStr(const QString& s, std::int64_t start, std::int64_t count)
+{
+    if (start < 1) start = 1;
+    if (count < 1 || start > s.size()) return {};
+    return s.mid(qsizetype(start - 1), qsizetype(std::min<std::int64_t>(count, s.size())));
+}
+// Target with its characters from position index on overwritten by those of source; the
+// length stays that of target, and positions outside it are not written.
+QString overwriteStr(const QString& source, QString target, std::int64_t index)
+{
+    for (qsizetype k = 0; k < source.size(); ++k) {
+        const std::int64_t pos = index + k;
+        if (pos > target.size()) break;
+        if (pos >= 1) target[qsizetype(pos - 1)] = source[k];
+    }
+    return target;
+}
+QString repeatChecked(const QString& s, std::int64_t n, int pos)
+{
+    if (n <= 0 || s.isEmpty()) return {};
+    if (n > kMaxTextLength / s.size())
+        throw FormulaFailure{QStringLiteral("Text too long at %1").arg(pos)};
+    return s.repeated(qsizetype(n));
+}
+QString trimLeft(const QString& s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s[i].unicode() <= 32) ++i;
+    return s.mid(i);
+}
+QString trimRight(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1].unicode() <= 32) --n;
+    return s.left(n);
+}
+
+const char16_t* const kDowNames[] = {u"Sunday", u"Monday", u"Tuesday", u"Wednesday",
+                                     u"Thursday", u"Friday", u"Saturday"};
+const char16_t* const kDowVNames[] = {u"Chủ nhật", u"Thứ Hai", u"Thứ Ba", u"Thứ Tư",
+                                      u"Thứ Năm", u"Thứ Sáu", u"Thứ Bảy"};
+const char16_t* const kMonthNames[] = {u"January", u"February", u"March", u"April",
+                                       u"May", u"June", u"July", u"August",
+                                       u"September", u"October", u"November", u"December"};
+const char16_t* const kVMonthNames[] = {
+    u"Tháng Giêng", u"Tháng Hai", u"Tháng Ba", u"Tháng Tư", u"Tháng Năm", u"Tháng Sáu",
+    u"Tháng Bảy", u"Tháng Tám", u"Tháng Chín", u"Tháng Mười", u"Tháng Mười Một",
+    u"Tháng Mười Hai"};
+
+// One evaluated value.
+struct Val {
+    std::uint8_t type = fvNone;
+    double num = 0;
+    QString text;
+};
+
+bool isNumeric(std::uint8_t t) { return t == fvNumber || t == fvDate || t == fvTruth; }
+
+Val number(double v) { return Val{fvNumber, v, {}}; }
+Val textVal(QString s) { return Val{fvText, 0, std::move(s)}; }
+Val none() { return Val{}; }
+// A numeric result that left the real numbers (a domain error) is no value.
+Val checkedNumber(double v) { return std::isfinite(v) ? number(v) : none(); }
+
+} // namespace
+
+// ======================================================================================
+// Evaluation
+
+class FormulaEvaluator {
+public:
+    static Val evalList(TODFFormula& f, int depth);
+    static Val evalToken(TODFToken& t, int depth);
+    static Val evalFunction(TODFToken& t, int depth);
+    static void combine(Val& acc, std::uint8_t op, Val&& right, int pos);
+};
+
+void FormulaEvaluator::combine(Val& acc, std::uint8_t op, Val&& right, int pos)
+{
+    const bool lt = acc.type == fvText;
+    const bool rt = right.type == fvText;
+    if (op >= opGreater && op <= opLessEq) {
+        bool r = false;
+        if (lt && rt) {
+            const int c = QString::compare(acc.text, right.text, Qt::CaseSensitive);
+            switch (op) {
+            case opGreater: r = c > 0; break;
+            case opLess: r = c < 0; break;
+            case opEqual: r = c == 0; break;
+            case opNotEqual: r = c != 0; break;
+            case opGreaterEq: r = c >= 0; break;
+            default: r = c <= 0; break;
+            }
+        } else if (lt || rt) {
+            // A text compared with a number has no truth value.
+            acc = none();
+            return;
+        } else {
+            const double a = acc.num, b = right.num;
+            switch (op) {
+            case opGreater: r = a > b; break;
+            case opLess: r = a < b; break;
+            case opEqual: r = a == b; break;
+            case opNotEqual: r = a != b; break;
+            case opGreaterEq: r = a >= b; break;
+            default: r = a <= b; break;
+            }
+        }
+        acc.type = fvTruth;
+        acc.num = r ? 1 : 0;
+        acc.text.clear();
+        return;
+    }
+    if (op == opAdd && rt) {
+        // Joining: a left side that is not text contributes no characters.
+        if (!lt) acc.text.clear();
+        acc.text += right.text;
+        acc.type = fvText;
+        acc.num = 0;
+        return;
+    }
+    if (op == opCaret) return;
+    if (lt || rt) {
+        // Arithmetic on a text is no value.
+        acc = none();
+        return;
+    }
+    const double a = acc.num, b = right.num;
+    double r = a;
+    switch (op) {
+    case opAdd: r = a + b; break;
+    case opSub: r = a - b; break;
+    case opMul: r = a * b; break;
+    case opDiv: r = b == 0 ? a : a / b; break;
+    case opMod:
+    case opIntDiv: {
+        const std::int64_t x = toInt(a), y = toInt(b);
+        if (y == 0) throw FormulaFailure{QStringLiteral("Division by zero at %1").arg(pos)};
+        if (y == -1) r = op == opMod ? 0.0 : -double(x); // avoids the overflow of MIN / -1
+        else r = double(op == opMod ? x % y : x / y);
+        break;
+    }
+    case opAnd: r = double(toInt(a) & toInt(b)); break;
+    case opOr: r = double(toInt(a) | toInt(b)); break;
+    case opNot: r = double(~toInt(b)); break;
+    case opXor: r = double(toInt(a) ^ toInt(b)); break;
+    default: break;
+    }
+    if (acc.type == fvNone) acc.type = fvNumber;
+    if (acc.type == fvTruth) acc.type = fvNumber;
+    acc.num = r;
+}
+
+Val FormulaEvaluator::evalList(TODFFormula& f, int depth)
+{
+    if (f.FList.empty()) return none();
+    if (depth > 4 * kMaxNesting + 8)
+        throw FormulaFailure{QStringLiteral("Formula nested too deeply")};
+    Val acc = evalToken(*f.FList.front(), depth + 1);
+    for (size_t i = 1; i < f.FList.size(); ++i) {
+        const TODFToken& prev = *f.FList[i - 1];
+        Val right = evalToken(*f.FList[i], depth + 1);
+        combine(acc, prev.ttkOperator, std::move(right), prev.ttkOpPos);
+    }
+    return acc;
+}
+
+Val FormulaEvaluator::evalToken(TODFToken& t, int depth)
+{
+    switch (t.ttkType) {
+    case ttkField:
+        if (t.ttkChildExpr) return evalList(*t.ttkChildExpr, depth);
+        if (t.ttkValue < 0 || !t.ODF) return number(0);
+        {
+            Val v;
+            t.ODF->FieldValue(int(t.ttkValue), v.type, v.num, v.text);
+            return v;
+        }
+    case ttkNumber:
+        if (t.ttkChildExpr) return evalList(*t.ttkChildExpr, depth);
+        return number(t.ttkValue);
+    case ttkText:
+        return textVal(t.ttkString);
+    default:
+        return evalFunction(t, depth);
+    }
+}
+
+Val FormulaEvaluator::evalFunction(TODFToken& t, int depth)
+{
+    const int fn = int(t.ttkType) - ttkFirstFunction;
+    if (fn < 0 || fn >= fnCount) return number(0);
+    const int argc = t.ttkChildExpr ? t.ttkChildExpr->Count() : 0;
+    if (argc < minArgs(fn) || argc > maxArgs(fn)) return none();
+
+    IFormulaTable* odf = t.ODF;
+    auto arg = [&](int i) { return evalToken(*t.ttkChildExpr->FList[size_t(i)], depth); };
+
+    // SUM evaluates its argument once per position; everything else evaluates its arguments
+    // once, all of them (IIF included).
+    if (fn == fnSUM) {
+        if (!odf) return number(0);
+        const std::uint32_t here = odf->RecNo();
+        const std::uint32_t n = odf->Reccount();
+        double sum = 0;
+        for (std::uint32_t p = 1; p <= n; ++p) {
+            odf->Go(p);
+            Val v = arg(0);
+            if (v.type != fvText) sum += v.num;
+        }
+        if (here != 0) odf->Go(here);
+        return number(sum);
+    }
+
+    Val a[3];
+    for (int i = 0; i < argc; ++i) a[i] = arg(i);
+    auto num = [&](int i) { return isNumeric(a[i].type); };
+    auto txt = [&](int i) { return a[i].type == fvText; };
+    const double x = argc > 0 ? a[0].num : 0;
+
+    switch (fn) {
+    case fnINT: return num(0) ? number(std::trunc(x)) : none();
+    case fnROUND: return num(0) ? number(std::nearbyint(x)) : none();
+    case fnRECCOUNT: return number(odf ? double(odf->Reccount()) : 0.0);
+    case fnSIN: return num(0) ? checkedNumber(std::sin(x)) : none();
+    case fnCOS: return num(0) ? checkedNumber(std::cos(x)) : none();
+    case fnTAN:
+        if (!num(0)) return none();
+        return std::cos(x) == 0 ? number(0) : checkedNumber(std::sin(x) / std::cos(x));
+    case fnCOTAN:
+        if (!num(0)) return none();
+        return std::sin(x) == 0 ? number(0) : checkedNumber(std::cos(x) / std::sin(x));
+    case fnABS: return num(0) ? number(std::fabs(x)) : none();
+    case fnPI: return number(std::numbers::pi);
+    case fnARCTAN: return num(0) ? checkedNumber(std::atan(x)) : none();
+    // asin and acos are right on the whole of -1..1 (acos of a negative value included).
+    case fnARCSIN: return num(0) ? checkedNumber(std::asin(x)) : none();
+    case fnARCCOS: return num(0) ? checkedNumber(std::acos(x)) : none();
+    case fnSQR: return num(0) ? checkedNumber(x * x) : none();
+    case fnSQRT: return num(0) ? checkedNumber(std::sqrt(x)) : none();
+    case fnLN: return num(0) ? checkedNumber(std::log(x)) : none();
+    case fnRADIAN: return num(0) ? number(x * std::numbers::pi / 180.0) : none();
+    case fnLEFT:
+    case fnRIGHT:
+        if (!txt(0) || !num(1)) return none();
+        return textVal(fn == fnLEFT ? leftStr(a[0].text, toInt(a[1].num))
+                                    : rightStr(a[0].text, toInt(a[1].num)));
+    case fnIIF: return a[0].num != 0 ? std::move(a[1]) : std::move(a[2]);
+    case fnLEN: return number(txt(0) ? double(a[0].text.size()) : 0.0);
+    case fnSPACE:
+        if (!num(0)) return textVal({});
+        return textVal(repeatChecked(QStringLiteral(" "), toInt(x), t.ttkPos));
+    case fnREPLICATE:
+        if (!txt(0) || !num(1)) return none();
+        return textVal(repeatChecked(a[0].text, toInt(a[1].num), t.ttkPos));
+    case fnUPPER: case fnVUPPER: return txt(0) ? textVal(a[0].text.toUpper()) : none();
+    case fnLOWER: case fnVLOWER: return txt(0) ? textVal(a[0].text.toLower()) : none();
+    case fnHEX:
+        if (!num(0)) return none();
+        return textVal(QStringLiteral("%1").arg(std::uint32_t(std::uint64_t(toInt(x))), 8, 16,
+                                                QLatin1Char('0')).toUpper());
+    case fnBIN:
+        if (!num(0)) return none();
+        return textVal(QStringLiteral("%1").arg(std::uint32_t(toInt(x)) & 0xFF, 8, 2,
+                                                QLatin1Char('0')));
+    case fnAT:
+    case fnRAT: {
+        if (!txt(0) || !txt(1)) return none();
+        if (a[1].text.isEmpty()) return number(0);
+        const qsizetype i = fn == fnAT ? a[0].text.indexOf(a[1].text)
+                                       : a[0].text.lastIndexOf(a[1].text);
+        return number(double(i + 1));
+    }
+    case fnSUBSTR:
+        if (!txt(0) || !num(1) || !num(2)) return none();
+        return textVal(subStr(a[0].text, toInt(a[1].num), toInt(a[2].num)));
+    case fnREPLACE:
+        if (!txt(0) || !txt(1) || !num(2)) return none();
+        return textVal(overwriteStr(a[0].text, a[1].text, toInt(a[2].num)));
+    case fnSTR:
+        if (!num(0)) return none();
+        if (argc < 3) return textVal(truncatedText(x));
+        if (!num(2)) return none();
+        return textVal(generalFormat(x, 15, int(std::clamp<std::int64_t>(toInt(a[2].num), 0, 4))));
+    case fnVAL: {
+        if (!txt(0)) return none();
+        bool ok = false;
+        const double v = a[0].text.trimmed().toDouble(&ok);
+        return number(ok && std::isfinite(v) ? v : 0.0);
+    }
+    case fnLTRIM: return txt(0) ? textVal(trimLeft(a[0].text)) : textVal({});
+    case fnRTRIM: return txt(0) ? textVal(trimRight(a[0].text)) : textVal({});
+    case fnTRIM: return txt(0) ? textVal(trimLeft(trimRight(a[0].text))) : textVal({});
+    case fnRECNO: return number(odf ? double(odf->RecNo()) : 0.0);
+    case fnSTRVCHANGE: case fnSTRACHANGE: return std::move(a[0]);
+    case fnTODAY: return Val{fvDate, dateToDays(QDate::currentDate()), {}};
+    case fnDATESTR: {
+        if (a[0].type != fvDate) return textVal({});
+        const QDate d = daysToDate(x);
+        if (!d.isValid()) return textVal({});
+        return textVal(twoDigits(d.month()) + QLatin1Char('-') + twoDigits(d.day()) +
+                       QLatin1Char('-') + QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')));
+    }
+    case fnSTRDATE: {
+        if (!txt(0)) return none();
+        const QString s = a[0].text;
+        const qsizetype s1 = s.indexOf(QLatin1Char('/'));
+        if (s1 < 0) return Val{fvDate, 0, {}};
+        const qsizetype s2 = s.indexOf(QLatin1Char('/'), s1 + 1);
+        if (s2 < 0) return Val{fvDate, 0, {}};
+        const int m = s.left(s1).toInt();
+        const int d = s.mid(s1 + 1, s2 - s1 - 1).toInt();
+        const QString ys = s.mid(s2 + 1);
+        int y = ys.toInt();
+        if (ys.size() <= 2) y += QDate::currentDate().year() / 100 * 100;
+        const QDate date(y, m, d);
+        if (y < 1 || y > 9999 || !date.isValid())
+            throw FormulaFailure{QStringLiteral("Invalid date at %1").arg(t.ttkPos)};
+        return Val{fvDate, dateToDays(date), {}};
+    }
+    case fnDAY: case fnMONTH: case fnYEAR: case fnDOW: {
+        if (a[0].type != fvDate) return number(0);
+        const QDate d = daysToDate(x);
+        if (!d.isValid()) return number(0);
+        if (fn == fnDAY) return number(d.day());
+        if (fn == fnMONTH) return number(d.month());
+        if (fn == fnYEAR) return number(d.year());
+        return number(d.dayOfWeek() % 7 + 1); // Qt: Monday 1 .. Sunday 7
+    }
+    case fnDOWNAME: case fnDOWVNAME: {
+        if (!num(0)) return textVal({});
+        const std::int64_t n = toInt(x);
+        if (n < 1 || n > 7) return textVal({});
+        return textVal(QString::fromUtf16((fn == fnDOWNAME ? kDowNames : kDowVNames)[n - 1]));
+    }
+    case fnMONTHNAME: case fnVMONTHNAME: {
+        if (!num(0)) return textVal({});
+        const std::int64_t n = toInt(x);
+        if (n < 1 || n > 12) return textVal({});
+        return textVal(QString::fromUtf16((fn == fnMONTHNAME ? kMonthNames : kVMonthNames)[n - 1]));
+    }
+    default:
+        return number(0);
+    }
+}
+
+// ======================================================================================
+// Tokens and formulas
+
+TODFToken::TODFToken(IFormulaTable* AODF, double Value, std::uint8_t AType, QString st,
+                     std::uint8_t AOperator, std::unique_ptr<TODFFormula> ANext, int pos)
+    : ODF(AODF), ttkValue(Value), ttkString(std::move(st)), ttkType(AType),
+      ttkOperator(AOperator), ttkChildExpr(std::move(ANext)), ttkPos(pos)
+{
+}
+
+TODFToken::~TODFToken() = default;
+
+std::uint8_t TODFToken::GetValue(double& Value, QString& st)
+{
+    try {
+        Val v = FormulaEvaluator::evalToken(*this, 0);
+        Value = v.num;
+        st = std::move(v.text);
+        return v.type;
+    } catch (const FormulaFailure&) {
+        Value = 0;
+        st.clear();
+        return fvNone;
+    }
+}
+
+TODFFormula::TODFFormula() = default;
+TODFFormula::~TODFFormula() = default;
+
+void TODFFormula::Add(std::unique_ptr<TODFToken> p)
+{
+    if (p) FList.push_back(std::move(p));
+}
+
+void TODFFormula::Clear()
+{
+    FList.clear();
+}
+
+TODFToken* TODFFormula::GetItems(int Index) const
+{
+    if (Index < 0 || Index >= Count()) return nullptr;
+    return FList[size_t(Index)].get();
+}
+
+std::uint8_t TODFFormula::GetValue(double& Value, QString& st)
+{
+    m_evalError.clear();
+    try {
+        Val v = FormulaEvaluator::evalList(*this, 0);
+        Value = v.num;
+        st = std::move(v.text);
+        return v.type;
+    } catch (const FormulaFailure& e) {
+        m_evalError = e.message;
+        Value = 0;
+        st.clear();
+        return fvNone;
+    }
+}
+
+const std::vector<QString>& FormulaFunctionNames()
+{
+    static const std::vector<QString> names = [] {
+        std::vector<QString> v;
+        for (const char* n : kFunctionNames) v.push_back(QString::fromLatin1(n));
+        return v;
+    }();
+    return names;
+}
+
+// ======================================================================================
+// Parsing: a tokenizer and recursive descent.
+//
+//   list    := term (op term)*          every op but "*" and "/", left to right
+//   term    := unary (("*" | "/") unary)*
+//   unary   := ("-" | "!")* primary
+//   primary := number | text | field | name "(" args ")" | "(" list ")"
+//
+// Spaces outside quoted texts are dropped, so "NA ME" is the name NAME, as before.
+
+namespace {
+
+enum class Lex { End, Operand, Text, Op, LParen, RParen, Comma };
+
+struct Lexeme {
+    Lex kind = Lex::End;
+    QString text;       // operand characters or the text of a quoted text
+    std::uint8_t op = 0;
+    int pos = 0;        // 1-based
+};
+
+std::uint8_t operatorCode(QChar c)
+{
+    switch (c.unicode()) {
+    case '+': return opAdd;
+    case '-': return opSub;
+    case '*': return opMul;
+    case '/': return opDiv;
+    case '%': return opMod;
+    case ':': return opIntDiv;
+    case '&': return opAnd;
+    case '|': return opOr;
+    case '!': return opNot;
+    case '@': return opXor;
+    case '>': return opGreater;
+    case '<': return opLess;
+    case '=': return opEqual;
+    case '#': return opNotEqual;
+    default: return 0;
+    }
+}
+
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('(') ||
+           c == QLatin1Char(')') || c == QLatin1Char(',') || operatorCode(c) != 0;
+}
+
+} // namespace
+
+class FormulaParser {
+public:
+    FormulaParser(IFormulaTable* table, const QString& text) : m_table(table), m_src(text) {}
+
+    bool parse(TODFFormula& out)
+    {
+        advance();
+        if (m_cur.kind == Lex::End) return !m_failed; // an empty formula has no value
+        parseList(out, 0);
+        if (m_failed) return false;
+        if (m_cur.kind != Lex::End) {
+            fail(m_cur.kind == Lex::RParen ? QStringLiteral("unmatched \")\"")
+                                           : QStringLiteral("unexpected character"), m_cur.pos);
+            return false;
+        }
+        return true;
+    }
+
+    QString error() const { return m_error; }
+
+private:
+    void fail(const QString& what, int pos)
+    {
+        if (m_failed) return;
+        m_failed = true;
+        m_error = QStringLiteral("Syntax error at %1: %2").arg(pos).arg(what);
+    }
+
+    void advance()
+    {
+        const qsizetype n = m_src.size();
+        while (m_i < n && m_src[m_i] == QLatin1Char(' ')) ++m_i;
+        m_cur = Lexeme{};
+        m_cur.pos = int(m_i + 1);
+        if (m_i >= n) return;
+        const QChar c = m_src[m_i];
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            // A text runs to the next quote of the same kind, so "don't" keeps its apostrophe.
+            const qsizetype end = m_src.indexOf(c, m_i + 1);
+            if (end < 0) {
+                fail(QStringLiteral("unterminated text"), m_cur.pos);
+                m_cur.kind = Lex::End;
+                m_i = n;
+                return;
+            }
+            m_cur.kind = Lex::Text;
+            m_cur.text = m_src.mid(m_i + 1, end - m_i - 1);
+            m_i = end + 1;
+            return;
+        }
+        if (c == QLatin1Char('(')) { m_cur.kind = Lex::LParen; ++m_i; return; }
+        if (c == QLatin1Char(')')) { m_cur.kind = Lex::RParen; ++m_i; return; }
+        if (c == QLatin1Char(',')) { m_cur.kind = Lex::Comma; ++m_i; return; }
+        if (const std::uint8_t op = operatorCode(c)) {
+            m_cur.kind = Lex::Op;
+            m_cur.op = op;
+            ++m_i;
+            if ((op == opGreater || op == opLess) && m_i < n && m_src[m_i] == QLatin1Char('=')) {
+                m_cur.op = op == opGreater ? opGreaterEq : opLessEq;
+                ++m_i;
+            }
+            return;
+        }
+        m_cur.kind = Lex::Operand;
+        while (m_i < n && !isSeparator(m_src[m_i])) {
+            if (m_src[m_i] != QLatin1Char(' ')) m_cur.text += m_src[m_i];
+            ++m_i;
+        }
+    }
+
+    static bool looksNumeric(const QString& s)
+    {
+        bool digit = false;
+        for (QChar c : s) {
+            if (c.isDigit() && c.unicode() < 128) digit = true;
+            else if (c != QLatin1Char('.')) return false;
+        }
+        return digit;
+    }
+
+    // list := term (op term)*; the operator after each term is stored on its token.
+    void parseList(TODFFormula& list, int depth)
+    {
+        for (;;) {
+            std::unique_ptr<TODFToken> term = parseTerm(depth);
+            if (m_failed) return;
+            TODFToken* t = term.get();
+            list.Add(std::move(term));
+            if (m_cur.kind != Lex::Op) return;
+            t->ttkOperator = m_cur.op;
+            t->ttkOpPos = m_cur.pos;
+            advance();
+        }
+    }
+
+    // term := unary (("*" | "/") unary)*: a chain of products becomes one group.
+    std::unique_ptr<TODFToken> parseTerm(int depth)
+    {
+        std::unique_ptr<TODFToken> first = parseUnary(depth);
+        if (m_failed) return nullptr;
+        if (m_cur.kind != Lex::Op || (m_cur.op != opMul && m_cur.op != opDiv)) return first;
+        auto group = std::make_unique<TODFFormula>();
+        const int pos = first->ttkPos;
+        TODFToken* last = first.get();
+        group->Add(std::move(first));
+        while (m_cur.kind == Lex::Op && (m_cur.op == opMul || m_cur.op == opDiv)) {
+            last->ttkOperator = m_cur.op;
+            last->ttkOpPos = m_cur.pos;
+            advance();
+            std::unique_ptr<TODFToken> next = parseUnary(depth);
+            if (m_failed) return nullptr;
+            last = next.get();
+            group->Add(std::move(next));
+        }
+        return std::make_unique<TODFToken>(m_table, 0, ttkNumber, QString(), opNone,
+                                           std::move(group), pos);
+    }
+
+    // unary := ("-" | "!")* primary. "-x" is 0-x and "!x" the bitwise not of x.
+    std::unique_ptr<TODFToken> parseUnary(int depth)
+    {
+        if (m_cur.kind == Lex::Op && (m_cur.op == opSub || m_cur.op == opNot)) {
+            const std::uint8_t op = m_cur.op;
+            const int pos = m_cur.pos;
+            if (depth + 1 > kMaxNesting) {
+                fail(QStringLiteral("formula nested too deeply"), pos);
+                return nullptr;
+            }
+            advance();
+            // A minus directly before a number is part of the number.
+            if (op == opSub && m_cur.kind == Lex::Operand && looksNumeric(m_cur.text)) {
+                std::unique_ptr<TODFToken> t = parsePrimary(depth);
+                if (t && t->ttkType == ttkNumber && !t->ttkChildExpr) {
+                    t->ttkValue = -t->ttkValue;
+                    return t;
+                }
+                return t;
+            }
+            std::unique_ptr<TODFToken> operand = parseUnary(depth + 1);
+            if (m_failed) return nullptr;
+            auto group = std::make_unique<TODFFormula>();
+            auto zero = std::make_unique<TODFToken>(m_table, 0, ttkNumber, QString(), op,
+                                                    nullptr, pos);
+            zero->ttkOpPos = pos;
+            group->Add(std::move(zero));
+            group->Add(std::move(operand));
+            return std::make_unique<TODFToken>(m_table, 0, ttkNumber, QString(), opNone,
+                                               std::move(group), pos);
+        }
+        return parsePrimary(depth);
+    }
+
+    std::unique_ptr<TODFToken> parsePrimary(int depth)
+    {
+        const Lexeme lx = m_cur;
+        switch (lx.kind) {
+        case Lex::Text:
+            advance();
+            return std::make_unique<TODFToken>(m_table, 0, ttkText, lx.text, opNone, nullptr,
+                                               lx.pos);
+        case Lex::LParen: {
+            if (depth + 1 > kMaxNesting) {
+                fail(QStringLiteral("formula nested too deeply"), lx.pos);
+                return nullptr;
+            }
+            advance();
+            auto group = std::make_unique<TODFFormula>();
+            parseList(*group, depth + 1);
+            if (m_failed) return nullptr;
+            if (m_cur.kind != Lex::RParen) {
+                fail(QStringLiteral("\")\" expected"), m_cur.pos);
+                return nullptr;
+            }
+            advance();
+            return std::make_unique<TODFToken>(m_table, 0, ttkNumber, QString(), opNone,
+                                               std::move(group), lx.pos);
+        }
+        case Lex::Operand: {
+            advance();
+            if (m_cur.kind == Lex::LParen) return parseCall(lx, depth);
+            if (looksNumeric(lx.text)) {
+                bool ok = false;
+                const double v = lx.text.toDouble(&ok);
+                if (!ok) {
+                    fail(QStringLiteral("bad number \"%1\"").arg(lx.text), lx.pos);
+                    return nullptr;
+                }
+                return std::make_unique<TODFToken>(m_table, v, ttkNumber, QString(), opNone,
+                                                   nullptr, lx.pos);
+            }
+            IFormulaTable* table = m_table;
+            int index = -1;
+            if (table) index = table->ResolveField(lx.text, table);
+            return std::make_unique<TODFToken>(index < 0 ? m_table : table, double(index),
+                                               ttkField, lx.text, opNone, nullptr, lx.pos);
+        }
+        case Lex::End:
+            fail(QStringLiteral("operand expected at the end"), lx.pos);
+            return nullptr;
+        default:
+            fail(QStringLiteral("operand expected"), lx.pos);
+            return nullptr;
+        }
+    }
+
+    // name "(" [list ("," list)*] ")". Each argument is a group of its own.
+    std::unique_ptr<TODFToken> parseCall(const Lexeme& name, int depth)
+    {
+        if (depth + 1 > kMaxNesting) {
+            fail(QStringLiteral("formula nested too deeply"), m_cur.pos);
+            return nullptr;
+        }
+        advance(); // "("
+        auto args = std::make_unique<TODFFormula>();
+        if (m_cur.kind != Lex::RParen) {
+            for (;;) {
+                const int argPos = m_cur.pos;
+                auto expr = std::make_unique<TODFFormula>();
+                parseList(*expr, depth + 1);
+                if (m_failed) return nullptr;
+                args->Add(std::make_unique<TODFToken>(m_table, 0, ttkField, QString(), opNone,
+                                                      std::move(expr), argPos));
+                if (m_cur.kind == Lex::Comma) {
+                    advance();
+                    continue;
+                }
+                break;
+            }
+        }
+        if (m_cur.kind != Lex::RParen) {
+            fail(QStringLiteral("\")\" expected"), m_cur.pos);
+            return nullptr;
+        }
+        advance();
+        const int fn = functionIndex(name.text);
+        if (fn < 0) {
+            // An unknown function is a group of value 0.
+            return std::make_unique<TODFToken>(m_table, 0, ttkNumber, name.text, opNone,
+                                               nullptr, name.pos);
+        }
+        return std::make_unique<TODFToken>(m_table, 0, std::uint8_t(ttkFirstFunction + fn),
+                                           name.text, opNone, std::move(args), name.pos);
+    }
+
+    IFormulaTable* m_table;
+    QString m_src;
+    qsizetype m_i = 0;
+    Lexeme m_cur;
+    bool m_failed = false;
+    QString m_error;
+};
+
+std::unique_ptr<TODFFormula> ParseFormula(IFormulaTable* table, const QString& text)
+{
+    auto f = std::make_unique<TODFFormula>();
+    FormulaParser parser(table, text);
+    if (!parser.parse(*f)) {
+        f->Clear();
+        f->m_parseError = parser.error();
+    }
+    return f;
+}
+
+} // namespace lumora::database
