@@ -24,6 +24,19 @@ using TColor = std::uint32_t;
 // The platform colour (QRgb layout): alpha 24-31, red 16-23, green 8-15, blue 0-7.
 using TAlphaColor = std::uint32_t;
 
+// An integer rectangle given by its edges (Right and Bottom exclusive): the cap insets of a
+// nine-patch picture (then each edge is a border width) and the regions of picture tiles.
+struct TIntRect {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
+
+    std::int32_t Width() const { return Right - Left; }
+    std::int32_t Height() const { return Bottom - Top; }
+    bool operator==(const TIntRect&) const = default;
+};
+
 // ---- packing ----
 
 // Hi in bits 16-31, the low 16 bits of Lo in bits 0-15. MakeLong(0, 3) is DEX version 3.

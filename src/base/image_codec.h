@@ -1,0 +1,26 @@
+#pragma once
+// Decoding of picture streams from outside data (JPEG, PNG, BMP and headerless device-
+// independent bitmaps) into premultiplied ARGB, with limits: a picture whose pixels need
+// far more memory than its stream could plausibly expand to is refused before decoding.
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QString>
+
+namespace lumora::base {
+
+// The largest picture decoded, in bytes of ARGB pixels.
+inline constexpr qint64 kMaxDecodedBytes = 256ll * 1024 * 1024;
+
+// Any format the image plugins read; a null image on failure. Every result is
+// Format_ARGB32_Premultiplied.
+QImage DecodePicture(QByteArrayView bytes);
+// A file through the same decoder.
+QImage DecodePictureFile(const QString& fileName);
+// A device-independent bitmap without its 14-byte file header (information header,
+// colour table, rows). The file header put in front carries the rows' real offset.
+QImage DecodeDib(QByteArrayView dib);
+// The format every picture is held in.
+QImage ToPremultiplied(const QImage& image);
+
+} // namespace lumora::base
