@@ -1,6 +1,134 @@
 #include "database/odf_index.h"
 
+#include "base/bytes.h"
+#include "base/general_types.h"
+#include "database/vietnamese.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string_view>
+
 namespace lumora::database {
+
+namespace {
+
+constexpr qsizetype kMaxText8 = 255;  // characters of an 8-bit key that are compared
+constexpr qsizetype kMaxWide = 256;   // units of a UTF-16 key that are compared
+
+// A view up to its first NUL, then cut to at most max units.
+QByteArrayView text8(QByteArrayView v, qsizetype max = -1)
+{
+    const qsizetype nul = v.indexOf('\0');
+    if (nul >= 0)
+        v = v.first(nul);
+    if (max >= 0 && v.size() > max)
+        v = v.first(max);
+    return v;
+}
+
+QStringView wideText(QStringView v, qsizetype max = -1)
+{
+    const qsizetype nul = v.indexOf(QChar(0));
+    if (nul >= 0)
+        v = v.first(nul);
+    if (max >= 0 && v.size() > max)
+        v = v.first(max);
+    return v;
+}
+
+inline unsigned char fold8(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+inline char16_t fold16(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+
+// Unit-by-unit comparison of two texts that end at their view's end or first NUL; the
+// terminator counts as 0, so a text sorts before every longer text it begins. At most n
+// units are compared when n >= 0.
+template <bool Fold>
+int compare8(QByteArrayView a, QByteArrayView b, qsizetype n = -1)
+{
+    const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
+    for (qsizetype i = 0; n < 0 || i < n; ++i) {
+        unsigned char x = i < a.size() ? pa[i] : 0;
+        unsigned char y = i < b.size() ? pb[i] : 0;
+        if constexpr (Fold) {
+            x = fold8(x);
+            y = fold8(y);
+        }
+        if (x != y)
+            return int(x) - int(y);
+        if (x == 0)
+            return 0;
+    }
+    return 0;
+}
+
+template <bool Fold>
+int compare16(QStringView a, QStringView b, qsizetype n = -1)
+{
+    const char16_t* pa = reinterpret_cast<const char16_t*>(a.utf16());
+    const char16_t* pb = reinterpret_cast<const char16_t*>(b.utf16());
+    for (qsizetype i = 0; n < 0 || i < n; ++i) {
+        char16_t x = i < a.size() ? pa[i] : 0;
+        char16_t y = i < b.size() ? pb[i] : 0;
+        if constexpr (Fold) {
+            x = fold16(x);
+            y = fold16(y);
+        }
+        if (x != y)
+            return int(x) - int(y);
+        if (x == 0)
+            return 0;
+    }
+    return 0;
+}
+
+QByteArray folded8(QByteArrayView v)
+{
+    QByteArray r(v.data(), v.size());
+    for (char& c : r)
+        c = char(fold8(static_cast<unsigned char>(c)));
+    return r;
+}
+
+QString folded16(QStringView v)
+{
+    QString r = v.toString();
+    for (QChar& c : r)
+        c = QChar(fold16(c.unicode()));
+    return r;
+}
+
+std::u16string_view u16(const QString& s)
+{
+    return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())};
+}
+
+std::string_view u8(const QByteArray& s) { return {s.constData(), std::size_t(s.size())}; }
+
+// Sorts the record numbers by their precomputed sort keys (ties by record number, so a
+// build is reproducible), and returns them in order.
+template <class Key, class Less>
+std::vector<std::uint32_t> sortPositions(std::vector<std::pair<Key, std::uint32_t>>& keyed, Less less)
+{
+    std::sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
+        if (less(x.first, y.first))
+            return true;
+        if (less(y.first, x.first))
+            return false;
+        return x.second < y.second;
+    });
+    std::vector<std::uint32_t> out;
+    out.reserve(keyed.size());
+    for (const auto& k : keyed)
+        out.push_back(k.second);
+    return out;
+}
+
+} // namespace
 
 TIndexKind IndexKindForField(int fieldType, bool advanced)
 {
@@ -13,49 +141,553 @@ TIndexKind IndexKindForField(int fieldType, bool advanced)
     return advanced ? TIndexKind::Text8Advanced : TIndexKind::Text8;
 }
 
+// ---- TODFIndex ----
+
 TODFIndex::TODFIndex() = default;
 TODFIndex::~TODFIndex() = default;
 
-bool TODFIndex::Create(const QString&, const QString&, std::vector<TIdxRec>, TIndexKind, bool) { return false; }
-bool TODFIndex::Create(const QString&, const QString&, std::vector<TIdxWideRec>, TIndexKind, bool) { return false; }
-bool TODFIndex::Create(const QString&, const QString&, std::vector<TIdxRecNum>, bool) { return false; }
-bool TODFIndex::Create(const QString&, const QString&, std::vector<TIdxRecDate>, bool) { return false; }
-bool TODFIndex::Open(const QString&) { return false; }
-bool TODFIndex::OpenSub(const QString&, std::int64_t) { return false; }
-bool TODFIndex::Load(const QString&) { return false; }
-bool TODFIndex::LoadFromBytes(QByteArrayView, std::int64_t) { return false; }
-std::uint32_t TODFIndex::RecordAt(std::uint32_t) const { return 0; }
-std::uint32_t TODFIndex::Skip(std::uint32_t) { return 0; }
-bool TODFIndex::InsertAt(std::uint32_t, std::uint32_t) { return false; }
-bool TODFIndex::RemoveAt(std::uint32_t) { return false; }
-void TODFIndex::RenumberFrom(std::uint32_t) {}
-std::uint32_t TODFIndex::PositionOf(std::uint32_t) const { return 0; }
-QString TODFIndex::FieldName() const { return {}; }
-int TODFIndex::StrCompEx(QByteArrayView, QByteArrayView) { return 0; }
-int TODFIndex::StrICompEx(QByteArrayView, QByteArrayView) { return 0; }
-int TODFIndex::ExStrComp(QByteArrayView, QByteArrayView) { return 0; }
-int TODFIndex::idxVietStrComp(QStringView, QStringView) { return 0; }
-int TODFIndex::idxVietStrIComp(QStringView, QStringView) { return 0; }
-int TODFIndex::WideNearComp(QStringView, QStringView, int) { return 0; }
+void TODFIndex::reset()
+{
+    m_info = TIndexInfo{};
+    m_offset = 0;
+    idxIndex = 0;
+    m_entries.clear();
+    m_path.clear();
+    m_writable = false;
+    m_open = false;
+    MemoryIndex = false;
+}
 
-bool TODFIndex::openImpl(const QString&, std::int64_t, bool) { return false; }
-bool TODFIndex::parse(QByteArrayView, std::int64_t) { return false; }
-bool TODFIndex::writeAll() { return false; }
-bool TODFIndex::writeFrom(std::uint32_t) { return false; }
-void TODFIndex::writeHeaderInto(QByteArray&) const {}
-void TODFIndex::reset() {}
-void TODFIndex::startCreated(const QString&, const QString&, bool, bool) {}
+void TODFIndex::startCreated(const QString& AField, const QString& AName, bool caseSensitive,
+                             bool advanced)
+{
+    reset();
+    m_info.idxVersion = kIndexVersion3;
+    const QByteArray name = base::EncodeAnsi(AField).left(10);
+    std::memcpy(m_info.idxFieldName, name.constData(), std::size_t(name.size()));
+    m_info.idxCaseSensitive = caseSensitive ? 1 : 0;
+    m_info.idxAdvanced = advanced ? 1 : 0;
+    m_offset = kIndexHeaderSize;
+    m_path = AName;
+}
 
-TSeekResult IndexSeekExact(std::uint32_t, const std::function<int(std::uint32_t)>&) { return {}; }
-TSeekResult IndexSeekNear(std::uint32_t, const std::function<int(std::uint32_t)>&) { return {}; }
-std::uint32_t IndexInsertPosition(std::uint32_t, const std::function<int(std::uint32_t)>&) { return 1; }
+void TODFIndex::writeHeaderInto(QByteArray& out) const
+{
+    char h[kIndexHeaderSize] = {};
+    base::writeU32(h, kIndexVersion3);
+    std::memcpy(h + 4, m_info.idxFieldName, 11);
+    h[14] = 0;
+    base::writeU32(h + 15, std::uint32_t(m_entries.size()));
+    h[19] = char(m_info.idxCaseSensitive);
+    h[20] = char(m_info.idxAdvanced);
+    h[21] = 0;
+    h[22] = 0;
+    out.append(h, qsizetype(kIndexHeaderSize));
+}
 
-TIndexMatcher TIndexMatcher::ForText8(QByteArray, bool) { return {}; }
-TIndexMatcher TIndexMatcher::ForWide(QString, bool, bool) { return {}; }
-int TIndexMatcher::Exact(QByteArrayView) const { return 0; }
-int TIndexMatcher::Exact(QStringView) const { return 0; }
-int TIndexMatcher::Near(QByteArrayView) const { return 0; }
-int TIndexMatcher::Near(QStringView) const { return 0; }
-bool TIndexMatcher::IsEmpty() const { return true; }
+bool TODFIndex::writeAll()
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(kIndexHeaderSize + 4 * m_entries.size()));
+    writeHeaderInto(bytes);
+    const qsizetype at = bytes.size();
+    bytes.resize(at + qsizetype(4 * m_entries.size()));
+    char* p = bytes.data() + at;
+    for (std::uint32_t e : m_entries) {
+        base::writeU32(p, e);
+        p += 4;
+    }
+    QSaveFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(bytes) != bytes.size())
+        return false;
+    return f.commit();
+}
+
+// Rewrites the header and the entries from firstEntry (from 0) to the end, and cuts the file
+// to its new length: the cost of moving the entries behind a gap, as with any inserted or
+// removed entry.
+bool TODFIndex::writeFrom(std::uint32_t firstEntry)
+{
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray header;
+    writeHeaderInto(header);
+    if (f.write(header) != header.size())
+        return false;
+    QByteArray tail(qsizetype(4 * (m_entries.size() - firstEntry)), Qt::Uninitialized);
+    char* p = tail.data();
+    for (std::size_t i = firstEntry; i < m_entries.size(); ++i) {
+        base::writeU32(p, m_entries[i]);
+        p += 4;
+    }
+    const qint64 at = qint64(kIndexHeaderSize) + 4 * qint64(firstEntry);
+    if (!f.seek(at) || f.write(tail) != tail.size())
+        return false;
+    return f.resize(at + tail.size()) && f.flush();
+}
+
+bool TODFIndex::Create(const QString& AField, const QString& AName, std::vector<TIdxRec> recs,
+                       TIndexKind RecType, bool CaseSensitive)
+{
+    const bool advanced = RecType == TIndexKind::Text8Advanced;
+    const bool fold = advanced || !CaseSensitive;
+    std::vector<std::pair<QByteArray, std::uint32_t>> keyed;
+    keyed.reserve(recs.size());
+    for (TIdxRec& r : recs) {
+        const QByteArrayView v = text8(r.Contents, kMaxText8);
+        keyed.emplace_back(fold ? folded8(v) : QByteArray(v.data(), v.size()), r.Position);
+        r.Contents = QByteArray();
+    }
+    recs.clear();
+    startCreated(AField, AName, CaseSensitive, advanced);
+    m_entries = sortPositions(keyed, [](const QByteArray& a, const QByteArray& b) { return u8(a) < u8(b); });
+    if (!writeAll()) {
+        reset();
+        return false;
+    }
+    m_writable = true;
+    m_open = true;
+    return true;
+}
+
+bool TODFIndex::Create(const QString& AField, const QString& AName, std::vector<TIdxWideRec> recs,
+                       TIndexKind RecType, bool CaseSensitive)
+{
+    const bool advanced = RecType == TIndexKind::WideAdvanced;
+    startCreated(AField, AName, CaseSensitive, advanced);
+    if (!advanced) {
+        // Plain UTF-16 keys are always ordered ignoring ASCII case.
+        std::vector<std::pair<QString, std::uint32_t>> keyed;
+        keyed.reserve(recs.size());
+        for (TIdxWideRec& r : recs) {
+            keyed.emplace_back(folded16(wideText(r.Contents, kMaxWide)), r.Position);
+            r.Contents = QString();
+        }
+        recs.clear();
+        m_entries = sortPositions(keyed, [](const QString& a, const QString& b) { return u16(a) < u16(b); });
+    } else if (CaseSensitive) {
+        // VietStrComp is the ordinal order of the sort keys.
+        std::vector<std::pair<QString, std::uint32_t>> keyed;
+        keyed.reserve(recs.size());
+        for (TIdxWideRec& r : recs) {
+            keyed.emplace_back(VietStrToKey(wideText(r.Contents, kMaxWide)), r.Position);
+            r.Contents = QString();
+        }
+        recs.clear();
+        m_entries = sortPositions(keyed, [](const QString& a, const QString& b) { return u16(a) < u16(b); });
+    } else {
+        // VietStrIComp: the keys ignoring ASCII case, then the keys themselves.
+        std::vector<std::pair<std::pair<QString, QString>, std::uint32_t>> keyed;
+        keyed.reserve(recs.size());
+        for (TIdxWideRec& r : recs) {
+            QString key = VietStrToKey(wideText(r.Contents, kMaxWide));
+            QString fk = folded16(key);
+            keyed.push_back({{std::move(fk), std::move(key)}, r.Position});
+            r.Contents = QString();
+        }
+        recs.clear();
+        m_entries = sortPositions(keyed, [](const auto& a, const auto& b) {
+            const auto fa = u16(a.first), fb = u16(b.first);
+            if (fa != fb)
+                return fa < fb;
+            return u16(a.second) < u16(b.second);
+        });
+    }
+    if (!writeAll()) {
+        reset();
+        return false;
+    }
+    m_writable = true;
+    m_open = true;
+    return true;
+}
+
+bool TODFIndex::Create(const QString& AField, const QString& AName, std::vector<TIdxRecNum> recs,
+                       bool CaseSensitive)
+{
+    // NaN (a damaged real) sorts last, so the order stays a strict weak order.
+    std::vector<std::pair<double, std::uint32_t>> keyed;
+    keyed.reserve(recs.size());
+    for (const TIdxRecNum& r : recs)
+        keyed.emplace_back(r.Value, r.Position);
+    recs.clear();
+    startCreated(AField, AName, CaseSensitive, false);
+    m_entries = sortPositions(keyed, [](double a, double b) {
+        const bool na = std::isnan(a), nb = std::isnan(b);
+        if (na || nb)
+            return !na && nb;
+        return a < b;
+    });
+    if (!writeAll()) {
+        reset();
+        return false;
+    }
+    m_writable = true;
+    m_open = true;
+    return true;
+}
+
+bool TODFIndex::Create(const QString& AField, const QString& AName, std::vector<TIdxRecDate> recs,
+                       bool CaseSensitive)
+{
+    // Year, month and day as one number that sorts like the dates; the empty date is lowest
+    // and an impossible date simply takes its place by its numbers.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed;
+    keyed.reserve(recs.size());
+    for (const TIdxRecDate& r : recs)
+        keyed.emplace_back((std::uint32_t(r.Year) << 16) | (std::uint32_t(r.Month) << 8) | r.Day, r.Position);
+    recs.clear();
+    startCreated(AField, AName, CaseSensitive, false);
+    m_entries = sortPositions(keyed, [](std::uint32_t a, std::uint32_t b) { return a < b; });
+    if (!writeAll()) {
+        reset();
+        return false;
+    }
+    m_writable = true;
+    m_open = true;
+    return true;
+}
+
+// Reads the header at AtPosition of the file, checks that the entries fit the bytes behind
+// it, and reads them.
+bool TODFIndex::openImpl(const QString& AName, std::int64_t AtPosition, bool readOnly)
+{
+    reset();
+    QFile f(AName);
+    if (AtPosition < 0 || !f.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 total = f.size();
+    if (AtPosition > total)
+        return false;
+    if (!f.seek(AtPosition))
+        return false;
+    const QByteArray head = f.read(qint64(std::min<std::int64_t>(kIndexHeaderSize, total - AtPosition)));
+    if (!parse(head, AtPosition)) {
+        reset();
+        return false;
+    }
+    const std::uint32_t count = m_info.idxCount;
+    // The count must fit the bytes behind the header (checked before any allocation).
+    if (qint64(count) * 4 > total - m_offset) {
+        reset();
+        return false;
+    }
+    if (!f.seek(m_offset)) {
+        reset();
+        return false;
+    }
+    const QByteArray body = f.read(qint64(count) * 4);
+    if (body.size() != qsizetype(count) * 4) {
+        reset();
+        return false;
+    }
+    m_entries.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        m_entries[i] = base::readU32(body.constData() + 4 * qsizetype(i));
+    m_open = true;
+    MemoryIndex = readOnly;
+    return true;
+}
+
+// Fills m_info and m_offset from the header bytes read at `start` (the bytes may run short;
+// the entries are not read here).
+bool TODFIndex::parse(QByteArrayView bytes, std::int64_t start)
+{
+    m_info = TIndexInfo{};
+    if (bytes.size() < 4)
+        return false;
+    const char* p = bytes.data();
+    const std::uint32_t version = base::readU32(p);
+    if (version == kIndexVersion3) {
+        if (bytes.size() < qsizetype(kIndexHeaderSize))
+            return false;
+        m_info.idxVersion = version;
+        std::memcpy(m_info.idxFieldName, p + 4, 11);
+        m_info.idxCount = base::readU32(p + 15);
+        m_info.idxCaseSensitive = base::readU8(p + 19) ? 1 : 0;
+        m_info.idxAdvanced = base::readU8(p + 20) ? 1 : 0;
+        m_info.idxReserved1 = base::readU8(p + 21);
+        m_info.idxReserved2 = base::readU8(p + 22);
+        m_offset = start + std::int64_t(kIndexHeaderSize);
+        return true;
+    }
+    // A version-2 header begins with the field name, which is never empty: first bytes
+    // holding a NUL there are another version number (or no index at all).
+    if (static_cast<unsigned char>(p[0]) == 0)
+        return false;
+    if (bytes.size() < qsizetype(kIndexHeaderV2Size))
+        return false;
+    m_info.idxVersion = kIndexVersion2;
+    std::memcpy(m_info.idxFieldName, p, 11);
+    m_info.idxCount = base::readU32(p + 11);
+    m_info.idxCaseSensitive = 1;
+    m_info.idxAdvanced = 0;
+    m_offset = start + std::int64_t(kIndexHeaderV2Size);
+    return true;
+}
+
+bool TODFIndex::Open(const QString& AName) { return openImpl(AName, 0, true); }
+
+bool TODFIndex::OpenSub(const QString& AName, std::int64_t AtPosition)
+{
+    return openImpl(AName, AtPosition, true);
+}
+
+bool TODFIndex::Load(const QString& AName) { return openImpl(AName, 0, false); }
+
+bool TODFIndex::LoadFromBytes(QByteArrayView bytes, std::int64_t AtPosition)
+{
+    reset();
+    if (AtPosition < 0 || AtPosition > bytes.size())
+        return false;
+    const QByteArrayView rest = bytes.sliced(qsizetype(AtPosition));
+    if (!parse(rest.first(std::min<qsizetype>(rest.size(), qsizetype(kIndexHeaderSize))), AtPosition)) {
+        reset();
+        return false;
+    }
+    const std::uint32_t count = m_info.idxCount;
+    if (qint64(count) * 4 > qint64(bytes.size()) - m_offset) {
+        reset();
+        return false;
+    }
+    m_entries.resize(count);
+    const char* p = bytes.data() + m_offset;
+    for (std::uint32_t i = 0; i < count; ++i)
+        m_entries[i] = base::readU32(p + 4 * qsizetype(i));
+    m_open = true;
+    return true;
+}
+
+std::uint32_t TODFIndex::RecordAt(std::uint32_t Pos) const
+{
+    if (Pos == 0 || Pos > m_entries.size())
+        return 0;
+    const std::uint32_t r = m_entries[Pos - 1];
+    return r <= m_recordLimit ? r : 0;
+}
+
+std::uint32_t TODFIndex::Skip(std::uint32_t Num)
+{
+    if (m_entries.empty())
+        return 0;
+    const std::uint64_t last = m_entries.size() - 1;
+    idxIndex = std::uint32_t(std::min<std::uint64_t>(std::uint64_t(idxIndex) + Num, last));
+    return RecordAt(idxIndex + 1);
+}
+
+bool TODFIndex::InsertAt(std::uint32_t APosition, std::uint32_t ARecNo)
+{
+    if (MemoryIndex || !m_open || APosition == 0 || APosition > m_entries.size() + 1
+        || m_entries.size() >= 0xFFFFFFFFu)
+        return false;
+    m_entries.insert(m_entries.begin() + (APosition - 1), ARecNo);
+    m_info.idxCount = Count();
+    if (m_writable && !writeFrom(APosition - 1)) {
+        m_entries.erase(m_entries.begin() + (APosition - 1));
+        m_info.idxCount = Count();
+        return false;
+    }
+    return true;
+}
+
+bool TODFIndex::RemoveAt(std::uint32_t APosition)
+{
+    if (MemoryIndex || !m_open || APosition == 0 || APosition > m_entries.size())
+        return false;
+    const std::uint32_t old = m_entries[APosition - 1];
+    m_entries.erase(m_entries.begin() + (APosition - 1));
+    m_info.idxCount = Count();
+    if (m_writable && !writeFrom(APosition - 1)) {
+        m_entries.insert(m_entries.begin() + (APosition - 1), old);
+        m_info.idxCount = Count();
+        return false;
+    }
+    if (idxIndex >= m_entries.size())
+        idxIndex = m_entries.empty() ? 0 : Count() - 1;
+    return true;
+}
+
+void TODFIndex::RenumberFrom(std::uint32_t ARecNo)
+{
+    bool changed = false;
+    for (std::uint32_t& e : m_entries)
+        if (e >= ARecNo && e != 0 && e < 0xFFFFFFFFu) {
+            ++e;
+            changed = true;
+        }
+    if (changed && m_writable)
+        writeFrom(0);
+}
+
+std::uint32_t TODFIndex::PositionOf(std::uint32_t ARecNo) const
+{
+    if (ARecNo == 0)
+        return 0;
+    const auto it = std::find(m_entries.begin(), m_entries.end(), ARecNo);
+    return it == m_entries.end() ? 0 : std::uint32_t(it - m_entries.begin()) + 1;
+}
+
+QString TODFIndex::FieldName() const
+{
+    return QString::fromLatin1(text8(QByteArrayView(m_info.idxFieldName, 11)));
+}
+
+int TODFIndex::StrCompEx(QByteArrayView a, QByteArrayView b) { return compare8<false>(a, b); }
+int TODFIndex::StrICompEx(QByteArrayView a, QByteArrayView b) { return compare8<true>(a, b); }
+int TODFIndex::ExStrComp(QByteArrayView a, QByteArrayView b) { return compare8<true>(a, b); }
+int TODFIndex::idxVietStrComp(QStringView a, QStringView b) { return VietStrComp(a, b); }
+int TODFIndex::idxVietStrIComp(QStringView a, QStringView b) { return VietStrIComp(a, b); }
+
+int TODFIndex::WideNearComp(QStringView a, QStringView b, int n)
+{
+    return n <= 0 ? 0 : compare16<true>(a, b, n);
+}
+
+// ---- searches ----
+
+namespace {
+
+// The binary search of the table engine: middle = (low + high) / 2 over 1..count; a negative
+// comparison moves low up, any other moves high down; stops on 0 or when low passes high.
+TSeekResult binarySearch(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt)
+{
+    TSeekResult r;
+    std::int64_t low = 1, high = count;
+    while (low <= high) {
+        const std::int64_t middle = (low + high) / 2;
+        r.Position = std::uint32_t(middle);
+        const int c = compareAt(r.Position);
+        if (c == 0) {
+            r.Found = true;
+            return r;
+        }
+        if (c < 0)
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    return r;
+}
+
+} // namespace
+
+TSeekResult IndexSeekExact(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt)
+{
+    TSeekResult r = binarySearch(count, compareAt);
+    if (r.Found)
+        while (r.Position > 1 && compareAt(r.Position - 1) == 0)
+            --r.Position;
+    return r;
+}
+
+TSeekResult IndexSeekNear(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt)
+{
+    return IndexSeekExact(count, compareAt);
+}
+
+std::uint32_t IndexInsertPosition(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt)
+{
+    // The first position whose entry is greater than the key: after every smaller or equal
+    // entry, before every greater one.
+    std::uint32_t low = 1, high = count + 1;
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (compareAt(middle) <= 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+// ---- TIndexMatcher ----
+
+TIndexMatcher TIndexMatcher::ForText8(QByteArray sought, bool caseSensitive, bool advanced)
+{
+    TIndexMatcher m;
+    m.m_text8 = text8(sought, kMaxText8).toByteArray();
+    m.m_caseSensitive = caseSensitive && !advanced;
+    m.m_advanced = advanced;
+    m.m_isWide = false;
+    return m;
+}
+
+TIndexMatcher TIndexMatcher::ForWide(QString sought, bool caseSensitive, bool advanced)
+{
+    TIndexMatcher m;
+    m.m_wide = wideText(sought).toString();
+    m.m_caseSensitive = caseSensitive;
+    m.m_advanced = advanced;
+    m.m_isWide = true;
+    if (advanced)
+        m.m_key = VietStrToKey(m.m_wide);
+    return m;
+}
+
+TIndexMatcher TIndexMatcher::ForIndex(const TODFIndex& index, bool wideField, const QString& sought)
+{
+    if (wideField)
+        return ForWide(sought, index.CaseSensitive(), index.Advanced());
+    return ForText8(base::EncodeAnsi(sought), index.CaseSensitive(), index.Advanced());
+}
+
+bool TIndexMatcher::IsEmpty() const { return m_isWide ? m_wide.isEmpty() : m_text8.isEmpty(); }
+
+int TIndexMatcher::Exact(QByteArrayView entry) const
+{
+    entry = text8(entry, kMaxText8);
+    if (m_isWide)
+        return Exact(QStringView(QString::fromLatin1(entry)));
+    return m_caseSensitive ? compare8<false>(entry, m_text8) : compare8<true>(entry, m_text8);
+}
+
+int TIndexMatcher::Exact(QStringView entry) const
+{
+    entry = wideText(entry, kMaxText8);
+    if (!m_isWide)
+        return Exact(QByteArrayView(base::EncodeAnsi(entry)));
+    if (m_advanced)
+        return m_caseSensitive ? VietKeyComp(entry, m_key) : VietKeyIComp(entry, m_key);
+    // A plain UTF-16 index is always ordered ignoring ASCII case; searching it with any other
+    // order could miss keys that are there.
+    return compare16<true>(entry, m_wide);
+}
+
+int TIndexMatcher::Order(QByteArrayView entry) const
+{
+    if (m_isWide)
+        return Order(QStringView(QString::fromLatin1(text8(entry, kMaxText8))));
+    return Exact(entry);
+}
+
+int TIndexMatcher::Order(QStringView entry) const
+{
+    if (!m_isWide)
+        return Exact(QByteArrayView(base::EncodeAnsi(wideText(entry, kMaxText8))));
+    if (m_advanced && !m_caseSensitive)
+        return VietStrIComp(wideText(entry, kMaxWide), m_wide);
+    return Exact(entry);
+}
+
+int TIndexMatcher::Near(QByteArrayView entry) const
+{
+    if (m_isWide)
+        return Near(QStringView(QString::fromLatin1(text8(entry, kMaxText8))));
+    return compare8<true>(text8(entry, kMaxText8), m_text8, m_text8.size());
+}
+
+int TIndexMatcher::Near(QStringView entry) const
+{
+    if (!m_isWide)
+        return Near(QByteArrayView(base::EncodeAnsi(wideText(entry, kMaxText8))));
+    if (m_advanced) {
+        const QString key = VietStrToKey(wideText(entry, kMaxWide));
+        return compare16<true>(key, m_key, m_key.size());
+    }
+    return compare16<true>(wideText(entry), m_wide, m_wide.size());
+}
 
 } // namespace lumora::database

@@ -173,14 +173,17 @@ private:
 // probe as the table engine always has: middle = (low + high) / 2 over 1..count.
 
 struct TSeekResult {
-    std::uint32_t Position = 0;  // the match (first of equal entries), 0 when none
-    std::uint32_t LastProbe = 0; // the last position probed (0 when count is 0)
+    bool Found = false;
+    // With a match the first of the equal entries; without one the last position probed
+    // (next to where the sought key would stand), 0 when count is 0.
+    std::uint32_t Position = 0;
 };
 
-// Exact search: with a match, steps back to the first entry that compares equal.
+// Exact search: with a match, steps back to the first entry that compares equal (with the
+// same comparison, so a case-sensitive search never lands on a case variant).
 TSeekResult IndexSeekExact(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt);
 // Near search (compareAt compares only the sought text's length): with a match, the first
-// entry whose beginning matches; without one, Position 0 and LastProbe where it would stand.
+// entry whose beginning matches.
 TSeekResult IndexSeekNear(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt);
 // Where a new key belongs: the position (1..count+1) before the first entry greater than it.
 std::uint32_t IndexInsertPosition(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt);
@@ -189,15 +192,23 @@ std::uint32_t IndexInsertPosition(std::uint32_t count, const std::function<int(s
 // the sought text (the Vietnamese key of the sought text is made once).
 class TIndexMatcher {
 public:
-    // 8-bit search: ordinal (case-sensitive index) or ASCII-case-insensitive.
-    static TIndexMatcher ForText8(QByteArray sought, bool caseSensitive);
-    // UTF-16 search: on an advanced index Vietnamese key order, else ordinal / ASCII case.
+    // 8-bit search: ordinal on a case-sensitive index, else ignoring ASCII case. An advanced
+    // 8-bit index was always sorted ignoring case, so it is always searched so.
+    static TIndexMatcher ForText8(QByteArray sought, bool caseSensitive, bool advanced = false);
+    // UTF-16 search: on an advanced index Vietnamese key order (case-sensitive or not); on a
+    // plain one ignoring ASCII case, the order such an index is always built in.
     static TIndexMatcher ForWide(QString sought, bool caseSensitive, bool advanced);
+    // The matcher for the flags of an index (field type 11 gives the UTF-16 form).
+    static TIndexMatcher ForIndex(const TODFIndex& index, bool wideField, const QString& sought);
 
     int Exact(QByteArrayView entry) const;   // 8-bit entries
     int Exact(QStringView entry) const;      // UTF-16 entries
     int Near(QByteArrayView entry) const;    // first n characters, ignoring ASCII case
     int Near(QStringView entry) const;
+    // The order the index was built in, ties between case variants included: the comparison
+    // for placing a new key (IndexInsertPosition) so the index stays sorted.
+    int Order(QByteArrayView entry) const;
+    int Order(QStringView entry) const;
     bool IsEmpty() const;
 
 private:
