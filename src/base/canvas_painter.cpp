@@ -271,9 +271,21 @@ void TPainterCanvas::DrawRect(const QRectF& r, float opacity)
     QPainter* p = Prepare();
     if (!p)
         return;
-    ApplyStroke(*p);
     p->setOpacity(opacity);
-    p->drawRect(r);
+    const double t = Stroke.Thickness;
+    if (Stroke.Join == TStrokeJoin::Miter && Stroke.Dash == TStrokeDash::Solid && t > 0) {
+        // A solid mitred outline is the ring between two rectangles; filling it covers the
+        // corner pixels fully, which the antialiased stroker does not.
+        QPainterPath ring;
+        ring.setFillRule(Qt::OddEvenFill);
+        ring.addRect(r.adjusted(-t / 2, -t / 2, t / 2, t / 2));
+        if (r.width() > t && r.height() > t)
+            ring.addRect(r.adjusted(t / 2, t / 2, -t / 2, -t / 2));
+        p->fillPath(ring, QColor::fromRgba(Stroke.Color));
+    } else {
+        ApplyStroke(*p);
+        p->drawRect(r);
+    }
     p->setOpacity(1.0);
     Finish();
 }
