@@ -111,6 +111,8 @@ public:
         : m_data(static_cast<const std::uint8_t*>(data)), m_size(data ? size : 0) {}
     explicit ByteReader(QByteArrayView bytes)
         : ByteReader(bytes.data(), static_cast<std::size_t>(bytes.size())) {}
+    // The reader does not own its bytes: a temporary array would be gone at the first read.
+    explicit ByteReader(QByteArray&&) = delete;
 
     std::size_t size() const { return m_size; }
     std::size_t pos() const { return m_pos; }

@@ -1,12 +1,14 @@
 #include "base/dex_frames.h"
 
+#include "base/general_types.h"
+
 #include <cmath>
 
 namespace lumora::base {
 
 namespace {
 
-int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int roundEven(double v) { return SaturateToInt(std::nearbyint(v)); }
 
 QByteArray encodeName(const QString& name)
 {
@@ -41,8 +43,9 @@ bool readExact(QIODevice* stream, char* dst, qint64 n)
 
 void TDexFrameItem::CalculateFlip()
 {
-    flipOffset.setX(OriginSize.width() - Offset.x() - Size.width());
-    flipOffset.setY(OriginSize.height() - Offset.y() - Size.height());
+    // Wrapping 64-bit arithmetic: the fields may come from a damaged file.
+    flipOffset.setX(int(std::int64_t(OriginSize.width()) - Offset.x() - Size.width()));
+    flipOffset.setY(int(std::int64_t(OriginSize.height()) - Offset.y() - Size.height()));
 }
 
 int TDexFrameItem::DataSize() const
@@ -127,7 +130,7 @@ TDexFrameItem& TDexFrameList::Add(const TDexFrameItem& item)
 
 void TDexFrameList::Scale(float s)
 {
-    auto sizeOf = [s](int v) { return static_cast<int>(std::trunc(float(s * float(v)) + 0.5f)); };
+    auto sizeOf = [s](int v) { return SaturateToInt(double(float(s * float(v)) + 0.5f)); };
     for (auto& it : m_items) {
         it.Position = QPoint(roundEven(double(s) * it.Position.x()), roundEven(double(s) * it.Position.y()));
         it.Offset = QPoint(roundEven(double(s) * it.Offset.x()), roundEven(double(s) * it.Offset.y()));

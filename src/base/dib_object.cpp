@@ -15,7 +15,7 @@ namespace lumora::base {
 
 namespace {
 
-int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int roundEven(double v) { return SaturateToInt(std::nearbyint(v)); }
 
 QImage transparentImage(int width, int height)
 {

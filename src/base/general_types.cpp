@@ -18,7 +18,20 @@ namespace lumora::base {
 namespace {
 
 // Round to nearest, halves to even (the default floating-point rounding mode).
-int roundEven(long double v) { return static_cast<int>(std::nearbyint(v)); }
+long long roundEven64(long double v)
+{
+    v = std::nearbyint(v);
+    if (!(v == v))
+        return 0;
+    constexpr long double kLimit = 9.0e18L;
+    return static_cast<long long>(std::clamp(v, -kLimit, kLimit));
+}
+
+int roundEven(long double v)
+{
+    return static_cast<int>(std::clamp<long long>(roundEven64(v), std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
 
 int clampByte(int v) { return std::clamp(v, 0, 255); }
 
@@ -80,8 +93,8 @@ const StartValues& startValues()
 
 TAlphaColor ColorToAlphaOpacity(TColor c, int percent)
 {
-    const int a = roundEven(static_cast<long double>(percent) / 100.0L * 255.0L);
-    return MakeAlphaColor(GetRValue(c), GetGValue(c), GetBValue(c), a & 0xFF);
+    const long long a = roundEven64(static_cast<long double>(percent) / 100.0L * 255.0L);
+    return MakeAlphaColor(GetRValue(c), GetGValue(c), GetBValue(c), int(a & 0xFF));
 }
 
 void RGBToHLS(TColor c, int& h, int& l, int& s)

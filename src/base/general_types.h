@@ -32,10 +32,24 @@ struct TIntRect {
     std::int32_t Right = 0;
     std::int32_t Bottom = 0;
 
-    std::int32_t Width() const { return Right - Left; }
-    std::int32_t Height() const { return Bottom - Top; }
+    // Wrapping arithmetic: edges read from a file may be anything.
+    std::int32_t Width() const { return std::int32_t(std::int64_t(Right) - Left); }
+    std::int32_t Height() const { return std::int32_t(std::int64_t(Bottom) - Top); }
     bool operator==(const TIntRect&) const = default;
 };
+
+// A double brought to int without undefined behaviour: NaN gives 0, values outside the
+// int range the nearest end of it. The fraction is dropped (use std::nearbyint first to round).
+constexpr int SaturateToInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(v);
+}
 
 // ---- packing ----
 
