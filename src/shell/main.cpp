@@ -1,6 +1,9 @@
 // The program's entry point: checks for a display, then shows the main form.
+#include "platform/ui/form.h"
+#include "platform/ui/label.h"
+#include "platform/ui/rectangle.h"
+
 #include <QApplication>
-#include <QWidget>
 
 #include <cstdio>
 
@@ -26,9 +29,25 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumora"));
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Lumora"));
-    window.resize(1024, 768);
-    window.show();
+    using namespace lumora::ui;
+    TForm form;
+    form.SetCaption(QStringLiteral("Lumora"));
+    form.SetClientSize(1024, 768);
+    auto* banner = new TRectangle(&form);
+    banner->SetParent(&form);
+    banner->SetAlign(TAlignLayout::Top);
+    banner->SetHeight(64);
+    banner->SetFill(QColor(0x1E, 0x5A, 0x96));
+    banner->SetStroke(Qt::transparent);
+    auto* title = new TLabel(&form);
+    title->SetParent(banner);
+    title->SetAlign(TAlignLayout::Client);
+    title->SetMargins(TBounds(24, 0, 24, 0));
+    title->SetFont(TFontSpec{QStringLiteral("DejaVu Sans"), 28, fsBold});
+    title->SetFontColor(Qt::white);
+    title->SetText(QStringLiteral("Lumora"));
+    form.Show();
+    // Closing the main form closes its window, the last one: the event loop ends, and the
+    // form frees its controls on the way out of main.
     return app.exec();
 }

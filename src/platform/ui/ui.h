@@ -1,0 +1,20 @@
+#pragma once
+// The whole control tree in one include.
+
+#include "platform/ui/animation.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/component.h"
+#include "platform/ui/control.h"
+#include "platform/ui/form.h"
+#include "platform/ui/frame.h"
+#include "platform/ui/image.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/rectangle.h"
+#include "platform/ui/thread.h"
+#include "platform/ui/timer.h"
+#include "platform/ui/types.h"
