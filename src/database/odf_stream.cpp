@@ -1,0 +1,286 @@
+#include "database/odf_stream.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lumora::database {
+
+namespace {
+std::atomic<qint64> g_writeBudget{-1};
+
+// Takes n bytes from the test budget; false when the budget cannot cover them.
+bool takeBudget(qint64 n)
+{
+    qint64 cur = g_writeBudget.load();
+    while (cur >= 0) {
+        if (cur < n) {
+            g_writeBudget.store(0);
+            return false;
+        }
+        if (g_writeBudget.compare_exchange_weak(cur, cur - n))
+            return true;
+    }
+    return true;
+}
+
+QString sysError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+} // namespace
+
+// ---- memory ----
+
+qint64 TOdfMemoryStream::readAt(qint64 pos, void* dst, qint64 n)
+{
+    if (pos < 0 || n < 0)
+        return -1;
+    if (pos >= m_bytes.size() || n == 0)
+        return 0;
+    const qint64 got = std::min<qint64>(n, m_bytes.size() - pos);
+    std::memcpy(dst, m_bytes.constData() + pos, size_t(got));
+    return got;
+}
+
+bool TOdfMemoryStream::writeAt(qint64 pos, const void* src, qint64 n)
+{
+    if (pos < 0 || n < 0)
+        return false;
+    if (n == 0)
+        return true;
+    if (pos + n > m_bytes.size())
+        m_bytes.resize(pos + n, '\0');
+    std::memcpy(m_bytes.data() + pos, src, size_t(n));
+    return true;
+}
+
+bool TOdfMemoryStream::resize(qint64 newSize)
+{
+    if (newSize < 0)
+        return false;
+    m_bytes.resize(newSize, '\0');
+    return true;
+}
+
+// ---- file ----
+
+TOdfFileStream::~TOdfFileStream() { close(); }
+
+void TOdfFileStream::setWriteBudgetForTesting(qint64 bytes) { g_writeBudget.store(bytes); }
+
+bool TOdfFileStream::open(const QString& path, Mode mode, Lock lock)
+{
+    close();
+    m_path = path;
+    m_error.clear();
+    const QByteArray native = QFile::encodeName(path);
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case Mode::ReadOnly: flags |= O_RDONLY; break;
+    case Mode::ReadWrite: flags |= O_RDWR; break;
+    case Mode::CreateReplace: flags |= O_RDWR | O_CREAT; break;
+    }
+    const int fd = ::open(native.constData(), flags, 0644);
+    if (fd < 0) {
+        m_error = sysError(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        m_error = QStringLiteral("not a regular file");
+        ::close(fd);
+        return false;
+    }
+    if (lock != Lock::None) {
+        const int how = (lock == Lock::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+        if (::flock(fd, how) != 0 && lock == Lock::Exclusive) {
+            m_error = QStringLiteral("the file is in use by another writer");
+            ::close(fd);
+            return false;
+        }
+    }
+    // Emptying comes after the lock, so a file another writer holds is never cut.
+    if (mode == Mode::CreateReplace && ::ftruncate(fd, 0) != 0) {
+        m_error = sysError(errno);
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_writable = mode != Mode::ReadOnly;
+    m_dev = std::uint64_t(st.st_dev);
+    m_ino = std::uint64_t(st.st_ino);
+    return true;
+}
+
+void TOdfFileStream::close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd); // also releases the lock
+        m_fd = -1;
+    }
+    m_writable = false;
+}
+
+qint64 TOdfFileStream::size() const
+{
+    if (m_fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        return -1;
+    return qint64(st.st_size);
+}
+
+qint64 TOdfFileStream::readAt(qint64 pos, void* dst, qint64 n)
+{
+    if (m_fd < 0 || pos < 0 || n < 0)
+        return -1;
+    qint64 total = 0;
+    auto* out = static_cast<char*>(dst);
+    while (total < n) {
+        const ssize_t r = ::pread(m_fd, out + total, size_t(n - total), off_t(pos + total));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            m_error = sysError(errno);
+            return -1;
+        }
+        if (r == 0)
+            break;
+        total += r;
+    }
+    return total;
+}
+
+bool TOdfFileStream::writeAt(qint64 pos, const void* src, qint64 n)
+{
+    if (m_fd < 0 || !m_writable || pos < 0 || n < 0) {
+        m_error = QStringLiteral("the file is not open for writing");
+        return false;
+    }
+    if (!takeBudget(n)) {
+        m_error = sysError(ENOSPC);
+        return false;
+    }
+    qint64 total = 0;
+    const auto* in = static_cast<const char*>(src);
+    while (total < n) {
+        const ssize_t w = ::pwrite(m_fd, in + total, size_t(n - total), off_t(pos + total));
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            m_error = sysError(errno);
+            return false;
+        }
+        total += w;
+    }
+    return true;
+}
+
+bool TOdfFileStream::resize(qint64 newSize)
+{
+    if (m_fd < 0 || !m_writable || newSize < 0)
+        return false;
+    const qint64 old = size();
+    if (newSize > old && !takeBudget(newSize - old)) {
+        m_error = sysError(ENOSPC);
+        return false;
+    }
+    if (::ftruncate(m_fd, off_t(newSize)) != 0) {
+        m_error = sysError(errno);
+        return false;
+    }
+    return true;
+}
+
+bool TOdfFileStream::sync()
+{
+    if (m_fd < 0)
+        return false;
+    if (m_writable && ::fsync(m_fd) != 0) {
+        m_error = sysError(errno);
+        return false;
+    }
+    return true;
+}
+
+bool TOdfFileStream::stillPresent() const
+{
+    if (m_fd < 0)
+        return false;
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0)
+        return false;
+    return std::uint64_t(st.st_dev) == m_dev && std::uint64_t(st.st_ino) == m_ino;
+}
+
+// ---- gaps ----
+
+namespace {
+constexpr qint64 kMoveBlock = 64 * 1024;
+}
+
+bool StreamInsertGap(TOdfStream& stream, qint64 pos, qint64 len)
+{
+    const qint64 oldSize = stream.size();
+    if (oldSize < 0 || pos < 0 || len < 0 || pos > oldSize)
+        return false;
+    if (len == 0)
+        return true;
+    // Grow by writing real bytes (not a sparse hole), so a full disk shows here, before any
+    // record has moved.
+    {
+        const std::vector<char> zeros(size_t(std::min(len, kMoveBlock)), 0);
+        for (qint64 done = 0; done < len;) {
+            const qint64 n = std::min<qint64>(qint64(zeros.size()), len - done);
+            if (!stream.writeAt(oldSize + done, zeros.data(), n)) {
+                stream.resize(oldSize);
+                return false;
+            }
+            done += n;
+        }
+    }
+    std::vector<char> buf(size_t(std::min(kMoveBlock, std::max<qint64>(oldSize - pos, 1))));
+    qint64 end = oldSize;
+    while (end > pos) {
+        const qint64 n = std::min<qint64>(qint64(buf.size()), end - pos);
+        const qint64 from = end - n;
+        if (!stream.readExact(from, buf.data(), n) || !stream.writeAt(from + len, buf.data(), n))
+            return false;
+        end = from;
+    }
+    const std::vector<char> zeros(size_t(std::min(len, kMoveBlock)), 0);
+    for (qint64 done = 0; done < len;) {
+        const qint64 n = std::min<qint64>(qint64(zeros.size()), len - done);
+        if (!stream.writeAt(pos + done, zeros.data(), n))
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool StreamDeleteGap(TOdfStream& stream, qint64 pos, qint64 len)
+{
+    const qint64 oldSize = stream.size();
+    if (oldSize < 0 || pos < 0 || len < 0 || pos + len > oldSize)
+        return false;
+    if (len == 0)
+        return true;
+    std::vector<char> buf(size_t(std::min(kMoveBlock, std::max<qint64>(oldSize - pos - len, 1))));
+    for (qint64 from = pos + len; from < oldSize;) {
+        const qint64 n = std::min<qint64>(qint64(buf.size()), oldSize - from);
+        if (!stream.readExact(from, buf.data(), n) || !stream.writeAt(from - len, buf.data(), n))
+            return false;
+        from += n;
+    }
+    return stream.resize(oldSize - len);
+}
+
+} // namespace lumora::database

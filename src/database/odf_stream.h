@@ -1,0 +1,98 @@
+#pragma once
+// Positioned byte streams under the table engine: a file stream over a POSIX descriptor
+// (advisory locks, sync, detection of a file removed under us) and a memory stream.
+// Every operation reports failure by its result; nothing throws.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+namespace lumora::database {
+
+class TOdfStream {
+public:
+    virtual ~TOdfStream() = default;
+
+    // Current size in bytes, -1 when unknown (a broken stream).
+    virtual qint64 size() const = 0;
+    // Reads up to n bytes at pos; returns the count read (0..n, short at the end), -1 on error.
+    virtual qint64 readAt(qint64 pos, void* dst, qint64 n) = 0;
+    // Writes all n bytes at pos (growing the stream); false when not every byte was written.
+    virtual bool writeAt(qint64 pos, const void* src, qint64 n) = 0;
+    // Sets the size, zero-filling a grown part.
+    virtual bool resize(qint64 newSize) = 0;
+    // Makes the written bytes durable (a no-op for memory).
+    virtual bool sync() { return true; }
+    // False when the file under the stream is gone (removed or replaced under us).
+    virtual bool stillPresent() const { return true; }
+
+    // Reads exactly n bytes at pos; false when fewer were there.
+    bool readExact(qint64 pos, void* dst, qint64 n) { return n >= 0 && readAt(pos, dst, n) == n; }
+};
+
+class TOdfMemoryStream final : public TOdfStream {
+public:
+    TOdfMemoryStream() = default;
+    explicit TOdfMemoryStream(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+
+    qint64 size() const override { return m_bytes.size(); }
+    qint64 readAt(qint64 pos, void* dst, qint64 n) override;
+    bool writeAt(qint64 pos, const void* src, qint64 n) override;
+    bool resize(qint64 newSize) override;
+
+    const QByteArray& bytes() const { return m_bytes; }
+    QByteArray& bytes() { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+class TOdfFileStream final : public TOdfStream {
+public:
+    enum class Mode { ReadOnly, ReadWrite, CreateReplace };
+    enum class Lock { None, Shared, Exclusive };
+
+    TOdfFileStream() = default;
+    ~TOdfFileStream() override;
+    TOdfFileStream(const TOdfFileStream&) = delete;
+    TOdfFileStream& operator=(const TOdfFileStream&) = delete;
+
+    // Opens path. With a lock asked for, an exclusive lock that another open holds makes the
+    // open fail; a shared lock that cannot be had leaves the stream open without a lock (a
+    // reader never changes the file). CreateReplace creates or empties the file.
+    bool open(const QString& path, Mode mode, Lock lock = Lock::None);
+    void close();
+    bool isOpen() const { return m_fd >= 0; }
+    bool writable() const { return m_writable; }
+    const QString& path() const { return m_path; }
+    // The last system error text.
+    const QString& errorString() const { return m_error; }
+
+    qint64 size() const override;
+    qint64 readAt(qint64 pos, void* dst, qint64 n) override;
+    bool writeAt(qint64 pos, const void* src, qint64 n) override;
+    bool resize(qint64 newSize) override;
+    bool sync() override;
+    bool stillPresent() const override;
+
+    // Test seam standing in for a full disk: after `bytes` more bytes have been written by
+    // any file stream, writes fail as with no space left. A negative value lifts the limit.
+    static void setWriteBudgetForTesting(qint64 bytes);
+
+private:
+    int m_fd = -1;
+    bool m_writable = false;
+    QString m_path;
+    QString m_error;
+    std::uint64_t m_dev = 0;
+    std::uint64_t m_ino = 0;
+};
+
+// Opens a gap of len zero bytes at pos: the bytes from pos to the end move len bytes on.
+// Moves from the end backwards so no byte is overwritten before it has moved.
+bool StreamInsertGap(TOdfStream& stream, qint64 pos, qint64 len);
+// Removes the len bytes at pos: the bytes after them move len bytes back, the stream shrinks.
+bool StreamDeleteGap(TOdfStream& stream, qint64 pos, qint64 len);
+
+} // namespace lumora::database
