@@ -1,0 +1,83 @@
+// The formula language bound to open tables: field references resolve through the registry
+// of open tables (ResolveFieldRef), and field values come from each table's current record.
+
+#include "database/formula.h"
+#include "database/formula_odf.h"
+
+#include "database/odf_file.h"
+#include "database/odf_helpers.h"
+
+#include <map>
+
+namespace lumora::database {
+
+TODFFormulaTable::TODFFormulaTable(TODFFile* table, TODFFormulaTable* root)
+    : m_table(table), m_root(root ? root : this)
+{
+}
+
+TODFFormulaTable::~TODFFormulaTable() = default;
+
+IFormulaTable* TODFFormulaTable::adapterFor(TODFFile* table)
+{
+    if (table == m_table) return this;
+    if (m_root != this) return m_root->adapterFor(table);
+    auto& slot = m_others[table];
+    if (!slot) slot.reset(new TODFFormulaTable(table, this));
+    return slot.get();
+}
+
+int TODFFormulaTable::ResolveField(const QString& ref, IFormulaTable*& table)
+{
+    TODFFile* t = m_table;
+    const int index = ResolveFieldRef(ref, t);
+    if (index < 0 || !t) return -1;
+    table = adapterFor(t);
+    return index;
+}
+
+void TODFFormulaTable::FieldValue(int index, std::uint8_t& type, double& value, QString& text)
+{
+    const TStructItem* item = m_table ? m_table->Fields(index) : nullptr;
+    if (!item || !item->HasBuffer()) {
+        type = fvNumber;
+        value = 0;
+        return;
+    }
+    switch (item->FieldType()) {
+    case ftString:
+    case ftWideString:
+    case ftChar:
+        type = fvText;
+        value = 0;
+        text = item->GetDataStr();
+        return;
+    case ftDate: {
+        // An empty or impossible date is day 0: a search never fails on a record without one.
+        type = fvDate;
+        value = ODFDateToDateTime(item->fd()).value_or(0.0);
+        return;
+    }
+    default:
+        type = fvNumber;
+        value = item->GetDataValue();
+        return;
+    }
+}
+
+std::uint32_t TODFFormulaTable::Reccount() { return m_table ? m_table->Reccount() : 0; }
+std::uint32_t TODFFormulaTable::RecNo() { return m_table ? m_table->RecNo() : 0; }
+void TODFFormulaTable::Go(std::uint32_t position)
+{
+    if (m_table) m_table->Go(position);
+}
+
+std::unique_ptr<TODFFormula> ParseFormula(TODFFile* table, const QString& text)
+{
+    auto adapter = std::make_unique<TODFFormulaTable>(table);
+    std::unique_ptr<TODFFormula> f = ParseFormula(static_cast<IFormulaTable*>(adapter.get()), text);
+    f->m_ownedTable = std::move(adapter);
+    return f;
+}
+
+} // namespace lumora::database

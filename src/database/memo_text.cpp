@@ -1,0 +1,142 @@
+#include "database/memo_text.h"
+
+#include "base/general_types.h"
+#include "base/image_codec.h"
+
+
+namespace lumora::database {
+
+namespace {
+
+// The table at the record, or null when the component is closed or pos is out of range.
+TODFFile* tableAt(TODFObj* obj, std::uint32_t pos)
+{
+    if (!obj || !obj->Active()) return nullptr;
+    TODFFile* t = obj->ODF();
+    if (!t || pos < 1 || pos > t->Reccount()) return nullptr;
+    t->Go(pos);
+    return t;
+}
+
+std::optional<QByteArray> memoData(TODFObj* obj, std::uint32_t pos, const QString& field,
+                                   std::uint8_t* kind = nullptr)
+{
+    TODFFile* t = tableAt(obj, pos);
+    if (!t) return std::nullopt;
+    const TStructItem* item = t->GetStructOfName(field);
+    if (!item || item->FieldType() != ftMemo) return std::nullopt;
+    if (kind) *kind = t->fm(field).mfStyle;
+    std::optional<QByteArray> data = t->ReadFromMemo(field);
+    if (!data || data->isEmpty()) return std::nullopt;
+    return data;
+}
+
+// UTF-16 (little-endian) text up to its first 0 character; an odd last byte is dropped.
+QString utf16Text(QByteArrayView bytes)
+{
+    const qsizetype units = bytes.size() / 2;
+    QString s;
+    s.reserve(units);
+    for (qsizetype i = 0; i < units; ++i) {
+        const char16_t u = char16_t(std::uint8_t(bytes[2 * i]) | (std::uint8_t(bytes[2 * i + 1]) << 8));
+        if (u == 0) break;
+        s.append(QChar(u));
+    }
+    return s;
+}
+
+QString utf8Text(QByteArrayView bytes)
+{
+    const qsizetype zero = bytes.indexOf('\0');
+    return QString::fromUtf8(zero < 0 ? bytes : bytes.first(zero));
+}
+
+std::optional<QByteArray> inflated(const QByteArray& data)
+{
+    return base::DecompressBuffer(data);
+}
+
+} // namespace
+
+bool WriteMemoString(TODFObj* obj, std::uint32_t pos, const QString& field, const QString& text)
+{
+    TODFFile* t = tableAt(obj, pos);
+    if (!t || text.isEmpty()) return false;
+    QByteArray bytes(2 * text.size() + 2, '\0');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        bytes[2 * i] = char(u & 0xFF);
+        bytes[2 * i + 1] = char(u >> 8);
+    }
+    return t->SaveToMemo(field, bytes, mkUnicode) == 0;
+}
+
+QString ReadMemoString(TODFObj* obj, std::uint32_t pos, const QString& field)
+{
+    const std::optional<QByteArray> d = memoData(obj, pos, field);
+    return d ? utf16Text(*d) : QString();
+}
+
+QString ReadMemoText(TODFObj* obj, std::uint32_t pos, const QString& field)
+{
+    std::uint8_t kind = 0;
+    const std::optional<QByteArray> d = memoData(obj, pos, field, &kind);
+    if (!d) return {};
+    if (kind == mkUnicode) return utf16Text(*d);
+    const std::optional<QByteArray> plain = inflated(*d);
+    return plain ? utf16Text(*plain) : QString();
+}
+
+QString ReadMemoAnsiString(TODFObj* obj, std::uint32_t pos, const QString& field)
+{
+    const std::optional<QByteArray> d = memoData(obj, pos, field);
+    if (!d) return {};
+    const qsizetype zero = d->indexOf('\0');
+    return QString::fromLatin1(zero < 0 ? *d : d->left(zero));
+}
+
+QString ReadMemoUTF8Plain(TODFObj* obj, std::uint32_t pos, const QString& field)
+{
+    const std::optional<QByteArray> d = memoData(obj, pos, field);
+    return d ? utf8Text(*d) : QString();
+}
+
+QString ReadMemoUTF8Text(TODFObj* obj, std::uint32_t pos, const QString& field)
+{
+    std::uint8_t kind = 0;
+    const std::optional<QByteArray> d = memoData(obj, pos, field, &kind);
+    if (!d) return {};
+    if (kind == mkUtf8) return utf8Text(*d);
+    const std::optional<QByteArray> plain = inflated(*d);
+    return plain ? utf8Text(*plain) : QString();
+}
+
+std::unique_ptr<base::TDibObject> ReadMemoDibObject(TODFObj* obj, std::uint32_t pos,
+                                                    const QString& field)
+{
+    const std::optional<QByteArray> d = memoData(obj, pos, field);
+    if (!d) return nullptr;
+    auto dib = std::make_unique<base::TDibObject>();
+    if (!dib->LoadFromBuffer(QByteArrayView(*d))) return nullptr;
+    return dib;
+}
+
+QImage ReadMemoBitmap(TODFObj* obj, std::uint32_t pos, const QString& field)
+{
+    const std::optional<QByteArray> d = memoData(obj, pos, field);
+    if (!d) return {};
+    return base::DecodePicture(*d);
+}
+
+bool SaveBitmapToMemo(TODFObj* obj, std::uint32_t pos, const QString& field, const QImage& bitmap,
+                      int quality)
+{
+    if (!obj || obj->OpenMode() != TODFOpenMode::omReadWrite) return false;
+    TODFFile* t = tableAt(obj, pos);
+    if (!t || bitmap.isNull()) return false;
+    const QByteArray jpeg = base::BitmapToJpegStream(bitmap, quality);
+    if (jpeg.isEmpty()) return false;
+    return t->SaveToMemo(field, jpeg, mkJpeg) == 0;
+}
+
+} // namespace lumora::database

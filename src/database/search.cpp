@@ -1,0 +1,421 @@
+// Searches across records (by key through the active order, by formula), replacements by
+// formula, and copies of a table's structure and records.
+
+#include "database/formula.h"
+#include "database/odf_file.h"
+#include "database/odf_helpers.h"
+
+#include "base/general_types.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace lumora::database {
+
+namespace {
+
+void deleteFormula(TODFFormula* f) { delete f; }
+
+TForeignPtr<TODFFormula> own(std::unique_ptr<TODFFormula> f)
+{
+    return TForeignPtr<TODFFormula>(f.release(), &deleteFormula);
+}
+
+// The key field: the field of the active order (index, or an indexed archive's key).
+TStructItem* keyField(const TODFFile& t)
+{
+    const QString name = t.IndexFieldname();
+    if (name.isEmpty()) return nullptr;
+    return t.GetStructOfName(name);
+}
+
+// An entry's 8-bit key text, at most 255 characters.
+QByteArray entryText(const TStructItem* key)
+{
+    if (key->FieldType() == ftString) return key->fs().left(255);
+    return base::EncodeAnsi(key->GetDataStr()).left(255);
+}
+
+// ASCII case-insensitive comparison of two 8-bit texts (negative, 0, positive).
+int asciiICompare(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        int x = std::uint8_t(a[i]), y = std::uint8_t(b[i]);
+        if (x >= 'a' && x <= 'z') x -= 32;
+        if (y >= 'a' && y <= 'z') y -= 32;
+        if (x != y) return x - y;
+    }
+    return int(a.size() > n) - int(b.size() > n);
+}
+
+// The entry without the punctuation a near search passes over.
+QByteArray withoutPunctuation(QByteArrayView s)
+{
+    static const QByteArrayView punct(" -',.;:(/\\");
+    QByteArray out;
+    out.reserve(s.size());
+    for (char c : s)
+        if (!punct.contains(c)) out.append(c);
+    return out;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+// Stores a formula's value into a field; false when the value does not fit the field.
+bool assignValue(TStructItem* item, std::uint8_t type, double v, const QString& st)
+{
+    const std::uint8_t ft = item->FieldType();
+    if (type == fvNumber || type == fvTruth) {
+        const double r = std::nearbyint(v);
+        const auto asInt = [&]() -> std::int64_t {
+            if (!(std::fabs(r) < 9.2e18)) return 0;
+            return std::int64_t(r);
+        };
+        switch (ft) {
+        case ftByte: if (type != fvNumber) return false; item->setFb(std::uint8_t(asInt())); return true;
+        case ftWord: if (type != fvNumber) return false; item->setFw(std::uint16_t(asInt())); return true;
+        case ftSmallInt: if (type != fvNumber) return false; item->setFi(std::int16_t(std::uint16_t(asInt()))); return true;
+        case ftLongInt: if (type != fvNumber) return false; item->setFl(std::int32_t(std::uint32_t(asInt()))); return true;
+        case ftReal48: if (type != fvNumber) return false; return item->setFr(v);
+        case ftDouble: if (type != fvNumber) return false; item->setFe(v); return true;
+        case ftBoolean: item->setFlog(v != 0); return true;
+        default: return false;
+        }
+    }
+    if (type == fvText) {
+        if (ft != ftString && ft != ftWideString && ft != ftChar) return false;
+        item->SetDataString(st);
+        return true;
+    }
+    if (type == fvDate) {
+        if (ft != ftDate) return false;
+        item->setFd(DateTimeToODFDate(v));
+        return true;
+    }
+    return false;
+}
+
+bool fits(std::uint8_t valueType, std::uint8_t fieldType)
+{
+    switch (valueType) {
+    case fvNumber:
+        return fieldType == ftByte || fieldType == ftWord || fieldType == ftSmallInt ||
+               fieldType == ftLongInt || fieldType == ftReal48 || fieldType == ftBoolean ||
+               fieldType == ftDouble;
+    case fvText: return fieldType == ftString || fieldType == ftWideString || fieldType == ftChar;
+    case fvDate: return fieldType == ftDate;
+    case fvTruth: return fieldType == ftBoolean;
+    default: return false;
+    }
+}
+
+} // namespace
+
+// ---- searches by key ----
+
+std::uint32_t TODFFile::ISeek(const QByteArray& aSt)
+{
+    if (odfState == -1 || aSt.isEmpty()) return 0;
+    TStructItem* key = keyField(*this);
+    if (!key || key->FieldType() != ftString) return 0;
+    const QByteArray sought = aSt.left(aSt.indexOf('\0') < 0 ? aSt.size() : aSt.indexOf('\0'));
+    auto compareAt = [&](std::uint32_t pos) {
+        Go(pos);
+        const QByteArray entry = entryText(key);
+        int result = 0;
+        if (OnStrComp) OnStrComp(this, entry, sought, result);
+        else result = TODFIndex::ExStrComp(entry, sought);
+        return result;
+    };
+    const std::uint32_t count = Reccount();
+    std::int64_t low = 1, high = count, found = 0;
+    while (low <= high) {
+        const std::int64_t middle = (low + high) / 2;
+        const int c = compareAt(std::uint32_t(middle));
+        if (c == 0) {
+            found = middle;
+            break;
+        }
+        if (c < 0) low = middle + 1;
+        else high = middle - 1;
+    }
+    if (found == 0) {
+        Go(count);
+        return 0;
+    }
+    while (found > 1 && compareAt(std::uint32_t(found - 1)) == 0) --found;
+    return std::uint32_t(found);
+}
+
+std::int32_t TODFFile::ISeekNear(const QByteArray& aSt)
+{
+    if (odfState == -1 || aSt.isEmpty()) return -1;
+    TStructItem* key = keyField(*this);
+    if (!key || key->FieldType() != ftString) return -1;
+    const QByteArray sought = aSt.left(aSt.indexOf('\0') < 0 ? aSt.size() : aSt.indexOf('\0'));
+    const int n = int(sought.size());
+    auto compareAt = [&](std::uint32_t pos) {
+        Go(pos);
+        const QByteArray entry = entryText(key);
+        int result = 0;
+        if (OnStrNearComp) {
+            OnStrNearComp(this, sought, entry, n, result);
+        } else {
+            result = asciiICompare(sought.left(n), withoutPunctuation(entry).left(n));
+        }
+        return result;
+    };
+    const std::uint32_t count = Reccount();
+    std::int64_t low = 1, high = count, found = 0, last = 0;
+    while (low <= high) {
+        const std::int64_t middle = (low + high) / 2;
+        last = middle;
+        const int c = compareAt(std::uint32_t(middle));
+        if (c == 0) {
+            found = middle;
+            break;
+        }
+        if (c < 0) high = middle - 1;
+        else low = middle + 1;
+    }
+    if (found == 0) return std::int32_t(last);
+    std::int64_t p = found;
+    while (p > 1 && compareAt(std::uint32_t(p - 1)) == 0) --p;
+    return std::int32_t(p);
+}
+
+std::uint32_t TODFFile::Seek(double aValue)
+{
+    if (odfState == -1) return 0;
+    TStructItem* key = keyField(*this);
+    if (!key) return 0;
+    const std::uint8_t type = key->FieldType();
+    const bool integer = type == ftByte || type == ftWord || type == ftSmallInt || type == ftLongInt;
+    if (!integer && type != ftReal48 && type != ftDouble) return 0;
+    const double target = std::nearbyint(aValue);
+    auto compareAt = [&](std::uint32_t pos) -> double {
+        Go(pos);
+        const double v = key->GetDataValue();
+        return integer ? v - target : std::nearbyint(v - aValue);
+    };
+    const std::uint32_t count = Reccount();
+    std::int64_t low = 1, high = count;
+    while (low <= high) {
+        const std::int64_t middle = (low + high) / 2;
+        const double c = compareAt(std::uint32_t(middle));
+        if (c == 0) return std::uint32_t(middle);
+        if (c < 0) low = middle + 1;
+        else high = middle - 1;
+    }
+    Go(count);
+    return 0;
+}
+
+std::uint32_t TODFFile::SeekDate(double dateTime)
+{
+    if (odfState == -1) return 0;
+    TStructItem* key = keyField(*this);
+    if (!key || key->FieldType() != ftDate) return 0;
+    // Records without a valid date order below every date instead of failing the search.
+    auto compareAt = [&](std::uint32_t pos) -> double {
+        Go(pos);
+        const std::optional<double> d = ODFDateToDateTime(key->fd());
+        if (!d) return -1;
+        return std::nearbyint(*d - dateTime);
+    };
+    const std::uint32_t count = Reccount();
+    std::int64_t low = 1, high = count;
+    while (low <= high) {
+        const std::int64_t middle = (low + high) / 2;
+        const double c = compareAt(std::uint32_t(middle));
+        if (c == 0) return std::uint32_t(middle);
+        if (c < 0) low = middle + 1;
+        else high = middle - 1;
+    }
+    Go(count);
+    return 0;
+}
+
+std::int32_t TODFFile::UpdateStrIndex(const QString& aSt)
+{
+    if (odfState != 0 || !odfIndexer) return -1;
+    TStructItem* key = keyField(*this);
+    if (!key) return -1;
+    // The new key is placed by the index's own comparison, so that case-insensitive and
+    // Vietnamese orders stay sorted.
+    const bool wide = key->FieldType() == ftWideString;
+    const TIndexMatcher matcher = TIndexMatcher::ForIndex(*odfIndexer, wide, aSt);
+    const std::uint32_t count = Reccount();
+    const std::uint32_t p = IndexInsertPosition(count, [&](std::uint32_t pos) {
+        Go(pos);
+        if (wide) return matcher.Exact(QStringView(key->fu()));
+        return matcher.Exact(QByteArrayView(entryText(key)));
+    });
+    // The record about to be appended gets the next record number of the file.
+    if (!odfIndexer->InsertAt(p, odfHeader.hdfRecNum + 1)) return -1;
+    return std::int32_t(p);
+}
+
+// ---- searches by formula ----
+
+std::uint32_t TODFFile::Find(const QString& aFor)
+{
+    if (odfState != 0) return 0;
+    FFindingFormula.reset();
+    FFindingAt = 1;
+    std::unique_ptr<TODFFormula> f = ParseFormula(this, aFor);
+    if (f->HasParseError()) {
+        FLastError = f->ErrorText();
+        return 0;
+    }
+    FFindingFormula = own(std::move(f));
+    const std::uint32_t count = Reccount();
+    if (count == 0) return 0;
+    Go(1);
+    double v = 0;
+    QString st;
+    const std::uint8_t type = FFindingFormula->GetValue(v, st);
+    if (type != fvNumber && type != fvTruth) {
+        if (!FFindingFormula->ErrorText().isEmpty()) FLastError = FFindingFormula->ErrorText();
+        return 0;
+    }
+    while (!(v > 0) && FFindingAt < count) {
+        ++FFindingAt;
+        Go(FFindingAt);
+        FFindingFormula->GetValue(v, st);
+        if (!FFindingFormula->ErrorText().isEmpty()) {
+            FLastError = FFindingFormula->ErrorText();
+            return 0;
+        }
+    }
+    return v > 0 ? FFindingAt : 0;
+}
+
+std::uint32_t TODFFile::FindNext()
+{
+    if (odfState != 0 || !FFindingFormula) return 0;
+    const std::uint32_t count = Reccount();
+    while (FFindingAt < count) {
+        ++FFindingAt;
+        Go(FFindingAt);
+        double v = 0;
+        QString st;
+        FFindingFormula->GetValue(v, st);
+        if (!FFindingFormula->ErrorText().isEmpty()) {
+            FLastError = FFindingFormula->ErrorText();
+            return 0;
+        }
+        if (v > 0) return FFindingAt;
+    }
+    return 0;
+}
+
+int TODFFile::Replace(const QString& aField, const QString& aRep, const QString& aCriteria)
+{
+    if (odfState != 0 || odfMode != kOdfReadWrite || FArchived) return 0;
+    TStructItem* item = GetStructOfName(aField);
+    if (!item) return 0;
+    const std::uint32_t count = Reccount();
+    if (count == 0) return 0;
+    std::unique_ptr<TODFFormula> rep = ParseFormula(this, aRep);
+    if (rep->HasParseError()) {
+        FLastError = rep->ErrorText();
+        return 0;
+    }
+    Go(1);
+    double v = 0;
+    QString st;
+    const std::uint8_t repType = rep->GetValue(v, st);
+    if (!fits(repType, item->FieldType())) {
+        if (!rep->ErrorText().isEmpty()) FLastError = rep->ErrorText();
+        return 0;
+    }
+    std::unique_ptr<TODFFormula> criteria;
+    if (!aCriteria.isEmpty()) {
+        criteria = ParseFormula(this, aCriteria);
+        if (criteria->HasParseError()) {
+            FLastError = criteria->ErrorText();
+            return 0;
+        }
+    }
+    int replaced = 0;
+    for (std::uint32_t pos = 1; pos <= count; ++pos) {
+        Go(pos);
+        bool qualifies = true;
+        if (criteria) {
+            double c = 0;
+            QString cs;
+            const std::uint8_t ct = criteria->GetValue(c, cs);
+            if (!criteria->ErrorText().isEmpty()) {
+                FLastError = criteria->ErrorText();
+                return replaced;
+            }
+            qualifies = (ct == fvNumber || ct == fvTruth) && c != 0;
+        }
+        if (qualifies) {
+            const std::uint8_t t = rep->GetValue(v, st);
+            if (!rep->ErrorText().isEmpty()) {
+                FLastError = rep->ErrorText();
+                return replaced;
+            }
+            if (assignValue(item, t, v, st)) ++replaced;
+        }
+        if (OnProgress) OnProgress(this, pos);
+    }
+    return replaced;
+}
+
+// ---- copies ----
+
+bool TODFFile::CopyStructureTo(const QString& aName)
+{
+    if (!odfStructure || aName.isEmpty()) return false;
+    // Never replace this table's own files with an empty copy.
+    if (sameFile(aName, odfFileName) || sameFile(aName, odfMemoFile)) return false;
+    auto structure = std::make_unique<TODFStructure>();
+    for (int i = 0; i < odfStructure->Count(); ++i) {
+        const TStructItem* f = odfStructure->Fields(i);
+        if (f->UsedField()) structure->AddItem(std::make_unique<TStructItem>(f->Field()));
+    }
+    structure->UpdatePosition();
+    TODFFile created(aName, std::move(structure));
+    return created.odfState >= 0;
+}
+
+void TODFFile::AppendFrom(TODFFile* aODF, TODFProcessingViewProc viewProcessing)
+{
+    if (odfState != 0 || ReadOnly() || !aODF || aODF == this) return;
+    const std::uint32_t n = aODF->Reccount();
+    for (std::uint32_t i = 1; i <= n; ++i) {
+        aODF->Go(i);
+        if (!aODF->Deleted()) {
+            if (!AppendBlank()) return;
+            for (int f = 0; f < FieldCount(); ++f) CopyFieldValue(*this, f, *aODF);
+        }
+        if (viewProcessing) viewProcessing(int(i), int(n));
+    }
+}
+
+void TODFFile::CopyTo(const QString& aFile, TODFProcessingViewProc viewProcessing)
+{
+    if (odfState != 0) return;
+    if (!CopyStructureTo(aFile)) return;
+    TODFFile target(aFile, kOdfReadWrite);
+    if (target.odfState != 0) return;
+    const std::uint32_t n = Reccount();
+    for (std::uint32_t i = 1; i <= n; ++i) {
+        Go(i);
+        if (!target.AppendBlank()) return;
+        for (int f = 0; f < target.FieldCount(); ++f) CopyFieldValue(target, f, *this);
+        if (viewProcessing) viewProcessing(int(i), int(n));
+    }
+}
+
+} // namespace lumora::database
