@@ -1,0 +1,319 @@
+// The table's side of its key order: building and choosing the active index, and the exact
+// and near text searches through it (or through an archive's stored order).
+
+#include "database/odf_file.h"
+
+#include "base/general_types.h"
+
+namespace lumora::database {
+
+using namespace lumora::base;
+
+int TODFFile::IndexOn(const QString& field, const QString& aName, TIndexOptions options)
+{
+    if (odfState != 0 || FArchived)
+        return -1;
+    TStructItem* item = GetStructOfName(field);
+    if (!item)
+        return -1;
+    writeBack();
+    odfIndexer.reset();
+    odfFilter.reset();
+    FIndexFieldType = -1;
+
+    const bool advanced = (options & idxo_Advanced) != 0;
+    const bool caseSensitive = (options & idxo_CaseSensitive) != 0;
+    const TIndexKind kind = IndexKindForField(item->FieldType(), advanced);
+    const QString name = item->Fieldname();
+    const std::uint32_t count = odfHeader.hdfRecNum;
+    auto index = std::make_unique<TODFIndex>();
+    bool built = false;
+
+    // Every physical record in turn (no filter or index is active now).
+    auto visit = [&](auto&& fill) {
+        for (std::uint32_t r = 1; r <= count; ++r) {
+            CurrentRecord = r;
+            FPosition = r;
+            readRecord();
+            fill(r);
+        }
+    };
+
+    switch (kind) {
+    case TIndexKind::Number: {
+        std::vector<TIdxRecNum> recs;
+        recs.reserve(count);
+        visit([&](std::uint32_t r) {
+            TIdxRecNum rec{r, 0.0};
+            if (item->FieldType() == ftBoolean)
+                rec.Value = item->flog() ? 0.0 : 1.0;
+            else
+                rec.Value = item->GetDataValue();
+            if (OnNumberIndex)
+                OnNumberIndex(this, name, rec);
+            recs.push_back(rec);
+        });
+        built = index->Create(name, aName, std::move(recs), caseSensitive);
+        break;
+    }
+    case TIndexKind::Date: {
+        std::vector<TIdxRecDate> recs;
+        recs.reserve(count);
+        visit([&](std::uint32_t r) {
+            const TODFDate d = item->fd();
+            recs.push_back(TIdxRecDate{r, d.Year, d.Month, d.Day});
+        });
+        built = index->Create(name, aName, std::move(recs), caseSensitive);
+        break;
+    }
+    case TIndexKind::Wide:
+    case TIndexKind::WideAdvanced: {
+        std::vector<TIdxWideRec> recs;
+        recs.reserve(count);
+        visit([&](std::uint32_t r) {
+            TIdxWideRec rec{r, item->fu()};
+            if (OnWideStringIndex)
+                OnWideStringIndex(this, name, rec);
+            if (!(idxRemoveBlank && rec.Contents.isEmpty()))
+                recs.push_back(std::move(rec));
+        });
+        built = index->Create(name, aName, std::move(recs), kind, caseSensitive);
+        break;
+    }
+    case TIndexKind::Text8:
+    case TIndexKind::Text8Advanced: {
+        std::vector<TIdxRec> recs;
+        recs.reserve(count);
+        visit([&](std::uint32_t r) {
+            TIdxRec rec{r, {}};
+            if (item->FieldType() == ftString)
+                rec.Contents = item->fs();
+            else if (item->FieldType() == ftChar && item->fb() != 0)
+                rec.Contents = QByteArray(1, char(item->fb()));
+            if (OnStringIndex)
+                OnStringIndex(this, name, rec);
+            if (!(idxRemoveBlank && rec.Contents.isEmpty()))
+                recs.push_back(std::move(rec));
+        });
+        built = index->Create(name, aName, std::move(recs), kind, caseSensitive);
+        break;
+    }
+    }
+    if (!built) {
+        FLastError = QStringLiteral("the index file cannot be written");
+        goAfterOrder();
+        return -1;
+    }
+    odfIndexer = std::move(index);
+    updateIndexLimit();
+    FIndexFieldType = item->FieldType();
+    goAfterOrder();
+    return 0;
+}
+
+bool TODFFile::SetIndex(const QString& aName, bool inMemory)
+{
+    if (odfState != 0)
+        return false;
+    writeBack();
+    odfIndexer = std::make_unique<TODFIndex>();
+    // A file that cannot be read leaves an index without entries: the table shows nothing.
+    const bool ok = inMemory ? odfIndexer->Load(aName) : odfIndexer->Open(aName);
+    updateIndexLimit();
+    FIndexFieldType = GetIndexFieldType();
+    goAfterOrder();
+    return ok;
+}
+
+bool TODFFile::SetInFileIndex(const QString& aName, qint64 atPosition)
+{
+    if (odfState != 0)
+        return false;
+    writeBack();
+    odfIndexer = std::make_unique<TODFIndex>();
+    const bool ok = odfIndexer->OpenSub(aName, atPosition);
+    updateIndexLimit();
+    goAfterOrder();
+    return ok;
+}
+
+void TODFFile::RemoveIndex()
+{
+    if (odfState != 0)
+        return;
+    odfIndexer.reset();
+}
+
+QString TODFFile::IndexFieldname() const
+{
+    if (FArchived) {
+        QString field;
+        bool cs = false, adv = false;
+        return archiveKeyOrder(field, cs, adv) ? field : QString();
+    }
+    return odfIndexer ? odfIndexer->FieldName() : QString();
+}
+
+int TODFFile::GetIndexFieldType() const
+{
+    const QString name = IndexFieldname();
+    if (name.isEmpty())
+        return -1;
+    const TStructItem* f = GetStructOfName(name);
+    return f ? f->FieldType() : -1;
+}
+
+namespace {
+struct KeyOrder {
+    bool present = false;
+    bool caseSensitive = true;
+    bool advanced = false;
+};
+} // namespace
+
+// The active key order: the index goes before an archive's stored order.
+static KeyOrder keyOrderOf(const TODFIndex* index, bool hasArchiveOrder, bool archCs, bool archAdv)
+{
+    if (index)
+        return KeyOrder{true, index->CaseSensitive(), index->Advanced()};
+    if (hasArchiveOrder)
+        return KeyOrder{true, archCs, archAdv};
+    return {};
+}
+
+int TODFFile::Seek(const QString& text)
+{
+    if (odfState != 0)
+        return 0;
+    const int type = GetIndexFieldType();
+    if (type == ftString)
+        return SeekAnsi(EncodeAnsi(QStringView(text).left(255)));
+    if (type == ftWideString)
+        return SeekWide(text);
+    return 0;
+}
+
+int TODFFile::SeekNear(const QString& text)
+{
+    if (odfState != 0)
+        return -1;
+    const int type = GetIndexFieldType();
+    if (type == ftString)
+        return SeekNearAnsi(EncodeAnsi(QStringView(text).left(255)));
+    if (type == ftWideString)
+        return SeekNearWide(text);
+    return 0;
+}
+
+int TODFFile::SeekAnsi(QByteArrayView text)
+{
+    if (odfState != 0 || text.isEmpty())
+        return 0;
+    QString archField;
+    bool archCs = false, archAdv = false;
+    const bool archOrder = !odfIndexer && archiveKeyOrder(archField, archCs, archAdv);
+    const KeyOrder order = keyOrderOf(odfIndexer.get(), archOrder, archCs, archAdv);
+    const TStructItem* key = GetStructOfName(IndexFieldname());
+    if (!order.present || !key || (key->FieldType() != ftString && key->FieldType() != ftChar))
+        return 0;
+    const QByteArray sought = text.toByteArray();
+    const TIndexMatcher matcher = TIndexMatcher::ForText8(sought, order.caseSensitive, order.advanced);
+    auto entry = [&]() {
+        if (key->FieldType() == ftChar)
+            return key->fb() ? QByteArray(1, char(key->fb())) : QByteArray();
+        return key->fs().left(255);
+    };
+    const TSeekResult r = IndexSeekExact(Reccount(), [&](std::uint32_t pos) {
+        Go(pos);
+        const QByteArray e = entry();
+        if (OnStrComp) {
+            int result = 0;
+            OnStrComp(this, e, sought, result);
+            return result;
+        }
+        return matcher.Exact(QByteArrayView(e));
+    });
+    if (!r.Found) {
+        Go(Reccount());
+        return 0;
+    }
+    Go(r.Position);
+    return int(r.Position);
+}
+
+int TODFFile::SeekWide(QStringView text)
+{
+    if (odfState != 0 || text.isEmpty())
+        return 0;
+    QString archField;
+    bool archCs = false, archAdv = false;
+    const bool archOrder = !odfIndexer && archiveKeyOrder(archField, archCs, archAdv);
+    const KeyOrder order = keyOrderOf(odfIndexer.get(), archOrder, archCs, archAdv);
+    const TStructItem* key = GetStructOfName(IndexFieldname());
+    if (!order.present || !key || key->FieldType() != ftWideString)
+        return 0;
+    const TIndexMatcher matcher = TIndexMatcher::ForWide(text.toString(), order.caseSensitive, order.advanced);
+    const TSeekResult r = IndexSeekExact(Reccount(), [&](std::uint32_t pos) {
+        Go(pos);
+        return matcher.Exact(QStringView(key->fu().left(255)));
+    });
+    if (!r.Found) {
+        Go(Reccount());
+        return 0;
+    }
+    Go(r.Position);
+    return int(r.Position);
+}
+
+int TODFFile::SeekNearAnsi(QByteArrayView text)
+{
+    if (odfState != 0 || text.isEmpty())
+        return -1;
+    QString archField;
+    bool archCs = false, archAdv = false;
+    const bool archOrder = !odfIndexer && archiveKeyOrder(archField, archCs, archAdv);
+    const KeyOrder order = keyOrderOf(odfIndexer.get(), archOrder, archCs, archAdv);
+    const TStructItem* key = GetStructOfName(IndexFieldname());
+    if (!order.present || !key || key->FieldType() != ftString)
+        return -1;
+    const QByteArray sought = text.toByteArray();
+    const TIndexMatcher matcher = TIndexMatcher::ForText8(sought, order.caseSensitive, order.advanced);
+    const TSeekResult r = IndexSeekNear(Reccount(), [&](std::uint32_t pos) {
+        Go(pos);
+        const QByteArray e = key->fs().left(255);
+        if (OnStrNearComp) {
+            int result = 0;
+            OnStrNearComp(this, e, sought, int(sought.size()), result);
+            return result;
+        }
+        return matcher.Near(QByteArrayView(e));
+    });
+    if (r.Position != 0)
+        Go(r.Position);
+    return int(r.Position);
+}
+
+int TODFFile::SeekNearWide(QStringView text)
+{
+    if (odfState != 0 || text.isEmpty())
+        return -1;
+    QString archField;
+    bool archCs = false, archAdv = false;
+    const bool archOrder = !odfIndexer && archiveKeyOrder(archField, archCs, archAdv);
+    const KeyOrder order = keyOrderOf(odfIndexer.get(), archOrder, archCs, archAdv);
+    if (!order.present)
+        return 0;
+    const TStructItem* key = GetStructOfName(IndexFieldname());
+    if (!key || key->FieldType() != ftWideString)
+        return -1;
+    const TIndexMatcher matcher = TIndexMatcher::ForWide(text.toString(), order.caseSensitive, order.advanced);
+    const TSeekResult r = IndexSeekNear(Reccount(), [&](std::uint32_t pos) {
+        Go(pos);
+        return matcher.Near(QStringView(key->fu().left(256)));
+    });
+    if (r.Position != 0)
+        Go(r.Position);
+    return int(r.Position);
+}
+
+} // namespace lumora::database
