@@ -2,6 +2,8 @@
 
 #include "base/bytes.h"
 #include "base/canvas_painter.h"
+#include "base/dib_context.h"
+#include "base/dib_object.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -26,78 +28,20 @@ std::uint32_t nextFontSerial()
 
 int roundHalfEven(double v) { return int(std::nearbyint(v)); }
 
-// ---- text decorations ----
-// Solid bands of one-pixel lines, as the drawing context draws them on a plain canvas.
-
-void drawLineBand(TCanvas* c, float x1, float y, float x2, int count, float opacity)
-{
-    const float yy = y + 0.5f;
-    for (int k = 0; k < count; ++k)
-        c->DrawLine(QPointF(x1, yy + k + 0.5f), QPointF(x2 + 0.5f, yy + k + 0.5f), opacity);
-}
-
-void setDecorationStroke(TCanvas* c, TColor color)
-{
-    c->Stroke.Color = ColorToAlpha(color);
-    c->Stroke.Thickness = 1.0f;
-    c->Stroke.Dash = TStrokeDash::Solid;
-}
-
-void drawTextUnderline(TCanvas* c, float x, float y, int textWidth, int textHeight, int style,
-                       int gap, int thickness, TColor color, int opacity)
-{
-    c->SaveState();
-    setDecorationStroke(c, color);
-    const int h = std::max(1, thickness);
-    const float y0 = y + float(textHeight + gap);
-    const float op = float(opacity) / 100.0f;
-    const float x2 = x + float(textWidth);
-    switch (style) {
-    case 1: drawLineBand(c, x, y0, x2, 2 * h, op); break;
-    case 3:
-        drawLineBand(c, x, y0, x2, 2 * h, op);
-        drawLineBand(c, x, y0 + float(2 * h + 1), x2, 2 * h, op);
-        break;
-    case 4:
-        drawLineBand(c, x, y0, x2, h, op);
-        drawLineBand(c, x, y0 + float(2 * h), x2, h, op);
-        break;
-    case 5: case 7: case 9: case 11: drawLineBand(c, x, y0, x2, 2 * h, op); break;
-    default: drawLineBand(c, x, y0, x2, h, op); break;
-    }
-    c->RestoreState();
-}
-
-void drawTextStrikeOut(TCanvas* c, float x, float y, int textWidth, int textHeight, int style,
-                       int gap, int thickness, TColor color, int opacity)
-{
-    if (style != 1 && style != 2)
-        return;
-    c->SaveState();
-    setDecorationStroke(c, color);
-    const int h = std::max(1, thickness);
-    const float y0 = y + float(textHeight / 2 + gap);
-    const float op = float(opacity) / 100.0f;
-    const float x2 = x + float(textWidth);
-    if (style == 1) {
-        drawLineBand(c, x, y0, x2, h, op);
-    } else {
-        drawLineBand(c, x, y0 - float(h), x2, h, op);
-        drawLineBand(c, x, y0 + float(h), x2, h, op);
-    }
-    c->RestoreState();
-}
-
 // The main image of a colour font: a picture record in the program's own image format.
-// Colour fonts are not read or written until that record has a reader here.
-QImage decodeColorFontImage(QByteArrayView)
+QImage decodeColorFontImage(QByteArrayView record)
 {
-    return QImage();
+    TDibObject dib;
+    if (!dib.LoadFromBuffer(record) || dib.IsEmpty())
+        return QImage();
+    return dib.Image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-QByteArray encodeColorFontImage(const QImage&)
+QByteArray encodeColorFontImage(const QImage& image)
 {
-    return QByteArray();
+    TDibObject dib;
+    dib.AssignBitmap(image);
+    return dib.EncodeDex(100); // lossless: a colour font keeps its exact pixels
 }
 
 bool readCount(QIODevice& dev, std::uint32_t& v)
@@ -622,8 +566,9 @@ float TDibFont::drawGlyph(TCanvas* canvas, const QImage& img, int slot, float x,
         }
     }
     if (base && StrokeStyle != 0 && canvas)
-        drawTextStrikeOut(canvas, left, top, roundHalfEven(advance), Baseline(), StrokeStyle, 0, 1,
-                          StrokeColor, roundHalfEven(opacity * 100.0f));
+        DrawTextStrikeOut(canvas, left, top, roundHalfEven(advance), Baseline(),
+                          std::uint16_t(StrokeStyle), 0, 1, StrokeColor,
+                          std::uint16_t(roundHalfEven(opacity * 100.0f)));
     return advance * FScale;
 }
 
@@ -718,7 +663,7 @@ float TDibFont::WriteText(const QChar* text, int count, TCanvas* canvas, float x
         width = px - x;
     }
     if (Underline)
-        drawTextUnderline(canvas, x, y + float(Baseline() + 2 + Header.dfExternalLeading),
+        DrawTextUnderline(canvas, x, y + float(Baseline() + 2 + Header.dfExternalLeading),
                           roundHalfEven(width), 0, UnderlineStyle, 0, 1, UnderlineColor, Opacity);
     return width;
 }
@@ -821,9 +766,8 @@ float TDibFont::DrawText(TCanvas* canvas, const QRectF& rect, const QChar* text,
             }
             y += th;
             total += th;
-            pos = skipBreak(text, count, pos + std::max(n, 0));
-            if (n <= 0 && pos < count && text[pos] != QLatin1Char(' ') && text[pos] != QLatin1Char('\n'))
-                ++pos; // never stand still
+            const int next = skipBreak(text, count, pos + std::max(n, 0));
+            pos = next > pos ? next : pos + 1; // never stand still
         }
         return total;
     }
@@ -850,9 +794,8 @@ int TDibFont::CalcText(const QRectF& rect, const QChar* text, int count)
     while (pos < count) {
         const int n = findLineBreak(rect, text + pos, count - pos);
         total += TextHeight();
-        pos = skipBreak(text, count, pos + std::max(n, 0));
-        if (n <= 0 && pos < count && text[pos] != QLatin1Char(' ') && text[pos] != QLatin1Char('\n'))
-            ++pos;
+        const int next = skipBreak(text, count, pos + std::max(n, 0));
+        pos = next > pos ? next : pos + 1;
     }
     return total;
 }
