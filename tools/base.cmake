@@ -1,0 +1,8 @@
+# Program-data tools built on the base layer's own writers: a resource-pack packer and a
+# PNG <-> DEX converter. Later pieces call them to turn content/ into StartUp/.
+if(TARGET lumora_base)
+  add_executable(lumora_rsfpack ${CMAKE_CURRENT_LIST_DIR}/rsfpack/main.cpp)
+  target_link_libraries(lumora_rsfpack PRIVATE lumora_base Qt6::Core)
+  add_executable(lumora_dexconv ${CMAKE_CURRENT_LIST_DIR}/dexconv/main.cpp)
+  target_link_libraries(lumora_dexconv PRIVATE lumora_base Qt6::Core)
+endif()
