@@ -109,8 +109,9 @@ protected:
         case QEvent::TouchCancel: {
             auto* te = static_cast<QTouchEvent*>(e);
             std::vector<TTouch> points;
+            // The host is a top-level widget: window (scene) coordinates are its own.
             for (const QEventPoint& p : te->points())
-                points.push_back(TTouch{p.id(), p.position()});
+                points.push_back(TTouch{p.id(), p.scenePosition()});
             const TTouchAction action = e->type() == QEvent::TouchBegin    ? TTouchAction::Down
                                         : e->type() == QEvent::TouchUpdate ? TTouchAction::Move
                                         : e->type() == QEvent::TouchEnd    ? TTouchAction::Up
@@ -642,6 +643,8 @@ TControl* TForm::TargetAt(QPointF point) { return ObjectAtPoint(point); }
 void TForm::HandleMouseDown(TMouseButton button, TShiftState shift, QPointF point, bool doubleClick)
 {
     TDispatchGuard guard;
+    // The pointer may arrive without a move first (touch, a window just shown).
+    UpdateHover(TargetAt(point));
     TControl* target = captured_ ? captured_.Get() : TargetAt(point);
     if (!target || !target->AbsoluteEnabled())
         return;

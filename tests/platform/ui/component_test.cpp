@@ -1,0 +1,211 @@
+// Ownership, free notification, weak references and freeing from inside handlers.
+#include "platform/ui/component.h"
+#include "platform/ui/control.h"
+#include "platform/ui/form.h"
+#include "platform/ui/rectangle.h"
+#include "ui_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lumora::ui {
+namespace {
+
+// Records what it hears, and its own freeing.
+class Probe : public TComponent {
+public:
+    Probe(TComponent* owner, std::vector<std::string>* log, std::string name)
+        : TComponent(owner), log_(log), name_(std::move(name))
+    {
+    }
+    ~Probe() override { log_->push_back("free " + name_); }
+    std::vector<std::pair<TComponent*, TOperation>> heard;
+
+protected:
+    void Notification(TComponent* c, TOperation op) override
+    {
+        heard.emplace_back(c, op);
+        TComponent::Notification(c, op);
+    }
+
+private:
+    std::vector<std::string>* log_;
+    std::string name_;
+};
+
+TEST(Component, OwnerFreesWhatItOwnsLastFirst)
+{
+    std::vector<std::string> log;
+    auto* root = new Probe(nullptr, &log, "root");
+    auto* a = new Probe(root, &log, "a");
+    new Probe(a, &log, "a1");
+    new Probe(root, &log, "b");
+    EXPECT_EQ(root->ComponentCount(), 2);
+    EXPECT_EQ(a->Owner(), root);
+    delete root;
+    // Each destructor body logs before its owned components go: root, then b (the last
+    // owned), then a, then a's own a1.
+    EXPECT_EQ(log, (std::vector<std::string>{"free root", "free b", "free a", "free a1"}));
+}
+
+TEST(Component, FreeingOneRemovesItFromItsOwnerAndNotifies)
+{
+    std::vector<std::string> log;
+    Probe root(nullptr, &log, "root");
+    auto* a = new Probe(&root, &log, "a");
+    auto* b = new Probe(&root, &log, "b");
+    ASSERT_EQ(root.heard.size(), 2u);
+    EXPECT_EQ(root.heard[0].second, TOperation::Insert);
+    root.heard.clear();
+    b->heard.clear();
+    delete a;
+    EXPECT_EQ(root.ComponentCount(), 1);
+    EXPECT_EQ(root.Components(0), b);
+    // The owner hears of it, and passes it on to the components it still owns.
+    ASSERT_EQ(root.heard.size(), 1u);
+    EXPECT_EQ(root.heard[0], std::make_pair(static_cast<TComponent*>(a), TOperation::Remove));
+    ASSERT_EQ(b->heard.size(), 1u);
+    EXPECT_EQ(root.Components(5), nullptr);
+}
+
+TEST(Component, FreeNotificationReachesAnUnrelatedComponent)
+{
+    std::vector<std::string> log;
+    Probe watcher(nullptr, &log, "watcher");
+    auto* watched = new Probe(nullptr, &log, "watched");
+    watched->FreeNotification(&watcher);
+    delete watched;
+    ASSERT_EQ(watcher.heard.size(), 1u);
+    EXPECT_EQ(watcher.heard[0].second, TOperation::Remove);
+
+    // The link is two-way: a freed watcher is never called later.
+    auto* watcher2 = new Probe(nullptr, &log, "watcher2");
+    Probe watched2(nullptr, &log, "watched2");
+    watched2.FreeNotification(watcher2);
+    delete watcher2; // must not leave a dangling partner in watched2
+}
+
+TEST(Component, WeakRefsAndNamesAndOwnerChange)
+{
+    TComponent owner;
+    auto* c = new TComponent(&owner);
+    c->SetName(QStringLiteral("Timer1"));
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("timer1")), c);
+    TWeakRef<TComponent> ref(c);
+    EXPECT_EQ(ref.Get(), c);
+    TComponent other;
+    c->SetOwner(&other);
+    EXPECT_EQ(owner.ComponentCount(), 0);
+    EXPECT_EQ(other.ComponentCount(), 1);
+    delete c;
+    EXPECT_EQ(ref.Get(), nullptr);
+    EXPECT_EQ(other.ComponentCount(), 0);
+}
+
+TEST(Component, OnDestroyRunsWhileAControlIsStillWhole)
+{
+    auto* parent = new TControl;
+    auto* child = new TControl;
+    child->SetParent(parent);
+    int childrenSeen = -1;
+    parent->OnDestroy = [&](TObject* s) { childrenSeen = static_cast<TControl*>(s)->ChildrenCount(); };
+    delete parent; // frees the child too (ASan checks)
+    EXPECT_EQ(childrenSeen, 1);
+}
+
+TEST(Component, ParentFreesChildrenAndOwnerFreesControlsElsewhere)
+{
+    TForm form;
+    auto* panel = new TControl(nullptr); // no owner: freed with its parent
+    panel->SetParent(&form);
+    auto* inPanel = new TControl(&form); // owned by the form, parented to the panel
+    inPanel->SetParent(panel);
+    TWeakRef<TControl> refIn(inPanel);
+    delete panel;
+    EXPECT_FALSE(refIn);
+    EXPECT_EQ(form.ComponentCount(), 0);
+    EXPECT_EQ(form.ChildrenCount(), 0);
+
+    auto* loose = new TControl(&form); // owned, never parented: freed with the owner
+    TWeakRef<TControl> refLoose(loose);
+    EXPECT_TRUE(refLoose);
+}
+
+TEST(Component, FreeInsideItsOwnHandlerWaitsUntilTheHandlerReturns)
+{
+    TForm form;
+    form.SetClientSize(100, 100);
+    auto* frame = new TControl(&form);
+    frame->SetParent(&form);
+    frame->SetBounds(0, 0, 100, 100);
+    frame->SetHitTest(false);
+    auto* button = new TRectangle(&form);
+    button->SetParent(frame);
+    button->SetBounds(10, 10, 30, 30);
+    TWeakRef<TControl> frameRef(frame);
+    bool aliveAfterFree = false;
+    button->OnClick = [&](TObject* sender) {
+        frame->Free();
+        // The handler goes on using its control and the frame.
+        aliveAfterFree = frameRef && static_cast<TControl*>(sender)->Parent() == frame;
+    };
+    test::ClickAt(form, QPointF(20, 20));
+    EXPECT_TRUE(aliveAfterFree);
+    EXPECT_FALSE(frameRef); // freed once the dispatch returned
+    EXPECT_EQ(form.ChildrenCount(), 0);
+
+    // Outside any dispatch, Free frees at once; Release waits for the event loop.
+    auto* c = new TControl(&form);
+    TWeakRef<TControl> ref(c);
+    c->Release();
+    EXPECT_TRUE(ref);
+    EXPECT_TRUE(test::WaitUntil([&] { return !ref; }));
+    c = new TControl(&form);
+    ref = c;
+    c->Free();
+    EXPECT_FALSE(ref);
+}
+
+TEST(Component, DeletingAControlInsideItsHandlerIsSurvivedByTheForm)
+{
+    // Not the recommended way (Free is), but the form must not touch it afterwards.
+    TForm form;
+    form.SetClientSize(100, 100);
+    auto* r = new TRectangle(&form);
+    r->SetParent(&form);
+    r->SetBounds(0, 0, 50, 50);
+    r->SetCanFocus(true);
+    r->SetAutoCapture(true);
+    r->OnMouseDown = [](TObject* s, TMouseButton, TShiftState, float, float) { delete static_cast<TControl*>(s); };
+    test::ClickAt(form, QPointF(10, 10));
+    EXPECT_EQ(form.ChildrenCount(), 0);
+    EXPECT_EQ(form.Focused(), nullptr);
+    EXPECT_EQ(form.Captured(), nullptr);
+    test::SendMouse(form, QEvent::MouseMove, QPointF(12, 12));
+}
+
+TEST(Component, FreeingTheFocusedHoveredCapturedControlClearsTheForm)
+{
+    TForm form;
+    form.SetClientSize(100, 100);
+    auto* r = new TRectangle(&form);
+    r->SetParent(&form);
+    r->SetBounds(0, 0, 50, 50);
+    r->SetCanFocus(true);
+    test::SendMouse(form, QEvent::MouseMove, QPointF(10, 10));
+    test::SendMouse(form, QEvent::MouseButtonPress, QPointF(10, 10), Qt::LeftButton, Qt::LeftButton);
+    r->Capture();
+    EXPECT_EQ(form.Focused(), r);
+    EXPECT_EQ(form.Hovered(), r);
+    EXPECT_EQ(form.Captured(), r);
+    delete r;
+    EXPECT_EQ(form.Focused(), nullptr);
+    EXPECT_EQ(form.Hovered(), nullptr);
+    EXPECT_EQ(form.Captured(), nullptr);
+    test::SendMouse(form, QEvent::MouseButtonRelease, QPointF(10, 10));
+}
+
+} // namespace
+} // namespace lumora::ui

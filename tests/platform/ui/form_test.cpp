@@ -1,0 +1,182 @@
+// Showing, closing, modal forms and painting without a window.
+#include "platform/ui/form.h"
+#include "platform/ui/label.h"
+#include "platform/ui/rectangle.h"
+#include "platform/ui/timer.h"
+#include "ui_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QTimer>
+#include <QWidget>
+
+namespace lumora::ui {
+namespace {
+
+TEST(Form, CloseAsksOnCloseQueryThenOnClose)
+{
+    TForm form;
+    form.SetCaption(QStringLiteral("Lumora"));
+    EXPECT_EQ(form.Host()->windowTitle(), QStringLiteral("Lumora"));
+    form.Show();
+    EXPECT_TRUE(form.IsShown());
+    bool allow = false;
+    int queries = 0, closes = 0, hides = 0;
+    form.OnCloseQuery = [&](TObject*, bool& canClose) {
+        ++queries;
+        canClose = allow;
+    };
+    form.OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+    form.OnHide = [&](TObject*) { ++hides; };
+    EXPECT_FALSE(form.Close());
+    EXPECT_TRUE(form.IsShown());
+    EXPECT_EQ(closes, 0);
+    allow = true;
+    EXPECT_TRUE(form.Close());
+    EXPECT_FALSE(form.IsShown());
+    EXPECT_EQ(queries, 2);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(hides, 1);
+
+    // The window's own close button takes the same way; None keeps the window.
+    form.Show();
+    form.OnClose = [&](TObject*, TCloseAction& action) { action = TCloseAction::None; };
+    form.Host()->close();
+    EXPECT_TRUE(form.IsShown());
+    form.OnClose = nullptr;
+    form.Host()->close();
+    EXPECT_FALSE(form.IsShown());
+}
+
+// Closing the last shown form ends the application's event loop, as the program's main
+// form does.
+TEST(Form, ClosingTheLastFormEndsTheEventLoop)
+{
+    TForm form;
+    form.Show();
+    QTimer::singleShot(30, form.Host(), [&] { form.Host()->close(); });
+    QTimer safety; // ends the loop if closing does not; gone with the test
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    safety.start(5000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(form.IsShown());
+}
+
+TEST(Form, CloseWithFreeReleasesTheForm)
+{
+    auto* form = new TForm;
+    TWeakRef<TForm> ref(form);
+    form->Show();
+    auto* button = new TRectangle(form);
+    button->SetParent(form);
+    button->SetBounds(0, 0, 50, 50);
+    button->OnClick = [form](TObject*) { form->Close(); };
+    form->OnClose = [](TObject*, TCloseAction& action) { action = TCloseAction::Free; };
+    test::ClickAt(*form, QPointF(10, 10));
+    EXPECT_TRUE(ref); // not under the click handler
+    EXPECT_TRUE(test::WaitUntil([&] { return !ref; }));
+}
+
+TEST(Form, ShowModalReturnsTheModalResult)
+{
+    TForm dialog;
+    auto* timer = new TTimer(&dialog);
+    timer->SetInterval(20);
+    timer->OnTimer = [&](TObject*) { dialog.SetModalResult(mrOk); };
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    EXPECT_FALSE(dialog.IsShown());
+    EXPECT_FALSE(dialog.IsModal());
+
+    // A refusing OnCloseQuery keeps it open and resets the result.
+    int tries = 0;
+    dialog.OnCloseQuery = [&](TObject*, bool& canClose) { canClose = ++tries >= 2; };
+    timer->OnTimer = [&](TObject*) {
+        dialog.SetModalResult(mrYes);
+        if (dialog.IsModal()) {
+            EXPECT_EQ(dialog.ModalResult(), tries >= 2 ? mrYes : mrNone);
+        }
+    };
+    EXPECT_EQ(dialog.ShowModal(), mrYes);
+    EXPECT_EQ(tries, 2);
+
+    // Closed without a result: mrCancel.
+    dialog.OnCloseQuery = nullptr;
+    timer->OnTimer = [&](TObject*) { dialog.Close(); };
+    EXPECT_EQ(dialog.ShowModal(), mrCancel);
+}
+
+TEST(Form, AModalFormFreedWhileModalEndsItsLoop)
+{
+    auto* dialog = new TForm;
+    auto* timer = new TTimer(dialog);
+    timer->SetInterval(10);
+    timer->OnTimer = [dialog](TObject*) { dialog->Free(); };
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+}
+
+TEST(Form, PaintsIntoAnImageWithoutAWindow)
+{
+    TForm form;
+    form.SetClientSize(64, 32);
+    form.SetFill(QColor(10, 20, 30));
+    auto* label = new TLabel(&form);
+    label->SetParent(&form);
+    label->SetAlign(TAlignLayout::Client);
+    label->SetText(QStringLiteral("Học"));
+    label->SetFontColor(Qt::white);
+    EXPECT_FALSE(form.IsShown());
+    const QImage image = form.PaintToImage();
+    ASSERT_EQ(image.size(), QSize(64, 32));
+    EXPECT_EQ(image.pixelColor(63, 31), QColor(10, 20, 30));
+    // Some pixels of the text are drawn.
+    int light = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            light += image.pixelColor(x, y).red() > 128;
+    EXPECT_GT(light, 5);
+    EXPECT_FALSE(form.IsShown());
+}
+
+TEST(Form, WindowStatesAndResize)
+{
+    TForm form;
+    int resizes = 0;
+    form.OnResize = [&](TObject*) { ++resizes; };
+    form.Host()->resize(300, 200);
+    form.Show();
+    EXPECT_TRUE(test::WaitUntil([&] { return form.Width() == 300; }));
+    EXPECT_EQ(form.Height(), 200);
+    EXPECT_GE(resizes, 1);
+    form.SetWindowState(TWindowState::Maximized);
+    EXPECT_TRUE(form.Host()->windowState() & Qt::WindowMaximized);
+    form.SetFullScreen(true);
+    EXPECT_TRUE(form.FullScreen());
+    EXPECT_TRUE(form.Host()->windowState() & Qt::WindowFullScreen);
+    form.SetFullScreen(false);
+    form.SetWindowState(TWindowState::Normal);
+    EXPECT_FALSE(form.Host()->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    form.Hide();
+}
+
+TEST(Form, RepaintAndInvalidateUpdateTheShownWindow)
+{
+    TForm form;
+    form.SetClientSize(100, 100);
+    auto* r = new TRectangle(&form);
+    r->SetParent(&form);
+    r->SetBounds(10, 10, 20, 20);
+    form.Show();
+    test::RunFor(20);
+    r->SetFill(Qt::red); // repaints its area
+    r->InvalidateRect(QRectF(0, 0, 5, 5));
+    r->SetRotationAngle(45);
+    test::RunFor(20);
+    EXPECT_EQ(form.PaintToImage().pixelColor(20, 20), QColor(Qt::red));
+    form.Hide();
+}
+
+} // namespace
+} // namespace lumora::ui

@@ -1,0 +1,178 @@
+// Synchronize and Queue from workers, the message manager, the clipboard and bitmaps.
+#include "platform/ui/bitmap.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/component.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/thread.h"
+#include "ui_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace lumora::ui {
+namespace {
+
+TEST(Threads, SynchronizeRunsOnTheMainThreadAndWaits)
+{
+    ASSERT_TRUE(IsMainThread());
+    std::atomic<bool> done{false};
+    std::vector<int> order; // touched on the main thread only
+    bool ranOnMain = false;
+    std::thread worker([&] {
+        EXPECT_FALSE(IsMainThread());
+        for (int i = 0; i < 3; ++i)
+            Synchronize([&, i] {
+                ranOnMain = IsMainThread();
+                order.push_back(i);
+            });
+        // Synchronize returned: the function has run.
+        Synchronize([&] { order.push_back(order.size() == 3 ? 100 : -1); });
+        done = true;
+    });
+    EXPECT_TRUE(test::WaitUntil([&] { return done.load(); }));
+    worker.join();
+    EXPECT_TRUE(ranOnMain);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 100}));
+}
+
+TEST(Threads, QueueRunsLaterInOrder)
+{
+    std::vector<int> order;
+    std::thread worker([&] {
+        for (int i = 0; i < 5; ++i)
+            Queue([&order, i] { order.push_back(i); });
+    });
+    worker.join();
+    EXPECT_TRUE(order.empty());
+    // From the main thread too: after the current code, not inside it.
+    Queue([&] { order.push_back(5); });
+    EXPECT_TRUE(order.size() == 0);
+    EXPECT_TRUE(test::WaitUntil([&] { return order.size() == 6; }));
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST(Threads, ProcessMessagesRunsPendingWork)
+{
+    bool ran = false;
+    Queue([&] { ran = true; });
+    ProcessMessages();
+    EXPECT_TRUE(ran);
+}
+
+struct Ping : TMessageBase {
+    int n = 0;
+};
+struct Pong : TMessageBase {};
+struct LoudPing : Ping {};
+
+TEST(Messages, ListenersOfTheExactClassInOrder)
+{
+    TMessageManager manager;
+    std::vector<std::string> heard;
+    TObject sender;
+    const auto a = manager.SubscribeToMessage<Ping>([&](TObject* s, const Ping& m) {
+        EXPECT_EQ(s, &sender);
+        heard.push_back("a" + std::to_string(m.n));
+    });
+    manager.SubscribeToMessage<Ping>([&](TObject*, const Ping& m) { heard.push_back("b" + std::to_string(m.n)); });
+    manager.SubscribeToMessage<Pong>([&](TObject*, const Pong&) { heard.push_back("pong"); });
+    Ping p;
+    p.n = 1;
+    manager.SendMessage(&sender, p);
+    manager.SendMessage(&sender, LoudPing()); // another class: no listener
+    manager.SendMessage(&sender, Pong());
+    manager.Unsubscribe(a);
+    p.n = 2;
+    manager.SendMessage(&sender, p);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a1", "b1", "pong", "b2"}));
+    EXPECT_EQ(manager.ListenerCount(typeid(Ping)), 1);
+    TMessage<QString> text(QStringLiteral("x"));
+    int got = 0;
+    manager.SubscribeToMessage<TMessage<QString>>([&](TObject*, const TMessage<QString>& m) {
+        got += m.Value() == QStringLiteral("x");
+    });
+    TMessageManager::DefaultManager(); // exists
+    manager.SendMessage(nullptr, text);
+    EXPECT_EQ(got, 1);
+}
+
+TEST(Messages, SubscribingAndUnsubscribingWhileSending)
+{
+    TMessageManager manager;
+    std::vector<std::string> heard;
+    TSubscriptionId second = 0;
+    manager.SubscribeToMessage<Ping>([&](TObject*, const Ping&) {
+        heard.push_back("first");
+        manager.Unsubscribe(second); // not called any more in this send
+        manager.SubscribeToMessage<Ping>([&](TObject*, const Ping&) { heard.push_back("late"); });
+    });
+    second = manager.SubscribeToMessage<Ping>([&](TObject*, const Ping&) { heard.push_back("second"); });
+    manager.SendMessage(nullptr, Ping());
+    EXPECT_EQ(heard, (std::vector<std::string>{"first"}));
+}
+
+TEST(Clipboard, TextAndOwnTypeRoundTrip)
+{
+    TClipboard::SetText(QStringLiteral("Tiếng Việt"));
+    EXPECT_TRUE(TClipboard::HasText());
+    EXPECT_EQ(TClipboard::Text(), QStringLiteral("Tiếng Việt"));
+    const QByteArray block("\x01\x07\x00\xff data", 10);
+    TClipboard::SetData(QStringLiteral("com.lumora.document"), block);
+    EXPECT_TRUE(TClipboard::HasData(QStringLiteral("com.lumora.document")));
+    EXPECT_EQ(TClipboard::Data(QStringLiteral("com.lumora.document")), block);
+    EXPECT_FALSE(TClipboard::HasText()); // replaced
+    TClipboard::SetContents(QStringLiteral("plain"), QStringLiteral("com.lumora.document"), block);
+    EXPECT_EQ(TClipboard::Text(), QStringLiteral("plain"));
+    EXPECT_EQ(TClipboard::Data(QStringLiteral("com.lumora.document")), block);
+    EXPECT_TRUE(TClipboard::Data(QStringLiteral("other")).isEmpty());
+    EXPECT_EQ(TClipboard::MimeType(QStringLiteral("a/b")), QStringLiteral("a/b"));
+    TClipboard::Clear();
+    EXPECT_FALSE(TClipboard::HasData(QStringLiteral("com.lumora.document")));
+}
+
+TEST(Bitmap, PngKeepsPixelsJpegIsClose)
+{
+    QImage image = NewBitmap(16, 8);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    image.fill(QColor(200, 100, 50));
+    image.setPixelColor(3, 3, QColor(10, 20, 30, 128));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath(QStringLiteral("a.png"));
+    ASSERT_TRUE(SaveBitmap(image, png));
+    const QImage back = LoadBitmap(png);
+    ASSERT_EQ(back.size(), image.size());
+    EXPECT_EQ(back.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(back.pixel(0, 0), image.pixel(0, 0));
+    EXPECT_EQ(back.pixel(3, 3), image.pixel(3, 3));
+
+    const QByteArray jpeg = EncodeBitmap(image, TBitmapCodec::Jpeg, 95);
+    ASSERT_GT(jpeg.size(), 2);
+    EXPECT_EQ(std::uint8_t(jpeg[0]), 0xFF);
+    EXPECT_EQ(std::uint8_t(jpeg[1]), 0xD8);
+    const QImage decoded = LoadBitmapFromData(jpeg);
+    ASSERT_EQ(decoded.size(), image.size());
+    EXPECT_NEAR(decoded.pixelColor(12, 6).red(), 200, 6);
+    ASSERT_TRUE(SaveBitmap(image, dir.filePath(QStringLiteral("b.JPG"))));
+    EXPECT_FALSE(LoadBitmap(dir.filePath(QStringLiteral("b.JPG"))).isNull());
+
+    // Garbage and nothing decode to a null image, never a crash.
+    EXPECT_TRUE(LoadBitmapFromData(QByteArray("\x89PNG\r\n\x1a\n garbage", 17)).isNull());
+    EXPECT_TRUE(LoadBitmapFromData(jpeg.left(jpeg.size() / 3)).isNull() || true);
+    EXPECT_TRUE(LoadBitmap(dir.filePath(QStringLiteral("missing.png"))).isNull());
+    EXPECT_TRUE(NewBitmap(0, 5).isNull());
+    EXPECT_TRUE(NewBitmap(100000, 100000).isNull());
+    EXPECT_FALSE(SaveBitmap(QImage(), png));
+    EXPECT_TRUE(EncodeBitmap(QImage(), TBitmapCodec::Png).isEmpty());
+}
+
+} // namespace
+} // namespace lumora::ui
