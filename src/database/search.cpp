@@ -223,11 +223,14 @@ std::uint32_t TODFFile::SeekDate(double dateTime)
     if (odfState == -1) return 0;
     TStructItem* key = keyField(*this);
     if (!key || key->FieldType() != ftDate) return 0;
-    // Records without a valid date order below every date instead of failing the search.
+    // A record without a valid date compares by its stored value, where the date order put
+    // it (the empty date lowest), instead of failing the search.
+    const std::uint32_t soughtDay = ODFDateToLong(DateTimeToODFDate(dateTime));
     auto compareAt = [&](std::uint32_t pos) -> double {
         Go(pos);
-        const std::optional<double> d = ODFDateToDateTime(key->fd());
-        if (!d) return -1;
+        const TODFDate stored = key->fd();
+        const std::optional<double> d = ODFDateToDateTime(stored);
+        if (!d) return ODFDateToLong(stored) < soughtDay ? -1.0 : 1.0;
         return std::nearbyint(*d - dateTime);
     };
     const std::uint32_t count = Reccount();
