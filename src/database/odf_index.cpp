@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <string_view>
 
 namespace lumora::database {
 
@@ -86,28 +85,64 @@ int compare16(QStringView a, QStringView b, qsizetype n = -1)
     return 0;
 }
 
-QByteArray folded8(QByteArrayView v)
-{
-    QByteArray r(v.data(), v.size());
-    for (char& c : r)
-        c = char(fold8(static_cast<unsigned char>(c)));
-    return r;
-}
+// Sort keys of every building record in one block of bytes, each text unit stored
+// big-endian so that comparing the bytes (memcmp) orders the keys as their units would,
+// with a shorter key before every longer key it begins. Sorting small fixed items that
+// point into the block keeps a 300k-record build to a few allocations.
+class KeyArena {
+public:
+    explicit KeyArena(std::size_t records) { m_items.reserve(records); m_bytes.reserve(records * 16); }
 
-QString folded16(QStringView v)
-{
-    QString r = v.toString();
-    for (QChar& c : r)
-        c = QChar(fold16(c.unicode()));
-    return r;
-}
+    void begin(std::uint32_t position) { m_items.push_back({0, m_bytes.size(), 0, position}); }
+    void byte(unsigned char b) { m_bytes.push_back(char(b)); }
+    void unit(char16_t u)
+    {
+        m_bytes.push_back(char(u >> 8));
+        m_bytes.push_back(char(u & 0xFF));
+    }
+    void end()
+    {
+        Item& it = m_items.back();
+        it.length = std::uint32_t(m_bytes.size() - it.offset);
+        // The first 8 bytes as a number decide most comparisons without touching the block.
+        std::uint64_t prefix = 0;
+        for (std::uint32_t i = 0; i < 8; ++i)
+            prefix = (prefix << 8) | (i < it.length ? static_cast<unsigned char>(m_bytes[it.offset + i]) : 0u);
+        it.prefix = prefix;
+    }
 
-std::u16string_view u16(const QString& s)
-{
-    return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())};
-}
+    // The record numbers in key order (ties by record number, so a build is reproducible).
+    std::vector<std::uint32_t> sorted()
+    {
+        const char* base = m_bytes.data();
+        std::sort(m_items.begin(), m_items.end(), [base](const Item& x, const Item& y) {
+            if (x.prefix != y.prefix)
+                return x.prefix < y.prefix;
+            const std::uint32_t n = std::min(x.length, y.length);
+            const int c = n ? std::memcmp(base + x.offset, base + y.offset, n) : 0;
+            if (c != 0)
+                return c < 0;
+            if (x.length != y.length)
+                return x.length < y.length;
+            return x.position < y.position;
+        });
+        std::vector<std::uint32_t> out;
+        out.reserve(m_items.size());
+        for (const Item& i : m_items)
+            out.push_back(i.position);
+        return out;
+    }
 
-std::string_view u8(const QByteArray& s) { return {s.constData(), std::size_t(s.size())}; }
+private:
+    struct Item {
+        std::uint64_t prefix;
+        std::size_t offset;
+        std::uint32_t length;
+        std::uint32_t position;
+    };
+    std::vector<char> m_bytes;
+    std::vector<Item> m_items;
+};
 
 // Sorts the record numbers by their precomputed sort keys (ties by record number, so a
 // build is reproducible), and returns them in order.
@@ -234,16 +269,17 @@ bool TODFIndex::Create(const QString& AField, const QString& AName, std::vector<
 {
     const bool advanced = RecType == TIndexKind::Text8Advanced;
     const bool fold = advanced || !CaseSensitive;
-    std::vector<std::pair<QByteArray, std::uint32_t>> keyed;
-    keyed.reserve(recs.size());
+    KeyArena arena(recs.size());
     for (TIdxRec& r : recs) {
-        const QByteArrayView v = text8(r.Contents, kMaxText8);
-        keyed.emplace_back(fold ? folded8(v) : QByteArray(v.data(), v.size()), r.Position);
+        arena.begin(r.Position);
+        for (char c : text8(r.Contents, kMaxText8))
+            arena.byte(fold ? fold8(static_cast<unsigned char>(c)) : static_cast<unsigned char>(c));
+        arena.end();
         r.Contents = QByteArray();
     }
     recs.clear();
     startCreated(AField, AName, CaseSensitive, advanced);
-    m_entries = sortPositions(keyed, [](const QByteArray& a, const QByteArray& b) { return u8(a) < u8(b); });
+    m_entries = arena.sorted();
     if (!writeAll()) {
         reset();
         return false;
@@ -257,45 +293,33 @@ bool TODFIndex::Create(const QString& AField, const QString& AName, std::vector<
                        TIndexKind RecType, bool CaseSensitive)
 {
     const bool advanced = RecType == TIndexKind::WideAdvanced;
-    startCreated(AField, AName, CaseSensitive, advanced);
-    if (!advanced) {
-        // Plain UTF-16 keys are always ordered ignoring ASCII case.
-        std::vector<std::pair<QString, std::uint32_t>> keyed;
-        keyed.reserve(recs.size());
-        for (TIdxWideRec& r : recs) {
-            keyed.emplace_back(folded16(wideText(r.Contents, kMaxWide)), r.Position);
-            r.Contents = QString();
+    KeyArena arena(recs.size());
+    for (TIdxWideRec& r : recs) {
+        const QStringView text = wideText(r.Contents, kMaxWide);
+        arena.begin(r.Position);
+        if (!advanced) {
+            // Plain UTF-16 keys are always ordered ignoring ASCII case.
+            for (QChar c : text)
+                arena.unit(fold16(c.unicode()));
+        } else {
+            const QString key = VietStrToKey(text);
+            if (!CaseSensitive) {
+                // VietStrIComp: the keys ignoring ASCII case, then the keys themselves. The
+                // two joined by a 0 unit order the same way, since no key holds a 0 unit.
+                for (QChar c : key)
+                    arena.unit(fold16(c.unicode()));
+                arena.unit(0);
+            }
+            // VietStrComp is the ordinal order of the keys.
+            for (QChar c : key)
+                arena.unit(c.unicode());
         }
-        recs.clear();
-        m_entries = sortPositions(keyed, [](const QString& a, const QString& b) { return u16(a) < u16(b); });
-    } else if (CaseSensitive) {
-        // VietStrComp is the ordinal order of the sort keys.
-        std::vector<std::pair<QString, std::uint32_t>> keyed;
-        keyed.reserve(recs.size());
-        for (TIdxWideRec& r : recs) {
-            keyed.emplace_back(VietStrToKey(wideText(r.Contents, kMaxWide)), r.Position);
-            r.Contents = QString();
-        }
-        recs.clear();
-        m_entries = sortPositions(keyed, [](const QString& a, const QString& b) { return u16(a) < u16(b); });
-    } else {
-        // VietStrIComp: the keys ignoring ASCII case, then the keys themselves.
-        std::vector<std::pair<std::pair<QString, QString>, std::uint32_t>> keyed;
-        keyed.reserve(recs.size());
-        for (TIdxWideRec& r : recs) {
-            QString key = VietStrToKey(wideText(r.Contents, kMaxWide));
-            QString fk = folded16(key);
-            keyed.push_back({{std::move(fk), std::move(key)}, r.Position});
-            r.Contents = QString();
-        }
-        recs.clear();
-        m_entries = sortPositions(keyed, [](const auto& a, const auto& b) {
-            const auto fa = u16(a.first), fb = u16(b.first);
-            if (fa != fb)
-                return fa < fb;
-            return u16(a.second) < u16(b.second);
-        });
+        arena.end();
+        r.Contents = QString();
     }
+    recs.clear();
+    startCreated(AField, AName, CaseSensitive, advanced);
+    m_entries = arena.sorted();
     if (!writeAll()) {
         reset();
         return false;

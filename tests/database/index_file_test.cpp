@@ -2,6 +2,7 @@
 // order, keeping entries in step, and refusing damaged files.
 
 #include "database/odf_index.h"
+#include "database/vietnamese.h"
 
 #include "support/byte_mutator.h"
 
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
+#include <random>
 #include <limits>
 
 using namespace lumora::database;
@@ -458,4 +461,55 @@ TEST(IndexCompare, ClassComparisons)
     EXPECT_LT(TODFIndex::WideNearComp(u"Abcd", u"abXY", 3), 0);
     EXPECT_LT(TODFIndex::WideNearComp(u"a", u"abc", 3), 0);
     EXPECT_EQ(TODFIndex::WideNearComp(u"x", u"y", 0), 0);
+}
+
+TEST_F(IndexFileTest, BuiltOrderAgreesWithTheComparisons)
+{
+    // Random texts over letters whose units have a zero and a non-zero high byte, long and
+    // short, so the sort's byte keys and prefixes meet every case.
+    std::mt19937 rng(3);
+    const QString alphabet = QString::fromUtf16(u"aAbBzZ{|~äăâđĐơưáạấẫ\u0100\u0101\u3042 ");
+    std::vector<QString> texts;
+    for (int i = 0; i < 600; ++i) {
+        QString t;
+        const int n = int(rng() % 12);
+        for (int k = 0; k < n; ++k)
+            t.append(alphabet[int(rng() % alphabet.size())]);
+        texts.push_back(t);
+    }
+    std::vector<TIdxWideRec> wide;
+    std::vector<TIdxRec> narrow;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        wide.push_back({std::uint32_t(i + 1), texts[i]});
+        narrow.push_back({std::uint32_t(i + 1), texts[i].toLatin1()});
+    }
+    struct Kind {
+        TIndexKind kind;
+        bool cs;
+        std::function<int(std::size_t, std::size_t)> cmp;
+    };
+    const std::vector<Kind> kinds = {
+        {TIndexKind::WideAdvanced, true, [&](std::size_t a, std::size_t b) { return VietStrComp(texts[a], texts[b]); }},
+        {TIndexKind::WideAdvanced, false, [&](std::size_t a, std::size_t b) { return VietStrIComp(texts[a], texts[b]); }},
+        {TIndexKind::Wide, true, [&](std::size_t a, std::size_t b) { return TODFIndex::WideNearComp(texts[a], texts[b], 1 << 20); }},
+        {TIndexKind::Text8, true, [&](std::size_t a, std::size_t b) { return TODFIndex::StrCompEx(narrow[a].Contents, narrow[b].Contents); }},
+        {TIndexKind::Text8, false, [&](std::size_t a, std::size_t b) { return TODFIndex::StrICompEx(narrow[a].Contents, narrow[b].Contents); }},
+        {TIndexKind::Text8Advanced, true, [&](std::size_t a, std::size_t b) { return TODFIndex::ExStrComp(narrow[a].Contents, narrow[b].Contents); }},
+    };
+    for (const Kind& k : kinds) {
+        TODFIndex idx;
+        const bool isWide = k.kind == TIndexKind::Wide || k.kind == TIndexKind::WideAdvanced;
+        ASSERT_TRUE(isWide ? idx.Create("T", path("r.idx"), wide, k.kind, k.cs)
+                           : idx.Create("T", path("r.idx"), narrow, k.kind, k.cs));
+        const std::vector<std::uint32_t> e = entries(idx);
+        ASSERT_EQ(e.size(), texts.size());
+        for (std::size_t i = 1; i < e.size(); ++i) {
+            const int c = k.cmp(e[i - 1] - 1, e[i] - 1);
+            ASSERT_LE(c, 0) << int(k.kind) << " cs " << k.cs << ": " << texts[e[i - 1] - 1].toStdString()
+                            << " before " << texts[e[i] - 1].toStdString();
+            if (c == 0) {
+                ASSERT_LT(e[i - 1], e[i]); // equal keys stand by record number
+            }
+        }
+    }
 }
