@@ -284,8 +284,13 @@ void TAnimation::Start()
 {
     TDispatchGuard guard;
     TWeakRef<TAnimation> self(this);
-    if (running_)
+    if (running_) {
+        // A restart begins in the direction the interrupted run started with.
         TAnimationDriver::Instance().Remove(this);
+        running_ = false;
+        if (autoReverse_)
+            inverse_ = savedInverse_;
+    }
     savedInverse_ = inverse_;
     turns_ = 0;
     if (duration_ < 0.001f) {
