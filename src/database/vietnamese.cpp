@@ -407,9 +407,10 @@ QString VietCharToKey(char16_t c)
     return QString(QChar(c));
 }
 
-QString VietStrToKey(QStringView s)
+namespace {
+
+QString keysOf(QStringView s)
 {
-    s = untilNul(s);
     QString r;
     r.reserve(s.size() + s.size() / 2);
     for (QChar ch : s) {
@@ -420,6 +421,12 @@ QString VietStrToKey(QStringView s)
     }
     return r;
 }
+
+} // namespace
+
+QString VietStrToKey(QStringView s) { return keysOf(untilNul(s)); }
+QString VietStrToKey(const char16_t* s) { return s ? keysOf(QStringView(s)) : QString(); }
+QString VietStrToKey(const QString& s) { return keysOf(s); }
 
 int VietStrComp(QStringView a, QStringView b)
 {

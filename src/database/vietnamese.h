@@ -43,6 +43,10 @@ QString VietStrUpper(QStringView s);
 QString VietStrLower(QStringView s);
 
 QString VietCharToKey(char16_t c);
+// The keys of every character joined: a string over its whole length, a NUL-terminated text
+// (or a view) up to its terminator.
+QString VietStrToKey(const QString& s);
+QString VietStrToKey(const char16_t* s);
 QString VietStrToKey(QStringView s);
 
 // Ordinal comparison of the keys (the difference of the first differing units; a text sorts

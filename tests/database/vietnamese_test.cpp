@@ -91,6 +91,10 @@ TEST(VietKey, KeysOfWordsAndLetters)
     EXPECT_EQ(VietCharToKey(u'z'), U(u"z"));
     // A text ends at its first NUL.
     EXPECT_EQ(VietStrToKey(QStringView(u"ăn\0x", 4)), U(u"a{80n"));
+    EXPECT_EQ(VietStrToKey(u"ăn\0x"), U(u"a{80n"));
+    // A string is read over its whole length.
+    EXPECT_EQ(VietStrToKey(QString::fromUtf16(u"ăn\0á", 4)), QString::fromUtf16(u"a{80n\0a{10", 10));
+    EXPECT_EQ(VietStrToKey(static_cast<const char16_t*>(nullptr)), QString());
 }
 
 TEST(VietKey, EveryKeyedLetterPairsWithItsCapital)
