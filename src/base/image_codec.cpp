@@ -32,16 +32,16 @@ QImage readChecked(QIODevice* device, qint64 streamSize)
     QImage img;
     if (!reader.read(&img))
         return {};
-    return ToPremultiplied(img);
+    return ToPremultiplied(std::move(img));
 }
 
 } // namespace
 
-QImage ToPremultiplied(const QImage& image)
+QImage ToPremultiplied(QImage image)
 {
     if (image.isNull() || image.format() == QImage::Format_ARGB32_Premultiplied)
         return image;
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QImage DecodePicture(QByteArrayView bytes)

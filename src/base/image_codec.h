@@ -20,7 +20,7 @@ QImage DecodePictureFile(const QString& fileName);
 // A device-independent bitmap without its 14-byte file header (information header,
 // colour table, rows). The file header put in front carries the rows' real offset.
 QImage DecodeDib(QByteArrayView dib);
-// The format every picture is held in.
-QImage ToPremultiplied(const QImage& image);
+// The format every picture is held in (converted in place when the image is not shared).
+QImage ToPremultiplied(QImage image);
 
 } // namespace lumora::base
