@@ -372,6 +372,13 @@ void TControl::ReleaseCapture()
             form->captured_ = nullptr;
 }
 
+void TControl::UpdateInputMethod()
+{
+    if (TForm* form = ParentForm())
+        if (form->Focused() == this)
+            form->InputMethodChanged();
+}
+
 bool TControl::HasCapture() const
 {
     TForm* form = ParentForm();
@@ -473,10 +480,9 @@ void TControl::PaintTree(QPainter& canvas, const QRectF& dirtyAbsolute, const QT
         canvas.setWorldTransform(abs);
         canvas.setClipRect(LocalRect(), Qt::IntersectClip);
     }
-    // A handler may not change the tree while it is painted; iterate a copy all the same.
-    const auto children = children_;
-    for (TControl* child : children)
-        child->PaintTree(canvas, dirtyAbsolute, abs, opacity);
+    // By index: a paint handler that changes the tree must not leave the loop dangling.
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->PaintTree(canvas, dirtyAbsolute, abs, opacity);
     if (clipChildren_)
         canvas.restore();
 }

@@ -207,6 +207,9 @@ public:
     virtual bool InputMethodEnabled() const { return false; }
     // Where the text cursor is (local coordinates), for placing the input method's window.
     virtual QRectF InputMethodCursorRect() const { return QRectF(0, 0, 1, height_); }
+    // Tells the platform input method that InputMethodEnabled or the cursor rectangle of
+    // this (focused) control changed; text controls call it when their caret moves.
+    void UpdateInputMethod();
     // The size changed (after the children were realigned). Fires OnResize.
     virtual void Resize();
     // Places the children by their Align, Margins, Anchors and this control's Padding.

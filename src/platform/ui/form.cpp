@@ -417,12 +417,13 @@ void TForm::FinishClose(TCloseAction action, bool hideHost)
         SetWindowState(TWindowState::Minimized);
         return;
     }
-    if (hideHost && host_->isVisible()) {
+    const bool wasShown = host_->isVisible();
+    if (hideHost && wasShown) {
         closingByForm_ = true;
         host_->close();
         closingByForm_ = false;
     }
-    if (OnHide) {
+    if (wasShown && OnHide) {
         TDispatchGuard guard;
         OnHide(this);
     }
@@ -533,6 +534,11 @@ void TForm::SetFocused(TControl* control)
         old->DoExit();
     if (wanted && focused_.Get() == wanted.Get())
         wanted->DoEnter();
+    InputMethodChanged();
+}
+
+void TForm::InputMethodChanged()
+{
     TControl* now = focused_.Get();
     host_->setAttribute(Qt::WA_InputMethodEnabled, now && now->InputMethodEnabled());
     if (host_->hasFocus())

@@ -158,6 +158,7 @@ private:
     bool RunClose(TCloseAction& action);
     void FinishClose(TCloseAction action, bool hideHost);
     void ApplyWindowState();
+    void InputMethodChanged();
 
     TFormHost* host_ = nullptr;
     QString caption_;

@@ -166,7 +166,8 @@ TEST(Bitmap, PngKeepsPixelsJpegIsClose)
 
     // Garbage and nothing decode to a null image, never a crash.
     EXPECT_TRUE(LoadBitmapFromData(QByteArray("\x89PNG\r\n\x1a\n garbage", 17)).isNull());
-    EXPECT_TRUE(LoadBitmapFromData(jpeg.left(jpeg.size() / 3)).isNull() || true);
+    const QImage cut = LoadBitmapFromData(jpeg.left(jpeg.size() / 3)); // null or partly grey
+    EXPECT_TRUE(cut.isNull() || cut.size() == image.size());
     EXPECT_TRUE(LoadBitmap(dir.filePath(QStringLiteral("missing.png"))).isNull());
     EXPECT_TRUE(NewBitmap(0, 5).isNull());
     EXPECT_TRUE(NewBitmap(100000, 100000).isNull());
