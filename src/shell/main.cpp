@@ -31,6 +31,7 @@ int main(int argc, char** argv)
 
     using namespace lumora::ui;
     TForm form;
+    TForm::SetMainForm(&form);
     form.SetCaption(QStringLiteral("Lumora"));
     form.SetClientSize(1024, 768);
     auto* banner = new TRectangle(&form);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/keys.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -262,6 +263,23 @@ protected:
 };
 
 // ---------------------------------------------------------------- form
+
+namespace {
+TWeakRef<TForm>& mainFormRef()
+{
+    static TWeakRef<TForm> ref;
+    return ref;
+}
+} // namespace
+
+TForm* TForm::MainForm() { return mainFormRef().Get(); }
+void TForm::SetMainForm(TForm* form) { mainFormRef() = form; }
+
+TForm* TForm::ActiveForm()
+{
+    auto* host = dynamic_cast<TFormHost*>(QApplication::activeWindow());
+    return host ? host->form_ : nullptr;
+}
 
 TForm::TForm(TComponent* owner) : TControl(owner)
 {

@@ -130,6 +130,12 @@ public:
     void HandleTouch(const std::vector<TTouch>& points, TTouchAction action);
     void HandleInputMethod(const TInputMethodEvent& event);
 
+    // The program's main form (set by the program; null when unset or freed), and the form
+    // whose window is active (null when none of ours is).
+    static TForm* MainForm();
+    static void SetMainForm(TForm* form);
+    static TForm* ActiveForm();
+
     // The Qt widget that hosts the form (for pop-up placement, native dialogs' parent and
     // sending it Qt events in tests). Owned by the form.
     QWidget* Host() const;

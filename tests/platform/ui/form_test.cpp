@@ -50,6 +50,17 @@ TEST(Form, CloseAsksOnCloseQueryThenOnClose)
     EXPECT_FALSE(form.IsShown());
 }
 
+TEST(Form, MainFormIsAWeakReference)
+{
+    EXPECT_EQ(TForm::MainForm(), nullptr);
+    {
+        TForm form;
+        TForm::SetMainForm(&form);
+        EXPECT_EQ(TForm::MainForm(), &form);
+    }
+    EXPECT_EQ(TForm::MainForm(), nullptr);
+}
+
 // Closing the last shown form ends the application's event loop, as the program's main
 // form does.
 TEST(Form, ClosingTheLastFormEndsTheEventLoop)
