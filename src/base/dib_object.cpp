@@ -380,6 +380,9 @@ bool TDibObject::loadCurrent(Source& src, const TDibExFileHeader& h)
     QByteArray packed;
     if (!src.block(h.dehAlphaSize, packed))
         return false;
+    // Inflated no further than the picture's size: a damaged plane, or one larger than the
+    // picture (which would have to be inflated unchecked to tell the two apart), fails the
+    // record; a shorter one is ignored and the picture stays opaque.
     const auto plane = DecompressBuffer(packed, qsizetype(img.width()) * img.height());
     if (!plane)
         return false;

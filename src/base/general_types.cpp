@@ -391,8 +391,10 @@ QByteArray CompressBuffer(const void* src, std::size_t size)
     return out;
 }
 
-std::optional<QByteArray> DecompressBuffer(QByteArrayView src, qsizetype maxSize)
+std::optional<QByteArray> DecompressBuffer(QByteArrayView src, qsizetype maxSize, bool* overLimit)
 {
+    if (overLimit)
+        *overLimit = false;
     if (src.isEmpty())
         return std::nullopt;
     // Deflate cannot expand beyond about 1032 : 1; a larger claim is not backed by the input.
@@ -433,8 +435,11 @@ std::optional<QByteArray> DecompressBuffer(QByteArrayView src, qsizetype maxSize
         in += chunkIn - zs.avail_in;
         inLeft -= chunkIn - zs.avail_in;
         if (probing) {
-            if (rc != Z_STREAM_END || zs.avail_out != chunkOut)
+            if (rc != Z_STREAM_END || zs.avail_out != chunkOut) {
+                if (overLimit && zs.avail_out != chunkOut)
+                    *overLimit = true;
                 rc = Z_BUF_ERROR; // more output than allowed, or no end
+            }
             break;
         }
         produced += chunkOut - zs.avail_out;

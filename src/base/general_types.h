@@ -182,7 +182,9 @@ inline QByteArray CompressBuffer(QByteArrayView src)
 // stream, or output beyond maxSize bytes. With maxSize < 0 the limit is what a deflate
 // stream of that length can expand to (1032 : 1), so a crafted block can never ask for
 // more memory than its own size justifies. Bytes after the end of the stream are ignored.
-std::optional<QByteArray> DecompressBuffer(QByteArrayView src, qsizetype maxSize = -1);
+// *overLimit, when given, tells whether the failure was output beyond maxSize (the stream
+// may be sound but is larger than the caller wanted).
+std::optional<QByteArray> DecompressBuffer(QByteArrayView src, qsizetype maxSize = -1, bool* overLimit = nullptr);
 
 // ---- values read once at start ----
 

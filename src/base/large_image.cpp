@@ -173,11 +173,13 @@ void TLargeImage::Draw(QPainter& canvas, const QRectF& sRt, const QRectF& dRt, f
         return;
     const double scaleX = dRt.width() / sRt.width();
     const double scaleY = dRt.height() / sRt.height();
-    const QRect src = sRt.toAlignedRect();
+    // The source rectangle rounded to whole pixels; edges are exclusive.
+    const double sl = std::nearbyint(sRt.left()), st = std::nearbyint(sRt.top());
+    const double sr = std::nearbyint(sRt.right()), sb = std::nearbyint(sRt.bottom());
     std::size_t start = 0;
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         const TIntRect& r = m_items[i].Region;
-        if (QRect(r.Left, r.Top, r.Width(), r.Height()).intersects(src)) {
+        if (r.Left < sr && sl < r.Right && r.Top < sb && st < r.Bottom) {
             start = i;
             break;
         }

@@ -330,7 +330,6 @@ TEST(DexReader, TruncationAndCorruptionTable)
     const QByteArray good = fx::record3(jpeg, 24, plane, frames);
     QByteArray badPlane = plane;
     badPlane[4] = char(badPlane[4] ^ 0x5A);
-    QByteArray bigPlane = fx::zlib(QByteArray(17, char(1)));
     QByteArray hugeCount = fx::Le().u32(0x00DEFDEF).i32(2).i32(2).u16(20).u32(20).u16(0xFFFF).b;
     QByteArray namePastEnd = fx::Le().u32(0x00DEFDEF).i32(2).i32(2).u16(20).u32(60).u16(1)
                                  .i32(0).i32(0).i32(0).i32(0).i32(1).i32(1).i32(1).i32(1).u16(400).raw("ab").b;
@@ -350,7 +349,7 @@ TEST(DexReader, TruncationAndCorruptionTable)
         {"alpha past end", good.left(24 + jpeg.size() + plane.size() - 1)},
         {"alpha size huge", fx::header(0x00030000, 0, 24, std::uint32_t(jpeg.size()), 0x7FFFFFFF) + jpeg + plane},
         {"alpha zlib damaged", fx::record3(jpeg, 24, badPlane)},
-        {"alpha larger than picture", fx::record3(jpeg, 24, bigPlane)},
+        {"alpha larger than picture", fx::record3(jpeg, 24, fx::zlib(QByteArray(17, char(1))))},
         {"frame header cut", good.left(good.size() - frames.size() + 10)},
         {"frame item cut", good.left(good.size() - 3)},
         {"frame count huge", fx::record3(jpeg, 24, plane, hugeCount)},
@@ -384,6 +383,17 @@ TEST(DexReader, TruncationAndCorruptionTable)
     EXPECT_TRUE(loadBuffer(noTable, fx::record3(jpeg, 24, plane, wrongTable), &pos));
     EXPECT_EQ(noTable.FrameCount(), 0);
     EXPECT_EQ(pos, std::size_t(24 + jpeg.size() + plane.size()));
+}
+
+TEST(DexReader, AlphaPlaneShorterThanThePictureIsIgnored)
+{
+    const QByteArray jpeg = fx::encoded(opaque(4, 4).convertToFormat(QImage::Format_RGB32), "jpeg", 90);
+    for (int size : {1, 15}) {
+        TDibObject dib(true);
+        ASSERT_TRUE(loadBuffer(dib, fx::record3(jpeg, 24, fx::zlib(QByteArray(size, char(7)))))) << size;
+        EXPECT_FALSE(dib.HasAlphaChannel()) << size;
+        EXPECT_EQ(qAlpha(dib.Image().pixel(3, 3)), 255) << size;
+    }
 }
 
 TEST(DexReader, OldAlphaOfAnotherSizeOrDepthIsIgnored)

@@ -233,7 +233,11 @@ TEST(Zlib, BadBlocksFail)
     badSum[badSum.size() - 1] = char(badSum[badSum.size() - 1] ^ 0x55);
     EXPECT_FALSE(DecompressBuffer(badSum).has_value());
     // A limit below the real size fails; exactly the size passes.
-    EXPECT_FALSE(DecompressBuffer(z, data.size() - 1).has_value());
+    bool overLimit = false;
+    EXPECT_FALSE(DecompressBuffer(z, data.size() - 1, &overLimit).has_value());
+    EXPECT_TRUE(overLimit);
+    EXPECT_FALSE(DecompressBuffer(z.left(z.size() - 1), data.size(), &overLimit).has_value());
+    EXPECT_FALSE(overLimit);
     EXPECT_TRUE(DecompressBuffer(z, data.size()).has_value());
     // Trailing bytes after the stream are ignored.
     EXPECT_EQ(DecompressBuffer(z + QByteArray("tail")).value_or(QByteArray()), data);
