@@ -1,6 +1,8 @@
 #include "platform/ui/animation.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -213,9 +215,10 @@ public:
             clock_.start();
         a->lastNs_ = clock_.nsecsElapsed();
         if (!timer_) {
-            timer_ = std::make_unique<QTimer>();
+            // Owned by the application object, so it goes before the event dispatcher.
+            timer_ = new QTimer(QCoreApplication::instance());
             timer_->setTimerType(Qt::PreciseTimer);
-            QObject::connect(timer_.get(), &QTimer::timeout, [this] { Tick(); });
+            QObject::connect(timer_.data(), &QTimer::timeout, [this] { Tick(); });
         }
         if (!timer_->isActive())
             timer_->start(16);
@@ -248,7 +251,7 @@ private:
     }
 
     std::vector<TAnimation*> running_;
-    std::unique_ptr<QTimer> timer_;
+    QPointer<QTimer> timer_;
     QElapsedTimer clock_;
 };
 

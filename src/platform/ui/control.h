@@ -12,6 +12,8 @@
 //
 // Freeing: a control frees its children (and, as a component, what it owns). A control
 // freed while it is focused, captured or under the mouse is forgotten by its form first.
+// From inside an event handler, free controls with Free() or Release() (component.h),
+// which wait until the handler returned; never delete the control whose handler runs.
 //
 // Writing a new control kind:
 //   class TDial : public TControl {
@@ -26,6 +28,9 @@
 //       }
 //       void KeyDown(std::uint16_t& key, QChar& keyChar, TShiftState s) override;
 //   };
+// Paint may change the painter's pen, brush, font, clip and transform freely: the tree
+// saves and restores the painter around it, and calls it only when the control meets the
+// area being painted. Children paint after (over) their parent.
 // Call Repaint() (or InvalidateRect) when what Paint draws changes; override Resize() to
 // react to size changes and DoRealign() for a layout of one's own. Overrides of the event
 // operations call the base to keep the On... events firing.

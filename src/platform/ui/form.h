@@ -22,7 +22,8 @@
 // handler are freed after it returns.
 //
 // A form paints itself into a QImage without a window (PaintToImage); the host widget
-// exists from construction but shows only with Show/ShowModal.
+// exists from construction but shows only with Show/ShowModal. Forms are made after the
+// QApplication and on the main thread.
 
 #include "platform/ui/control.h"
 
