@@ -7,11 +7,15 @@
 
 namespace lumora::base {
 
-QCollator TDataStringList::collator() const
+const QCollator& TDataStringList::collator() const
 {
-    QCollator c{QLocale()};
-    c.setCaseSensitivity(FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
-    return c;
+    const QLocale locale;
+    if (!collator_ || collatorCase_ != FCaseSensitive || collator_->locale() != locale) {
+        collator_ = std::make_shared<QCollator>(locale);
+        collator_->setCaseSensitivity(FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        collatorCase_ = FCaseSensitive;
+    }
+    return *collator_;
 }
 
 int TDataStringList::CompareStrings(const QString& a, const QString& b) const
@@ -45,7 +49,7 @@ void TDataStringList::ExchangeItems(int index1, int index2)
 
 int TDataStringList::IndexOf(const QString& st) const
 {
-    const QCollator c = collator();
+    const QCollator& c = collator();
     for (int i = 0; i < Count(); ++i)
         if (c.compare(List[size_t(i)]->valueString, st) == 0)
             return i;
@@ -89,7 +93,7 @@ void TDataStringList::Sort()
 
 bool TDataStringList::Find(const QString& s, int& index) const
 {
-    const QCollator c = collator();
+    const QCollator& c = collator();
     int lo = 0, hi = Count() - 1;
     bool found = false;
     while (lo <= hi) {

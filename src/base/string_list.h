@@ -62,11 +62,14 @@ public:
 
 private:
     bool valid(int index) const { return index >= 0 && index < Count(); }
-    QCollator collator() const;
+    // The comparison of the current locale and case setting (made again when either changed).
+    const QCollator& collator() const;
     void quickSort(const QCollator& c, int l, int r);
 
     std::vector<std::unique_ptr<TDataStringItem>> List;
     bool FCaseSensitive = false;
+    mutable std::shared_ptr<QCollator> collator_;
+    mutable bool collatorCase_ = false;
 };
 
 } // namespace lumora::base
