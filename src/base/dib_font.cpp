@@ -168,7 +168,6 @@ bool TDibFont::LoadFromFile(const QString& fileName)
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QFile f(name);
     if (!f.open(QIODevice::ReadOnly)) {
-        dropImages();
         FLastError = QStringLiteral("Cannot open the font file");
         return false;
     }

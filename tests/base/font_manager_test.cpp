@@ -297,3 +297,30 @@ TEST(FontManagerCurrent, OneCurrentManagerAtATime)
     DestroyCurrentFontManager();
     EXPECT_EQ(CurrentFontManager(), nullptr);
 }
+
+TEST_F(FontManager, CachesAreClearedSavedAndReloaded)
+{
+    put("a.dfp", handPackage("Alpha", {{12, false, false}}, {SyntheticFont().file(2 | 4)}));
+    manager.AutoRegisterPackages(dir.path());
+    TDibFont* f = manager.CreateFont(QStringLiteral("Alpha"), 12, false, false);
+    ASSERT_NE(f, nullptr);
+    f->SetFontColor(RGB(0, 0, 200));
+    f->SetFontColor(RGB(0, 100, 0));
+
+    QTemporaryDir caches;
+    manager.SaveCaches(caches.path());
+    EXPECT_EQ(f->FontBitmap(), nullptr);
+    manager.ReloadCaches(caches.path());
+    ASSERT_NE(f->FontBitmap(), nullptr);
+    EXPECT_EQ(f->FontBitmap()->pixel(0, 0), qRgba(0, 0, 200, 255));
+
+    manager.ClearCaches();
+    EXPECT_EQ(f->FontBitmap(), nullptr);
+    EXPECT_EQ(f->OutlineBitmap(), nullptr);
+    QFile file(path("a.dfp"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(manager.ObjList()[0]->Reload(&file));
+    ASSERT_NE(f->FontBitmap(), nullptr);
+    EXPECT_NE(f->OutlineBitmap(), nullptr);
+    manager.DeleteFont(f);
+}
