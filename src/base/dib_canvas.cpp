@@ -403,6 +403,8 @@ void TDibCanvas::PrepareDibFont()
 
 float TDibCanvas::TextOutOn(TCanvas* target, float x, float y, const QString& text)
 {
+    if (!target)
+        return 0; // no surface: nothing drawn, nothing reported
     QPointF pen = ToPixels(x, y);
     float script = 0;
     if (m_scriptMode < 0)
