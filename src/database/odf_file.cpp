@@ -1,21 +1,9 @@
 #include "database/odf_file.h"
 
-// The archive and relation modules plug into the table when they are part of the build.
-#if __has_include("database/archive.cpp")
-#define LUMORA_DB_HAVE_ARCHIVE 1
-#endif
-#if __has_include("database/relation.cpp")
-#define LUMORA_DB_HAVE_RELATION 1
-#endif
-
 #include "base/bytes.h"
 #include "base/general_types.h"
 #include "database/odf_helpers.h"
 #include "database/odf_memo.h"
-
-#ifdef LUMORA_DB_HAVE_ARCHIVE
-#include "database/archive.h"
-#endif
 
 #include <QBuffer>
 #include <QFile>
@@ -217,15 +205,11 @@ void TODFFile::openExisting(const QString& aFile, std::uint16_t aMode, qint64 at
         // rest of the file.
         FArchived = true;
         odfMode = kOdfReadOnly;
-#ifdef LUMORA_DB_HAVE_ARCHIVE
         if (!openArchive())
             return refuse("damaged archive");
         odfState = 0;
         const int slot = RegisterOpenTable(this);
         odfAlias = QStringLiteral("A%1").arg(slot);
-#else
-        return refuse("archives cannot be read");
-#endif
         return;
     }
 
@@ -349,9 +333,7 @@ void TODFFile::readRecord()
     if (odfBuffer.empty())
         return;
     if (FArchived) {
-#ifdef LUMORA_DB_HAVE_ARCHIVE
         readArchiveRecord(CurrentRecord);
-#endif
         odfTempBuffer = odfBuffer;
         return;
     }
@@ -807,13 +789,8 @@ std::optional<QByteArray> TODFFile::ReadFromMemo(const QString& aName)
     const TMemoField m = f->fm();
     if (!m.holdsMemo())
         return std::nullopt;
-    if (FArchived) {
-#ifdef LUMORA_DB_HAVE_ARCHIVE
+    if (FArchived)
         return readArchiveMemo(m);
-#else
-        return std::nullopt;
-#endif
-    }
     TOdfFileStream memo;
     if (!memo.open(odfMemoFile, TOdfFileStream::Mode::ReadOnly)) {
         FLastError = QStringLiteral("the memo file cannot be opened");
@@ -834,12 +811,8 @@ qint64 TODFFile::ReadMemoToStream(QIODevice* aStream, const QString& aName)
     if (m.mfStyle == 0 || m.mfPosition == 0)
         return 0;
     if (FArchived) {
-#ifdef LUMORA_DB_HAVE_ARCHIVE
         const QByteArray data = readArchiveMemo(m);
         return aStream->write(data) == data.size() ? data.size() : -1;
-#else
-        return 0;
-#endif
     }
     TOdfFileStream memo;
     if (!memo.open(odfMemoFile, TOdfFileStream::Mode::ReadOnly)) {
@@ -955,16 +928,5 @@ void TODFFile::SetFilterTo(std::unique_ptr<TODFFilter> filter)
     odfFilter = std::move(filter);
     goAfterOrder();
 }
-
-// ---- hooks of modules not built in ----
-#ifndef LUMORA_DB_HAVE_RELATION
-void TODFFile::followRelation() {}
-#endif
-#ifndef LUMORA_DB_HAVE_ARCHIVE
-bool TODFFile::openArchive() { return false; }
-void TODFFile::readArchiveRecord(std::uint32_t) {}
-QByteArray TODFFile::readArchiveMemo(const TMemoField&) { return {}; }
-bool TODFFile::archiveKeyOrder(QString&, bool&, bool&) const { return false; }
-#endif
 
 } // namespace lumora::database
