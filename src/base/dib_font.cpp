@@ -471,6 +471,7 @@ void TDibFont::SetFontImage(const QImage& bitmap)
 {
     FColorItems.clear();
     FCurrent = -1;
+    FColor = 0; // the new image is black ink, and the font says so
     if (!bitmap.isNull())
         addColorItem(0, bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }

@@ -51,6 +51,23 @@ std::unique_ptr<TDibFont> readFontAt(QIODevice& dev, std::int32_t size)
     return font;
 }
 
+// Equal but for the case of the ASCII letters.
+bool sameFileName(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- package bytes ----
@@ -430,8 +447,7 @@ TDibFont* TDibFontManager::CreateFont(const QString& name, int size, bool bold, 
         ++item->UsedCount;
     } else {
         for (const auto& obj : m_objects) {
-            if (obj->Position == a->FilePosition
-                && obj->FontFile.compare(a->FontFile, Qt::CaseInsensitive) == 0) {
+            if (obj->Position == a->FilePosition && sameFileName(obj->FontFile, a->FontFile)) {
                 item = obj.get();
                 break;
             }
