@@ -122,7 +122,8 @@ public:
     // The property the animation drives: for a control, say
     //     anim->Setter = [c](float v) { c->SetOpacity(v); };
     //     anim->Getter = [c] { return c->Opacity(); };
-    // The setter must not free the animation.
+    // The setter must not free the animation. Make the animated control (or one of its
+    // ancestors) the animation's owner, so the animation cannot outlive what it sets.
     std::function<void(float)> Setter;
     std::function<float()> Getter;
 

@@ -172,6 +172,43 @@ TEST(Form, WindowStatesAndResize)
     form.Hide();
 }
 
+// Counts its paints.
+class CountingRect : public TRectangle {
+public:
+    using TRectangle::TRectangle;
+    void Paint(QPainter& canvas) override
+    {
+        ++paints;
+        TRectangle::Paint(canvas);
+    }
+    int paints = 0;
+};
+
+TEST(Form, ARepaintPaintsOnlyWhatMeetsTheChangedArea)
+{
+    TForm form;
+    form.SetClientSize(400, 300);
+    auto* near = new CountingRect(&form);
+    near->SetParent(&form);
+    near->SetBounds(10, 10, 50, 50);
+    auto* far = new CountingRect(&form);
+    far->SetParent(&form);
+    far->SetBounds(300, 200, 50, 50);
+    form.Show();
+    ASSERT_TRUE(test::WaitUntil([&] { return near->paints > 0 && far->paints > 0; }));
+    test::RunFor(30);
+    near->paints = far->paints = 0;
+    near->SetFill(Qt::red);
+    ASSERT_TRUE(test::WaitUntil([&] { return near->paints > 0; }));
+    test::RunFor(30);
+    EXPECT_EQ(far->paints, 0);
+    // Moving a control repaints where it was and where it goes.
+    near->paints = 0;
+    far->SetPosition(20, 20);
+    ASSERT_TRUE(test::WaitUntil([&] { return near->paints > 0 && far->paints > 0; }));
+    form.Hide();
+}
+
 TEST(Form, RepaintAndInvalidateUpdateTheShownWindow)
 {
     TForm form;
