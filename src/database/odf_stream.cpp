@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,9 +99,11 @@ bool TOdfFileStream::open(const QString& path, Mode mode, Lock lock)
         ::close(fd);
         return false;
     }
+    bool locked = false;
     if (lock != Lock::None) {
         const int how = (lock == Lock::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
-        if (::flock(fd, how) != 0 && lock == Lock::Exclusive) {
+        locked = ::flock(fd, how) == 0;
+        if (!locked && lock == Lock::Exclusive) {
             m_error = QStringLiteral("the file is in use by another writer");
             ::close(fd);
             return false;
@@ -114,13 +117,42 @@ bool TOdfFileStream::open(const QString& path, Mode mode, Lock lock)
     }
     m_fd = fd;
     m_writable = mode != Mode::ReadOnly;
+    m_locked = locked;
+    m_size = mode == Mode::CreateReplace ? 0 : qint64(st.st_size);
     m_dev = std::uint64_t(st.st_dev);
     m_ino = std::uint64_t(st.st_ino);
     return true;
 }
 
+bool TOdfFileStream::mapAtLeast(qint64 end)
+{
+    if (!m_locked || end > m_size)
+        return false;
+    if (m_map && end <= m_mapLen)
+        return true;
+    unmap();
+    if (m_size <= 0)
+        return false;
+    void* p = ::mmap(nullptr, size_t(m_size), PROT_READ, MAP_SHARED, m_fd, 0);
+    if (p == MAP_FAILED)
+        return false;
+    m_map = static_cast<const char*>(p);
+    m_mapLen = m_size;
+    return true;
+}
+
+void TOdfFileStream::unmap()
+{
+    if (m_map)
+        ::munmap(const_cast<char*>(m_map), size_t(m_mapLen));
+    m_map = nullptr;
+    m_mapLen = 0;
+}
+
 void TOdfFileStream::close()
 {
+    unmap();
+    m_locked = false;
     if (m_fd >= 0) {
         ::close(m_fd); // also releases the lock
         m_fd = -1;
@@ -132,6 +164,8 @@ qint64 TOdfFileStream::size() const
 {
     if (m_fd < 0)
         return -1;
+    if (m_locked)
+        return m_size;
     struct stat st {};
     if (::fstat(m_fd, &st) != 0)
         return -1;
@@ -142,6 +176,15 @@ qint64 TOdfFileStream::readAt(qint64 pos, void* dst, qint64 n)
 {
     if (m_fd < 0 || pos < 0 || n < 0)
         return -1;
+    if (m_locked) {
+        const qint64 avail = std::max<qint64>(0, std::min(n, m_size - pos));
+        if (avail == 0)
+            return 0;
+        if (mapAtLeast(pos + avail)) {
+            std::memcpy(dst, m_map + pos, size_t(avail));
+            return avail;
+        }
+    }
     qint64 total = 0;
     auto* out = static_cast<char*>(dst);
     while (total < n) {
@@ -177,10 +220,14 @@ bool TOdfFileStream::writeAt(qint64 pos, const void* src, qint64 n)
             if (errno == EINTR)
                 continue;
             m_error = sysError(errno);
+            struct stat st {};
+            if (::fstat(m_fd, &st) == 0)
+                m_size = qint64(st.st_size); // a partial write may have grown the file
             return false;
         }
         total += w;
     }
+    m_size = std::max(m_size, pos + n);
     return true;
 }
 
@@ -193,10 +240,13 @@ bool TOdfFileStream::resize(qint64 newSize)
         m_error = sysError(ENOSPC);
         return false;
     }
+    if (newSize < m_mapLen)
+        unmap(); // never keep a mapping past the end of the file
     if (::ftruncate(m_fd, off_t(newSize)) != 0) {
         m_error = sysError(errno);
         return false;
     }
+    m_size = newSize;
     return true;
 }
 

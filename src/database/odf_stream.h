@@ -81,8 +81,18 @@ public:
     static void setWriteBudgetForTesting(qint64 bytes);
 
 private:
+    // Reads of a locked file come from a shared read-only mapping: with the lock held no other
+    // writer can change or cut the file, and our own writes reach the mapping through the page
+    // cache. The mapping follows growth on demand and is dropped before any shrink.
+    bool mapAtLeast(qint64 end);
+    void unmap();
+
     int m_fd = -1;
     bool m_writable = false;
+    bool m_locked = false;
+    qint64 m_size = 0; // kept while locked
+    const char* m_map = nullptr;
+    qint64 m_mapLen = 0;
     QString m_path;
     QString m_error;
     std::uint64_t m_dev = 0;
