@@ -140,6 +140,11 @@ TEST(DexReader, HandBuiltPngRecordWithFramesAndTrailingBytes)
         EXPECT_EQ(dib.GetFrameInfo(1)->Name, QStringLiteral("second"));
         EXPECT_EQ(dib.GetFrameInfo(1)->Position, QPoint(3, 0));
         EXPECT_EQ(dib.FrameWidth(), 3);
+        // Through our writer and back: the same pixels and frames.
+        TDibObject again(true);
+        ASSERT_TRUE(again.LoadFromBuffer(dib.EncodeDex(100)));
+        EXPECT_EQ(again.Image(), dib.Image());
+        EXPECT_EQ(*again.Frames(), *dib.Frames());
     }
 }
 
@@ -197,6 +202,14 @@ TEST(DexReader, OldVersionsDecodeToTheSamePixels)
                     first = obj.Image();
                 else
                     EXPECT_EQ(obj.Image(), first) << version;
+                // Written back, an old record becomes a current one with the same pixels.
+                const QByteArray current = obj.EncodeDex(100);
+                EXPECT_EQ(u32At(current, 4), 0x00030000u);
+                TDibObject again(true);
+                ASSERT_TRUE(again.LoadFromBuffer(current));
+                EXPECT_FALSE(again.IsOldFormat());
+                EXPECT_EQ(again.Image(), obj.Image());
+                EXPECT_EQ(again.AlphaBuffer(), obj.AlphaBuffer());
             }
         }
     }
