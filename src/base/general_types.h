@@ -186,6 +186,19 @@ inline QByteArray CompressBuffer(QByteArrayView src)
 // may be sound but is larger than the caller wanted).
 std::optional<QByteArray> DecompressBuffer(QByteArrayView src, qsizetype maxSize = -1, bool* overLimit = nullptr);
 
+// ---- self-drawn text controls ----
+
+// What the self-drawn edits and the combo box offer to the controls that embed them (the
+// exercise answer fields draw such a control and read and set its text).
+class IDibCanvasControl {
+public:
+    virtual ~IDibCanvasControl() = default;
+    // The picture the control rendered last.
+    virtual QImage GetBitmap() const = 0;
+    virtual QString GetText() const = 0;
+    virtual void SetText(const QString& text) = 0;
+};
+
 // ---- values read once at start ----
 
 // The platform screen scale (1 without a screen); any value above 1 becomes exactly 2.
