@@ -101,8 +101,18 @@ public:
 protected:
     bool event(QEvent* e) override
     {
-        ++depth_;
-        bool result = true;
+        // The host's own deferred deletion frees it inside this call: touch nothing after.
+        if (e->type() == QEvent::DeferredDelete)
+            return QWidget::event(e);
+        // Every host event (paint and resize too) is a dispatch: Free() in a handler waits.
+        // The guard ends first, while depth_ still shows the host busy, so a form freed by
+        // it frees its host later (deleteLater), never under this call.
+        struct Depth {
+            int& d;
+            explicit Depth(int& depth) : d(depth) { ++d; }
+            ~Depth() { --d; }
+        } depth(depth_);
+        TDispatchGuard guard;
         switch (e->type()) {
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
@@ -120,13 +130,11 @@ protected:
             if (form_)
                 form_->HandleTouch(points, action);
             e->accept();
-            break;
+            return true;
         }
         default:
-            result = QWidget::event(e);
+            return QWidget::event(e);
         }
-        --depth_;
-        return result;
     }
 
     void paintEvent(QPaintEvent* e) override
@@ -510,6 +518,7 @@ void TForm::Paint(QPainter& canvas)
 
 void TForm::PaintTo(QPainter& canvas, const QRectF& dirty)
 {
+    TDispatchGuard guard;
     PaintTree(canvas, dirty, canvas.worldTransform(), canvas.opacity());
 }
 

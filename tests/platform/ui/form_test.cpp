@@ -91,6 +91,25 @@ TEST(Form, CloseWithFreeReleasesTheForm)
     EXPECT_TRUE(test::WaitUntil([&] { return !ref; }));
 }
 
+TEST(Form, AFormFreedFromItsOwnClickIsFreedAfterTheClick)
+{
+    auto* form = new TForm;
+    TWeakRef<TForm> ref(form);
+    form->Show();
+    auto* button = new TRectangle(form);
+    button->SetParent(form);
+    button->SetBounds(0, 0, 50, 50);
+    bool usable = false;
+    button->OnClick = [&](TObject* s) {
+        form->Free();
+        usable = ref && static_cast<TControl*>(s)->ParentForm() == form;
+    };
+    test::ClickAt(*form, QPointF(10, 10));
+    EXPECT_TRUE(usable);
+    EXPECT_FALSE(ref); // freed when the host's event returned; its widget goes later
+    test::RunFor(20);
+}
+
 TEST(Form, ShowModalReturnsTheModalResult)
 {
     TForm dialog;
