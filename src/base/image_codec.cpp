@@ -66,26 +66,32 @@ QImage DecodePictureFile(const QString& fileName)
 QImage DecodeDib(QByteArrayView dib)
 {
     ByteReader r(dib);
-    std::uint32_t headerSize = 0, compression = 0, colorsUsed = 0;
-    std::int32_t width = 0, height = 0;
-    std::uint16_t planes = 0, bitCount = 0;
-    r.u32(headerSize);
-    r.i32(width);
-    r.i32(height);
-    r.u16(planes);
-    r.u16(bitCount);
-    r.u32(compression);
-    if (!r.ok() || headerSize < 12 || headerSize > std::uint32_t(dib.size()))
+    std::uint32_t headerSize = 0;
+    if (!r.u32(headerSize) || headerSize < 12 || headerSize > std::uint32_t(dib.size()))
         return {};
-    if (headerSize >= 36 && dib.size() >= 36)
-        colorsUsed = readU32(dib.data() + 32);
-    std::uint64_t tableEntries = colorsUsed;
-    if (tableEntries == 0 && bitCount <= 8)
-        tableEntries = 1ull << bitCount;
-    std::uint64_t offset = 14ull + headerSize + tableEntries * 4;
-    constexpr std::uint32_t kBitFields = 3;
-    if (headerSize == 40 && compression == kBitFields)
-        offset += 12;
+    std::uint64_t offset = 0;
+    if (headerSize == 12) {
+        // The oldest header: 16-bit sizes and a colour table of 3-byte entries.
+        const std::uint16_t bitCount = readU16(dib.data() + 10);
+        const std::uint64_t entries = bitCount <= 8 ? (1ull << bitCount) : 0;
+        offset = 14ull + headerSize + entries * 3;
+    } else {
+        if (headerSize < 16)
+            return {};
+        const std::uint16_t bitCount = readU16(dib.data() + 14);
+        const std::uint32_t compression = headerSize >= 20 ? readU32(dib.data() + 16) : 0;
+        const std::uint32_t colorsUsed = headerSize >= 36 ? readU32(dib.data() + 32) : 0;
+        std::uint64_t entries = colorsUsed;
+        if (entries == 0 && bitCount <= 8)
+            entries = 1ull << bitCount;
+        offset = 14ull + headerSize + entries * 4;
+        // Colour masks follow a 40-byte header for bit-field pixels (three, or four with alpha).
+        constexpr std::uint32_t kBitFields = 3, kAlphaBitFields = 6;
+        if (headerSize == 40 && compression == kBitFields)
+            offset += 12;
+        else if (headerSize == 40 && compression == kAlphaBitFields)
+            offset += 16;
+    }
     if (offset > 14ull + std::uint64_t(dib.size()))
         return {};
     QByteArray file;

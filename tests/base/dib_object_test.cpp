@@ -319,3 +319,46 @@ TEST(DibObject, MakeFramesFromFilesAndFileLoading)
     }
     EXPECT_FALSE(loaded.LoadFromFile(garbage));
 }
+
+#include "dex_fixtures.h"
+
+// Headerless device-independent bitmaps of the header forms and depths old records hold.
+TEST(DibObject, AssignDibForms)
+{
+    // 8-bit with a colour table of two entries: rows bottom-up, padded to 4.
+    QByteArray pal8 = fx::Le().u32(40).i32(3).i32(2).u16(1).u16(8).u32(0).u32(8).i32(0).i32(0).u32(2).u32(0)
+                          .u8(0).u8(0).u8(255).u8(0)   // entry 0: red (blue, green, red, 0)
+                          .u8(255).u8(0).u8(0).u8(0)   // entry 1: blue
+                          .u8(1).u8(1).u8(1).u8(0xEE)  // bottom row: blue blue blue
+                          .u8(0).u8(1).u8(0).u8(0xEE)  // top row: red blue red
+                          .b;
+    // The oldest 12-byte header, 24 bits, 16-bit sizes.
+    QByteArray core = fx::Le().u32(12).u16(2).u16(1).u16(1).u16(24).u8(0).u8(255).u8(0).u8(255).u8(255).u8(255)
+                          .u16(0).b;
+    // 32 bits with colour masks after the 40-byte header.
+    QByteArray fields = fx::Le().u32(40).i32(1).i32(1).u16(1).u16(32).u32(3).u32(4).i32(0).i32(0).u32(0).u32(0)
+                            .u32(0x00FF0000).u32(0x0000FF00).u32(0x000000FF).u32(0x00203040).b;
+    struct Case { const char* what; QByteArray dib; int w, h; QPoint at; QRgb expected; };
+    const Case cases[] = {
+        {"8-bit palette", pal8, 3, 2, QPoint(0, 0), 0xFFFF0000u},
+        {"8-bit palette, bottom row", pal8, 3, 2, QPoint(2, 1), 0xFF0000FFu},
+        {"core header", core, 2, 1, QPoint(0, 0), 0xFF00FF00u},
+        {"core header, second pixel", core, 2, 1, QPoint(1, 0), 0xFFFFFFFFu},
+        {"bit fields", fields, 1, 1, QPoint(0, 0), 0xFF203040u},
+        {"24-bit", fx::dib24(2, 2, fx::oldPixels()), 2, 2, QPoint(0, 1), 0xFF0000FFu},
+    };
+    for (const auto& c : cases) {
+        TDibObject dib(true);
+        ASSERT_TRUE(dib.AssignDib(c.dib.constData(), std::size_t(c.dib.size()))) << c.what;
+        EXPECT_EQ(dib.Width(), c.w) << c.what;
+        EXPECT_EQ(dib.Height(), c.h) << c.what;
+        EXPECT_EQ(dib.Image().pixel(c.at), c.expected) << c.what;
+    }
+    TDibObject bad(false);
+    const QByteArray hugeTable = fx::Le().u32(40).i32(1).i32(1).u16(1).u16(8).u32(0).u32(0).i32(0).i32(0)
+                                     .u32(0x40000000).u32(0).b;
+    EXPECT_FALSE(bad.AssignDib(hugeTable.constData(), std::size_t(hugeTable.size())));
+    EXPECT_FALSE(bad.AssignDib("\x05\x00\x00\x00", 4));
+    EXPECT_FALSE(bad.AssignDib(nullptr, 0));
+    EXPECT_TRUE(bad.IsEmpty());
+}
