@@ -435,3 +435,41 @@ TEST(ShippedFonts, VietnameseLettersComposeInTheDefaultFamily)
     }
     manager.DeleteFont(font);
 }
+
+TEST(ShippedFonts, EveryFamilySizeAndStyleIsThere)
+{
+    const QString folder = lumora::os::programDataFolder() + QStringLiteral("/Fonts");
+    if (!QDir(folder).exists())
+        GTEST_SKIP() << "program data not built";
+    TDibFontManager manager;
+    manager.AutoRegisterPackages(folder);
+    QStringList families;
+    manager.GetFontList(families);
+    EXPECT_TRUE(families.contains(QStringLiteral("Segoe UI")));
+    EXPECT_TRUE(families.contains(QStringLiteral("Arial")));
+    for (const char* family : {"Segoe UI", "Arial"}) {
+        QStringList sizes;
+        manager.GetSizeListOfFont(QString::fromLatin1(family), sizes);
+        EXPECT_EQ(sizes, (QStringList{"12", "24"})) << family;
+        for (int size : {12, 24}) {
+            std::set<TDibFont*> distinct;
+            float regularWidth = 0;
+            for (int style = 0; style < 4; ++style) {
+                TDibFont* f = manager.CreateFont(QString::fromLatin1(family), size, style & 1, style & 2);
+                ASSERT_NE(f, nullptr) << family << size << style;
+                EXPECT_EQ(int(f->Header.dfSize), size);
+                EXPECT_NE(f->OutlineBitmap(), nullptr);
+                EXPECT_NE(f->ShadowBitmap(), nullptr);
+                const float w = f->TextWidth(QStringLiteral("Learning English"));
+                if (style == 0) {
+                    regularWidth = w;
+                } else if (style == 1) {
+                    EXPECT_GT(w, regularWidth) << family << size; // bold is wider
+                }
+                distinct.insert(f);
+                manager.DeleteFont(f);
+            }
+            EXPECT_EQ(distinct.size(), 4u);
+        }
+    }
+}

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kAtlasWidth = 512;
 constexpr int kGap = 1;  // empty pixels between cells, so outline and shadow never touch
-constexpr int kPad = 1;  // empty pixels around the ink inside a cell
+constexpr int kPad = 1;  // empty columns left and right of the ink inside a cell
 constexpr int kOversample = 4; // resolution of the accent placement
 
 struct Box {
@@ -256,8 +256,9 @@ QByteArray RenderBitmapFont(const FontRequest& request, QString& error)
         } else {
             slot.left = int(std::floor(box.left())) - kPad;
             slot.right = int(std::ceil(box.right())) + kPad;
-            top = std::min(top, std::floor(box.top()) - kPad);
-            bottom = std::max(bottom, std::ceil(box.bottom()) + kPad);
+            // Cells are only as high as the ink needs, so lines keep the font's own spacing.
+            top = std::min(top, std::floor(box.top()));
+            bottom = std::max(bottom, std::ceil(box.bottom()));
         }
     }
     const int baseline = int(-top);
