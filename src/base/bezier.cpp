@@ -1,7 +1,6 @@
 #include "base/bezier.h"
 
-#include <QColor>
-#include <QPen>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QStringList>
 
@@ -29,8 +28,6 @@ int toPixel(float v)
         return 1073741824;
     return int(r);
 }
-
-QColor color(TAlphaColor c) { return QColor::fromRgba(c); }
 
 TPointF mirror(TPointF centre, TPointF p) { return {2 * centre.X - p.X, 2 * centre.Y - p.Y}; }
 
@@ -264,57 +261,65 @@ QPointF TBezierManager::toScreen(TPointF p) const
     return QPointF(double(p.X) * FScale + FOrigin.X, double(p.Y) * FScale + FOrigin.Y);
 }
 
-void TBezierManager::drawNodes(QPainter& canvas) const
+void TBezierManager::drawNodes(TCanvas& canvas) const
 {
     const double size = FControlPointSize;
     const double inset = FScale / 2.0;
-    canvas.setPen(QPen(color(FControlPointColor), FScale));
     for (int i = 0; i < Count(); ++i) {
         const QPointF c = toScreen(FCtrlPts[size_t(i)].pt0);
-        const QRectF box(c.x() - size / 2 + inset, c.y() - size / 2 + inset, size - 2 * inset,
-                         size - 2 * inset);
-        canvas.setBrush(i == FSelecting ? QColor::fromRgba(0xFFFF0000) : QColor(Qt::white));
-        canvas.drawEllipse(box);
+        QPainterPath circle;
+        circle.addEllipse(QRectF(c.x() - size / 2 + inset, c.y() - size / 2 + inset, size - 2 * inset,
+                                 size - 2 * inset));
+        canvas.Fill.Color = i == FSelecting ? 0xFFFF0000u : 0xFFFFFFFFu;
+        canvas.FillPath(circle, 1);
+        canvas.Stroke = TStrokeBrush{FControlPointColor, FScale, TStrokeDash::Solid};
+        canvas.DrawPath(circle, 1);
     }
 }
 
-void TBezierManager::drawHandles(QPainter& canvas) const
+void TBezierManager::drawHandles(TCanvas& canvas) const
 {
     if (FSelecting < 0 || FSelecting >= Count())
         return;
     const TTriplePoint& n = FCtrlPts[size_t(FSelecting)];
-    canvas.setPen(QPen(color(FControlLineColor), 1, Qt::DotLine));
-    canvas.setBrush(Qt::NoBrush);
-    const QPointF line[3] = {toScreen(n.pt1), toScreen(n.pt0), toScreen(n.pt2)};
-    canvas.drawPolyline(line, 3);
-    canvas.setPen(QPen(color(FControlLineColor), 1));
-    canvas.setBrush(QColor(Qt::white));
+    QPainterPath line(toScreen(n.pt1));
+    line.lineTo(toScreen(n.pt0));
+    line.lineTo(toScreen(n.pt2));
+    canvas.Stroke = TStrokeBrush{FControlLineColor, 1, TStrokeDash::Dot};
+    canvas.DrawPath(line, 1);
+    canvas.Stroke = TStrokeBrush{FControlLineColor, 1, TStrokeDash::Solid};
+    canvas.Fill.Color = 0xFFFFFFFFu;
     const double size = FControlPointSize;
     for (TPointF h : {n.pt1, n.pt2}) {
         const QPointF c = toScreen(h);
-        canvas.drawRect(QRectF(c.x() - size / 2, c.y() - size / 2, size, size));
+        const QRectF square(c.x() - size / 2, c.y() - size / 2, size, size);
+        canvas.FillRect(square, 1);
+        canvas.DrawRect(square, 1);
     }
 }
 
-void TBezierManager::DrawCtrlPoints(QPainter& canvas) const
+void TBezierManager::DrawCtrlPoints(TCanvas& canvas) const
 {
+    canvas.SaveState();
     drawNodes(canvas);
     drawHandles(canvas);
+    canvas.RestoreState();
 }
 
-void TBezierManager::Draw(QPainter& canvas) const
+void TBezierManager::Draw(TCanvas& canvas) const
 {
-    canvas.save();
+    canvas.SaveState();
     if (Count() == 1) {
-        if (FCurrentTask != NoTask)
-            DrawCtrlPoints(canvas);
+        if (FCurrentTask != NoTask) {
+            drawNodes(canvas);
+            drawHandles(canvas);
+        }
     } else if (Count() >= 2) {
-        canvas.setPen(QPen(color(FLineColor), FLineWidth * FScale, Qt::SolidLine));
-        canvas.setBrush(Qt::NoBrush);
+        canvas.Stroke = TStrokeBrush{FLineColor, float(FLineWidth) * FScale, TStrokeDash::Solid};
         for (int i = 0; i + 1 < Count(); ++i) {
             const std::vector<TPointF> pts = flatten(i);
             for (size_t k = 0; k + 1 < pts.size(); ++k)
-                canvas.drawLine(toScreen(pts[k]), toScreen(pts[k + 1]));
+                canvas.DrawLine(toScreen(pts[k]), toScreen(pts[k + 1]), 1);
         }
         if (FCurrentTask != NoTask) {
             drawHandles(canvas);
@@ -327,12 +332,14 @@ void TBezierManager::Draw(QPainter& canvas) const
             for (TPointF p : {TPointF(float(r.Left), float(r.Top)), TPointF(float(r.Right), float(r.Top)),
                               TPointF(float(r.Right), float(r.Bottom)), TPointF(float(r.Left), float(r.Bottom))})
                 box << toScreen(RotatePointAround(c, p, FCurrentAngle));
-            canvas.setPen(QPen(QColor(Qt::black), 1, Qt::DashDotLine));
-            canvas.setBrush(Qt::NoBrush);
-            canvas.drawPolygon(box);
+            QPainterPath outline;
+            outline.addPolygon(box);
+            outline.closeSubpath();
+            canvas.Stroke = TStrokeBrush{0xFF000000u, 1, TStrokeDash::DashDot};
+            canvas.DrawPath(outline, 1);
         }
     }
-    canvas.restore();
+    canvas.RestoreState();
 }
 
 // ---- mouse ----

@@ -6,10 +6,10 @@
 // Error model: nothing throws. Indices outside the node list are ignored; the node text
 // reads every field it can and takes 0 for the rest.
 
+#include "base/canvas_painter.h"
 #include "base/general_types.h"
 #include "base/geometry.h"
 
-#include <QPainter>
 #include <QString>
 
 #include <functional>
@@ -108,8 +108,10 @@ public:
     TTriplePoint& Add(TPoint p0, TPoint p1, TPoint p2, std::uint8_t style);
     TTriplePoint& AddNode(const TTriplePoint& node);
 
-    void Draw(QPainter& canvas) const;
-    void DrawCtrlPoints(QPainter& canvas) const;
+    // Draws in screen pixels (editor point * Scale + Origin). Stroke and fill of the canvas
+    // are left as they were.
+    void Draw(TCanvas& canvas) const;
+    void DrawCtrlPoints(TCanvas& canvas) const;
     // Calls proc(x, y) for every pixel of the flattened curve, in order along the curve
     // (each piece reports its pixels from its start up to, not including, its end).
     void DrawDDA(const std::function<void(int, int)>& proc) const;
@@ -168,8 +170,8 @@ private:
     int hitSelectedPart(int x, int y) const;
     void followHandle(TTriplePoint& n, int moved);
     QPointF toScreen(TPointF p) const;
-    void drawHandles(QPainter& canvas) const;
-    void drawNodes(QPainter& canvas) const;
+    void drawHandles(TCanvas& canvas) const;
+    void drawNodes(TCanvas& canvas) const;
     void refreshStore();
 
     std::vector<TTriplePoint> FCtrlPts;

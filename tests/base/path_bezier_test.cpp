@@ -1,4 +1,5 @@
 #include "base/bezier.h"
+#include "base/canvas_recording.h"
 
 #include "support/byte_mutator.h"
 
@@ -248,22 +249,75 @@ TEST(PathBezierTest, NodeEditsAndDrawing)
     e.SetSelIndex(1);
     QImage img(120, 120, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::white);
-    e.SetTask(TBezierManager::RotateCurve); // its dash-dot box is drawn over the nodes
-    {
-        QPainter p(&img);
-        e.Draw(p);
-    }
-    EXPECT_EQ(img.pixel(60, 70), 0xFF000000u);
-    img.fill(Qt::white);
     e.SetTask(TBezierManager::EditNodes);
     {
-        QPainter p(&img);
-        e.Draw(p);
+        TPainterCanvas canvas(&img);
+        e.Draw(canvas);
     }
     // The curve passes left of the right node at (80 + 10, 50); the selected bottom node
     // at (50 + 10, 70) is red.
     EXPECT_EQ(qRed(img.pixel(88, 44)), 0);
     EXPECT_EQ(img.pixel(60, 70), 0xFFFF0000u);
+}
+
+TEST(PathBezierTest, DrawingOperations)
+{
+    TBezierManager e;
+    e.CreateEllipse(50, 50, 60, 40, false);
+    e.SetOrigin({10, 5});
+    e.SetScale(2);
+    e.SetLineColor(0xFF00FF00u);
+    TRecordingCanvas idle(nullptr, QSize(300, 300));
+    e.Draw(idle);
+    // Four segments of eleven pieces each (the first of zero length), nothing else.
+    const auto lines = idle.OfKind(TCanvasOpKind::Line);
+    ASSERT_EQ(lines.size(), 44u);
+    EXPECT_EQ(idle.Ops.size(), 44u);
+    EXPECT_EQ(lines[0].Stroke, (TStrokeBrush{0xFF00FF00u, 6, TStrokeDash::Solid}));
+    EXPECT_EQ(lines[0].P1, QPointF(20 * 2 + 10, 50 * 2 + 5));
+    EXPECT_EQ(lines[0].P1, lines[0].P2);
+    EXPECT_EQ(lines[10].P2, QPointF(50 * 2 + 10, 70 * 2 + 5));
+
+    e.SetTask(TBezierManager::EditNodes);
+    e.SetSelIndex(2);
+    TRecordingCanvas editing(nullptr, QSize(300, 300));
+    editing.Stroke.Color = 0xFF123456u;
+    e.Draw(editing);
+    // Handles first (dotted polyline, two white squares), then the five node circles with
+    // the selected one red; the canvas's own stroke comes back.
+    const auto paths = editing.OfKind(TCanvasOpKind::Path);
+    ASSERT_EQ(paths.size(), 6u);
+    EXPECT_EQ(paths[0].Stroke.Dash, TStrokeDash::Dot);
+    EXPECT_EQ(paths[0].Stroke.Color, 0xFF000080u);
+    EXPECT_EQ(editing.OfKind(TCanvasOpKind::Rect).size(), 2u);
+    const auto fills = editing.OfKind(TCanvasOpKind::FillPath);
+    ASSERT_EQ(fills.size(), 5u);
+    EXPECT_EQ(fills[2].Fill.Color, 0xFFFF0000u);
+    EXPECT_EQ(fills[1].Fill.Color, 0xFFFFFFFFu);
+    // Diameter 8 less the stroke (the scale), centred on the node in screen pixels.
+    EXPECT_EQ(fills[2].PathValue.boundingRect(), QRectF(80 * 2 + 10 - 3, 50 * 2 + 5 - 3, 6, 6));
+    EXPECT_EQ(paths[3].Stroke, (TStrokeBrush{0xFF000000u, 2, TStrokeDash::Solid}));
+    EXPECT_EQ(editing.Stroke.Color, 0xFF123456u);
+
+    e.SetTask(TBezierManager::RotateCurve);
+    TRecordingCanvas rotating(nullptr, QSize(300, 300));
+    e.Draw(rotating);
+    const auto rpaths = rotating.OfKind(TCanvasOpKind::Path);
+    ASSERT_FALSE(rpaths.empty());
+    EXPECT_EQ(rpaths.back().Stroke, (TStrokeBrush{0xFF000000u, 1, TStrokeDash::DashDot}));
+    const TRect r = e.GetBoundRect();
+    EXPECT_EQ(rpaths.back().PathValue.boundingRect(),
+              QRectF(QPointF(r.Left * 2 + 10, r.Top * 2 + 5), QPointF(r.Right * 2 + 10, r.Bottom * 2 + 5)));
+
+    // One node: drawn only while a task is set.
+    TBezierManager one;
+    one.Add({1, 1}, {1, 1}, {1, 1}, 0);
+    TRecordingCanvas none(nullptr, QSize(10, 10));
+    one.Draw(none);
+    EXPECT_TRUE(none.Ops.empty());
+    one.SetTask(TBezierManager::EditNodes);
+    one.Draw(none);
+    EXPECT_EQ(none.OfKind(TCanvasOpKind::FillPath).size(), 1u);
 }
 
 TEST(PathBezierTest, MutatedNodeTextNeverCrashes)
