@@ -43,6 +43,22 @@ TDispatchGuard::~TDispatchGuard()
 
 bool TDispatchGuard::Active() { return g_dispatchDepth > 0; }
 
+TNestedDispatchLevel::TNestedDispatchLevel()
+    : savedDepth_(g_dispatchDepth), savedPending_(std::move(pendingFrees()))
+{
+    pendingFrees().clear();
+    g_dispatchDepth = 0;
+}
+
+TNestedDispatchLevel::~TNestedDispatchLevel()
+{
+    ++g_dispatchDepth;
+    flushPendingFrees();
+    g_dispatchDepth = savedDepth_;
+    auto& pending = pendingFrees();
+    pending.insert(pending.begin(), savedPending_.begin(), savedPending_.end());
+}
+
 TComponent::TComponent(TComponent* owner)
 {
     if (owner)

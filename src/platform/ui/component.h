@@ -121,4 +121,21 @@ public:
     static bool Active();
 };
 
+// A nested event loop (ShowModal's) started from inside a dispatch: for its lifetime, the
+// events it runs are dispatches of their own, so what they free is freed when each of them
+// returns, not when the outer handler does; frees the outer handler deferred stay
+// deferred until it returns. Code after the loop must not assume that components it used
+// before survived (check them with TWeakRef).
+class TNestedDispatchLevel {
+public:
+    TNestedDispatchLevel();
+    ~TNestedDispatchLevel();
+    TNestedDispatchLevel(const TNestedDispatchLevel&) = delete;
+    TNestedDispatchLevel& operator=(const TNestedDispatchLevel&) = delete;
+
+private:
+    int savedDepth_;
+    std::vector<TWeakRef<TComponent>> savedPending_;
+};
+
 } // namespace lumora::ui

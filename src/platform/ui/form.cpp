@@ -395,8 +395,10 @@ TModalResult TForm::ShowModal()
     TWeakRef<TForm> self(this);
     host_->setWindowModality(Qt::ApplicationModal);
     Show();
-    if (modalLoop_) // OnShow may have closed the form already
+    if (modalLoop_) { // OnShow may have closed the form already
+        TNestedDispatchLevel level;
         loop.exec(QEventLoop::DialogExec);
+    }
     if (self) {
         modalLoop_ = nullptr;
         modalResultOut_ = nullptr;

@@ -76,7 +76,8 @@ public:
     bool IsShown() const;
     // Shows the form application-modal and runs a local event loop until it closes (Close,
     // or a non-zero ModalResult). Returns the ModalResult (mrCancel when closed without one,
-    // or when the form was freed meanwhile).
+    // or when the form was freed meanwhile). The modal session's events free what they free
+    // as they return (see TNestedDispatchLevel), even when ShowModal runs inside a handler.
     TModalResult ShowModal();
     bool IsModal() const { return modalLoop_ != nullptr; }
     TModalResult ModalResult() const { return modalResult_; }

@@ -138,6 +138,44 @@ TEST(Form, ShowModalReturnsTheModalResult)
     EXPECT_EQ(dialog.ShowModal(), mrCancel);
 }
 
+TEST(Form, FreesInsideAModalSessionStartedFromAClickHappenThere)
+{
+    TForm form;
+    form.SetClientSize(100, 100);
+    auto* button = new TRectangle(&form);
+    button->SetParent(&form);
+    button->SetBounds(0, 0, 50, 50);
+    auto* doomed = new TControl(&form);
+    doomed->SetParent(&form);
+    doomed->SetBounds(60, 60, 10, 10);
+    TWeakRef<TControl> doomedRef(doomed);
+    TWeakRef<TControl> buttonRef(button);
+    bool freedDuringModal = false;
+    bool buttonKeptDuringModal = false;
+    button->OnClick = [&](TObject*) {
+        button->Free(); // deferred until this click returns, modal session or not
+        TForm dialog;
+        auto* timer = new TTimer(&dialog);
+        timer->SetInterval(10);
+        int ticks = 0;
+        timer->OnTimer = [&](TObject*) {
+            if (++ticks == 1) {
+                doomed->Free(); // a dispatch of the modal session: freed when the tick returns
+            } else {
+                freedDuringModal = !doomedRef;
+                buttonKeptDuringModal = bool(buttonRef);
+                dialog.SetModalResult(mrOk);
+            }
+        };
+        EXPECT_EQ(dialog.ShowModal(), mrOk);
+        EXPECT_TRUE(buttonRef);
+    };
+    test::ClickAt(form, QPointF(10, 10));
+    EXPECT_TRUE(freedDuringModal);
+    EXPECT_TRUE(buttonKeptDuringModal);
+    EXPECT_FALSE(buttonRef);
+}
+
 TEST(Form, AModalFormFreedWhileModalEndsItsLoop)
 {
     auto* dialog = new TForm;
