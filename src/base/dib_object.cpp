@@ -565,6 +565,15 @@ qint64 TDibObject::SaveDexToBuffer(QByteArray& out, int quality) const
     return record.size();
 }
 
+qint64 TDibObject::SaveDexToBuffer(char* buf, qint64 capacity, int quality) const
+{
+    const QByteArray record = EncodeDex(quality);
+    if (!buf || record.isEmpty() || record.size() > capacity)
+        return 0;
+    std::memcpy(buf, record.constData(), std::size_t(record.size()));
+    return record.size();
+}
+
 bool TDibObject::SaveToDexFile(const QString& fileName, int quality) const
 {
     QFile file(fileName);

@@ -113,6 +113,9 @@ public:
     qint64 SaveDibExToStream(QIODevice* stream, int quality) const;
     // Appends the record; returns its bytes (0 without a picture).
     qint64 SaveDexToBuffer(QByteArray& out, int quality) const;
+    // Writes the record into capacity bytes at buf; 0 without a picture or when it does
+    // not fit (GetDEXSize tells the room needed).
+    qint64 SaveDexToBuffer(char* buf, qint64 capacity, int quality) const;
     bool SaveToDexFile(const QString& fileName, int quality) const;
     qint64 GetDEXSize(int quality) const;
 

@@ -72,6 +72,10 @@ TEST(DexWriter, HeaderLayoutForJpegAndPng)
         QByteArray appended("x");
         EXPECT_EQ(dib.SaveDexToBuffer(appended, quality), rec.size());
         EXPECT_EQ(appended.size(), rec.size() + 1);
+        QByteArray room(rec.size(), '\0');
+        EXPECT_EQ(dib.SaveDexToBuffer(room.data(), room.size() - 1, quality), 0);
+        EXPECT_EQ(dib.SaveDexToBuffer(room.data(), room.size(), quality), rec.size());
+        EXPECT_EQ(room, rec);
     }
     EXPECT_TRUE(pictureStartsWith(dib.EncodeDex(90), "\xFF\xD8"));
     EXPECT_TRUE(pictureStartsWith(dib.EncodeDex(100), "\x89PNG"));
