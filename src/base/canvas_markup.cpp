@@ -256,6 +256,15 @@ LineMeasure Engine::Measure(int start, bool wrap)
     int brk = start;
     QString word;
     bool afterSpace = false;
+    // The state as of the last break: a line that stops after it gives back the codes it
+    // read past the break, so that each code acts once (the next line reads it again).
+    TFormatTextState brkState = t.FormatState();
+    int brkHighlight = highlight;
+    auto setBreak = [&](int at) {
+        brk = at;
+        brkState = t.FormatState();
+        brkHighlight = highlight;
+    };
 
     // A line always makes progress: while nothing is committed, a part that does not fit
     // is taken anyway and overflows (a word longer than the line gets a line of its own).
@@ -273,7 +282,7 @@ LineMeasure Engine::Measure(int start, bool wrap)
         if (i >= n) {
             const float ww = flush();
             if (!wrap || fits(ww)) {
-                brk = n;
+                setBreak(n);
                 m.width += ww;
                 m.ended = true;
             }
@@ -284,9 +293,7 @@ LineMeasure Engine::Measure(int start, bool wrap)
         if (u == u'\r') {
             const float ww = flush();
             if (!wrap || fits(ww)) {
-                brk = i + 1;
-                if (brk < n && s[brk] == QLatin1Char('\n'))
-                    ++brk;
+                setBreak(i + 1 < n && s[i + 1] == QLatin1Char('\n') ? i + 2 : i + 1);
                 m.width += ww;
             }
             break;
@@ -301,7 +308,7 @@ LineMeasure Engine::Measure(int start, bool wrap)
                 const float ww = flush();
                 if (fits(ww)) {
                     m.width += ww;
-                    brk = i + 2;
+                    setBreak(i + 2);
                 }
                 break;
             }
@@ -311,7 +318,7 @@ LineMeasure Engine::Measure(int start, bool wrap)
                     break;
                 x += ww;
                 m.width += ww;
-                brk = i;
+                setBreak(i);
                 int next = n;
                 const QString form = EquationText(i, next);
                 std::unique_ptr<TEquation> eq = TEquation::Create();
@@ -331,7 +338,7 @@ LineMeasure Engine::Measure(int start, bool wrap)
                     break;
                 x += ew;
                 m.width += ew;
-                brk = next;
+                setBreak(next);
                 i = next;
                 afterSpace = false;
                 continue;
@@ -351,7 +358,7 @@ LineMeasure Engine::Measure(int start, bool wrap)
             const float sw = t.FormatSpaceWidth() * scale;
             x += ww + sw;
             m.width += ww + sw;
-            brk = i + 1;
+            setBreak(i + 1);
             afterSpace = u == u' ';
             ++i;
             continue;
@@ -363,7 +370,7 @@ LineMeasure Engine::Measure(int start, bool wrap)
                 break;
             x += ww;
             m.width += ww;
-            brk = i + 1;
+            setBreak(i + 1);
             ++i;
             continue;
         }
@@ -384,6 +391,9 @@ LineMeasure Engine::Measure(int start, bool wrap)
         ++i;
     }
     m.count = brk - start;
+    if (!(t.FormatState() == brkState))
+        t.SetFormatState(brkState);
+    highlight = brkHighlight;
     return m;
 }
 

@@ -344,6 +344,22 @@ TEST(MarkupCodes, CalculateAppliesCodesOnceAndKeepsTheirResult)
     EXPECT_FLOAT_EQ(float(rect.width()), 24);
 }
 
+TEST(MarkupCodes, CodesPastAWrapActOnceInCalculateMode)
+{
+    // The line "aaaa " stops at the bold word; its "~B" is read again by the next line.
+    const QString text = QStringLiteral("aaaa ~Bbbbb~B cc");
+    FixedTarget calc;
+    QRectF rect(0, 0, 60, 10);
+    const float h = DrawFormatText(calc, rect, text, TDibFontDrawTextOptions{dtoWordBreak, dtoCalculate});
+    EXPECT_EQ(calc.state.Style, 0);
+    EXPECT_FLOAT_EQ(float(rect.width()), 58); // bold "bbbb " is the widest line
+    FixedTarget draw;
+    QRectF r2(0, 0, 60, 10);
+    EXPECT_FLOAT_EQ(DrawFormatText(draw, r2, text, kWrap), h);
+    EXPECT_EQ(draw.Lines(), (std::vector<QString>{"aaaa ", "bbbb ", "cc"}));
+    EXPECT_EQ(draw.runs[1].state.Style, fsBold);
+}
+
 TEST(MarkupEquations, EquationRaisesTheLineAndAdvancesThePen)
 {
     EquationScope scope;
