@@ -220,7 +220,7 @@ void TODFFile::openExisting(const QString& aFile, std::uint16_t aMode, qint64 at
     // A count the file cannot hold (a cut-off file) shrinks to the records present.
     const qint64 avail = std::max<qint64>(0, fileSize - FDataOffset);
     const qint64 present = (avail + odfHeader.hdfRecSize - 1) / odfHeader.hdfRecSize;
-    if (!inFile && qint64(odfHeader.hdfRecNum) > present)
+    if (qint64(odfHeader.hdfRecNum) > present)
         odfHeader.hdfRecNum = std::uint32_t(present);
 
     FUseFilter = true;
@@ -492,20 +492,55 @@ bool TODFFile::InsertBlank()
         return false;
     if (!odfHandle->stillPresent())
         return writeFailed(QStringLiteral("the table file was removed"));
-    // Records behind the last counted one (left by an interrupted append) are dropped first,
-    // so the gap moves only counted records.
+    // Moving the records in place would leave a torn table if the program stopped half way;
+    // the table with the gap is written whole under a temporary name and renamed over the
+    // old one, so the file always holds either the old records or the new ones.
+    TODFHeader next = odfHeader;
+    next.hdfRecNum += 1;
+    const qint64 gapAt = RecordOffset(CurrentRecord);
     const qint64 end = RecordOffset(odfHeader.hdfRecNum + 1);
-    if (odfHandle->size() > end && !odfHandle->resize(end))
-        return writeFailed(odfHandle->errorString());
-    if (!StreamInsertGap(*odfHandle, RecordOffset(CurrentRecord), odfHeader.hdfRecSize))
-        return writeFailed(odfHandle->errorString());
-    odfHeader.hdfRecNum += 1;
+    auto fresh = std::make_unique<TOdfFileStream>();
+    if (!fresh->openUniqueBeside(odfFileName))
+        return writeFailed(fresh->errorString());
+    bool ok = true;
+    std::vector<char> block(64 * 1024);
+    auto copy = [&](qint64 from, qint64 to, qint64 at) {
+        for (qint64 pos = from; ok && pos < to;) {
+            const qint64 n = std::min<qint64>(qint64(block.size()), to - pos);
+            const qint64 got = odfHandle->readAt(pos, block.data(), n);
+            if (got < 0) {
+                ok = false;
+                break;
+            }
+            std::fill(block.begin() + got, block.begin() + n, 0); // short file: zeros
+            ok = fresh->writeAt(at + (pos - from), block.data(), n);
+            pos += n;
+        }
+    };
+    copy(0, gapAt, 0);
+    if (ok) {
+        const std::vector<char> zeros(odfHeader.hdfRecSize, 0);
+        ok = fresh->writeAt(gapAt, zeros.data(), qint64(zeros.size()));
+    }
+    copy(gapAt, end, gapAt + odfHeader.hdfRecSize);
+    if (ok) {
+        const QByteArray head = odfVersion == 3 ? next.serialize()
+                                                : OldHeaderBytes(odfRecognized, next.hdfRecNum, next.hdfDeleteds);
+        ok = fresh->writeAt(0, head.constData(), head.size());
+    }
+    if (!ok || !fresh->commitOver(odfFileName)) {
+        const QString why = fresh->errorString();
+        fresh->discard();
+        return writeFailed(why);
+    }
+    odfHandle = std::move(fresh);
+    odfHeader = next;
     if (odfIndexer)
         odfIndexer->RenumberFrom(CurrentRecord);
     updateIndexLimit();
     std::fill(odfBuffer.begin(), odfBuffer.end(), 0);
     odfTempBuffer = odfBuffer;
-    return writeHeader();
+    return true;
 }
 
 bool TODFFile::Deleted() const
@@ -695,7 +730,7 @@ QString TODFFile::StringValue(const QString& n) const
 
 void TODFFile::SetStringValue(const QString& n, const QString& v)
 {
-    if (TStructItem* f = GetStructOfName(n); f && f->HasBuffer())
+    if (TStructItem* f = openField(n))
         f->SetStringValue(v);
 }
 

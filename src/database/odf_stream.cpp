@@ -1,6 +1,7 @@
 #include "database/odf_stream.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -269,6 +270,60 @@ bool TOdfFileStream::stillPresent() const
     if (::stat(QFile::encodeName(m_path).constData(), &st) != 0)
         return false;
     return std::uint64_t(st.st_dev) == m_dev && std::uint64_t(st.st_ino) == m_ino;
+}
+
+bool TOdfFileStream::openUniqueBeside(const QString& target)
+{
+    close();
+    QByteArray templ = QFile::encodeName(target) + ".tmp.XXXXXX";
+    const int fd = ::mkostemp(templ.data(), O_CLOEXEC);
+    if (fd < 0) {
+        m_error = sysError(errno);
+        return false;
+    }
+    struct stat st {};
+    ::fstat(fd, &st);
+    ::flock(fd, LOCK_EX | LOCK_NB); // nobody else knows the name yet
+    m_fd = fd;
+    m_writable = true;
+    m_locked = true;
+    m_size = 0;
+    m_path = QFile::decodeName(templ);
+    m_dev = std::uint64_t(st.st_dev);
+    m_ino = std::uint64_t(st.st_ino);
+    return true;
+}
+
+bool TOdfFileStream::commitOver(const QString& target)
+{
+    if (m_fd < 0)
+        return false;
+    const QByteArray to = QFile::encodeName(target);
+    struct stat st {};
+    if (::stat(to.constData(), &st) == 0)
+        ::fchmod(m_fd, st.st_mode & 07777);
+    if (!sync())
+        return false;
+    if (::rename(QFile::encodeName(m_path).constData(), to.constData()) != 0) {
+        m_error = sysError(errno);
+        return false;
+    }
+    m_path = target;
+    // The rename itself reaches the disk with the folder.
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    const int dfd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+void TOdfFileStream::discard()
+{
+    if (m_fd >= 0)
+        ::unlink(QFile::encodeName(m_path).constData());
+    close();
 }
 
 // ---- gaps ----

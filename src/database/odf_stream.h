@@ -76,6 +76,15 @@ public:
     bool sync() override;
     bool stillPresent() const override;
 
+    // Creates a new, empty file with a unique name beside `target` (same folder, so a rename
+    // over the target is atomic), opened read-write and locked exclusively.
+    bool openUniqueBeside(const QString& target);
+    // Makes the file durable and renames it over `target`; the stream then stands for target
+    // (still open and locked). The target's permission bits are copied first.
+    bool commitOver(const QString& target);
+    // Removes the file under the stream's name (a temporary file given up) and closes it.
+    void discard();
+
     // Test seam standing in for a full disk: after `bytes` more bytes have been written by
     // any file stream, writes fail as with no space left. A negative value lifts the limit.
     static void setWriteBudgetForTesting(qint64 bytes);

@@ -5,6 +5,7 @@
 #include "database/odf_memo.h"
 #include "table_fixtures.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -157,6 +158,23 @@ TEST_F(TableTest, InsertWithoutCurrentRecordAppendsAndRenumbersTheIndex)
     ASSERT_TRUE(e.InsertBlank()); // no current record: goes to the end
     EXPECT_EQ(e.Reccount(), 1u);
     EXPECT_EQ(e.FileSize(), std::uint32_t(e.Header().hdfOffset + e.Header().hdfRecSize));
+}
+
+TEST_F(TableTest, InsertReplacesTheFileWholeAndKeepsItLocked)
+{
+    const QString p = makeTable(QStringLiteral("g.odf"), 3);
+    QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    TODFFile t(p, kOdfReadWrite);
+    t.Go(1);
+    ASSERT_TRUE(t.InsertBlank());
+    EXPECT_EQ(nums(t), (std::vector<int>{0, 1, 2, 3}));
+    // No temporary file is left, the permissions stay, and the new file is still held.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // g.odf, g.odm
+    EXPECT_EQ(QFile::permissions(p), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    TODFFile second(p, kOdfReadWrite);
+    EXPECT_EQ(second.odfState, -1);
+    t.setFl(QStringLiteral("NUM"), 5);
+    ASSERT_TRUE(t.Flush());
 }
 
 TEST_F(TableTest, MemosOfAnySizeRoundTripThroughBlockChains)

@@ -130,8 +130,10 @@ TEST_F(WriteFailure, InsertOnAFullDiskMovesNoRecord)
         EXPECT_FALSE(t.InsertBlank());
         EXPECT_TRUE(t.WriteFailed());
         TOdfFileStream::setWriteBudgetForTesting(-1);
+        EXPECT_EQ(t.Reccount(), 3u);
     }
     expectWords(p, 3);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary file left
 }
 
 TEST_F(WriteFailure, TableRemovedUnderUsIsReported)
