@@ -32,11 +32,23 @@ set(LUMORA_PCH_HEADERS
 set(LUMORA_PCH_GUI_HEADERS ${LUMORA_PCH_HEADERS}
     <QtGui/QImage> <QtGui/QPainter> <QtGui/QColor> <QtGui/QTransform>)
 
+# Every .cpp/.h below the calling folder, except those in subfolders that are targets of
+# their own (they have a CMakeLists.txt).
+function(lumora_glob_sources out)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE subs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(sub ${subs})
+    get_filename_component(dir ${sub} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/")
+  endforeach()
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
 # lumora_library(<name> [GUI] DEPS <targets...>)
 # One static library per folder: every .cpp below the calling folder.
 function(lumora_library name)
   cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  lumora_glob_sources(srcs)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -51,7 +63,7 @@ endfunction()
 # One GoogleTest executable per library, run by CTest with a fresh HOME.
 function(lumora_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  lumora_glob_sources(srcs)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE lumora_test_support ${ARG_DEPS})
   target_precompile_headers(${name} PRIVATE ${LUMORA_PCH_GUI_HEADERS} <gtest/gtest.h>)
