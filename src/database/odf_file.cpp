@@ -84,30 +84,28 @@ bool allDigits(QStringView s)
 int ResolveFieldRef(const QString& ref, TODFFile*& table)
 {
     const int dot = ref.indexOf(QLatin1Char('.'));
-    QString fieldPart = ref;
     if (dot >= 1) {
         const QStringView prefix = QStringView(ref).left(dot);
         int slot = 0;
+        // A slot only as "A" and digits, or digits alone: "LESSON2" is a table name.
         QStringView digits;
         if (allDigits(prefix))
             digits = prefix;
         else if ((prefix.at(0) == QLatin1Char('A') || prefix.at(0) == QLatin1Char('a')) && allDigits(prefix.mid(1)))
             digits = prefix.mid(1);
-        if (!digits.isEmpty()) {
-            bool ok = false;
-            const int n = digits.size() <= 3 ? digits.toInt(&ok) : 0;
-            slot = (ok && n >= 1 && n <= kRegistrySlots) ? n : 0;
-        } else {
-            for (int i = 1; i <= kRegistrySlots && slot == 0; ++i) {
-                TODFFile* t = OpenTableInSlot(i);
-                if (t && asciiEqualsIgnoreCase(t->ODFName(), prefix))
-                    slot = i;
-            }
+        if (!digits.isEmpty() && digits.size() <= 3) {
+            const int n = digits.toInt();
+            slot = (n >= 1 && n <= kRegistrySlots) ? n : 0;
+        }
+        for (int i = 1; i <= kRegistrySlots && slot == 0; ++i) {
+            TODFFile* t = OpenTableInSlot(i);
+            if (t && asciiEqualsIgnoreCase(t->ODFName(), prefix))
+                slot = i;
         }
         if (TODFFile* t = OpenTableInSlot(slot))
             table = t;
-        fieldPart = ref.mid(dot + 1);
     }
+    const QString fieldPart = dot >= 0 ? ref.mid(dot + 1) : ref;
     if (!table || !table->odfStructure)
         return -1;
     return table->odfStructure->IndexOfName(fieldPart);

@@ -175,3 +175,29 @@ TEST(TableDamage, MutatedMemoFilesGiveFailureOrValues)
     });
     EXPECT_EQ(runs, 3000);
 }
+
+TEST(TableDamage, MutatedFilterFilesGiveFailureOrValues)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.flt"));
+    const QByteArray good = HandBytes{}.u16(0xDCBF).u32(3).u32(3).u32(7).u32(9).b;
+    const QString table = dir.filePath(QStringLiteral("t.odf"));
+    ASSERT_TRUE(writeFile(table, handTableV3()));
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("t.odm")), handMemoFile()));
+    TODFFile t(table, kOdfReadOnly);
+    int valid = 0;
+    lumora::test::runCorruption(good, 2000, [&](const QByteArray& bytes) {
+        if (!writeFile(path, bytes))
+            return;
+        auto f = TODFFilter::Open(path);
+        if (f->FState() == 0) {
+            ++valid;
+            EXPECT_EQ(qint64(bytes.size()), 6 + 4 * qint64(f->Header().ftiQuantity));
+        }
+        for (std::uint32_t i = 0; i <= f->Header().ftiQuantity + 1 && i < 100; ++i)
+            (void)f->RecordAt(i);
+        t.SetFilterTo(path);
+        exerciseTable(t);
+    });
+    EXPECT_GT(valid, 0);
+}
