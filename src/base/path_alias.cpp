@@ -12,9 +12,7 @@ bool validPathText(const QString& s) { return !s.contains(QChar(u'\0')); }
 
 } // namespace
 
-TPathAlias::TPathAlias() { SetPath(lumora::os::homeFolder()); }
-
-TPathAlias::TPathAlias(const QString& name) : TPathAlias() { Name = name; }
+TPathAlias::TPathAlias(lumora::ui::TComponent* owner) : TComponent(owner) { SetPath(lumora::os::homeFolder()); }
 
 void TPathAlias::SetPath(const QString& path)
 {

@@ -2,17 +2,17 @@
 // Named data folders. Every data file is opened through an alias: a base path plus an
 // optional sub-folder. The delimiter is "/"; "\" is accepted in input and turned into "/".
 
+#include "platform/ui/component.h"
+
 #include <QString>
 
 namespace lumora::base {
 
-class TPathAlias {
+// A component: the data module owns its aliases and frees them with itself.
+class TPathAlias : public lumora::ui::TComponent {
 public:
     // Path starts as the user's home folder with a trailing "/"; SubPath is empty.
-    TPathAlias();
-    explicit TPathAlias(const QString& name);
-
-    QString Name;
+    explicit TPathAlias(lumora::ui::TComponent* owner = nullptr);
 
     const QString& Path() const { return m_path; }
     // Stored with "\" turned into "/" and a trailing "/" added; empty stays empty.

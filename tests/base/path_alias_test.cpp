@@ -1,4 +1,5 @@
 #include "base/path_alias.h"
+#include "platform/os/os.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +60,22 @@ TEST(PathAlias, EmptyAliasResolvesAgainstWorkingFolder)
     EXPECT_TRUE(alias.Folder().isEmpty());
 }
 
+TEST(PathAlias, OwnedByItsOwner)
+{
+    lumora::ui::TComponent owner;
+    auto* data = new TPathAlias(&owner);
+    data->SetName(QStringLiteral("DataAlias"));
+    data->SetSubPath(QStringLiteral("Data"));
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("dataalias")), data);
+    EXPECT_EQ(data->Folder(), QDir::homePath() + QStringLiteral("/Data"));
+}
+
 TEST(PathAlias, DefaultPathIsProgramData)
 {
     const QString def = TPathAlias::GetDefaultPath();
     EXPECT_TRUE(def.endsWith(u'/'));
-    EXPECT_FALSE(def.isEmpty());
+    QString folder = lumora::os::programDataFolder();
+    if (!folder.endsWith(u'/'))
+        folder.append(u'/');
+    EXPECT_EQ(def, folder);
 }
