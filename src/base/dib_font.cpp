@@ -26,7 +26,12 @@ std::uint32_t nextFontSerial()
     return ++serial;
 }
 
-int roundHalfEven(double v) { return int(std::nearbyint(v)); }
+int roundHalfEven(double v)
+{
+    if (!(std::fabs(v) < 1e9))
+        return 0;
+    return int(std::nearbyint(v));
+}
 
 // The main image of a colour font: a picture record in the program's own image format.
 QImage decodeColorFontImage(QByteArrayView record)

@@ -4,6 +4,7 @@
 
 #include <QIODevice>
 
+#include <cmath>
 #include <cstring>
 
 namespace lumora::base {
@@ -264,6 +265,13 @@ std::optional<TDibFontFileHeader> ParseDibFontHeader(QByteArrayView bytes, int g
             it.fcWidth = readU16(p + 4);
             it.fcShift = readF32(p + 6);
             it.fcDecrease = readF32(p + 10);
+        }
+        // Shift and decrease are pixel distances: anything else (not a number, infinite,
+        // beyond any glyph image) is damage, not a font.
+        for (const TDibFontCharItem& it : h.dfTable) {
+            if (!(std::fabs(it.fcShift) <= kDibFontMaxImageSide)
+                || !(std::fabs(it.fcDecrease) <= kDibFontMaxImageSide))
+                return std::nullopt;
         }
         for (int i = 0; i < kDibFontCompositeCount; ++i) {
             h.dfAccents[std::size_t(i)].X = std::int8_t(b[3869 + 2 * i]);

@@ -2,7 +2,7 @@
 // never a crash or a read outside the data (ASan and UBSan watch).
 #include "font_fixtures.h"
 
-#include "base/canvas_recording.h"
+#include "base/canvas_painter.h"
 #include "base/dib_font.h"
 #include "base/font_manager.h"
 
@@ -22,7 +22,13 @@ namespace {
 // Uses whatever was read: every glyph of the map is measured and drawn.
 void exercise(TDibFont& font)
 {
-    TRecordingCanvas canvas(nullptr, QSize(64, 64));
+    QImage target = MakeBitmap(64, 64);
+    TPainterCanvas canvas(&target);
+    canvas.BeginScene();
+    font.Underline = true;
+    font.StrokeStyle = 2;
+    font.Shadow = true;
+    font.Outline = true;
     QString all;
     for (char16_t c = 0x20; c < 0x250; c += 3)
         all += QChar(c);
@@ -32,6 +38,7 @@ void exercise(TDibFont& font)
     font.WriteText(all, &canvas, 0, 0);
     font.SetFontColor(RGB(1, 2, 3));
     font.DrawText(&canvas, QRectF(0, 0, 30, 60), all, {dtoWordBreak});
+    canvas.EndScene();
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace lumora::base;
 using namespace lumora::fonttest;
 
@@ -386,4 +388,14 @@ TEST(FontFile, FontImageFromAPictureOfInk)
     ASSERT_NE(font.FontBitmap(), nullptr);
     EXPECT_EQ(InkToAlphaPlane(*font.FontBitmap()), QByteArray("\x00\xFF\x00\x00\x00\x00\xC8\x00", 8));
     EXPECT_EQ(font.ColorItemCount(), 1);
+}
+
+TEST(FontFile, GlyphDistancesThatAreNotNumbersAreDamage)
+{
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f}) {
+        const QByteArray file = handGen4Header("N", 1, 2, 1, 0, 4, {{33, 0, 0, 2, 0, bad}}, {}, 2)
+            + handAlphaImage(4, 2, QByteArray(8, char(255)));
+        TDibFont font;
+        EXPECT_FALSE(font.LoadFromBuffer(file)) << bad;
+    }
 }
