@@ -204,6 +204,33 @@ TEST_F(FontRender, MeasuredWidthEqualsTheDrawnInk)
     EXPECT_EQ(target.pixel(8, 15), qRgba(255, 0, 0, 255));
 }
 
+TEST_F(FontRender, JustifiedSpacesInPixels)
+{
+    // The space cell of the synthetic font is full ink too, so blank it to see the gaps.
+    TDibFontFileHeader& h = font.Header;
+    h.dfTable[kSlotSpace].fcX = std::uint16_t(syn.imageWidth + 50); // outside the image: no ink
+    TTextJustificationInfo& j = SharedJustificationInfo();
+    j.dfJustifyAdd = 2;
+    j.dfJustifyRunning = 1;
+    QImage target = MakeBitmap(120, 20);
+    TPainterCanvas canvas(&target);
+    const float w = font.WriteText(QStringLiteral("A A A"), &canvas, 5, 3);
+    // Ink runs along one row: three letters with gaps of 4 + 2 + 1 and 4 + 2 pixels.
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < target.width(); ++x) {
+        if (qAlpha(target.pixel(x, 6)) == 0)
+            continue;
+        if (!runs.empty() && runs.back().second == x)
+            runs.back().second = x + 1;
+        else
+            runs.push_back({x, x + 1});
+    }
+    const int a = syn.widthOf(33);
+    EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{5, 5 + a}, {5 + a + 7, 5 + 2 * a + 7},
+                                                       {5 + 2 * a + 13, 5 + 3 * a + 13}}));
+    EXPECT_FLOAT_EQ(w, float(3 * a + 13));
+}
+
 TEST_F(FontRender, UnderlineAndStrikeOut)
 {
     font.Underline = true;
