@@ -792,25 +792,26 @@ int TODFFile::SaveToMemo(const QString& aName, QByteArrayView data, std::uint16_
         return -1;
     }
     const TMemoField old = f->fm();
+    const bool replacing = old.mfStyle != 0 && old.mfPosition != 0;
     std::uint32_t footprint = 0;
-    // The new chain first, made durable; then the record points at it; the old chain is freed
-    // last, so the file never refers to freed blocks.
+    // The new chain first; then the record points at it; the old chain is freed last, so the
+    // file never refers to freed blocks. When an old chain is to be freed, each step reaches
+    // the disk before the next (a new memo needs no such care: nothing refers to it yet).
     const std::uint32_t pos = WriteMemo(memo, data, footprint);
-    if (pos == 0 || !memo.sync()) {
+    if (pos == 0 || (replacing && !memo.sync())) {
         writeFailed(memo.errorString().isEmpty() ? QStringLiteral("the memo file is damaged") : memo.errorString());
         return -1;
     }
     f->setFm(TMemoField{std::uint8_t(aType & 0xFF), 0, pos, footprint});
-    if (!writeBack() || !odfHandle->sync()) {
+    if (!writeBack() || (replacing && !odfHandle->sync())) {
         f->setFm(old);
         DeleteMemoChain(memo, pos);
         if (!FWriteFailed)
             writeFailed(odfHandle->errorString());
         return -1;
     }
-    if (old.mfStyle != 0 && old.mfPosition != 0)
+    if (replacing)
         DeleteMemoChain(memo, old.mfPosition);
-    memo.sync();
     return 0;
 }
 
@@ -879,19 +880,17 @@ bool TODFFile::DeleteMemo(const QString& aName)
         return false;
     }
     const TMemoField old = f->fm();
+    const bool freeing = old.mfStyle != 0 && old.mfPosition != 0;
     f->setFm(TMemoField{});
-    // The record lets go of the chain before the chain is freed.
-    if (!writeBack() || !odfHandle->sync()) {
+    // The record lets go of the chain (on the disk) before the chain is freed.
+    if (!writeBack() || (freeing && !odfHandle->sync())) {
         f->setFm(old);
         if (!FWriteFailed)
             writeFailed(odfHandle->errorString());
         return false;
     }
-    if (old.mfStyle != 0 && old.mfPosition != 0) {
-        if (!DeleteMemoChain(memo, old.mfPosition))
-            FLastError = QStringLiteral("damaged memo");
-        memo.sync();
-    }
+    if (freeing && !DeleteMemoChain(memo, old.mfPosition))
+        FLastError = QStringLiteral("damaged memo");
     return true;
 }
 
