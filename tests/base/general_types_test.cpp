@@ -1,5 +1,6 @@
 #include "base/bytes.h"
 #include "base/general_types.h"
+#include "support/byte_mutator.h"
 
 #include <gtest/gtest.h>
 
@@ -294,4 +295,23 @@ TEST(Bytes, LittleEndianHelpersAndBoundedReader)
     ByteReader big(raw, sizeof raw);
     QByteArrayView view;
     EXPECT_FALSE(big.bytes(std::size_t(-1), view)); // no overflow on a huge count
+}
+
+TEST(Zlib, Corruption)
+{
+    QByteArray data;
+    for (int i = 0; i < 5000; ++i)
+        data.append(char((i * i) % 251));
+    const QByteArray z = CompressBuffer(data);
+    int intact = 0;
+    const int runs = lumora::test::runCorruption(z, 3000, [&](const QByteArray& bytes) {
+        const auto out = DecompressBuffer(bytes, data.size());
+        if (out) {
+            // A stream that still passes its checksum is the original (or a stream of its own).
+            EXPECT_LE(out->size(), data.size());
+            intact += *out == data ? 1 : 0;
+        }
+    });
+    EXPECT_EQ(runs, 3000);
+    EXPECT_GT(intact, 0); // extensions keep the stream whole: the runs did reach success
 }
