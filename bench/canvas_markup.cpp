@@ -107,6 +107,19 @@ void measure(benchmark::State& state, bool dib)
     state.counters["height_px"] = h;
 }
 
+// A new canvas each time: no font or word width has been met before.
+void measureCold(benchmark::State& state)
+{
+    float h = 0;
+    for (auto _ : state) {
+        auto c = makeCanvas(false);
+        QRectF r(0, 0, kColumn, 10);
+        h = c->DrawFormatText(r, texts().markup, TDibFontDrawTextOptions{dtoWordBreak, dtoCalculate});
+        benchmark::DoNotOptimize(h);
+    }
+    state.counters["height_px"] = h;
+}
+
 void draw(benchmark::State& state, bool dib)
 {
     auto c = makeCanvas(dib);
@@ -127,6 +140,7 @@ void draw(benchmark::State& state, bool dib)
 }
 
 void BM_CanvasMarkupMeasure_SystemFont(benchmark::State& s) { measure(s, false); }
+void BM_CanvasMarkupMeasureNewCanvas_SystemFont(benchmark::State& s) { measureCold(s); }
 void BM_CanvasMarkupDraw_SystemFont(benchmark::State& s) { draw(s, false); }
 void BM_CanvasMarkupMeasure_BitmapFont(benchmark::State& s) { measure(s, true); }
 void BM_CanvasMarkupDraw_BitmapFont(benchmark::State& s) { draw(s, true); }
@@ -173,6 +187,7 @@ void BM_QTextDocumentLayoutAndDraw(benchmark::State& state)
 }
 
 BENCHMARK(BM_CanvasMarkupMeasure_SystemFont)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasMarkupMeasureNewCanvas_SystemFont)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasMarkupDraw_SystemFont)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentLayoutAndDraw)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "base/canvas_painter.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 
@@ -332,11 +333,16 @@ void TPainterCanvas::FillText(const QPointF& topLeft, const QString& text, const
     QPainter* p = Prepare();
     if (!p)
         return;
-    p->setFont(DeviceFont(font));
+    if (!(font == m_lastFont) || !m_lastAscent) {
+        m_lastFont = font;
+        m_lastDeviceFont = DeviceFont(font);
+        m_lastAscent = QFontMetricsF(m_lastDeviceFont, m_target).ascent();
+    }
+    p->setFont(m_lastDeviceFont);
     p->setPen(QColor::fromRgba(color));
     p->setOpacity(opacity);
-    p->drawText(QRectF(topLeft, QSizeF(65535, 65535)),
-                Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
+    // One line from its top-left point: the baseline lies the font's ascent below it.
+    p->drawText(QPointF(topLeft.x(), topLeft.y() + *m_lastAscent), text);
     p->setOpacity(1.0);
     Finish();
 }

@@ -167,6 +167,10 @@ private:
     QImage* m_target;
     QPainter* m_painter = nullptr;
     unsigned m_applied = 0;
+    // The last text font and its ascent on the target.
+    QFont m_lastFont;
+    QFont m_lastDeviceFont;
+    std::optional<double> m_lastAscent;
 };
 
 // Pen of a stroke brush (used by both canvases and by callers that paint with QPainter).

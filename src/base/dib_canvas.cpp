@@ -188,20 +188,36 @@ bool TDibCanvas::SymbolFamily() const
 void TDibCanvas::SetupSystemFont()
 {
     m_currentDibFont = m_usingExternalDibFont ? m_currentDibFont : nullptr;
-    QFont f(lumora::os::mapFontFamily(m_font.Family));
     // Super- and subscript are four points smaller, never below one pixel.
     float points = m_scriptMode != 0 ? m_font.Size - 4 : m_font.Size;
     points = std::max(points * m_scale, 0.75f);
-    f.setPointSizeF(points);
-    f.setBold(m_font.Style & fsBold);
-    f.setItalic(m_font.Style & fsItalic);
-    f.setUnderline(m_font.Style & fsUnderline);
-    f.setStrikeOut(m_font.Style & fsStrikeOut);
-    f.setKerning(true);
-    m_qfont = f;
-    m_metrics.emplace(m_qfont, &MetricsDevice());
-    m_baseline = int(std::trunc(m_metrics->ascent()));
-    m_spaceWidth = float(m_metrics->horizontalAdvance(QStringLiteral("  ")) / 2);
+    // Fonts met before (markup switches styles word by word) come from the cache with
+    // their metrics and measured words.
+    QString key = m_font.Family;
+    key += QChar(char16_t(std::min(65535.0f, std::nearbyint(points * 64))));
+    key += QChar(char16_t(0x100 | m_font.Style | (SymbolFamily() ? 0x10 : 0)));
+    auto it = m_fontCache.find(key);
+    if (it == m_fontCache.end()) {
+        if (m_fontCache.size() > 64) {
+            m_fontCache.clear();
+            m_fontEntry = nullptr;
+        }
+        QFont f(lumora::os::mapFontFamily(m_font.Family));
+        f.setPointSizeF(points);
+        f.setBold(m_font.Style & fsBold);
+        f.setItalic(m_font.Style & fsItalic);
+        f.setUnderline(m_font.Style & fsUnderline);
+        f.setStrikeOut(m_font.Style & fsStrikeOut);
+        f.setKerning(true);
+        auto entry = std::make_unique<SystemFontEntry>(f);
+        entry->baseline = int(std::trunc(entry->metrics.ascent()));
+        entry->spaceWidth = float(entry->metrics.horizontalAdvance(QStringLiteral("  ")) / 2);
+        it = m_fontCache.emplace(key, std::move(entry)).first;
+    }
+    m_fontEntry = it->second.get();
+    m_qfont = m_fontEntry->font;
+    m_baseline = m_fontEntry->baseline;
+    m_spaceWidth = m_fontEntry->spaceWidth;
 }
 
 void TDibCanvas::FontChanged()
@@ -353,9 +369,17 @@ QString TDibCanvas::SystemText(const QString& text) const
 
 float TDibCanvas::SystemWidth(const QString& text) const
 {
-    if (text.isEmpty() || !m_metrics)
+    if (text.isEmpty() || !m_fontEntry)
         return 0;
-    return float(m_metrics->horizontalAdvance(SystemText(text)));
+    QHash<QString, float>& cache = m_fontEntry->widths;
+    const auto it = cache.constFind(text);
+    if (it != cache.constEnd())
+        return *it;
+    const float w = float(m_fontEntry->metrics.horizontalAdvance(SystemText(text)));
+    if (cache.size() > 8192)
+        cache.clear();
+    cache.insert(text, w);
+    return w;
 }
 
 float TDibCanvas::JustifiedSystem(const QString& text, QPointF pen, TCanvas* target)
@@ -539,9 +563,9 @@ float TDibCanvas::DrawText(const QRectF& rect, const QString& text, TDibFontDraw
     const QString st = SystemText(text);
     if (!options.Has(dtoCalculate) && c)
         c->FillTextInRect(r, st, m_qfont, ColorToAlpha(m_textColor), m_opacity / 100.0f, flags);
-    if (!m_metrics || st.isEmpty())
+    if (!m_fontEntry || st.isEmpty())
         return 0;
-    return float(m_metrics->boundingRect(r, flags, st).height()) / m_scale;
+    return float(m_fontEntry->metrics.boundingRect(r, flags, st).height()) / m_scale;
 }
 
 float TDibCanvas::DrawText(const QRectF& rect, const QChar* text, int count,
@@ -566,11 +590,11 @@ float TDibCanvas::CalcText(const QRectF& rect, const QChar* text, int count)
     const QString s(text, count);
     if (m_currentDibFont)
         return float(m_currentDibFont->CalcText(r, s)) / m_scale;
-    if (!m_metrics)
+    if (!m_fontEntry)
         return 0;
     // The whole wrapped height, however tall (the layout box does not cut it).
     const QRectF box(0, 0, r.width(), 500);
-    return float(m_metrics->boundingRect(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+    return float(m_fontEntry->metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
                                          SystemText(s)).height())
         / m_scale;
 }
@@ -602,9 +626,9 @@ float TDibCanvas::TextHeight()
 {
     if (m_currentDibFont)
         return float(m_currentDibFont->TextHeight()) / m_scale;
-    if (!m_metrics)
+    if (!m_fontEntry)
         return 0;
-    return float(m_metrics->height()) / m_scale;
+    return float(m_fontEntry->metrics.height()) / m_scale;
 }
 
 float TDibCanvas::LineHeight()

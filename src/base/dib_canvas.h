@@ -19,6 +19,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -28,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace lumora::base {
 
@@ -270,8 +272,19 @@ private:
     int m_scriptMode = 0;
     QPointF m_lastTextPos;
     TTextJustificationInfo m_justify;
+    // A system font with its metrics and the widths of the words measured in it: line
+    // breaking measures the same words again and again.
+    struct SystemFontEntry {
+        explicit SystemFontEntry(const QFont& f) : font(f), metrics(f, &MetricsDevice()) {}
+        QFont font;
+        QFontMetricsF metrics;
+        int baseline = 0;
+        float spaceWidth = 0;
+        QHash<QString, float> widths;
+    };
     QFont m_qfont;
-    std::optional<QFontMetricsF> m_metrics;
+    std::unordered_map<QString, std::unique_ptr<SystemFontEntry>> m_fontCache;
+    SystemFontEntry* m_fontEntry = nullptr;
 };
 
 } // namespace lumora::base
