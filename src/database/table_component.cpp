@@ -10,26 +10,27 @@ TODFObj::~TODFObj() = default;
 
 QString TODFObj::bareName(const QString& name) const
 {
-    return m_alias && !name.isEmpty() ? QFileInfo(name).fileName() : name;
+    return Alias() && !name.isEmpty() ? QFileInfo(name).fileName() : name;
 }
 
 QString TODFObj::FullPath(const QString& name) const
 {
     if (name.isEmpty()) return {};
-    return m_alias ? m_alias->GetFullPath(name) : name;
+    lumora::base::TPathAlias* alias = Alias();
+    return alias ? alias->GetFullPath(name) : name;
 }
 
 void TODFObj::SetAlias(lumora::base::TPathAlias* alias)
 {
-    if (alias == m_alias) return;
+    if (alias == Alias()) return;
     m_alias = alias;
-    if (m_alias) m_filename = bareName(m_filename);
+    if (alias) m_filename = bareName(m_filename);
     reopenIfActive();
 }
 
 void TODFObj::RemoveNotification(const lumora::base::TPathAlias* alias)
 {
-    if (alias && alias == m_alias) m_alias = nullptr;
+    if (alias && alias == Alias()) m_alias.Reset();
 }
 
 void TODFObj::SetFilename(const QString& name)

@@ -28,8 +28,9 @@ public:
     explicit TODFObj(QObject* AOwner = nullptr);
     ~TODFObj() override;
 
-    // The alias is not owned. When it is destroyed, its owner calls RemoveNotification.
-    lumora::base::TPathAlias* Alias() const { return m_alias; }
+    // The alias is not owned; when it is freed, Alias becomes none (as after
+    // RemoveNotification, the removal notice of an alias taken out of its module).
+    lumora::base::TPathAlias* Alias() const { return m_alias.Get(); }
     void SetAlias(lumora::base::TPathAlias* alias);
     void RemoveNotification(const lumora::base::TPathAlias* alias);
 
@@ -72,7 +73,7 @@ private:
     void handEvents();
     QString bareName(const QString& name) const;
 
-    lumora::base::TPathAlias* m_alias = nullptr;
+    lumora::ui::TWeakRef<lumora::base::TPathAlias> m_alias;
     QString m_filename;
     QString m_indexFilename;
     TODFOpenMode m_openMode = TODFOpenMode::omRead;

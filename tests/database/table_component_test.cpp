@@ -52,6 +52,12 @@ TEST(TableComponent, OpensThroughTheAlias)
     obj.RemoveNotification(&alias);
     EXPECT_EQ(obj.Alias(), nullptr);
     EXPECT_TRUE(obj.Active());
+    auto* owned = new TPathAlias;
+    owned->SetPath(f.dir.path());
+    obj.SetAlias(owned);
+    EXPECT_EQ(obj.Alias(), owned);
+    delete owned;
+    EXPECT_EQ(obj.Alias(), nullptr);
 }
 
 TEST(TableComponent, PropertyChanges)
