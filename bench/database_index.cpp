@@ -230,6 +230,7 @@ Sqlite& sqliteOf(int onDisk) { return onDisk ? sqliteDisk() : sqliteMem(); }
 void BM_Seek_Odf(benchmark::State& state)
 {
     TODFFile& t = *odf().table;
+    const TStructItem* meaning = t.GetStructOfName("MEANING");
     const auto& d = dictionary();
     const auto& p = picks();
     std::size_t i = 0, misses = 0;
@@ -237,8 +238,37 @@ void BM_Seek_Odf(benchmark::State& state)
         const std::string& w = d[std::size_t(p[i++ & 4095])].word;
         const int pos = t.SeekAnsi(QByteArrayView(w.data(), qsizetype(w.size())));
         misses += pos <= 0;
-        QString m = t.fu("MEANING");
+        QString m = meaning->fu();
         benchmark::DoNotOptimize(m);
+    }
+    if (misses)
+        state.SkipWithError("a seek missed");
+}
+
+// The same search as the table's Seek, written out with the index's cached search (the
+// texts of the first probes kept by the index), to measure what the cache gives.
+void BM_Seek_OdfKeyCache(benchmark::State& state)
+{
+    TODFFile& t = *odf().table;
+    TODFIndex& index = *t.Index();
+    const TStructItem* word = t.GetStructOfName("WORD");
+    const TStructItem* meaning = t.GetStructOfName("MEANING");
+    const auto& d = dictionary();
+    const auto& p = picks();
+    std::size_t i = 0, misses = 0;
+    const std::function<QByteArray(std::uint32_t)> keyAt = [&](std::uint32_t pos) {
+        t.Go(pos);
+        return word->fs().left(255);
+    };
+    for (auto _ : state) {
+        const std::string& w = d[std::size_t(p[i++ & 4095])].word;
+        const TIndexMatcher m = TIndexMatcher::ForText8(QByteArray(w.data(), qsizetype(w.size())),
+                                                        index.CaseSensitive(), index.Advanced());
+        const TSeekResult r = IndexSeekExact(index, keyAt, [&](QByteArrayView e) { return m.Exact(e); });
+        misses += !r.Found;
+        t.Go(r.Position);
+        QString text = meaning->fu();
+        benchmark::DoNotOptimize(text);
     }
     if (misses)
         state.SkipWithError("a seek missed");
@@ -270,6 +300,8 @@ void BM_Seek_Sqlite(benchmark::State& state)
 void BM_Near50_Odf(benchmark::State& state)
 {
     TODFFile& t = *odf().table;
+    const TStructItem* word = t.GetStructOfName("WORD");
+    const TStructItem* meaning = t.GetStructOfName("MEANING");
     const auto& d = dictionary();
     const auto& p = picks();
     const std::uint32_t count = t.Reccount();
@@ -279,9 +311,9 @@ void BM_Near50_Odf(benchmark::State& state)
         const int pos = t.SeekNearAnsi(QByteArrayView(w.data(), qsizetype(std::min<std::size_t>(3, w.size()))));
         for (std::uint32_t k = std::uint32_t(std::max(pos, 1)), n = 0; n < 50 && k <= count; ++k, ++n) {
             t.Go(k);
-            QByteArray word = t.fs("WORD");
-            QString m = t.fu("MEANING");
-            benchmark::DoNotOptimize(word);
+            QByteArray w8 = word->fs();
+            QString m = meaning->fu();
+            benchmark::DoNotOptimize(w8);
             benchmark::DoNotOptimize(m);
         }
     }
@@ -311,12 +343,13 @@ void BM_Near50_Sqlite(benchmark::State& state)
 void BM_Scan_Odf(benchmark::State& state)
 {
     TODFFile& t = *odf().plain;
+    const TStructItem* word = t.GetStructOfName("WORD");
     const std::uint32_t count = t.Reccount();
     for (auto _ : state) {
         std::size_t bytes = 0;
         for (std::uint32_t k = 1; k <= count; ++k) {
             t.Go(k);
-            bytes += std::size_t(t.fs("WORD").size());
+            bytes += std::size_t(word->fs().size());
         }
         benchmark::DoNotOptimize(bytes);
     }
@@ -404,6 +437,7 @@ void BM_SortMeanings_VietStrIComp(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Seek_Odf);
+BENCHMARK(BM_Seek_OdfKeyCache);
 BENCHMARK(BM_Seek_Sqlite)->ArgName("disk")->Arg(0)->Arg(1);
 BENCHMARK(BM_Near50_Odf);
 BENCHMARK(BM_Near50_Sqlite)->ArgName("disk")->Arg(0)->Arg(1);

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numeric>
 
@@ -191,6 +192,7 @@ void TODFIndex::reset()
     m_writable = false;
     m_open = false;
     MemoryIndex = false;
+    m_keyCache.clear();
 }
 
 void TODFIndex::startCreated(const QString& AField, const QString& AName, bool caseSensitive,
@@ -536,6 +538,7 @@ bool TODFIndex::RemoveAt(std::uint32_t APosition)
 
 void TODFIndex::RenumberFrom(std::uint32_t ARecNo)
 {
+    DropCachedKeys();
     bool changed = false;
     for (std::uint32_t& e : m_entries)
         if (e >= ARecNo && e != 0 && e < 0xFFFFFFFFu) {
@@ -545,6 +548,44 @@ void TODFIndex::RenumberFrom(std::uint32_t ARecNo)
     if (changed && m_writable)
         writeFrom(0);
 }
+
+void TODFIndex::DropCachedKey(std::uint32_t recNo)
+{
+    if (m_keyCache.empty())
+        return;
+    KeySlot& slot = m_keyCache[recNo & m_keyMask];
+    if (slot.rec == recNo)
+        slot = KeySlot{};
+}
+
+void TODFIndex::DropCachedKeys() { m_keyCache.clear(); }
+
+void TODFIndex::SetKeyCacheEnabled(bool enabled)
+{
+    m_keyCacheEnabled = enabled;
+    if (!enabled)
+        m_keyCache.clear();
+}
+
+// The searches' access to the key cache.
+struct TIndexKeyAccess {
+    static TODFIndex::KeySlot* slot(TODFIndex& index, std::uint32_t rec)
+    {
+        if (!index.m_keyCacheEnabled || rec == 0)
+            return nullptr;
+        if (index.m_keyCache.empty()) {
+            // Twice as many slots as the first probes can meet: few records share a slot.
+            const std::uint32_t probed = std::min<std::uint32_t>(
+                std::max<std::uint32_t>(index.Count(), 1), std::uint32_t(1) << TODFIndex::kKeyCacheDepth);
+            const std::uint32_t slotCount = std::bit_ceil(probed) * 2;
+            index.m_keyCache.resize(slotCount);
+            index.m_keyMask = slotCount - 1;
+        }
+        return &index.m_keyCache[rec & index.m_keyMask];
+    }
+    static QByteArray& text(TODFIndex::KeySlot& s, QByteArray*) { return s.text8; }
+    static QString& text(TODFIndex::KeySlot& s, QString*) { return s.wide; }
+};
 
 std::uint32_t TODFIndex::PositionOf(std::uint32_t ARecNo) const
 {
@@ -610,6 +651,77 @@ TSeekResult IndexSeekExact(std::uint32_t count, const std::function<int(std::uin
 TSeekResult IndexSeekNear(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt)
 {
     return IndexSeekExact(count, compareAt);
+}
+
+namespace {
+
+// The binary search and the step back of IndexSeekExact, with the entry texts of the first
+// kKeyCacheDepth probes taken from (and kept in) the index's key cache.
+template <class Text, class View>
+TSeekResult cachedSearch(TODFIndex& index, const std::function<Text(std::uint32_t)>& keyAt,
+                         const std::function<int(View)>& compare)
+{
+    int depth = 0;
+    auto compareAt = [&](std::uint32_t pos, bool cacheable) {
+        const std::uint32_t rec = index.RecordAt(pos);
+        TODFIndex::KeySlot* slot = cacheable ? TIndexKeyAccess::slot(index, rec) : nullptr;
+        if (slot) {
+            Text& cached = TIndexKeyAccess::text(*slot, static_cast<Text*>(nullptr));
+            if (slot->rec != rec) {
+                *slot = TODFIndex::KeySlot{};
+                cached = keyAt(pos);
+                slot->rec = rec;
+            }
+            return compare(View(cached));
+        }
+        const Text t = keyAt(pos);
+        return compare(View(t));
+    };
+    TSeekResult r;
+    std::int64_t low = 1, high = index.Count();
+    while (low <= high) {
+        const std::int64_t middle = (low + high) / 2;
+        r.Position = std::uint32_t(middle);
+        const int c = compareAt(r.Position, depth++ < TODFIndex::kKeyCacheDepth);
+        if (c == 0) {
+            r.Found = true;
+            break;
+        }
+        if (c < 0)
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    if (r.Found)
+        while (r.Position > 1 && compareAt(r.Position - 1, false) == 0)
+            --r.Position;
+    return r;
+}
+
+} // namespace
+
+TSeekResult IndexSeekExact(TODFIndex& index, const std::function<QByteArray(std::uint32_t)>& keyAt,
+                           const std::function<int(QByteArrayView)>& compare)
+{
+    return cachedSearch<QByteArray, QByteArrayView>(index, keyAt, compare);
+}
+
+TSeekResult IndexSeekNear(TODFIndex& index, const std::function<QByteArray(std::uint32_t)>& keyAt,
+                          const std::function<int(QByteArrayView)>& compare)
+{
+    return cachedSearch<QByteArray, QByteArrayView>(index, keyAt, compare);
+}
+
+TSeekResult IndexSeekExact(TODFIndex& index, const std::function<QString(std::uint32_t)>& keyAt,
+                           const std::function<int(QStringView)>& compare)
+{
+    return cachedSearch<QString, QStringView>(index, keyAt, compare);
+}
+
+TSeekResult IndexSeekNear(TODFIndex& index, const std::function<QString(std::uint32_t)>& keyAt,
+                          const std::function<int(QStringView)>& compare)
+{
+    return cachedSearch<QString, QStringView>(index, keyAt, compare);
 }
 
 std::uint32_t IndexInsertPosition(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt)
