@@ -861,6 +861,8 @@ qint64 TODFFile::ReadMemoToStream(QIODevice* aStream, const QString& aName)
 
 qint64 TODFFile::ReadMemoToFile(const QString& aFile, const QString& aName)
 {
+    if (!memoField(aName))
+        return 0;
     QFile out(aFile);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;

@@ -90,14 +90,16 @@ bool walkChain(TOdfStream& s, std::uint32_t position, std::uint32_t size, F&& ta
         if (used == 0)
             used = it.miSpaceSize; // a freed block reads as its whole space
         if (used == std::uint32_t(kMemoBlockHeaderSize))
-            return true; // no data
+            return remaining == used; // an empty memo is one bare block
         if (used > remaining)
             return false; // the chain holds more than the footprint says
         if (!take(qint64(p) + kMemoBlockHeaderSize, qint64(used) - kMemoBlockHeaderSize))
             return false;
         remaining -= used;
-        if (remaining == 0 || it.miNext == 0)
+        if (remaining == 0)
             return true;
+        if (it.miNext == 0)
+            return false; // the footprint says more than the chain holds
         p = it.miNext;
     }
 }

@@ -176,7 +176,12 @@ TEST(MemoFile, DamagedChainsAreRefusedNotFollowed)
         EXPECT_EQ(w.bytes().left(58 + 24), h.b.left(58 + 24).replace(46, 12, w.bytes().mid(46, 12)));
         EXPECT_EQ(*ReadMemo(w, p, size), QByteArray("new data"));
     }
-    // A footprint larger than the file is refused before any allocation.
+    // Footprints that disagree with the chain: beyond the file (refused before any
+    // allocation), longer or shorter than the chain.
+    TOdfMemoryStream exact(handMemoFile());
+    EXPECT_FALSE(ReadMemo(exact, 170, 38).has_value());
+    EXPECT_FALSE(ReadMemo(exact, 170, 36).has_value());
+    EXPECT_FALSE(ReadMemo(exact, 58, 100).has_value());
     TOdfMemoryStream s(handMemoFile());
     EXPECT_FALSE(ReadMemo(s, 58, 0xFFFFFFF0u).has_value());
     EXPECT_EQ(*ReadMemo(s, 170, 37), QByteArray("HELLO, WORLD!"));
