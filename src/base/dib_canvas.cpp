@@ -689,6 +689,7 @@ bool TDibCanvas::IsChineseChar(QChar ch)
 float TDibCanvas::DrawFormatText(QRectF& rect, const QString& text, TDibFontDrawTextOptions options,
                                  int* rightEdge)
 {
+    DefaultColor = m_textColor; // what colour resets and closing highlights return to
     return lumora::base::DrawFormatText(*this, rect, text, options, rightEdge);
 }
 

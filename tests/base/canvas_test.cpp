@@ -250,6 +250,7 @@ TEST(CanvasMarkup, CodesReachTheFontsAndColours)
     // Words follow each other: each starts where the one before ended.
     for (size_t i = 1; i < 3; ++i)
         EXPECT_GT(t[i].P1.x(), t[i - 1].P1.x());
+    EXPECT_EQ(r.canvas.DefaultColor, 0x00AA00u);
     // The text ends with the starting family and normal script.
     EXPECT_EQ(r.canvas.Font().Family, "Arial");
     EXPECT_EQ(r.canvas.ScriptMode(), 0);
