@@ -36,9 +36,19 @@ int TODFFormulaTable::ResolveField(const QString& ref, IFormulaTable*& table)
     return index;
 }
 
+bool TODFFormulaTable::alive() const
+{
+    if (m_root == this) return m_table != nullptr;
+    // Another table named by a prefix may have been closed since the formula was parsed
+    // (a search formula lives on between Find and FindNext): it counts only while open.
+    for (int slot = 1; slot <= kRegistrySlots; ++slot)
+        if (OpenTableInSlot(slot) == m_table) return true;
+    return false;
+}
+
 void TODFFormulaTable::FieldValue(int index, std::uint8_t& type, double& value, QString& text)
 {
-    const TStructItem* item = m_table ? m_table->Fields(index) : nullptr;
+    const TStructItem* item = alive() ? m_table->Fields(index) : nullptr;
     if (!item || !item->HasBuffer()) {
         type = fvNumber;
         value = 0;
@@ -65,11 +75,11 @@ void TODFFormulaTable::FieldValue(int index, std::uint8_t& type, double& value, 
     }
 }
 
-std::uint32_t TODFFormulaTable::Reccount() { return m_table ? m_table->Reccount() : 0; }
-std::uint32_t TODFFormulaTable::RecNo() { return m_table ? m_table->RecNo() : 0; }
+std::uint32_t TODFFormulaTable::Reccount() { return alive() ? m_table->Reccount() : 0; }
+std::uint32_t TODFFormulaTable::RecNo() { return alive() ? m_table->RecNo() : 0; }
 void TODFFormulaTable::Go(std::uint32_t position)
 {
-    if (m_table) m_table->Go(position);
+    if (alive()) m_table->Go(position);
 }
 
 std::unique_ptr<TODFFormula> ParseFormula(TODFFile* table, const QString& text)

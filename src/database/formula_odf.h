@@ -26,6 +26,7 @@ public:
 
 private:
     IFormulaTable* adapterFor(TODFFile* table);
+    bool alive() const;
 
     TODFFile* m_table;
     TODFFormulaTable* m_root;

@@ -111,6 +111,16 @@ TEST_F(FormulaTable, PrefixesReachOtherOpenTables)
     EXPECT_EQ(v, 0);
 }
 
+TEST_F(FormulaTable, ASearchOverAClosedTableReadsNothing)
+{
+    const QString otherPath = dir.filePath("LESSON3.odf");
+    makeTable(otherPath, {{ftLongInt, "N"}}, 1, [](TODFFile& t, int) { t.setFl("N", 5); });
+    auto other = std::make_unique<TODFFile>(otherPath, kOdfReadOnly);
+    EXPECT_EQ(table->Find("LESSON3.N=5"), 1u);
+    other.reset(); // closed between Find and FindNext
+    EXPECT_EQ(table->FindNext(), 0u);
+}
+
 TEST_F(FormulaTable, FindAndFindNext)
 {
     EXPECT_EQ(table->Find("COUNT>0"), 4u); // counts -7, -4, -1, 2, 5 ...
