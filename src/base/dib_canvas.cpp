@@ -22,6 +22,14 @@ int TrailingSpaces(const QString& s)
     return k;
 }
 
+// Sizes reach the canvas from stored documents: keep them to numbers that convert.
+float SaneSize(float size)
+{
+    if (!std::isfinite(size))
+        return 12;
+    return std::clamp(size, 0.0f, 4096.0f);
+}
+
 int ClampCanvasSide(int v)
 {
     if (v <= 0)
@@ -292,6 +300,7 @@ void TDibCanvas::ResetToDefaultScale()
 void TDibCanvas::SetFont(const TCanvasFont& font)
 {
     m_font = font;
+    m_font.Size = SaneSize(font.Size);
     FontChanged();
 }
 
@@ -712,10 +721,10 @@ TFormatTextState TDibCanvas::FormatState() const
 void TDibCanvas::SetFormatState(const TFormatTextState& state)
 {
     const bool fontChanged = state.Family != m_font.Family || state.Style != m_font.Style
-        || state.Size != m_font.Size || state.ScriptMode != m_scriptMode;
+        || SaneSize(state.Size) != m_font.Size || state.ScriptMode != m_scriptMode;
     m_font.Family = state.Family;
     m_font.Style = state.Style;
-    m_font.Size = state.Size;
+    m_font.Size = SaneSize(state.Size);
     m_scriptMode = state.ScriptMode;
     if (fontChanged)
         FontChanged();

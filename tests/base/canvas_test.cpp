@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <limits>
 
 using namespace lumora::base;
 
@@ -135,6 +136,11 @@ TEST(CanvasText, SystemFontSizesAndFamilies)
     EXPECT_DOUBLE_EQ(canvas.SystemFont().pointSizeF(), 16); // four points smaller
     canvas.SetFontSize(3);
     EXPECT_GT(canvas.SystemFont().pointSizeF(), 0); // never below a pixel
+    // Sizes from damaged documents stay numbers.
+    canvas.SetFontSize(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(canvas.Font().Size, 12);
+    canvas.SetFontSize(1e30f);
+    EXPECT_FLOAT_EQ(canvas.Font().Size, 4096);
 }
 
 TEST(CanvasText, TrailingSpacesCountAsSpaceWidths)
