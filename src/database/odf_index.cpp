@@ -248,8 +248,13 @@ bool TODFIndex::writeAll()
 bool TODFIndex::writeFrom(std::uint32_t firstEntry)
 {
     QFile f(m_path);
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
+    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return writeAll(); // gone: write it whole again
+    // A file cut short behind our back would keep a hole before the rewritten part.
+    if (f.size() < qint64(kIndexHeaderSize) + 4 * qint64(firstEntry)) {
+        f.close();
+        return writeAll();
+    }
     QByteArray header;
     writeHeaderInto(header);
     if (f.write(header) != header.size())

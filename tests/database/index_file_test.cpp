@@ -345,6 +345,18 @@ TEST_F(IndexFileTest, BuiltFileIsByteExact)
     ASSERT_TRUE(reopened.Open(p));
     EXPECT_EQ(entries(reopened), (std::vector<std::uint32_t>{6, 2, 4, 10}));
 
+    // The file removed or cut short meanwhile: a change writes it whole again.
+    ASSERT_TRUE(QFile::remove(p));
+    ASSERT_TRUE(idx.RemoveAt(4));
+    EXPECT_EQ(read(p), v3File("LONGFIELDN", {6, 2, 4}, true, false));
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(10));
+    }
+    ASSERT_TRUE(idx.InsertAt(4, 7));
+    EXPECT_EQ(read(p), v3File("LONGFIELDN", {6, 2, 4, 7}, true, false));
+
     // Advanced 8-bit index: always ignoring case, flagged advanced.
     TODFIndex adv;
     ASSERT_TRUE(adv.Create("W", path("adv.idx"), std::vector<TIdxRec>{{1, "b"}, {2, "A"}, {3, "a"}, {4, "B"}},
