@@ -177,6 +177,17 @@ TEST_F(TableFiles, EmbeddedTableOpensAtItsOffset)
     EXPECT_EQ(t.Reccount(), 2u);
     t.Go(2);
     EXPECT_EQ(t.StringValue(QStringLiteral("WORD")), QStringLiteral("two"));
+
+    // A current-generation table inside a pack, with its memo file beside the pack.
+    ASSERT_TRUE(writeFile(path("pack3.bin"), QByteArray(77, 'x') + handTableV3()));
+    ASSERT_TRUE(writeFile(path("pack3.odm"), handMemoFile()));
+    TODFFile v3(TODFFile::InFile{}, path("pack3.bin"), 77);
+    ASSERT_EQ(v3.odfState, 0);
+    EXPECT_EQ(v3.RecordOffset(1), 77 + 180);
+    v3.Go(3);
+    EXPECT_EQ(v3.fl(QStringLiteral("COUNT")), -5);
+    EXPECT_EQ(*v3.ReadFromMemo(QStringLiteral("NOTE")), QByteArray("HELLO, WORLD!"));
+    EXPECT_FALSE(v3.AppendBlank());
 }
 
 TEST_F(TableFiles, CreatedTableHasTheStoredLayout)
