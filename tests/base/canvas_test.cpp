@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 using namespace lumora::base;
 
@@ -485,4 +486,50 @@ TEST_F(CanvasDibFont, ExternalFontStaysUntilRejected)
     r.canvas.RejectExternalDibFont();
     EXPECT_NE(r.canvas.DibFont(), own.get());
     EXPECT_EQ(r.canvas.Font().Style, 0);
+}
+
+TEST_F(CanvasDibFont, MarkupWrapsAtTheBitmapFontsWidths)
+{
+    RecordedCanvas r;
+    r.canvas.SetFont(TCanvasFont{QStringLiteral("Synthetic"), 10, 0});
+    r.canvas.SetUseDibFont(true);
+    ASSERT_NE(r.canvas.DibFont(), nullptr);
+    // Exactly wide enough for "aaa bbb": the space after it and "ccc" go on.
+    const float fit = r.canvas.TextWidth(QStringLiteral("aaa bbb"));
+    QRectF rect(0, 0, fit, 100);
+    const float h = r.canvas.DrawFormatText(rect, QStringLiteral("aaa bbb ccc"),
+                                            TDibFontDrawTextOptions{dtoWordBreak});
+    std::map<double, int> glyphsPerLine;
+    for (const TCanvasOp& op : r.rec->OfKind(TCanvasOpKind::Bitmap))
+        ++glyphsPerLine[op.Dst.y()];
+    ASSERT_EQ(glyphsPerLine.size(), 2u);
+    EXPECT_EQ(glyphsPerLine.begin()->second, 8); // "aaa bbb " with its space
+    EXPECT_EQ(glyphsPerLine.rbegin()->second, 3);
+    EXPECT_FLOAT_EQ(h, 2 * r.canvas.LineHeight());
+    // The second line starts one line height below the first.
+    EXPECT_DOUBLE_EQ(glyphsPerLine.rbegin()->first - glyphsPerLine.begin()->first, r.canvas.LineHeight());
+}
+
+TEST(CanvasMarkup, RandomMarkupOnTheRealCanvasEnds)
+{
+    const QString alphabet = QString::fromUtf16(u"~~~ab -/\\\r\n\t\u2013BIUMNYCcEePL0_Q12\u1EA0");
+    std::uint32_t seed = 99;
+    auto next = [&]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    RecordedCanvas r(2);
+    for (int n = 0; n < 400; ++n) {
+        QString s;
+        const int len = int(next() % 30);
+        for (int i = 0; i < len; ++i)
+            s += alphabet[qsizetype(next() % std::uint32_t(alphabet.size()))];
+        QRectF rect(0, 0, (n % 3) ? 30 : 200, 50);
+        const auto opts = (n % 2) ? TDibFontDrawTextOptions{dtoWordBreak}
+                                  : TDibFontDrawTextOptions{dtoWordBreak, dtoCalculate};
+        const float h = r.canvas.DrawFormatText(rect, s, opts);
+        EXPECT_GT(h, 0) << s.toStdString();
+        r.rec->Ops.clear();
+    }
+    EXPECT_EQ(r.canvas.ScriptMode(), 0);
 }
