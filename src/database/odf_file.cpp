@@ -570,7 +570,7 @@ bool TODFFile::Remove()
     bool ok = true;
     for (int i = 0; i < FieldCount(); ++i) {
         TStructItem* f = odfStructure->Fields(i);
-        if (f->FieldType() == ftMemo && f->fm().holdsMemo())
+        if (f->FieldType() == ftMemo)
             ok = DeleteMemo(f->Fieldname()) && ok;
     }
     SetDeleted(true);
