@@ -211,13 +211,20 @@ Val checkedNumber(double v) { return std::isfinite(v) ? number(v) : none(); }
 
 class FormulaEvaluator {
 public:
-    static Val evalList(TODFFormula& f, int depth);
-    static Val evalToken(TODFToken& t, int depth);
+    // Results go to `out`, which the hot loops reuse instead of making new values.
+    static void evalList(TODFFormula& f, int depth, Val& out);
+    static void evalToken(TODFToken& t, int depth, Val& out);
     static Val evalFunction(TODFToken& t, int depth);
-    static void combine(Val& acc, std::uint8_t op, Val&& right, int pos);
+    static void combine(Val& acc, std::uint8_t op, Val& right, int pos);
+    static Val value(TODFToken& t, int depth)
+    {
+        Val v;
+        evalToken(t, depth, v);
+        return v;
+    }
 };
 
-void FormulaEvaluator::combine(Val& acc, std::uint8_t op, Val&& right, int pos)
+void FormulaEvaluator::combine(Val& acc, std::uint8_t op, Val& right, int pos)
 {
     const bool lt = acc.type == fvText;
     const bool rt = right.type == fvText;
@@ -293,38 +300,52 @@ void FormulaEvaluator::combine(Val& acc, std::uint8_t op, Val&& right, int pos)
     acc.num = r;
 }
 
-Val FormulaEvaluator::evalList(TODFFormula& f, int depth)
+void FormulaEvaluator::evalList(TODFFormula& f, int depth, Val& out)
 {
-    if (f.FList.empty()) return none();
+    if (f.FList.empty()) {
+        out = none();
+        return;
+    }
     if (depth > 4 * kMaxNesting + 8)
         throw FormulaFailure{QStringLiteral("Formula nested too deeply")};
-    Val acc = evalToken(*f.FList.front(), depth + 1);
+    evalToken(*f.FList.front(), depth + 1, out);
+    if (f.FList.size() == 1) return;
+    Val right;
     for (size_t i = 1; i < f.FList.size(); ++i) {
         const TODFToken& prev = *f.FList[i - 1];
-        Val right = evalToken(*f.FList[i], depth + 1);
-        combine(acc, prev.ttkOperator, std::move(right), prev.ttkOpPos);
+        evalToken(*f.FList[i], depth + 1, right);
+        combine(out, prev.ttkOperator, right, prev.ttkOpPos);
     }
-    return acc;
 }
 
-Val FormulaEvaluator::evalToken(TODFToken& t, int depth)
+void FormulaEvaluator::evalToken(TODFToken& t, int depth, Val& out)
 {
     switch (t.ttkType) {
     case ttkField:
-        if (t.ttkChildExpr) return evalList(*t.ttkChildExpr, depth);
-        if (t.ttkValue < 0 || !t.ODF) return number(0);
-        {
-            Val v;
-            t.ODF->FieldValue(int(t.ttkValue), v.type, v.num, v.text);
-            return v;
+        if (t.ttkChildExpr) return evalList(*t.ttkChildExpr, depth, out);
+        if (t.ttkValue < 0 || !t.ODF) {
+            out.type = fvNumber;
+            out.num = 0;
+            out.text.clear();
+            return;
         }
+        out.text.clear();
+        t.ODF->FieldValue(int(t.ttkValue), out.type, out.num, out.text);
+        return;
     case ttkNumber:
-        if (t.ttkChildExpr) return evalList(*t.ttkChildExpr, depth);
-        return number(t.ttkValue);
+        if (t.ttkChildExpr) return evalList(*t.ttkChildExpr, depth, out);
+        out.type = fvNumber;
+        out.num = t.ttkValue;
+        out.text.clear();
+        return;
     case ttkText:
-        return textVal(t.ttkString);
+        out.type = fvText;
+        out.num = 0;
+        out.text = t.ttkString;
+        return;
     default:
-        return evalFunction(t, depth);
+        out = evalFunction(t, depth);
+        return;
     }
 }
 
@@ -336,7 +357,7 @@ Val FormulaEvaluator::evalFunction(TODFToken& t, int depth)
     if (argc < minArgs(fn) || argc > maxArgs(fn)) return none();
 
     IFormulaTable* odf = t.ODF;
-    auto arg = [&](int i) { return evalToken(*t.ttkChildExpr->FList[size_t(i)], depth); };
+    auto arg = [&](int i) { return value(*t.ttkChildExpr->FList[size_t(i)], depth); };
 
     // SUM evaluates its argument once per position; everything else evaluates its arguments
     // once, all of them (IIF included).
@@ -501,7 +522,7 @@ TODFToken::~TODFToken() = default;
 std::uint8_t TODFToken::GetValue(double& Value, QString& st)
 {
     try {
-        Val v = FormulaEvaluator::evalToken(*this, 0);
+        Val v = FormulaEvaluator::value(*this, 0);
         Value = v.num;
         st = std::move(v.text);
         return v.type;
@@ -535,7 +556,8 @@ std::uint8_t TODFFormula::GetValue(double& Value, QString& st)
 {
     m_evalError.clear();
     try {
-        Val v = FormulaEvaluator::evalList(*this, 0);
+        Val v;
+        FormulaEvaluator::evalList(*this, 0, v);
         Value = v.num;
         st = std::move(v.text);
         return v.type;
@@ -781,6 +803,12 @@ private:
                 return nullptr;
             }
             advance();
+            // "(x)" is x itself: one level less to walk per evaluation.
+            if (group->Count() == 1) {
+                std::unique_ptr<TODFToken> only = std::move(group->FList.front());
+                only->ttkOperator = opNone;
+                return only;
+            }
             return std::make_unique<TODFToken>(m_table, 0, ttkNumber, QString(), opNone,
                                                std::move(group), lx.pos);
         }
