@@ -255,7 +255,7 @@ LineMeasure Engine::Measure(int start, bool wrap)
     float x = left;
     int brk = start;
     QString word;
-    bool afterSpace = false;
+    bool afterSpace = start > 0 && s[start - 1] == QLatin1Char(' ');
     // The state as of the last break: a line that stops after it gives back the codes it
     // read past the break, so that each code acts once (the next line reads it again).
     TFormatTextState brkState = t.FormatState();
