@@ -146,12 +146,15 @@ void TODFFile::RemoveIndex()
 
 QString TODFFile::IndexFieldname() const
 {
+    // The key field: the active index's, else the one an archive is stored in order of.
+    if (odfIndexer)
+        return odfIndexer->FieldName();
     if (FArchived) {
         QString field;
         bool cs = false, adv = false;
         return archiveKeyOrder(field, cs, adv) ? field : QString();
     }
-    return odfIndexer ? odfIndexer->FieldName() : QString();
+    return {};
 }
 
 int TODFFile::GetIndexFieldType() const
