@@ -245,35 +245,6 @@ void BM_Seek_Odf(benchmark::State& state)
         state.SkipWithError("a seek missed");
 }
 
-// The same search as the table's Seek, written out with the index's cached search (the
-// texts of the first probes kept by the index), to measure what the cache gives.
-void BM_Seek_OdfKeyCache(benchmark::State& state)
-{
-    TODFFile& t = *odf().table;
-    TODFIndex& index = *t.Index();
-    const TStructItem* word = t.GetStructOfName("WORD");
-    const TStructItem* meaning = t.GetStructOfName("MEANING");
-    const auto& d = dictionary();
-    const auto& p = picks();
-    std::size_t i = 0, misses = 0;
-    const std::function<QByteArray(std::uint32_t)> keyAt = [&](std::uint32_t pos) {
-        t.Go(pos);
-        return word->fs().left(255);
-    };
-    for (auto _ : state) {
-        const std::string& w = d[std::size_t(p[i++ & 4095])].word;
-        const TIndexMatcher m = TIndexMatcher::ForText8(QByteArray(w.data(), qsizetype(w.size())),
-                                                        index.CaseSensitive(), index.Advanced());
-        const TSeekResult r = IndexSeekExact(index, keyAt, [&](QByteArrayView e) { return m.Exact(e); });
-        misses += !r.Found;
-        t.Go(r.Position);
-        QString text = meaning->fu();
-        benchmark::DoNotOptimize(text);
-    }
-    if (misses)
-        state.SkipWithError("a seek missed");
-}
-
 void BM_Seek_Sqlite(benchmark::State& state)
 {
     Sqlite& s = sqliteOf(int(state.range(0)));
@@ -437,7 +408,6 @@ void BM_SortMeanings_VietStrIComp(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Seek_Odf);
-BENCHMARK(BM_Seek_OdfKeyCache);
 BENCHMARK(BM_Seek_Sqlite)->ArgName("disk")->Arg(0)->Arg(1);
 BENCHMARK(BM_Near50_Odf);
 BENCHMARK(BM_Near50_Sqlite)->ArgName("disk")->Arg(0)->Arg(1);

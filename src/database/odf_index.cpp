@@ -8,7 +8,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <numeric>
 
@@ -38,6 +37,14 @@ QStringView wideText(QStringView v, qsizetype max = -1)
     if (max >= 0 && v.size() > max)
         v = v.first(max);
     return v;
+}
+
+// A view cut to at most max units. The comparisons below stop at a NUL themselves, so the
+// search paths need not look for one.
+template <class View>
+View cut(View v, qsizetype max)
+{
+    return v.size() > max ? v.first(max) : v;
 }
 
 inline unsigned char fold8(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
@@ -192,7 +199,6 @@ void TODFIndex::reset()
     m_writable = false;
     m_open = false;
     MemoryIndex = false;
-    m_keyCache.clear();
 }
 
 void TODFIndex::startCreated(const QString& AField, const QString& AName, bool caseSensitive,
@@ -492,14 +498,6 @@ bool TODFIndex::LoadFromBytes(QByteArrayView bytes, std::int64_t AtPosition)
     return true;
 }
 
-std::uint32_t TODFIndex::RecordAt(std::uint32_t Pos) const
-{
-    if (Pos == 0 || Pos > m_entries.size())
-        return 0;
-    const std::uint32_t r = m_entries[Pos - 1];
-    return r <= m_recordLimit ? r : 0;
-}
-
 std::uint32_t TODFIndex::Skip(std::uint32_t Num)
 {
     if (m_entries.empty())
@@ -543,7 +541,6 @@ bool TODFIndex::RemoveAt(std::uint32_t APosition)
 
 void TODFIndex::RenumberFrom(std::uint32_t ARecNo)
 {
-    DropCachedKeys();
     bool changed = false;
     for (std::uint32_t& e : m_entries)
         if (e >= ARecNo && e != 0 && e < 0xFFFFFFFFu) {
@@ -553,44 +550,6 @@ void TODFIndex::RenumberFrom(std::uint32_t ARecNo)
     if (changed && m_writable)
         writeFrom(0);
 }
-
-void TODFIndex::DropCachedKey(std::uint32_t recNo)
-{
-    if (m_keyCache.empty())
-        return;
-    KeySlot& slot = m_keyCache[recNo & m_keyMask];
-    if (slot.rec == recNo)
-        slot = KeySlot{};
-}
-
-void TODFIndex::DropCachedKeys() { m_keyCache.clear(); }
-
-void TODFIndex::SetKeyCacheEnabled(bool enabled)
-{
-    m_keyCacheEnabled = enabled;
-    if (!enabled)
-        m_keyCache.clear();
-}
-
-// The searches' access to the key cache.
-struct TIndexKeyAccess {
-    static TODFIndex::KeySlot* slot(TODFIndex& index, std::uint32_t rec)
-    {
-        if (!index.m_keyCacheEnabled || rec == 0)
-            return nullptr;
-        if (index.m_keyCache.empty()) {
-            // Twice as many slots as the first probes can meet: few records share a slot.
-            const std::uint32_t probed = std::min<std::uint32_t>(
-                std::max<std::uint32_t>(index.Count(), 1), std::uint32_t(1) << TODFIndex::kKeyCacheDepth);
-            const std::uint32_t slotCount = std::bit_ceil(probed) * 2;
-            index.m_keyCache.resize(slotCount);
-            index.m_keyMask = slotCount - 1;
-        }
-        return &index.m_keyCache[rec & index.m_keyMask];
-    }
-    static QByteArray& text(TODFIndex::KeySlot& s, QByteArray*) { return s.text8; }
-    static QString& text(TODFIndex::KeySlot& s, QString*) { return s.wide; }
-};
 
 std::uint32_t TODFIndex::PositionOf(std::uint32_t ARecNo) const
 {
@@ -658,77 +617,6 @@ TSeekResult IndexSeekNear(std::uint32_t count, const std::function<int(std::uint
     return IndexSeekExact(count, compareAt);
 }
 
-namespace {
-
-// The binary search and the step back of IndexSeekExact, with the entry texts of the first
-// kKeyCacheDepth probes taken from (and kept in) the index's key cache.
-template <class Text, class View>
-TSeekResult cachedSearch(TODFIndex& index, const std::function<Text(std::uint32_t)>& keyAt,
-                         const std::function<int(View)>& compare)
-{
-    int depth = 0;
-    auto compareAt = [&](std::uint32_t pos, bool cacheable) {
-        const std::uint32_t rec = index.RecordAt(pos);
-        TODFIndex::KeySlot* slot = cacheable ? TIndexKeyAccess::slot(index, rec) : nullptr;
-        if (slot) {
-            Text& cached = TIndexKeyAccess::text(*slot, static_cast<Text*>(nullptr));
-            if (slot->rec != rec) {
-                *slot = TODFIndex::KeySlot{};
-                cached = keyAt(pos);
-                slot->rec = rec;
-            }
-            return compare(View(cached));
-        }
-        const Text t = keyAt(pos);
-        return compare(View(t));
-    };
-    TSeekResult r;
-    std::int64_t low = 1, high = index.Count();
-    while (low <= high) {
-        const std::int64_t middle = (low + high) / 2;
-        r.Position = std::uint32_t(middle);
-        const int c = compareAt(r.Position, depth++ < TODFIndex::kKeyCacheDepth);
-        if (c == 0) {
-            r.Found = true;
-            break;
-        }
-        if (c < 0)
-            low = middle + 1;
-        else
-            high = middle - 1;
-    }
-    if (r.Found)
-        while (r.Position > 1 && compareAt(r.Position - 1, false) == 0)
-            --r.Position;
-    return r;
-}
-
-} // namespace
-
-TSeekResult IndexSeekExact(TODFIndex& index, const std::function<QByteArray(std::uint32_t)>& keyAt,
-                           const std::function<int(QByteArrayView)>& compare)
-{
-    return cachedSearch<QByteArray, QByteArrayView>(index, keyAt, compare);
-}
-
-TSeekResult IndexSeekNear(TODFIndex& index, const std::function<QByteArray(std::uint32_t)>& keyAt,
-                          const std::function<int(QByteArrayView)>& compare)
-{
-    return cachedSearch<QByteArray, QByteArrayView>(index, keyAt, compare);
-}
-
-TSeekResult IndexSeekExact(TODFIndex& index, const std::function<QString(std::uint32_t)>& keyAt,
-                           const std::function<int(QStringView)>& compare)
-{
-    return cachedSearch<QString, QStringView>(index, keyAt, compare);
-}
-
-TSeekResult IndexSeekNear(TODFIndex& index, const std::function<QString(std::uint32_t)>& keyAt,
-                          const std::function<int(QStringView)>& compare)
-{
-    return cachedSearch<QString, QStringView>(index, keyAt, compare);
-}
-
 std::uint32_t IndexInsertPosition(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt)
 {
     // The first position whose entry is greater than the key: after every smaller or equal
@@ -779,7 +667,7 @@ bool TIndexMatcher::IsEmpty() const { return m_isWide ? m_wide.isEmpty() : m_tex
 
 int TIndexMatcher::Exact(QByteArrayView entry) const
 {
-    entry = text8(entry, kMaxText8);
+    entry = cut(entry, kMaxText8);
     if (m_isWide)
         return Exact(QStringView(QString::fromLatin1(entry)));
     return m_caseSensitive ? compare8<false>(entry, m_text8) : compare8<true>(entry, m_text8);
@@ -787,7 +675,7 @@ int TIndexMatcher::Exact(QByteArrayView entry) const
 
 int TIndexMatcher::Exact(QStringView entry) const
 {
-    entry = wideText(entry, kMaxText8);
+    entry = cut(entry, kMaxText8);
     if (!m_isWide)
         return Exact(QByteArrayView(base::EncodeAnsi(entry)));
     if (m_advanced)
@@ -800,35 +688,35 @@ int TIndexMatcher::Exact(QStringView entry) const
 int TIndexMatcher::Order(QByteArrayView entry) const
 {
     if (m_isWide)
-        return Order(QStringView(QString::fromLatin1(text8(entry, kMaxText8))));
+        return Order(QStringView(QString::fromLatin1(cut(entry, kMaxText8))));
     return Exact(entry);
 }
 
 int TIndexMatcher::Order(QStringView entry) const
 {
     if (!m_isWide)
-        return Exact(QByteArrayView(base::EncodeAnsi(wideText(entry, kMaxText8))));
+        return Exact(QByteArrayView(base::EncodeAnsi(cut(entry, kMaxText8))));
     if (m_advanced && !m_caseSensitive)
-        return VietStrIComp(wideText(entry, kMaxWide), m_wide);
+        return VietStrIComp(cut(entry, kMaxWide), m_wide);
     return Exact(entry);
 }
 
 int TIndexMatcher::Near(QByteArrayView entry) const
 {
     if (m_isWide)
-        return Near(QStringView(QString::fromLatin1(text8(entry, kMaxText8))));
-    return compare8<true>(text8(entry, kMaxText8), m_text8, m_text8.size());
+        return Near(QStringView(QString::fromLatin1(cut(entry, kMaxText8))));
+    return compare8<true>(cut(entry, kMaxText8), m_text8, m_text8.size());
 }
 
 int TIndexMatcher::Near(QStringView entry) const
 {
     if (!m_isWide)
-        return Near(QByteArrayView(base::EncodeAnsi(wideText(entry, kMaxText8))));
+        return Near(QByteArrayView(base::EncodeAnsi(cut(entry, kMaxText8))));
     if (m_advanced) {
-        const QString key = VietStrToKey(wideText(entry, kMaxWide));
+        const QString key = VietStrToKey(cut(entry, kMaxWide));
         return compare16<true>(key, m_key, m_key.size());
     }
-    return compare16<true>(wideText(entry), m_wide, m_wide.size());
+    return compare16<true>(entry, m_wide, m_wide.size());
 }
 
 } // namespace lumora::database

@@ -110,7 +110,13 @@ public:
 
     // Record number of entry Pos (from 1); 0 when Pos is 0, above the count, or the stored
     // number is 0 or above the record limit.
-    std::uint32_t RecordAt(std::uint32_t Pos) const;
+    std::uint32_t RecordAt(std::uint32_t Pos) const
+    {
+        if (Pos == 0 || Pos > m_entries.size())
+            return 0;
+        const std::uint32_t r = m_entries[Pos - 1];
+        return r <= m_recordLimit ? r : 0;
+    }
     // Advances the current entry by Num, stopping at the last, and returns its record
     // number; 0 for an empty index.
     virtual std::uint32_t Skip(std::uint32_t Num);
@@ -136,17 +142,6 @@ public:
     // Entries above this record number map to 0 (the table sets its record count).
     void SetRecordLimit(std::uint32_t limit) { m_recordLimit = limit; }
 
-    // Key texts of the records that searches probe first. A binary search over the index
-    // always starts at the same few positions; the texts of the records met in its first
-    // kKeyCacheDepth steps are kept here by record number, so a search reads the table only
-    // for its last steps. The table drops a record's text whenever it writes that record,
-    // and turns the cache off when its file may change under it (an unlocked read).
-    static constexpr int kKeyCacheDepth = 13;
-    void DropCachedKey(std::uint32_t recNo);
-    void DropCachedKeys();
-    void SetKeyCacheEnabled(bool enabled);
-    bool KeyCacheEnabled() const { return m_keyCacheEnabled; }
-
     bool MemoryIndex = false;
 
     // The comparisons of the key kinds (NUL-terminated texts; a view ends at its end or at
@@ -159,13 +154,6 @@ public:
     static int WideNearComp(QStringView a, QStringView b, int n); // first n units, ASCII case
 
 private:
-    friend struct TIndexKeyAccess;
-    struct KeySlot {
-        std::uint32_t rec = 0;  // 0: empty
-        QByteArray text8;
-        QString wide;
-    };
-
     bool openImpl(const QString& AName, std::int64_t AtPosition, bool keepReadOnly);
     bool parse(QByteArrayView bytes, std::int64_t start);
     bool writeAll();
@@ -182,9 +170,6 @@ private:
     bool m_writable = false; // changes go to m_path
     bool m_open = false;
     std::uint32_t m_recordLimit = 0xFFFFFFFFu;
-    std::vector<KeySlot> m_keyCache; // direct-mapped by record number, allocated on first use
-    std::uint32_t m_keyMask = 0;     // slots - 1
-    bool m_keyCacheEnabled = true;
 };
 
 // ---- searching over the positions of an indexed table ----
@@ -206,19 +191,6 @@ TSeekResult IndexSeekExact(std::uint32_t count, const std::function<int(std::uin
 // Near search (compareAt compares only the sought text's length): with a match, the first
 // entry whose beginning matches.
 TSeekResult IndexSeekNear(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt);
-// The same searches reading the entry texts through keyAt(pos) (the table's move to pos and
-// its display text) and comparing them with compare(text); the texts of the first probes come
-// from the index's key cache when they are there. The table must have written its current
-// record back before it searches, and stands wherever keyAt last moved it afterwards.
-TSeekResult IndexSeekExact(TODFIndex& index, const std::function<QByteArray(std::uint32_t)>& keyAt,
-                           const std::function<int(QByteArrayView)>& compare);
-TSeekResult IndexSeekNear(TODFIndex& index, const std::function<QByteArray(std::uint32_t)>& keyAt,
-                          const std::function<int(QByteArrayView)>& compare);
-TSeekResult IndexSeekExact(TODFIndex& index, const std::function<QString(std::uint32_t)>& keyAt,
-                           const std::function<int(QStringView)>& compare);
-TSeekResult IndexSeekNear(TODFIndex& index, const std::function<QString(std::uint32_t)>& keyAt,
-                          const std::function<int(QStringView)>& compare);
-
 // Where a new key belongs: the position (1..count+1) before the first entry greater than it.
 std::uint32_t IndexInsertPosition(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt);
 

@@ -91,39 +91,6 @@ public:
         });
     }
 
-    // The same searches through the index's key cache; counts the table reads.
-    TSeekResult seekCached(const QString& s, int* reads = nullptr)
-    {
-        const TIndexMatcher m = matcher(s);
-        if (wide())
-            return IndexSeekExact(
-                m_index,
-                std::function<QString(std::uint32_t)>([&](std::uint32_t p) {
-                    if (reads)
-                        ++*reads;
-                    return textAt(p);
-                }),
-                std::function<int(QStringView)>([&](QStringView e) { return m.Exact(e); }));
-        return IndexSeekExact(
-            m_index,
-            std::function<QByteArray(std::uint32_t)>([&](std::uint32_t p) {
-                if (reads)
-                    ++*reads;
-                return textAt(p).toLatin1();
-            }),
-            std::function<int(QByteArrayView)>([&](QByteArrayView e) { return m.Exact(e); }));
-    }
-
-    TSeekResult seekNearCached(const QString& s)
-    {
-        const TIndexMatcher m = matcher(s);
-        return IndexSeekNear(m_index, std::function<QString(std::uint32_t)>([&](std::uint32_t p) { return textAt(p); }),
-                             std::function<int(QStringView)>([&](QStringView e) { return m.Near(e); }));
-    }
-
-    // Changes a record's text without moving its entry (a change the index does not order).
-    void setText(std::uint32_t r, const QString& key) { m_keys[r - 1] = key; }
-
     // Appends a record and places it in the index.
     void append(const QString& key)
     {
@@ -389,58 +356,4 @@ TEST(IndexSeek, ProbesStayLogarithmic)
     int probes = 0;
     EXPECT_TRUE(t.seek("w01234", &probes).Found);
     EXPECT_LE(probes, 14);
-}
-
-TEST(IndexSeek, KeyCacheGivesTheSameAnswersWithFewerReads)
-{
-    std::vector<QString> keys;
-    for (int i = 0; i < 20000; ++i)
-        keys.push_back(QString("w%1").arg(i * 7919 % 20000, 5, 10, QChar('0')));
-    keys[100] = keys[200] = keys[300] = "w12345"; // four records share the text
-    MiniTable t(keys, TIndexKind::Text8, true);
-    int plain = 0, cached = 0;
-    for (int i = 0; i < 300; ++i) {
-        const QString s = QString("w%1").arg(i * 61 % 20000, 5, 10, QChar('0'));
-        const TSeekResult a = t.seek(s, &plain);
-        const TSeekResult b = t.seekCached(s, &cached);
-        ASSERT_EQ(a.Found, b.Found) << s.toStdString();
-        ASSERT_EQ(a.Position, b.Position) << s.toStdString();
-    }
-    for (const char* s : {"w12345", "x", "a", "w00000", "w19999"}) {
-        EXPECT_EQ(t.seek(s).Position, t.seekCached(s).Position) << s;
-        EXPECT_EQ(t.seek(s).Found, t.seekCached(s).Found) << s;
-    }
-    EXPECT_LT(cached * 2, plain); // after the first searches most probes come from the cache
-
-    // A record written by the table: its cached text is dropped, so the search sees it.
-    const std::uint32_t pos = t.seekCached("w10000").Position;
-    ASSERT_GT(pos, 0u);
-    const std::uint32_t rec = t.index().RecordAt(pos);
-    t.setText(rec, "w09999x"); // still between w09999 and w10001
-    t.index().DropCachedKey(rec);
-    EXPECT_FALSE(t.seekCached("w10000").Found);
-    EXPECT_EQ(t.textAt(t.seekCached("w09999x").Position), "w09999x");
-
-    // With the cache off every probe reads the table.
-    t.index().SetKeyCacheEnabled(false);
-    int reads = 0, probes = 0;
-    t.seekCached("w05000", &reads);
-    t.seek("w05000", &probes);
-    EXPECT_EQ(reads, probes);
-}
-
-TEST(IndexSeek, KeyCacheFollowsRenumberedRecords)
-{
-    MiniTable t(words({u"b", u"d", u"f", u"h", u"j"}), TIndexKind::WideAdvanced, false);
-    EXPECT_EQ(t.seekCached("f").Position, 3u);  // fills the cache
-    t.insertBefore(1, "a");                     // every record moves one number up
-    EXPECT_EQ(t.seekCached("f").Position, 4u);
-    EXPECT_EQ(t.seekCached("a").Position, 1u);
-    EXPECT_EQ(t.seekNearCached("h").Position, 5u);
-    t.removeFromIndex(4);                       // "f" (record 4 now)
-    EXPECT_FALSE(t.seekCached("f").Found);
-    EXPECT_EQ(t.seekCached("j").Position, 5u);
-    // Rebuilding or reopening starts with an empty cache.
-    t.rebuild();
-    EXPECT_EQ(t.seekCached("f").Position, 4u);
 }
