@@ -315,3 +315,21 @@ TEST(TableList, ATableGoingAwayEmptiesTheList)
     f->list->SetSelIndex(3); // no rows: nothing
     EXPECT_EQ(f->list->SelIndex(), 1u);
 }
+
+// The timer advances by the time that passed: one late tick does the steps it missed.
+TEST(TableList, ALateTickCatchesUp)
+{
+    ListFixture f(3);
+    f.press(10);
+    f.move(410);
+    f.release(410);
+    ASSERT_EQ(f.list->Overshoot(), 80);
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 30) {
+    }
+    f.list->MotionTimer()->OnTimer(f.list->MotionTimer());
+    EXPECT_EQ(f.list->Overshoot(), 0);
+    EXPECT_FALSE(f.list->Bouncing());
+    EXPECT_FALSE(f.list->MotionTimer()->Enabled());
+}
