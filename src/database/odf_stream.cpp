@@ -127,7 +127,9 @@ bool TOdfFileStream::open(const QString& path, Mode mode, Lock lock)
 
 bool TOdfFileStream::mapAtLeast(qint64 end)
 {
-    if (!m_locked || end > m_size)
+    // Only read-only streams map: a writer reads a record at a time and keeps no mapping
+    // that a tool rewriting the user's file in place could cut under it.
+    if (!m_locked || m_writable || end > m_size)
         return false;
     if (m_map && end <= m_mapLen)
         return true;

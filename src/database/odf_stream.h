@@ -90,9 +90,9 @@ public:
     static void setWriteBudgetForTesting(qint64 bytes);
 
 private:
-    // Reads of a locked file come from a shared read-only mapping: with the lock held no other
-    // writer can change or cut the file, and our own writes reach the mapping through the page
-    // cache. The mapping follows growth on demand and is dropped before any shrink.
+    // Reads of a file opened read-only with its shared lock come from a read-only mapping:
+    // with the lock held no writer can change or cut the file. The mapping follows growth on
+    // demand and is dropped before any shrink. While locked the size is kept, not asked.
     bool mapAtLeast(qint64 end);
     void unmap();
 
