@@ -395,8 +395,12 @@ bool TODFFile::CreateArchive(const QString& aName, TODFProcessingViewProc viewPr
     QByteArray offsets(qsizetype(4 * shown.size()), '\0');
     QByteArray record;
     qint64 at = dataAt;
-    const auto memoReader = [&](int field, const TMemoField&, QByteArray& data) {
-        std::optional<QByteArray> m = ReadFromMemo(fields[size_t(field)].name());
+    // The memo file is opened once for the whole archive.
+    TOdfFileStream memo;
+    const bool haveMemo = header.hdfHasMemo != 0 && memo.open(odfMemoFile, TOdfFileStream::Mode::ReadOnly);
+    const auto memoReader = [&](int, const TMemoField& ref, QByteArray& data) {
+        if (!haveMemo) return false;
+        std::optional<QByteArray> m = ReadMemo(memo, ref.mfPosition, ref.mfSize);
         if (!m) return false;
         data = std::move(*m);
         return true;

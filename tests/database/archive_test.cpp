@@ -277,6 +277,22 @@ TEST(Archive, RefusesToReplaceItsOwnTable)
     EXPECT_EQ(fileBytes(dir.filePath("ANIMALS.odf")), before);
 }
 
+TEST(Archive, AMemoThatCannotBeReadFailsTheArchiveAndLeavesNoFile)
+{
+    QTemporaryDir dir;
+    makeAnimals(dir.filePath("ANIMALS.odf"));
+    {
+        QFile memo(dir.filePath("ANIMALS.odm"));
+        ASSERT_TRUE(memo.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(memo.resize(100)); // the 100-byte memo's chain now leaves the file
+    }
+    TODFFile t(dir.filePath("ANIMALS.odf"), kOdfReadOnly);
+    ASSERT_EQ(t.odfState, 0);
+    EXPECT_FALSE(t.CreateArchive(dir.filePath("ANIMALS.oda")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("ANIMALS.oda")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary file either
+}
+
 // Damaged archives: each mutation opens or is refused, and every record and memo reads
 // without a read outside the file.
 TEST(Archive, DamagedArchivesFailCleanly)
