@@ -181,19 +181,7 @@ void TStructItem::setFu(QStringView text)
 namespace {
 QString fixedText(double v, int decimals)
 {
-    if (!std::isfinite(v))
-        return QString::number(v);
-    QString s = QString::number(v, 'f', decimals);
-    // No "-0.00": a value that rounds to zero shows without a sign.
-    if (s.startsWith(QLatin1Char('-'))) {
-        bool allZero = true;
-        for (int i = 1; i < s.size(); ++i)
-            if (s.at(i) != QLatin1Char('0') && s.at(i) != QLatin1Char('.'))
-                allZero = false;
-        if (allZero)
-            s.remove(0, 1);
-    }
-    return s;
+    return QString::number(v, 'f', decimals);
 }
 } // namespace
 

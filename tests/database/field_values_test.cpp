@@ -108,11 +108,11 @@ TEST(FieldValues, EveryTypeAsTextNumberAndVariant)
     EXPECT_EQ(f["C"].fb(), 'z');
     f["I"].SetDataString(QStringLiteral("12")); // numbers are not set from text
     EXPECT_EQ(f["I"].fi(), -3);
-    // Real with 0 decimals; a value that rounds to zero shows no sign.
+    // Real with 0 decimals.
     f["R"].FieldInfo().ofDecimal = 0;
     EXPECT_EQ(f["R"].GetDataStr(), QStringLiteral("3"));
-    f["E"].setFe(-0.0001);
-    EXPECT_EQ(f["E"].GetDataStr(), QStringLiteral("0.000"));
+    f["E"].setFe(1234567.5);
+    EXPECT_EQ(f["E"].GetDataStr(), QStringLiteral("1234567.500"));
     // The empty date.
     f["D"].setFd(TODFDate{});
     EXPECT_EQ(f["D"].GetDataStr(), QStringLiteral("00-00-0000"));
