@@ -333,3 +333,28 @@ TEST(TableList, ALateTickCatchesUp)
     EXPECT_FALSE(f.list->Bouncing());
     EXPECT_FALSE(f.list->MotionTimer()->Enabled());
 }
+
+// The same through the form, as the window's events arrive.
+TEST(TableList, EventsRoutedByTheForm)
+{
+    ListFixture f(50);
+    f.form.HandleMouseDown(ui::TMouseButton::Left, 0, QPointF(60, 45));
+    f.clock += 40;
+    f.form.HandleMouseUp(ui::TMouseButton::Left, 0, QPointF(60, 45));
+    EXPECT_EQ(f.list->SelIndex(), 3u);
+    f.form.HandleMouseWheel(0, -120, QPointF(60, 45));
+    EXPECT_EQ(f.list->TopIndex(), 2u);
+    f.clock += 1000;
+    f.form.HandleMouseDown(ui::TMouseButton::Left, 0, QPointF(60, 150));
+    f.form.HandleMouseMove(ui::ssLeft, QPointF(60, 120));
+    f.form.HandleMouseMove(ui::ssLeft, QPointF(60, 100));
+    f.clock += 400; // too slow for a swipe
+    f.form.HandleMouseUp(ui::TMouseButton::Left, 0, QPointF(60, 100));
+    EXPECT_EQ(f.list->Origin(), 20 + 50);
+    EXPECT_FALSE(f.list->Swiping());
+    const QImage image = f.form.PaintToImage();
+    // Row 3, selected, now stands at 40 - 70 = -30 .. -10: off the top; row 4 at -10 .. 10.
+    EXPECT_NE(image.pixelColor(100, 5), QColor(0, 0, 128));
+    f.list->SetSelIndex(4);
+    EXPECT_EQ(f.form.PaintToImage().pixelColor(100, 5), QColor(0, 0, 128));
+}
