@@ -225,10 +225,7 @@ QString TStructItem::GetDataStr() const
 {
     switch (m_field.ofType) {
     case ftString: return QString::fromLatin1(fs());
-    case ftChar: {
-        const std::uint8_t c = fb();
-        return c ? QString(QChar(char16_t(c))) : QString();
-    }
+    case ftChar: return QString(QChar(char16_t(fb())));
     case ftByte: return QString::number(fb());
     case ftWord: return QString::number(fw());
     case ftSmallInt: return QString::number(fi());
