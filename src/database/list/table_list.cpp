@@ -17,6 +17,7 @@ constexpr int kMaxOvershoot = 80;
 constexpr int kMotionInterval = 2; // ms per step
 constexpr double kSwipeSlowdown = 0.2;
 constexpr base::TColor kDeletedText = 0xC0C0C0;
+constexpr float kScrollBarWidth = 6;
 
 std::int64_t roundInt(double v) { return std::int64_t(std::nearbyint(v)); }
 
@@ -391,15 +392,34 @@ void TODFList::Paint(QPainter& canvas)
         FItems[i]->Draw(canvas, 0, y, 1);
         y += float(FRowHeight);
     }
-    // The scroll position, as a thin bar at the right edge.
-    if (!allRowsFit() && Height() > 0) {
-        const double total = double(FMax) * FRowHeight;
-        const double h = std::max(8.0, Height() * Height() / total);
-        const double top = (Height() - h) * double(FOrigin) / std::max(1.0, total - Height());
+    // The scroll bar: its thumb stands for the visible rows.
+    const QRectF thumb = scrollThumb();
+    if (!thumb.isEmpty()) {
         const base::TColor c = ScrollbarColor;
-        canvas.fillRect(QRectF(Width() - 4, top, 3, h),
-                        QColor(base::GetRValue(c), base::GetGValue(c), base::GetBValue(c), 160));
+        canvas.fillRect(thumb, QColor(base::GetRValue(c), base::GetGValue(c), base::GetBValue(c), 160));
     }
+}
+
+QRectF TODFList::scrollThumb() const
+{
+    if (allRowsFit() || Height() <= 0 || Width() < kScrollBarWidth * 2) return {};
+    const double total = double(FMax) * FRowHeight;
+    const double h = std::max(16.0, Height() * Height() / total);
+    const double range = std::max(1.0, total - Height());
+    const double top = (Height() - h) * std::clamp(double(FOrigin) / range, 0.0, 1.0);
+    return QRectF(Width() - kScrollBarWidth, top, kScrollBarWidth, h);
+}
+
+// The scroll bar's value (the top row, 1 .. FMax - visible rows + 1) for a thumb whose top
+// stands at y.
+void TODFList::scrollBarTo(float y)
+{
+    const QRectF thumb = scrollThumb();
+    if (thumb.isEmpty()) return;
+    const double track = std::max(1.0, Height() - thumb.height());
+    const double last = std::max<double>(1, double(FMax) - VisibleRows() + 1);
+    const double f = std::clamp((y - FScrollGrab) / track, 0.0, 1.0);
+    SetTopIndex(std::int64_t(std::nearbyint(1 + f * (last - 1))));
 }
 
 void TODFList::Resize()
@@ -420,6 +440,15 @@ void TODFList::MouseDown(ui::TMouseButton button, ui::TShiftState shift, float x
 {
     ui::TControl::MouseDown(button, shift, x, y);
     stopMotion();
+    const QRectF thumb = scrollThumb();
+    if (!thumb.isEmpty() && x >= Width() - kScrollBarWidth) {
+        // On the scroll bar: the thumb follows the pointer (a press beside it jumps there).
+        FScrollDragging = true;
+        FScrollGrab = thumb.contains(x, y) ? float(y - thumb.top()) : float(thumb.height() / 2);
+        scrollBarTo(y);
+        Capture();
+        return;
+    }
     gesture().MouseDown(x, y);
     if (shift & ui::ssDouble) return;
     if (FMax > 0 && table()) {
@@ -434,6 +463,10 @@ void TODFList::MouseDown(ui::TMouseButton button, ui::TShiftState shift, float x
 void TODFList::MouseMove(ui::TShiftState shift, float x, float y)
 {
     ui::TControl::MouseMove(shift, x, y);
+    if (FScrollDragging) {
+        scrollBarTo(y);
+        return;
+    }
     gesture().MouseMove(x, y);
     if (FSwiping || FBouncing || !FLeftDowned) return;
     FWantedOrigin += roundInt(FOldMousePos.y() - y);
@@ -448,6 +481,10 @@ void TODFList::MouseMove(ui::TShiftState shift, float x, float y)
 void TODFList::MouseUp(ui::TMouseButton button, ui::TShiftState shift, float x, float y)
 {
     ui::TControl::MouseUp(button, shift, x, y);
+    if (FScrollDragging) {
+        FScrollDragging = false;
+        return;
+    }
     base::TGestureRecognizer& g = gesture();
     g.MouseUp(x, y);
     const bool wasDragging = FLeftDowned;

@@ -113,6 +113,8 @@ public:
     const TODFListItem* CachedRow(int i) const;
     // Rows drawn anew since the list was made.
     int RowRenders() const { return FRenders; }
+    // The scroll bar's thumb (empty while every row fits), at the right edge.
+    QRectF ScrollThumb() const { return scrollThumb(); }
     // One 2 ms step of the swipe and the spring-back (the timer runs as many as time allows).
     void AdvanceMotion(int steps = 1);
     ui::TTimer* MotionTimer() const { return FTimer; }
@@ -141,6 +143,8 @@ private:
     void stopMotion();
     void timerTick();
     base::TGestureRecognizer& gesture() const;
+    QRectF scrollThumb() const;
+    void scrollBarTo(float y);
 
     QPointer<TODFObj> FODF;
     QString FFieldname;
@@ -175,6 +179,8 @@ private:
     qint64 FMotionSteps = 0;
     base::TGestureRecognizer* FGesture = nullptr;
     int FRenders = 0;
+    bool FScrollDragging = false;
+    float FScrollGrab = 0;
 };
 
 } // namespace lumora::database

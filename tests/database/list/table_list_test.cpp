@@ -358,3 +358,24 @@ TEST(TableList, EventsRoutedByTheForm)
     f.list->SetSelIndex(4);
     EXPECT_EQ(f.form.PaintToImage().pixelColor(100, 5), QColor(0, 0, 128));
 }
+
+TEST(TableList, ScrollBarSetsTheTopRow)
+{
+    ListFixture f(100);
+    const QRectF thumb = f.list->ScrollThumb();
+    ASSERT_FALSE(thumb.isEmpty());
+    EXPECT_EQ(thumb.right(), 200);
+    EXPECT_EQ(thumb.top(), 0);
+    EXPECT_EQ(thumb.height(), 20); // 200 of 2000 pixels
+    // Dragging the thumb to the bottom of the track shows the last rows.
+    f.list->MouseDown(ui::TMouseButton::Left, 0, 198, thumb.top() + 5);
+    f.list->MouseMove(0, 198, 200 - 20 + 5);
+    EXPECT_EQ(f.list->TopIndex(), 91u);
+    f.list->MouseMove(0, 198, 90 + 5); // half way
+    EXPECT_EQ(f.list->TopIndex(), 46u);
+    f.list->MouseUp(ui::TMouseButton::Left, 0, 198, 95);
+    EXPECT_EQ(f.list->SelIndex(), 1u); // no tap on a row
+    EXPECT_EQ(f.list->ScrollThumb().top(), 90);
+    ListFixture few(3);
+    EXPECT_TRUE(few.list->ScrollThumb().isEmpty());
+}
