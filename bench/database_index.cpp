@@ -14,7 +14,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QCollator>
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -405,6 +407,24 @@ void BM_SortMeanings_VietStrIComp(benchmark::State& state)
     }
 }
 
+// The platform's Vietnamese collation as a peer for the comparison alone (its order differs
+// by design: it follows the language's rules, not the stored key order).
+void BM_SortMeanings_QCollatorVi(benchmark::State& state)
+{
+    std::vector<QString> m;
+    for (const Entry& e : dictionary())
+        m.push_back(e.meaning);
+    QCollator coll{QLocale(QLocale::Vietnamese, QLocale::Vietnam)};
+    coll.setCaseSensitivity(Qt::CaseInsensitive);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<QString> v = m;
+        state.ResumeTiming();
+        std::sort(v.begin(), v.end(), [&](const QString& a, const QString& b) { return coll.compare(a, b) < 0; });
+        benchmark::DoNotOptimize(v.data());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_Seek_Odf);
@@ -417,3 +437,4 @@ BENCHMARK(BM_BuildViet_Odf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildViet_Sqlite)->ArgNames({"disk", "viet"})->Args({0, 1})->Args({1, 1})->Args({0, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateVietIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortMeanings_VietStrIComp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortMeanings_QCollatorVi)->Unit(benchmark::kMillisecond);
