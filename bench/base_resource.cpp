@@ -34,7 +34,7 @@ struct PackFixture {
                     img.setPixel(x, y, qRgba((i * 7 + x) & 0xFF, (i * 3 + y) & 0xFF, i & 0xFF, 255));
             TDibObject dib(false);
             dib.AssignBitmap(img);
-            w.AddPicture(dib, 100, TIntRect{4, 4, 4, 4});
+            w.AddPicture(dib, 100, TRect{4, 4, 4, 4});
             img.save(dir.filePath(QStringLiteral("%1.png").arg(i + 1)));
         }
         for (int i = 0; i < kData; ++i)

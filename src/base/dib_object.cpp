@@ -873,7 +873,7 @@ void TDibObject::RequireForLargeImage(int maxSize)
     m_usingLargeImage = true;
 }
 
-void TDibObject::AddBitmapForLargeImage(const QImage& bitmap, const TIntRect& rt)
+void TDibObject::AddBitmapForLargeImage(const QImage& bitmap, const TRect& rt)
 {
     if (!m_largeImage)
         m_largeImage = std::make_unique<TLargeImage>(0);

@@ -73,7 +73,7 @@ public:
     bool IsEmpty() const { return m_image.isNull() || m_width <= 0 || m_height <= 0; }
     bool IsOldFormat() const { return m_oldFormat; }
     bool UseAlphaBuffer() const { return m_alphaBufferNeeded; }
-    TIntRect CapInsets;
+    TRect CapInsets;
 
     // Release frames, picture, alpha buffer and tiles; cap insets, OwnImage and
     // UsingLargeImage stay.
@@ -158,7 +158,7 @@ public:
     bool UsingLargeImage() const { return m_usingLargeImage; }
     void SetUsingLargeImage(bool on) { m_usingLargeImage = on; }
     void RequireForLargeImage(int maxSize);
-    void AddBitmapForLargeImage(const QImage& bitmap, const TIntRect& rt);
+    void AddBitmapForLargeImage(const QImage& bitmap, const TRect& rt);
     void ClearSubLargeImage();
 
 private:

@@ -6,6 +6,8 @@
 // Error model: nothing here throws. Routines that can fail return an empty result
 // (std::nullopt, an empty QByteArray or 0) as their comments say.
 
+#include "base/geometry.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
@@ -23,20 +25,6 @@ namespace lumora::base {
 using TColor = std::uint32_t;
 // The platform colour (QRgb layout): alpha 24-31, red 16-23, green 8-15, blue 0-7.
 using TAlphaColor = std::uint32_t;
-
-// An integer rectangle given by its edges (Right and Bottom exclusive): the cap insets of a
-// nine-patch picture (then each edge is a border width) and the regions of picture tiles.
-struct TIntRect {
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
-    std::int32_t Right = 0;
-    std::int32_t Bottom = 0;
-
-    // Wrapping arithmetic: edges read from a file may be anything.
-    std::int32_t Width() const { return std::int32_t(std::int64_t(Right) - Left); }
-    std::int32_t Height() const { return std::int32_t(std::int64_t(Bottom) - Top); }
-    bool operator==(const TIntRect&) const = default;
-};
 
 // A double brought to int without undefined behaviour: NaN gives 0, values outside the
 // int range the nearest end of it. The fraction is dropped (use std::nearbyint first to round).

@@ -33,14 +33,19 @@ struct TPoint {
     friend constexpr bool operator==(TPoint a, TPoint b) = default;
 };
 
-// An integer rectangle by its edges. A point (x, y) lies inside when
-// Left <= x < Right and Top <= y < Bottom.
+// An integer rectangle by its edges (Right and Bottom exclusive): a point (x, y) lies
+// inside when Left <= x < Right and Top <= y < Bottom. Also the cap insets of a nine-patch
+// picture (then each edge is a border width) and the regions of picture tiles, whose
+// stored form is the four edges as 32-bit integers.
 struct TRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
 
+    // Wrapping arithmetic: edges read from a file may be anything.
+    constexpr std::int32_t Width() const { return std::int32_t(std::int64_t(Right) - Left); }
+    constexpr std::int32_t Height() const { return std::int32_t(std::int64_t(Bottom) - Top); }
     constexpr bool contains(int x, int y) const
     {
         return x >= Left && x < Right && y >= Top && y < Bottom;

@@ -15,7 +15,7 @@ namespace {
 constexpr int kTileRegionSize = 16;
 constexpr int kTiledHeaderSize = 8 + 2;
 
-void writeRegion(ByteWriter& w, const TIntRect& r)
+void writeRegion(ByteWriter& w, const TRect& r)
 {
     w.i32(r.Left);
     w.i32(r.Top);
@@ -23,16 +23,16 @@ void writeRegion(ByteWriter& w, const TIntRect& r)
     w.i32(r.Bottom);
 }
 
-TIntRect regionFrom(const char* p)
+TRect regionFrom(const char* p)
 {
-    return TIntRect{readI32(p), readI32(p + 4), readI32(p + 8), readI32(p + 12)};
+    return TRect{readI32(p), readI32(p + 4), readI32(p + 8), readI32(p + 12)};
 }
 
 // The cuts of a picture of w x h into tiles of at most max: one tile when it fits,
 // else columns when it is too wide, else rows.
-std::vector<TIntRect> cuts(int w, int h, int max)
+std::vector<TRect> cuts(int w, int h, int max)
 {
-    std::vector<TIntRect> out;
+    std::vector<TRect> out;
     if (w <= 0 || h <= 0)
         return out;
     if (max <= 0 || (w <= max && h <= max)) {
@@ -81,7 +81,7 @@ void TLargeImage::SplitFromBitmap(const QImage& bitmap)
 {
     if (bitmap.isNull())
         return;
-    for (const TIntRect& r : cuts(bitmap.width(), bitmap.height(), m_max)) {
+    for (const TRect& r : cuts(bitmap.width(), bitmap.height(), m_max)) {
         TLargeImageItem it;
         it.Region = r;
         it.Image = ToPremultiplied(bitmap.copy(r.Left, r.Top, r.Width(), r.Height()));
@@ -91,9 +91,9 @@ void TLargeImage::SplitFromBitmap(const QImage& bitmap)
     m_sourceHeight = bitmap.height();
 }
 
-void TLargeImage::AddBitmap(const QImage& bitmap, const TIntRect& rt)
+void TLargeImage::AddBitmap(const QImage& bitmap, const TRect& rt)
 {
-    TIntRect r = rt;
+    TRect r = rt;
     r.Left = std::max(r.Left, 0);
     r.Top = std::max(r.Top, 0);
     r.Right = std::min(r.Right, bitmap.isNull() ? 0 : bitmap.width());
@@ -122,12 +122,12 @@ bool TLargeImage::AddBitmapFromFile(const QString& fileName, bool vertical)
         m_items.push_back({bm, {0, 0, w, h}});
     } else if (vertical) {
         for (int y = 0; y < h; y += m_max) {
-            const TIntRect r{0, y, w, std::min(h, y + m_max)};
+            const TRect r{0, y, w, std::min(h, y + m_max)};
             m_items.push_back({bm.copy(r.Left, r.Top, r.Width(), r.Height()), r});
         }
     } else {
         for (int x = 0; x < w; x += m_max) {
-            const TIntRect r{x, 0, std::min(w, x + m_max), h};
+            const TRect r{x, 0, std::min(w, x + m_max), h};
             m_items.push_back({bm.copy(r.Left, r.Top, r.Width(), r.Height()), r});
         }
     }
@@ -178,7 +178,7 @@ void TLargeImage::Draw(QPainter& canvas, const QRectF& sRt, const QRectF& dRt, f
     const double sr = std::nearbyint(sRt.right()), sb = std::nearbyint(sRt.bottom());
     std::size_t start = 0;
     for (std::size_t i = 0; i < m_items.size(); ++i) {
-        const TIntRect& r = m_items[i].Region;
+        const TRect& r = m_items[i].Region;
         if (r.Left < sr && sl < r.Right && r.Top < sb && st < r.Bottom) {
             start = i;
             break;

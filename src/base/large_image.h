@@ -20,7 +20,7 @@ class TDibObject;
 
 struct TLargeImageItem {
     QImage Image;
-    TIntRect Region; // where the tile lies in the whole picture
+    TRect Region; // where the tile lies in the whole picture
 
     int Width() const { return Image.isNull() ? 0 : Image.width(); }
     int Height() const { return Image.isNull() ? 0 : Image.height(); }
@@ -44,7 +44,7 @@ public:
     void SplitFromDib(const TDibObject& dib);
     void SplitFromBitmap(const QImage& bitmap);
     // A tile of the pixels of rt (cut at the bitmap's edges).
-    void AddBitmap(const QImage& bitmap, const TIntRect& rt);
+    void AddBitmap(const QImage& bitmap, const TRect& rt);
     bool AddBitmapFromFile(const QString& fileName, bool vertical);
     void LoadBitmapFromSequence(const QStringList& files, bool vertical);
     void UpdateItemPositions(bool vertical);

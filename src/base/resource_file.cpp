@@ -101,7 +101,7 @@ std::unique_ptr<TDibObject> TQRTResourceFile::GetDibObject(int id) const
         r.i32(rr);
         r.i32(b);
         if (r.ok())
-            dib->CapInsets = TIntRect{l, t, rr, b};
+            dib->CapInsets = TRect{l, t, rr, b};
     }
     return dib;
 }
@@ -173,7 +173,7 @@ QImage BufferToBitmap(const void* p, std::size_t len)
 
 // ---- writer ----
 
-int TResourcePackWriter::AddPicture(const TDibObject& picture, int quality, const TIntRect& capInsets)
+int TResourcePackWriter::AddPicture(const TDibObject& picture, int quality, const TRect& capInsets)
 {
     const QByteArray record = picture.EncodeDex(quality);
     if (record.isEmpty())
@@ -181,7 +181,7 @@ int TResourcePackWriter::AddPicture(const TDibObject& picture, int quality, cons
     return AddPictureRecord(record, capInsets);
 }
 
-int TResourcePackWriter::AddPictureRecord(const QByteArray& dexRecord, const TIntRect& capInsets)
+int TResourcePackWriter::AddPictureRecord(const QByteArray& dexRecord, const TRect& capInsets)
 {
     if (m_entries.size() >= std::size_t(kResourceEntries) || dexRecord.isEmpty())
         return 0;

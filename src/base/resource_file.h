@@ -107,8 +107,8 @@ public:
 
     // Each returns the new entry's number (from 1), or 0 when the pack is full or the entry
     // cannot be stored.
-    int AddPicture(const TDibObject& picture, int quality, const TIntRect& capInsets = {});
-    int AddPictureRecord(const QByteArray& dexRecord, const TIntRect& capInsets = {});
+    int AddPicture(const TDibObject& picture, int quality, const TRect& capInsets = {});
+    int AddPictureRecord(const QByteArray& dexRecord, const TRect& capInsets = {});
     // The name is cut to 40 characters of the stored 8-bit code page.
     int AddData(const QString& name, QByteArrayView data);
 

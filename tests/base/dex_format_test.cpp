@@ -448,7 +448,7 @@ TEST(TiledEncoding, HandBuiltAndRoundTrip)
         EXPECT_EQ(li.Width(), 4);
         EXPECT_EQ(li.Height(), 5);
         ASSERT_EQ(li.SubImageCount(), 2);
-        EXPECT_EQ(li.Item(1).Region, (TIntRect{0, 2, 4, 5}));
+        EXPECT_EQ(li.Item(1).Region, (TRect{0, 2, 4, 5}));
         EXPECT_EQ(li.Item(1).Image.pixel(3, 2), bottom.pixel(3, 2));
         // Our writer lays out the same fields: read back what it wrote.
         QByteArray again;

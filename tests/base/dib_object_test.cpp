@@ -184,7 +184,7 @@ TEST(DibObject, NinePatchCells)
             src.setPixel(x, y, qRgb(40 + 80 * x, 40 + 80 * y, 7));
     TDibObject dib(false);
     dib.AssignBitmap(src);
-    dib.CapInsets = TIntRect{1, 1, 1, 1};
+    dib.CapInsets = TRect{1, 1, 1, 1};
     for (float scale : {1.0f, 0.5f}) {
         QImage out = canvasImage(40, 40);
         {
@@ -197,7 +197,7 @@ TEST(DibObject, NinePatchCells)
         EXPECT_EQ(out.pixel(39 - b / 2, 39 - b / 2), src.pixel(2, 2)) << scale;
         EXPECT_EQ(out.pixel(b / 2, 20), src.pixel(0, 1)) << scale;
     }
-    dib.CapInsets = TIntRect{};
+    dib.CapInsets = TRect{};
     QImage out = canvasImage(10, 10);
     {
         QPainter p(&out);
@@ -236,7 +236,7 @@ TEST(DibObject, DrawFramePlacesTrimmedPixels)
 
 TEST(LargeImage, SplitTable)
 {
-    struct Case { int w, h, max; std::vector<TIntRect> regions; };
+    struct Case { int w, h, max; std::vector<TRect> regions; };
     const Case cases[] = {
         {2049, 500, 1024, {{0, 0, 1024, 500}, {1024, 0, 2048, 500}, {2048, 0, 2049, 500}}},
         {500, 3000, 1024, {{0, 0, 500, 1024}, {0, 1024, 500, 2048}, {0, 2048, 500, 3000}}},

@@ -92,7 +92,7 @@ TEST_F(PackFile, ReadsEntriesOfAHandLaidPack)
     ASSERT_NE(dib, nullptr);
     EXPECT_EQ(dib->Width(), 5);
     EXPECT_EQ(dib->Image().pixel(4, 3), pic.pixel(4, 3));
-    EXPECT_EQ(dib->CapInsets, (TIntRect{1, 2, 3, 4}));
+    EXPECT_EQ(dib->CapInsets, (TRect{1, 2, 3, 4}));
     EXPECT_FALSE(dib->HasAlphaChannel()); // created without alpha buffer
     EXPECT_EQ(rsf.GetBitmap(4).size(), QSize(5, 4));
     EXPECT_EQ(rsf.GetDibObject(0), nullptr);
@@ -140,7 +140,7 @@ TEST_F(PackFile, OldVersionPicturesHaveZeroInsets)
         auto dib = rsf.GetDibObject(id);
         ASSERT_NE(dib, nullptr);
         EXPECT_EQ(dib->Width(), 3);
-        EXPECT_EQ(dib->CapInsets, TIntRect{});
+        EXPECT_EQ(dib->CapInsets, TRect{});
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(PackFile, EntriesThatDoNotFitTheFile)
     auto refusedDib = rsf.GetDibObject(3);
     ASSERT_NE(refusedDib, nullptr);
     EXPECT_TRUE(refusedDib->IsEmpty());
-    EXPECT_EQ(refusedDib->CapInsets, TIntRect{}); // not read from the refused record's bytes
+    EXPECT_EQ(refusedDib->CapInsets, TRect{}); // not read from the refused record's bytes
     auto cut = rsf.GetDibObject(4);
     ASSERT_NE(cut, nullptr);
     EXPECT_TRUE(cut->IsEmpty());
@@ -217,7 +217,7 @@ TEST_F(PackFile, WriterRoundTripAndHandLaidAgreement)
     TDibObject dib(false);
     dib.AssignBitmap(pic);
     TResourcePackWriter w;
-    EXPECT_EQ(w.AddPicture(dib, 100, TIntRect{2, 3, 4, 5}), 1);
+    EXPECT_EQ(w.AddPicture(dib, 100, TRect{2, 3, 4, 5}), 1);
     EXPECT_EQ(w.AddData(QStringLiteral("readme"), QByteArray("text")), 2);
     EXPECT_EQ(w.AddPicture(dib, 80), 3);
     const QByteArray built = w.Build();
@@ -232,7 +232,7 @@ TEST_F(PackFile, WriterRoundTripAndHandLaidAgreement)
     TQRTResourceFile rsf(path);
     ASSERT_TRUE(rsf.IsValid());
     EXPECT_EQ(rsf.Count(), 3);
-    EXPECT_EQ(rsf.GetDibObject(1)->CapInsets, (TIntRect{2, 3, 4, 5}));
+    EXPECT_EQ(rsf.GetDibObject(1)->CapInsets, (TRect{2, 3, 4, 5}));
     EXPECT_EQ(rsf.GetBitmap(1), pic);
     EXPECT_EQ(rsf.GetBitmap(3).size(), pic.size());
     QString name;

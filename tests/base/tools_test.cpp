@@ -65,7 +65,7 @@ TEST(Tools, PackAFolderOfPictures)
     ASSERT_EQ(run(LUMORA_RSFPACK_PATH, {in, pack}), 0);
     TQRTResourceFile m(pack);
     ASSERT_EQ(m.Count(), 4);
-    EXPECT_EQ(m.GetDibObject(1)->CapInsets, (TIntRect{1, 2, 1, 2}));
+    EXPECT_EQ(m.GetDibObject(1)->CapInsets, (TRect{1, 2, 1, 2}));
     EXPECT_TRUE(m.GetResourceData(2).isNull());
     QString name;
     EXPECT_EQ(m.GetResourceData(3, &name), QByteArray("hello"));

@@ -35,7 +35,7 @@ QTextStream& err()
     return s;
 }
 
-bool parseInsets(const QString& text, TIntRect& out)
+bool parseInsets(const QString& text, TRect& out)
 {
     const QStringList parts = text.split(u',');
     if (parts.size() != 4)
@@ -47,11 +47,11 @@ bool parseInsets(const QString& text, TIntRect& out)
         if (!ok || v[i] < 0)
             return false;
     }
-    out = TIntRect{v[0], v[1], v[2], v[3]};
+    out = TRect{v[0], v[1], v[2], v[3]};
     return true;
 }
 
-bool addPicture(TResourcePackWriter& pack, const QString& path, int quality, const TIntRect& insets)
+bool addPicture(TResourcePackWriter& pack, const QString& path, int quality, const TRect& insets)
 {
     TDibObject dib(false);
     if (!dib.LoadFromFile(path)) {
@@ -90,7 +90,7 @@ bool fromManifest(TResourcePackWriter& pack, const QDir& dir, const QString& man
         if (words[0] == QLatin1String("picture")) {
             if (words.size() < 2)
                 return fail("picture needs a file");
-            TIntRect insets;
+            TRect insets;
             int quality = defaultQuality;
             for (int i = 2; i < words.size(); ++i) {
                 if (words[i].startsWith(QLatin1String("insets="))) {
