@@ -99,6 +99,22 @@ TEST(TableComponent, ArchivesOpenForReadingOnly)
     EXPECT_TRUE(obj.ODF()->Archived());
     EXPECT_EQ(obj.OpenMode(), TODFOpenMode::omRead);
     EXPECT_EQ(column(*obj.ODF(), "WORD"), (QStringList{"apple", "fig", "pear"}));
+    // Another component opens the same archive too: an archive never holds a writer's lock.
+    TODFObj second;
+    second.SetOpenMode(TODFOpenMode::omReadWrite);
+    second.SetFilename(f.archive);
+    second.SetActive(true);
+    EXPECT_TRUE(second.Active());
+    // A table opened for writing does hold it.
+    TODFObj writer, other;
+    writer.SetOpenMode(TODFOpenMode::omReadWrite);
+    writer.SetFilename(f.table);
+    writer.SetActive(true);
+    ASSERT_TRUE(writer.Active());
+    other.SetOpenMode(TODFOpenMode::omReadWrite);
+    other.SetFilename(f.table);
+    other.SetActive(true);
+    EXPECT_FALSE(other.Active());
 }
 
 TEST(TableComponent, MissingOrBadFilesLeaveItInactive)
