@@ -167,6 +167,36 @@ TEST(VietOrder, UpperAndLowerCase)
     expectChain(mixed, VietStrIComp, "VietStrIComp");
 }
 
+TEST(VietOrder, WordPairs)
+{
+    // first word, second word, sign of VietStrComp, sign of VietStrIComp
+    struct Pair {
+        const char16_t* a;
+        const char16_t* b;
+        int comp;
+        int icomp;
+    };
+    const Pair pairs[] = {
+        {u"ma", u"má", -1, -1},      {u"má", u"mà", -1, -1},     {u"mà", u"mả", -1, -1},
+        {u"mả", u"mã", -1, -1},      {u"mã", u"mạ", -1, -1},     {u"mạ", u"mâ", -1, -1},
+        {u"mâ", u"mă", -1, -1},      {u"maz", u"má", -1, -1},    {u"cô", u"cơ", -1, -1},
+        {u"co", u"cô", -1, -1},      {u"cọ", u"cô", -1, -1},     {u"cổ", u"cơ", -1, -1},
+        {u"tu", u"tư", -1, -1},      {u"tự", u"tv", -1, -1},     {u"te", u"tê", -1, -1},
+        {u"tẹ", u"tê", -1, -1},      {u"dz", u"đa", -1, -1},     {u"đz", u"e", -1, -1},
+        {u"Đa", u"đa", -1, -1},      {u"đa", u"Đa", 1, 1},       {u"Ba", u"an", -1, 1},
+        {u"ĂN", u"ăn", -1, -1},      {u"Ăn", u"an", -1, 1},      {u"ƯA", u"ưa", -1, -1},
+        {u"Việt", u"việt", -1, -1},  {u"tiếng", u"Tiếng", 1, 1}, {u"ĐƯỜNG", u"đường", -1, -1},
+        {u"ư", u"ư", 0, 0},          {u"Ư", u"u", -1, 1},        {u"ê", u"Ê", 1, 1},
+    };
+    for (const Pair& p : pairs) {
+        const std::string what = QString::fromUtf16(p.a).toStdString() + " / " + QString::fromUtf16(p.b).toStdString();
+        EXPECT_EQ(sign(VietStrComp(U(p.a), U(p.b))), p.comp) << what;
+        EXPECT_EQ(sign(VietStrIComp(U(p.a), U(p.b))), p.icomp) << what;
+        EXPECT_EQ(sign(VietStrComp(U(p.b), U(p.a))), -p.comp) << what;
+        EXPECT_EQ(sign(VietStrIComp(U(p.b), U(p.a))), -p.icomp) << what;
+    }
+}
+
 TEST(VietOrder, ReadyKeysAndOrdinalRules)
 {
     EXPECT_EQ(VietKeyIComp(u"An", u"an"), 0);
