@@ -4,15 +4,29 @@
 
 #include <QDir>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace lumora::base {
 
 namespace {
 
 bool validPathText(const QString& s) { return !s.contains(QChar(u'\0')); }
 
+// HOME when it is set, else the home folder of the user's account.
+QString userHome()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty())
+        return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+        return QString::fromLocal8Bit(pw->pw_dir);
+    return lumora::os::homeFolder();
+}
+
 } // namespace
 
-TPathAlias::TPathAlias(lumora::ui::TComponent* owner) : TComponent(owner) { SetPath(lumora::os::homeFolder()); }
+TPathAlias::TPathAlias(lumora::ui::TComponent* owner) : TComponent(owner) { SetPath(userHome()); }
 
 void TPathAlias::SetPath(const QString& path)
 {
@@ -56,7 +70,7 @@ QString TPathAlias::GetFullPath(const QString& fileName) const
 
 QString TPathAlias::GetDefaultPath()
 {
-    QString folder = lumora::os::programDataFolder();
+    QString folder = lumora::os::bundleFolder();
     if (!folder.endsWith(u'/'))
         folder.append(u'/');
     return folder;

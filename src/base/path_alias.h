@@ -11,7 +11,8 @@ namespace lumora::base {
 // A component: the data module owns its aliases and frees them with itself.
 class TPathAlias : public lumora::ui::TComponent {
 public:
-    // Path starts as the user's home folder with a trailing "/"; SubPath is empty.
+    // Path starts as the user's home folder (HOME, else the account's home folder) with a
+    // trailing "/"; SubPath is empty.
     explicit TPathAlias(lumora::ui::TComponent* owner = nullptr);
 
     const QString& Path() const { return m_path; }
@@ -32,7 +33,7 @@ public:
     // blank in that case, or holds a NUL.
     QString GetFullPath(const QString& fileName) const;
 
-    // The program's read-only data folder, ending in "/".
+    // The folder that holds the program's executable, ending in "/".
     static QString GetDefaultPath();
 
 private:

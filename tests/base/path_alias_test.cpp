@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using lumora::base::TPathAlias;
 
@@ -70,12 +74,24 @@ TEST(PathAlias, OwnedByItsOwner)
     EXPECT_EQ(data->Folder(), QDir::homePath() + QStringLiteral("/Data"));
 }
 
-TEST(PathAlias, DefaultPathIsProgramData)
+TEST(PathAlias, DefaultPathIsTheExecutablesFolder)
 {
+    // The folder that holds the program file, not the program-data folder inside it.
     const QString def = TPathAlias::GetDefaultPath();
-    EXPECT_TRUE(def.endsWith(u'/'));
-    QString folder = lumora::os::programDataFolder();
-    if (!folder.endsWith(u'/'))
-        folder.append(u'/');
-    EXPECT_EQ(def, folder);
+    EXPECT_EQ(def, QCoreApplication::applicationDirPath() + u'/');
+    EXPECT_NE(def, lumora::os::programDataFolder() + u'/');
+}
+
+TEST(PathAlias, HomeFromTheAccountWhenHomeIsUnset)
+{
+    const QByteArray saved = qgetenv("HOME");
+    qunsetenv("HOME");
+    TPathAlias alias;
+    qputenv("HOME", saved);
+    const passwd* pw = ::getpwuid(::getuid());
+    ASSERT_NE(pw, nullptr);
+    QString expected = QString::fromLocal8Bit(pw->pw_dir);
+    if (!expected.endsWith(u'/'))
+        expected.append(u'/');
+    EXPECT_EQ(alias.Path(), expected);
 }
