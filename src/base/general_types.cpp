@@ -2,8 +2,10 @@
 
 #include "platform/os/os.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImageWriter>
+#include <QStyle>
 
 #include <zlib.h>
 
@@ -82,8 +84,11 @@ const StartValues& startValues()
     static std::once_flag once;
     std::call_once(once, [] {
         values.screenScale = NormalizeScreenScale(lumora::os::screenScale());
-        // A desktop platform has no transient or touch-tracking scroll behaviour to report.
-        values.autoShowing = false;
+        // Scroll bars that show themselves only while scrolling are the style's transient
+        // ones; without a widget application there is no style to ask. Qt reports no
+        // touch-tracking scroll behaviour.
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            values.autoShowing = QApplication::style()->styleHint(QStyle::SH_ScrollBar_Transient) != 0;
         values.touchTracking = false;
     });
     return values;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QStyle>
 #include <QImage>
 
 #include <array>
@@ -264,6 +266,8 @@ TEST(StartValues, ScaleRule)
     EXPECT_EQ(ContentScale(), 1.0f);
     EXPECT_EQ(InterfaceScale(), 1.0f);
     EXPECT_TRUE(ScreenScale() == 1.0f || ScreenScale() == 2.0f || ScreenScale() < 1.0f);
+    // The style's transient scroll bars; the test's style has none.
+    EXPECT_EQ(ScrollBarsAutoShowing(), QApplication::style()->styleHint(QStyle::SH_ScrollBar_Transient) != 0);
     EXPECT_FALSE(ScrollBarsAutoShowing());
 }
 
