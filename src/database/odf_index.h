@@ -11,14 +11,15 @@
 //
 // The entries are held in memory once opened (a dictionary index of 300k entries is 1.2 MB),
 // so a position maps to its record without a file read. An index built with Create writes
-// every change through to its file; one read with Load keeps its changes in memory only;
-// one opened with Open or OpenSub refuses changes (MemoryIndex is true for it, the name
-// the table engine has always used for that flag).
+// every change through to its file; one read with Load keeps its changes in memory only
+// (they are lost when it is freed); one opened with Open or OpenSub refuses changes (its
+// MemoryIndex flag is true, whatever the name suggests).
 //
 // Error model: nothing here throws. Opening reports false and leaves an index without
-// entries when the file is missing, too short for its header, has version-shaped first
-// bytes other than version 3, or a count its bytes cannot hold. Entries that are 0 or above
-// the record limit map to record 0 ("no record").
+// entries when the file is missing, too short for its header, not version 3 yet starting
+// with a NUL where a version-2 field name would stand (another version number), or holds a
+// count its bytes cannot hold. Entries that are 0 or above the record limit map to record 0
+// ("no record").
 
 #include <QByteArray>
 #include <QByteArrayView>
