@@ -208,3 +208,87 @@ TEST(GestureTest, SharedInstanceAndRealTimer)
     EXPECT_EQ(calls, 1);
     EXPECT_GE(firedAfter, 590);
 }
+
+TEST(GestureTest, ThresholdsAtAndEitherSide)
+{
+    // Press at (100, 100), release after `ms` at (100 + dx, 100 + dy).
+    struct Row {
+        std::uint32_t ms;
+        float dx, dy;
+        bool tap, swipeX, swipeY;
+    };
+    const Row rows[] = {
+        // Tap time: 999 ms or less.
+        {998, 0, 0, true, false, false},
+        {999, 0, 0, true, false, false},
+        {1000, 0, 0, false, false, false},
+        // Tap distance: under 8 px on both axes, either sign.
+        {50, 7.9f, 0, true, false, false},
+        {50, 8.0f, 0, false, false, false},
+        {50, 8.1f, 0, false, false, false},
+        {50, -7.9f, -7.9f, true, false, false},
+        {50, 0, -8.0f, false, false, false},
+        {50, 0, 8.1f, false, false, false},
+        // Swipe distance: more than 88 px on that axis.
+        {250, 87.9f, 0, false, false, false},
+        {250, 88.0f, 0, false, false, false},
+        {250, 88.1f, 0, false, true, false},
+        {250, -88.1f, 0, false, true, false},
+        {250, 0, 88.0f, false, false, false},
+        {250, 0, -88.1f, false, false, true},
+        {250, 89, 89, false, true, true},
+        // Swipe time: under 300 ms.
+        {299, 100, 0, false, true, false},
+        {300, 100, 0, false, false, false},
+        {301, 0, 100, false, false, false},
+        {299, 0, 100, false, false, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.ms << " ms, " << r.dx << ", " << r.dy);
+        Driven d;
+        d.run({{0, Ev::Down, 100, 100}, {r.ms, Ev::Up, 100 + r.dx, 100 + r.dy}});
+        EXPECT_EQ(d.g.JustTapped(), r.tap);
+        EXPECT_EQ(d.g.SwipedX(), r.swipeX);
+        EXPECT_EQ(d.g.SwipedY(), r.swipeY);
+        EXPECT_NEAR(d.g.VelocityX(), double(r.dx) / (r.ms / 1000.0), 1e-3);
+        EXPECT_NEAR(d.g.VelocityY(), double(r.dy) / (r.ms / 1000.0), 1e-3);
+    }
+
+    // The long press is cancelled by a move of more than 10 px on either axis.
+    struct Move {
+        float dx, dy;
+        int longPresses;
+    };
+    const Move moves[] = {{10, 0, 1}, {10.1f, 0, 0}, {-10.1f, 0, 0}, {0, -10, 1}, {0, 10.1f, 0}, {10, -10, 1}};
+    for (const Move& m : moves) {
+        SCOPED_TRACE(testing::Message() << "move " << m.dx << ", " << m.dy);
+        Driven d;
+        d.run(join(join({{0, Ev::Down, 100, 100}, {50, Ev::Move, 100 + m.dx, 100 + m.dy}}, ticks(100, 600)),
+                   {{650, Ev::Up, 100, 100}}));
+        EXPECT_EQ(d.longPresses, m.longPresses);
+    }
+
+    // LongPressed: more than 600 ms while pressing.
+    {
+        Driven d;
+        d.run({{0, Ev::DownNoHandler}});
+        d.clock = 1000 + 599;
+        EXPECT_FALSE(d.g.LongPressed());
+        d.clock = 1000 + 600;
+        EXPECT_FALSE(d.g.LongPressed());
+        d.clock = 1000 + 601;
+        EXPECT_TRUE(d.g.LongPressed());
+    }
+
+    // Double touch: the release after the second touch-down within 499 ms of the first.
+    struct Touch {
+        std::uint32_t release;
+        bool doubleTouch;
+    };
+    for (const Touch& t : {Touch{498, true}, Touch{499, true}, Touch{500, false}}) {
+        SCOPED_TRACE(testing::Message() << "second release at " << t.release);
+        Driven d;
+        d.run({{0, Ev::TouchDown}, {100, Ev::TouchDown}, {t.release, Ev::TouchUp}});
+        EXPECT_EQ(d.g.DoubleTouch(), t.doubleTouch);
+    }
+}
