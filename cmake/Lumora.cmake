@@ -6,10 +6,15 @@ endif()
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  # Precompiled headers need these relaxations to be cacheable.
+  # Precompiled headers need these relaxations to be cacheable. Paths below the source
+  # folder are hashed relative to it, and the build folder is mapped out of the debug
+  # information, so every build folder and every clone shares one cache: a fresh clone or
+  # a new build folder compiles from the cache instead of from scratch.
   set(CMAKE_CXX_COMPILER_LAUNCHER
       ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
       ${CCACHE_PROGRAM})
+  add_compile_options(-fdebug-prefix-map=${CMAKE_BINARY_DIR}=.)
 endif()
 
 set(CMAKE_AUTOMOC ON)
