@@ -6,8 +6,36 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
+
+const char* g_program = "lumora";
+
+void sayNoDisplay()
+{
+    std::fprintf(stderr, "Lumora needs a display: start it from a desktop session, or run it "
+                         "under a virtual display with: xvfb-run -a %s\n", g_program);
+}
+
+// While the platform starts, Qt's messages are held back: when no display can be opened
+// (DISPLAY names a server that is not there, say), Qt would print several lines and abort;
+// the user gets the one line above instead. Otherwise the held messages are printed.
+std::vector<QString>& heldMessages()
+{
+    static std::vector<QString> held;
+    return held;
+}
+
+void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        sayNoDisplay();
+        std::_Exit(1);
+    }
+    heldMessages().push_back(message);
+}
 
 bool haveDisplay()
 {
@@ -21,12 +49,18 @@ bool haveDisplay()
 
 int main(int argc, char** argv)
 {
+    if (argc > 0 && argv[0])
+        g_program = argv[0];
     if (!haveDisplay()) {
-        std::fprintf(stderr, "Lumora needs a display: start it from a desktop session, or run it "
-                             "under a virtual display with: xvfb-run -a %s\n", argv[0]);
+        sayNoDisplay();
         return 1;
     }
+    const QtMessageHandler previous = qInstallMessageHandler(startupMessageHandler);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
+    for (const QString& message : heldMessages())
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+    heldMessages().clear();
     QApplication::setApplicationName(QStringLiteral("Lumora"));
 
     using namespace lumora::ui;
