@@ -15,8 +15,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libmuparser-dev
   # shipped font families with full Vietnamese coverage (bitmap fonts are built from them)
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-noto-core
-  # running the window without a display
-  xvfb xauth
+  # running the window without a display, and closing it from the start-up test
+  xvfb xauth python3-xlib
 )
 
 missing=()
