@@ -506,7 +506,9 @@ QByteArray TDibObject::EncodeDex(int quality) const
         picture = BitmapToJpegStream(opaque, quality);
         if (picture.isEmpty())
             return {};
-        QByteArray plane = m_alpha;
+        // A kept buffer is the plane; an object that keeps none may still hold the one that
+        // SetSize and the resizers build, which the picture has since moved away from.
+        QByteArray plane = m_alphaBufferNeeded ? m_alpha : QByteArray();
         if (plane.size() != qsizetype(m_width) * m_height) {
             TDibObject temp(true);
             temp.m_image = m_image;

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 
 using namespace lumora::base;
@@ -281,6 +282,27 @@ TEST(DexRoundTrip, FullyTransparentPictureCarriesAZeroPlane)
             EXPECT_EQ(plain.AlphaAt(x, y), 255);
             EXPECT_EQ(qAlpha(plain.Image().pixel(x, y)), 0);
         }
+}
+
+TEST(DexRoundTrip, PlaneOfAnObjectWithoutAlphaBufferIsTakenFromThePictureAtSave)
+{
+    // SetSize builds an all-transparent buffer whatever the object keeps; what is drawn into
+    // the picture afterwards must be what the plane says, not that stale buffer.
+    TDibObject canvas(false);
+    canvas.SetSize(6, 4);
+    ASSERT_TRUE(canvas.HasAlphaChannel());
+    {
+        QPainter p(&canvas.Image());
+        p.fillRect(QRect(0, 0, 6, 4), QColor(200, 30, 30));
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(0, 0, 2, 4), QColor(0, 0, 0, 0));
+    }
+    TDibObject back(true);
+    ASSERT_TRUE(back.LoadFromBuffer(canvas.EncodeDex(90)));
+    EXPECT_EQ(back.AlphaAt(0, 0), 0);
+    EXPECT_EQ(back.AlphaAt(5, 3), 255);
+    EXPECT_EQ(qAlpha(back.Image().pixel(4, 2)), 255);
+    EXPECT_EQ(canvas.EncodeDex(90).size(), canvas.GetDEXSize(90));
 }
 
 TEST(DexFiles, SaveLoadAndCreateByExtension)
