@@ -124,12 +124,30 @@ void TODFList::SetFont(const base::TCanvasFont& f)
     RefreshContent();
 }
 
-// Row height: the given one, or the font's text height; never 0.
+void TODFList::SetIcons(TODFListIcons* icons)
+{
+    FIcons = icons;
+    measure();
+    rebuildCache();
+    RefreshContent();
+}
+
+void TODFList::SetTrailIcons(TODFListIcons* icons)
+{
+    FTrailIcons = icons;
+    measure();
+    rebuildCache();
+    RefreshContent();
+}
+
+// Row height: the given one, or the font's text height raised to the icons' heights; never 0.
 void TODFList::measure()
 {
     int h = FItemHeight;
     if (h <= 0) {
         h = int(std::ceil(FCanvas->TextHeight()));
+        if (FIcons) h = std::max(h, int(std::ceil(FIcons->FrameSize().height())));
+        if (FTrailIcons) h = std::max(h, int(std::ceil(FTrailIcons->FrameSize().height())));
         if (base::ScrollBarsAutoShowing() && h < 45) h = 44;
     }
     FRowHeight = std::max(1, h);
@@ -203,8 +221,21 @@ void TODFList::drawRow(TODFListItem& item, std::uint32_t pos, bool selected)
         OnDrawItem(this, *FCanvas, pos, rect, content,
                    selected ? TODFListState::ostSelected : TODFListState::ostNormal);
     } else {
-        const QRectF textRect(FSpace, 0, std::max<double>(0, Width() - FSpace), FRowHeight);
+        if (FIcons) {
+            int frame = 0;
+            if (OnGetIconIndex) OnGetIconIndex(this, pos, frame);
+            const QSizeF s = FIcons->FrameSize();
+            FIcons->DrawFrame(*FCanvas, frame, QPointF(0, (FRowHeight - s.height()) / 2));
+        }
+        const double trail = FTrailIcons ? FTrailIcons->FrameSize().width() : 0;
+        const QRectF textRect(FSpace, 0, std::max<double>(0, Width() - FSpace - trail), FRowHeight);
         FCanvas->DrawText(textRect, content, {base::dtoLeft, base::dtoVCenter});
+        if (FTrailIcons) {
+            int frame = 0;
+            if (OnGetTrailIconIndex) OnGetTrailIconIndex(this, pos, frame);
+            const QSizeF s = FTrailIcons->FrameSize();
+            FTrailIcons->DrawFrame(*FCanvas, frame, QPointF(Width() - trail, (FRowHeight - s.height()) / 2));
+        }
     }
     FCanvas->EndScene();
     FCanvas->SetBitmap(nullptr);

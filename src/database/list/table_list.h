@@ -34,6 +34,17 @@ namespace lumora::database {
 
 enum class TODFListState { ostNormal, ostSelected, ostHotspot, ostHint };
 
+// The pictures of a row's leading or trailing icon: frames of one size, drawn by index.
+// The program's image lists provide them; the list does not own them.
+class TODFListIcons {
+public:
+    virtual ~TODFListIcons() = default;
+    // One frame's size in logical units.
+    virtual QSizeF FrameSize() const = 0;
+    // Draws frame `frame` with its top left corner at `at` (logical units of the canvas).
+    virtual void DrawFrame(base::TDibCanvas& canvas, int frame, const QPointF& at) = 0;
+};
+
 // One cached row.
 class TODFListItem {
 public:
@@ -79,6 +90,10 @@ public:
     void SetUseDibFont(bool v);
     const base::TCanvasFont& Font() const { return FFont; }
     void SetFont(const base::TCanvasFont& f);
+    TODFListIcons* Icons() const { return FIcons; }
+    void SetIcons(TODFListIcons* icons);
+    TODFListIcons* TrailIcons() const { return FTrailIcons; }
+    void SetTrailIcons(TODFListIcons* icons);
 
     // ---- events ----
     std::function<void(TODFList*, std::uint32_t ARecNo, QString& Content)> OnGetItemContent;
@@ -87,6 +102,8 @@ public:
     std::function<void(TODFList*, base::TDibCanvas&, std::uint32_t Index, const QRectF& Rect,
                        const QString& Content, TODFListState State)> OnDrawItem;
     std::function<void(TODFList*, const QRectF& Rt)> OnPaint;
+    std::function<void(TODFList*, std::uint32_t Index, int& Idx)> OnGetIconIndex;
+    std::function<void(TODFList*, std::uint32_t Index, int& Idx)> OnGetTrailIconIndex;
     ui::TNotifyEvent OnTopChanged;
     ui::TNotifyEvent OnOriginChanged;
 
@@ -157,6 +174,8 @@ private:
     int FSpace = 4;
     bool FUseDibFont = false;
     base::TCanvasFont FFont;
+    TODFListIcons* FIcons = nullptr;
+    TODFListIcons* FTrailIcons = nullptr;
 
     std::vector<std::unique_ptr<TODFListItem>> FItems;
     std::unique_ptr<base::TDibCanvas> FCanvas;

@@ -379,3 +379,42 @@ TEST(TableList, ScrollBarSetsTheTopRow)
     ListFixture few(3);
     EXPECT_TRUE(few.list->ScrollThumb().isEmpty());
 }
+
+namespace {
+
+// Frames drawn as solid squares of a colour per frame, each drawing recorded.
+struct SquareIcons : TODFListIcons {
+    explicit SquareIcons(float side) : side(side) {}
+    QSizeF FrameSize() const override { return QSizeF(side, side); }
+    void DrawFrame(base::TDibCanvas& canvas, int frame, const QPointF& at) override
+    {
+        drawn.push_back({frame, at});
+        canvas.FillRect(QRectF(at, QSizeF(side, side)), frame == 0 ? 0x0000FF : 0x00FF00, 1);
+    }
+    float side;
+    std::vector<std::pair<int, QPointF>> drawn;
+};
+
+} // namespace
+
+TEST(TableList, LeadingAndTrailingIcons)
+{
+    ListFixture f(5);
+    SquareIcons lead(30), trail(10);
+    f.list->SetItemHeight(0);
+    f.list->SetIcons(&lead);
+    EXPECT_GE(f.list->RowHeight(), 30); // raised to the icons' height
+    f.list->SetItemHeight(40);
+    f.list->SetTrailIcons(&trail);
+    f.list->OnGetTrailIconIndex = [](TODFList*, std::uint32_t row, int& idx) { idx = row == 2 ? 1 : 0; };
+    lead.drawn.clear();
+    trail.drawn.clear();
+    f.list->Refresh();
+    ASSERT_EQ(lead.drawn.size(), 5u);
+    EXPECT_EQ(lead.drawn[0], (std::pair<int, QPointF>{0, QPointF(0, 5)}));   // left edge, centred
+    ASSERT_EQ(trail.drawn.size(), 5u);
+    EXPECT_EQ(trail.drawn[1], (std::pair<int, QPointF>{1, QPointF(190, 15)})); // right edge, centred
+    const QImage image = f.form.PaintToImage();
+    EXPECT_EQ(image.pixelColor(2, 40 + 7), QColor(255, 0, 0)); // row 2: its leading icon (TColor 0x0000FF is red), clear of the text
+    EXPECT_EQ(image.pixelColor(195, 40 + 20), QColor(0, 255, 0));  // its trailing frame 1
+}
