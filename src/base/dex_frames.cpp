@@ -154,6 +154,10 @@ int TDexFrameList::SaveToBuffer(QByteArray& out) const
 {
     if (m_items.size() > 0xFFFF)
         return 0;
+    // The name byte count is 16 bits: 2 x characters + 2 must fit.
+    for (const auto& it : m_items)
+        if (it.Name.size() > (0xFFFF - 2) / 2)
+            return 0;
     const qsizetype start = out.size();
     ByteWriter w(out);
     w.u32(kDexFrameListIdentifier);

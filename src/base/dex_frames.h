@@ -60,7 +60,8 @@ public:
     // Bytes of the stored table: 20 + the item sizes.
     int DataSize() const;
 
-    // Append the table; return its bytes (0 when it cannot be stored: over 65535 items).
+    // Append the table; return its bytes (0 when it cannot be stored: over 65535 items, or
+    // a name over 32766 characters).
     int SaveToBuffer(QByteArray& out) const;
     int SaveToStream(QIODevice* stream) const;
 

@@ -115,6 +115,15 @@ TEST(DexWriter, FrameTableLayout)
     const qsizetype third = second + 50;
     EXPECT_EQ(u16At(rec, third + 32), 0);
     EXPECT_EQ(rec.size() - third, 34);
+
+    // A name whose byte count does not fit the 16-bit field cannot be stored: no record
+    // rather than one whose items the reader would take apart at the wrong places.
+    dib.AddFrameInfo(QPoint(0, 0), QPoint(0, 0), QSize(1, 1), QSize(1, 1), QString(32767, u'x'));
+    EXPECT_TRUE(dib.EncodeDex(100).isEmpty());
+    EXPECT_EQ(dib.GetDEXSize(100), 0);
+    QByteArray table;
+    EXPECT_EQ(dib.Frames()->SaveToBuffer(table), 0);
+    EXPECT_TRUE(table.isEmpty());
 }
 
 TEST(DexReader, HandBuiltPngRecordWithFramesAndTrailingBytes)
