@@ -146,6 +146,26 @@ TEST(Archive, OpensLikeATableAndReadsItsMemos)
     EXPECT_EQ(a.Compact(), -3);
 }
 
+// Round trip: a table into an archive and the archive back into a table.
+TEST(Archive, CopiesBackIntoATable)
+{
+    QTemporaryDir dir;
+    makeAnimals(dir.filePath("ANIMALS.odf"));
+    {
+        TODFFile t(dir.filePath("ANIMALS.odf"), kOdfReadOnly);
+        ASSERT_TRUE(t.CreateArchive(dir.filePath("ANIMALS.oda")));
+    }
+    TODFFile a(dir.filePath("ANIMALS.oda"), kOdfReadOnly);
+    a.CopyTo(dir.filePath("BACK.odf"));
+    TODFFile back(dir.filePath("BACK.odf"), kOdfReadOnly);
+    ASSERT_EQ(back.odfState, 0);
+    EXPECT_EQ(column(back, "NAME"), (QStringList{"cat", "dog", "emu"}));
+    back.Go(2);
+    EXPECT_EQ(back.fl("COUNT"), 3);
+    EXPECT_EQ(back.ReadFromMemo("NOTE").value_or(""), hundredBytes());
+    EXPECT_EQ(back.fm("NOTE").mfStyle, mkData);
+}
+
 // An archive laid out byte by byte: version 1 (memo sizes count the data alone), a UTF-16
 // field, a text longer than its field, and a record reached out of file order.
 TEST(Archive, ReadsAnArchiveLaidOutByHand)
