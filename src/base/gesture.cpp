@@ -133,6 +133,12 @@ void TGestureRecognizer::TouchMove(float, float) {}
 
 void TGestureRecognizer::TouchUp(float, float)
 {
+    // More than two touch-downs before a release make no pair; counting on would leave
+    // the count past two for good and no double touch would ever be seen again.
+    if (FTouchCount > 2) {
+        FTouchCount = 0;
+        return;
+    }
     if (FTouchCount != 2)
         return;
     if (now() - FTouchTime <= kDoubleTouchTime)

@@ -291,4 +291,11 @@ TEST(GestureTest, ThresholdsAtAndEitherSide)
         d.run({{0, Ev::TouchDown}, {100, Ev::TouchDown}, {t.release, Ev::TouchUp}});
         EXPECT_EQ(d.g.DoubleTouch(), t.doubleTouch);
     }
+
+    // A release after three touch-downs is no pair, and the next pair is seen again.
+    Driven d;
+    d.run({{0, Ev::TouchDown}, {10, Ev::TouchDown}, {20, Ev::TouchDown}, {100, Ev::TouchUp}});
+    EXPECT_FALSE(d.g.DoubleTouch());
+    d.run({{1000, Ev::TouchDown}, {1100, Ev::TouchUp}, {1200, Ev::TouchDown}, {1300, Ev::TouchUp}});
+    EXPECT_TRUE(d.g.DoubleTouch());
 }
