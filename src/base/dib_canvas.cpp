@@ -391,6 +391,13 @@ float TDibCanvas::SystemWidth(const QString& text) const
     return w;
 }
 
+bool TDibCanvas::SystemJustified() const
+{
+    // Fewer extra pixels than gaps leave nothing to add to every gap, but the remainder
+    // still goes to the first gaps: the line must reach its right edge all the same.
+    return m_justify.JustifyAdd > 0 || m_justify.JustifyError > 0;
+}
+
 float TDibCanvas::JustifiedSystem(const QString& text, QPointF pen, TCanvas* target)
 {
     const TTextJustificationInfo saved = m_justify;
@@ -456,7 +463,7 @@ float TDibCanvas::TextOutOn(TCanvas* target, float x, float y, const QString& te
             pen.rx() -= f->TextWidth(text);
         width = f->WriteText(text, target, float(pen.x()), float(pen.y()) + script);
         f->Opacity = 100;
-    } else if (m_justify.JustifyAdd < 1) {
+    } else if (!SystemJustified()) {
         const int trailing = TrailingSpaces(text);
         const QString body = text.left(text.size() - trailing);
         width = SystemWidth(body) + float(trailing) * m_spaceWidth;
@@ -616,7 +623,7 @@ float TDibCanvas::TextWidth(const QString& text)
         m_currentDibFont->JustificationInfo = &m_justify;
         return m_currentDibFont->TextWidth(text) / m_scale;
     }
-    if (m_justify.JustifyAdd < 1) {
+    if (!SystemJustified()) {
         const int trailing = TrailingSpaces(text);
         return (SystemWidth(text.left(text.size() - trailing)) + float(trailing) * m_spaceWidth)
             / m_scale;

@@ -232,6 +232,8 @@ private:
     // The text as the system font draws it (symbol text mapped).
     QString SystemText(const QString& text) const;
     float SystemWidth(const QString& text) const;
+    // Justification counters are set for system-font text.
+    bool SystemJustified() const;
     // Word-by-word width (pixels) of justified system text; draws when target is given.
     float JustifiedSystem(const QString& text, QPointF pen, TCanvas* target);
     float TextOutOn(TCanvas* target, float x, float y, const QString& text);

@@ -202,6 +202,26 @@ TEST(CanvasText, JustificationSpreadsExtraPixelsOverTheGaps)
     EXPECT_NEAR(gap1, sp + 3, 1e-3);
     EXPECT_NEAR(gap2, sp + 2, 1e-3);
 
+    // Fewer extra pixels than gaps: nothing for every gap, the remainder to the first ones.
+    // The line still grows by the extra width, measured and drawn alike.
+    {
+        RecordedCanvas f;
+        const float plain = f.canvas.TextWidth(line);
+        f.canvas.SetJustifyForLine(line.constData(), int(line.size()), 1);
+        EXPECT_EQ(f.canvas.Justification().JustifyAdd, 0);
+        EXPECT_EQ(f.canvas.Justification().JustifyError, 1);
+        const float w = f.canvas.TextWidth(line);
+        EXPECT_NEAR(w, f.canvas.TextOut(0, 0, line), 1e-4);
+        const auto runs = f.Texts();
+        ASSERT_EQ(runs.size(), 3u);
+        const float spf = f.canvas.SpaceWidth();
+        const double g1 = runs[1].P1.x() - (runs[0].P1.x() + f.canvas.TextWidth(QStringLiteral("aa")));
+        const double g2 = runs[2].P1.x() - (runs[1].P1.x() + f.canvas.TextWidth(QStringLiteral("bb")));
+        EXPECT_NEAR(g1, spf + 1, 1e-3);
+        EXPECT_NEAR(g2, spf, 1e-3);
+        EXPECT_NEAR(w - plain, 1, 0.5); // word by word against the whole line's shaping
+    }
+
     // At scale 2 the extra logical width is spread in pixels: 10 pixels over 2 gaps.
     RecordedCanvas s(2);
     s.canvas.SetTextJustification(5, 2);
