@@ -248,8 +248,20 @@ LineMeasure Engine::Measure(int start, bool wrap)
     LineMeasure m;
     highlight = HighlightFromColor();
     lineDefault = defaultColor;
-    m.height = RoundEven(t.FormatLineHeight() * scale);
-    m.baseline = t.FormatBaseline();
+    {
+        // Height and baseline are those of normal script, also for a line that starts
+        // inside a super- or subscript span (its words are raised or lowered from it).
+        const TFormatTextState st = t.FormatState();
+        if (st.ScriptMode != 0) {
+            TFormatTextState normal = st;
+            normal.ScriptMode = 0;
+            t.SetFormatState(normal);
+        }
+        m.height = RoundEven(t.FormatLineHeight() * scale);
+        m.baseline = t.FormatBaseline();
+        if (st.ScriptMode != 0)
+            t.SetFormatState(st);
+    }
     const float left = float(px.left());
     const float right = float(px.right());
     float x = left;

@@ -245,6 +245,29 @@ TEST(MarkupLineBreaks, ScaleWorksInPixelsAndReportsLogicalUnits)
     EXPECT_FLOAT_EQ(t.runs[1].y, 20 + 16);
 }
 
+TEST(MarkupLineBreaks, LinesInsideAScriptSpanKeepTheNormalHeight)
+{
+    // A font whose super- and subscript are smaller, as the system font's are.
+    struct ScriptTarget : FixedTarget {
+        float FormatLineHeight() override { return state.ScriptMode != 0 ? 12 : 20; }
+        int FormatBaseline() override { return state.ScriptMode != 0 ? 9 : 16; }
+    };
+    ScriptTarget t;
+    QRectF rect(0, 0, 40, 500);
+    const float h = DrawFormatText(t, rect, QStringLiteral("~-aaa bbb ccc"), kWrap);
+    ASSERT_EQ(t.Lines(), (std::vector<QString>{"aaa ", "bbb ", "ccc"}));
+    EXPECT_FLOAT_EQ(h, 60);
+    EXPECT_FLOAT_EQ(t.runs[1].y, 20 + 16);
+    EXPECT_FLOAT_EQ(t.runs[2].y, 40 + 16);
+    EXPECT_EQ(t.runs[2].state.ScriptMode, 1);
+
+    ScriptTarget c;
+    QRectF calc(0, 0, 40, 500);
+    EXPECT_FLOAT_EQ(DrawFormatText(c, calc, QStringLiteral("~-aaa bbb ccc"),
+                                   TDibFontDrawTextOptions{dtoWordBreak, dtoCalculate}),
+                    60);
+}
+
 TEST(MarkupCodes, TogglesColoursAndScripts)
 {
     const TColor def = 0x123456;
