@@ -47,8 +47,10 @@ QByteArray ByteMutator::next()
         if (size == 0)
             break;
         const int flips = 1 + int(below(8));
-        for (int i = 0; i < flips; ++i)
-            out[below(size)] = char(out[below(size)] ^ (1 << (m_rng() % 8)));
+        for (int i = 0; i < flips; ++i) {
+            const qsizetype at = below(size);
+            out[at] = char(out[at] ^ (1 << (m_rng() % 8)));
+        }
         break;
     }
     case 3: { // overwrite a 32-bit word with an extreme value

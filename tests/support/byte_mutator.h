@@ -1,7 +1,8 @@
 #pragma once
 // Fixed-seed corruption of a valid file image, for the corruption test every reader of a
-// stored format gets: truncate, extend, flip bits, and overwrite aligned words with the
-// extreme values that break unchecked counts, sizes and offsets.
+// stored format gets: truncate, extend, flip bits, overwrite 16- and 32-bit words (at any
+// offset) with the extreme values that break unchecked counts, sizes and offsets, and
+// overwrite runs of bytes with 0 or 0xFF.
 
 #include <QByteArray>
 
