@@ -45,7 +45,7 @@ public:
     }
     void FieldValue(int index, std::uint8_t& type, double& value, QString&) override
     {
-        const Values& v = values();
+        const Values& v = m_values;
         type = fvNumber;
         value = index == 0 ? v.a[m_pos - 1] : index == 1 ? v.b[m_pos - 1] : v.c[m_pos - 1];
     }
@@ -54,6 +54,7 @@ public:
     void Go(std::uint32_t p) override { m_pos = p; }
 
 private:
+    const Values& m_values = values();
     std::uint32_t m_pos = 1;
 };
 

@@ -208,6 +208,29 @@ Val checkedNumber(double v) { return std::isfinite(v) ? number(v) : none(); }
 
 // ======================================================================================
 // Evaluation
+//
+// A parsed formula is also laid out once as a flat program in postfix order (operands are
+// pushed, an operator combines the two values on top, a function takes its arguments from
+// the top), which the evaluation per record runs without walking the tree. SUM, which
+// evaluates its argument once per record, runs its argument's tree.
+
+struct FormulaStep {
+    enum Kind : std::uint8_t { Number, Text, Field, None, Combine, Call, Sum } kind = None;
+    std::uint8_t op = 0;
+    std::uint8_t argc = 0;
+    int fn = 0;
+    int pos = 0;
+    double num = 0;
+    int field = -1;
+    TODFToken* token = nullptr;
+};
+
+// The flat program of a formula and the value stack it runs on (kept between evaluations).
+struct TFormulaCode {
+    std::vector<FormulaStep> program;
+    std::vector<Val> stack;
+    bool compiled = false;
+};
 
 class FormulaEvaluator {
 public:
@@ -215,6 +238,11 @@ public:
     static void evalList(TODFFormula& f, int depth, Val& out);
     static void evalToken(TODFToken& t, int depth, Val& out);
     static Val evalFunction(TODFToken& t, int depth);
+    // A function on its evaluated arguments (every function but SUM).
+    static Val apply(TODFToken& t, int fn, Val* args, int argc);
+    static void compile(TODFFormula& f, std::vector<FormulaStep>& out, int& depth, int& maxDepth);
+    static void compileToken(TODFToken& t, std::vector<FormulaStep>& out, int& depth, int& maxDepth);
+    static void run(TODFFormula& f, Val& out);
     static void combine(Val& acc, std::uint8_t op, Val& right, int pos);
     static Val value(TODFToken& t, int depth)
     {
@@ -349,6 +377,133 @@ void FormulaEvaluator::evalToken(TODFToken& t, int depth, Val& out)
     }
 }
 
+void FormulaEvaluator::compile(TODFFormula& f, std::vector<FormulaStep>& out, int& depth, int& maxDepth)
+{
+    if (f.FList.empty()) {
+        FormulaStep s;
+        s.kind = FormulaStep::None;
+        out.push_back(s);
+        maxDepth = std::max(maxDepth, ++depth);
+        return;
+    }
+    compileToken(*f.FList.front(), out, depth, maxDepth);
+    for (size_t i = 1; i < f.FList.size(); ++i) {
+        compileToken(*f.FList[i], out, depth, maxDepth);
+        FormulaStep s;
+        s.kind = FormulaStep::Combine;
+        s.op = f.FList[i - 1]->ttkOperator;
+        s.pos = f.FList[i - 1]->ttkOpPos;
+        out.push_back(s);
+        --depth;
+    }
+}
+
+void FormulaEvaluator::compileToken(TODFToken& t, std::vector<FormulaStep>& out, int& depth, int& maxDepth)
+{
+    FormulaStep s;
+    s.token = &t;
+    s.pos = t.ttkPos;
+    if ((t.ttkType == ttkField || t.ttkType == ttkNumber) && t.ttkChildExpr) {
+        compile(*t.ttkChildExpr, out, depth, maxDepth);
+        return;
+    }
+    switch (t.ttkType) {
+    case ttkField:
+        s.kind = t.ttkValue < 0 || !t.ODF ? FormulaStep::Number : FormulaStep::Field;
+        s.field = int(t.ttkValue);
+        break;
+    case ttkNumber:
+        s.kind = FormulaStep::Number;
+        s.num = t.ttkValue;
+        break;
+    case ttkText:
+        s.kind = FormulaStep::Text;
+        break;
+    default: {
+        const int fn = int(t.ttkType) - ttkFirstFunction;
+        const int argc = t.ttkChildExpr ? t.ttkChildExpr->Count() : 0;
+        if (fn < 0 || fn >= fnCount) {
+            s.kind = FormulaStep::Number;
+        } else if (argc < minArgs(fn) || argc > maxArgs(fn)) {
+            s.kind = FormulaStep::None;
+        } else if (fn == fnSUM) {
+            s.kind = FormulaStep::Sum;
+        } else {
+            for (int i = 0; i < argc; ++i) compileToken(*t.ttkChildExpr->FList[size_t(i)], out, depth, maxDepth);
+            s.kind = FormulaStep::Call;
+            s.fn = fn;
+            s.argc = std::uint8_t(argc);
+            depth -= argc;
+        }
+        break;
+    }
+    }
+    out.push_back(s);
+    maxDepth = std::max(maxDepth, ++depth);
+}
+
+void FormulaEvaluator::run(TODFFormula& f, Val& out)
+{
+    std::vector<Val>& stack = f.m_code->stack;
+    size_t sp = 0;
+    for (const FormulaStep& s : f.m_code->program) {
+        switch (s.kind) {
+        case FormulaStep::Number: {
+            Val& v = stack[sp++];
+            v.type = fvNumber;
+            v.num = s.num;
+            v.text.clear();
+            break;
+        }
+        case FormulaStep::Text: {
+            Val& v = stack[sp++];
+            v.type = fvText;
+            v.num = 0;
+            v.text = s.token->ttkString;
+            break;
+        }
+        case FormulaStep::Field: {
+            Val& v = stack[sp++];
+            v.text.clear();
+            s.token->ODF->FieldValue(s.field, v.type, v.num, v.text);
+            break;
+        }
+        case FormulaStep::None:
+            stack[sp++] = none();
+            break;
+        case FormulaStep::Combine: {
+            Val& a = stack[sp - 2];
+            const Val& b = stack[sp - 1];
+            --sp;
+            // Arithmetic on two plain numbers, the common case, in place.
+            if (a.type == fvNumber && b.type == fvNumber && s.op >= opAdd && s.op <= opDiv) {
+                switch (s.op) {
+                case opAdd: a.num += b.num; break;
+                case opSub: a.num -= b.num; break;
+                case opMul: a.num *= b.num; break;
+                default: if (b.num != 0) a.num /= b.num; break;
+                }
+                break;
+            }
+            combine(a, s.op, stack[sp], s.pos);
+            break;
+        }
+        case FormulaStep::Call: {
+            sp -= s.argc;
+            Val r = apply(*s.token, s.fn, &stack[sp], s.argc);
+            stack[sp++] = std::move(r);
+            break;
+        }
+        case FormulaStep::Sum: {
+            Val r = evalFunction(*s.token, 1);
+            stack[sp++] = std::move(r);
+            break;
+        }
+        }
+    }
+    out = std::move(stack[0]);
+}
+
 Val FormulaEvaluator::evalFunction(TODFToken& t, int depth)
 {
     const int fn = int(t.ttkType) - ttkFirstFunction;
@@ -377,6 +532,12 @@ Val FormulaEvaluator::evalFunction(TODFToken& t, int depth)
 
     Val a[3];
     for (int i = 0; i < argc; ++i) a[i] = arg(i);
+    return apply(t, fn, a, argc);
+}
+
+Val FormulaEvaluator::apply(TODFToken& t, int fn, Val* a, int argc)
+{
+    IFormulaTable* odf = t.ODF;
     auto num = [&](int i) { return isNumeric(a[i].type); };
     auto txt = [&](int i) { return a[i].type == fvText; };
     const double x = argc > 0 ? a[0].num : 0;
@@ -533,17 +694,19 @@ std::uint8_t TODFToken::GetValue(double& Value, QString& st)
     }
 }
 
-TODFFormula::TODFFormula() = default;
+TODFFormula::TODFFormula() : m_code(std::make_unique<TFormulaCode>()) {}
 TODFFormula::~TODFFormula() = default;
 
 void TODFFormula::Add(std::unique_ptr<TODFToken> p)
 {
     if (p) FList.push_back(std::move(p));
+    m_code->compiled = false;
 }
 
 void TODFFormula::Clear()
 {
     FList.clear();
+    m_code->compiled = false;
 }
 
 TODFToken* TODFFormula::GetItems(int Index) const
@@ -556,8 +719,15 @@ std::uint8_t TODFFormula::GetValue(double& Value, QString& st)
 {
     m_evalError.clear();
     try {
+        if (!m_code->compiled) {
+            m_code->program.clear();
+            int depth = 0, maxDepth = 0;
+            FormulaEvaluator::compile(*this, m_code->program, depth, maxDepth);
+            m_code->stack.assign(size_t(maxDepth) + 1, Val{});
+            m_code->compiled = true;
+        }
         Val v;
-        FormulaEvaluator::evalList(*this, 0, v);
+        FormulaEvaluator::run(*this, v);
         Value = v.num;
         st = std::move(v.text);
         return v.type;

@@ -79,6 +79,7 @@ public:
 };
 
 class TODFFormula;
+struct TFormulaCode;
 
 class TODFToken {
 public:
@@ -128,6 +129,7 @@ private:
     QString m_parseError;
     QString m_evalError;
     std::unique_ptr<IFormulaTable> m_ownedTable; // the adapter of a TODFFile, when bound to one
+    std::unique_ptr<TFormulaCode> m_code;         // the flat program, made on first evaluation
 };
 
 // Parses `text` into a new formula over `table` (owned by the caller). Never null: a formula

@@ -434,3 +434,30 @@ TEST(FormulaLanguage, RandomInputNeverCrashes)
                     type == fvTruth);
     }
 }
+
+// A formula runs as a flat program; a token over the same tree walks it. Both must agree.
+TEST(FormulaLanguage, ProgramAndTreeAgree)
+{
+    MemTable t = makeWords();
+    const char* const formulas[] = {
+        "10-2-3", "2+3*4", "((COUNT*PRICE)-COUNT)/2+PRICE*3", "-(2+3)*!1", "NAME+\"x\"=\"catx\"",
+        "IIF(COUNT>5,LEFT(NAME,2),STR(COUNT))", "SUM(COUNT)*2+RECNO()", "7/0+\"a\"", "DATESTR(BORN)",
+        "REPLACE(\"XY\",UPPER(NAME),2)", "NOSUCH(1)+NOSUCHFIELD", "LEN(SPACE(COUNT))", "PI()>3",
+        "\"b\">\"a\"", "6&3|8@1", "", "SIN()", "YEAR(BORN)-1900:7",
+    };
+    for (std::uint32_t r = 1; r <= 5; ++r) {
+        for (const char* text : formulas) {
+            t.Go(r);
+            auto program = ParseFormula(&t, QString::fromUtf8(text));
+            double v1 = 0, v2 = 0;
+            QString s1, s2;
+            const std::uint8_t t1 = program->GetValue(v1, s1);
+            TODFToken tree(&t, 0, ttkNumber, QString(), opNone, ParseFormula(&t, QString::fromUtf8(text)));
+            const std::uint8_t t2 = tree.GetValue(v2, s2);
+            SCOPED_TRACE(testing::Message() << text << " on record " << r);
+            EXPECT_EQ(t1, t2);
+            EXPECT_EQ(v1, v2);
+            EXPECT_EQ(s1, s2);
+        }
+    }
+}
