@@ -231,7 +231,14 @@ void TDibCanvas::SetupSystemFont()
 void TDibCanvas::FontChanged()
 {
     // Symbol text is mapped to letters that only the shipped system families carry.
-    if (!m_useDibFont || (SymbolFamily() && !m_usingExternalDibFont)) {
+    if (m_useDibFont && SymbolFamily() && !m_usingExternalDibFont) {
+        // A symbol span inside bitmap-font text: the bitmap fonts are kept (and stay
+        // remembered as chosen), so the text after the span takes them up again without
+        // loading them anew.
+        SetupSystemFont();
+        return;
+    }
+    if (!m_useDibFont) {
         SetupSystemFont();
     } else if (m_usingExternalDibFont) {
         return;

@@ -473,6 +473,29 @@ TEST_F(CanvasDibFont, TextGoesThroughTheBitmapFontInPixels)
     EXPECT_TRUE(manager->ObjList().empty());
 }
 
+TEST_F(CanvasDibFont, SymbolSpansKeepTheBitmapFonts)
+{
+    RecordedCanvas r;
+    r.canvas.SetFont(TCanvasFont{QStringLiteral("Synthetic"), 10, 0});
+    r.canvas.SetUseDibFont(true);
+    TDibFont* font = r.canvas.DibFont();
+    ASSERT_NE(font, nullptr);
+    // Two colours: the second is a tinted copy in the font's colour cache.
+    r.canvas.SetTextColor(0x0000FF);
+    r.canvas.SetTextColor(0xFF0000);
+    ASSERT_NE(font->ColorItem(1), nullptr);
+    QRectF rect(0, 0, 300, 90);
+    r.canvas.DrawFormatText(rect, QStringLiteral("ab ~Ya~Y cd ~Yb~Y ef"), TDibFontDrawTextOptions{dtoWordBreak});
+    // The symbol letters went to the system font, the rest to the same bitmap font, which
+    // was neither given back nor loaded again (its colour cache is still there).
+    const auto texts = r.Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].Text, QString(QChar(0x03B1)));
+    EXPECT_EQ(r.canvas.DibFont(), font);
+    EXPECT_NE(font->ColorItem(1), nullptr);
+    EXPECT_EQ(manager->ObjList().size(), 1u);
+}
+
 TEST_F(CanvasDibFont, UseCountsBalanceOverScaleAndSizeChanges)
 {
     {
