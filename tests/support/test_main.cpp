@@ -16,6 +16,9 @@ int main(int argc, char** argv)
     if (!home.isValid())
         return 2;
     qputenv("HOME", home.path().toLocal8Bit());
+    // The per-user folders Qt asks for (QStandardPaths) follow HOME only when these are unset.
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        qunsetenv(name);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace lumora::os;
@@ -20,6 +21,16 @@ TEST(Os, FoldersComeFromTheEnvironment)
     qputenv(kProgramDataVariable, "/tmp/elsewhere");
     EXPECT_EQ(programDataFolder(), QStringLiteral("/tmp/elsewhere"));
     qputenv(kProgramDataVariable, saved);
+}
+
+TEST(Os, PerUserFoldersOfTestsLieInTheFreshHome)
+{
+    // Whatever XDG_* folders the calling shell names, tests write below their own HOME.
+    for (const auto location : {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation,
+                                QStandardPaths::GenericCacheLocation, QStandardPaths::AppConfigLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        EXPECT_TRUE(folder.startsWith(QDir::homePath() + QLatin1Char('/'))) << folder.toStdString();
+    }
 }
 
 TEST(Os, FreeSpaceOfMissingPathAsksItsParent)
