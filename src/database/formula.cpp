@@ -240,8 +240,8 @@ public:
     static Val evalFunction(TODFToken& t, int depth);
     // A function on its evaluated arguments (every function but SUM).
     static Val apply(TODFToken& t, int fn, Val* args, int argc);
-    static void compile(TODFFormula& f, std::vector<FormulaStep>& out, int& depth, int& maxDepth);
-    static void compileToken(TODFToken& t, std::vector<FormulaStep>& out, int& depth, int& maxDepth);
+    static void compile(TODFFormula& f, std::vector<FormulaStep>& out, int& depth, int& maxDepth, int level = 0);
+    static void compileToken(TODFToken& t, std::vector<FormulaStep>& out, int& depth, int& maxDepth, int level);
     static void run(TODFFormula& f, Val& out);
     static void combine(Val& acc, std::uint8_t op, Val& right, int pos);
     static Val value(TODFToken& t, int depth)
@@ -377,8 +377,10 @@ void FormulaEvaluator::evalToken(TODFToken& t, int depth, Val& out)
     }
 }
 
-void FormulaEvaluator::compile(TODFFormula& f, std::vector<FormulaStep>& out, int& depth, int& maxDepth)
+void FormulaEvaluator::compile(TODFFormula& f, std::vector<FormulaStep>& out, int& depth, int& maxDepth, int level)
 {
+    // Parsed formulas nest at most 50 groups; one built by hand may not nest without end.
+    if (level > 4 * kMaxNesting + 8) throw FormulaFailure{QStringLiteral("Formula nested too deeply")};
     if (f.FList.empty()) {
         FormulaStep s;
         s.kind = FormulaStep::None;
@@ -386,9 +388,9 @@ void FormulaEvaluator::compile(TODFFormula& f, std::vector<FormulaStep>& out, in
         maxDepth = std::max(maxDepth, ++depth);
         return;
     }
-    compileToken(*f.FList.front(), out, depth, maxDepth);
+    compileToken(*f.FList.front(), out, depth, maxDepth, level + 1);
     for (size_t i = 1; i < f.FList.size(); ++i) {
-        compileToken(*f.FList[i], out, depth, maxDepth);
+        compileToken(*f.FList[i], out, depth, maxDepth, level + 1);
         FormulaStep s;
         s.kind = FormulaStep::Combine;
         s.op = f.FList[i - 1]->ttkOperator;
@@ -398,13 +400,13 @@ void FormulaEvaluator::compile(TODFFormula& f, std::vector<FormulaStep>& out, in
     }
 }
 
-void FormulaEvaluator::compileToken(TODFToken& t, std::vector<FormulaStep>& out, int& depth, int& maxDepth)
+void FormulaEvaluator::compileToken(TODFToken& t, std::vector<FormulaStep>& out, int& depth, int& maxDepth, int level)
 {
     FormulaStep s;
     s.token = &t;
     s.pos = t.ttkPos;
     if ((t.ttkType == ttkField || t.ttkType == ttkNumber) && t.ttkChildExpr) {
-        compile(*t.ttkChildExpr, out, depth, maxDepth);
+        compile(*t.ttkChildExpr, out, depth, maxDepth, level + 1);
         return;
     }
     switch (t.ttkType) {
@@ -429,7 +431,8 @@ void FormulaEvaluator::compileToken(TODFToken& t, std::vector<FormulaStep>& out,
         } else if (fn == fnSUM) {
             s.kind = FormulaStep::Sum;
         } else {
-            for (int i = 0; i < argc; ++i) compileToken(*t.ttkChildExpr->FList[size_t(i)], out, depth, maxDepth);
+            for (int i = 0; i < argc; ++i)
+                compileToken(*t.ttkChildExpr->FList[size_t(i)], out, depth, maxDepth, level + 1);
             s.kind = FormulaStep::Call;
             s.fn = fn;
             s.argc = std::uint8_t(argc);

@@ -461,3 +461,22 @@ TEST(FormulaLanguage, ProgramAndTreeAgree)
         }
     }
 }
+
+// A formula nested by hand far beyond what the parser makes fails, it does not overflow.
+TEST(FormulaLanguage, HandBuiltNestingIsLimited)
+{
+    MemTable t = makeWords();
+    auto f = std::make_unique<TODFFormula>();
+    f->Add(std::make_unique<TODFToken>(&t, 1, ttkNumber, QString(), opNone));
+    for (int i = 0; i < 3000; ++i) {
+        auto outer = std::make_unique<TODFFormula>();
+        outer->Add(std::make_unique<TODFToken>(&t, 0, ttkNumber, QString(), opNone, std::move(f)));
+        f = std::move(outer);
+    }
+    double v = 0;
+    QString st;
+    EXPECT_EQ(f->GetValue(v, st), fvNone);
+    EXPECT_TRUE(f->ErrorText().contains("nested too deeply"));
+    TODFToken token(&t, 0, ttkNumber, QString(), opNone, std::move(f));
+    EXPECT_EQ(token.GetValue(v, st), fvNone);
+}
