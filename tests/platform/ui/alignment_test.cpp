@@ -103,6 +103,43 @@ TEST(Alignment, KindsStackInOrder)
     EXPECT_EQ(client->BoundsRect(), QRectF(60, 0, 315, 265));
 }
 
+// The "most" kinds take whole edges before the plain ones: a MostLeft spans the height
+// beside a Top, a plain Left only what the Top and Bottom controls left.
+TEST(Alignment, MostKindsTakeWholeEdgesBeforeThePlainOnes)
+{
+    TControl parent;
+    parent.SetSize(300, 200);
+    const auto make = [&](TAlignLayout a, float w, float h) {
+        auto* c = new TControl(&parent);
+        c->SetSize(w, h);
+        c->SetParent(&parent);
+        c->SetAlign(a);
+        return c;
+    };
+    // Child order is the opposite of the placing order on purpose.
+    TControl* client = make(TAlignLayout::Client, 10, 10);
+    TControl* left = make(TAlignLayout::Left, 40, 10);
+    TControl* top = make(TAlignLayout::Top, 10, 20);
+    TControl* bottom = make(TAlignLayout::Bottom, 10, 5);
+    TControl* mostRight = make(TAlignLayout::MostRight, 25, 10);
+    TControl* mostLeft = make(TAlignLayout::MostLeft, 30, 10);
+    TControl* mostBottom = make(TAlignLayout::MostBottom, 10, 10);
+    TControl* mostTop = make(TAlignLayout::MostTop, 10, 15);
+
+    const std::pair<TControl*, QRectF> expected[] = {
+        {mostTop, {0, 0, 300, 15}},    {mostBottom, {0, 190, 300, 10}}, {mostLeft, {0, 15, 30, 175}},
+        {mostRight, {275, 15, 25, 175}}, {top, {30, 15, 245, 20}},      {bottom, {30, 185, 245, 5}},
+        {left, {30, 35, 40, 150}},     {client, {70, 35, 205, 150}},
+    };
+    for (const auto& [control, rect] : expected)
+        EXPECT_EQ(control->BoundsRect(), rect) << int(control->Align());
+
+    // A hidden "most" control gives its edge back.
+    mostLeft->SetVisible(false);
+    EXPECT_EQ(top->BoundsRect(), QRectF(0, 15, 275, 20));
+    EXPECT_EQ(left->BoundsRect(), QRectF(0, 35, 40, 150));
+}
+
 TEST(Alignment, ShrinkingBelowTheMarginsGivesEmptySizesNotNegativeOnes)
 {
     TControl parent;

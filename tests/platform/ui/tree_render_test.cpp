@@ -166,6 +166,45 @@ TEST(ControlTree, MouseCoordinatesAreLocalThroughTheInverseTransform)
     EXPECT_EQ(s.scaledChild->LocalToAbsolute(QPointF(5, 5)), QPointF(140, 60));
 }
 
+// Turning and scaling about another RotationCenter than the centre: what is hit, and where.
+TEST(ControlTree, TransformsAboutAChosenRotationCenter)
+{
+    TForm form;
+    form.SetClientSize(300, 300);
+    auto* bar = new TControl(&form);
+    bar->SetParent(&form);
+    bar->SetBounds(100, 100, 100, 20);
+    bar->SetRotationCenter(QPointF(0, 0));
+    bar->SetRotationAngle(90); // about its top-left corner: x 80..100, y 100..200
+    auto* box = new TControl(&form);
+    box->SetParent(&form);
+    box->SetBounds(210, 10, 20, 20);
+    box->SetRotationCenter(QPointF(1, 1));
+    box->SetScale(2); // about its bottom-right corner: x 190..230, y -10..30
+
+    struct Case {
+        QPointF at;
+        TControl* expected;
+        QPointF local;
+    };
+    const Case cases[] = {
+        {{90, 150}, bar, {50, 10}},
+        {{150, 110}, &form, {150, 110}}, // where the bar lay before turning
+        {{195, 5}, box, {2.5, 7.5}},
+        {{225, 25}, box, {17.5, 17.5}},
+        {{235, 25}, &form, {235, 25}},
+    };
+    for (const Case& c : cases) {
+        TControl* hit = form.ObjectAtPoint(c.at);
+        EXPECT_EQ(hit, c.expected) << c.at.x() << "," << c.at.y();
+        if (hit == c.expected) {
+            const QPointF local = hit->AbsoluteToLocal(c.at);
+            EXPECT_NEAR(local.x(), c.local.x(), 1e-3);
+            EXPECT_NEAR(local.y(), c.local.y(), 1e-3);
+        }
+    }
+}
+
 TEST(ControlTree, ClipChildrenCutsPaintAndHits)
 {
     TForm form;
