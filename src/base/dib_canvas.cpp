@@ -438,6 +438,9 @@ float TDibCanvas::JustifiedSystem(const QString& text, QPointF pen, TCanvas* tar
 void TDibCanvas::PrepareDibFont()
 {
     TDibFont* f = m_currentDibFont;
+    // The font is shared with other canvases, which may have drawn it in their colours
+    // since (or cleaned its colour cache away when they let go of it).
+    f->SetFontColor(m_textColor);
     f->BkMode = m_bkMode;
     f->BackColor = m_bkColor;
     f->Shadow = Shadow;

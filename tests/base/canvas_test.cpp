@@ -496,6 +496,50 @@ TEST_F(CanvasDibFont, SymbolSpansKeepTheBitmapFonts)
     EXPECT_EQ(manager->ObjList().size(), 1u);
 }
 
+TEST_F(CanvasDibFont, CanvasesSharingAFontDrawInTheirOwnColours)
+{
+    // Two controls' canvases get the one shared font of the family; each draws its text in
+    // its own colour whatever the other set last (or cleaned away when it let go).
+    auto inkOf = [](TDibCanvas& c) {
+        const QImage& img = *c.Bitmap();
+        QRgb ink = 0;
+        for (int y = 0; y < img.height() && !ink; ++y)
+            for (int x = 0; x < img.width() && !ink; ++x)
+                if (qAlpha(img.pixel(x, y)) == 255)
+                    ink = img.pixel(x, y);
+        return ink;
+    };
+    TDibCanvas red, blue;
+    for (TDibCanvas* c : {&red, &blue}) {
+        c->SetCanvasSize(60, 20);
+        c->SetFont(TCanvasFont{QStringLiteral("Synthetic"), 10, 0});
+        c->SetUseDibFont(true);
+    }
+    ASSERT_NE(red.DibFont(), nullptr);
+    ASSERT_EQ(red.DibFont(), blue.DibFont());
+    red.SetTextColor(0x0000FF);
+    blue.SetTextColor(0xFF0000);
+    for (int round = 0; round < 2; ++round) {
+        for (TDibCanvas* c : {&red, &blue}) {
+            ASSERT_TRUE(c->BeginScene());
+            c->Clear();
+            c->TextOut(0, 0, QStringLiteral("AB"));
+            c->EndScene();
+        }
+        EXPECT_EQ(inkOf(red), qRgb(255, 0, 0)) << round;
+        EXPECT_EQ(inkOf(blue), qRgb(0, 0, 255)) << round;
+        // A third user lets go of the font: it is cleaned, the others still draw right.
+        TDibFont* extra = manager->CreateFont(QStringLiteral("Synthetic"), 10, false, false);
+        manager->DeleteFont(extra);
+    }
+    // The markup paths too: DrawText and the drawing of marked-up text.
+    ASSERT_TRUE(red.BeginScene());
+    red.Clear();
+    red.DrawText(QRectF(0, 0, 60, 20), QStringLiteral("AB"), TDibFontDrawTextOptions{});
+    red.EndScene();
+    EXPECT_EQ(inkOf(red), qRgb(255, 0, 0));
+}
+
 TEST_F(CanvasDibFont, UseCountsBalanceOverScaleAndSizeChanges)
 {
     {
