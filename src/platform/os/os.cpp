@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QMimeDatabase>
 #include <QScreen>
 #include <QStorageInfo>
 #include <QUrl>
@@ -60,6 +61,29 @@ bool isInside(const QString& file, const QString& folder)
     return file == root || file.startsWith(root + QLatin1Char('/'));
 }
 
+// Programs, and files whose default application runs what they say (launchers, scripts,
+// installers, Windows programs under a compatibility layer), judged by name and by content.
+bool startsAProgram(const QString& file)
+{
+    static const char* const kinds[] = {
+        "application/x-executable",        "application/x-sharedlib",      "application/x-desktop",
+        "application/x-shellscript",       "application/x-ms-dos-executable", "application/x-msdownload",
+        "application/x-msi",               "application/x-ms-shortcut",     "application/java-archive",
+        "application/x-java-jnlp-file",    "application/vnd.appimage",      "application/x-deb",
+        "application/vnd.debian.binary-package", "application/x-rpm",       "application/x-perl",
+        "text/x-python",                   "text/x-python3",                "application/x-ruby",
+        "application/x-csh",               "application/x-bat",             "application/x-powershell",
+    };
+    const QMimeDatabase db;
+    for (const QMimeDatabase::MatchMode mode : {QMimeDatabase::MatchExtension, QMimeDatabase::MatchContent}) {
+        const QMimeType type = db.mimeTypeForFile(file, mode);
+        for (const char* kind : kinds)
+            if (type.inherits(QString::fromLatin1(kind)))
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 OpenResult openWithDefaultApplication(const QString& target, const QStringList& allowedFolders)
@@ -85,7 +109,7 @@ OpenResult openWithDefaultApplication(const QString& target, const QStringList& 
     bool allowed = false;
     for (const QString& folder : allowedFolders)
         allowed = allowed || isInside(canonical, folder);
-    if (!allowed)
+    if (!allowed || startsAProgram(canonical))
         return OpenResult::Refused;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(canonical)) ? OpenResult::Opened
                                                                       : OpenResult::Failed;

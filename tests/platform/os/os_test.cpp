@@ -53,6 +53,19 @@ TEST(Os, OpenRefusesWhatDownloadedContentMustNotStart)
     ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
     outside.close();
 
+    // Files whose default application would run them, executable bit or not.
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(allowed.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString launcher = write("lesson.desktop", "[Desktop Entry]\nType=Application\nExec=sh -c true\n");
+    const QString windowsProgram = write("setup.exe", QByteArray("MZ\x90\x00", 4) + QByteArray(60, '\0'));
+    const QString disguised = write("notes.txt", QByteArray("\x7f" "ELF\x02\x01\x01", 7) + QByteArray(57, '\0'));
+    const QString plainScript = write("install.sh", "#!/bin/sh\necho hi\n");
+    const QString javaArchive = write("game.jar", QByteArray("PK\x03\x04", 4) + QByteArray(26, '\0'));
+
     const QStringList roots{allowed.path()};
     struct Case {
         QString target;
@@ -64,6 +77,11 @@ TEST(Os, OpenRefusesWhatDownloadedContentMustNotStart)
         {outside.fileName()},                                                 // outside the roots
         {allowed.path() + QStringLiteral("/../") + QFileInfo(other.path()).fileName() + QStringLiteral("/notes.txt")},
         {allowed.filePath(QStringLiteral("missing.pdf"))},
+        {launcher},
+        {windowsProgram},
+        {disguised}, // a program under a document's name
+        {plainScript},
+        {javaArchive},
     };
     for (const Case& c : cases)
         EXPECT_EQ(openWithDefaultApplication(c.target, roots), OpenResult::Refused) << c.target.toStdString();
