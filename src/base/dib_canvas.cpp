@@ -30,6 +30,24 @@ float SaneSize(float size)
     return std::clamp(size, 0.0f, 4096.0f);
 }
 
+// The font reads this canvas's justification for the length of one measure or draw only:
+// fonts are shared, and outlive the canvases that drew with them.
+class JustifyScope {
+public:
+    JustifyScope(TDibFont* font, TTextJustificationInfo* info)
+        : m_font(font), m_saved(font->JustificationInfo)
+    {
+        m_font->JustificationInfo = info;
+    }
+    ~JustifyScope() { m_font->JustificationInfo = m_saved; }
+    JustifyScope(const JustifyScope&) = delete;
+    JustifyScope& operator=(const JustifyScope&) = delete;
+
+private:
+    TDibFont* m_font;
+    TTextJustificationInfo* m_saved;
+};
+
 int ClampCanvasSide(int v)
 {
     if (v <= 0)
@@ -267,7 +285,7 @@ void TDibCanvas::FontChanged()
             SetupSystemFont();
         } else {
             TDibFont* f = m_currentDibFont;
-            f->JustificationInfo = &m_justify;
+            const JustifyScope justify(f, &m_justify);
             f->Underline = m_font.Style & fsUnderline;
             f->SetScripMode(m_scriptMode);
             m_baseline = f->Baseline();
@@ -344,6 +362,7 @@ void TDibCanvas::SetDibFont(TDibFont* font)
         m_currentDibFont = font;
         m_usingExternalDibFont = true;
         m_baseline = font->Baseline();
+        const JustifyScope justify(font, &m_justify);
         m_spaceWidth = font->TextWidth(QStringLiteral(" "));
         return;
     }
@@ -435,9 +454,23 @@ float TDibCanvas::JustifiedSystem(const QString& text, QPointF pen, TCanvas* tar
 
 // ---- text ----
 
+void TDibCanvas::ShapeDibFont()
+{
+    // A font of the manager is shared with other canvases: its script mode and underline
+    // are this canvas's again before it measures or draws with it. A caller's own font is
+    // left as the caller set it up.
+    TDibFont* f = m_currentDibFont;
+    if (m_usingExternalDibFont)
+        return;
+    f->SetScripMode(m_scriptMode);
+    if (!m_decorating)
+        f->Underline = m_font.Style & fsUnderline;
+}
+
 void TDibCanvas::PrepareDibFont()
 {
     TDibFont* f = m_currentDibFont;
+    ShapeDibFont();
     // The font is shared with other canvases, which may have drawn it in their colours
     // since (or cleaned its colour cache away when they let go of it).
     f->SetFontColor(m_textColor);
@@ -448,7 +481,6 @@ void TDibCanvas::PrepareDibFont()
     f->Outline = Outline;
     f->SetOutlineColor(OutlineColor);
     f->Opacity = m_opacity;
-    f->JustificationInfo = &m_justify;
 }
 
 float TDibCanvas::TextOutOn(TCanvas* target, float x, float y, const QString& text)
@@ -467,6 +499,7 @@ float TDibCanvas::TextOutOn(TCanvas* target, float x, float y, const QString& te
             return 0;
         TDibFont* f = m_currentDibFont;
         PrepareDibFont();
+        const JustifyScope justify(f, &m_justify);
         if (m_textAlign.Has(dtoBaseline))
             pen.ry() -= double(f->Baseline()) * f->Scale();
         if (m_textAlign.Has(dtoRight))
@@ -533,7 +566,9 @@ float TDibCanvas::AdvTextOut(float x, float y, const QChar* text, int count,
         f->UnderlineColor = underlineColor;
         f->StrokeStyle = strikeStyle;
         f->StrokeColor = strikeColor;
+        m_decorating = true;
         const float w = TextOutOn(c, x, y, s);
+        m_decorating = false;
         f->Underline = underline;
         f->UnderlineStyle = 1;
         f->StrokeStyle = 0;
@@ -563,6 +598,7 @@ float TDibCanvas::DrawText(const QRectF& rect, const QString& text, TDibFontDraw
             return 0;
         TDibFont* f = m_currentDibFont;
         PrepareDibFont();
+        const JustifyScope justify(f, &m_justify);
         if (options.Has(dtoBaseline))
             r.translate(0, -double(f->Baseline()) * f->Scale());
         const float h = f->DrawText(c, r, text, options);
@@ -614,8 +650,11 @@ float TDibCanvas::CalcText(const QRectF& rect, const QChar* text, int count)
         return 0;
     const QRectF r = ScaledOnly(rect);
     const QString s(text, count);
-    if (m_currentDibFont)
+    if (m_currentDibFont) {
+        ShapeDibFont();
+        const JustifyScope justify(m_currentDibFont, &m_justify);
         return float(m_currentDibFont->CalcText(r, s)) / m_scale;
+    }
     if (!m_fontEntry)
         return 0;
     // The whole wrapped height, however tall (the layout box does not cut it).
@@ -630,7 +669,8 @@ float TDibCanvas::TextWidth(const QString& text)
     if (text.isEmpty())
         return 0;
     if (m_currentDibFont) {
-        m_currentDibFont->JustificationInfo = &m_justify;
+        ShapeDibFont();
+        const JustifyScope justify(m_currentDibFont, &m_justify);
         return m_currentDibFont->TextWidth(text) / m_scale;
     }
     if (!SystemJustified()) {

@@ -238,6 +238,7 @@ private:
     float JustifiedSystem(const QString& text, QPointF pen, TCanvas* target);
     float TextOutOn(TCanvas* target, float x, float y, const QString& text);
     void PrepareDibFont();
+    void ShapeDibFont();
     QPointF ToPixels(float x, float y) const;
     QRectF ToPixels(const QRectF& r) const;
     QRectF ScaledOnly(const QRectF& r) const;
@@ -258,6 +259,7 @@ private:
     TDibFont* m_dfBoldItalic = nullptr;
     TDibFont* m_currentDibFont = nullptr;
     bool m_usingExternalDibFont = false;
+    bool m_decorating = false; // AdvTextOut sets the bitmap font's underline itself
     TCanvasFont m_font;
     TColor m_textColor = 0;
     TDibFontDrawTextOptions m_textAlign{dtoLeft};

@@ -540,6 +540,47 @@ TEST_F(CanvasDibFont, CanvasesSharingAFontDrawInTheirOwnColours)
     EXPECT_EQ(inkOf(red), qRgb(255, 0, 0));
 }
 
+TEST_F(CanvasDibFont, FontsOutliveTheCanvasesThatDrewWithThem)
+{
+    // A canvas spreads its justification through the font while it measures and draws;
+    // once it is gone the font (still held by another canvas, or a caller's own font)
+    // reads nothing of it.
+    auto own = std::make_unique<TDibFont>();
+    ASSERT_TRUE(own->LoadFromBuffer(glyphs.file()));
+    const QString line = QStringLiteral("a b c");
+    TDibCanvas keeper;
+    keeper.SetFont(TCanvasFont{QStringLiteral("Synthetic"), 10, fsUnderline});
+    keeper.SetUseDibFont(true);
+    TDibFont* shared = keeper.DibFont();
+    ASSERT_NE(shared, nullptr);
+    const float plain = keeper.TextWidth(line);
+    {
+        auto gone = std::make_unique<TDibCanvas>();
+        gone->SetFont(TCanvasFont{QStringLiteral("Synthetic"), 10, 0});
+        gone->SetUseDibFont(true);
+        ASSERT_EQ(gone->DibFont(), shared);
+        gone->SetScriptMode(1); // superscript, and justified
+        gone->SetTextJustification(4, 2);
+        ASSERT_TRUE(gone->BeginScene());
+        gone->TextOut(0, 0, line);
+        gone->EndScene();
+        EXPECT_GT(gone->TextWidth(line), 0);
+
+        auto other = std::make_unique<TDibCanvas>();
+        other->SetDibFont(own.get());
+        other->SetTextJustification(4, 2);
+        ASSERT_TRUE(other->BeginScene());
+        other->TextOut(0, 0, line);
+        other->EndScene();
+    }
+    // The other canvas's script mode and justification stay with it.
+    EXPECT_FLOAT_EQ(keeper.TextWidth(line), plain);
+    EXPECT_GT(keeper.CalcText(QRectF(0, 0, 100, 100), line), 0);
+    EXPECT_FLOAT_EQ(shared->TextWidth(line), plain);
+    EXPECT_GT(own->TextWidth(line), 0);
+    EXPECT_TRUE(shared->Underline); // the keeper's underlined style
+}
+
 TEST_F(CanvasDibFont, UseCountsBalanceOverScaleAndSizeChanges)
 {
     {
