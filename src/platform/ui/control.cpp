@@ -300,6 +300,7 @@ void TControl::SetVisible(bool visible)
         parent_->ChildLayoutChanged(this);
     if (visible)
         InvalidateTree();
+    VisibleChanged();
 }
 
 bool TControl::AbsoluteVisible() const

@@ -217,6 +217,9 @@ public:
     void UpdateInputMethod();
     // The size changed (after the children were realigned). Fires OnResize.
     virtual void Resize();
+    // Visible changed (after the parent realigned); the default does nothing. Controls that
+    // keep caches while shown can drop them here.
+    virtual void VisibleChanged() {}
     // Places the children by their Align, Margins, Anchors and this control's Padding.
     virtual void DoRealign();
 

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace lumora::ui {
 namespace {
 
@@ -143,6 +146,37 @@ TEST(Controls, ZOrderReparentingAndCycles)
     EXPECT_EQ(form.Focused(), nullptr);
     EXPECT_EQ(child->ParentForm(), &other);
     EXPECT_FALSE(child->IsFocused());
+}
+
+} // namespace
+} // namespace lumora::ui
+
+namespace lumora::ui {
+namespace {
+
+// VisibleChanged comes once per real change, after the parent placed its aligned children.
+TEST(Controls, VisibleChangedFollowsRealChangesAfterRealigning)
+{
+    struct Watcher : TControl {
+        using TControl::TControl;
+        std::vector<std::pair<bool, float>> calls; // Visible, the sibling's width then
+        TControl* sibling = nullptr;
+        void VisibleChanged() override { calls.emplace_back(Visible(), sibling->Width()); }
+    };
+    TControl parent;
+    parent.SetSize(200, 100);
+    auto* w = new Watcher(&parent);
+    w->SetParent(&parent);
+    w->SetWidth(50);
+    w->SetAlign(TAlignLayout::Left);
+    auto* client = new TControl(&parent);
+    client->SetParent(&parent);
+    client->SetAlign(TAlignLayout::Client);
+    w->sibling = client;
+    w->SetVisible(false);
+    w->SetVisible(false);
+    w->SetVisible(true);
+    EXPECT_EQ(w->calls, (std::vector<std::pair<bool, float>>{{false, 200.0f}, {true, 150.0f}}));
 }
 
 } // namespace
