@@ -7,6 +7,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -36,6 +39,25 @@ bool takeBudget(qint64 n)
 }
 
 QString sysError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+} // namespace
+
+// One advisory lock per locked file of this process. flock() locks belong to an open file
+// description, so two opens of one file in one process would refuse each other; instead every
+// locked open of a file joins this entry, whose own descriptor carries the lock.
+namespace detail {
+struct TFileLock {
+    int fd = -1;                       // carries the flock (a duplicate of the first open's descriptor)
+    std::atomic<bool> held{false};     // false only when a failed conversion lost the lock
+    bool exclusive = false;
+    int readers = 0;
+    std::atomic<int> writers{0};
+    std::atomic<std::uint64_t> epoch{0}; // grows whenever a writer joins or leaves
+};
+} // namespace detail
+
+namespace {
+std::mutex g_lockMutex;
+std::map<std::pair<std::uint64_t, std::uint64_t>, std::shared_ptr<detail::TFileLock>> g_locks;
 } // namespace
 
 // ---- memory ----
@@ -100,36 +122,138 @@ bool TOdfFileStream::open(const QString& path, Mode mode, Lock lock)
         ::close(fd);
         return false;
     }
-    bool locked = false;
-    if (lock != Lock::None) {
-        const int how = (lock == Lock::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
-        locked = ::flock(fd, how) == 0;
-        if (!locked && lock == Lock::Exclusive) {
-            m_error = QStringLiteral("the file is in use by another writer");
-            ::close(fd);
-            return false;
-        }
+    if (lock != Lock::None
+        && !joinLock(fd, std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), lock, mode == Mode::CreateReplace)) {
+        ::close(fd);
+        return false;
     }
     // Emptying comes after the lock, so a file another writer holds is never cut.
     if (mode == Mode::CreateReplace && ::ftruncate(fd, 0) != 0) {
         m_error = sysError(errno);
+        leaveLock();
         ::close(fd);
         return false;
     }
     m_fd = fd;
     m_writable = mode != Mode::ReadOnly;
-    m_locked = locked;
     m_size = mode == Mode::CreateReplace ? 0 : qint64(st.st_size);
     m_dev = std::uint64_t(st.st_dev);
     m_ino = std::uint64_t(st.st_ino);
     return true;
 }
 
+bool TOdfFileStream::joinLock(int fd, std::uint64_t dev, std::uint64_t ino, Lock lock, bool replacing)
+{
+    const bool writer = lock == Lock::Exclusive;
+    const std::lock_guard<std::mutex> guard(g_lockMutex);
+    const auto key = std::make_pair(dev, ino);
+    const auto it = g_locks.find(key);
+    if (it == g_locks.end()) {
+        if (::flock(fd, (writer ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+            if (writer) {
+                m_error = QStringLiteral("the file is in use by another writer");
+                return false;
+            }
+            return true; // a reader beside another program's writer: no lock, nothing kept
+        }
+        auto entry = std::make_shared<detail::TFileLock>();
+        entry->fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (entry->fd < 0) {
+            m_error = sysError(errno);
+            ::flock(fd, LOCK_UN);
+            return false;
+        }
+        entry->held = true;
+        entry->exclusive = writer;
+        if (writer)
+            entry->writers = 1;
+        else
+            entry->readers = 1;
+        g_locks.emplace(key, entry);
+        m_lock = std::move(entry);
+        m_lockWriter = writer;
+        m_lockEpoch = m_lock->epoch;
+        return true;
+    }
+    const std::shared_ptr<detail::TFileLock>& entry = it->second;
+    if (replacing) {
+        // Emptying the file would cut it under this program's own readers and writer.
+        m_error = QStringLiteral("the file is open in this program");
+        return false;
+    }
+    if (writer) {
+        if (entry->writers > 0) {
+            m_error = QStringLiteral("the file is in use by another writer");
+            return false;
+        }
+        if (!entry->held || !entry->exclusive) {
+            if (::flock(entry->fd, LOCK_EX | LOCK_NB) != 0) {
+                // Another program reads the file. A failed conversion may have dropped the
+                // shared lock: take it again for the readers.
+                m_error = QStringLiteral("the file is in use by another program");
+                entry->held = ::flock(entry->fd, LOCK_SH | LOCK_NB) == 0;
+                entry->exclusive = false;
+                return false;
+            }
+            entry->held = true;
+            entry->exclusive = true;
+        }
+        entry->writers += 1;
+        entry->epoch += 1;
+    } else {
+        entry->readers += 1;
+    }
+    m_lock = entry;
+    m_lockWriter = writer;
+    m_lockEpoch = m_lock->epoch;
+    return true;
+}
+
+void TOdfFileStream::leaveLock()
+{
+    if (!m_lock)
+        return;
+    const std::lock_guard<std::mutex> guard(g_lockMutex);
+    detail::TFileLock& e = *m_lock;
+    if (m_lockWriter) {
+        e.writers -= 1;
+        e.epoch += 1;
+        if (e.readers > 0 && e.held) {
+            // The readers keep the file from other programs' writers.
+            e.held = ::flock(e.fd, LOCK_SH | LOCK_NB) == 0;
+            e.exclusive = false;
+        }
+    } else {
+        e.readers -= 1;
+    }
+    if (e.readers == 0 && e.writers == 0) {
+        ::close(e.fd); // releases the lock
+        for (auto it = g_locks.begin(); it != g_locks.end(); ++it) {
+            if (it->second.get() == &e) {
+                g_locks.erase(it);
+                break;
+            }
+        }
+    }
+    m_lock.reset();
+    m_lockWriter = false;
+}
+
+bool TOdfFileStream::stable() const
+{
+    if (!m_lock)
+        return false;
+    if (m_lockWriter)
+        return true;
+    return m_lock->held.load(std::memory_order_relaxed) && m_lock->writers.load(std::memory_order_relaxed) == 0
+        && m_lock->epoch.load(std::memory_order_relaxed) == m_lockEpoch;
+}
+
 bool TOdfFileStream::mapAtLeast(qint64 end)
 {
     // Only read-only streams map: a writer reads a record at a time and keeps no mapping
     // that a tool rewriting the user's file in place could cut under it.
-    if (!m_locked || m_writable || end > m_size)
+    if (m_writable || end > m_size || !stable())
         return false;
     if (m_map && end <= m_mapLen)
         return true;
@@ -155,9 +279,9 @@ void TOdfFileStream::unmap()
 void TOdfFileStream::close()
 {
     unmap();
-    m_locked = false;
+    leaveLock();
     if (m_fd >= 0) {
-        ::close(m_fd); // also releases the lock
+        ::close(m_fd);
         m_fd = -1;
     }
     m_writable = false;
@@ -167,7 +291,7 @@ qint64 TOdfFileStream::size() const
 {
     if (m_fd < 0)
         return -1;
-    if (m_locked)
+    if (stable())
         return m_size;
     struct stat st {};
     if (::fstat(m_fd, &st) != 0)
@@ -179,7 +303,17 @@ qint64 TOdfFileStream::readAt(qint64 pos, void* dst, qint64 n)
 {
     if (m_fd < 0 || pos < 0 || n < 0)
         return -1;
-    if (m_locked) {
+    if (m_lock && !m_lockWriter && m_lock->writers.load(std::memory_order_relaxed) == 0
+        && m_lock->epoch.load(std::memory_order_relaxed) != m_lockEpoch) {
+        // A writer of this program came and went: the file may have grown.
+        unmap();
+        struct stat st {};
+        if (::fstat(m_fd, &st) == 0) {
+            m_size = qint64(st.st_size);
+            m_lockEpoch = m_lock->epoch.load(std::memory_order_relaxed);
+        }
+    }
+    if (stable()) {
         const qint64 avail = std::max<qint64>(0, std::min(n, m_size - pos));
         if (avail == 0)
             return 0;
@@ -285,10 +419,14 @@ bool TOdfFileStream::openUniqueBeside(const QString& target)
     }
     struct stat st {};
     ::fstat(fd, &st);
-    ::flock(fd, LOCK_EX | LOCK_NB); // nobody else knows the name yet
+    // Nobody else knows the name yet, so the lock is there to be had.
+    if (!joinLock(fd, std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), Lock::Exclusive, false)) {
+        ::unlink(templ.constData());
+        ::close(fd);
+        return false;
+    }
     m_fd = fd;
     m_writable = true;
-    m_locked = true;
     m_size = 0;
     m_path = QFile::decodeName(templ);
     m_dev = std::uint64_t(st.st_dev);

@@ -7,8 +7,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 namespace lumora::database {
+
+namespace detail {
+struct TFileLock;
+}
 
 class TOdfStream {
 public:
@@ -61,6 +66,13 @@ public:
     // Opens path. With a lock asked for, an exclusive lock that another open holds makes the
     // open fail; a shared lock that cannot be had leaves the stream open without a lock (a
     // reader never changes the file). CreateReplace creates or empties the file.
+    //
+    // Locks are per file and per process: the locked opens of one file in this process share
+    // one advisory lock, shared while only readers hold it and exclusive while one of them
+    // writes. So this process may read a file it also writes (each open on its own), while
+    // other processes can neither write it beside a reader nor open it beside the writer.
+    // A second writer of one file in this process is refused like one in another process,
+    // and CreateReplace is refused while this process has the file open with a lock.
     bool open(const QString& path, Mode mode, Lock lock = Lock::None);
     void close();
     bool isOpen() const { return m_fd >= 0; }
@@ -95,11 +107,19 @@ private:
     // demand and is dropped before any shrink. While locked the size is kept, not asked.
     bool mapAtLeast(qint64 end);
     void unmap();
+    // True while nobody but this stream can change the file: a writer holding the lock, or a
+    // reader whose lock no writer of this process shares.
+    bool stable() const;
+    // Joins (or starts) the process's lock on this file; false when the lock is refused.
+    bool joinLock(int fd, std::uint64_t dev, std::uint64_t ino, Lock lock, bool replacing);
+    void leaveLock();
 
     int m_fd = -1;
     bool m_writable = false;
-    bool m_locked = false;
-    qint64 m_size = 0; // kept while locked
+    std::shared_ptr<detail::TFileLock> m_lock; // the process's lock on this file, when joined
+    bool m_lockWriter = false;                 // this stream is the lock's writer
+    std::uint64_t m_lockEpoch = 0;             // the writer comings and goings a reader has seen
+    qint64 m_size = 0; // kept while stable
     const char* m_map = nullptr;
     qint64 m_mapLen = 0;
     QString m_path;

@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -385,9 +389,25 @@ TEST_F(TableTest, IndexBuildsAndSeeks)
     EXPECT_EQ(t.IndexOn(QStringLiteral("NOPE"), path(QStringLiteral("x.idx"))), -1);
 }
 
+// Another program's lock on the file, taken on a descriptor of its own.
+class ForeignLock {
+public:
+    explicit ForeignLock(const QString& p) : m_fd(::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC)) {}
+    ~ForeignLock() { ::close(m_fd); }
+    ForeignLock(const ForeignLock&) = delete;
+    ForeignLock& operator=(const ForeignLock&) = delete;
+    bool take(int how) { return ::flock(m_fd, how | LOCK_NB) == 0; }
+    void release() { ::flock(m_fd, LOCK_UN); }
+
+private:
+    int m_fd;
+};
+
 TEST_F(TableTest, SecondWriterIsRefusedWhileReadersShare)
 {
     const QString p = makeTable(QStringLiteral("l.odf"), 1);
+    ForeignLock otherReader(p);
+    ASSERT_TRUE(otherReader.take(LOCK_SH));
     TODFFile reader1(p, kOdfReadOnly);
     TODFFile reader2(p, kOdfReadOnly);
     EXPECT_EQ(reader2.odfState, 0);
@@ -395,8 +415,56 @@ TEST_F(TableTest, SecondWriterIsRefusedWhileReadersShare)
     EXPECT_EQ(writerWhileRead.odfState, -1);
     {
         auto w = std::make_unique<TODFFile>(p, kOdfReadWrite);
-        EXPECT_EQ(w->odfState, -1); // the readers still hold their locks
+        EXPECT_EQ(w->odfState, -1); // the other program still reads
     }
+    // The refused writer left this program's readers their shared lock.
+    ForeignLock otherWriter(p);
+    EXPECT_FALSE(otherWriter.take(LOCK_EX));
+    EXPECT_EQ(reader1.fl(QStringLiteral("NUM")), 1);
+}
+
+TEST_F(TableTest, OneProgramReadsATableItAlsoWrites)
+{
+    const QString p = makeTable(QStringLiteral("rw.odf"), 2);
+    ForeignLock other(p);
+    {
+        // Read-only first, then read-write, then read-only again: all open.
+        auto reader = std::make_unique<TODFFile>(p, kOdfReadOnly);
+        ASSERT_EQ(reader->odfState, 0);
+        auto writer = std::make_unique<TODFFile>(p, kOdfReadWrite);
+        ASSERT_EQ(writer->odfState, 0);
+        TODFFile lateReader(p, kOdfReadOnly);
+        ASSERT_EQ(lateReader.odfState, 0);
+        TODFFile secondWriter(p, kOdfReadWrite);
+        EXPECT_EQ(secondWriter.odfState, -1);
+        auto st = std::make_unique<TODFStructure>();
+        st->Add(ftByte, QStringLiteral("B"));
+        st->UpdatePosition();
+        TODFFile clobber(p, std::move(st));
+        EXPECT_EQ(clobber.odfState, -1);
+        EXPECT_FALSE(other.take(LOCK_SH)); // another program can't read beside the writer
+
+        writer->Go(2);
+        writer->setFl(QStringLiteral("NUM"), 42);
+        ASSERT_TRUE(writer->Flush());
+        reader->Go(2);
+        EXPECT_EQ(reader->fl(QStringLiteral("NUM")), 42);
+        lateReader.Go(2);
+        EXPECT_EQ(lateReader.fl(QStringLiteral("NUM")), 42);
+
+        // With the writer gone the readers keep the file from other writers and read on.
+        writer->Go(1);
+        writer->setFl(QStringLiteral("NUM"), 7);
+        writer.reset();
+        EXPECT_TRUE(other.take(LOCK_SH));
+        other.release();
+        EXPECT_FALSE(other.take(LOCK_EX));
+        reader->Go(1);
+        EXPECT_EQ(reader->fl(QStringLiteral("NUM")), 7);
+        reader->Go(2);
+        EXPECT_EQ(reader->fl(QStringLiteral("NUM")), 42);
+    }
+    EXPECT_TRUE(other.take(LOCK_EX)); // the last open let go
 }
 
 TEST_F(TableTest, WriterHoldsTheTableAgainstASecondWriter)
