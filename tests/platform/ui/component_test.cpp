@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -60,12 +62,15 @@ TEST(Component, FreeingOneRemovesItFromItsOwnerAndNotifies)
     EXPECT_EQ(root.heard[0].second, TOperation::Insert);
     root.heard.clear();
     b->heard.clear();
+    // Compared after the freeing, as a number: the pointer itself must not be used then.
+    const auto aAddress = reinterpret_cast<std::uintptr_t>(static_cast<TComponent*>(a));
     delete a;
     EXPECT_EQ(root.ComponentCount(), 1);
     EXPECT_EQ(root.Components(0), b);
     // The owner hears of it, and passes it on to the components it still owns.
     ASSERT_EQ(root.heard.size(), 1u);
-    EXPECT_EQ(root.heard[0], std::make_pair(static_cast<TComponent*>(a), TOperation::Remove));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(root.heard[0].first), aAddress);
+    EXPECT_EQ(root.heard[0].second, TOperation::Remove);
     ASSERT_EQ(b->heard.size(), 1u);
     EXPECT_EQ(root.Components(5), nullptr);
 }

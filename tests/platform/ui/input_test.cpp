@@ -50,7 +50,11 @@ public:
     void DoExit() override { add("unfocus"); TRectangle::DoExit(); }
     void KeyDown(std::uint16_t& key, QChar& ch, TShiftState s) override
     {
-        add("key " + std::to_string(key) + (ch.isNull() ? "" : " " + QString(ch).toStdString()));
+        std::string what = "key ";
+        what += std::to_string(key);
+        if (!ch.isNull())
+            what.append(" ").append(QString(ch).toStdString());
+        add(what);
         TRectangle::KeyDown(key, ch, s);
     }
     void InputMethod(const TInputMethodEvent& e) override
@@ -183,7 +187,10 @@ TEST_F(Input, KeysGoToTheFocusedControlThenTheForm)
     b->SetCanFocus(true);
     std::vector<std::string> formKeys;
     form.OnKeyDown = [&](TObject*, std::uint16_t& k, QChar& c, TShiftState) {
-        formKeys.push_back(std::to_string(k) + (c.isNull() ? "" : " " + QString(c).toStdString()));
+        std::string what = std::to_string(k);
+        if (!c.isNull())
+            what.append(" ").append(QString(c).toStdString());
+        formKeys.push_back(what);
     };
     // A click focuses a focusable control.
     test::ClickAt(form, QPointF(10, 10));

@@ -78,9 +78,9 @@ TEST(Messages, ListenersOfTheExactClassInOrder)
     TObject sender;
     const auto a = manager.SubscribeToMessage<Ping>([&](TObject* s, const Ping& m) {
         EXPECT_EQ(s, &sender);
-        heard.push_back("a" + std::to_string(m.n));
+        heard.push_back(std::string("a").append(std::to_string(m.n)));
     });
-    manager.SubscribeToMessage<Ping>([&](TObject*, const Ping& m) { heard.push_back("b" + std::to_string(m.n)); });
+    manager.SubscribeToMessage<Ping>([&](TObject*, const Ping& m) { heard.push_back(std::string("b").append(std::to_string(m.n))); });
     manager.SubscribeToMessage<Pong>([&](TObject*, const Pong&) { heard.push_back("pong"); });
     Ping p;
     p.n = 1;
