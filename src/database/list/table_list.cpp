@@ -465,6 +465,22 @@ void TODFList::Resize()
     RefreshContent();
 }
 
+// A hidden list keeps no bitmaps; shown again it draws its rows anew.
+void TODFList::VisibleChanged()
+{
+    ui::TControl::VisibleChanged();
+    if (!Visible()) {
+        stopMotion();
+        for (auto& item : FItems) {
+            item->Clear();
+            item->FIndex = 0;
+        }
+        return;
+    }
+    if (FItems.empty()) rebuildCache();
+    RefreshContent();
+}
+
 // ---- pointer input ----
 
 void TODFList::MouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, float y)

@@ -146,6 +146,7 @@ public:
     void MouseWheel(ui::TShiftState shift, int wheelDelta, bool& handled) override;
     void KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftState shift) override;
     void Resize() override;
+    void VisibleChanged() override;
 
 private:
     TODFFile* table() const;

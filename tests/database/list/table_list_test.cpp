@@ -418,3 +418,15 @@ TEST(TableList, LeadingAndTrailingIcons)
     EXPECT_EQ(image.pixelColor(2, 40 + 7), QColor(255, 0, 0)); // row 2: its leading icon (TColor 0x0000FF is red), clear of the text
     EXPECT_EQ(image.pixelColor(195, 40 + 20), QColor(0, 255, 0));  // its trailing frame 1
 }
+
+TEST(TableList, HiddenListFreesItsBitmaps)
+{
+    ListFixture f(30);
+    ASSERT_FALSE(f.list->CachedRow(0)->FBitmap.isNull());
+    f.list->SetVisible(false);
+    for (int i = 0; i < f.list->CachedRows(); ++i) EXPECT_TRUE(f.list->CachedRow(i)->FBitmap.isNull());
+    f.list->SetVisible(true);
+    EXPECT_FALSE(f.list->CachedRow(0)->FBitmap.isNull());
+    EXPECT_EQ(f.list->CachedRow(0)->FIndex, 1u);
+    EXPECT_EQ(f.form.PaintToImage().pixelColor(100, 10), QColor(0, 0, 128)); // row 1 selected
+}
