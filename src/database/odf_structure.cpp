@@ -324,9 +324,19 @@ bool TStructItem::SetValue(const QVariant& v)
     case ftWord:
     case ftSmallInt:
     case ftLongInt: {
-        const qlonglong n = v.toLongLong(&ok);
-        if (!ok)
-            return false;
+        qlonglong n = 0;
+        const int id = v.metaType().id();
+        if (id == QMetaType::Double || id == QMetaType::Float) {
+            // Qt would round halves away from zero; a real becomes an integer halves to even.
+            const double r = std::nearbyint(v.toDouble());
+            if (!std::isfinite(r) || std::fabs(r) > 9.0e18)
+                return false;
+            n = qlonglong(r);
+        } else {
+            n = v.toLongLong(&ok);
+            if (!ok)
+                return false;
+        }
         if (m_field.ofType == ftLongInt)
             setFl(std::int32_t(std::uint32_t(n)));
         else if (m_field.ofType == ftWord || m_field.ofType == ftSmallInt)

@@ -108,6 +108,22 @@ TEST(FieldValues, EveryTypeAsTextNumberAndVariant)
     EXPECT_EQ(f["C"].fb(), 'z');
     f["I"].SetDataString(QStringLiteral("12")); // numbers are not set from text
     EXPECT_EQ(f["I"].fi(), -3);
+
+    // A real variant into an integer field rounds to the nearest, halves to even.
+    struct IntCase {
+        const char* field;
+        double value;
+        std::int32_t stored;
+    };
+    const IntCase ints[] = {
+        {"L", 2.5, 2}, {"L", 3.5, 4}, {"L", -2.5, -2}, {"L", 2.4999, 2}, {"L", -7.6, -8},
+        {"I", 0.5, 0}, {"I", 1.5, 2}, {"B", 254.5, 254}, {"W", 65535.4, 65535},
+    };
+    for (const auto& c : ints) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.value));
+        ASSERT_TRUE(f[c.field].SetValue(QVariant(c.value)));
+        EXPECT_EQ(std::int32_t(f[c.field].GetDataValue()), c.stored);
+    }
     // Real with 0 decimals.
     f["R"].FieldInfo().ofDecimal = 0;
     EXPECT_EQ(f["R"].GetDataStr(), QStringLiteral("3"));
