@@ -5,6 +5,12 @@ manager's close button does (WM_DELETE_WINDOW) and checks that the program then 
 itself with exit code 0.
 
     xvfb-run -a /usr/bin/python3 scripts/start-and-close.py build-release/lumora [title]
+
+With --without-display it checks instead that, with no display at all and with a DISPLAY
+naming a server that is not there, the program says so in one line naming xvfb-run and
+ends with exit code 1 (no abort, no backtrace):
+
+    /usr/bin/python3 scripts/start-and-close.py --without-display build-release/lumora
 """
 import os
 import subprocess
@@ -42,7 +48,33 @@ def find_window(d, title):
     return None
 
 
+def check_without_display(program):
+    base = {k: v for k, v in os.environ.items()
+            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    failures = 0
+    with tempfile.TemporaryDirectory(prefix="lumora-start-home-") as home:
+        base["HOME"] = home
+        for label, extra in (("no display", {}), ("a display that is not there", {"DISPLAY": ":987"})):
+            try:
+                done = subprocess.run([program], env=dict(base, **extra), capture_output=True,
+                                      text=True, timeout=QUIT_SECONDS)
+            except subprocess.TimeoutExpired:
+                print(f"{label}: {program} did not end within {QUIT_SECONDS} s", file=sys.stderr)
+                failures += 1
+                continue
+            lines = [line for line in done.stderr.splitlines() if line.strip()]
+            if done.returncode != 1 or len(lines) != 1 or "xvfb-run" not in lines[0]:
+                print(f"{label}: exit code {done.returncode}, expected 1 and one line naming xvfb-run; "
+                      f"it wrote:\n{done.stderr}", file=sys.stderr)
+                failures += 1
+            else:
+                print(f"{label}: {lines[0]}")
+    return 1 if failures else 0
+
+
 def main():
+    if len(sys.argv) >= 3 and sys.argv[1] == "--without-display":
+        return check_without_display(sys.argv[2])
     if len(sys.argv) < 2:
         print("usage: start-and-close.py <program> [window title]", file=sys.stderr)
         return 2
