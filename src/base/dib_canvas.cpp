@@ -216,6 +216,11 @@ void TDibCanvas::SetupSystemFont()
     m_currentDibFont = m_usingExternalDibFont ? m_currentDibFont : nullptr;
     // Super- and subscript are four points smaller, never below one pixel.
     float points = m_scriptMode != 0 ? m_font.Size - 4 : m_font.Size;
+    // A symbol span inside bitmap-font text matches the pixel size of the bitmap fonts
+    // around it (their sizes are pixels, a system font's points at 96 per inch).
+    if (m_useDibFont && SymbolFamily() && !m_usingExternalDibFont
+        && (m_dfRegular || m_dfBold || m_dfItalic || m_dfBoldItalic))
+        points = points * 72.0f / 96.0f;
     points = std::max(points * m_scale, 0.75f);
     // Fonts met before (markup switches styles word by word) come from the cache with
     // their metrics and measured words.

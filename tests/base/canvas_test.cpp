@@ -240,6 +240,12 @@ TEST(CanvasText, SymbolFamilyDrawsLettersInAShippedFamily)
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].Text, QString::fromUtf16(u"\u03B1\u03B2\u03C0"));
     EXPECT_EQ(texts[0].Font.family(), lumora::os::mapFontFamily(QString::fromLatin1(kSymbolFamily)));
+    EXPECT_DOUBLE_EQ(texts[0].Font.pointSizeF(), 12);
+    // With the bitmap-font switch on but no bitmap font to be had, the text around it is
+    // in the system font as well, and so is the size.
+    r.canvas.SetUseDibFont(true);
+    r.canvas.TextOut(0, 0, QStringLiteral("a"));
+    EXPECT_DOUBLE_EQ(r.Texts().back().Font.pointSizeF(), 12);
     EXPECT_EQ(SymbolToUnicode(QChar(0xF061)), QChar(0x03B1)); // the private-use form
     EXPECT_EQ(SymbolToUnicode(QChar(0x1EA0)), QChar(0x1EA0)); // outside the encoding
 }
@@ -491,6 +497,8 @@ TEST_F(CanvasDibFont, SymbolSpansKeepTheBitmapFonts)
     const auto texts = r.Texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].Text, QString(QChar(0x03B1)));
+    // In the pixel size of the 10-pixel bitmap font around it: 7.5 points at 96 per inch.
+    EXPECT_DOUBLE_EQ(texts[0].Font.pointSizeF(), 7.5);
     EXPECT_EQ(r.canvas.DibFont(), font);
     EXPECT_NE(font->ColorItem(1), nullptr);
     EXPECT_EQ(manager->ObjList().size(), 1u);
