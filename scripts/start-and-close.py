@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Start-up test of the program: starts it on the X display of $DISPLAY (run this under
-xvfb-run), waits until its main window is shown, closes that window the way a window
+xvfb-run), waits until it shows a window (of the given title, if one is given), closes that window the way a window
 manager's close button does (WM_DELETE_WINDOW) and checks that the program then ends by
 itself with exit code 0.
 
@@ -35,12 +35,19 @@ def window_title(d, w):
     return None
 
 
-def find_window(d, title):
+def window_pid(d, w):
+    value = w.get_full_property(d.intern_atom("_NET_WM_PID"), Xatom.CARDINAL)
+    return value.value[0] if value is not None and len(value.value) else None
+
+
+def find_window(d, pid, title):
+    """A shown window of the process `pid`; with a title, only a window of that title."""
     stack = [d.screen().root]
     while stack:
         w = stack.pop()
         try:
-            if window_title(d, w) == title and w.get_attributes().map_state == X.IsViewable:
+            if (window_pid(d, w) == pid and (title is None or window_title(d, w) == title)
+                    and w.get_attributes().map_state == X.IsViewable):
                 return w
             stack.extend(w.query_tree().children)
         except error.XError:
@@ -76,10 +83,10 @@ def main():
     if len(sys.argv) >= 3 and sys.argv[1] == "--without-display":
         return check_without_display(sys.argv[2])
     if len(sys.argv) < 2:
-        print("usage: start-and-close.py <program> [window title]", file=sys.stderr)
+        print("usage: start-and-close.py [--without-display] <program> [window title]", file=sys.stderr)
         return 2
     program = sys.argv[1]
-    title = sys.argv[2] if len(sys.argv) > 2 else "Lumora"
+    title = sys.argv[2] if len(sys.argv) > 2 else None
     d = display.Display()
     # A fresh home folder: the test never sees or writes the real user's files.
     home = tempfile.TemporaryDirectory(prefix="lumora-start-home-")
@@ -93,15 +100,17 @@ def main():
             print(f"{program} ended with exit code {proc.returncode} before showing its window",
                   file=sys.stderr)
             return 1
-        window = find_window(d, title)
+        window = find_window(d, proc.pid, title)
         if window is None:
             time.sleep(0.2)
     if window is None:
         proc.kill()
         proc.wait()
-        print(f"no window titled {title!r} appeared within {START_SECONDS} s", file=sys.stderr)
+        which = f"titled {title!r} " if title else ""
+        print(f"no window {which}of {program} appeared within {START_SECONDS} s", file=sys.stderr)
         return 1
 
+    shown = window_title(d, window)
     protocols = d.intern_atom("WM_PROTOCOLS")
     delete = d.intern_atom("WM_DELETE_WINDOW")
     message = event.ClientMessage(window=window, client_type=protocols,
@@ -120,7 +129,7 @@ def main():
     if code != 0:
         print(f"{program} ended with exit code {code} after its window was closed", file=sys.stderr)
         return 1
-    print(f"{program} showed {title!r} and ended cleanly when it was closed")
+    print(f"{program} showed {shown!r} and ended cleanly when it was closed")
     return 0
 
 
