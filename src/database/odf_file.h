@@ -248,6 +248,10 @@ private:
     TStructItem* memoField(const QString& aName) const;
     TStructItem* openField(const QString& aName) const; // the field while odfState is 0
     void updateIndexLimit();
+    // The stored bytes of field key in the record at position pos, read straight from the
+    // file into buf (room for 255 bytes) without moving the table: the probes of a search.
+    // The count read, 0 for a position without a record.
+    qsizetype readFieldAt(std::uint32_t pos, const TStructItem& key, char* buf) const;
 
     // hooks of the relation and archive modules
     void followRelation();

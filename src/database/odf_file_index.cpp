@@ -3,6 +3,7 @@
 
 #include "database/odf_file.h"
 
+#include "base/bytes.h"
 #include "base/general_types.h"
 
 namespace lumora::database {
@@ -166,7 +167,31 @@ int TODFFile::GetIndexFieldType() const
     return f ? f->FieldType() : -1;
 }
 
+qsizetype TODFFile::readFieldAt(std::uint32_t pos, const TStructItem& key, char* buf) const
+{
+    const std::uint32_t rec = MapPosition(pos);
+    if (rec == 0 || rec > odfHeader.hdfRecNum || !odfHandle)
+        return 0;
+    // Every field lies inside the record (checked when the table was opened or created).
+    const TODFField& f = key.Field();
+    const qint64 got = odfHandle->readAt(RecordOffset(rec) + f.ofPosition, buf, f.ofLength);
+    return got < 0 ? 0 : qsizetype(got);
+}
+
 namespace {
+// The UTF-16 text of a field's stored bytes, up to its terminator, in units (room for 128).
+QStringView wideOf(const char* raw, qsizetype n, char16_t* units)
+{
+    qsizetype k = 0;
+    for (; 2 * k + 1 < n; ++k) {
+        const std::uint16_t u = readU16(raw + 2 * k);
+        if (u == 0)
+            break;
+        units[k] = char16_t(u);
+    }
+    return QStringView(units, k);
+}
+
 struct KeyOrder {
     bool present = false;
     bool caseSensitive = true;
@@ -226,7 +251,16 @@ int TODFFile::SeekAnsi(QByteArrayView text)
             return key->fb() ? QByteArray(1, char(key->fb())) : QByteArray();
         return key->fs().left(255);
     };
+    // The probes read only the key field from the file (after writing back a pending edit);
+    // the table moves once, to the result. An archive's records are read whole, and a
+    // comparison event may look at the record, so those probes move the table.
+    const bool direct = !FArchived && !OnStrComp;
+    if (direct)
+        writeBack();
+    char raw[256];
     const TSeekResult r = IndexSeekExact(Reccount(), [&](std::uint32_t pos) {
+        if (direct) // the comparisons stop at a zero byte (an empty character field too)
+            return matcher.Exact(QByteArrayView(raw, readFieldAt(pos, *key, raw)));
         Go(pos);
         const QByteArray e = entry();
         if (OnStrComp) {
@@ -256,7 +290,14 @@ int TODFFile::SeekWide(QStringView text)
     if (!order.present || !key || key->FieldType() != ftWideString)
         return 0;
     const TIndexMatcher matcher = TIndexMatcher::ForWide(text.toString(), order.caseSensitive, order.advanced);
+    const bool direct = !FArchived;
+    if (direct)
+        writeBack();
+    char raw[256];
+    char16_t units[128];
     const TSeekResult r = IndexSeekExact(Reccount(), [&](std::uint32_t pos) {
+        if (direct)
+            return matcher.Exact(wideOf(raw, readFieldAt(pos, *key, raw), units).left(255));
         Go(pos);
         return matcher.Exact(QStringView(key->fu().left(255)));
     });
@@ -281,7 +322,13 @@ int TODFFile::SeekNearAnsi(QByteArrayView text)
         return -1;
     const QByteArray sought = text.toByteArray();
     const TIndexMatcher matcher = TIndexMatcher::ForText8(sought, order.caseSensitive, order.advanced);
+    const bool direct = !FArchived && !OnStrNearComp;
+    if (direct)
+        writeBack();
+    char raw[256];
     const TSeekResult r = IndexSeekNear(Reccount(), [&](std::uint32_t pos) {
+        if (direct)
+            return matcher.Near(QByteArrayView(raw, readFieldAt(pos, *key, raw)));
         Go(pos);
         const QByteArray e = key->fs().left(255);
         if (OnStrNearComp) {
@@ -310,7 +357,14 @@ int TODFFile::SeekNearWide(QStringView text)
     if (!key || key->FieldType() != ftWideString)
         return -1;
     const TIndexMatcher matcher = TIndexMatcher::ForWide(text.toString(), order.caseSensitive, order.advanced);
+    const bool direct = !FArchived;
+    if (direct)
+        writeBack();
+    char raw[256];
+    char16_t units[128];
     const TSeekResult r = IndexSeekNear(Reccount(), [&](std::uint32_t pos) {
+        if (direct)
+            return matcher.Near(wideOf(raw, readFieldAt(pos, *key, raw), units));
         Go(pos);
         return matcher.Near(QStringView(key->fu().left(256)));
     });

@@ -403,6 +403,65 @@ private:
     int m_fd;
 };
 
+TEST_F(TableTest, SeeksReadTheKeyOfEveryProbeAsTheFileWillHoldIt)
+{
+    // WORD (8-bit) and MEANING (UTF-16), indexed on each in turn.
+    auto st = std::make_unique<TODFStructure>();
+    st->Add(ftString, QStringLiteral("WORD"), 20);
+    st->Add(ftWideString, QStringLiteral("MEANING"), 20);
+    st->UpdatePosition();
+    const QString p = path(QStringLiteral("probe.odf"));
+    const char* words[] = {"apple", "banana", "cherry", "date", "fig"};
+    const QString meanings[] = {QStringLiteral("táo"), QStringLiteral("chuối"), QStringLiteral("anh đào"),
+                                QStringLiteral("chà là"), QStringLiteral("sung")};
+    {
+        TODFFile t(p, std::move(st));
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_TRUE(t.AppendBlank());
+            t.setFs(QStringLiteral("WORD"), words[i]);
+            t.setFu(QStringLiteral("MEANING"), meanings[i]);
+        }
+    }
+    TODFFile t(p, kOdfReadWrite);
+    ASSERT_EQ(t.IndexOn(QStringLiteral("WORD"), path(QStringLiteral("w.idx"))), 0);
+    // An edit not yet written back, still in key order, is what the search finds.
+    t.Go(2);
+    t.setFs(QStringLiteral("WORD"), "bananas");
+    EXPECT_EQ(t.SeekAnsi("bananas"), 2);
+    EXPECT_EQ(t.SeekAnsi("banana"), 0);
+    EXPECT_EQ(t.RecNo(), 5u);
+    EXPECT_EQ(t.SeekNearAnsi("ch"), 3);
+    EXPECT_EQ(t.StringValue(QStringLiteral("MEANING")), QStringLiteral("anh đào"));
+
+    // A comparison event sees the table standing on the record it compares.
+    int calls = 0;
+    t.OnStrComp = [&](TODFFile* sender, QByteArrayView st1, QByteArrayView st2, int& result) {
+        ++calls;
+        EXPECT_EQ(sender->fs(QStringLiteral("WORD")), st1.toByteArray());
+        result = TODFIndex::StrICompEx(st1, st2);
+    };
+    EXPECT_EQ(t.SeekAnsi("date"), 4);
+    EXPECT_GT(calls, 0);
+    t.OnStrComp = nullptr;
+
+    // Through a filter over the index, and on a UTF-16 key in Vietnamese order.
+    ASSERT_EQ(t.IndexOn(QStringLiteral("MEANING"), path(QStringLiteral("m.idx")), idxo_Advanced), 0);
+    // anh đào, chà là, chuối, sung, táo
+    t.Go(3);
+    t.setFu(QStringLiteral("MEANING"), QStringLiteral("chuối tiêu"));
+    EXPECT_EQ(t.SeekWide(QStringLiteral("chuối tiêu")), 3);
+    EXPECT_EQ(t.SeekNearWide(QStringLiteral("chà")), 2);
+    EXPECT_EQ(t.StringValue(QStringLiteral("WORD")), QStringLiteral("date"));
+    auto f = TODFFilter::CreateMemory();
+    f->Write(4);
+    f->Write(5);
+    f->Finish();
+    t.SetFilterTo(std::move(f));
+    EXPECT_EQ(t.SeekWide(QStringLiteral("táo")), 2);
+    EXPECT_EQ(t.StringValue(QStringLiteral("WORD")), QStringLiteral("apple"));
+    EXPECT_EQ(t.SeekWide(QStringLiteral("chuối tiêu")), 0);
+}
+
 TEST_F(TableTest, SecondWriterIsRefusedWhileReadersShare)
 {
     const QString p = makeTable(QStringLiteral("l.odf"), 1);
