@@ -589,6 +589,42 @@ TEST_F(CanvasDibFont, FontsOutliveTheCanvasesThatDrewWithThem)
     EXPECT_TRUE(shared->Underline); // the keeper's underlined style
 }
 
+TEST_F(CanvasDibFont, RandomMarkupBalancesTheSharedFonts)
+{
+    // Styles, symbol spans and scripts switch fonts word by word; whatever the text, every
+    // font taken from the manager is given back with the canvases.
+    const QString alphabet = QString::fromUtf16(u"~~~~ab -/\r\t\u2013BIUMNYYC0_-E\u1EA0");
+    std::uint32_t seed = 7;
+    auto next = [&]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    {
+        RecordedCanvas r(2);
+        TDibCanvas other;
+        for (TDibCanvas* c : {&r.canvas, &other}) {
+            c->SetFont(TCanvasFont{QStringLiteral("Synthetic"), 5, 0});
+            c->SetUseDibFont(true);
+            ASSERT_NE(c->DibFont(), nullptr);
+        }
+        for (int n = 0; n < 300; ++n) {
+            QString s;
+            const int len = int(next() % 30);
+            for (int i = 0; i < len; ++i)
+                s += alphabet[qsizetype(next() % std::uint32_t(alphabet.size()))];
+            QRectF rect(0, 0, (n % 3) ? 20 : 150, 50);
+            const auto opts = (n % 2) ? TDibFontDrawTextOptions{dtoWordBreak}
+                                      : TDibFontDrawTextOptions{dtoWordBreak, dtoCalculate};
+            EXPECT_GT(r.canvas.DrawFormatText(rect, s, opts), 0) << s.toStdString();
+            r.rec->Ops.clear();
+            EXPECT_GT(other.TextWidth(QStringLiteral("ab")), 0);
+        }
+        EXPECT_EQ(r.canvas.Font().Family, "Synthetic");
+        EXPECT_LE(manager->ObjList().size(), 4u);
+    }
+    EXPECT_TRUE(manager->ObjList().empty());
+}
+
 TEST_F(CanvasDibFont, UseCountsBalanceOverScaleAndSizeChanges)
 {
     {
