@@ -9,7 +9,9 @@ if(CCACHE_PROGRAM)
   # Precompiled headers need these relaxations to be cacheable. Paths below the source
   # folder are hashed relative to it, and the build folder is mapped out of the debug
   # information, so every build folder and every clone shares one cache: a fresh clone or
-  # a new build folder compiles from the cache instead of from scratch.
+  # a new build folder compiles from the cache instead of from scratch. So __FILE__ is a
+  # path relative to the build folder: find test fixtures through a compile definition
+  # (say ${CMAKE_CURRENT_SOURCE_DIR}), never from __FILE__.
   set(CMAKE_CXX_COMPILER_LAUNCHER
       ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
