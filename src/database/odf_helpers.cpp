@@ -16,7 +16,11 @@ QDate DateTimeToDate(double dateTime)
 {
     if (!std::isfinite(dateTime) || std::fabs(dateTime) > 1e7)
         return {};
-    return QDate::fromJulianDay(qint64(std::floor(dateTime)) + kJulianOf18991230);
+    // The whole days of the date-time counted towards zero (its fraction is the time of day
+    // on either side of day 0, so -1.5 is noon of 1899-12-29), after rounding to whole
+    // milliseconds as the time of day is kept.
+    const qint64 ms = qint64(std::nearbyint(dateTime * 86400000.0));
+    return QDate::fromJulianDay(ms / 86400000 + kJulianOf18991230);
 }
 
 bool ODFDateIsValid(const TODFDate& d)

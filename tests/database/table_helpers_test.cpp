@@ -29,6 +29,12 @@ TEST(TableHelpers, Dates)
     EXPECT_EQ(*ODFLongToDateTime(ODFDateToLong(march5)), *ODFDateToDateTime(march5));
     EXPECT_EQ(DateTimeToODFDate(*ODFDateToDateTime(march5) + 0.75), march5);
     EXPECT_EQ(DateTimeToODFDate(1e300), TODFDate{});
+    // Before day 0 the fraction is still the time of that day; a time within half a
+    // millisecond of midnight is the next day.
+    EXPECT_EQ(DateTimeToODFDate(-1.5), (TODFDate{1899, 12, 29}));
+    EXPECT_EQ(DateTimeToODFDate(-1.0), (TODFDate{1899, 12, 29}));
+    EXPECT_EQ(DateTimeToODFDate(-0.25), (TODFDate{1899, 12, 30}));
+    EXPECT_EQ(DateTimeToODFDate(*ODFDateToDateTime(march5) - 1e-10), march5);
 
     const QDate today(2026, 12, 31);
     const QString text = QStringLiteral("3/5/24");
