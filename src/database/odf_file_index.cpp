@@ -259,8 +259,10 @@ int TODFFile::SeekAnsi(QByteArrayView text)
         writeBack();
     char raw[256];
     const TSeekResult r = IndexSeekExact(Reccount(), [&](std::uint32_t pos) {
-        if (direct) // the comparisons stop at a zero byte (an empty character field too)
-            return matcher.Exact(QByteArrayView(raw, readFieldAt(pos, *key, raw)));
+        if (direct) { // the comparisons stop at a zero byte (an empty character field too)
+            const qsizetype n = readFieldAt(pos, *key, raw);
+            return matcher.Exact(QByteArrayView(raw, key->FieldType() == ftChar ? std::min<qsizetype>(n, 1) : n));
+        }
         Go(pos);
         const QByteArray e = entry();
         if (OnStrComp) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -460,6 +461,28 @@ TEST_F(TableTest, SeeksReadTheKeyOfEveryProbeAsTheFileWillHoldIt)
     EXPECT_EQ(t.SeekWide(QStringLiteral("táo")), 2);
     EXPECT_EQ(t.StringValue(QStringLiteral("WORD")), QStringLiteral("apple"));
     EXPECT_EQ(t.SeekWide(QStringLiteral("chuối tiêu")), 0);
+}
+
+TEST_F(TableTest, CharacterKeyIsItsOneCharacterWhateverTheFieldLength)
+{
+    // A character field stored wider than its one byte (as a hand-made file may hold it).
+    auto st = std::make_unique<TODFStructure>();
+    st->Add(ftChar, QStringLiteral("C"));
+    st->Fields(0)->SetFieldLength(3);
+    st->UpdatePosition();
+    const QString p = path(QStringLiteral("chars.odf"));
+    {
+        TODFFile t(p, std::move(st));
+        for (const char* bytes : {"bxy", "azz", "cqq"}) {
+            ASSERT_TRUE(t.AppendBlank());
+            std::memcpy(t.GetRowBuffer().data() + 1, bytes, 3);
+        }
+    }
+    TODFFile t(p, kOdfReadOnly);
+    ASSERT_EQ(t.IndexOn(QStringLiteral("C"), path(QStringLiteral("c.idx"))), 0);
+    EXPECT_EQ(t.SeekAnsi("a"), 1);
+    EXPECT_EQ(t.SeekAnsi("c"), 3);
+    EXPECT_EQ(t.SeekAnsi("az"), 0);
 }
 
 TEST_F(TableTest, SecondWriterIsRefusedWhileReadersShare)
