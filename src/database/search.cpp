@@ -258,8 +258,10 @@ std::int32_t TODFFile::UpdateStrIndex(const QString& aSt)
     const std::uint32_t count = Reccount();
     const std::uint32_t p = IndexInsertPosition(count, [&](std::uint32_t pos) {
         Go(pos);
-        if (wide) return matcher.Exact(QStringView(key->fu()));
-        return matcher.Exact(QByteArrayView(entryText(key)));
+        // The build order, case tie-break included: Exact treats case variants as equal,
+        // which would place "An" after an existing "an" where a build puts it before.
+        if (wide) return matcher.Order(QStringView(key->fu()));
+        return matcher.Order(QByteArrayView(entryText(key)));
     });
     // The record about to be appended gets the next record number of the file.
     if (!odfIndexer->InsertAt(p, odfHeader.hdfRecNum + 1)) return -1;

@@ -164,3 +164,43 @@ TEST(SearchKey, UpdateStrIndexWithoutIndex)
     TODFFile t(path, kOdfReadWrite);
     EXPECT_EQ(t.UpdateStrIndex("a"), -1);
 }
+
+// Keys placed one by one stand exactly where building the index over the same records puts
+// them, case variants included, on 8-bit and Vietnamese UTF-16 indexes that ignore case.
+TEST(SearchKey, UpdateStrIndexAgreesWithABuiltIndex)
+{
+    struct Case {
+        std::uint8_t type;
+        TIndexOptions options;
+    };
+    for (const Case c : {Case{ftString, TIndexOptions(0)}, Case{ftWideString, idxo_Advanced}}) {
+        SCOPED_TRACE(int(c.type));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("V.odf");
+        const QStringList first{QString::fromUtf8("an"), QString::fromUtf8("Bo"), QString::fromUtf8("cu")};
+        const QStringList added{QString::fromUtf8("AN"), QString::fromUtf8("bo"), QString::fromUtf8("An"),
+                                QString::fromUtf8("an"), QString::fromUtf8("CU")};
+        makeTable(path, {{c.type, "WORD", 40}}, int(first.size()),
+                  [&](TODFFile& t, int r) { t.SetStringValue("WORD", first[r - 1]); });
+        TODFFile t(path, kOdfReadWrite);
+        ASSERT_EQ(t.IndexOn("WORD", dir.filePath("V.idx"), c.options), 0);
+        for (const QString& w : added) {
+            ASSERT_GT(t.UpdateStrIndex(w), 0);
+            ASSERT_TRUE(t.AppendBlank());
+            t.SetStringValue("WORD", w);
+        }
+        ASSERT_TRUE(t.Flush());
+        QStringList placed;
+        for (std::uint32_t p = 1; p <= t.Reccount(); ++p) {
+            t.Go(p);
+            placed << t.StringValue("WORD");
+        }
+        ASSERT_EQ(t.IndexOn("WORD", dir.filePath("V2.idx"), c.options), 0);
+        QStringList built;
+        for (std::uint32_t p = 1; p <= t.Reccount(); ++p) {
+            t.Go(p);
+            built << t.StringValue("WORD");
+        }
+        EXPECT_EQ(placed, built);
+    }
+}
