@@ -594,9 +594,11 @@ void TODFList::AdvanceMotion(int steps)
 void TODFList::timerTick()
 {
     // As many 2 ms steps as the time since the motion started allows (at most a second's
-    // worth at once), so a late tick moves as far as the steps it missed.
-    const qint64 due = FMotionClock.isValid() ? FMotionClock.elapsed() / kMotionInterval + 1 : FMotionSteps + 1;
-    const qint64 steps = std::clamp<qint64>(due - FMotionSteps, 1, 500);
+    // worth at once), so a late tick moves as far as the steps it missed and an early one
+    // waits: the motion never runs ahead of the clock.
+    const qint64 due = FMotionClock.isValid() ? FMotionClock.elapsed() / kMotionInterval : FMotionSteps + 1;
+    const qint64 steps = std::min<qint64>(due - FMotionSteps, 500);
+    if (steps <= 0) return;
     FMotionSteps += steps;
     AdvanceMotion(int(steps));
 }

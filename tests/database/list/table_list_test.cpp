@@ -334,6 +334,21 @@ TEST(TableList, ALateTickCatchesUp)
     EXPECT_FALSE(f.list->MotionTimer()->Enabled());
 }
 
+// Ticks that come sooner than 2 ms apart do not run the motion ahead of the clock.
+TEST(TableList, EarlyTicksWaitForTheClock)
+{
+    ListFixture f(3);
+    f.press(10);
+    f.move(410);
+    QElapsedTimer since;
+    since.start(); // started before the motion, so it never shows less time than passed
+    f.release(410);
+    ASSERT_EQ(f.list->Overshoot(), 80);
+    for (int i = 0; i < 4; ++i) f.list->MotionTimer()->OnTimer(f.list->MotionTimer());
+    const int stepsDone = (80 - f.list->Overshoot()) / 16;
+    EXPECT_LE(stepsDone, since.elapsed() / 2);
+}
+
 // The same through the form, as the window's events arrive.
 TEST(TableList, EventsRoutedByTheForm)
 {
