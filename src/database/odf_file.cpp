@@ -137,6 +137,18 @@ void TODFFile::allocBuffers()
         odfStructure->SetBuffer(odfBuffer.data(), int(odfBuffer.size()));
 }
 
+namespace {
+// Whether the file starts with a current header of archive style (a peek without a lock).
+bool isArchiveFile(const QString& path)
+{
+    TOdfFileStream peek;
+    std::uint8_t b[16];
+    if (!peek.open(path, TOdfFileStream::Mode::ReadOnly) || !peek.readExact(0, b, sizeof b))
+        return false;
+    return readU32(b) == kOdfVersion3 && readU16(b + 8) == kHeaderSize && readU16(b + 14) == 1;
+}
+} // namespace
+
 void TODFFile::openExisting(const QString& aFile, std::uint16_t aMode, qint64 atPosition, bool inFile)
 {
     FArchived = false;
@@ -146,7 +158,9 @@ void TODFFile::openExisting(const QString& aFile, std::uint16_t aMode, qint64 at
     FEmbedStart = inFile ? atPosition : 0;
 
     auto stream = std::make_unique<TOdfFileStream>();
-    const bool writable = !inFile && (aMode & 2) != 0;
+    // An archive is read-only whatever the mode asked for: it takes a reader's lock, so a
+    // shipped (read-only) archive opens and two opens of one archive never refuse each other.
+    const bool writable = !inFile && (aMode & 2) != 0 && !isArchiveFile(odfFileName);
     if (atPosition < 0
         || !stream->open(odfFileName, writable ? TOdfFileStream::Mode::ReadWrite : TOdfFileStream::Mode::ReadOnly,
                          writable ? TOdfFileStream::Lock::Exclusive : TOdfFileStream::Lock::Shared)) {

@@ -549,6 +549,27 @@ TEST_F(TableTest, OneProgramReadsATableItAlsoWrites)
     EXPECT_TRUE(other.take(LOCK_EX)); // the last open let go
 }
 
+TEST_F(TableTest, ArchivesOpenForReadingWhateverTheMode)
+{
+    const QString source = makeTable(QStringLiteral("src.odf"), 3);
+    const QString a = path(QStringLiteral("arch.oda"));
+    {
+        TODFFile t(source, kOdfReadOnly);
+        ASSERT_TRUE(t.CreateArchive(a));
+    }
+    QFile::setPermissions(a, QFileDevice::ReadOwner);
+    TODFFile first(a, kOdfReadWrite);
+    ASSERT_EQ(first.odfState, 0);
+    EXPECT_TRUE(first.Archived());
+    EXPECT_TRUE(first.ReadOnly());
+    TODFFile second(a, kOdfReadWrite);
+    ASSERT_EQ(second.odfState, 0);
+    second.Go(3);
+    EXPECT_EQ(second.fl(QStringLiteral("NUM")), 3);
+    ForeignLock other(a);
+    EXPECT_FALSE(other.take(LOCK_EX)); // readers hold it
+}
+
 TEST_F(TableTest, WriterHoldsTheTableAgainstASecondWriter)
 {
     const QString p = makeTable(QStringLiteral("k.odf"), 1);
