@@ -145,6 +145,44 @@ TEST(TableDamage, MutatedTablesGiveFailureOrValues)
     EXPECT_GT(opened, 100); // many mutations leave a readable table
 }
 
+TEST(TableDamage, MutatedTablesOfEveryGenerationSurviveEdits)
+{
+    // Opened for writing, a damaged table of any header form takes edits, appends, inserts,
+    // memos and removals without a crash; what the table then holds reopens or is refused.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w.odf"));
+    const QString memo = dir.filePath(QStringLiteral("w.odm"));
+    for (const QByteArray& original : {handTableV3(), handTableOld(false), handTableOld(true)}) {
+        const int runs = lumora::test::runCorruption(original, 700, [&](const QByteArray& bytes) {
+            if (!writeFile(path, bytes) || !writeFile(memo, handMemoFile()))
+                return;
+            {
+                TODFFile t(path, kOdfReadWrite);
+                if (t.odfState != 0)
+                    return;
+                t.Go(1);
+                for (int f = 0; f < t.FieldCount(); ++f) {
+                    TStructItem* it = t.Fields(f);
+                    it->SetDataString(QStringLiteral("edit"));
+                    it->setFl(12345);
+                    if (it->FieldType() == ftMemo)
+                        (void)t.SaveToMemo(it->Fieldname(), QByteArray(70, 'm'), mkText);
+                }
+                t.Go(t.Reccount());
+                (void)t.AppendBlank();
+                t.Go(1);
+                (void)t.InsertBlank();
+                t.SetDeleted(true);
+                (void)t.Remove();
+                (void)t.Flush();
+            }
+            TODFFile again(path, kOdfReadOnly);
+            exerciseTable(again);
+        });
+        EXPECT_EQ(runs, 700);
+    }
+}
+
 TEST(TableDamage, MutatedMemoFilesGiveFailureOrValues)
 {
     QTemporaryDir dir;
