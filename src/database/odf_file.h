@@ -11,7 +11,9 @@
 // (records already in the file stay readable).
 //
 // Files: read-write opens hold an exclusive advisory lock on the table file (a second writer
-// fails to open); read-only opens take a shared one when they can. Flush and close sync.
+// fails to open); read-only opens take a shared one when they can. Within this program the
+// opens of one file share that lock, so a table may be open for reading and for writing at
+// once here (never by two writers). Archives always open for reading. Flush and close sync.
 
 #include "database/odf_filter.h"
 #include "database/odf_format.h"
