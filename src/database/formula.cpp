@@ -215,7 +215,9 @@ Val checkedNumber(double v) { return std::isfinite(v) ? number(v) : none(); }
 // evaluates its argument once per record, runs its argument's tree.
 
 struct FormulaStep {
-    enum Kind : std::uint8_t { Number, Text, Field, None, Combine, Call, Sum } kind = None;
+    // NumberOp and FieldOp are a Number or Field operand fused with the Combine after it
+    // (the right side of an operator is most often a constant or a field).
+    enum Kind : std::uint8_t { Number, Text, Field, None, Combine, Call, Sum, NumberOp, FieldOp } kind = None;
     std::uint8_t op = 0;
     std::uint8_t argc = 0;
     int fn = 0;
@@ -390,13 +392,26 @@ void FormulaEvaluator::compile(TODFFormula& f, std::vector<FormulaStep>& out, in
     }
     compileToken(*f.FList.front(), out, depth, maxDepth, level + 1);
     for (size_t i = 1; i < f.FList.size(); ++i) {
+        const size_t before = out.size();
         compileToken(*f.FList[i], out, depth, maxDepth, level + 1);
+        const std::uint8_t op = f.FList[i - 1]->ttkOperator;
+        const int opPos = f.FList[i - 1]->ttkOpPos;
+        --depth;
+        FormulaStep& last = out.back();
+        if (out.size() == before + 1 &&
+            (last.kind == FormulaStep::Number || last.kind == FormulaStep::Field)) {
+            // The right side was one plain operand: fuse it with the operator. Its slot on
+            // the stack stays reserved (maxDepth) for the cases that need the value there.
+            last.kind = last.kind == FormulaStep::Number ? FormulaStep::NumberOp : FormulaStep::FieldOp;
+            last.op = op;
+            last.pos = opPos;
+            continue;
+        }
         FormulaStep s;
         s.kind = FormulaStep::Combine;
-        s.op = f.FList[i - 1]->ttkOperator;
-        s.pos = f.FList[i - 1]->ttkOpPos;
+        s.op = op;
+        s.pos = opPos;
         out.push_back(s);
-        --depth;
     }
 }
 
@@ -445,6 +460,40 @@ void FormulaEvaluator::compileToken(TODFToken& t, std::vector<FormulaStep>& out,
     maxDepth = std::max(maxDepth, ++depth);
 }
 
+namespace {
+
+bool plainNumber(std::uint8_t t) { return t == fvNumber || t == fvTruth || t == fvDate; }
+
+// Combines two values that are both numbers (numbers, truth values or dates) for the
+// arithmetic, bitwise and comparison operators, exactly as combine() does; false for
+// everything else ("%" and ":", which can fail, texts, no value), which combine() handles.
+inline bool combineNumbers(Val& a, std::uint8_t op, std::uint8_t bType, double b)
+{
+    if (!plainNumber(a.type) || !plainNumber(bType)) return false;
+    double& x = a.num;
+    switch (op) {
+    case opAdd: x += b; break;
+    case opSub: x -= b; break;
+    case opMul: x *= b; break;
+    case opDiv: if (b != 0) x /= b; break;
+    case opAnd: x = double(toInt(x) & toInt(b)); break;
+    case opOr: x = double(toInt(x) | toInt(b)); break;
+    case opNot: x = double(~toInt(b)); break;
+    case opXor: x = double(toInt(x) ^ toInt(b)); break;
+    case opGreater: x = x > b ? 1 : 0; a.type = fvTruth; return true;
+    case opLess: x = x < b ? 1 : 0; a.type = fvTruth; return true;
+    case opEqual: x = x == b ? 1 : 0; a.type = fvTruth; return true;
+    case opNotEqual: x = x != b ? 1 : 0; a.type = fvTruth; return true;
+    case opGreaterEq: x = x >= b ? 1 : 0; a.type = fvTruth; return true;
+    case opLessEq: x = x <= b ? 1 : 0; a.type = fvTruth; return true;
+    default: return false;
+    }
+    if (a.type == fvTruth) a.type = fvNumber;
+    return true;
+}
+
+} // namespace
+
 void FormulaEvaluator::run(TODFFormula& f, Val& out)
 {
     std::vector<Val>& stack = f.m_code->stack;
@@ -476,19 +525,29 @@ void FormulaEvaluator::run(TODFFormula& f, Val& out)
             break;
         case FormulaStep::Combine: {
             Val& a = stack[sp - 2];
-            const Val& b = stack[sp - 1];
             --sp;
-            // Arithmetic on two plain numbers, the common case, in place.
-            if (a.type == fvNumber && b.type == fvNumber && s.op >= opAdd && s.op <= opDiv) {
-                switch (s.op) {
-                case opAdd: a.num += b.num; break;
-                case opSub: a.num -= b.num; break;
-                case opMul: a.num *= b.num; break;
-                default: if (b.num != 0) a.num /= b.num; break;
-                }
-                break;
+            // Arithmetic and comparisons on two numbers, the common case, in place.
+            if (!combineNumbers(a, s.op, stack[sp].type, stack[sp].num))
+                combine(a, s.op, stack[sp], s.pos);
+            break;
+        }
+        case FormulaStep::NumberOp: {
+            Val& a = stack[sp - 1];
+            if (!combineNumbers(a, s.op, fvNumber, s.num)) {
+                Val& b = stack[sp];
+                b.type = fvNumber;
+                b.num = s.num;
+                b.text.clear();
+                combine(a, s.op, b, s.pos);
             }
-            combine(a, s.op, stack[sp], s.pos);
+            break;
+        }
+        case FormulaStep::FieldOp: {
+            Val& a = stack[sp - 1];
+            Val& b = stack[sp];
+            b.text.clear();
+            s.token->ODF->FieldValue(s.field, b.type, b.num, b.text);
+            if (!combineNumbers(a, s.op, b.type, b.num)) combine(a, s.op, b, s.pos);
             break;
         }
         case FormulaStep::Call: {

@@ -444,6 +444,11 @@ TEST(FormulaLanguage, ProgramAndTreeAgree)
         "IIF(COUNT>5,LEFT(NAME,2),STR(COUNT))", "SUM(COUNT)*2+RECNO()", "7/0+\"a\"", "DATESTR(BORN)",
         "REPLACE(\"XY\",UPPER(NAME),2)", "NOSUCH(1)+NOSUCHFIELD", "LEN(SPACE(COUNT))", "PI()>3",
         "\"b\">\"a\"", "6&3|8@1", "", "SIN()", "YEAR(BORN)-1900:7",
+        // An operator with a constant or a field on its right, over every kind of left value.
+        "BORN+1", "BORN>BORN-1", "BORN-BORN", "(COUNT>5)+1", "(COUNT>5)&1", "COUNT&3|PRICE@COUNT",
+        "5!COUNT", "NAME+NAME", "NAME>NAME", "COUNT>NAME", "NAME=COUNT", "COUNT/0", "COUNT%0",
+        "COUNT:2", "NOSUCHFIELD*2", "NAME*2", "PRICE=2.5", "PRICE>=COUNT", "PRICE<=COUNT#1",
+        "(1>2)=0", "LEN(NAME)*COUNT", "IIF(1,NAME,2)+NAME", "-COUNT*PRICE",
     };
     for (std::uint32_t r = 1; r <= 5; ++r) {
         for (const char* text : formulas) {
