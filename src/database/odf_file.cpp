@@ -564,7 +564,8 @@ bool TODFFile::Deleted() const
 
 void TODFFile::SetDeleted(bool value)
 {
-    if (odfState != 0 || ReadOnly() || odfBuffer.empty())
+    // Without a record in the buffer there is no mark to set, and so nothing to count.
+    if (odfState != 0 || ReadOnly() || odfBuffer.empty() || CurrentRecord == 0 || CurrentRecord > odfHeader.hdfRecNum)
         return;
     if ((odfBuffer[0] != 0) == value)
         return;
@@ -581,6 +582,8 @@ bool TODFFile::Remove()
 {
     if (ReadOnly() || odfState != 0 || FArchived)
         return false;
+    if (CurrentRecord == 0 || CurrentRecord > odfHeader.hdfRecNum)
+        return false; // no record to remove
     bool ok = true;
     for (int i = 0; i < FieldCount(); ++i) {
         TStructItem* f = odfStructure->Fields(i);

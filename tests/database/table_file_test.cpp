@@ -131,6 +131,19 @@ TEST_F(TableTest, AppendInsertDeleteAndRemoveKeepCounts)
         ASSERT_TRUE(t.Remove());
         EXPECT_EQ(t.RecNo(), 1u);
         EXPECT_EQ(t.Header().hdfDeleteds, 2u);
+
+        // A position that maps to no record marks nothing, so it counts nothing.
+        auto f = TODFFilter::CreateMemory();
+        f->Write(2);
+        f->Write(40);
+        f->Finish();
+        t.SetFilterTo(std::move(f));
+        t.Go(2);
+        ASSERT_EQ(t.CurrentRecordNumber(), 0u);
+        t.SetDeleted(true);
+        EXPECT_FALSE(t.Remove());
+        EXPECT_EQ(t.Header().hdfDeleteds, 2u);
+        t.SetFilterTo(QString());
     }
     TODFFile t(p, kOdfReadOnly);
     EXPECT_EQ(t.Reccount(), 5u);
