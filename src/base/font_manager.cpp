@@ -563,9 +563,9 @@ std::unique_ptr<TDibFont> LoadPackageFont(const QString& fileName, int size, boo
     return nullptr;
 }
 
-std::unique_ptr<TDibFont> LoadPackageFontBySpec(const QString& fileName, const QString& spec)
+std::unique_ptr<TDibFont> LoadPackageFontBySpec(const QString& fileName, const QString& sizeText)
 {
-    const QString s = spec.trimmed().toUpper();
+    const QString s = sizeText.trimmed().toUpper();
     const bool bold = s.contains(QLatin1Char('B'));
     const bool italic = s.contains(QLatin1Char('I'));
     qint64 size = 0;

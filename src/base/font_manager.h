@@ -175,8 +175,8 @@ void DestroyCurrentFontManager();
 // A new font owned by the caller from a package file: the first item, in file order, of the
 // requested style and size (any size for 0). Null when nothing matches.
 std::unique_ptr<TDibFont> LoadPackageFont(const QString& fileName, int size, bool bold, bool italic);
-// The same with size and style from a spec such as "12 BI" (digits: size; "B": bold; "I":
+// The same with size and style from a size text such as "12 BI" (digits: size; "B": bold; "I":
 // italic; letters in either case).
-std::unique_ptr<TDibFont> LoadPackageFontBySpec(const QString& fileName, const QString& spec);
+std::unique_ptr<TDibFont> LoadPackageFontBySpec(const QString& fileName, const QString& sizeText);
 
 } // namespace lumora::base

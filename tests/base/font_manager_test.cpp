@@ -268,19 +268,19 @@ TEST_F(FontManager, CreateContainerFailsWithoutLeavingAFile)
 
 TEST_F(FontManager, PackageFontsBySpec)
 {
-    put("spec.dfp", handPackage("Spec", {{16, true, false}, {12, false, false}, {16, false, false},
+    put("sized.dfp", handPackage("Sized", {{16, true, false}, {12, false, false}, {16, false, false},
                                           {14, true, true}, {12, true, false}}));
-    const QString file = path("spec.dfp");
+    const QString file = path("sized.dfp");
     struct Case {
-        const char* spec;
+        const char* sizeText;
         const char* font;
     } cases[] = {
         {"16", "16"}, {" 14bi ", "14BI"}, {"b", "16B"}, {"", "12"}, {"12 B", "12B"},
         {"13", "none"}, {"9999999999999", "none"}, {"I", "none"},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<TDibFont> f = LoadPackageFontBySpec(file, QString::fromLatin1(c.spec));
-        EXPECT_EQ(nameOf(f.get()), c.font) << c.spec;
+        std::unique_ptr<TDibFont> f = LoadPackageFontBySpec(file, QString::fromLatin1(c.sizeText));
+        EXPECT_EQ(nameOf(f.get()), c.font) << c.sizeText;
     }
     EXPECT_EQ(LoadPackageFont(path("missing.dfp"), 12, false, false), nullptr);
 }
