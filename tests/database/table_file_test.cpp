@@ -513,6 +513,7 @@ TEST_F(TableTest, SecondWriterIsRefusedWhileReadersShare)
         EXPECT_EQ(w->odfState, -1); // the other program still reads
     }
     // The refused writer left this program's readers their shared lock.
+    otherReader.release();
     ForeignLock otherWriter(p);
     EXPECT_FALSE(otherWriter.take(LOCK_EX));
     EXPECT_EQ(reader1.fl(QStringLiteral("NUM")), 1);
