@@ -16,6 +16,10 @@ struct FormulaFailure {
 };
 
 constexpr int kMaxNesting = 50;
+// Levels of the token tree a parsed formula can reach: at each of its kMaxNesting levels a
+// call adds its argument group and a product chain its own group. Hand-built formulas
+// deeper than this fail instead of recursing without end.
+constexpr int kMaxTreeDepth = 8 * kMaxNesting + 16;
 // Texts built by REPLICATE and SPACE are capped so that a formula cannot exhaust memory.
 constexpr qint64 kMaxTextLength = 16 * 1024 * 1024;
 
@@ -336,7 +340,7 @@ void FormulaEvaluator::evalList(TODFFormula& f, int depth, Val& out)
         out = none();
         return;
     }
-    if (depth > 4 * kMaxNesting + 8)
+    if (depth > kMaxTreeDepth)
         throw FormulaFailure{QStringLiteral("Formula nested too deeply")};
     evalToken(*f.FList.front(), depth + 1, out);
     if (f.FList.size() == 1) return;
@@ -381,8 +385,7 @@ void FormulaEvaluator::evalToken(TODFToken& t, int depth, Val& out)
 
 void FormulaEvaluator::compile(TODFFormula& f, std::vector<FormulaStep>& out, int& depth, int& maxDepth, int level)
 {
-    // Parsed formulas nest at most 50 groups; one built by hand may not nest without end.
-    if (level > 4 * kMaxNesting + 8) throw FormulaFailure{QStringLiteral("Formula nested too deeply")};
+    if (level > kMaxTreeDepth) throw FormulaFailure{QStringLiteral("Formula nested too deeply")};
     if (f.FList.empty()) {
         FormulaStep s;
         s.kind = FormulaStep::None;

@@ -379,6 +379,22 @@ TEST(FormulaLanguage, NestingIsLimitedNotFatal)
     QString st;
     EXPECT_EQ(f1->GetValue(v, st), fvNumber);
     EXPECT_EQ(v, 1);
+    // Whatever parses at the limit also evaluates: calls, products and groups in every level.
+    const struct {
+        QString text;
+        double value;
+    } atLimit[] = {
+        {QString("ABS(2*").repeated(49) + "1" + QString(")").repeated(49), std::pow(2.0, 49)},
+        {QString("(1+1*").repeated(49) + "1" + QString(")").repeated(49), 50},
+        {QString("IIF(1,2*").repeated(49) + "1" + QString(",0)").repeated(49), std::pow(2.0, 49)},
+        {QString("-(1*").repeated(25) + "1" + QString(")").repeated(25), -1},
+    };
+    for (const auto& c : atLimit) {
+        auto f = ParseFormula(&t, c.text);
+        ASSERT_FALSE(f->HasParseError()) << f->ErrorText().toStdString();
+        EXPECT_EQ(f->GetValue(v, st), fvNumber) << f->ErrorText().toStdString();
+        EXPECT_EQ(v, c.value);
+    }
 
     for (const QString& deep : {QString(100000, '(') + "1" + QString(100000, ')'),
                                 QString(100000, '-') + "1", QString(100000, '!') + "1",
