@@ -115,6 +115,19 @@ TEST_F(WriteFailure, FullDiskFailsAppendsAndMemosWithoutLosingRecords)
         t.setFs(QStringLiteral("WORD"), "word2");
         TOdfFileStream::setWriteBudgetForTesting(-1);
         EXPECT_TRUE(t.Flush());
+
+        // A move whose write-back fails still moves (an edit kept in the buffer would land
+        // on whatever record the caller edits next); the failure is reported and the record
+        // keeps what the file held.
+        t.LastError(true);
+        t.setFs(QStringLiteral("WORD"), "unsaved");
+        TOdfFileStream::setWriteBudgetForTesting(0);
+        t.Go(3);
+        TOdfFileStream::setWriteBudgetForTesting(-1);
+        EXPECT_TRUE(t.WriteFailed());
+        EXPECT_EQ(t.RecNo(), 3u);
+        t.Go(2);
+        EXPECT_EQ(t.StringValue(QStringLiteral("WORD")), QStringLiteral("word2"));
     }
     // (The chain that could not be freed on the full disk is lost space, never lost data.)
     expectWords(p, 3);
