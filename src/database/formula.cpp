@@ -151,13 +151,14 @@ QString subStr(const QString& s, std::int64_t start, std::int64_t count)
     return s.mid(qsizetype(start - 1), qsizetype(std::min<std::int64_t>(count, s.size())));
 }
 // Target with its characters from position index on overwritten by those of source; the
-// length stays that of target, and positions outside it are not written.
+// length stays that of target. A position outside the target changes nothing.
 QString overwriteStr(const QString& source, QString target, std::int64_t index)
 {
+    if (index < 1 || index > target.size()) return target;
     for (qsizetype k = 0; k < source.size(); ++k) {
         const std::int64_t pos = index + k;
         if (pos > target.size()) break;
-        if (pos >= 1) target[qsizetype(pos - 1)] = source[k];
+        target[qsizetype(pos - 1)] = source[k];
     }
     return target;
 }
