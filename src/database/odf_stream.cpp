@@ -201,6 +201,12 @@ bool TOdfFileStream::joinLock(int fd, std::uint64_t dev, std::uint64_t ino, Lock
         entry->writers += 1;
         entry->epoch += 1;
     } else {
+        if (!entry->held && entry->writers == 0 && ::flock(entry->fd, LOCK_SH | LOCK_NB) == 0) {
+            // A lost lock is taken again when it can be; the file may have changed meanwhile,
+            // so the readers look at its size again.
+            entry->held = true;
+            entry->epoch += 1;
+        }
         entry->readers += 1;
     }
     m_lock = entry;
