@@ -414,10 +414,25 @@ bool TOdfFileStream::stillPresent() const
     return std::uint64_t(st.st_dev) == m_dev && std::uint64_t(st.st_ino) == m_ino;
 }
 
+namespace {
+// The file a rename over `target` must replace: the target of a symbolic link, so that the
+// link stays and the file it names takes the new bytes.
+QString renameTarget(const QString& target)
+{
+    const QFileInfo fi(target);
+    if (fi.isSymLink()) {
+        const QString real = fi.canonicalFilePath();
+        if (!real.isEmpty())
+            return real;
+    }
+    return target;
+}
+} // namespace
+
 bool TOdfFileStream::openUniqueBeside(const QString& target)
 {
     close();
-    QByteArray templ = QFile::encodeName(target) + ".tmp.XXXXXX";
+    QByteArray templ = QFile::encodeName(renameTarget(target)) + ".tmp.XXXXXX";
     const int fd = ::mkostemp(templ.data(), O_CLOEXEC);
     if (fd < 0) {
         m_error = sysError(errno);
@@ -444,7 +459,8 @@ bool TOdfFileStream::commitOver(const QString& target)
 {
     if (m_fd < 0)
         return false;
-    const QByteArray to = QFile::encodeName(target);
+    const QString real = renameTarget(target);
+    const QByteArray to = QFile::encodeName(real);
     struct stat st {};
     if (::stat(to.constData(), &st) == 0)
         ::fchmod(m_fd, st.st_mode & 07777);
@@ -456,7 +472,7 @@ bool TOdfFileStream::commitOver(const QString& target)
     }
     m_path = target;
     // The rename itself reaches the disk with the folder.
-    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    const QByteArray folder = QFile::encodeName(QFileInfo(real).absolutePath());
     const int dfd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);

@@ -89,10 +89,12 @@ public:
     bool stillPresent() const override;
 
     // Creates a new, empty file with a unique name beside `target` (same folder, so a rename
-    // over the target is atomic), opened read-write and locked exclusively.
+    // over the target is atomic), opened read-write and locked exclusively. For a symbolic
+    // link, beside the file it names.
     bool openUniqueBeside(const QString& target);
-    // Makes the file durable and renames it over `target`; the stream then stands for target
-    // (still open and locked). The target's permission bits are copied first.
+    // Makes the file durable and renames it over `target` (over the file a symbolic link
+    // names, so the link stays); the stream then stands for target (still open and locked).
+    // The target's permission bits are copied first.
     bool commitOver(const QString& target);
     // Removes the file under the stream's name (a temporary file given up) and closes it.
     void discard();

@@ -195,6 +195,25 @@ TEST_F(TableTest, InsertReplacesTheFileWholeAndKeepsItLocked)
     ASSERT_TRUE(t.Flush());
 }
 
+TEST_F(TableTest, InsertThroughASymbolicLinkKeepsTheLink)
+{
+    const QString real = makeTable(QStringLiteral("real.odf"), 2);
+    const QString link = path(QStringLiteral("link.odf"));
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("real.odm")), path(QStringLiteral("link.odm"))));
+    {
+        TODFFile t(link, kOdfReadWrite);
+        t.Go(1);
+        ASSERT_TRUE(t.InsertBlank());
+        t.setFl(QStringLiteral("NUM"), 9);
+        ASSERT_TRUE(t.Flush());
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    TODFFile t(real, kOdfReadOnly);
+    EXPECT_EQ(nums(t), (std::vector<int>{9, 1, 2}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 4); // no temporary left
+}
+
 TEST_F(TableTest, MemosOfAnySizeRoundTripThroughBlockChains)
 {
     const QString p = makeTable(QStringLiteral("m.odf"), 4);
