@@ -249,7 +249,8 @@ public:
     static Val apply(TODFToken& t, int fn, Val* args, int argc);
     static void compile(TODFFormula& f, std::vector<FormulaStep>& out, int& depth, int& maxDepth, int level = 0);
     static void compileToken(TODFToken& t, std::vector<FormulaStep>& out, int& depth, int& maxDepth, int level);
-    static void run(TODFFormula& f, Val& out);
+    // Runs the flat program; the result is left in the bottom slot of the value stack.
+    static void run(TODFFormula& f);
     static void combine(Val& acc, std::uint8_t op, Val& right, int pos);
     static Val value(TODFToken& t, int depth)
     {
@@ -498,7 +499,7 @@ inline bool combineNumbers(Val& a, std::uint8_t op, std::uint8_t bType, double b
 
 } // namespace
 
-void FormulaEvaluator::run(TODFFormula& f, Val& out)
+void FormulaEvaluator::run(TODFFormula& f)
 {
     std::vector<Val>& stack = f.m_code->stack;
     size_t sp = 0;
@@ -567,7 +568,6 @@ void FormulaEvaluator::run(TODFFormula& f, Val& out)
         }
         }
     }
-    out = std::move(stack[0]);
 }
 
 Val FormulaEvaluator::evalFunction(TODFToken& t, int depth)
@@ -783,7 +783,7 @@ TODFToken* TODFFormula::GetItems(int Index) const
 
 std::uint8_t TODFFormula::GetValue(double& Value, QString& st)
 {
-    m_evalError.clear();
+    if (!m_evalError.isEmpty()) m_evalError.clear();
     try {
         if (!m_code->compiled) {
             m_code->program.clear();
@@ -792,11 +792,11 @@ std::uint8_t TODFFormula::GetValue(double& Value, QString& st)
             m_code->stack.assign(size_t(maxDepth) + 1, Val{});
             m_code->compiled = true;
         }
-        Val v;
-        FormulaEvaluator::run(*this, v);
-        Value = v.num;
-        st = std::move(v.text);
-        return v.type;
+        FormulaEvaluator::run(*this);
+        Val& result = m_code->stack[0];
+        Value = result.num;
+        st = std::move(result.text);
+        return result.type;
     } catch (const FormulaFailure& e) {
         m_evalError = e.message;
         Value = 0;
