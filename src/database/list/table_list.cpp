@@ -567,9 +567,13 @@ void TODFList::AdvanceMotion(int steps)
 {
     for (int i = 0; i < steps && (FSwiping || FBouncing); ++i) {
         if (FSwiping) {
-            SetOrigin(roundInt(FSwipeDistance * FSwipeDirection + double(FOrigin)));
+            const std::int64_t before = FOrigin;
+            const std::int64_t wanted = roundInt(FSwipeDistance * FSwipeDirection + double(FOrigin));
+            SetOrigin(wanted);
             FSwipeDistance -= kSwipeSlowdown;
-            if (FSwipeDistance <= 0) {
+            // Pinned at either end (or with every row in view) nothing is left to scroll: a
+            // fast flick ends there instead of ticking on, unseen, until its speed is spent.
+            if (FSwipeDistance <= 0 || (wanted != before && FOrigin == before)) {
                 FSwiping = false;
                 FSwipeDistance = 0;
             }

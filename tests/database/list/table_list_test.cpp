@@ -334,6 +334,30 @@ TEST(TableList, ALateTickCatchesUp)
     EXPECT_FALSE(f.list->MotionTimer()->Enabled());
 }
 
+// A flick that reaches the end of the list ends there, however much speed it had left.
+TEST(TableList, ASwipeEndsAtTheEndOfTheList)
+{
+    ListFixture f(100);
+    f.press(300);
+    f.clock += 20;
+    f.move(100); // 200 pixels in 20 ms: 10,000 pixels a second, a swipe of 500 steps
+    f.release(100);
+    ASSERT_TRUE(f.list->Swiping());
+    f.list->AdvanceMotion(40);
+    EXPECT_EQ(f.list->Origin(), 1800);
+    EXPECT_FALSE(f.list->Swiping());
+    EXPECT_FALSE(f.list->MotionTimer()->Enabled());
+    // With every row in view a flick has nothing to scroll and stops at its first step.
+    ListFixture few(3);
+    few.press(150);
+    few.clock += 20;
+    few.move(40);
+    few.release(40);
+    ASSERT_TRUE(few.list->Swiping());
+    few.list->AdvanceMotion(1);
+    EXPECT_FALSE(few.list->Swiping());
+}
+
 // Ticks that come sooner than 2 ms apart do not run the motion ahead of the clock.
 TEST(TableList, EarlyTicksWaitForTheClock)
 {
