@@ -214,6 +214,20 @@ void TODFIndex::startCreated(const QString& AField, const QString& AName, bool c
     m_path = AName;
 }
 
+// Takes the sorted entries of a new index and writes the whole file; on failure the index is
+// left empty.
+bool TODFIndex::finishCreated(std::vector<std::uint32_t> entries)
+{
+    m_entries = std::move(entries);
+    if (!writeAll()) {
+        reset();
+        return false;
+    }
+    m_writable = true;
+    m_open = true;
+    return true;
+}
+
 void TODFIndex::writeHeaderInto(QByteArray& out) const
 {
     char h[kIndexHeaderSize] = {};
@@ -292,14 +306,7 @@ bool TODFIndex::Create(const QString& AField, const QString& AName, std::vector<
     }
     recs.clear();
     startCreated(AField, AName, CaseSensitive, advanced);
-    m_entries = arena.sorted();
-    if (!writeAll()) {
-        reset();
-        return false;
-    }
-    m_writable = true;
-    m_open = true;
-    return true;
+    return finishCreated(arena.sorted());
 }
 
 bool TODFIndex::Create(const QString& AField, const QString& AName, std::vector<TIdxWideRec> recs,
@@ -332,14 +339,7 @@ bool TODFIndex::Create(const QString& AField, const QString& AName, std::vector<
     }
     recs.clear();
     startCreated(AField, AName, CaseSensitive, advanced);
-    m_entries = arena.sorted();
-    if (!writeAll()) {
-        reset();
-        return false;
-    }
-    m_writable = true;
-    m_open = true;
-    return true;
+    return finishCreated(arena.sorted());
 }
 
 bool TODFIndex::Create(const QString& AField, const QString& AName, std::vector<TIdxRecNum> recs,
@@ -352,19 +352,12 @@ bool TODFIndex::Create(const QString& AField, const QString& AName, std::vector<
         keyed.emplace_back(r.Value, r.Position);
     recs.clear();
     startCreated(AField, AName, CaseSensitive, false);
-    m_entries = sortPositions(keyed, [](double a, double b) {
+    return finishCreated(sortPositions(keyed, [](double a, double b) {
         const bool na = std::isnan(a), nb = std::isnan(b);
         if (na || nb)
             return !na && nb;
         return a < b;
-    });
-    if (!writeAll()) {
-        reset();
-        return false;
-    }
-    m_writable = true;
-    m_open = true;
-    return true;
+    }));
 }
 
 bool TODFIndex::Create(const QString& AField, const QString& AName, std::vector<TIdxRecDate> recs,
@@ -378,14 +371,7 @@ bool TODFIndex::Create(const QString& AField, const QString& AName, std::vector<
         keyed.emplace_back((std::uint32_t(r.Year) << 16) | (std::uint32_t(r.Month) << 8) | r.Day, r.Position);
     recs.clear();
     startCreated(AField, AName, CaseSensitive, false);
-    m_entries = sortPositions(keyed, [](std::uint32_t a, std::uint32_t b) { return a < b; });
-    if (!writeAll()) {
-        reset();
-        return false;
-    }
-    m_writable = true;
-    m_open = true;
-    return true;
+    return finishCreated(sortPositions(keyed, [](std::uint32_t a, std::uint32_t b) { return a < b; }));
 }
 
 // Reads the header at AtPosition of the file, checks that the entries fit the bytes behind

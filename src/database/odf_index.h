@@ -162,6 +162,7 @@ private:
     void writeHeaderInto(QByteArray& out) const;
     void reset();
     void startCreated(const QString& AField, const QString& AName, bool caseSensitive, bool advanced);
+    bool finishCreated(std::vector<std::uint32_t> entries);
 
     TIndexInfo m_info;
     std::int64_t m_offset = 0;
