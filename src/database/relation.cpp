@@ -59,6 +59,15 @@ std::vector<const TODFFile*>& following()
     return tables;
 }
 
+// Whether `t` is a table open right now. A related table is another object that may be
+// closed first (a component reopening it, say): it is followed only while it is open.
+bool isOpenTable(const TODFFile* t)
+{
+    for (int slot = 1; slot <= kRegistrySlots; ++slot)
+        if (OpenTableInSlot(slot) == t) return true;
+    return false;
+}
+
 } // namespace
 
 bool TODFFile::SetRelation(TODFFile* odf, const QString& aName)
@@ -68,7 +77,7 @@ bool TODFFile::SetRelation(TODFFile* odf, const QString& aName)
         odfRelation.pRelate = nullptr;
         return true;
     }
-    if (odfState != 0 || odf == this) return false;
+    if (odfState != 0 || odf == this || !isOpenTable(odf)) return false;
     TStructItem* own = GetStructOfName(aName);
     TStructItem* other = odf->GetStructOfName(aName);
     if (!own || !other || own->FieldType() != other->FieldType()) return false;
@@ -81,7 +90,14 @@ bool TODFFile::SetRelation(TODFFile* odf, const QString& aName)
 void TODFFile::followRelation()
 {
     TODFFile* area = odfRelation.pArea;
-    if (!area || !odfRelation.pRelate || area->odfState != 0 || !area->odfRelation.pField) return;
+    if (!area || !odfRelation.pRelate) return;
+    if (!isOpenTable(area)) {
+        // The related table was closed: the relation ends with it.
+        odfRelation.pArea = nullptr;
+        odfRelation.pRelate = nullptr;
+        return;
+    }
+    if (area->odfState != 0 || !area->odfRelation.pField) return;
     auto& chain = following();
     if (std::find(chain.begin(), chain.end(), area) != chain.end()) return;
     chain.push_back(this);

@@ -91,3 +91,24 @@ TEST(Relation, ACycleOfRelationsStops)
     p->words->Go(3);
     SUCCEED(); // returned: no endless recursion
 }
+
+// The related table closed before the one that follows it: the relation ends, nothing is read
+// from the closed table.
+TEST(Relation, ClosingTheRelatedTableEndsTheRelation)
+{
+    auto p = makePair();
+    ASSERT_TRUE(p->orders->SetRelation(p->words.get(), "ID"));
+    p->orders->Go(1);
+    EXPECT_EQ(p->words->StringValue("WORD"), "seven");
+    p->words.reset();
+    for (std::uint32_t r = 1; r <= 5; ++r) p->orders->Go(r);
+    EXPECT_EQ(p->orders->RecNo(), 5u);
+    // Reopened, the table is a new one: it follows only once related again.
+    p->words = std::make_unique<TODFFile>(p->dir.filePath("WORDS.odf"), kOdfReadWrite);
+    p->words->Go(2);
+    p->orders->Go(1);
+    EXPECT_EQ(p->words->RecNo(), 2u);
+    ASSERT_TRUE(p->orders->SetRelation(p->words.get(), "ID"));
+    p->orders->Go(3); // INT_MAX, not met by the search without an index: the last position
+    EXPECT_EQ(p->words->RecNo(), 5u);
+}
