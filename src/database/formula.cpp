@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -54,6 +55,18 @@ int minArgs(int fn)
     }
 }
 int maxArgs(int fn) { return fn == fnSTR ? 3 : minArgs(fn); }
+
+// The kinds of value each function takes, one letter per argument: N a number (dates and
+// truth values included), T a text, D a date, A anything.
+const char* const kArgumentKinds[] = {
+    "N", "N", "A", "", "N", "N", "N", "N", "N", "", "N",                 // INT .. ARCTAN
+    "N", "N", "N", "N", "N", "N", "TN", "TN", "AAA", "T", "N",           // ARCSIN .. SPACE
+    "TN", "T", "T", "N", "N", "TT", "TT", "TNN", "TTN", "NAN", "T",      // REPLICATE .. VAL
+    "T", "T", "T", "", "A", "A", "T", "T", "",                           // LTRIM .. TODAY
+    "D", "T", "D", "D", "D", "D", "N", "N", "N",                         // DATESTR .. MONTHNAME
+    "N",                                                                 // VMONTHNAME
+};
+static_assert(sizeof(kArgumentKinds) / sizeof(kArgumentKinds[0]) == fnCount);
 
 int functionIndex(const QString& name)
 {
@@ -203,6 +216,48 @@ struct Val {
 
 bool isNumeric(std::uint8_t t) { return t == fvNumber || t == fvDate || t == fvTruth; }
 
+// Where the evaluation running on this thread keeps the message of the first argument of a
+// wrong type (none while a token is evaluated on its own). Such an argument is no failure:
+// the function gives the value it gives for it, and the message names the place.
+thread_local QString* t_argumentNote = nullptr;
+
+class ArgumentNoteSink {
+public:
+    explicit ArgumentNoteSink(QString* note) : m_previous(t_argumentNote) { t_argumentNote = note; }
+    ~ArgumentNoteSink() { t_argumentNote = m_previous; }
+    ArgumentNoteSink(const ArgumentNoteSink&) = delete;
+    ArgumentNoteSink& operator=(const ArgumentNoteSink&) = delete;
+
+private:
+    QString* m_previous;
+};
+
+bool fitsKind(char kind, std::uint8_t type)
+{
+    switch (kind) {
+    case 'N': return isNumeric(type);
+    case 'T': return type == fvText;
+    case 'D': return type == fvDate;
+    default: return true;
+    }
+}
+
+// Notes the first argument of `t` (function fn) whose value is not of the kind it takes.
+void checkArguments(const TODFToken& t, int fn, const Val* a, int argc)
+{
+    if (!t_argumentNote || !t_argumentNote->isEmpty()) return;
+    const char* kinds = kArgumentKinds[fn];
+    for (int i = 0; i < argc && kinds[i] != 0; ++i) {
+        if (fitsKind(kinds[i], a[i].type)) continue;
+        const TODFToken* arg = t.ttkChildExpr ? t.ttkChildExpr->GetItems(i) : nullptr;
+        *t_argumentNote = QStringLiteral("Wrong argument type at %1: %2 argument %3")
+                              .arg(arg ? arg->ttkPos : t.ttkPos)
+                              .arg(QLatin1String(kFunctionNames[fn]))
+                              .arg(i + 1);
+        return;
+    }
+}
+
 Val number(double v) { return Val{fvNumber, v, {}}; }
 Val textVal(QString s) { return Val{fvText, 0, std::move(s)}; }
 Val none() { return Val{}; }
@@ -237,6 +292,7 @@ struct TFormulaCode {
     std::vector<FormulaStep> program;
     std::vector<Val> stack;
     bool compiled = false;
+    bool hasCalls = false; // the program calls functions
 };
 
 class FormulaEvaluator {
@@ -557,6 +613,7 @@ void FormulaEvaluator::run(TODFFormula& f)
         }
         case FormulaStep::Call: {
             sp -= s.argc;
+            if (t_argumentNote) checkArguments(*s.token, s.fn, &stack[sp], s.argc);
             Val r = apply(*s.token, s.fn, &stack[sp], s.argc);
             stack[sp++] = std::move(r);
             break;
@@ -598,6 +655,7 @@ Val FormulaEvaluator::evalFunction(TODFToken& t, int depth)
 
     Val a[3];
     for (int i = 0; i < argc; ++i) a[i] = arg(i);
+    if (t_argumentNote) checkArguments(t, fn, a, argc);
     return apply(t, fn, a, argc);
 }
 
@@ -784,15 +842,25 @@ TODFToken* TODFFormula::GetItems(int Index) const
 std::uint8_t TODFFormula::GetValue(double& Value, QString& st)
 {
     if (!m_evalError.isEmpty()) m_evalError.clear();
+    if (!m_argumentNote.isEmpty()) m_argumentNote.clear();
     try {
         if (!m_code->compiled) {
             m_code->program.clear();
             int depth = 0, maxDepth = 0;
             FormulaEvaluator::compile(*this, m_code->program, depth, maxDepth);
             m_code->stack.assign(size_t(maxDepth) + 1, Val{});
+            m_code->hasCalls = std::any_of(m_code->program.begin(), m_code->program.end(), [](const FormulaStep& s) {
+                return s.kind == FormulaStep::Call || s.kind == FormulaStep::Sum;
+            });
             m_code->compiled = true;
         }
-        FormulaEvaluator::run(*this);
+        if (m_code->hasCalls) {
+            // Only functions check the kinds of their arguments.
+            const ArgumentNoteSink sink(&m_argumentNote);
+            FormulaEvaluator::run(*this);
+        } else {
+            FormulaEvaluator::run(*this);
+        }
         Val& result = m_code->stack[0];
         Value = result.num;
         st = std::move(result.text);

@@ -9,7 +9,10 @@
 // Error model: nothing is thrown across this interface. A formula that does not parse keeps
 // the message (naming the character position) in ErrorText() and evaluates to type 0. An
 // evaluation that fails (integer division by zero in "%" and ":", an impossible date in
-// STRDATE) returns type 0 and keeps its message in ErrorText() until the next evaluation.
+// STRDATE) returns type 0 and keeps its message in ErrorText() until the next evaluation
+// (EvaluationFailed()). A function given an argument of a kind it does not take gives the
+// value it gives for one (type 0, an empty text or 0) and the evaluation goes on; the first
+// such argument's place is in ErrorText() until the next evaluation.
 // Unknown fields and unknown functions are not errors: they evaluate to 0.
 
 #include <QString>
@@ -115,9 +118,16 @@ public:
     // Evaluates on the table's current record; the result is the value type.
     std::uint8_t GetValue(double& Value, QString& st);
 
-    // Empty when the formula parsed and the last evaluation succeeded.
-    QString ErrorText() const { return m_parseError.isEmpty() ? m_evalError : m_parseError; }
+    // Empty when the formula parsed and the last evaluation succeeded with arguments of the
+    // right kinds; else the message of the parse error, the failure or the first wrong argument.
+    QString ErrorText() const
+    {
+        if (!m_parseError.isEmpty()) return m_parseError;
+        return m_evalError.isEmpty() ? m_argumentNote : m_evalError;
+    }
     bool HasParseError() const { return !m_parseError.isEmpty(); }
+    // Whether the last evaluation failed (its value is then type 0 and means nothing).
+    bool EvaluationFailed() const { return !m_evalError.isEmpty(); }
 
 private:
     friend class FormulaParser;
@@ -128,6 +138,7 @@ private:
     std::vector<std::unique_ptr<TODFToken>> FList;
     QString m_parseError;
     QString m_evalError;
+    QString m_argumentNote;
     std::unique_ptr<IFormulaTable> m_ownedTable; // the adapter of a TODFFile, when bound to one
     std::unique_ptr<TFormulaCode> m_code;         // the flat program, made on first evaluation
 };

@@ -116,6 +116,20 @@ bool fits(std::uint8_t valueType, std::uint8_t fieldType)
     }
 }
 
+// Evaluates `f` on the current record. false when the evaluation failed; its message, or
+// that of the first argument of a wrong kind (the value then stands), goes to `message`
+// unless an earlier one is there.
+bool evaluate(TODFFormula& f, double& v, QString& st, std::uint8_t& type, QString& message)
+{
+    type = f.GetValue(v, st);
+    if (f.EvaluationFailed()) {
+        message = f.ErrorText();
+        return false;
+    }
+    if (message.isEmpty()) message = f.ErrorText();
+    return true;
+}
+
 } // namespace
 
 // ---- searches by key ----
@@ -285,20 +299,17 @@ std::uint32_t TODFFile::Find(const QString& aFor)
     if (count == 0) return 0;
     Go(1);
     double v = 0;
-    QString st;
-    const std::uint8_t type = FFindingFormula->GetValue(v, st);
-    if (type != fvNumber && type != fvTruth) {
-        if (!FFindingFormula->ErrorText().isEmpty()) FLastError = FFindingFormula->ErrorText();
-        return 0;
-    }
+    QString st, message;
+    std::uint8_t type = fvNone;
+    const bool ok = evaluate(*FFindingFormula, v, st, type, message);
+    if (!message.isEmpty()) FLastError = message;
+    if (!ok || (type != fvNumber && type != fvTruth)) return 0;
     while (!(v > 0) && FFindingAt < count) {
         ++FFindingAt;
         Go(FFindingAt);
-        FFindingFormula->GetValue(v, st);
-        if (!FFindingFormula->ErrorText().isEmpty()) {
-            FLastError = FFindingFormula->ErrorText();
-            return 0;
-        }
+        const bool more = evaluate(*FFindingFormula, v, st, type, message);
+        if (!message.isEmpty()) FLastError = message;
+        if (!more) return 0;
     }
     return v > 0 ? FFindingAt : 0;
 }
@@ -307,16 +318,16 @@ std::uint32_t TODFFile::FindNext()
 {
     if (odfState != 0 || !FFindingFormula) return 0;
     const std::uint32_t count = Reccount();
+    QString message;
     while (FFindingAt < count) {
         ++FFindingAt;
         Go(FFindingAt);
         double v = 0;
         QString st;
-        FFindingFormula->GetValue(v, st);
-        if (!FFindingFormula->ErrorText().isEmpty()) {
-            FLastError = FFindingFormula->ErrorText();
-            return 0;
-        }
+        std::uint8_t type = fvNone;
+        const bool ok = evaluate(*FFindingFormula, v, st, type, message);
+        if (!message.isEmpty()) FLastError = message;
+        if (!ok) return 0;
         if (v > 0) return FFindingAt;
     }
     return 0;
@@ -336,12 +347,11 @@ int TODFFile::Replace(const QString& aField, const QString& aRep, const QString&
     }
     Go(1);
     double v = 0;
-    QString st;
-    const std::uint8_t repType = rep->GetValue(v, st);
-    if (!fits(repType, item->FieldType())) {
-        if (!rep->ErrorText().isEmpty()) FLastError = rep->ErrorText();
-        return 0;
-    }
+    QString st, message;
+    std::uint8_t repType = fvNone;
+    const bool repOk = evaluate(*rep, v, st, repType, message);
+    if (!message.isEmpty()) FLastError = message;
+    if (!repOk || !fits(repType, item->FieldType())) return 0;
     std::unique_ptr<TODFFormula> criteria;
     if (!aCriteria.isEmpty()) {
         criteria = ParseFormula(this, aCriteria);
@@ -357,19 +367,17 @@ int TODFFile::Replace(const QString& aField, const QString& aRep, const QString&
         if (criteria) {
             double c = 0;
             QString cs;
-            const std::uint8_t ct = criteria->GetValue(c, cs);
-            if (!criteria->ErrorText().isEmpty()) {
-                FLastError = criteria->ErrorText();
-                return replaced;
-            }
+            std::uint8_t ct = fvNone;
+            const bool ok = evaluate(*criteria, c, cs, ct, message);
+            if (!message.isEmpty()) FLastError = message;
+            if (!ok) return replaced;
             qualifies = (ct == fvNumber || ct == fvTruth) && c != 0;
         }
         if (qualifies) {
-            const std::uint8_t t = rep->GetValue(v, st);
-            if (!rep->ErrorText().isEmpty()) {
-                FLastError = rep->ErrorText();
-                return replaced;
-            }
+            std::uint8_t t = fvNone;
+            const bool ok = evaluate(*rep, v, st, t, message);
+            if (!message.isEmpty()) FLastError = message;
+            if (!ok) return replaced;
             if (assignValue(item, t, v, st)) ++replaced;
         }
         if (OnProgress) OnProgress(this, pos);

@@ -372,6 +372,49 @@ TEST(FormulaLanguage, ErrorsNameThePlace)
     }
 }
 
+// An argument of a kind the function does not take: the function's own value for it stands,
+// the evaluation goes on, and the message names the first such argument's place.
+TEST(FormulaLanguage, WrongArgumentKindsNameThePlace)
+{
+    MemTable t = makeWords();
+    const struct {
+        const char* formula;
+        Expect expect;
+        const char* message; // empty: no message
+    } cases[] = {
+        {"LEFT(5,1)", None(), "Wrong argument type at 6: LEFT argument 1"},
+        {"1+LEN(COUNT)", Num(1), "Wrong argument type at 7: LEN argument 1"},
+        {"SPACE(NAME)+\"x\"", Txt("x"), "Wrong argument type at 7: SPACE argument 1"},
+        {"YEAR(COUNT)", Num(0), "Wrong argument type at 6: YEAR argument 1"},
+        {"SUBSTR(NAME,\"2\",1)", None(), "Wrong argument type at 13: SUBSTR argument 2"},
+        {"LEN(LEFT(1,1))+LEN(UPPER(2))", Num(0), "Wrong argument type at 10: LEFT argument 1"},
+        {"SUM(LEN(COUNT))", Num(0), "Wrong argument type at 9: LEN argument 1"},
+        {"STR(COUNT,\"w\")", Txt("7"), ""},
+        {"LEN(NAME)+YEAR(BORN)+SIN(COUNT>1)+IIF(NAME,1,2)", Num(3 + 2024 + std::sin(1.0) + 2), ""},
+    };
+    for (const auto& c : cases) {
+        check(t, {c.formula, 1, c.expect});
+        t.Go(1);
+        auto f = ParseFormula(&t, QString::fromUtf8(c.formula));
+        double v = 0;
+        QString st;
+        f->GetValue(v, st);
+        EXPECT_EQ(f->ErrorText(), QString::fromUtf8(c.message)) << c.formula;
+        EXPECT_FALSE(f->EvaluationFailed()) << c.formula;
+    }
+    // The message lasts until the next evaluation.
+    auto f = ParseFormula(&t, "LEN(IIF(COUNT>5,NAME,COUNT))");
+    double v = 0;
+    QString st;
+    t.Go(2); // COUNT 3: LEN of a number
+    f->GetValue(v, st);
+    EXPECT_FALSE(f->ErrorText().isEmpty());
+    t.Go(1); // COUNT 7: LEN of a text
+    EXPECT_EQ(f->GetValue(v, st), fvNumber);
+    EXPECT_EQ(v, 3);
+    EXPECT_TRUE(f->ErrorText().isEmpty());
+}
+
 TEST(FormulaLanguage, NestingIsLimitedNotFatal)
 {
     MemTable t = makeWords();

@@ -144,6 +144,12 @@ TEST_F(FormulaTable, FindReportsFormulaErrors)
     // Division by zero on the record where COUNT rounds to 0 stops the search.
     EXPECT_EQ(table->Find("7%(COUNT+1)>100"), 0u);
     EXPECT_TRUE(table->LastError(true).startsWith("Division by zero"));
+    // An argument of the wrong kind on some records does not stop the search: the function's
+    // value for it stands, and the place is reported.
+    EXPECT_EQ(table->Find("LEN(IIF(COUNT>0,NAME,COUNT))=3"), 6u); // "ant"
+    EXPECT_TRUE(table->LastError(true).startsWith("Wrong argument type at 5: LEN"));
+    EXPECT_EQ(table->Replace("COUNT", "LEN(COUNT)+1", "RECNO()<3"), 2);
+    EXPECT_TRUE(table->LastError(true).startsWith("Wrong argument type at 5: LEN"));
 }
 
 TEST(FormulaTableEmpty, FindOnAnEmptyTableFindsNothing)
