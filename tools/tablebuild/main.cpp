@@ -117,12 +117,12 @@ std::uint8_t typeOf(const QString& letter)
     return i < 0 ? 0xFF : types[i];
 }
 
-Column parseColumn(const QString& spec, const QString& source, int col)
+Column parseColumn(const QString& columnText, const QString& source, int col)
 {
-    const QStringList parts = spec.trimmed().split(QLatin1Char(':'));
+    const QStringList parts = columnText.trimmed().split(QLatin1Char(':'));
     Column c;
     auto bad = [&](const char* why) {
-        fail(1, QStringLiteral("%1: column %2 (\"%3\"): %4").arg(source).arg(col).arg(spec).arg(QLatin1String(why)));
+        fail(1, QStringLiteral("%1: column %2 (\"%3\"): %4").arg(source).arg(col).arg(columnText).arg(QLatin1String(why)));
     };
     if (parts.size() < 2 || parts.size() > 4) bad("expected NAME:TYPE[:LENGTH[:DECIMALS]]");
     c.name = parts[0].trimmed();
