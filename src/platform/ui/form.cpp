@@ -300,12 +300,8 @@ TForm::TForm(TComponent* owner) : TControl(owner)
 TForm::~TForm()
 {
     BeforeDestruction();
-    if (modalLoop_) {
-        if (modalResultOut_)
-            *modalResultOut_ = modalResult_ != mrNone ? modalResult_ : mrCancel;
-        modalLoop_->quit();
-        modalLoop_ = nullptr;
-    }
+    QuitModalLoop();
+    modalLoop_ = nullptr;
     BeginUpdate();
     while (!Controls().empty())
         delete Controls().back();
@@ -455,13 +451,18 @@ void TForm::FinishClose(TCloseAction action, bool hideHost)
         TDispatchGuard guard;
         OnHide(this);
     }
-    if (modalLoop_) {
-        if (modalResultOut_)
-            *modalResultOut_ = modalResult_ != mrNone ? modalResult_ : mrCancel;
-        modalLoop_->quit();
-    }
+    QuitModalLoop();
     if (action == TCloseAction::Free)
         Release();
+}
+
+void TForm::QuitModalLoop()
+{
+    if (!modalLoop_)
+        return;
+    if (modalResultOut_)
+        *modalResultOut_ = modalResult_ != mrNone ? modalResult_ : mrCancel;
+    modalLoop_->quit();
 }
 
 bool TForm::Close()
@@ -764,49 +765,41 @@ void TForm::HandleMouseLeave()
     UpdateHover(nullptr);
 }
 
+TControl* TForm::FocusedTarget() const
+{
+    TControl* target = focused_.Get();
+    return target && target != this && target->AbsoluteVisible() && target->AbsoluteEnabled() ? target : nullptr;
+}
+
+bool TForm::RouteKey(bool down, std::uint16_t& key, QChar& keyChar, TShiftState shift)
+{
+    TWeakRef<TForm> self(this);
+    // One step of the route; false once the key is consumed or the form is gone.
+    const auto offer = [&](TControl* c) {
+        if (c == this) // the form's own handling, not an override of a form class
+            down ? TControl::KeyDown(key, keyChar, shift) : TControl::KeyUp(key, keyChar, shift);
+        else
+            down ? c->KeyDown(key, keyChar, shift) : c->KeyUp(key, keyChar, shift);
+        return self && !(key == 0 && keyChar.isNull());
+    };
+    if (keyPreview_ && !offer(this))
+        return false;
+    if (TControl* target = FocusedTarget(); target && !offer(target))
+        return false;
+    return keyPreview_ || offer(this);
+}
+
 void TForm::HandleKeyDown(std::uint16_t key, QChar keyChar, TShiftState shift)
 {
     TDispatchGuard guard;
-    TWeakRef<TForm> self(this);
-    const auto consumed = [&] { return key == 0 && keyChar.isNull(); };
-    if (keyPreview_) {
-        TControl::KeyDown(key, keyChar, shift);
-        if (!self || consumed())
-            return;
-    }
-    TControl* target = focused_.Get();
-    if (target && target != this && target->AbsoluteVisible() && target->AbsoluteEnabled()) {
-        target->KeyDown(key, keyChar, shift);
-        if (!self || consumed())
-            return;
-    }
-    if (!keyPreview_) {
-        TControl::KeyDown(key, keyChar, shift);
-        if (!self || consumed())
-            return;
-    }
-    if (key == vkTab && !(shift & (ssCtrl | ssAlt)))
+    if (RouteKey(true, key, keyChar, shift) && key == vkTab && !(shift & (ssCtrl | ssAlt)))
         SelectNext(!(shift & ssShift));
 }
 
 void TForm::HandleKeyUp(std::uint16_t key, QChar keyChar, TShiftState shift)
 {
     TDispatchGuard guard;
-    TWeakRef<TForm> self(this);
-    const auto consumed = [&] { return key == 0 && keyChar.isNull(); };
-    if (keyPreview_) {
-        TControl::KeyUp(key, keyChar, shift);
-        if (!self || consumed())
-            return;
-    }
-    TControl* target = focused_.Get();
-    if (target && target != this && target->AbsoluteVisible() && target->AbsoluteEnabled()) {
-        target->KeyUp(key, keyChar, shift);
-        if (!self || consumed())
-            return;
-    }
-    if (!keyPreview_)
-        TControl::KeyUp(key, keyChar, shift);
+    RouteKey(false, key, keyChar, shift);
 }
 
 void TForm::HandleTouch(const std::vector<TTouch>& points, TTouchAction action)
@@ -853,8 +846,7 @@ void TForm::HandleTouch(const std::vector<TTouch>& points, TTouchAction action)
 void TForm::HandleInputMethod(const TInputMethodEvent& event)
 {
     TDispatchGuard guard;
-    TControl* target = focused_.Get();
-    if (target && target != this && target->AbsoluteVisible() && target->AbsoluteEnabled())
+    if (TControl* target = FocusedTarget())
         target->InputMethod(event);
     else
         TControl::InputMethod(event);

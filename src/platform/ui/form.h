@@ -165,8 +165,15 @@ private:
     // The close sequence without hiding; false when refused.
     bool RunClose(TCloseAction& action);
     void FinishClose(TCloseAction action, bool hideHost);
+    // Ends a running ShowModal with the result set (mrCancel when none was).
+    void QuitModalLoop();
     void ApplyWindowState();
     void InputMethodChanged();
+    // The focused control, when it is not the form and can take input now.
+    TControl* FocusedTarget() const;
+    // Offers a key to the form and its focused control in routing order (see the top of
+    // this file); true when nobody consumed it.
+    bool RouteKey(bool down, std::uint16_t& key, QChar& keyChar, TShiftState shift);
 
     TFormHost* host_ = nullptr;
     QString caption_;
