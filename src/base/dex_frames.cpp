@@ -39,6 +39,23 @@ bool readExact(QIODevice* stream, char* dst, qint64 n)
     return stream && stream->read(dst, n) == n;
 }
 
+// Reads one item from a stream: the fixed part, then as many name bytes as it counts, so
+// what is reserved never runs ahead of the bytes that came in. Returns the bytes read, or
+// -1 when the stream ends first.
+int readItem(QIODevice* stream, TDexFrameItem& item)
+{
+    char fixed[kDexFrameItemFixedSize];
+    if (!readExact(stream, fixed, sizeof fixed))
+        return -1;
+    const std::uint16_t n = readU16(fixed + 32);
+    QByteArray all(fixed, sizeof fixed);
+    all.resize(kDexFrameItemFixedSize + n);
+    if (!readExact(stream, all.data() + kDexFrameItemFixedSize, n))
+        return -1;
+    ByteReader r(all);
+    return item.ReadFromBuffer(r) ? kDexFrameItemFixedSize + n : -1;
+}
+
 } // namespace
 
 void TDexFrameItem::CalculateFlip()
@@ -97,19 +114,7 @@ bool TDexFrameItem::WriteToStream(QIODevice* stream) const
     return stream && stream->write(out) == out.size();
 }
 
-bool TDexFrameItem::ReadFromStream(QIODevice* stream)
-{
-    char fixed[kDexFrameItemFixedSize];
-    if (!readExact(stream, fixed, sizeof fixed))
-        return false;
-    const std::uint16_t n = readU16(fixed + 32);
-    QByteArray all(fixed, sizeof fixed);
-    all.resize(kDexFrameItemFixedSize + n);
-    if (!readExact(stream, all.data() + kDexFrameItemFixedSize, n))
-        return false;
-    ByteReader r(all);
-    return ReadFromBuffer(r);
-}
+bool TDexFrameItem::ReadFromStream(QIODevice* stream) { return readItem(stream, *this) >= 0; }
 
 TDexFrameItem* TDexFrameList::GetFrameItem(int index)
 {
@@ -223,20 +228,12 @@ int TDexFrameList::LoadFromStream(QIODevice* stream)
     std::vector<TDexFrameItem> items;
     int read = kDexFrameListHeaderSize;
     for (int i = 0; i < count; ++i) {
-        // Read item by item: what is reserved never runs ahead of the bytes that came in.
-        char fixed[kDexFrameItemFixedSize];
-        if (!readExact(stream, fixed, sizeof fixed))
-            return -1;
-        const std::uint16_t n = readU16(fixed + 32);
-        QByteArray all(fixed, sizeof fixed);
-        all.resize(kDexFrameItemFixedSize + n);
-        if (!readExact(stream, all.data() + kDexFrameItemFixedSize, n))
-            return -1;
-        ByteReader r(all);
+        // Item by item, so nothing is reserved for a count the stream does not back.
         TDexFrameItem it;
-        if (!it.ReadFromBuffer(r))
+        const int n = readItem(stream, it);
+        if (n < 0)
             return -1;
-        read += kDexFrameItemFixedSize + n;
+        read += n;
         items.push_back(std::move(it));
     }
     m_items = std::move(items);
