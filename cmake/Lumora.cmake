@@ -66,6 +66,10 @@ function(lumora_library name)
   endif()
 endfunction()
 
+# The leak checker's settings for every test run by CTest (system libraries' one-time
+# allocations are suppressed).
+set(LUMORA_TEST_LSAN_OPTIONS "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0")
+
 # lumora_test(<name> DEPS <targets...>)
 # One GoogleTest executable per library, run by CTest with a fresh HOME.
 function(lumora_test name)
@@ -77,7 +81,7 @@ function(lumora_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 900
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMORA_PROGRAM_DATA=${LUMORA_STARTUP_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMORA_PROGRAM_DATA=${LUMORA_STARTUP_DIR};${LUMORA_TEST_LSAN_OPTIONS}")
 endfunction()
 
 # lumora_bench(<name> SOURCES <files...> DEPS <targets...>)
