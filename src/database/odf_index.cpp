@@ -563,11 +563,9 @@ int TODFIndex::WideNearComp(QStringView a, QStringView b, int n)
 
 // ---- searches ----
 
-namespace {
-
 // The binary search of the table engine: middle = (low + high) / 2 over 1..count; a negative
 // comparison moves low up, any other moves high down; stops on 0 or when low passes high.
-TSeekResult binarySearch(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt)
+TSeekResult IndexSeekAny(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt)
 {
     TSeekResult r;
     std::int64_t low = 1, high = count;
@@ -587,11 +585,9 @@ TSeekResult binarySearch(std::uint32_t count, const std::function<int(std::uint3
     return r;
 }
 
-} // namespace
-
 TSeekResult IndexSeekExact(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt)
 {
-    TSeekResult r = binarySearch(count, compareAt);
+    TSeekResult r = IndexSeekAny(count, compareAt);
     if (r.Found)
         while (r.Position > 1 && compareAt(r.Position - 1) == 0)
             --r.Position;

@@ -187,6 +187,9 @@ struct TSeekResult {
     std::uint32_t Position = 0;
 };
 
+// The plain binary search: with a match, the first equal entry the probes met (no step back;
+// for keys that are unique or where any equal entry will do).
+TSeekResult IndexSeekAny(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt);
 // Exact search: with a match, steps back to the first entry that compares equal (with the
 // same comparison, so a case-sensitive search never lands on a case variant).
 TSeekResult IndexSeekExact(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt);

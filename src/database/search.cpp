@@ -116,6 +116,25 @@ bool fits(std::uint8_t valueType, std::uint8_t fieldType)
     }
 }
 
+// -1, 0 or 1 by the sign of a comparison; anything not below or equal to 0 (NaN too) is 1,
+// as the searches move down on it.
+template <typename T>
+int signOf(T c)
+{
+    return c < 0 ? -1 : (c == 0 ? 0 : 1);
+}
+
+// The number and date searches: the first equal entry the probes meet, else 0 with the
+// table on its last position.
+std::uint32_t seekAny(TODFFile& t, const std::function<int(std::uint32_t)>& compareAt)
+{
+    const std::uint32_t count = t.Reccount();
+    const TSeekResult r = IndexSeekAny(count, compareAt);
+    if (r.Found) return r.Position;
+    t.Go(count);
+    return 0;
+}
+
 // Evaluates `f` on the current record. false when the evaluation failed; its message, or
 // that of the first argument of a wrong kind (the value then stands), goes to `message`
 // unless an earlier one is there.
@@ -149,23 +168,12 @@ std::uint32_t TODFFile::ISeek(const QByteArray& aSt)
         return result;
     };
     const std::uint32_t count = Reccount();
-    std::int64_t low = 1, high = count, found = 0;
-    while (low <= high) {
-        const std::int64_t middle = (low + high) / 2;
-        const int c = compareAt(std::uint32_t(middle));
-        if (c == 0) {
-            found = middle;
-            break;
-        }
-        if (c < 0) low = middle + 1;
-        else high = middle - 1;
-    }
-    if (found == 0) {
+    const TSeekResult r = IndexSeekExact(count, compareAt);
+    if (!r.Found) {
         Go(count);
         return 0;
     }
-    while (found > 1 && compareAt(std::uint32_t(found - 1)) == 0) --found;
-    return std::uint32_t(found);
+    return r.Position;
 }
 
 std::int32_t TODFFile::ISeekNear(const QByteArray& aSt)
@@ -184,25 +192,10 @@ std::int32_t TODFFile::ISeekNear(const QByteArray& aSt)
         } else {
             result = asciiICompare(sought.left(n), withoutPunctuation(entry).left(n));
         }
-        return result;
+        // The sought text is compared with the entry: the reverse of the search's sense.
+        return -signOf(result);
     };
-    const std::uint32_t count = Reccount();
-    std::int64_t low = 1, high = count, found = 0, last = 0;
-    while (low <= high) {
-        const std::int64_t middle = (low + high) / 2;
-        last = middle;
-        const int c = compareAt(std::uint32_t(middle));
-        if (c == 0) {
-            found = middle;
-            break;
-        }
-        if (c < 0) high = middle - 1;
-        else low = middle + 1;
-    }
-    if (found == 0) return std::int32_t(last);
-    std::int64_t p = found;
-    while (p > 1 && compareAt(std::uint32_t(p - 1)) == 0) --p;
-    return std::int32_t(p);
+    return std::int32_t(IndexSeekNear(Reccount(), compareAt).Position);
 }
 
 std::uint32_t TODFFile::Seek(double aValue)
@@ -214,22 +207,12 @@ std::uint32_t TODFFile::Seek(double aValue)
     const bool integer = type == ftByte || type == ftWord || type == ftSmallInt || type == ftLongInt;
     if (!integer && type != ftReal48 && type != ftDouble) return 0;
     const double target = std::nearbyint(aValue);
-    auto compareAt = [&](std::uint32_t pos) -> double {
+    auto compareAt = [&](std::uint32_t pos) {
         Go(pos);
         const double v = key->GetDataValue();
-        return integer ? v - target : std::nearbyint(v - aValue);
+        return signOf(integer ? v - target : std::nearbyint(v - aValue));
     };
-    const std::uint32_t count = Reccount();
-    std::int64_t low = 1, high = count;
-    while (low <= high) {
-        const std::int64_t middle = (low + high) / 2;
-        const double c = compareAt(std::uint32_t(middle));
-        if (c == 0) return std::uint32_t(middle);
-        if (c < 0) low = middle + 1;
-        else high = middle - 1;
-    }
-    Go(count);
-    return 0;
+    return seekAny(*this, compareAt);
 }
 
 std::uint32_t TODFFile::SeekDate(double dateTime)
@@ -240,24 +223,14 @@ std::uint32_t TODFFile::SeekDate(double dateTime)
     // A record without a valid date compares by its stored value, where the date order put
     // it (the empty date lowest), instead of failing the search.
     const std::uint32_t soughtDay = ODFDateToLong(DateTimeToODFDate(dateTime));
-    auto compareAt = [&](std::uint32_t pos) -> double {
+    auto compareAt = [&](std::uint32_t pos) {
         Go(pos);
         const TODFDate stored = key->fd();
         const std::optional<double> d = ODFDateToDateTime(stored);
-        if (!d) return ODFDateToLong(stored) < soughtDay ? -1.0 : 1.0;
-        return std::nearbyint(*d - dateTime);
+        if (!d) return ODFDateToLong(stored) < soughtDay ? -1 : 1;
+        return signOf(std::nearbyint(*d - dateTime));
     };
-    const std::uint32_t count = Reccount();
-    std::int64_t low = 1, high = count;
-    while (low <= high) {
-        const std::int64_t middle = (low + high) / 2;
-        const double c = compareAt(std::uint32_t(middle));
-        if (c == 0) return std::uint32_t(middle);
-        if (c < 0) low = middle + 1;
-        else high = middle - 1;
-    }
-    Go(count);
-    return 0;
+    return seekAny(*this, compareAt);
 }
 
 std::int32_t TODFFile::UpdateStrIndex(const QString& aSt)
