@@ -49,15 +49,6 @@ QByteArray encodeColorFontImage(const QImage& image)
     return dib.EncodeDex(100); // lossless: a colour font keeps its exact pixels
 }
 
-bool readCount(QIODevice& dev, std::uint32_t& v)
-{
-    char b[4];
-    if (dev.read(b, 4) != 4)
-        return false;
-    v = readU32(b);
-    return true;
-}
-
 // Black ink from a black-on-white picture: alpha = 255 - red.
 QImage inkFromPicture(const QString& fileName)
 {
@@ -219,13 +210,13 @@ bool TDibFont::readFont(QIODevice* stream, bool reload)
     if (generation == 4) {
         if (colorFont) {
             std::uint32_t n = 0;
-            ok = readCount(*stream, n);
+            ok = ReadDeviceU32(*stream, n);
             if (ok && n != 0) {
-                ok = qint64(n) <= stream->bytesAvailable();
+                QByteArray rec;
+                ok = ReadDeviceBytes(*stream, qint64(n), rec);
                 if (ok) {
-                    const QByteArray rec = stream->read(qint64(n));
                     mainImg = decodeColorFontImage(rec);
-                    ok = rec.size() == qint64(n) && !mainImg.isNull();
+                    ok = !mainImg.isNull();
                 }
             }
         } else {

@@ -371,10 +371,7 @@ void SetDibFontHeaderName(TDibFontFileHeader& h, const QString& name)
 
 // ---- glyph images ----
 
-namespace {
-
-// Reads exactly n bytes, refusing before any allocation when the device has fewer left.
-bool readExact(QIODevice& dev, qint64 n, QByteArray& out)
+bool ReadDeviceBytes(QIODevice& dev, qint64 n, QByteArray& out)
 {
     if (n < 0 || n > dev.bytesAvailable())
         return false;
@@ -382,7 +379,7 @@ bool readExact(QIODevice& dev, qint64 n, QByteArray& out)
     return out.size() == n;
 }
 
-bool readU32From(QIODevice& dev, std::uint32_t& v)
+bool ReadDeviceU32(QIODevice& dev, std::uint32_t& v)
 {
     char b[4];
     if (dev.read(b, 4) != 4)
@@ -390,8 +387,6 @@ bool readU32From(QIODevice& dev, std::uint32_t& v)
     v = readU32(b);
     return true;
 }
-
-} // namespace
 
 QImage AlphaPlaneToInk(const std::uint8_t* alpha, int width, int height)
 {
@@ -426,11 +421,11 @@ GlyphImageRead ReadCompressedAlphaImage(QIODevice& dev, QImage& out)
 {
     out = QImage();
     std::uint32_t n = 0, w = 0, h = 0;
-    if (!readU32From(dev, n))
+    if (!ReadDeviceU32(dev, n))
         return GlyphImageRead::Damaged;
     if (n == 0)
         return GlyphImageRead::NoImage;
-    if (!readU32From(dev, w) || !readU32From(dev, h))
+    if (!ReadDeviceU32(dev, w) || !ReadDeviceU32(dev, h))
         return GlyphImageRead::Damaged;
     if (w == 0 || h == 0 || w > kDibFontMaxImageSide || h > kDibFontMaxImageSide)
         return GlyphImageRead::Damaged;
@@ -439,7 +434,7 @@ GlyphImageRead ReadCompressedAlphaImage(QIODevice& dev, QImage& out)
     if (pixels > kDibFontMaxImagePixels || pixels > std::uint64_t(n) * 1032 + 64)
         return GlyphImageRead::Damaged;
     QByteArray packed;
-    if (!readExact(dev, n, packed))
+    if (!ReadDeviceBytes(dev, n, packed))
         return GlyphImageRead::Damaged;
     const std::optional<QByteArray> plane = DecompressBuffer(packed, qsizetype(pixels));
     if (!plane || std::uint64_t(plane->size()) != pixels)
@@ -472,7 +467,7 @@ bool ReadRawAlphaRaster(QIODevice& dev, std::uint32_t width, int height, QImage&
         return false;
     const std::uint64_t stride = (std::uint64_t(width) * 8 + 31) / 32 * 4;
     QByteArray raw;
-    if (!readExact(dev, qint64(stride * std::uint64_t(height)), raw))
+    if (!ReadDeviceBytes(dev, qint64(stride * std::uint64_t(height)), raw))
         return false;
     QImage img(int(width), height, QImage::Format_ARGB32_Premultiplied);
     if (img.isNull())

@@ -132,6 +132,12 @@ void SetDibFontHeaderName(TDibFontFileHeader& h, const QString& name);
 inline constexpr std::uint32_t kDibFontMaxImageSide = 16384;
 inline constexpr std::uint64_t kDibFontMaxImagePixels = 64ull * 1024 * 1024;
 
+// Exactly n bytes from the device's position, refused before any allocation when the device
+// has fewer left.
+bool ReadDeviceBytes(QIODevice& dev, qint64 n, QByteArray& out);
+// A little-endian 32-bit count from the device.
+bool ReadDeviceU32(QIODevice& dev, std::uint32_t& v);
+
 // The outcome of reading one glyph image.
 enum class GlyphImageRead { Image, NoImage, Damaged };
 

@@ -40,10 +40,8 @@ QStringList packageFiles(const QString& folder)
 // Reads a font of exactly `size` bytes from the device's position.
 std::unique_ptr<TDibFont> readFontAt(QIODevice& dev, std::int32_t size)
 {
-    if (size <= 0 || qint64(size) > dev.bytesAvailable())
-        return nullptr;
-    const QByteArray bytes = dev.read(size);
-    if (bytes.size() != size)
+    QByteArray bytes;
+    if (size <= 0 || !ReadDeviceBytes(dev, size, bytes))
         return nullptr;
     auto font = std::make_unique<TDibFont>();
     if (!font->LoadFromBuffer(bytes))
