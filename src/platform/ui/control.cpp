@@ -66,7 +66,7 @@ void TControl::Unlink()
     auto& s = old->children_;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     parent_ = nullptr;
-    if (!old->IsDestroying() && align_ != TAlignLayout::None && visible_)
+    if (IsAligned())
         old->Realign();
 }
 
@@ -85,7 +85,7 @@ void TControl::SetParent(TControl* parent)
     if (parent) {
         parent_ = parent;
         parent->children_.push_back(this);
-        if (align_ != TAlignLayout::None && visible_)
+        if (IsAligned())
             parent->Realign();
         InvalidateTree();
     }
@@ -112,7 +112,7 @@ void TControl::SetIndex(int index)
         return;
     s.erase(s.begin() + current);
     s.insert(s.begin() + index, this);
-    if (align_ != TAlignLayout::None && visible_)
+    if (IsAligned())
         parent_->Realign();
     InvalidateTree();
 }
@@ -151,7 +151,7 @@ void TControl::SetBounds(float x, float y, float width, float height)
     if (resized) {
         Realign();
         Resize();
-        if (parent_ && align_ != TAlignLayout::None && visible_ && !parent_->realigning_)
+        if (parent_ && IsAligned())
             parent_->Realign();
     }
     InvalidateTree();
@@ -171,7 +171,7 @@ void TControl::SetMargins(const TBounds& margins)
     if (margins == margins_)
         return;
     margins_ = margins;
-    if (parent_ && align_ != TAlignLayout::None && visible_)
+    if (parent_ && IsAligned())
         parent_->Realign();
 }
 
@@ -634,11 +634,7 @@ void TControl::DoRealign()
             }
         }
     };
-    bool any = false;
-    for (TControl* c : children_)
-        if (c->align_ != TAlignLayout::None && c->visible_)
-            any = true;
-    if (!any)
+    if (std::none_of(children_.begin(), children_.end(), [](const TControl* c) { return c->IsAligned(); }))
         return;
     for (TAlignLayout kind :
          {TAlignLayout::MostTop, TAlignLayout::MostBottom, TAlignLayout::MostLeft, TAlignLayout::MostRight,

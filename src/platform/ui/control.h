@@ -250,7 +250,9 @@ protected:
 private:
     friend class TForm;
     void Unlink();
-    void QueueRealignOfParent();
+    // The parent's alignment places this control (a realign of the parent, which does
+    // nothing while the parent updates, realigns or is freed, follows its changes).
+    bool IsAligned() const { return align_ != TAlignLayout::None && visible_; }
     QRectF TreeBoundsAbsolute(const QTransform& parentAbsolute) const;
 
     TControl* parent_ = nullptr;
