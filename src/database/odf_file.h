@@ -254,6 +254,15 @@ private:
     // file into buf (room for 255 bytes) without moving the table: the probes of a search.
     // The count read, 0 for a position without a record.
     qsizetype readFieldAt(std::uint32_t pos, const TStructItem& key, char* buf) const;
+    // The order the text searches go by: the active index's, else an indexed archive's, with
+    // its key field (null when the table has no field of that name).
+    struct TKeyOrder {
+        bool present = false;
+        bool caseSensitive = true;
+        bool advanced = false;
+        const TStructItem* key = nullptr;
+    };
+    TKeyOrder activeKeyOrder() const;
 
     // hooks of the relation and archive modules
     void followRelation();

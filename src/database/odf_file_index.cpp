@@ -191,22 +191,22 @@ QStringView wideOf(const char* raw, qsizetype n, char16_t* units)
     }
     return QStringView(units, k);
 }
-
-struct KeyOrder {
-    bool present = false;
-    bool caseSensitive = true;
-    bool advanced = false;
-};
 } // namespace
 
-// The active key order: the index goes before an archive's stored order.
-static KeyOrder keyOrderOf(const TODFIndex* index, bool hasArchiveOrder, bool archCs, bool archAdv)
+TODFFile::TKeyOrder TODFFile::activeKeyOrder() const
 {
-    if (index)
-        return KeyOrder{true, index->CaseSensitive(), index->Advanced()};
-    if (hasArchiveOrder)
-        return KeyOrder{true, archCs, archAdv};
-    return {};
+    TKeyOrder order;
+    QString field;
+    if (odfIndexer) {
+        field = odfIndexer->FieldName();
+        order.caseSensitive = odfIndexer->CaseSensitive();
+        order.advanced = odfIndexer->Advanced();
+    } else if (!archiveKeyOrder(field, order.caseSensitive, order.advanced)) {
+        return {};
+    }
+    order.present = true;
+    order.key = GetStructOfName(field);
+    return order;
 }
 
 int TODFFile::Seek(const QString& text)
@@ -237,12 +237,9 @@ int TODFFile::SeekAnsi(QByteArrayView text)
 {
     if (odfState != 0 || text.isEmpty())
         return 0;
-    QString archField;
-    bool archCs = false, archAdv = false;
-    const bool archOrder = !odfIndexer && archiveKeyOrder(archField, archCs, archAdv);
-    const KeyOrder order = keyOrderOf(odfIndexer.get(), archOrder, archCs, archAdv);
-    const TStructItem* key = GetStructOfName(IndexFieldname());
-    if (!order.present || !key || (key->FieldType() != ftString && key->FieldType() != ftChar))
+    const TKeyOrder order = activeKeyOrder();
+    const TStructItem* key = order.key;
+    if (!key || (key->FieldType() != ftString && key->FieldType() != ftChar))
         return 0;
     const QByteArray sought = text.toByteArray();
     const TIndexMatcher matcher = TIndexMatcher::ForText8(sought, order.caseSensitive, order.advanced);
@@ -284,12 +281,9 @@ int TODFFile::SeekWide(QStringView text)
 {
     if (odfState != 0 || text.isEmpty())
         return 0;
-    QString archField;
-    bool archCs = false, archAdv = false;
-    const bool archOrder = !odfIndexer && archiveKeyOrder(archField, archCs, archAdv);
-    const KeyOrder order = keyOrderOf(odfIndexer.get(), archOrder, archCs, archAdv);
-    const TStructItem* key = GetStructOfName(IndexFieldname());
-    if (!order.present || !key || key->FieldType() != ftWideString)
+    const TKeyOrder order = activeKeyOrder();
+    const TStructItem* key = order.key;
+    if (!key || key->FieldType() != ftWideString)
         return 0;
     const TIndexMatcher matcher = TIndexMatcher::ForWide(text.toString(), order.caseSensitive, order.advanced);
     const bool direct = !FArchived;
@@ -315,12 +309,9 @@ int TODFFile::SeekNearAnsi(QByteArrayView text)
 {
     if (odfState != 0 || text.isEmpty())
         return -1;
-    QString archField;
-    bool archCs = false, archAdv = false;
-    const bool archOrder = !odfIndexer && archiveKeyOrder(archField, archCs, archAdv);
-    const KeyOrder order = keyOrderOf(odfIndexer.get(), archOrder, archCs, archAdv);
-    const TStructItem* key = GetStructOfName(IndexFieldname());
-    if (!order.present || !key || key->FieldType() != ftString)
+    const TKeyOrder order = activeKeyOrder();
+    const TStructItem* key = order.key;
+    if (!key || key->FieldType() != ftString)
         return -1;
     const QByteArray sought = text.toByteArray();
     const TIndexMatcher matcher = TIndexMatcher::ForText8(sought, order.caseSensitive, order.advanced);
@@ -349,13 +340,10 @@ int TODFFile::SeekNearWide(QStringView text)
 {
     if (odfState != 0 || text.isEmpty())
         return -1;
-    QString archField;
-    bool archCs = false, archAdv = false;
-    const bool archOrder = !odfIndexer && archiveKeyOrder(archField, archCs, archAdv);
-    const KeyOrder order = keyOrderOf(odfIndexer.get(), archOrder, archCs, archAdv);
+    const TKeyOrder order = activeKeyOrder();
     if (!order.present)
         return 0;
-    const TStructItem* key = GetStructOfName(IndexFieldname());
+    const TStructItem* key = order.key;
     if (!key || key->FieldType() != ftWideString)
         return -1;
     const TIndexMatcher matcher = TIndexMatcher::ForWide(text.toString(), order.caseSensitive, order.advanced);
