@@ -514,21 +514,39 @@ void TDibFont::SetScripMode(int mode)
 
 // ---- glyphs ----
 
-const TDibFontCharItem& TDibFont::glyphOf(char16_t ch) const
+namespace {
+
+// The glyph slot that draws ch. A Vietnamese composite gives its base letter's slot and its
+// index in the composite table through composite (else -1).
+int glyphSlot(char16_t ch, int& composite)
 {
-    int slot;
-    if (ch == 0x25CF) {
-        slot = kSlotBullet;
-    } else if (ch >= kDibFontMapLimit) {
-        slot = kSlotQuestion;
-    } else if (ch <= 0xFF) {
-        slot = DibFontCharMap(ch);
-    } else {
-        const int m = DibFontCharMap(ch);
-        slot = m < kDibFontCompositeCount ? kDibFontComposites[std::size_t(m)].baseSlot
-                                          : kSlotReplacement;
+    composite = -1;
+    if (ch == 0x25CF)
+        return kSlotBullet;
+    if (ch >= kDibFontMapLimit)
+        return kSlotQuestion;
+    const int m = DibFontCharMap(ch);
+    if (ch <= 0xFF)
+        return m;
+    if (m >= kDibFontCompositeCount)
+        return kSlotReplacement;
+    composite = m;
+    return kDibFontComposites[std::size_t(m)].baseSlot;
+}
+
+} // namespace
+
+float TDibFont::glyphAdvance(int slot, std::int32_t& running) const
+{
+    const TDibFontCharItem& it = Header.dfTable[std::size_t(slot)];
+    if (slot != kSlotSpace)
+        return float(it.fcWidth) - it.fcShift - it.fcDecrease - float(Kerning);
+    float advance = float(it.fcWidth) + float(JustificationInfo->dfJustifyAdd);
+    if (running > 0) {
+        advance += 1;
+        --running;
     }
-    return Header.dfTable[std::size_t(slot)];
+    return advance;
 }
 
 float TDibFont::drawGlyph(TCanvas* canvas, const QImage& img, int slot, float x, float y,
@@ -537,17 +555,7 @@ float TDibFont::drawGlyph(TCanvas* canvas, const QImage& img, int slot, float x,
     const TDibFontCharItem& it = Header.dfTable[std::size_t(slot)];
     if (it.fcWidth == 0)
         return 0;
-    float advance;
-    if (slot == kSlotSpace) {
-        TTextJustificationInfo& j = *JustificationInfo;
-        advance = float(it.fcWidth) + float(j.dfJustifyAdd);
-        if (j.dfJustifyRunning > 0) {
-            advance += 1;
-            --j.dfJustifyRunning;
-        }
-    } else {
-        advance = float(it.fcWidth) - it.fcShift - it.fcDecrease - float(Kerning);
-    }
+    const float advance = glyphAdvance(slot, JustificationInfo->dfJustifyRunning);
     const float left = x - it.fcShift;
     const float top = y + float(Header.dfExternalLeading);
     if (canvas && !img.isNull() && Header.dfHeight > 0) {
@@ -573,20 +581,16 @@ float TDibFont::drawChar(TCanvas* canvas, const QImage& img, char16_t ch, float 
 {
     if (ch < 0x20)
         return 0;
-    if (ch == 0x25CF)
-        return drawGlyph(canvas, img, kSlotBullet, x, y, opacity, true);
-    if (ch >= kDibFontMapLimit)
-        return drawGlyph(canvas, img, kSlotQuestion, x, y, opacity, true);
-    const int m = DibFontCharMap(ch);
-    if (ch <= 0xFF)
-        return drawGlyph(canvas, img, m, x, y, opacity, true);
-    if (m >= kDibFontCompositeCount)
-        return drawGlyph(canvas, img, kSlotReplacement, x, y, opacity, true);
-    const TDibFontComposite& comp = kDibFontComposites[std::size_t(m)];
-    const float advance = drawGlyph(canvas, img, comp.baseSlot, x, y, opacity, true);
-    if (comp.accentSlot != 0) {
-        const TDibFontAccentPos& a = Header.dfAccents[std::size_t(m)];
-        drawGlyph(canvas, img, comp.accentSlot, x + float(a.X), y + float(a.Y), opacity, false);
+    int composite;
+    const int slot = glyphSlot(ch, composite);
+    const float advance = drawGlyph(canvas, img, slot, x, y, opacity, true);
+    if (composite >= 0) {
+        const TDibFontComposite& comp = kDibFontComposites[std::size_t(composite)];
+        if (comp.accentSlot != 0) {
+            const TDibFontAccentPos& a = Header.dfAccents[std::size_t(composite)];
+            drawGlyph(canvas, img, comp.accentSlot, x + float(a.X), y + float(a.Y), opacity,
+                      false);
+        }
     }
     return advance;
 }
@@ -596,19 +600,11 @@ float TDibFont::CharWidth(QChar c)
     const char16_t ch = c.unicode();
     if (ch < 0x20)
         return 0;
-    const TDibFontCharItem& it = glyphOf(ch);
-    if (it.fcWidth == 0)
+    int composite;
+    const int slot = glyphSlot(ch, composite);
+    if (Header.dfTable[std::size_t(slot)].fcWidth == 0)
         return 0;
-    if (&it == &Header.dfTable[kSlotSpace]) {
-        TTextJustificationInfo& j = *JustificationInfo;
-        float w = float(it.fcWidth) + float(j.dfJustifyAdd);
-        if (j.dfJustifyRunningGetWidth > 0) {
-            w += 1;
-            --j.dfJustifyRunningGetWidth;
-        }
-        return w * FScale;
-    }
-    return (float(it.fcWidth) - it.fcShift - it.fcDecrease - float(Kerning)) * FScale;
+    return glyphAdvance(slot, JustificationInfo->dfJustifyRunningGetWidth) * FScale;
 }
 
 float TDibFont::TextWidth(const QChar* text, int count)

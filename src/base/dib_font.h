@@ -235,7 +235,9 @@ private:
                    float opacity);
     float drawGlyph(TCanvas* canvas, const QImage& img, int slot, float x, float y,
                     float opacity, bool base);
-    const TDibFontCharItem& glyphOf(char16_t ch) const;
+    // A glyph's advance in font pixels: a space adds the justification's extra pixels, and
+    // one more while running (a countdown of the justification) is above zero.
+    float glyphAdvance(int slot, std::int32_t& running) const;
     // The number of characters of the next line (see the line-breaking rules in the .cpp).
     int findLineBreak(const QRectF& rect, const QChar* text, int count);
     float lineX(const QRectF& rect, float lineWidth, TDibFontDrawTextOptions options,
