@@ -462,16 +462,9 @@ bool TDibObject::applyAlphaPlane(const QByteArray& plane)
             const unsigned A = a[x];
             if (A == 255)
                 continue;
-            const QRgb p = line[x];
-            const unsigned alpha = qAlpha(p);
-            unsigned r = qRed(p), g = qGreen(p), b = qBlue(p);
-            if (alpha == 0) {
-                r = g = b = 0;
-            } else if (alpha != 255) {
-                r = std::min(255u, r * 255u / alpha);
-                g = std::min(255u, g * 255u / alpha);
-                b = std::min(255u, b * 255u / alpha);
-            }
+            const unsigned alpha = qAlpha(line[x]);
+            const QRgb colour = unpremultiplyOpaque(line[x]);
+            const unsigned r = qRed(colour), g = qGreen(colour), b = qBlue(colour);
             const float factor = float(A) / 255.0f;
             const unsigned na = std::min(255u, static_cast<unsigned>(factor * float(alpha)));
             line[x] = qRgba(int(r * na / 255u), int(g * na / 255u), int(b * na / 255u), int(na));
