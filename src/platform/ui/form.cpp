@@ -614,10 +614,8 @@ void TForm::ControlRemoved(TControl* control)
         hovered_->mouseOver_ = false;
         hovered_ = nullptr;
     }
-    if (gone(pressed_.Get())) {
-        pressed_->pressed_ = false;
-        pressed_ = nullptr;
-    }
+    if (gone(pressed_.Get()))
+        ForgetPressed();
     if (gone(touchTarget_.Get()))
         touchTarget_ = nullptr;
 }
@@ -628,16 +626,21 @@ void TForm::ControlLostInput(TControl* control)
     TDispatchGuard guard;
     if (gone(captured_.Get()))
         captured_ = nullptr;
-    if (gone(pressed_.Get())) {
-        pressed_->pressed_ = false;
-        pressed_ = nullptr;
-    }
+    if (gone(pressed_.Get()))
+        ForgetPressed();
     if (gone(touchTarget_.Get()))
         touchTarget_ = nullptr;
     if (gone(hovered_.Get()))
         UpdateHover(nullptr);
     if (gone(focused_.Get()))
         SetFocused(nullptr);
+}
+
+void TForm::ForgetPressed()
+{
+    if (pressed_)
+        pressed_->pressed_ = false;
+    pressed_ = nullptr;
 }
 
 void TForm::UpdateHover(TControl* control)
@@ -832,9 +835,7 @@ void TForm::HandleTouch(const std::vector<TTouch>& points, TTouchAction action)
         case TTouchAction::Up: HandleMouseUp(TMouseButton::Left, ssTouch, first); break;
         case TTouchAction::Cancel:
             // The sequence ends without a click.
-            if (pressed_)
-                pressed_->pressed_ = false;
-            pressed_ = nullptr;
+            ForgetPressed();
             captured_ = nullptr;
             break;
         }

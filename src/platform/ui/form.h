@@ -162,6 +162,8 @@ private:
     void ControlRemoved(TControl* control);
     // `control` (or its subtree) is hidden or disabled: it loses focus, capture and hover.
     void ControlLostInput(TControl* control);
+    // No control is pressed any more (without a click).
+    void ForgetPressed();
     // The close sequence without hiding; false when refused.
     bool RunClose(TCloseAction& action);
     void FinishClose(TCloseAction action, bool hideHost);
