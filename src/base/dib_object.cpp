@@ -28,6 +28,26 @@ QImage transparentImage(int width, int height)
     return img;
 }
 
+// The alpha of every pixel, one byte each, row after row; empty when all are opaque.
+QByteArray alphaPlaneOf(const QImage& img)
+{
+    if (img.isNull())
+        return {};
+    const int w = img.width(), h = img.height();
+    QByteArray buf(qsizetype(w) * h, Qt::Uninitialized);
+    bool opaque = true;
+    auto* out = reinterpret_cast<std::uint8_t*>(buf.data());
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t a = std::uint8_t(qAlpha(line[x]));
+            opaque = opaque && a == 255;
+            *out++ = a;
+        }
+    }
+    return opaque ? QByteArray() : buf;
+}
+
 void drawPiece(QPainter& canvas, const QRectF& dst, const QImage& img, const QRectF& src, float opacity)
 {
     canvas.save();
@@ -502,14 +522,8 @@ QByteArray TDibObject::EncodeDex(int quality) const
         // A kept buffer is the plane; an object that keeps none may still hold the one that
         // SetSize and the resizers build, which the picture has since moved away from.
         QByteArray plane = m_alphaBufferNeeded ? m_alpha : QByteArray();
-        if (plane.size() != qsizetype(m_width) * m_height) {
-            TDibObject temp(true);
-            temp.m_image = m_image;
-            temp.m_width = m_width;
-            temp.m_height = m_height;
-            temp.CreateAlphaBuffer();
-            plane = temp.m_alpha;
-        }
+        if (plane.size() != qsizetype(m_width) * m_height)
+            plane = alphaPlaneOf(m_image);
         if (!plane.isEmpty()) {
             alpha = CompressBuffer(plane);
             if (alpha.isEmpty())
@@ -701,25 +715,7 @@ void TDibObject::MakeFramesFromFiles(const QStringList& files)
 
 // ---- alpha ----
 
-void TDibObject::CreateAlphaBuffer()
-{
-    m_alpha.clear();
-    if (m_image.isNull())
-        return;
-    QByteArray buf(qsizetype(m_width) * m_height, Qt::Uninitialized);
-    bool opaque = true;
-    auto* out = reinterpret_cast<std::uint8_t*>(buf.data());
-    for (int y = 0; y < m_height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(m_image.constScanLine(y));
-        for (int x = 0; x < m_width; ++x) {
-            const std::uint8_t a = std::uint8_t(qAlpha(line[x]));
-            opaque = opaque && a == 255;
-            *out++ = a;
-        }
-    }
-    if (!opaque)
-        m_alpha = std::move(buf);
-}
+void TDibObject::CreateAlphaBuffer() { m_alpha = alphaPlaneOf(m_image); }
 
 int TDibObject::AlphaAt(int x, int y) const
 {
