@@ -500,8 +500,6 @@ float TDibCanvas::TextOutOn(TCanvas* target, float x, float y, const QString& te
         script = -float(m_baseline / 3);
     float width = 0;
     if (m_currentDibFont) {
-        if (!target)
-            return 0;
         TDibFont* f = m_currentDibFont;
         PrepareDibFont();
         const JustifyScope justify(f, &m_justify);
@@ -521,7 +519,7 @@ float TDibCanvas::TextOutOn(TCanvas* target, float x, float y, const QString& te
         if (m_textAlign.Has(dtoRight))
             tl.rx() -= width;
         tl.ry() += script;
-        if (target && !body.isEmpty())
+        if (!body.isEmpty())
             target->FillText(tl, SystemText(body), m_qfont, ColorToAlpha(m_textColor),
                              m_opacity / 100.0f);
     } else {
@@ -529,8 +527,6 @@ float TDibCanvas::TextOutOn(TCanvas* target, float x, float y, const QString& te
         if (m_textAlign.Has(dtoBaseline))
             tl.ry() -= m_baseline;
         tl.ry() += script;
-        if (!target)
-            return 0;
         width = JustifiedSystem(text, tl, target);
         return width / m_scale;
     }
