@@ -438,18 +438,30 @@ int TODFFile::Compact(TODFProcessingViewProc viewProcessing)
 
     // The compacted copy is written under a unique temporary name in the table's folder,
     // synced, and renamed over the table only when complete: until then the table is intact.
-    QSaveFile out(odfFileName);
-    if (!out.open(QIODevice::WriteOnly)) return -2;
+    // It stays open and locked through the rename and becomes the table's stream, so no
+    // other program can take the new file before the table has it.
+    auto out = std::make_unique<TOdfFileStream>();
+    if (!out->openUniqueBeside(odfFileName)) return -2;
+    qint64 end = 0;
+    const auto append = [&](const void* bytes, qint64 n) {
+        if (!out->writeAt(end, bytes, n)) return false;
+        end += n;
+        return true;
+    };
+    const auto fail = [&]() {
+        out->discard();
+        return -2;
+    };
     QByteArray head = header.serialize();
     head += odfStructure->Write();
-    if (!writeAll(out, head)) return -2;
+    if (!append(head.constData(), head.size())) return fail();
 
     std::vector<TMemoField> freed; // memos of deleted records, freed once the copy is in place
     std::vector<std::uint8_t> rec(static_cast<size_t>(recSize));
     std::uint32_t kept = 0;
     for (std::uint32_t n = 1; n <= total; ++n) {
         std::fill(rec.begin(), rec.end(), 0);
-        if (odfHandle->readAt(RecordOffset(n), rec.data(), recSize) < 0) return -2;
+        if (odfHandle->readAt(RecordOffset(n), rec.data(), recSize) < 0) return fail();
         if (rec[0] != 0) {
             for (int i = 0; i < odfStructure->Count(); ++i) {
                 const TODFField& f = odfStructure->Fields(i)->Field();
@@ -458,15 +470,14 @@ int TODFFile::Compact(TODFProcessingViewProc viewProcessing)
                 if (m.mfStyle != 0 && m.mfPosition != 0) freed.push_back(m);
             }
         } else {
-            if (!writeAll(out, QByteArrayView(reinterpret_cast<const char*>(rec.data()), recSize)))
-                return -2;
+            if (!append(rec.data(), recSize)) return fail();
             ++kept;
         }
         if (viewProcessing) viewProcessing(int(n), int(total));
     }
     header.hdfRecNum = kept;
-    if (!out.seek(0) || !writeAll(out, header.serialize())) return -2;
-    if (!out.commit()) return -2;
+    head = header.serialize();
+    if (!out->writeAt(0, head.constData(), head.size()) || !out->commitOver(odfFileName)) return fail();
 
     // The table file is now the compacted one: free the deleted records' memo blocks.
     if (!freed.empty()) {
@@ -477,14 +488,11 @@ int TODFFile::Compact(TODFProcessingViewProc viewProcessing)
         }
     }
 
-    // Reopen the new file. Record numbers changed, so the active index and filter no longer
-    // describe the table and are dropped.
+    // Record numbers changed, so the active index and filter no longer describe the table
+    // and are dropped.
     odfIndexer.reset();
     odfFilter.reset();
-    odfHandle.reset();
-    auto stream = std::make_unique<TOdfFileStream>();
-    const bool reopened =
-        stream->open(odfFileName, TOdfFileStream::Mode::ReadWrite, TOdfFileStream::Lock::Exclusive);
+    odfHandle = std::move(out);
     odfHeader = header;
     odfVersion = 3;
     odfRecognized.form = TOdfHeaderForm::Current;
@@ -494,12 +502,6 @@ int TODFFile::Compact(TODFProcessingViewProc viewProcessing)
     FPosition = 0;
     std::fill(odfBuffer.begin(), odfBuffer.end(), 0);
     std::fill(odfTempBuffer.begin(), odfTempBuffer.end(), 0);
-    if (!reopened) {
-        odfState = -1;
-        FLastError = stream->errorString();
-        return -4;
-    }
-    odfHandle = std::move(stream);
     odfState = 0;
     Go(1);
     return 0;
