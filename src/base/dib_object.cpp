@@ -28,6 +28,20 @@ QImage transparentImage(int width, int height)
     return img;
 }
 
+// A transparent picture of width x height with the src part of img drawn smoothly over
+// all of it; null for an empty size.
+QImage scaledImage(const QImage& img, const QRectF& src, int width, int height)
+{
+    QImage out = transparentImage(width, height);
+    if (!out.isNull()) {
+        QPainter p(&out);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(QRectF(0, 0, width, height), img, src);
+    }
+    return out;
+}
+
 // The alpha of every pixel, one byte each, row after row; empty when all are opaque.
 QByteArray alphaPlaneOf(const QImage& img)
 {
@@ -245,14 +259,7 @@ void TDibObject::ScaleTo(int width, int height)
         SetSize(width, height);
         return;
     }
-    QImage img = transparentImage(width, height);
-    if (!img.isNull()) {
-        QPainter p(&img);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        p.drawImage(QRectF(0, 0, width, height), m_image, QRectF(0, 0, m_width, m_height));
-    }
-    setImage(img);
+    setImage(scaledImage(m_image, QRectF(0, 0, m_width, m_height), width, height));
     CreateAlphaBuffer();
 }
 
@@ -828,14 +835,8 @@ void TDibObject::Draw9Patches(QPainter& canvas, const QRectF& rt, float scale, f
 std::unique_ptr<TDibObject> TDibObject::CreateScale(int width, int height) const
 {
     auto obj = std::make_unique<TDibObject>(m_alphaBufferNeeded);
-    QImage img = transparentImage(width, height);
-    if (!img.isNull() && !IsEmpty()) {
-        QPainter p(&img);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        p.drawImage(QRectF(0, 0, width, height), m_image, QRectF(0, 0, m_width, m_height));
-    }
-    obj->setImage(img);
+    obj->setImage(IsEmpty() ? transparentImage(width, height)
+                            : scaledImage(m_image, QRectF(0, 0, m_width, m_height), width, height));
     obj->CreateAlphaBuffer();
     return obj;
 }
