@@ -1,6 +1,7 @@
 // Painting a 1024 x 768 form of 200 controls, beside a plain QPainter loop drawing the same
 // rectangles into the same image in the same run: the ratio is the cost of the tree
 // (walking it, transforms, opacity, save/restore) over the drawing itself.
+#include "platform/ui/bitmap.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
@@ -28,13 +29,6 @@ QRectF cellRect(int i)
 {
     const int col = i % kColumns, row = i / kColumns;
     return QRectF(col * kCellW + 2, row * kCellH + 2, kCellW - 4, kCellH - 4);
-}
-
-QImage newImage()
-{
-    QImage image(1024, 768, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
 }
 
 // Flat: 200 rectangles directly on the form.
@@ -81,7 +75,7 @@ void BM_TreeFlat(benchmark::State& state)
 {
     TForm form;
     buildFlat(form);
-    QImage image = newImage();
+    QImage image = NewBitmap(1024, 768);
     for (auto _ : state) {
         QPainter p(&image);
         form.PaintTo(p);
@@ -96,7 +90,7 @@ void BM_PlainFlat(benchmark::State& state)
     std::vector<std::pair<QRectF, QColor>> rects;
     for (int i = 0; i < kColumns * kRows; ++i)
         rects.emplace_back(cellRect(i), colorOf(i));
-    QImage image = newImage();
+    QImage image = NewBitmap(1024, 768);
     for (auto _ : state) {
         QPainter p(&image);
         p.fillRect(QRectF(0, 0, 1024, 768), Qt::white);
@@ -112,7 +106,7 @@ void BM_TreeNested(benchmark::State& state)
 {
     TForm form;
     buildNested(form);
-    QImage image = newImage();
+    QImage image = NewBitmap(1024, 768);
     for (auto _ : state) {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
@@ -147,7 +141,7 @@ void BM_PlainNested(benchmark::State& state)
             }
             items.push_back({t, r, colorOf(i), i % 3 == 0 ? 0.8 : 1.0});
         }
-    QImage image = newImage();
+    QImage image = NewBitmap(1024, 768);
     for (auto _ : state) {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);

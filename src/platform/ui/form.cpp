@@ -1,5 +1,6 @@
 #include "platform/ui/form.h"
 
+#include "platform/ui/bitmap.h"
 #include "platform/ui/keys.h"
 
 #include <QApplication>
@@ -532,12 +533,7 @@ void TForm::PaintTo(QPainter& canvas)
 
 QImage TForm::PaintToImage()
 {
-    const int w = std::max(1, int(std::ceil(Width())));
-    const int h = std::max(1, int(std::ceil(Height())));
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.setDotsPerMeterX(3780); // 96 dots per inch
-    image.setDotsPerMeterY(3780);
-    image.fill(Qt::transparent);
+    QImage image = NewBitmap(std::max(1, int(std::ceil(Width()))), std::max(1, int(std::ceil(Height()))));
     QPainter p(&image);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     PaintTo(p);

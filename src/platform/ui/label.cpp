@@ -1,5 +1,7 @@
 #include "platform/ui/label.h"
 
+#include "platform/ui/bitmap.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
@@ -25,12 +27,7 @@ namespace {
 // Measuring device of 96 dots per inch, so sizes do not depend on the screen.
 const QPaintDevice* measureDevice()
 {
-    static QImage image = [] {
-        QImage i(1, 1, QImage::Format_ARGB32_Premultiplied);
-        i.setDotsPerMeterX(3780);
-        i.setDotsPerMeterY(3780);
-        return i;
-    }();
+    static const QImage image = NewBitmap(1, 1);
     return &image;
 }
 
