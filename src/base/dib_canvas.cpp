@@ -64,8 +64,6 @@ int ClampCanvasSide(int v)
 TDibCanvas::TDibCanvas(TCanvasQuality quality) : m_quality(quality)
 {
     m_context = new TDGDibContext(10, 10, m_quality);
-    m_canvasWidth = m_context->Width();
-    m_canvasHeight = m_context->Height();
     SetCanvasSize(20, 20);
     Init();
 }
@@ -73,8 +71,6 @@ TDibCanvas::TDibCanvas(TCanvasQuality quality) : m_quality(quality)
 TDibCanvas::TDibCanvas(QImage* bitmap, TCanvasQuality quality) : m_quality(quality)
 {
     m_context = TDGDibContext::CreateFrom(bitmap, m_quality).release();
-    m_canvasWidth = m_context->Width();
-    m_canvasHeight = m_context->Height();
     Init();
 }
 
@@ -99,14 +95,12 @@ void TDibCanvas::SetCanvasSize(int width, int height)
 {
     const int w = ClampCanvasSide(width);
     const int h = ClampCanvasSide(height);
-    if (m_context && w == m_canvasWidth && h == m_canvasHeight)
+    if (m_context && w == CanvasWidth() && h == CanvasHeight())
         return;
     if (m_ownContext)
         delete m_context;
     m_context = new TDGDibContext(w, h, m_quality);
     m_ownContext = true;
-    m_canvasWidth = m_context->Width();
-    m_canvasHeight = m_context->Height();
 }
 
 void TDibCanvas::SetCanvasContext(TDGDibContext* context)
@@ -115,8 +109,6 @@ void TDibCanvas::SetCanvasContext(TDGDibContext* context)
         delete m_context;
     m_context = context;
     m_ownContext = false;
-    m_canvasWidth = context ? context->Width() : 0;
-    m_canvasHeight = context ? context->Height() : 0;
 }
 
 void TDibCanvas::SetViewPort(int x, int y)
@@ -168,8 +160,6 @@ void TDibCanvas::SetBitmap(QImage* bitmap)
     if (!m_context)
         return;
     m_context->SetBitmap(bitmap);
-    m_canvasWidth = m_context->Width();
-    m_canvasHeight = m_context->Height();
 }
 
 TCanvas* TDibCanvas::Canvas() const { return m_context ? m_context->Canvas() : nullptr; }

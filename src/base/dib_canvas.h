@@ -158,13 +158,13 @@ public:
     void SetOriginY(int y) { m_originY = y; }
     std::uint16_t Opacity() const { return m_opacity; }
     void SetOpacity(std::uint16_t opacity) { m_opacity = opacity; }
-    int CanvasWidth() const { return m_canvasWidth; }
-    int CanvasHeight() const { return m_canvasHeight; }
-    QRectF CanvasRect() const { return QRectF(0, 0, m_canvasWidth, m_canvasHeight); }
+    int CanvasWidth() const { return m_context ? m_context->Width() : 0; }
+    int CanvasHeight() const { return m_context ? m_context->Height() : 0; }
+    QRectF CanvasRect() const { return QRectF(0, 0, CanvasWidth(), CanvasHeight()); }
     float ScaleFactor() const { return m_scale; }
     void SetScaleFactor(float scale);
-    float Width() const { return float(m_canvasWidth) / m_scale; }
-    float Height() const { return float(m_canvasHeight) / m_scale; }
+    float Width() const { return float(CanvasWidth()) / m_scale; }
+    float Height() const { return float(CanvasHeight()) / m_scale; }
     QPointF LastTextPos() const { return m_lastTextPos; }
     const TTextJustificationInfo& Justification() const { return m_justify; }
     // The system font as the canvas draws it now (family mapped, size in points at 96 dpi).
@@ -268,8 +268,6 @@ private:
     std::uint16_t m_opacity = 100;
     int m_originX = 0;
     int m_originY = 0;
-    int m_canvasWidth = 0;
-    int m_canvasHeight = 0;
     int m_currentFontSize = -1;
     QString m_currentFontName;
     TFontStyles m_currentFontStyle = 0;

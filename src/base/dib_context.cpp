@@ -38,15 +38,11 @@ TDGDibContext::TDGDibContext(int width, int height, TCanvasQuality quality) : m_
     }
     m_bitmap = img;
     m_ownBitmap = true;
-    m_width = img->width();
-    m_height = img->height();
 }
 
 TDGDibContext::TDGDibContext(QImage* bitmap, TCanvasQuality quality)
     : m_quality(quality), m_bitmap(bitmap)
 {
-    m_width = bitmap ? bitmap->width() : 0;
-    m_height = bitmap ? bitmap->height() : 0;
 }
 
 std::unique_ptr<TDGDibContext> TDGDibContext::CreateFrom(QImage* bitmap, TCanvasQuality quality)
@@ -75,8 +71,6 @@ void TDGDibContext::SetBitmap(QImage* bitmap)
         delete m_bitmap;
     m_bitmap = bitmap;
     m_ownBitmap = false;
-    m_width = bitmap ? bitmap->width() : 0;
-    m_height = bitmap ? bitmap->height() : 0;
     m_invalid = false;
 }
 
@@ -121,18 +115,14 @@ void TDGDibContext::Clear()
 
 void TDGDibContext::DrawOn(TCanvas* target, float x, float y, float opacity)
 {
-    if (!target || !m_bitmap || m_bitmap->isNull())
-        return;
-    target->DrawBitmap(*m_bitmap, QRectF(0, 0, m_width, m_height),
-                       QRectF(x, y, m_width, m_height), opacity, false);
+    DrawStretchOn(target, x, y, float(Width()), float(Height()), opacity);
 }
 
 void TDGDibContext::DrawStretchOn(TCanvas* target, float x, float y, float w, float h, float opacity)
 {
     if (!target || !m_bitmap || m_bitmap->isNull())
         return;
-    target->DrawBitmap(*m_bitmap, QRectF(0, 0, m_width, m_height), QRectF(x, y, w, h), opacity,
-                       false);
+    target->DrawBitmap(*m_bitmap, QRectF(m_bitmap->rect()), QRectF(x, y, w, h), opacity, false);
 }
 
 void TDGDibContext::ScrollContent(int dx, int dy)
@@ -155,8 +145,6 @@ void TDGDibContext::ScrollContent(int dx, int dy)
         delete m_bitmap;
     m_bitmap = img;
     m_ownBitmap = true;
-    m_width = img->width();
-    m_height = img->height();
 }
 
 // ---- fills and lines ----

@@ -70,8 +70,8 @@ public:
     void AttachCanvas(std::unique_ptr<TCanvas> canvas);
     QImage::Format PixelFormat() const;
     bool Invalid() const { return m_invalid; }
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
+    int Width() const { return m_bitmap ? m_bitmap->width() : 0; }
+    int Height() const { return m_bitmap ? m_bitmap->height() : 0; }
     TCanvasQuality Quality() const { return m_quality; }
 
     void BeginScene();
@@ -154,8 +154,6 @@ private:
     QImage* m_bitmap = nullptr;
     bool m_ownBitmap = false;
     std::unique_ptr<TCanvas> m_canvas;
-    int m_width = 0;
-    int m_height = 0;
     bool m_invalid = false;
 };
 
