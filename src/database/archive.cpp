@@ -52,10 +52,7 @@ TODAHeader TODAHeader::parse(const std::uint8_t* p)
 
 QString TODAHeader::indexFieldName() const
 {
-    QString s;
-    for (int i = 0; i < 15 && hdaIndexFieldname[size_t(i)] != 0; ++i)
-        s += QChar(std::uint8_t(hdaIndexFieldname[size_t(i)]));
-    return s;
+    return AnsiBufToStr(hdaIndexFieldname.data(), 15);
 }
 
 // ---- reading ----
@@ -371,8 +368,7 @@ bool TODFFile::CreateArchive(const QString& aName, TODFProcessingViewProc viewPr
     TODAHeader hda;
     if (odfIndexer) {
         hda.hdaIndexed = 1;
-        const QByteArray name = base::EncodeAnsi(odfIndexer->FieldName()).left(15);
-        std::memcpy(hda.hdaIndexFieldname.data(), name.constData(), size_t(name.size()));
+        StrToAnsiBuf(odfIndexer->FieldName(), hda.hdaIndexFieldname.data(), 15);
         hda.hdaIndexCaseSensitive = odfIndexer->CaseSensitive() ? 1 : 0;
         hda.hdaIndexAdvanced = odfIndexer->Advanced() ? 1 : 0;
     }

@@ -1,6 +1,7 @@
 #include "database/odf_format.h"
 
 #include "base/bytes.h"
+#include "base/general_types.h"
 
 #include <cmath>
 #include <cstring>
@@ -122,10 +123,7 @@ TODFField TODFField::parse(const std::uint8_t* p)
 
 QString TODFField::name() const
 {
-    QString s;
-    for (int i = 0; i < 10 && ofName[size_t(i)] != 0; ++i)
-        s.append(QChar(char16_t(std::uint8_t(ofName[size_t(i)]))));
-    return s;
+    return AnsiBufToStr(ofName.data(), 10);
 }
 
 void TMemoField::store(std::uint8_t* p) const
