@@ -62,15 +62,6 @@ QByteArray alphaPlaneOf(const QImage& img)
     return opaque ? QByteArray() : buf;
 }
 
-void drawPiece(QPainter& canvas, const QRectF& dst, const QImage& img, const QRectF& src, float opacity)
-{
-    canvas.save();
-    canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    canvas.setOpacity(std::clamp(opacity, 0.0f, 1.0f));
-    canvas.drawImage(dst, img, src);
-    canvas.restore();
-}
-
 bool isDexName(const QString& fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
@@ -113,6 +104,15 @@ QRgb unpremultiplyOpaque(QRgb p)
 }
 
 } // namespace
+
+void DrawImagePart(QPainter& canvas, const QRectF& dst, const QImage& img, const QRectF& src, float opacity)
+{
+    canvas.save();
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    canvas.setOpacity(std::clamp(opacity, 0.0f, 1.0f));
+    canvas.drawImage(dst, img, src);
+    canvas.restore();
+}
 
 // ---- header ----
 
@@ -773,7 +773,7 @@ void TDibObject::Draw(QPainter& canvas, QPointF pt, float scale, float opacity) 
 {
     if (IsEmpty() || !(scale > 0))
         return;
-    drawPiece(canvas, QRectF(pt, QSizeF(m_width / double(scale), m_height / double(scale))), m_image,
+    DrawImagePart(canvas, QRectF(pt, QSizeF(m_width / double(scale), m_height / double(scale))), m_image,
               QRectF(0, 0, m_width, m_height), opacity);
 }
 
@@ -789,7 +789,7 @@ void TDibObject::DrawFrame(QPainter& canvas, QPointF pt, int frameIdx, float sca
     const double s = scale;
     const QRectF dst(pt.x() + it->Offset.x() / s, pt.y() + it->Offset.y() / s, it->Size.width() / s,
                      it->Size.height() / s);
-    drawPiece(canvas, dst, m_image, QRectF(QPointF(it->Position), QSizeF(it->Size)), opacity);
+    DrawImagePart(canvas, dst, m_image, QRectF(QPointF(it->Position), QSizeF(it->Size)), opacity);
 }
 
 void TDibObject::DrawLargeImage(QPainter& canvas, const QRectF& sRt, const QRectF& dRt, float opacity) const
@@ -800,7 +800,7 @@ void TDibObject::DrawLargeImage(QPainter& canvas, const QRectF& sRt, const QRect
         return;
     }
     if (!IsEmpty())
-        drawPiece(canvas, dRt, m_image, sRt, opacity);
+        DrawImagePart(canvas, dRt, m_image, sRt, opacity);
 }
 
 void TDibObject::Draw9Patches(QPainter& canvas, const QRectF& rt, float scale, float opacity) const
@@ -828,7 +828,7 @@ void TDibObject::Draw9Patches(QPainter& canvas, const QRectF& rt, float scale, f
             const QRectF src(QPointF(sx[col], sy[row]), QPointF(sx[col + 1], sy[row + 1]));
             if (!(src.width() > 0 && src.height() > 0))
                 continue;
-            drawPiece(canvas, QRectF(dx[col], dy[row], dw[col], dh[row]), m_image, src, opacity);
+            DrawImagePart(canvas, QRectF(dx[col], dy[row], dw[col], dh[row]), m_image, src, opacity);
         }
 }
 

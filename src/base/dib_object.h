@@ -26,6 +26,10 @@ namespace lumora::base {
 
 class TLargeImage;
 
+// Draws the src part of img into dst, smoothly, at opacity (clamped to 0..1); the painter's
+// state is left as it was.
+void DrawImagePart(QPainter& canvas, const QRectF& dst, const QImage& img, const QRectF& src, float opacity);
+
 // The stored DEX record header.
 inline constexpr std::uint32_t kDexIdentifier = 0x0000DE0A;
 inline constexpr std::uint32_t kDexVersion1 = MakeLong(0, 1);

@@ -51,13 +51,8 @@ std::vector<TRect> cuts(int w, int h, int max)
 
 void TLargeImageItem::Draw(QPainter& canvas, double x, double y, double scaleX, double scaleY, float opacity) const
 {
-    if (Image.isNull())
-        return;
-    canvas.save();
-    canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    canvas.setOpacity(std::clamp(opacity, 0.0f, 1.0f));
-    canvas.drawImage(QRectF(x, y, Width() * scaleX, Height() * scaleY), Image, QRectF(Image.rect()));
-    canvas.restore();
+    if (!Image.isNull())
+        DrawImagePart(canvas, QRectF(x, y, Width() * scaleX, Height() * scaleY), Image, QRectF(Image.rect()), opacity);
 }
 
 TLargeImage::TLargeImage(int maxDimension) : m_max(maxDimension) {}
