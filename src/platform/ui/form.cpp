@@ -52,6 +52,13 @@ bool buttonFromQt(Qt::MouseButton b, TMouseButton& out)
     }
 }
 
+// The character a key event types; none (0) for keys that type nothing printable.
+QChar keyCharOf(const QKeyEvent* e)
+{
+    const QString text = e->text();
+    return !text.isEmpty() && text[0].isPrint() ? text[0] : QChar(0);
+}
+
 Qt::CursorShape cursorShape(TCursor c)
 {
     switch (c) {
@@ -201,18 +208,14 @@ protected:
     {
         if (!form_)
             return;
-        const QString text = e->text();
-        const QChar ch = !text.isEmpty() && text[0].isPrint() ? text[0] : QChar(0);
-        form_->HandleKeyDown(VirtualKeyFromQt(e->key()), ch, shiftFromQt(e->modifiers()));
+        form_->HandleKeyDown(VirtualKeyFromQt(e->key()), keyCharOf(e), shiftFromQt(e->modifiers()));
     }
 
     void keyReleaseEvent(QKeyEvent* e) override
     {
         if (!form_)
             return;
-        const QString text = e->text();
-        const QChar ch = !text.isEmpty() && text[0].isPrint() ? text[0] : QChar(0);
-        form_->HandleKeyUp(VirtualKeyFromQt(e->key()), ch, shiftFromQt(e->modifiers()));
+        form_->HandleKeyUp(VirtualKeyFromQt(e->key()), keyCharOf(e), shiftFromQt(e->modifiers()));
     }
 
     // Tab is a key like the others: the form moves the focus among its controls.
