@@ -62,9 +62,10 @@ void TRectangle::Paint(QPainter& canvas)
     const bool stroke = stroke_.alpha() > 0 && strokeThickness_ > 0 && sides_ != 0;
     const double half = stroke ? strokeThickness_ / 2.0 : 0.0;
     const QRectF inner = LocalRect().adjusted(half, half, -half, -half);
+    const QPainterPath path = rounded ? roundedPath(inner, xRadius_, yRadius_, corners_) : QPainterPath();
     if (fill_.alpha() > 0) {
         if (rounded)
-            canvas.fillPath(roundedPath(inner, xRadius_, yRadius_, corners_), fill_);
+            canvas.fillPath(path, fill_);
         else
             canvas.fillRect(inner, fill_);
     }
@@ -77,7 +78,7 @@ void TRectangle::Paint(QPainter& canvas)
     canvas.setBrush(Qt::NoBrush);
     if (sides_ == kAllSides) {
         if (rounded)
-            canvas.drawPath(roundedPath(inner, xRadius_, yRadius_, corners_));
+            canvas.drawPath(path);
         else
             canvas.drawRect(inner);
         return;
