@@ -246,7 +246,7 @@ int TODFFile::SeekAnsi(QByteArrayView text)
     auto entry = [&]() {
         if (key->FieldType() == ftChar)
             return key->fb() ? QByteArray(1, char(key->fb())) : QByteArray();
-        return key->fs().left(255);
+        return key->fs();
     };
     // The probes read only the key field from the file (after writing back a pending edit);
     // the table moves once, to the result. An archive's records are read whole, and a
@@ -293,9 +293,9 @@ int TODFFile::SeekWide(QStringView text)
     char16_t units[128];
     const TSeekResult r = IndexSeekExact(Reccount(), [&](std::uint32_t pos) {
         if (direct)
-            return matcher.Exact(wideOf(raw, readFieldAt(pos, *key, raw), units).left(255));
+            return matcher.Exact(wideOf(raw, readFieldAt(pos, *key, raw), units));
         Go(pos);
-        return matcher.Exact(QStringView(key->fu().left(255)));
+        return matcher.Exact(QStringView(key->fu()));
     });
     if (!r.Found) {
         Go(Reccount());
@@ -323,7 +323,7 @@ int TODFFile::SeekNearAnsi(QByteArrayView text)
         if (direct)
             return matcher.Near(QByteArrayView(raw, readFieldAt(pos, *key, raw)));
         Go(pos);
-        const QByteArray e = key->fs().left(255);
+        const QByteArray e = key->fs();
         if (OnStrNearComp) {
             int result = 0;
             OnStrNearComp(this, e, sought, int(sought.size()), result);
@@ -356,7 +356,7 @@ int TODFFile::SeekNearWide(QStringView text)
         if (direct)
             return matcher.Near(wideOf(raw, readFieldAt(pos, *key, raw), units));
         Go(pos);
-        return matcher.Near(QStringView(key->fu().left(256)));
+        return matcher.Near(QStringView(key->fu()));
     });
     if (r.Position != 0)
         Go(r.Position);
