@@ -178,15 +178,10 @@ void TDGDibContext::Rectangle(float x1, float y1, float x2, float y2, int lineWi
         return;
     c->SetMatrix(QTransform());
     c->Stroke.Color = ColorToAlpha(color);
-    c->Stroke.Thickness = 1;
     c->Stroke.Dash = TStrokeDash::Solid;
     c->Stroke.Join = TStrokeJoin::Miter;
     c->Stroke.Cap = TStrokeCap::Flat;
-    QRectF r(QPointF(x1, y1), QPointF(x2, y2));
-    for (int i = 0; i < lineWidth; ++i) {
-        FrameThinRect(c, r, opacity / 100.0f);
-        r.adjust(1, 1, -1, -1);
-    }
+    DrawRectBorder(c, QRectF(QPointF(x1, y1), QPointF(x2, y2)), lineWidth, opacity / 100.0f);
 }
 
 void TDGDibContext::Rectangle(const QPointF& pt, float width, float height, int lineWidth,
@@ -258,6 +253,34 @@ void DrawZigzagLine(TCanvas* canvas, float x1, float y, float x2, int amplitude,
     }
 }
 
+namespace {
+
+// The straight-line underline styles with lines h pixels thick: 1, 5, 7, 9 and 11 one band
+// of 2h lines; 3 two such bands a line apart; 4 two bands of h lines h apart; any other
+// style one band of h lines.
+void DrawUnderlineBands(TCanvas* canvas, float x1, float y, float x2, std::uint16_t style, int h,
+                        std::uint16_t opacity, float scale)
+{
+    switch (style) {
+    case 1:
+    case 5:
+    case 7:
+    case 9:
+    case 11: DrawLineBand(canvas, x1, y, x2, 2 * h, opacity, scale); break;
+    case 3:
+        DrawLineBand(canvas, x1, y, x2, 2 * h, opacity, scale);
+        DrawLineBand(canvas, x1, y + float(2 * h + 1), x2, 2 * h, opacity, scale);
+        break;
+    case 4:
+        DrawLineBand(canvas, x1, y, x2, h, opacity, scale);
+        DrawLineBand(canvas, x1, y + float(2 * h), x2, h, opacity, scale);
+        break;
+    default: DrawLineBand(canvas, x1, y, x2, h, opacity, scale); break; // 2, 6, 8, 10, 12, others
+    }
+}
+
+} // namespace
+
 void DrawTextUnderline(TCanvas* canvas, float x, float y, int textWidth, int textHeight,
                        std::uint16_t style, int gap, int thickness, TColor color,
                        std::uint16_t opacity)
@@ -271,25 +294,12 @@ void DrawTextUnderline(TCanvas* canvas, float x, float y, int textWidth, int tex
     const float y0 = y + float(textHeight) + float(gap);
     const float x2 = x + float(textWidth);
     switch (style) {
-    case 1:
-    case 5:
-    case 7:
-    case 9:
-    case 11: DrawLineBand(canvas, x, y0, x2, 2 * h, opacity, 1); break;
-    case 3:
-        DrawLineBand(canvas, x, y0, x2, 2 * h, opacity, 1);
-        DrawLineBand(canvas, x, y0 + float(2 * h + 1), x2, 2 * h, opacity, 1);
-        break;
-    case 4:
-        DrawLineBand(canvas, x, y0, x2, h, opacity, 1);
-        DrawLineBand(canvas, x, y0 + float(2 * h), x2, h, opacity, 1);
-        break;
     case 13: DrawZigzagLine(canvas, x, y0, x2, thickness, opacity, 1); break;
     case 14:
         DrawZigzagLine(canvas, x, y0, x2, thickness, opacity, 1);
         DrawZigzagLine(canvas, x, y0 - float(h), x2, thickness, opacity, 1);
         break;
-    default: DrawLineBand(canvas, x, y0, x2, h, opacity, 1); break; // 2, 6, 8, 10, 12, others
+    default: DrawUnderlineBands(canvas, x, y0, x2, style, h, opacity, 1); break;
     }
 }
 
@@ -330,25 +340,12 @@ void DrawUnderlineSample(TCanvas* canvas, const QRect& itemRect, std::uint16_t s
     const float x1 = float(left + 4);
     const float x2 = float(right - 4);
     switch (style) {
-    case 1:
-    case 5:
-    case 7:
-    case 9:
-    case 11: DrawLineBand(canvas, x1, yc, x2, 2, 100, scale); break;
-    case 3:
-        DrawLineBand(canvas, x1, yc, x2, 2, 100, scale);
-        DrawLineBand(canvas, x1, yc + 3, x2, 2, 100, scale);
-        break;
-    case 4:
-        DrawLineBand(canvas, x1, yc, x2, 1, 100, scale);
-        DrawLineBand(canvas, x1, yc + 2, x2, 1, 100, scale);
-        break;
     case 13: DrawZigzagLine(canvas, x1, yc, x2, 1, 100, scale); break;
     case 14:
         DrawZigzagLine(canvas, x1, yc, x2, 2, 100, scale);
         DrawZigzagLine(canvas, x1, yc + 1, x2, 2, 100, scale);
         break;
-    default: DrawLineBand(canvas, x1, yc, x2, 1, 100, scale); break;
+    default: DrawUnderlineBands(canvas, x1, yc, x2, style, 1, 100, scale); break;
     }
 }
 
