@@ -18,6 +18,22 @@ void setDpi(QImage& image)
     image.setDotsPerMeterY(3780);
 }
 
+bool write(QImageWriter& writer, const QImage& image, int quality)
+{
+    writer.setQuality(quality);
+    // JPEG has no alpha: flatten onto white rather than onto black.
+    if (writer.format() == "jpeg" && image.hasAlphaChannel()) {
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        {
+            QPainter p(&flat);
+            p.drawImage(0, 0, image);
+        }
+        return writer.write(flat);
+    }
+    return writer.write(image);
+}
+
 } // namespace
 
 QImage NewBitmap(int width, int height)
@@ -68,18 +84,7 @@ bool SaveBitmap(const QImage& image, const QString& path, int quality)
     if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
         format = "jpeg";
     QImageWriter writer(path, format);
-    writer.setQuality(quality);
-    // JPEG has no alpha: flatten onto white rather than onto black.
-    if (format == "jpeg" && image.hasAlphaChannel()) {
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        {
-            QPainter p(&flat);
-            p.drawImage(0, 0, image);
-        }
-        return writer.write(flat);
-    }
-    return writer.write(image);
+    return write(writer, image, quality);
 }
 
 QByteArray EncodeBitmap(const QImage& image, TBitmapCodec codec, int quality)
@@ -90,20 +95,7 @@ QByteArray EncodeBitmap(const QImage& image, TBitmapCodec codec, int quality)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, codec == TBitmapCodec::Png ? "png" : "jpeg");
-    writer.setQuality(quality);
-    bool ok;
-    if (codec == TBitmapCodec::Jpeg && image.hasAlphaChannel()) {
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        {
-            QPainter p(&flat);
-            p.drawImage(0, 0, image);
-        }
-        ok = writer.write(flat);
-    } else {
-        ok = writer.write(image);
-    }
-    return ok ? bytes : QByteArray();
+    return write(writer, image, quality) ? bytes : QByteArray();
 }
 
 } // namespace lumora::ui

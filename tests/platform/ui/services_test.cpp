@@ -163,6 +163,14 @@ TEST(Bitmap, PngKeepsPixelsJpegIsClose)
     EXPECT_NEAR(decoded.pixelColor(12, 6).red(), 200, 6);
     ASSERT_TRUE(SaveBitmap(image, dir.filePath(QStringLiteral("b.JPG"))));
     EXPECT_FALSE(LoadBitmap(dir.filePath(QStringLiteral("b.JPG"))).isNull());
+    // JPEG has no alpha: transparent pixels come back white, saved or encoded.
+    const QImage clear = NewBitmap(8, 8);
+    ASSERT_TRUE(SaveBitmap(clear, dir.filePath(QStringLiteral("clear.jpeg"))));
+    for (const QImage& flat : {LoadBitmap(dir.filePath(QStringLiteral("clear.jpeg"))),
+                               LoadBitmapFromData(EncodeBitmap(clear, TBitmapCodec::Jpeg))}) {
+        ASSERT_EQ(flat.size(), clear.size());
+        EXPECT_GE(qGray(flat.pixel(4, 4)), 250);
+    }
 
     // Garbage and nothing decode to a null image, never a crash.
     EXPECT_TRUE(LoadBitmapFromData(QByteArray("\x89PNG\r\n\x1a\n garbage", 17)).isNull());
