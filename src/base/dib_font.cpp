@@ -287,13 +287,9 @@ QByteArray TDibFont::SaveToBuffer() const
         return QByteArray();
     TDibFontFileHeader h = Header;
     StampDibFontHeader(h);
-    h.dfChannels = kDibFontUsable;
+    h.dfChannels = imageChannels();
     if (SpecialFontWithAlpha)
         h.dfChannels |= kDibFontColorFont;
-    if (!FOImg.isNull())
-        h.dfChannels |= kDibFontHasOutline;
-    if (!FSImg.isNull())
-        h.dfChannels |= kDibFontHasShadow;
     QByteArray out = SerializeDibFontHeader(h);
     if (SpecialFontWithAlpha) {
         // The reader expects the count and the picture record; without an encoder the font
@@ -350,8 +346,7 @@ void TDibFont::LoadFontImage(const QString& fileName)
         return;
     SetFontImage(ink);
     SpecialFontWithAlpha = false;
-    Header.dfChannels = std::uint8_t(kDibFontUsable | (FOImg.isNull() ? 0 : kDibFontHasOutline)
-                                     | (FSImg.isNull() ? 0 : kDibFontHasShadow));
+    Header.dfChannels = imageChannels();
 }
 
 void TDibFont::LoadOutlineImage(const QString& fileName)
@@ -361,8 +356,7 @@ void TDibFont::LoadOutlineImage(const QString& fileName)
         return;
     FOImg = ink;
     TintImageInPlace(FOImg, FOutlineColor);
-    Header.dfChannels = std::uint8_t(kDibFontUsable | kDibFontHasOutline
-                                     | (FSImg.isNull() ? 0 : kDibFontHasShadow));
+    Header.dfChannels = imageChannels();
 }
 
 void TDibFont::LoadShadowImage(const QString& fileName)
@@ -372,8 +366,13 @@ void TDibFont::LoadShadowImage(const QString& fileName)
         return;
     FSImg = ink;
     TintImageInPlace(FSImg, FShadowColor);
-    Header.dfChannels = std::uint8_t(kDibFontUsable | (FOImg.isNull() ? 0 : kDibFontHasOutline)
-                                     | kDibFontHasShadow);
+    Header.dfChannels = imageChannels();
+}
+
+std::uint8_t TDibFont::imageChannels() const
+{
+    return std::uint8_t(kDibFontUsable | (FOImg.isNull() ? 0 : kDibFontHasOutline)
+                        | (FSImg.isNull() ? 0 : kDibFontHasShadow));
 }
 
 // ---- colours ----

@@ -231,6 +231,8 @@ private:
     bool readFont(QIODevice* stream, bool reload);
     void dropImages();
     void addColorItem(TColor c, QImage bitmap);
+    // The channel bits of a usable font with the outline and shadow images it holds.
+    std::uint8_t imageChannels() const;
     float drawChar(TCanvas* canvas, const QImage& img, char16_t ch, float x, float y,
                    float opacity);
     float drawGlyph(TCanvas* canvas, const QImage& img, int slot, float x, float y,
