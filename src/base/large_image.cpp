@@ -28,21 +28,21 @@ TRect regionFrom(const char* p)
     return TRect{readI32(p), readI32(p + 4), readI32(p + 8), readI32(p + 12)};
 }
 
-// The cuts of a picture of w x h into tiles of at most max: one tile when it fits,
-// else columns when it is too wide, else rows.
-std::vector<TRect> cuts(int w, int h, int max)
+// The cuts of a picture of w x h into strips at most max long: one piece when it fits
+// (or max <= 0), else rows when vertical, columns otherwise.
+std::vector<TRect> strips(int w, int h, int max, bool vertical)
 {
     std::vector<TRect> out;
     if (w <= 0 || h <= 0)
         return out;
     if (max <= 0 || (w <= max && h <= max)) {
         out.push_back({0, 0, w, h});
-    } else if (w > max) {
-        for (int x = 0; x < w; x += max)
-            out.push_back({x, 0, std::min(w, x + max), h});
-    } else {
+    } else if (vertical) {
         for (int y = 0; y < h; y += max)
             out.push_back({0, y, w, std::min(h, y + max)});
+    } else {
+        for (int x = 0; x < w; x += max)
+            out.push_back({x, 0, std::min(w, x + max), h});
     }
     return out;
 }
@@ -76,7 +76,8 @@ void TLargeImage::SplitFromBitmap(const QImage& bitmap)
 {
     if (bitmap.isNull())
         return;
-    for (const TRect& r : cuts(bitmap.width(), bitmap.height(), m_max)) {
+    // Columns when the picture is too wide, else rows.
+    for (const TRect& r : strips(bitmap.width(), bitmap.height(), m_max, bitmap.width() <= m_max)) {
         TLargeImageItem it;
         it.Region = r;
         it.Image = ToPremultiplied(bitmap.copy(r.Left, r.Top, r.Width(), r.Height()));
@@ -113,19 +114,9 @@ bool TLargeImage::AddBitmapFromFile(const QString& fileName, bool vertical)
         return false;
     const QImage& bm = dib->Image();
     const int w = bm.width(), h = bm.height();
-    if (m_max <= 0 || (w <= m_max && h <= m_max)) {
-        m_items.push_back({bm, {0, 0, w, h}});
-    } else if (vertical) {
-        for (int y = 0; y < h; y += m_max) {
-            const TRect r{0, y, w, std::min(h, y + m_max)};
-            m_items.push_back({bm.copy(r.Left, r.Top, r.Width(), r.Height()), r});
-        }
-    } else {
-        for (int x = 0; x < w; x += m_max) {
-            const TRect r{x, 0, std::min(w, x + m_max), h};
-            m_items.push_back({bm.copy(r.Left, r.Top, r.Width(), r.Height()), r});
-        }
-    }
+    const std::vector<TRect> parts = strips(w, h, m_max, vertical);
+    for (const TRect& r : parts)
+        m_items.push_back({parts.size() == 1 ? bm : bm.copy(r.Left, r.Top, r.Width(), r.Height()), r});
     layout(vertical, true);
     return true;
 }

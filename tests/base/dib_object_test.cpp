@@ -262,6 +262,39 @@ TEST(LargeImage, SplitTable)
     EXPECT_TRUE(dib.UsingLargeImage());
 }
 
+// Pictures added from files are cut in the direction asked for, then laid end to end.
+TEST(LargeImage, AddBitmapFromFileCutsAndLaysOutStrips)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("strip.png"));
+    QImage pic = solid(30, 10, 0xFF0000FFu);
+    {
+        QPainter p(&pic);
+        p.fillRect(QRect(24, 8, 6, 2), QColor(255, 0, 0));
+    }
+    ASSERT_TRUE(pic.save(file));
+    struct Case { int max; bool vertical; std::vector<TRect> regions; };
+    const Case cases[] = {
+        {8, true, {{0, 0, 8, 8}, {0, 8, 8, 10}}},
+        {8, false, {{0, 0, 8, 8}, {8, 0, 16, 8}, {16, 0, 24, 8}, {24, 0, 30, 8}}},
+        {40, true, {{0, 0, 40, 10}}},
+    };
+    for (const auto& c : cases) {
+        TLargeImage li(c.max);
+        ASSERT_TRUE(li.AddBitmapFromFile(file, c.vertical));
+        ASSERT_EQ(li.SubImageCount(), int(c.regions.size())) << c.max << ' ' << c.vertical;
+        for (std::size_t i = 0; i < c.regions.size(); ++i)
+            EXPECT_EQ(li.Item(int(i)).Region, c.regions[i]) << c.max << ' ' << c.vertical << " tile " << i;
+        EXPECT_EQ(li.Width(), 30);
+        EXPECT_EQ(li.Height(), 10);
+        const TLargeImageItem& last = li.Item(li.SubImageCount() - 1);
+        EXPECT_EQ(last.Image.pixel(last.Width() - 1, last.Height() - 1), 0xFFFF0000u);
+    }
+    TLargeImage none(8);
+    EXPECT_FALSE(none.AddBitmapFromFile(dir.filePath(QStringLiteral("missing.png")), true));
+    EXPECT_EQ(none.SubImageCount(), 0);
+}
+
 TEST(LargeImage, DrawPlacesTilesByScale)
 {
     TLargeImage li(100);
