@@ -34,15 +34,7 @@ std::optional<QByteArray> memoData(TODFObj* obj, std::uint32_t pos, const QStrin
 // UTF-16 (little-endian) text up to its first 0 character; an odd last byte is dropped.
 QString utf16Text(QByteArrayView bytes)
 {
-    const qsizetype units = bytes.size() / 2;
-    QString s;
-    s.reserve(units);
-    for (qsizetype i = 0; i < units; ++i) {
-        const char16_t u = char16_t(std::uint8_t(bytes[2 * i]) | (std::uint8_t(bytes[2 * i + 1]) << 8));
-        if (u == 0) break;
-        s.append(QChar(u));
-    }
-    return s;
+    return ReadUtf16Text(bytes.data(), bytes.size() / 2);
 }
 
 QString utf8Text(QByteArrayView bytes)

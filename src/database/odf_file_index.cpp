@@ -3,7 +3,6 @@
 
 #include "database/odf_file.h"
 
-#include "base/bytes.h"
 #include "base/general_types.h"
 
 namespace lumora::database {
@@ -179,17 +178,10 @@ qsizetype TODFFile::readFieldAt(std::uint32_t pos, const TStructItem& key, char*
 }
 
 namespace {
-// The UTF-16 text of a field's stored bytes, up to its terminator, in units (room for 128).
+// The UTF-16 text of a field's n stored bytes, up to its terminator, in units (room for 128).
 QStringView wideOf(const char* raw, qsizetype n, char16_t* units)
 {
-    qsizetype k = 0;
-    for (; 2 * k + 1 < n; ++k) {
-        const std::uint16_t u = readU16(raw + 2 * k);
-        if (u == 0)
-            break;
-        units[k] = char16_t(u);
-    }
-    return QStringView(units, k);
+    return QStringView(units, ReadUtf16Units(raw, n / 2, units));
 }
 } // namespace
 

@@ -179,6 +179,30 @@ TODFDate TODFDate::load(const std::uint8_t* p)
     return TODFDate{readU16(p), readU8(p + 2), readU8(p + 3)};
 }
 
+// ---- stored UTF-16 text ----
+
+qsizetype ReadUtf16Units(const void* bytes, qsizetype units, char16_t* out)
+{
+    const auto* p = static_cast<const std::uint8_t*>(bytes);
+    qsizetype n = 0;
+    for (; n < units; ++n) {
+        const std::uint16_t u = readU16(p + 2 * n);
+        if (u == 0)
+            break;
+        out[n] = char16_t(u);
+    }
+    return n;
+}
+
+QString ReadUtf16Text(const void* bytes, qsizetype units)
+{
+    if (units <= 0)
+        return {};
+    QString s(units, Qt::Uninitialized);
+    s.truncate(ReadUtf16Units(bytes, units, reinterpret_cast<char16_t*>(s.data())));
+    return s;
+}
+
 // ---- 6-byte real ----
 
 double Real48ToDouble(const std::uint8_t* p)

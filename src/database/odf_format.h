@@ -122,6 +122,13 @@ struct TODFDate {
     friend bool operator==(const TODFDate&, const TODFDate&) = default;
 };
 
+// ---- stored UTF-16 text ----
+// The little-endian UTF-16 units at bytes (at most `units` of them), ending before the first
+// 0 unit: copied to out (room for `units`), their count returned.
+qsizetype ReadUtf16Units(const void* bytes, qsizetype units, char16_t* out);
+// The same text as a QString.
+QString ReadUtf16Text(const void* bytes, qsizetype units);
+
 // ---- the 6-byte real ----
 double Real48ToDouble(const std::uint8_t* p);
 // Rounds to the 39-bit fraction (a remainder of one half or more rounds up). Magnitudes below

@@ -150,16 +150,7 @@ QString TStructItem::fu() const
     const int room = m_record ? int(std::max<qint64>(0, m_recordSize - qint64(m_field.ofPosition))) : 0;
     const int units = std::min<int>(m_field.ofLength, room) / 2;
     const auto* p = units > 0 ? at(units * 2) : nullptr;
-    if (!p)
-        return {};
-    QString s;
-    for (int i = 0; i < units; ++i) {
-        const std::uint16_t u = readU16(p + 2 * i);
-        if (u == 0)
-            break;
-        s.append(QChar(char16_t(u)));
-    }
-    return s;
+    return p ? ReadUtf16Text(p, units) : QString();
 }
 
 void TStructItem::setFu(QStringView text)
