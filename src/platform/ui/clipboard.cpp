@@ -10,6 +10,12 @@ namespace {
 
 QClipboard* board() { return QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr; }
 
+const QMimeData* contents()
+{
+    QClipboard* c = board();
+    return c ? c->mimeData() : nullptr;
+}
+
 } // namespace
 
 QString TClipboard::MimeType(const QString& type)
@@ -31,8 +37,7 @@ QString TClipboard::Text()
 
 bool TClipboard::HasText()
 {
-    QClipboard* c = board();
-    const QMimeData* m = c ? c->mimeData() : nullptr;
+    const QMimeData* m = contents();
     return m && m->hasText();
 }
 
@@ -48,15 +53,13 @@ void TClipboard::SetData(const QString& type, const QByteArray& data)
 
 QByteArray TClipboard::Data(const QString& type)
 {
-    QClipboard* c = board();
-    const QMimeData* m = c ? c->mimeData() : nullptr;
+    const QMimeData* m = contents();
     return m ? m->data(MimeType(type)) : QByteArray();
 }
 
 bool TClipboard::HasData(const QString& type)
 {
-    QClipboard* c = board();
-    const QMimeData* m = c ? c->mimeData() : nullptr;
+    const QMimeData* m = contents();
     return m && m->hasFormat(MimeType(type));
 }
 
