@@ -68,29 +68,30 @@ TQRTResourceFile::~TQRTResourceFile()
         m_file.unmap(const_cast<uchar*>(m_map));
 }
 
+const TResourceInfo* TQRTResourceFile::entry(int id) const
+{
+    return m_valid && id >= 1 && id <= m_count ? &m_entries[std::size_t(id - 1)] : nullptr;
+}
+
 bool TQRTResourceFile::entryBytes(int id, QByteArrayView& out) const
 {
-    if (!m_valid || id < 1 || id > m_count)
+    const TResourceInfo* e = entry(id);
+    if (!e || std::uint64_t(e->Position) + e->Size > std::uint64_t(m_bytes.size()))
         return false;
-    const TResourceInfo& e = m_entries[std::size_t(id - 1)];
-    if (std::uint64_t(e.Position) + e.Size > std::uint64_t(m_bytes.size()))
-        return false;
-    out = m_bytes.sliced(qsizetype(e.Position), qsizetype(e.Size));
+    out = m_bytes.sliced(qsizetype(e->Position), qsizetype(e->Size));
     return true;
 }
 
 std::unique_ptr<TDibObject> TQRTResourceFile::GetDibObject(int id) const
 {
-    if (!m_valid || id < 1 || id > m_count)
-        return nullptr;
-    const TResourceInfo& e = m_entries[std::size_t(id - 1)];
-    if (e.Style >= kResourceStyleData)
+    const TResourceInfo* e = entry(id);
+    if (!e || e->Style >= kResourceStyleData)
         return nullptr;
     auto dib = std::make_unique<TDibObject>(false);
-    if (e.Position >= std::uint64_t(m_bytes.size()))
+    if (e->Position >= std::uint64_t(m_bytes.size()))
         return dib;
     // The record is read against the rest of the file; its own sizes bound it.
-    ByteReader r(m_bytes.sliced(qsizetype(e.Position)));
+    ByteReader r(m_bytes.sliced(qsizetype(e->Position)));
     if (!dib->LoadFromBuffer(r))
         return dib; // a refused record leaves zero insets, not bytes read from its middle
     if (!m_oldVersion) {

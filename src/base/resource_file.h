@@ -81,6 +81,8 @@ public:
     static bool IsValidResourceFile(const QString& fileName);
 
 private:
+    // The directory entry of a numbered entry (1..Count()); null outside.
+    const TResourceInfo* entry(int id) const;
     // The bytes of the entry when it lies inside the file.
     bool entryBytes(int id, QByteArrayView& out) const;
 
