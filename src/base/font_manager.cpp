@@ -421,22 +421,21 @@ bool TDibFontManager::CreateContainerFromPath(const QString& folder, const QStri
     return CreateContainer(fileName, files);
 }
 
-TDibFontAttributes* TDibFontManager::lookUp(const QString& name, int size, bool bold, bool italic) const
+const TDibFontPackageFileItem* TDibFontManager::packageOf(const QString& name) const
 {
     for (const auto& p : m_packages) {
         if (p->Matchname(name))
-            return p->FindFont(size, bold, italic);
+            return p.get();
     }
     return nullptr;
 }
 
 TDibFont* TDibFontManager::CreateFont(const QString& name, int size, bool bold, bool italic)
 {
-    bool matched = false;
-    for (const auto& p : m_packages)
-        matched = matched || p->Matchname(name);
-    TDibFontAttributes* a = matched ? lookUp(name, size, bold, italic)
-                                    : lookUp(QStringLiteral("Arial"), size, bold, italic);
+    const TDibFontPackageFileItem* package = packageOf(name);
+    if (!package)
+        package = packageOf(QStringLiteral("Arial"));
+    TDibFontAttributes* a = package ? package->FindFont(size, bold, italic) : nullptr;
     if (!a)
         return nullptr;
 

@@ -158,7 +158,8 @@ private:
     void registerPackage(QIODevice& dev, std::int64_t base, std::int64_t limit,
                          const QString& fileName);
     QString fullName(const QString& file) const;
-    TDibFontAttributes* lookUp(const QString& name, int size, bool bold, bool italic) const;
+    // The first package whose names include name, else null.
+    const TDibFontPackageFileItem* packageOf(const QString& name) const;
 
     std::vector<std::unique_ptr<TDibFontPackageFileItem>> m_packages;
     std::vector<std::unique_ptr<TDibFontAttributes>> m_fonts;
