@@ -20,6 +20,16 @@ struct AlignCase {
     QRectF expected;
 };
 
+// A child of `parent` (which owns it) of the given size, then aligned.
+TControl* addAligned(TControl& parent, TAlignLayout align, float width, float height)
+{
+    auto* c = new TControl(&parent);
+    c->SetSize(width, height);
+    c->SetParent(&parent);
+    c->SetAlign(align);
+    return c;
+}
+
 // Parent 200 x 100 with padding (10, 5, 20, 15): client area x 10..180, y 5..85.
 const AlignCase kCases[] = {
     {"None", TAlignLayout::None, TBounds(3), {1, 2, 30, 20}, {1, 2, 30, 20}},
@@ -64,21 +74,14 @@ TEST(Alignment, KindsStackInOrder)
 {
     TControl parent;
     parent.SetSize(300, 200);
-    const auto make = [&](TAlignLayout a, float w, float h) {
-        auto* c = new TControl(&parent);
-        c->SetSize(w, h);
-        c->SetParent(&parent);
-        c->SetAlign(a);
-        return c;
-    };
-    TControl* client = make(TAlignLayout::Client, 10, 10); // first child, placed last
-    TControl* left = make(TAlignLayout::Left, 40, 10);
-    TControl* top1 = make(TAlignLayout::Top, 10, 20);
-    TControl* top2 = make(TAlignLayout::Top, 10, 30);
-    TControl* mostTop = make(TAlignLayout::MostTop, 10, 15);
-    TControl* right = make(TAlignLayout::Right, 25, 10);
-    TControl* bottom = make(TAlignLayout::Bottom, 10, 35);
-    TControl* contents = make(TAlignLayout::Contents, 10, 10);
+    TControl* client = addAligned(parent, TAlignLayout::Client, 10, 10); // first child, placed last
+    TControl* left = addAligned(parent, TAlignLayout::Left, 40, 10);
+    TControl* top1 = addAligned(parent, TAlignLayout::Top, 10, 20);
+    TControl* top2 = addAligned(parent, TAlignLayout::Top, 10, 30);
+    TControl* mostTop = addAligned(parent, TAlignLayout::MostTop, 10, 15);
+    TControl* right = addAligned(parent, TAlignLayout::Right, 25, 10);
+    TControl* bottom = addAligned(parent, TAlignLayout::Bottom, 10, 35);
+    TControl* contents = addAligned(parent, TAlignLayout::Contents, 10, 10);
 
     EXPECT_EQ(mostTop->BoundsRect(), QRectF(0, 15 - 15, 300, 15));
     // Top and Bottom take their place before Left and Right.
@@ -109,22 +112,15 @@ TEST(Alignment, MostKindsTakeWholeEdgesBeforeThePlainOnes)
 {
     TControl parent;
     parent.SetSize(300, 200);
-    const auto make = [&](TAlignLayout a, float w, float h) {
-        auto* c = new TControl(&parent);
-        c->SetSize(w, h);
-        c->SetParent(&parent);
-        c->SetAlign(a);
-        return c;
-    };
     // Child order is the opposite of the placing order on purpose.
-    TControl* client = make(TAlignLayout::Client, 10, 10);
-    TControl* left = make(TAlignLayout::Left, 40, 10);
-    TControl* top = make(TAlignLayout::Top, 10, 20);
-    TControl* bottom = make(TAlignLayout::Bottom, 10, 5);
-    TControl* mostRight = make(TAlignLayout::MostRight, 25, 10);
-    TControl* mostLeft = make(TAlignLayout::MostLeft, 30, 10);
-    TControl* mostBottom = make(TAlignLayout::MostBottom, 10, 10);
-    TControl* mostTop = make(TAlignLayout::MostTop, 10, 15);
+    TControl* client = addAligned(parent, TAlignLayout::Client, 10, 10);
+    TControl* left = addAligned(parent, TAlignLayout::Left, 40, 10);
+    TControl* top = addAligned(parent, TAlignLayout::Top, 10, 20);
+    TControl* bottom = addAligned(parent, TAlignLayout::Bottom, 10, 5);
+    TControl* mostRight = addAligned(parent, TAlignLayout::MostRight, 25, 10);
+    TControl* mostLeft = addAligned(parent, TAlignLayout::MostLeft, 30, 10);
+    TControl* mostBottom = addAligned(parent, TAlignLayout::MostBottom, 10, 10);
+    TControl* mostTop = addAligned(parent, TAlignLayout::MostTop, 10, 15);
 
     const std::pair<TControl*, QRectF> expected[] = {
         {mostTop, {0, 0, 300, 15}},    {mostBottom, {0, 190, 300, 10}}, {mostLeft, {0, 15, 30, 175}},
