@@ -6,7 +6,6 @@
 #include "base/bytes.h"
 #include "base/general_types.h"
 
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cstring>
@@ -258,13 +257,6 @@ bool writeAll(QSaveFile& f, QByteArrayView bytes)
     return f.write(bytes.data(), bytes.size()) == bytes.size();
 }
 
-bool sameFilePath(const QString& a, const QString& b)
-{
-    const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return fa.absoluteFilePath() == fb.absoluteFilePath();
-}
-
 } // namespace
 
 bool TODFFile::openArchive()
@@ -343,7 +335,7 @@ bool TODFFile::archiveKeyOrder(QString& field, bool& caseSensitive, bool& advanc
 bool TODFFile::CreateArchive(const QString& aName, TODFProcessingViewProc viewProcessing)
 {
     if (FArchived || odfState != 0 || !odfStructure || aName.isEmpty()) return false;
-    if (sameFilePath(aName, odfFileName) || sameFilePath(aName, odfMemoFile)) return false;
+    if (isOwnFile(aName)) return false;
     writeBack();
 
     // The archive holds exactly the positions the table shows (through filter and index);

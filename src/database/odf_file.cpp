@@ -390,6 +390,18 @@ bool TODFFile::writeHeader()
     return true;
 }
 
+bool TODFFile::isOwnFile(const QString& path) const
+{
+    const QFileInfo target(path);
+    for (const QString& own : {odfFileName, odfMemoFile}) {
+        const QFileInfo fi(own);
+        if (target.exists() && fi.exists() ? target.canonicalFilePath() == fi.canonicalFilePath()
+                                           : target.absoluteFilePath() == fi.absoluteFilePath())
+            return true;
+    }
+    return false;
+}
+
 void TODFFile::updateIndexLimit()
 {
     if (odfIndexer)

@@ -250,6 +250,8 @@ private:
     TStructItem* memoField(const QString& aName) const;
     TStructItem* openField(const QString& aName) const; // the field while odfState is 0
     void updateIndexLimit();
+    // True when path names this table's file or its memo file (through links too).
+    bool isOwnFile(const QString& path) const;
     // The stored bytes of field key in the record at position pos, read straight from the
     // file into buf (room for 255 bytes) without moving the table: the probes of a search.
     // The count read, 0 for a position without a record.

@@ -7,8 +7,6 @@
 
 #include "base/general_types.h"
 
-#include <QFileInfo>
-
 #include <cmath>
 
 namespace lumora::database {
@@ -59,13 +57,6 @@ QByteArray withoutPunctuation(QByteArrayView s)
     for (char c : s)
         if (!punct.contains(c)) out.append(c);
     return out;
-}
-
-bool sameFile(const QString& a, const QString& b)
-{
-    const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return fa.absoluteFilePath() == fb.absoluteFilePath();
 }
 
 // Stores a formula's value into a field; false when the value does not fit the field.
@@ -364,7 +355,7 @@ bool TODFFile::CopyStructureTo(const QString& aName)
 {
     if (!odfStructure || aName.isEmpty()) return false;
     // Never replace this table's own files with an empty copy.
-    if (sameFile(aName, odfFileName) || sameFile(aName, odfMemoFile)) return false;
+    if (isOwnFile(aName)) return false;
     auto structure = std::make_unique<TODFStructure>();
     for (int i = 0; i < odfStructure->Count(); ++i) {
         const TStructItem* f = odfStructure->Fields(i);
