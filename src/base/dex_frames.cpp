@@ -2,13 +2,9 @@
 
 #include "base/general_types.h"
 
-#include <cmath>
-
 namespace lumora::base {
 
 namespace {
-
-int roundEven(double v) { return SaturateToInt(std::nearbyint(v)); }
 
 QByteArray encodeName(const QString& name)
 {
@@ -137,14 +133,14 @@ void TDexFrameList::Scale(float s)
 {
     auto sizeOf = [s](int v) { return SaturateToInt(double(float(s * float(v)) + 0.5f)); };
     for (auto& it : m_items) {
-        it.Position = QPoint(roundEven(double(s) * it.Position.x()), roundEven(double(s) * it.Position.y()));
-        it.Offset = QPoint(roundEven(double(s) * it.Offset.x()), roundEven(double(s) * it.Offset.y()));
+        it.Position = QPoint(RoundToInt(double(s) * it.Position.x()), RoundToInt(double(s) * it.Position.y()));
+        it.Offset = QPoint(RoundToInt(double(s) * it.Offset.x()), RoundToInt(double(s) * it.Offset.y()));
         it.Size = QSize(sizeOf(it.Size.width()), sizeOf(it.Size.height()));
         it.OriginSize = QSize(sizeOf(it.OriginSize.width()), sizeOf(it.OriginSize.height()));
         it.CalculateFlip();
     }
-    FWidth = roundEven(double(s) * FWidth);
-    FHeight = roundEven(double(s) * FHeight);
+    FWidth = RoundToInt(double(s) * FWidth);
+    FHeight = RoundToInt(double(s) * FHeight);
 }
 
 int TDexFrameList::DataSize() const

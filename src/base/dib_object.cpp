@@ -9,13 +9,10 @@
 #include <QImageWriter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace lumora::base {
 
 namespace {
-
-int roundEven(double v) { return SaturateToInt(std::nearbyint(v)); }
 
 QImage transparentImage(int width, int height)
 {
@@ -265,7 +262,7 @@ void TDibObject::ScaleTo(int width, int height)
 
 void TDibObject::Rescale(float s)
 {
-    ScaleTo(roundEven(double(s) * m_width), roundEven(double(s) * m_height));
+    ScaleTo(RoundToInt(double(s) * m_width), RoundToInt(double(s) * m_height));
     if (m_frames)
         m_frames->Scale(s);
 }
@@ -815,8 +812,8 @@ void TDibObject::Draw9Patches(QPainter& canvas, const QRectF& rt, float scale, f
     const double sy[4] = {0, T, H - B, H};
     // Destination columns and rows: fixed borders at their size / scale, the middle one
     // overlapping its neighbours by about a pixel so no seam shows.
-    const double midW = rt.width() - roundEven((L + R - 1) / s);
-    const double midH = rt.height() - roundEven((T + B - 1) / s);
+    const double midW = rt.width() - RoundToInt((L + R - 1) / s);
+    const double midH = rt.height() - RoundToInt((T + B - 1) / s);
     const double dx[3] = {rt.left(), rt.left() + L / s, rt.right() - R / s};
     const double dw[3] = {L / s, midW, R / s};
     const double dy[3] = {rt.top(), rt.top() + T / s, rt.bottom() - B / s};

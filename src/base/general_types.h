@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -38,6 +39,9 @@ constexpr int SaturateToInt(double v)
         return -2147483647 - 1;
     return static_cast<int>(v);
 }
+
+// The nearest int, halves to even (the default rounding mode), saturating as above.
+inline int RoundToInt(double v) { return SaturateToInt(std::nearbyint(v)); }
 
 // ---- packing ----
 
