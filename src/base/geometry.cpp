@@ -1,6 +1,7 @@
 #include "base/geometry.h"
 
-#include <climits>
+#include "base/general_types.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -19,16 +20,7 @@ int saturatingAdd(int a, double b)
 
 } // namespace
 
-int TruncToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    return int(v);
-}
+int TruncToInt(double v) { return SaturateToInt(v); }
 
 double LineAngle(float x1, float y1, float x2, float y2)
 {
