@@ -1,5 +1,6 @@
 #include "base/canvas_markup.h"
 
+#include "base/canvas_painter.h"
 #include "base/equation_row.h"
 
 #include <cmath>
@@ -86,9 +87,6 @@ bool IsDash(QChar c)
     return u == u'-' || u == 0x2013 || u == 0x2014;
 }
 
-// Round half to even, as every computed pixel value of the program.
-int RoundEven(double v) { return int(std::nearbyint(v)); }
-
 struct LineMeasure {
     int count = 0;   // characters of the line
     float width = 0; // pixels
@@ -155,7 +153,7 @@ QString Engine::EquationText(int open, int& next) const
 float Engine::SizeForEquation() const
 {
     // Measured and drawn at one size, so the measured width is the drawn one.
-    return float(RoundEven(t.FormatState().Size));
+    return float(RoundPixel(t.FormatState().Size));
 }
 
 int Engine::HighlightFromColor() const
@@ -257,7 +255,7 @@ LineMeasure Engine::Measure(int start, bool wrap)
             normal.ScriptMode = 0;
             t.SetFormatState(normal);
         }
-        m.height = RoundEven(t.FormatLineHeight() * scale);
+        m.height = RoundPixel(t.FormatLineHeight() * scale);
         m.baseline = t.FormatBaseline();
         if (st.ScriptMode != 0)
             t.SetFormatState(st);
@@ -343,9 +341,9 @@ LineMeasure Engine::Measure(int start, bool wrap)
                 const float eh = eq->GetHeight() * scale;
                 const float ea = eq->GetAboveHeight() * scale;
                 if (eh > float(m.height))
-                    m.height = RoundEven(eh);
+                    m.height = RoundPixel(eh);
                 if (ea > float(m.baseline))
-                    m.baseline = RoundEven(ea);
+                    m.baseline = RoundPixel(ea);
                 if (!fits(ew))
                     break;
                 x += ew;
@@ -452,7 +450,7 @@ void Engine::DrawLine(int start, int count, float x, float y, int baseline)
                 eq->SetTextColor(c);
                 eq->SetBasePoint(QPointF(x / scale, y / scale));
                 eq->UpdateSpacing(t.FormatSpaceWidth());
-                eq->SetFontSize(float(RoundEven(lineSize)));
+                eq->SetFontSize(float(RoundPixel(lineSize)));
                 eq->Invalidate(t.FormatEquationCanvas());
                 if (!calc)
                     eq->Draw(t.FormatEquationCanvas());
@@ -507,7 +505,7 @@ float Engine::Run(QRectF& rect, int* rightEdge)
         t.SetFormatState(saved);
         const float x = lineX(m.width);
         if (rightEdge)
-            *rightEdge = RoundEven((x + m.width) / scale);
+            *rightEdge = RoundPixel((x + m.width) / scale);
         if (!calc) {
             float y = float(px.top());
             if (opts.Has(dtoVCenter))
@@ -532,7 +530,7 @@ float Engine::Run(QRectF& rect, int* rightEdge)
             if (m.count > 0) {
                 const float x = lineX(m.width);
                 if (rightEdge)
-                    *rightEdge = RoundEven((x + m.width) / scale);
+                    *rightEdge = RoundPixel((x + m.width) / scale);
                 if (!calc)
                     DrawLine(pos, m.count, x, y, m.baseline);
             }

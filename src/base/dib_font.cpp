@@ -26,13 +26,6 @@ std::uint32_t nextFontSerial()
     return ++serial;
 }
 
-int roundHalfEven(double v)
-{
-    if (!(std::fabs(v) < 1e9))
-        return 0;
-    return int(std::nearbyint(v));
-}
-
 // The main image of a colour font: a picture record in the program's own image format.
 QImage decodeColorFontImage(QByteArrayView record)
 {
@@ -569,9 +562,9 @@ float TDibFont::drawGlyph(TCanvas* canvas, const QImage& img, int slot, float x,
         }
     }
     if (base && StrokeStyle != 0 && canvas)
-        DrawTextStrikeOut(canvas, left, top, roundHalfEven(advance), Baseline(),
+        DrawTextStrikeOut(canvas, left, top, RoundPixel(advance), Baseline(),
                           std::uint16_t(StrokeStyle), 0, 1, StrokeColor,
-                          std::uint16_t(roundHalfEven(opacity * 100.0f)));
+                          std::uint16_t(RoundPixel(opacity * 100.0f)));
     return advance * FScale;
 }
 
@@ -632,7 +625,7 @@ float TDibFont::WriteText(const QChar* text, int count, TCanvas* canvas, float x
     const float opacity = float(Opacity) / 100.0f;
 
     if (!FSImg.isNull() && Shadow) {
-        const int shadowOpacity = roundHalfEven(double(ShadowOpacity) * Opacity / 100.0);
+        const int shadowOpacity = RoundPixel(double(ShadowOpacity) * Opacity / 100.0);
         j.dfJustifyRunning = running;
         float px = x;
         for (int i = 0; i < count; ++i)
@@ -655,7 +648,7 @@ float TDibFont::WriteText(const QChar* text, int count, TCanvas* canvas, float x
     }
     if (Underline)
         DrawTextUnderline(canvas, x, y + float(Baseline() + 2 + Header.dfExternalLeading),
-                          roundHalfEven(width), 0, UnderlineStyle, 0, 1, UnderlineColor, Opacity);
+                          RoundPixel(width), 0, UnderlineStyle, 0, 1, UnderlineColor, Opacity);
     return width;
 }
 
