@@ -1,26 +1,8 @@
 #include "database/table_component.h"
 
-#include "base/bytes.h"
-
-#include <QFile>
 #include <QFileInfo>
 
 namespace lumora::database {
-
-namespace {
-
-// Whether the file starts with the header of an archive (current header, style 1).
-bool isArchiveFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = f.read(16);
-    if (head.size() < 16) return false;
-    return lumora::base::readU32(head.constData()) == kOdfVersion3 &&
-           lumora::base::readU16(head.constData() + 14) == 1;
-}
-
-} // namespace
 
 TODFObj::TODFObj(QObject* AOwner) : QObject(AOwner) {}
 
@@ -150,10 +132,8 @@ void TODFObj::open()
         m_lastError = QStringLiteral("Table file not found: %1").arg(path);
         return;
     }
-    // Archives are read-only: they are opened for reading whatever the mode, so that they
-    // never take the writer's lock (other components may read the same archive).
-    const bool archive = isArchiveFile(path);
-    auto table = std::make_unique<TODFFile>(path, archive ? kOdfReadOnly : mode);
+    // The table opens an archive for reading whatever the mode asked for.
+    auto table = std::make_unique<TODFFile>(path, mode);
     if (table->odfState != 0) {
         m_lastError = QStringLiteral("Table file could not be opened: %1").arg(path);
         return;
