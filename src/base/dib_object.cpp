@@ -59,12 +59,6 @@ QByteArray alphaPlaneOf(const QImage& img)
     return opaque ? QByteArray() : buf;
 }
 
-bool isDexName(const QString& fileName)
-{
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    return suffix == QLatin1String("dex") || suffix == QLatin1String("rvi");
-}
-
 // Reads exactly n bytes from a device into out. What is reserved follows what arrives,
 // so a stored size larger than the stream never becomes one large allocation.
 bool readDeviceBlock(QIODevice* d, qint64 n, QByteArray& out)
@@ -109,6 +103,12 @@ void DrawImagePart(QPainter& canvas, const QRectF& dst, const QImage& img, const
     canvas.setOpacity(std::clamp(opacity, 0.0f, 1.0f));
     canvas.drawImage(dst, img, src);
     canvas.restore();
+}
+
+bool IsDexFileName(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    return suffix == QLatin1String("dex") || suffix == QLatin1String("rvi");
 }
 
 // ---- header ----
@@ -201,7 +201,7 @@ TDibObject::~TDibObject() = default;
 std::unique_ptr<TDibObject> TDibObject::CreateFromFile(const QString& fileName, bool useAlphaBuffer)
 {
     auto obj = std::make_unique<TDibObject>(useAlphaBuffer);
-    if (isDexName(fileName))
+    if (IsDexFileName(fileName))
         obj->LoadFromDEXFile(fileName);
     else
         obj->LoadFromFile(fileName);
@@ -330,7 +330,7 @@ bool TDibObject::LoadFromDEXFile(const QString& fileName)
 
 bool TDibObject::SaveToFile(const QString& fileName) const
 {
-    if (isDexName(fileName))
+    if (IsDexFileName(fileName))
         return SaveToDexFile(fileName, 100);
     if (IsEmpty())
         return false;

@@ -30,6 +30,9 @@ class TLargeImage;
 // state is left as it was.
 void DrawImagePart(QPainter& canvas, const QRectF& dst, const QImage& img, const QRectF& src, float opacity);
 
+// Whether a file name has the extension of a DEX record (".dex" or ".rvi", any case).
+bool IsDexFileName(const QString& fileName);
+
 // The stored DEX record header.
 inline constexpr std::uint32_t kDexIdentifier = 0x0000DE0A;
 inline constexpr std::uint32_t kDexVersion1 = MakeLong(0, 1);

@@ -11,21 +11,10 @@
 #include "base/dib_object.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
 
 using namespace lumora::base;
-
-namespace {
-
-bool isDex(const QString& name)
-{
-    const QString s = QFileInfo(name).suffix().toLower();
-    return s == QLatin1String("dex") || s == QLatin1String("rvi");
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -65,7 +54,7 @@ int main(int argc, char** argv)
         err << "dexconv: cannot cut " << frames << " frames" << Qt::endl;
         return 1;
     }
-    const bool ok = isDex(args[1]) ? dib->SaveToDexFile(args[1], quality) : dib->SaveToFile(args[1]);
+    const bool ok = IsDexFileName(args[1]) ? dib->SaveToDexFile(args[1], quality) : dib->SaveToFile(args[1]);
     if (!ok) {
         err << "dexconv: cannot write " << args[1] << Qt::endl;
         return 1;
