@@ -87,6 +87,9 @@ bool IsDash(QChar c)
     return u == u'-' || u == 0x2013 || u == 0x2014;
 }
 
+// Tab stops stand every 48 pixels; a tab moves to the next one (never stays in place).
+float NextTabStop(float x) { return 48.0f * (std::trunc(x / 48.0f) + 1.0f); }
+
 struct LineMeasure {
     int count = 0;   // characters of the line
     float width = 0; // pixels
@@ -115,6 +118,8 @@ private:
     LineMeasure Measure(int start, bool wrap);
     void DrawLine(int start, int count, float x, float y, int baseline);
     QString EquationText(int open, int& next) const;
+    // The equation whose code opens at open, read from its text form; next is past its end.
+    std::unique_ptr<TEquation> ImportEquation(int open, int& next) const;
     float SizeForEquation() const;
 
     IFormatTextTarget& t;
@@ -148,6 +153,15 @@ QString Engine::EquationText(int open, int& next) const
             form += s[k];
     next = close >= 0 ? close + 2 : n;
     return form;
+}
+
+std::unique_ptr<TEquation> Engine::ImportEquation(int open, int& next) const
+{
+    const QString form = EquationText(open, next);
+    std::unique_ptr<TEquation> eq = TEquation::Create();
+    int pos = 0;
+    eq->ImportFrom(form, pos);
+    return eq;
 }
 
 float Engine::SizeForEquation() const
@@ -330,10 +344,7 @@ LineMeasure Engine::Measure(int start, bool wrap)
                 m.width += ww;
                 setBreak(i);
                 int next = n;
-                const QString form = EquationText(i, next);
-                std::unique_ptr<TEquation> eq = TEquation::Create();
-                int pos = 0;
-                eq->ImportFrom(form, pos);
+                std::unique_ptr<TEquation> eq = ImportEquation(i, next);
                 eq->SetFontSize(SizeForEquation());
                 eq->UpdateSpacing(t.FormatSpaceWidth());
                 eq->Invalidate(t.FormatEquationCanvas());
@@ -388,8 +399,7 @@ LineMeasure Engine::Measure(int start, bool wrap)
             // The word before the tab is placed first, as drawing does, and the width is
             // counted from the line's left end.
             const float ww = flush();
-            x += ww;
-            x = 48.0f * (std::trunc(x / 48.0f) + 1.0f);
+            x = NextTabStop(x + ww);
             m.width = x - left;
             afterSpace = true;
             ++i;
@@ -433,7 +443,7 @@ void Engine::DrawLine(int start, int count, float x, float y, int baseline)
             break;
         if (u == u'\t') {
             flush();
-            x = 48.0f * (std::trunc(x / 48.0f) + 1.0f);
+            x = NextTabStop(x);
             ++i;
             continue;
         }
@@ -441,10 +451,7 @@ void Engine::DrawLine(int start, int count, float x, float y, int baseline)
             flush();
             if (i + 1 < n && (s[i + 1] == QLatin1Char('E') || s[i + 1] == QLatin1Char('e'))) {
                 int next = n;
-                const QString form = EquationText(i, next);
-                std::unique_ptr<TEquation> eq = TEquation::Create();
-                int pos = 0;
-                eq->ImportFrom(form, pos);
+                std::unique_ptr<TEquation> eq = ImportEquation(i, next);
                 const TColor c = t.FormatState().TextColor;
                 eq->SetColor(c);
                 eq->SetTextColor(c);
