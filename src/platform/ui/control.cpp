@@ -191,32 +191,26 @@ void TControl::ChildLayoutChanged(TControl* child)
 
 // ---------------------------------------------------------------- transform and look
 
+// A change that can move or resize the painted area: both the old and the new area repaint.
+template <typename T>
+void TControl::ChangeArea(T& field, const T& value)
+{
+    if (value == field)
+        return;
+    InvalidateTree();
+    field = value;
+    InvalidateTree();
+}
+
 void TControl::SetRotationAngle(float degrees)
 {
-    if (degrees == rotationAngle_ || !std::isfinite(degrees))
-        return;
-    InvalidateTree();
-    rotationAngle_ = degrees;
-    InvalidateTree();
+    if (std::isfinite(degrees))
+        ChangeArea(rotationAngle_, degrees);
 }
 
-void TControl::SetRotationCenter(QPointF relative)
-{
-    if (relative == rotationCenter_)
-        return;
-    InvalidateTree();
-    rotationCenter_ = relative;
-    InvalidateTree();
-}
+void TControl::SetRotationCenter(QPointF relative) { ChangeArea(rotationCenter_, relative); }
 
-void TControl::SetScale(QPointF scale)
-{
-    if (scale == scale_)
-        return;
-    InvalidateTree();
-    scale_ = scale;
-    InvalidateTree();
-}
+void TControl::SetScale(QPointF scale) { ChangeArea(scale_, scale); }
 
 void TControl::SetOpacity(float opacity)
 {
@@ -235,14 +229,7 @@ float TControl::AbsoluteOpacity() const
     return o;
 }
 
-void TControl::SetClipChildren(bool clip)
-{
-    if (clip == clipChildren_)
-        return;
-    InvalidateTree();
-    clipChildren_ = clip;
-    InvalidateTree();
-}
+void TControl::SetClipChildren(bool clip) { ChangeArea(clipChildren_, clip); }
 
 void TControl::SetCursor(TCursor cursor)
 {

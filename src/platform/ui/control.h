@@ -254,6 +254,8 @@ private:
     // nothing while the parent updates, realigns or is freed, follows its changes).
     bool IsAligned() const { return align_ != TAlignLayout::None && visible_; }
     QRectF TreeBoundsAbsolute(const QTransform& parentAbsolute) const;
+    template <typename T>
+    void ChangeArea(T& field, const T& value);
 
     TControl* parent_ = nullptr;
     std::vector<TControl*> children_;
