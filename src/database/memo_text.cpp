@@ -54,13 +54,7 @@ bool WriteMemoString(TODFObj* obj, std::uint32_t pos, const QString& field, cons
 {
     TODFFile* t = tableAt(obj, pos);
     if (!t || text.isEmpty()) return false;
-    QByteArray bytes(2 * text.size() + 2, '\0');
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        bytes[2 * i] = char(u & 0xFF);
-        bytes[2 * i + 1] = char(u >> 8);
-    }
-    return t->SaveToMemo(field, bytes, mkUnicode) == 0;
+    return t->SaveToMemo(field, Utf16TextBytes(text), mkUnicode) == 0;
 }
 
 QString ReadMemoString(TODFObj* obj, std::uint32_t pos, const QString& field)

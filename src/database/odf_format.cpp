@@ -203,6 +203,14 @@ QString ReadUtf16Text(const void* bytes, qsizetype units)
     return s;
 }
 
+QByteArray Utf16TextBytes(QStringView text)
+{
+    QByteArray out(2 * text.size() + 2, '\0');
+    for (qsizetype i = 0; i < text.size(); ++i)
+        writeU16(out.data() + 2 * i, text[i].unicode());
+    return out;
+}
+
 // ---- 6-byte real ----
 
 double Real48ToDouble(const std::uint8_t* p)

@@ -128,6 +128,8 @@ struct TODFDate {
 qsizetype ReadUtf16Units(const void* bytes, qsizetype units, char16_t* out);
 // The same text as a QString.
 QString ReadUtf16Text(const void* bytes, qsizetype units);
+// text as little-endian UTF-16 followed by a 0 unit: the bytes of a Unicode memo.
+QByteArray Utf16TextBytes(QStringView text);
 
 // ---- the 6-byte real ----
 double Real48ToDouble(const std::uint8_t* p);

@@ -155,16 +155,6 @@ bool parseLong(const QString& s, qint64 lo, qint64 hi, qint64& out)
     return true;
 }
 
-QByteArray utf16Memo(const QString& text)
-{
-    QByteArray b(2 * text.size() + 2, '\0');
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        b[2 * i] = char(text[i].unicode() & 0xFF);
-        b[2 * i + 1] = char(text[i].unicode() >> 8);
-    }
-    return b;
-}
-
 // Stores one cell; an error text when it does not fit.
 QString store(TODFFile& t, const Column& c, const QString& cell)
 {
@@ -240,7 +230,7 @@ QString store(TODFFile& t, const Column& c, const QString& cell)
     }
     case ftMemo:
         if (cell.isEmpty()) return {};
-        if (t.SaveToMemo(c.name, utf16Memo(cell), mkUnicode) != 0) return QStringLiteral("the memo could not be written");
+        if (t.SaveToMemo(c.name, Utf16TextBytes(cell), mkUnicode) != 0) return QStringLiteral("the memo could not be written");
         return {};
     default:
         return QStringLiteral("unsupported type");
