@@ -189,6 +189,11 @@ private:
     }
 
     void push(TPathPointKind kind, QPointF p) { m_out.push_back({kind, TPointF(p)}); }
+    void line(QPointF p)
+    {
+        push(TPathPointKind::LineTo, p);
+        m_cur = p;
+    }
     void cubic(QPointF c1, QPointF c2, QPointF p)
     {
         push(TPathPointKind::CurveTo, c1);
@@ -215,8 +220,7 @@ private:
         case 'L':
             if (!point(p, rel))
                 return false;
-            push(TPathPointKind::LineTo, p);
-            m_cur = p;
+            line(p);
             return true;
         case 'H': {
             double x;
@@ -225,8 +229,7 @@ private:
             p = QPointF(rel ? m_cur.x() + x : x, m_cur.y());
             if (!finite(p))
                 return false;
-            push(TPathPointKind::LineTo, p);
-            m_cur = p;
+            line(p);
             return true;
         }
         case 'V': {
@@ -236,8 +239,7 @@ private:
             p = QPointF(m_cur.x(), rel ? m_cur.y() + y : y);
             if (!finite(p))
                 return false;
-            push(TPathPointKind::LineTo, p);
-            m_cur = p;
+            line(p);
             return true;
         }
         case 'C':
@@ -297,8 +299,7 @@ private:
         if (p0 == p)
             return;
         if (rx == 0 || ry == 0) {
-            push(TPathPointKind::LineTo, p);
-            m_cur = p;
+            line(p);
             return;
         }
         const double phi = rotDeg * std::numbers::pi / 180.0;
@@ -330,8 +331,7 @@ private:
         else if (!sweep && dth > 0)
             dth -= twoPi;
         if (!std::isfinite(dth) || !std::isfinite(cx) || !std::isfinite(cy)) {
-            push(TPathPointKind::LineTo, p);
-            m_cur = p;
+            line(p);
             return;
         }
         const int pieces = std::max(1, int(std::ceil(std::fabs(dth) / (std::numbers::pi / 2) - 1e-9)));
