@@ -721,13 +721,27 @@ float TDibFont::lineX(const QRectF& rect, float lineWidth, TDibFontDrawTextOptio
 }
 
 namespace {
-// After a line: the character at its break is skipped when it is a space or a line feed.
-int skipBreak(const QChar* text, int count, int pos)
+
+// Where the line after the one of n characters at pos starts: past the space or line feed
+// that broke it, and always beyond pos, so a walk over the lines never stands still.
+int nextLineStart(const QChar* text, int count, int pos, int n)
 {
-    if (pos < count && (text[pos] == QLatin1Char(' ') || text[pos] == QLatin1Char('\n')))
-        return pos + 1;
-    return pos;
+    int next = pos + std::max(n, 0);
+    if (next < count && (text[next] == QLatin1Char(' ') || text[next] == QLatin1Char('\n')))
+        ++next;
+    return next > pos ? next : pos + 1;
 }
+
+// The top of a single unbroken line of height th in rect.
+float singleLineTop(const QRectF& rect, TDibFontDrawTextOptions options, float th)
+{
+    if (options.Has(dtoVCenter))
+        return float(rect.top()) + (float(rect.height()) - th) / 2;
+    if (options.Has(dtoBottom))
+        return float(rect.bottom()) - th;
+    return float(rect.top());
+}
+
 } // namespace
 
 float TDibFont::DrawText(TCanvas* canvas, const QRectF& rect, const QChar* text, int count,
@@ -750,16 +764,11 @@ float TDibFont::DrawText(TCanvas* canvas, const QRectF& rect, const QChar* text,
             }
             y += th;
             total += th;
-            const int next = skipBreak(text, count, pos + std::max(n, 0));
-            pos = next > pos ? next : pos + 1; // never stand still
+            pos = nextLineStart(text, count, pos, n);
         }
         return total;
     }
-    float y = float(rect.top());
-    if (options.Has(dtoVCenter))
-        y = float(rect.top()) + (float(rect.height()) - th) / 2;
-    else if (options.Has(dtoBottom))
-        y = float(rect.bottom()) - th;
+    const float y = singleLineTop(rect, options, th);
     if (draw) {
         const float lw = TextWidth(text, count);
         WriteText(text, count, canvas, lineX(rect, lw, options, inset), y);
@@ -778,8 +787,7 @@ int TDibFont::CalcText(const QRectF& rect, const QChar* text, int count)
     while (pos < count) {
         const int n = findLineBreak(rect, text + pos, count - pos);
         total += TextHeight();
-        const int next = skipBreak(text, count, pos + std::max(n, 0));
-        pos = next > pos ? next : pos + 1;
+        pos = nextLineStart(text, count, pos, n);
     }
     return total;
 }
@@ -815,16 +823,11 @@ QString TDibFont::GetWordInText(const QRectF& rect, const QChar* text, int count
                 return wordAt(pos, n, lineX(rect, lw, options, 0));
             }
             y += th;
-            const int next = skipBreak(text, count, pos + n);
-            pos = next > pos ? next : pos + 1;
+            pos = nextLineStart(text, count, pos, n);
         }
         return QString();
     }
-    float y = float(rect.top());
-    if (options.Has(dtoVCenter))
-        y = float(rect.top()) + (float(rect.height()) - th) / 2;
-    else if (options.Has(dtoBottom))
-        y = float(rect.bottom()) - th;
+    const float y = singleLineTop(rect, options, th);
     if (point.y() < y || point.y() >= y + th)
         return QString();
     return wordAt(0, count, lineX(rect, TextWidth(text, count), options, 0));
