@@ -153,10 +153,7 @@ TQRTPopupManager::~TQRTPopupManager()
     delete FScrollBox.Get();
 }
 
-ui::TControl* TQRTPopupManager::Current() const
-{
-    return (FCurrent >= 0 && FCurrent < Count()) ? FList[size_t(FCurrent)].Control : nullptr;
-}
+ui::TControl* TQRTPopupManager::Current() const { return Popup(FCurrent); }
 
 ui::TControl* TQRTPopupManager::Popup(int index) const
 {
