@@ -81,12 +81,6 @@ QString SymbolToUnicode(const QString& text)
 
 namespace {
 
-bool IsDash(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == u'-' || u == 0x2013 || u == 0x2014;
-}
-
 // Tab stops stand every 48 pixels; a tab moves to the next one (never stays in place).
 float NextTabStop(float x) { return 48.0f * (std::trunc(x / 48.0f) + 1.0f); }
 
@@ -384,7 +378,7 @@ LineMeasure Engine::Measure(int start, bool wrap)
             ++i;
             continue;
         }
-        if (IsDash(ch) && !afterSpace) {
+        if (IsBreakDash(u) && !afterSpace) {
             word += ch;
             const float ww = flush();
             if (!fits(ww))

@@ -59,8 +59,6 @@ QImage inkFromPicture(const QString& fileName)
     return ink;
 }
 
-bool isDash(char16_t c) { return c == u'-' || c == 0x2013 || c == 0x2014; }
-
 } // namespace
 
 TTextJustificationInfo& SharedJustificationInfo()
@@ -682,7 +680,7 @@ int TDibFont::findLineBreak(const QRectF& rect, const QChar* text, int count)
             stopped = true;
         } else if (ch == u'\r') {
             // no width, no break
-        } else if (isDash(ch)) {
+        } else if (IsBreakDash(ch)) {
             w += CharWidth(text[i]);
             if (x + w > right) {
                 stopped = true;

@@ -74,6 +74,10 @@ struct TTextJustificationInfo {
 // The record every new font reads its justification from.
 TTextJustificationInfo& SharedJustificationInfo();
 
+// The dashes a line may break after (hyphen-minus, en dash, em dash), in bitmap-font text
+// and in markup alike.
+constexpr bool IsBreakDash(char16_t c) { return c == u'-' || c == 0x2013 || c == 0x2014; }
+
 // The request the font manager last answered with this font.
 struct TDibFontInfo {
     QString dfiName; // at most 255 UTF-16 units
