@@ -166,11 +166,14 @@ void TComponent::Notification(TComponent* component, TOperation operation)
 {
     if (operation == TOperation::Remove)
         RemoveFreeNotification(component);
-    // Copy: a handler may free components of this owner.
-    const auto owned = components_;
-    for (TComponent* c : owned)
-        if (c != component && std::find(components_.begin(), components_.end(), c) != components_.end())
+    // Weak copies: a handler may free components of this owner or give them to another
+    // (an owned component is one whose owner this is, found without searching the list).
+    const std::vector<TWeakRef<TComponent>> owned(components_.begin(), components_.end());
+    for (const TWeakRef<TComponent>& ref : owned) {
+        TComponent* c = ref.Get();
+        if (c && c != component && c->owner_ == this)
             c->Notification(component, operation);
+    }
 }
 
 void TComponent::Free()

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumora::ui {
@@ -73,6 +74,37 @@ TEST(Component, FreeingOneRemovesItFromItsOwnerAndNotifies)
     EXPECT_EQ(root.heard[0].second, TOperation::Remove);
     ASSERT_EQ(b->heard.size(), 1u);
     EXPECT_EQ(root.Components(5), nullptr);
+}
+
+// Frees a sibling the first time it hears of an insertion.
+class SiblingFreer : public TComponent {
+public:
+    using TComponent::TComponent;
+    TComponent* victim = nullptr;
+
+protected:
+    void Notification(TComponent* c, TOperation op) override
+    {
+        if (op == TOperation::Insert && victim)
+            delete std::exchange(victim, nullptr);
+        TComponent::Notification(c, op);
+    }
+};
+
+TEST(Component, ASiblingFreedWhileTheOwnerPassesNewsOnIsSkipped)
+{
+    std::vector<std::string> log;
+    TComponent root;
+    auto* freer = new SiblingFreer(&root);
+    auto* victim = new Probe(&root, &log, "victim");
+    auto* other = new Probe(&root, &log, "other");
+    freer->victim = victim;
+    auto* added = new TComponent(&root); // the news reaches freer, then victim, then other
+    EXPECT_EQ(log, (std::vector<std::string>{"free victim"}));
+    EXPECT_EQ(root.ComponentCount(), 3);
+    ASSERT_EQ(other->heard.size(), 2u);
+    EXPECT_EQ(other->heard[0].second, TOperation::Remove); // of the victim, told first
+    EXPECT_EQ(other->heard[1], std::make_pair(added, TOperation::Insert));
 }
 
 TEST(Component, FreeNotificationReachesAnUnrelatedComponent)
