@@ -31,6 +31,12 @@ int toPixel(float v)
 
 TPointF mirror(TPointF centre, TPointF p) { return {2 * centre.X - p.X, 2 * centre.Y - p.Y}; }
 
+// The middle of a region, which the rotation task turns the curve about.
+TPointF centreOf(const TRect& r)
+{
+    return {float((double(r.Left) + r.Right) / 2.0), float((double(r.Top) + r.Bottom) / 2.0)};
+}
+
 } // namespace
 
 // ---- evaluator ----
@@ -327,7 +333,7 @@ void TBezierManager::Draw(TCanvas& canvas) const
         }
         if (FCurrentTask == RotateCurve) {
             const TRect& r = FStorer.FRegion;
-            const TPointF c{float((r.Left + r.Right) / 2.0), float((r.Top + r.Bottom) / 2.0)};
+            const TPointF c = centreOf(r);
             QPolygonF box;
             for (TPointF p : {TPointF(float(r.Left), float(r.Top)), TPointF(float(r.Right), float(r.Top)),
                               TPointF(float(r.Right), float(r.Bottom)), TPointF(float(r.Left), float(r.Bottom))})
@@ -469,8 +475,7 @@ int TBezierManager::MouseMove(int x, int y, Qt::KeyboardModifiers)
         return CurveMoving;
     }
     case Rotating: {
-        const TRect& r = FStorer.FRegion;
-        const TPointF c{float((r.Left + r.Right) / 2.0), float((r.Top + r.Bottom) / 2.0)};
+        const TPointF c = centreOf(FStorer.FRegion);
         FCurrentAngle += LineAngle(c.X, c.Y, float(x), float(y))
             - LineAngle(c.X, c.Y, float(prev.X), float(prev.Y));
         FStorer.CopyPointsTo(FCtrlPts);
