@@ -123,12 +123,15 @@ TPainterCanvas::TPainterCanvas(QImage* target, TCanvasQuality quality)
 {
 }
 
-TPainterCanvas::~TPainterCanvas()
+TPainterCanvas::~TPainterCanvas() { EndPainter(); }
+
+void TPainterCanvas::EndPainter()
 {
-    if (m_painter) {
-        m_painter->end();
-        delete m_painter;
-    }
+    if (!m_painter)
+        return;
+    m_painter->end();
+    delete m_painter;
+    m_painter = nullptr;
 }
 
 bool TPainterCanvas::BeginScene()
@@ -141,11 +144,7 @@ bool TPainterCanvas::BeginScene()
 void TPainterCanvas::EndScene()
 {
     TCanvas::EndScene();
-    if (m_painter) {
-        m_painter->end();
-        delete m_painter;
-        m_painter = nullptr;
-    }
+    EndPainter();
 }
 
 QPainter* TPainterCanvas::Prepare()
@@ -178,11 +177,8 @@ QPainter* TPainterCanvas::Prepare()
 
 void TPainterCanvas::Finish()
 {
-    if (!InScene() && m_painter) {
-        m_painter->end();
-        delete m_painter;
-        m_painter = nullptr;
-    }
+    if (!InScene())
+        EndPainter();
 }
 
 QPainter* TPainterCanvas::Painter()
@@ -214,13 +210,7 @@ void TPainterCanvas::Clear(TAlphaColor color)
         return;
     if (m_painter) {
         // Fill through the live painter so its view of the pixels stays right.
-        m_painter->save();
-        m_painter->resetTransform();
-        m_painter->setClipping(false);
-        m_painter->setCompositionMode(QPainter::CompositionMode_Source);
-        m_painter->fillRect(QRect(0, 0, m_target->width(), m_target->height()),
-                            QColor::fromRgba(color));
-        m_painter->restore();
+        ClearRect(QRectF(m_target->rect()), color);
         return;
     }
     m_target->fill(QColor::fromRgba(color));

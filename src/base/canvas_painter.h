@@ -162,6 +162,8 @@ private:
     // painted. Outside a scene the painter ends again after the operation.
     QPainter* Prepare();
     void Finish();
+    // Ends and drops the painter, if one is begun.
+    void EndPainter();
     void ApplyStroke(QPainter& p);
     QFont DeviceFont(const QFont& font) const;
 
