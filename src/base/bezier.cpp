@@ -180,7 +180,8 @@ void TBezierManager::SetSelIndex(int index)
 
 std::uint8_t TBezierManager::SelStyle() const
 {
-    return (FSelecting >= 0 && FSelecting < Count()) ? FCtrlPts[size_t(FSelecting)].Style : 0;
+    const TTriplePoint* n = Node(FSelecting);
+    return n ? n->Style : 0;
 }
 
 void TBezierManager::SetSelStyle(std::uint8_t style)
@@ -285,18 +286,18 @@ void TBezierManager::drawNodes(TCanvas& canvas) const
 
 void TBezierManager::drawHandles(TCanvas& canvas) const
 {
-    if (FSelecting < 0 || FSelecting >= Count())
+    const TTriplePoint* n = Node(FSelecting);
+    if (!n)
         return;
-    const TTriplePoint& n = FCtrlPts[size_t(FSelecting)];
-    QPainterPath line(toScreen(n.pt1));
-    line.lineTo(toScreen(n.pt0));
-    line.lineTo(toScreen(n.pt2));
+    QPainterPath line(toScreen(n->pt1));
+    line.lineTo(toScreen(n->pt0));
+    line.lineTo(toScreen(n->pt2));
     canvas.Stroke = TStrokeBrush{FControlLineColor, 1, TStrokeDash::Dot};
     canvas.DrawPath(line, 1);
     canvas.Stroke = TStrokeBrush{FControlLineColor, 1, TStrokeDash::Solid};
     canvas.Fill.Color = 0xFFFFFFFFu;
     const double size = FControlPointSize;
-    for (TPointF h : {n.pt1, n.pt2}) {
+    for (TPointF h : {n->pt1, n->pt2}) {
         const QPointF c = toScreen(h);
         const QRectF square(c.x() - size / 2, c.y() - size / 2, size, size);
         canvas.FillRect(square, 1);
@@ -367,14 +368,14 @@ int TBezierManager::hitNode(int x, int y) const
 
 int TBezierManager::hitSelectedPart(int x, int y) const
 {
-    if (FSelecting < 0 || FSelecting >= Count())
+    const TTriplePoint* n = Node(FSelecting);
+    if (!n)
         return -1;
-    const TTriplePoint& n = FCtrlPts[size_t(FSelecting)];
-    if (hitSquare(n.pt0, x, y))
+    if (hitSquare(n->pt0, x, y))
         return 0;
-    if (hitSquare(n.pt1, x, y))
+    if (hitSquare(n->pt1, x, y))
         return 1;
-    if (hitSquare(n.pt2, x, y))
+    if (hitSquare(n->pt2, x, y))
         return 2;
     return -1;
 }
@@ -551,7 +552,7 @@ void TBezierManager::CreateEllipse(float x, float y, float w, float h, bool appe
 
 void TBezierManager::DeleteSelecting()
 {
-    if (FSelecting >= 0 && FSelecting < Count())
+    if (Node(FSelecting))
         FCtrlPts.erase(FCtrlPts.begin() + FSelecting);
     SetSelIndex(-1);
 }

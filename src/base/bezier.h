@@ -143,6 +143,7 @@ public:
     int Count() const { return int(FCtrlPts.size()); }
     const std::vector<TTriplePoint>& Nodes() const { return FCtrlPts; }
     TTriplePoint* Node(int i) { return (i >= 0 && i < Count()) ? &FCtrlPts[size_t(i)] : nullptr; }
+    const TTriplePoint* Node(int i) const { return const_cast<TBezierManager*>(this)->Node(i); }
     TPointF FirstPoint() const { return FCtrlPts.empty() ? TPointF() : FCtrlPts.front().pt0; }
     int SelIndex() const { return FSelecting; }
     void SetSelIndex(int index);
