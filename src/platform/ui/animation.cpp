@@ -18,6 +18,23 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
+double bounceOut(double t, double b, double c, double d)
+{
+    t /= d;
+    if (t < 1 / 2.75)
+        return c * (7.5625 * t * t) + b;
+    if (t < 2 / 2.75) {
+        t -= 1.5 / 2.75;
+        return c * (7.5625 * t * t + 0.75) + b;
+    }
+    if (t < 2.5 / 2.75) {
+        t -= 2.25 / 2.75;
+        return c * (7.5625 * t * t + 0.9375) + b;
+    }
+    t -= 2.625 / 2.75;
+    return c * (7.5625 * t * t + 0.984375) + b;
+}
+
 double easeIn(TInterpolationType kind, double t, double b, double c, double d)
 {
     switch (kind) {
@@ -46,26 +63,9 @@ double easeIn(TInterpolationType kind, double t, double b, double c, double d)
         t /= d;
         return c * t * t * ((s + 1) * t - s) + b;
     }
-    case TInterpolationType::Bounce: break; // below
+    case TInterpolationType::Bounce: return c - bounceOut(d - t, 0, c, d) + b;
     }
     return b;
-}
-
-double bounceOut(double t, double b, double c, double d)
-{
-    t /= d;
-    if (t < 1 / 2.75)
-        return c * (7.5625 * t * t) + b;
-    if (t < 2 / 2.75) {
-        t -= 1.5 / 2.75;
-        return c * (7.5625 * t * t + 0.75) + b;
-    }
-    if (t < 2.5 / 2.75) {
-        t -= 2.25 / 2.75;
-        return c * (7.5625 * t * t + 0.9375) + b;
-    }
-    t -= 2.625 / 2.75;
-    return c * (7.5625 * t * t + 0.984375) + b;
 }
 
 double easeOut(TInterpolationType kind, double t, double b, double c, double d)
@@ -182,8 +182,6 @@ double InterpolateValue(TInterpolationType kind, TAnimationType type, double t, 
     if (d <= 0)
         return b + c;
     t = std::clamp(t, 0.0, d);
-    if (kind == TInterpolationType::Bounce && type == TAnimationType::In)
-        return c - bounceOut(d - t, 0, c, d) + b;
     switch (type) {
     case TAnimationType::In: return easeIn(kind, t, b, c, d);
     case TAnimationType::Out: return easeOut(kind, t, b, c, d);
