@@ -6,8 +6,6 @@
 #include "base/bytes.h"
 #include "base/general_types.h"
 
-#include <QSaveFile>
-
 #include <cstring>
 
 namespace lumora::database {
@@ -252,11 +250,6 @@ std::vector<TODFField> fieldDescriptors(const TODFStructure& s, bool enabledOnly
     return out;
 }
 
-bool writeAll(QSaveFile& f, QByteArrayView bytes)
-{
-    return f.write(bytes.data(), bytes.size()) == bytes.size();
-}
-
 } // namespace
 
 bool TODFFile::openArchive()
@@ -370,19 +363,6 @@ bool TODFFile::CreateArchive(const QString& aName, TODFProcessingViewProc viewPr
     hda.hdaDataOfset = std::uint32_t(dataAt);
     hda.hdaVersion = kArchiveVersion;
 
-    // Written under a temporary name and renamed over aName once complete, so a failure
-    // never leaves a partial archive behind.
-    QSaveFile out(aName);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    QByteArray head = header.serialize();
-    for (const TODFField& f : fields) head += f.serialize();
-    head += hda.serialize();
-    if (!writeAll(out, head)) return false;
-    if (!writeAll(out, QByteArray(qsizetype(4 * shown.size()), '\0'))) return false;
-
-    QByteArray offsets(qsizetype(4 * shown.size()), '\0');
-    QByteArray record;
-    qint64 at = dataAt;
     // The memo file is opened once for the whole archive.
     TOdfFileStream memo;
     const bool haveMemo = header.hdfHasMemo != 0 && memo.open(odfMemoFile, TOdfFileStream::Mode::ReadOnly);
@@ -393,19 +373,38 @@ bool TODFFile::CreateArchive(const QString& aName, TODFProcessingViewProc viewPr
         data = std::move(*m);
         return true;
     };
-    for (size_t i = 0; i < shown.size(); ++i) {
-        if (at > qint64(UINT32_MAX)) return false;
-        writeU32(offsets.data() + 4 * i, std::uint32_t(at));
-        Go(shown[i]);
-        record.clear();
-        if (!PackArchiveRecord(fields, odfBuffer.data(), int(odfBuffer.size()), memoReader, record))
-            return false;
-        if (!writeAll(out, record)) return false;
-        at += record.size();
-        if (viewProcessing) viewProcessing(int(i + 1), int(shown.size()));
+
+    // Written under a temporary name and renamed over aName once complete, so a failure
+    // never leaves a partial archive behind.
+    TOdfFileStream out;
+    if (!out.openUniqueBeside(aName)) return false;
+    const auto write = [&]() {
+        QByteArray head = header.serialize();
+        for (const TODFField& f : fields) head += f.serialize();
+        head += hda.serialize();
+        if (!out.writeAt(0, head.constData(), head.size())) return false;
+        // The records follow the offset table, which is written once their places are known.
+        QByteArray offsets(qsizetype(4 * shown.size()), '\0');
+        QByteArray record;
+        qint64 at = dataAt;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            if (at > qint64(UINT32_MAX)) return false;
+            writeU32(offsets.data() + 4 * i, std::uint32_t(at));
+            Go(shown[i]);
+            record.clear();
+            if (!PackArchiveRecord(fields, odfBuffer.data(), int(odfBuffer.size()), memoReader, record))
+                return false;
+            if (!out.writeAt(at, record.constData(), record.size())) return false;
+            at += record.size();
+            if (viewProcessing) viewProcessing(int(i + 1), int(shown.size()));
+        }
+        return out.writeAt(hda.hdaAddressTableOfset, offsets.constData(), offsets.size());
+    };
+    if (!write() || !out.commitOver(aName)) {
+        out.discard();
+        return false;
     }
-    if (!out.seek(hda.hdaAddressTableOfset) || !writeAll(out, offsets)) return false;
-    return out.commit();
+    return true;
 }
 
 int TODFFile::Compact(TODFProcessingViewProc viewProcessing)

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <atomic>
@@ -432,8 +433,19 @@ QString renameTarget(const QString& target)
 bool TOdfFileStream::openUniqueBeside(const QString& target)
 {
     close();
-    QByteArray templ = QFile::encodeName(renameTarget(target)) + ".tmp.XXXXXX";
-    const int fd = ::mkostemp(templ.data(), O_CLOEXEC);
+    const QByteArray real = QFile::encodeName(renameTarget(target));
+    // Created with the target's permission bits (a new file's usual ones when there is no
+    // target yet), so the copy is never open to more users than the file it replaces.
+    struct stat ts {};
+    const mode_t mode = ::stat(real.constData(), &ts) == 0 ? mode_t(ts.st_mode & 0777) : mode_t(0666);
+    QByteArray templ;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        templ = real + ".tmp." + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        fd = ::open(templ.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0) {
         m_error = sysError(errno);
         return false;

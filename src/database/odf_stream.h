@@ -90,7 +90,8 @@ public:
 
     // Creates a new, empty file with a unique name beside `target` (same folder, so a rename
     // over the target is atomic), opened read-write and locked exclusively. For a symbolic
-    // link, beside the file it names.
+    // link, beside the file it names. It is created with the target's permission bits, or
+    // those of any new file when there is no target (under the process's umask either way).
     bool openUniqueBeside(const QString& target);
     // Makes the file durable and renames it over `target` (over the file a symbolic link
     // names, so the link stays); the stream then stands for target (still open and locked).

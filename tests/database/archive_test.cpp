@@ -297,6 +297,29 @@ TEST(Archive, RefusesToReplaceItsOwnTable)
     EXPECT_EQ(fileBytes(dir.filePath("ANIMALS.odf")), before);
 }
 
+TEST(Archive, ANewArchiveHasANewFilesPermissionsAndAReplacedOneKeepsItsOwn)
+{
+    QTemporaryDir dir;
+    makeAnimals(dir.filePath("ANIMALS.odf"));
+    TODFFile t(dir.filePath("ANIMALS.odf"), kOdfReadOnly);
+    // What any new file in the folder gets under this process's umask.
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString fresh = dir.filePath("NEW.oda");
+    ASSERT_TRUE(t.CreateArchive(fresh));
+    EXPECT_EQ(QFile::permissions(fresh), QFile::permissions(plain.fileName()));
+
+    const QString kept = dir.filePath("KEPT.oda");
+    writeFile(kept, "old");
+    ASSERT_TRUE(QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(t.CreateArchive(kept));
+    EXPECT_EQ(QFile::permissions(kept), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                            | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_EQ(fileBytes(kept), fileBytes(fresh));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5); // table, memo, plain, two archives
+}
+
 TEST(Archive, AMemoThatCannotBeReadFailsTheArchiveAndLeavesNoFile)
 {
     QTemporaryDir dir;
