@@ -165,42 +165,39 @@ TDibFontAccentPos accentPlace(const QRawFont& raw, const TDibFontComposite& comp
     return pos;
 }
 
-QImage dilate(const QImage& src)
+// Every pixel's alpha picked from the alphas of its 3 x 3 neighbourhood inside the image,
+// given as their largest value and their sum.
+template <class Pick>
+QImage filter3x3(const QImage& src, Pick pick)
 {
     QImage out(src.size(), QImage::Format_ARGB32_Premultiplied);
     out.fill(0);
     for (int y = 0; y < src.height(); ++y) {
         for (int x = 0; x < src.width(); ++x) {
-            int a = 0;
+            int largest = 0, sum = 0;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int xx = x + dx, yy = y + dy;
-                    if (xx >= 0 && yy >= 0 && xx < src.width() && yy < src.height())
-                        a = std::max(a, qAlpha(src.pixel(xx, yy)));
+                    if (xx >= 0 && yy >= 0 && xx < src.width() && yy < src.height()) {
+                        const int a = qAlpha(src.pixel(xx, yy));
+                        largest = std::max(largest, a);
+                        sum += a;
+                    }
                 }
-            out.setPixel(x, y, qRgba(0, 0, 0, a));
+            out.setPixel(x, y, qRgba(0, 0, 0, pick(largest, sum)));
         }
     }
     return out;
 }
 
+QImage dilate(const QImage& src)
+{
+    return filter3x3(src, [](int largest, int) { return largest; });
+}
+
 QImage blur(const QImage& src)
 {
-    QImage out(src.size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(0);
-    for (int y = 0; y < src.height(); ++y) {
-        for (int x = 0; x < src.width(); ++x) {
-            int sum = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int xx = x + dx, yy = y + dy;
-                    if (xx >= 0 && yy >= 0 && xx < src.width() && yy < src.height())
-                        sum += qAlpha(src.pixel(xx, yy));
-                }
-            out.setPixel(x, y, qRgba(0, 0, 0, sum / 9));
-        }
-    }
-    return out;
+    return filter3x3(src, [](int, int sum) { return sum / 9; });
 }
 
 } // namespace
@@ -316,13 +313,12 @@ QByteArray RenderBitmapFont(const FontRequest& request, QString& error)
     }
 
     // Accent places of the composite letters.
-    auto charOfSlot = [](int s) -> char32_t { return DibFontSlotChar(s); };
     for (int i = 0; i < kDibFontCompositeCount; ++i) {
         const TDibFontComposite& comp = kDibFontComposites[std::size_t(i)];
         if (comp.accentSlot == 0)
             continue;
         h.dfAccents[std::size_t(i)] =
-            accentPlace(raw, comp, charOfSlot(comp.baseSlot), charOfSlot(comp.accentSlot));
+            accentPlace(raw, comp, DibFontSlotChar(comp.baseSlot), DibFontSlotChar(comp.accentSlot));
     }
 
     TDibFont font;
