@@ -62,9 +62,8 @@ const Fixture& fixture()
     return f;
 }
 
-void BM_DexJpegWithAlpha(benchmark::State& state)
+void decodeRecord(benchmark::State& state, const QByteArray& rec)
 {
-    const QByteArray& rec = fixture().dexJpeg;
     for (auto _ : state) {
         TDibObject dib(false);
         const bool ok = dib.LoadFromBuffer(rec);
@@ -74,20 +73,11 @@ void BM_DexJpegWithAlpha(benchmark::State& state)
     }
     state.counters["bytes"] = double(rec.size());
 }
+
+void BM_DexJpegWithAlpha(benchmark::State& state) { decodeRecord(state, fixture().dexJpeg); }
 BENCHMARK(BM_DexJpegWithAlpha)->Unit(benchmark::kMillisecond);
 
-void BM_DexPngRecord(benchmark::State& state)
-{
-    const QByteArray& rec = fixture().dexPng;
-    for (auto _ : state) {
-        TDibObject dib(false);
-        const bool ok = dib.LoadFromBuffer(rec);
-        benchmark::DoNotOptimize(ok);
-        if (!ok || dib.Width() != kW)
-            state.SkipWithError("decode failed");
-    }
-    state.counters["bytes"] = double(rec.size());
-}
+void BM_DexPngRecord(benchmark::State& state) { decodeRecord(state, fixture().dexPng); }
 BENCHMARK(BM_DexPngRecord)->Unit(benchmark::kMillisecond);
 
 // The peer: QImage decoding the same picture stored as PNG, into the same pixel format.
