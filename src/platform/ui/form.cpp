@@ -264,12 +264,7 @@ protected:
             e->ignore();
             return;
         }
-        if (action == TCloseAction::Minimize) {
-            e->ignore();
-            form_->FinishClose(action, false);
-            return;
-        }
-        e->accept();
+        e->setAccepted(action != TCloseAction::Minimize); // a minimized window stays
         form_->FinishClose(action, false);
     }
 };
