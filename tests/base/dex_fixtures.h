@@ -165,4 +165,12 @@ inline QImage pattern(int w, int h, bool translucent)
     return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// A picture of one colour (premultiplied) in the program's pixel format.
+inline QImage solid(int w, int h, QRgb c)
+{
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(c);
+    return img;
+}
+
 } // namespace fx

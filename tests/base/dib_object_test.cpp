@@ -1,6 +1,8 @@
 #include "base/dib_object.h"
 #include "base/large_image.h"
 
+#include "dex_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -10,12 +12,7 @@ using namespace lumora::base;
 
 namespace {
 
-QImage solid(int w, int h, QRgb c)
-{
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-    img.fill(c);
-    return img;
-}
+using fx::solid;
 
 QImage canvasImage(int w, int h)
 {
@@ -352,8 +349,6 @@ TEST(DibObject, MakeFramesFromFilesAndFileLoading)
     }
     EXPECT_FALSE(loaded.LoadFromFile(garbage));
 }
-
-#include "dex_fixtures.h"
 
 // Headerless device-independent bitmaps of the header forms and depths old records hold.
 TEST(DibObject, AssignDibForms)

@@ -2,6 +2,8 @@
 #include "base/dib_object.h"
 #include "base/resource_file.h"
 
+#include "dex_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -23,13 +25,6 @@ int run(const char* program, const QStringList& args)
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-QImage picture(int w, int h, QRgb c)
-{
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-    img.fill(c);
-    return img;
-}
-
 void writeText(const QString& path, const QByteArray& text)
 {
     QFile f(path);
@@ -44,8 +39,8 @@ TEST(Tools, PackAFolderOfPictures)
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("in"));
     ASSERT_TRUE(QDir().mkpath(in));
-    ASSERT_TRUE(picture(4, 4, 0xFFFF0000u).save(in + QStringLiteral("/b.png")));
-    ASSERT_TRUE(picture(3, 2, 0x80000080u).save(in + QStringLiteral("/a.png")));
+    ASSERT_TRUE(fx::solid(4, 4, 0xFFFF0000u).save(in + QStringLiteral("/b.png")));
+    ASSERT_TRUE(fx::solid(3, 2, 0x80000080u).save(in + QStringLiteral("/a.png")));
     const QString pack = dir.filePath(QStringLiteral("out.rsf"));
     ASSERT_EQ(run(LUMORA_RSFPACK_PATH, {in, pack}), 0);
     TQRTResourceFile rsf(pack);
@@ -86,7 +81,7 @@ TEST(Tools, ConvertPngToDexAndBack)
 {
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("strip.png"));
-    QImage strip = picture(8, 2, 0xFF00FF00u);
+    QImage strip = fx::solid(8, 2, 0xFF00FF00u);
     strip.setPixel(7, 1, 0x40400000u);
     ASSERT_TRUE(strip.save(png));
     const QString dex = dir.filePath(QStringLiteral("strip.dex"));
