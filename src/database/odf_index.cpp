@@ -47,23 +47,25 @@ View cut(View v, qsizetype max)
     return v.size() > max ? v.first(max) : v;
 }
 
-inline unsigned char fold8(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
-inline char16_t fold16(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+// ASCII letters to upper case, every other unit as it is.
+template <class Unit>
+Unit foldAscii(Unit c)
+{
+    return (c >= 'a' && c <= 'z') ? Unit(c - 32) : c;
+}
 
 // Unit-by-unit comparison of two texts that end at their view's end or first NUL; the
 // terminator counts as 0, so a text sorts before every longer text it begins. At most n
 // units are compared when n >= 0.
-template <bool Fold>
-int compare8(QByteArrayView a, QByteArrayView b, qsizetype n = -1)
+template <bool Fold, class Unit>
+int compareUnits(const Unit* pa, qsizetype na, const Unit* pb, qsizetype nb, qsizetype n)
 {
-    const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
-    const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
     for (qsizetype i = 0; n < 0 || i < n; ++i) {
-        unsigned char x = i < a.size() ? pa[i] : 0;
-        unsigned char y = i < b.size() ? pb[i] : 0;
+        Unit x = i < na ? pa[i] : 0;
+        Unit y = i < nb ? pb[i] : 0;
         if constexpr (Fold) {
-            x = fold8(x);
-            y = fold8(y);
+            x = foldAscii(x);
+            y = foldAscii(y);
         }
         if (x != y)
             return int(x) - int(y);
@@ -74,23 +76,17 @@ int compare8(QByteArrayView a, QByteArrayView b, qsizetype n = -1)
 }
 
 template <bool Fold>
+int compare8(QByteArrayView a, QByteArrayView b, qsizetype n = -1)
+{
+    return compareUnits<Fold>(reinterpret_cast<const unsigned char*>(a.data()), a.size(),
+                              reinterpret_cast<const unsigned char*>(b.data()), b.size(), n);
+}
+
+template <bool Fold>
 int compare16(QStringView a, QStringView b, qsizetype n = -1)
 {
-    const char16_t* pa = reinterpret_cast<const char16_t*>(a.utf16());
-    const char16_t* pb = reinterpret_cast<const char16_t*>(b.utf16());
-    for (qsizetype i = 0; n < 0 || i < n; ++i) {
-        char16_t x = i < a.size() ? pa[i] : 0;
-        char16_t y = i < b.size() ? pb[i] : 0;
-        if constexpr (Fold) {
-            x = fold16(x);
-            y = fold16(y);
-        }
-        if (x != y)
-            return int(x) - int(y);
-        if (x == 0)
-            return 0;
-    }
-    return 0;
+    return compareUnits<Fold>(reinterpret_cast<const char16_t*>(a.utf16()), a.size(),
+                              reinterpret_cast<const char16_t*>(b.utf16()), b.size(), n);
 }
 
 // Sort keys of every building record in one block of bytes, each text unit stored
@@ -300,7 +296,7 @@ bool TODFIndex::Create(const QString& AField, const QString& AName, std::vector<
     for (TIdxRec& r : recs) {
         arena.begin(r.Position);
         for (char c : text8(r.Contents, kMaxText8))
-            arena.byte(fold ? fold8(static_cast<unsigned char>(c)) : static_cast<unsigned char>(c));
+            arena.byte(fold ? foldAscii(static_cast<unsigned char>(c)) : static_cast<unsigned char>(c));
         arena.end();
         r.Contents = QByteArray();
     }
@@ -320,14 +316,14 @@ bool TODFIndex::Create(const QString& AField, const QString& AName, std::vector<
         if (!advanced) {
             // Plain UTF-16 keys are always ordered ignoring ASCII case.
             for (QChar c : text)
-                arena.unit(fold16(c.unicode()));
+                arena.unit(foldAscii(c.unicode()));
         } else {
             const QString key = VietStrToKey(text);
             if (!CaseSensitive) {
                 // VietStrIComp: the keys ignoring ASCII case, then the keys themselves. The
                 // two joined by a 0 unit order the same way, since no key holds a 0 unit.
                 for (QChar c : key)
-                    arena.unit(fold16(c.unicode()));
+                    arena.unit(foldAscii(c.unicode()));
                 arena.unit(0);
             }
             // VietStrComp is the ordinal order of the keys.
