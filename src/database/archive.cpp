@@ -254,37 +254,18 @@ std::vector<TODFField> fieldDescriptors(const TODFStructure& s, bool enabledOnly
 
 bool TODFFile::openArchive()
 {
-    // The header was recognised; the field descriptors follow it as in a table.
-    if (!odfHandle || odfHeader.hdStructSize != kHeaderSize) return false;
-    if (odfHeader.hdfOffset < kHeaderSize || odfHeader.hdfRecSize < 1) return false;
-    const int count = (odfHeader.hdfOffset - kHeaderSize) / kFieldDescSize;
-    if (kHeaderSize + qint64(count) * kFieldDescSize > odfHandle->size()) return false;
-    odfStructure = std::make_unique<TODFStructure>();
-    if (!readDescriptors(kHeaderSize, count)) {
-        odfStructure.reset();
-        return false;
-    }
-    allocBuffers();
-    odfHeader.hdfHasMemo = odfStructure->HasMemo() ? 0xFF : 0;
+    // The table has read the header and the field descriptors (every field inside the
+    // record), made its zeroed buffers and marked itself archived and read-only; the
+    // archive data reads the rest of the file. On false the table refuses the file.
     std::unique_ptr<TODFArchiveData> data =
         TODFArchiveData::Open(odfFileName, odfHeader, fieldDescriptors(*odfStructure, false));
-    if (!data) {
-        odfStructure.reset();
-        odfBuffer.clear();
-        odfTempBuffer.clear();
-        return false;
-    }
+    if (!data) return false;
     FArchiveData = TForeignPtr<TODFArchiveData>(data.release(), &deleteArchiveData);
-    FArchived = true;
-    FDataOffset = odfHeader.hdfOffset;
-    odfMode = kOdfReadOnly;
     odfFilter.reset();
     odfIndexer.reset();
     odfRelation = TODFRelation{};
     FUseFilter = true;
     idxRemoveBlank = false;
-    std::fill(odfBuffer.begin(), odfBuffer.end(), 0);
-    std::fill(odfTempBuffer.begin(), odfTempBuffer.end(), 0);
     CurrentRecord = 0;
     FPosition = 0;
     if (odfHeader.hdfRecNum != 0) {
