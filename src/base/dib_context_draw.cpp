@@ -18,6 +18,15 @@ QTransform R(double degrees) { return QTransform().rotate(degrees); }
 
 bool IsIdentityFlip(const QPointF& f) { return f.x() == 1.0 && f.y() == 1.0; }
 
+// The shear by the horizontal and vertical angles (degrees) that leaves the picture point
+// orgPt where the unsheared picture at pt would have it.
+QTransform Shear(const QSizeF& angles, const QPointF& pt, const QPointF& orgPt)
+{
+    const double tx = std::tan(angles.width() * M_PI / 180.0);
+    const double ty = std::tan(angles.height() * M_PI / 180.0);
+    return QTransform(1, ty, tx, 1, pt.x() - tx * orgPt.y(), pt.y() - ty * orgPt.x());
+}
+
 float Pct(std::uint16_t opacity) { return float(opacity) / 100.0f; }
 
 int WaveIndex(int i, int delta)
@@ -160,10 +169,8 @@ void TDGDibContext::DrawSkew(const TDibObject* dib, const QPointF& pt, const QPo
         DrawDib(dib, pt, QPointF(0, 0), QSizeF(w, h), QPointF(1, 1), opacity);
         return;
     }
-    const double tx = std::tan(ax * M_PI / 180.0);
-    const double ty = std::tan(ay * M_PI / 180.0);
     // The raster canvas shears exactly, so the picture goes in one draw.
-    c->SetMatrix(QTransform(1, ty, tx, 1, pt.x() - tx * orgPt.y(), pt.y() - ty * orgPt.x()));
+    c->SetMatrix(Shear(shearAngle, pt, orgPt));
     c->DrawBitmap(*img, QRectF(0, 0, w, h), QRectF(0, 0, w, h), Pct(opacity), false);
     c->SetMatrix(QTransform());
 }
@@ -182,10 +189,8 @@ void TDGDibContext::DrawSkewMultiply(const QImage* bitmap, const QPointF& pt, co
         c->DrawBitmap(*bitmap, QRectF(0, 0, w, h), QRectF(0, 0, w, h), Pct(opacity), false);
         return;
     }
-    const double tx = std::tan(ax * M_PI / 180.0);
-    const double ty = std::tan(ay * M_PI / 180.0);
     const QTransform saved = c->Matrix();
-    c->MultiplyMatrix(QTransform(1, ty, tx, 1, pt.x() - tx * orgPt.y(), pt.y() - ty * orgPt.x()));
+    c->MultiplyMatrix(Shear(shearAngle, pt, orgPt));
     c->DrawBitmap(*bitmap, QRectF(0, 0, w, h), QRectF(0, 0, w, h), Pct(opacity), false);
     c->SetMatrix(saved);
 }
