@@ -176,6 +176,15 @@ const CharMap& charMap()
 
 constexpr int kOldNameBytes = 129;
 
+// The accent places of the composite letters: an x and a y byte each, signed.
+void ReadAccents(TDibFontFileHeader& h, const std::uint8_t* p)
+{
+    for (int i = 0; i < kDibFontCompositeCount; ++i) {
+        h.dfAccents[std::size_t(i)].X = std::int8_t(p[2 * i]);
+        h.dfAccents[std::size_t(i)].Y = std::int8_t(p[2 * i + 1]);
+    }
+}
+
 } // namespace
 
 char16_t DibFontSlotChar(int slot)
@@ -273,10 +282,7 @@ std::optional<TDibFontFileHeader> ParseDibFontHeader(QByteArrayView bytes, int g
                 || !(std::fabs(it.fcDecrease) <= kDibFontMaxImageSide))
                 return std::nullopt;
         }
-        for (int i = 0; i < kDibFontCompositeCount; ++i) {
-            h.dfAccents[std::size_t(i)].X = std::int8_t(b[3869 + 2 * i]);
-            h.dfAccents[std::size_t(i)].Y = std::int8_t(b[3869 + 2 * i + 1]);
-        }
+        ReadAccents(h, b + 3869);
         h.dfChannels = b[4125];
         return h;
     }
@@ -307,10 +313,7 @@ std::optional<TDibFontFileHeader> ParseDibFontHeader(QByteArrayView bytes, int g
             it.fcShift = float(std::int8_t(p[6]));
             it.fcDecrease = float(std::int8_t(p[7]));
         }
-        for (int i = 0; i < kDibFontCompositeCount; ++i) {
-            h.dfAccents[std::size_t(i)].X = std::int8_t(b[2204 + 2 * i]);
-            h.dfAccents[std::size_t(i)].Y = std::int8_t(b[2204 + 2 * i + 1]);
-        }
+        ReadAccents(h, b + 2204);
         h.dfChannels = b[2460];
     } else {
         for (int i = 0; i < kDibFontOldSlotCount; ++i) {
