@@ -511,13 +511,15 @@ QByteArray TDibObject::EncodeDex(int quality) const
     QByteArray picture;
     QByteArray alpha;
     if (quality < 100) {
-        QImage opaque(m_width, m_height, QImage::Format_RGB32);
+        // The picture's own size: tiles added since may have made the object's size larger.
+        const int pw = m_image.width(), ph = m_image.height();
+        QImage opaque(pw, ph, QImage::Format_RGB32);
         if (opaque.isNull())
             return {};
-        for (int y = 0; y < m_height; ++y) {
+        for (int y = 0; y < ph; ++y) {
             const auto* src = reinterpret_cast<const QRgb*>(m_image.constScanLine(y));
             auto* dst = reinterpret_cast<QRgb*>(opaque.scanLine(y));
-            for (int x = 0; x < m_width; ++x)
+            for (int x = 0; x < pw; ++x)
                 dst[x] = unpremultiplyOpaque(src[x]);
         }
         picture = BitmapToJpegStream(opaque, quality);
@@ -526,7 +528,7 @@ QByteArray TDibObject::EncodeDex(int quality) const
         // A kept buffer is the plane; an object that keeps none may still hold the one that
         // SetSize and the resizers build, which the picture has since moved away from.
         QByteArray plane = m_alphaBufferNeeded ? m_alpha : QByteArray();
-        if (plane.size() != qsizetype(m_width) * m_height)
+        if (plane.size() != qsizetype(pw) * ph)
             plane = alphaPlaneOf(m_image);
         if (!plane.isEmpty()) {
             alpha = CompressBuffer(plane);

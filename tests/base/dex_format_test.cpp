@@ -314,6 +314,24 @@ TEST(DexRoundTrip, PlaneOfAnObjectWithoutAlphaBufferIsTakenFromThePictureAtSave)
     EXPECT_EQ(canvas.EncodeDex(90).size(), canvas.GetDEXSize(90));
 }
 
+// Tiles added to an object that holds a smaller picture make the object larger than the
+// picture; its record stores the picture as held, in both record kinds.
+TEST(DexRoundTrip, TilesAddedToAPictureLeaveItsRecordAtThePictureSize)
+{
+    TDibObject dib(true);
+    dib.AssignBitmap(fx::solid(10, 10, 0x80800000u));
+    dib.AddBitmapForLargeImage(fx::solid(100, 300, 0xFF00FF00u), TRect{0, 0, 100, 300});
+    ASSERT_EQ(dib.Width(), 100);
+    ASSERT_EQ(dib.Height(), 300);
+    for (int quality : {90, 100}) {
+        TDibObject back(true);
+        ASSERT_TRUE(back.LoadFromBuffer(dib.EncodeDex(quality))) << quality;
+        EXPECT_EQ(back.Width(), 10) << quality;
+        EXPECT_EQ(back.Height(), 10) << quality;
+        EXPECT_EQ(back.AlphaAt(3, 3), 128) << quality;
+    }
+}
+
 TEST(DexFiles, SaveLoadAndCreateByExtension)
 {
     QTemporaryDir dir;
