@@ -378,16 +378,17 @@ bool TODFFile::writeHeader()
 {
     if (ReadOnly() || !odfHandle)
         return true;
-    QByteArray bytes;
-    if (odfVersion == 3)
-        bytes = odfHeader.serialize();
-    else
-        bytes = OldHeaderBytes(odfRecognized, odfHeader.hdfRecNum, odfHeader.hdfDeleteds);
+    const QByteArray bytes = headerBytes(odfHeader);
     if (!odfHandle->stillPresent())
         return writeFailed(QStringLiteral("the table file was removed"));
     if (!odfHandle->writeAt(FEmbedStart, bytes.constData(), bytes.size()))
         return writeFailed(odfHandle->errorString());
     return true;
+}
+
+QByteArray TODFFile::headerBytes(const TODFHeader& h) const
+{
+    return odfVersion == 3 ? h.serialize() : OldHeaderBytes(odfRecognized, h.hdfRecNum, h.hdfDeleteds);
 }
 
 bool TODFFile::isOwnFile(const QString& path) const
@@ -548,8 +549,7 @@ bool TODFFile::InsertBlank()
     }
     copy(gapAt, end, gapAt + odfHeader.hdfRecSize);
     if (ok) {
-        const QByteArray head = odfVersion == 3 ? next.serialize()
-                                                : OldHeaderBytes(odfRecognized, next.hdfRecNum, next.hdfDeleteds);
+        const QByteArray head = headerBytes(next);
         ok = fresh->writeAt(0, head.constData(), head.size());
     }
     if (!ok || !fresh->commitOver(odfFileName)) {

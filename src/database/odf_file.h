@@ -245,6 +245,7 @@ private:
     void readRecord();           // CurrentRecord into odfBuffer (zeros where the file ends)
     bool writeBack();            // the current record, when changed
     bool writeHeader();
+    QByteArray headerBytes(const TODFHeader& h) const; // h in the form the file was read in
     bool writeFailed(const QString& what);
     void goAfterOrder();         // position 1 after a filter or index change
     TStructItem* memoField(const QString& aName) const;
