@@ -1,6 +1,5 @@
 #include "base/canvas_markup.h"
 
-#include "base/canvas_painter.h"
 #include "base/equation_row.h"
 
 #include <cmath>
@@ -161,7 +160,7 @@ std::unique_ptr<TEquation> Engine::ImportEquation(int open, int& next) const
 float Engine::SizeForEquation() const
 {
     // Measured and drawn at one size, so the measured width is the drawn one.
-    return float(RoundPixel(t.FormatState().Size));
+    return float(RoundToInt(t.FormatState().Size));
 }
 
 int Engine::HighlightFromColor() const
@@ -263,7 +262,7 @@ LineMeasure Engine::Measure(int start, bool wrap)
             normal.ScriptMode = 0;
             t.SetFormatState(normal);
         }
-        m.height = RoundPixel(t.FormatLineHeight() * scale);
+        m.height = RoundToInt(t.FormatLineHeight() * scale);
         m.baseline = t.FormatBaseline();
         if (st.ScriptMode != 0)
             t.SetFormatState(st);
@@ -346,9 +345,9 @@ LineMeasure Engine::Measure(int start, bool wrap)
                 const float eh = eq->GetHeight() * scale;
                 const float ea = eq->GetAboveHeight() * scale;
                 if (eh > float(m.height))
-                    m.height = RoundPixel(eh);
+                    m.height = RoundToInt(eh);
                 if (ea > float(m.baseline))
-                    m.baseline = RoundPixel(ea);
+                    m.baseline = RoundToInt(ea);
                 if (!fits(ew))
                     break;
                 x += ew;
@@ -451,7 +450,7 @@ void Engine::DrawLine(int start, int count, float x, float y, int baseline)
                 eq->SetTextColor(c);
                 eq->SetBasePoint(QPointF(x / scale, y / scale));
                 eq->UpdateSpacing(t.FormatSpaceWidth());
-                eq->SetFontSize(float(RoundPixel(lineSize)));
+                eq->SetFontSize(float(RoundToInt(lineSize)));
                 eq->Invalidate(t.FormatEquationCanvas());
                 if (!calc)
                     eq->Draw(t.FormatEquationCanvas());
@@ -506,7 +505,7 @@ float Engine::Run(QRectF& rect, int* rightEdge)
         t.SetFormatState(saved);
         const float x = lineX(m.width);
         if (rightEdge)
-            *rightEdge = RoundPixel((x + m.width) / scale);
+            *rightEdge = RoundToInt((x + m.width) / scale);
         if (!calc) {
             float y = float(px.top());
             if (opts.Has(dtoVCenter))
@@ -531,7 +530,7 @@ float Engine::Run(QRectF& rect, int* rightEdge)
             if (m.count > 0) {
                 const float x = lineX(m.width);
                 if (rightEdge)
-                    *rightEdge = RoundPixel((x + m.width) / scale);
+                    *rightEdge = RoundToInt((x + m.width) / scale);
                 if (!calc)
                     DrawLine(pos, m.count, x, y, m.baseline);
             }

@@ -18,7 +18,6 @@
 #include <QString>
 #include <QTransform>
 
-#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -182,10 +181,6 @@ QPen PenOf(const TStrokeBrush& stroke);
 // Bitmaps of the program: ARGB32 premultiplied, 96 dots per inch, transparent.
 QImage MakeBitmap(int width, int height);
 inline constexpr int kDotsPerMeter96 = 3780; // 96 dpi
-
-// Pixel values computed by the drawing code round half to even; anything that is not a
-// number within a billion of zero gives 0.
-inline int RoundPixel(double v) { return std::fabs(v) < 1e9 ? int(std::nearbyint(v)) : 0; }
 
 // A paint device of 96 dpi on which system-font metrics are taken.
 const QImage& MetricsDevice();

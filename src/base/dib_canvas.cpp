@@ -148,7 +148,7 @@ void TDibCanvas::DrawStretchOn(TCanvas* target, float x, float y, float w, float
 void TDibCanvas::ScrollContent(float dx, float dy)
 {
     if (m_context)
-        m_context->ScrollContent(RoundPixel(dx * m_scale), RoundPixel(dy * m_scale));
+        m_context->ScrollContent(RoundToInt(dx * m_scale), RoundToInt(dy * m_scale));
 }
 
 QImage* TDibCanvas::Bitmap() const { return m_context ? m_context->Bitmap() : nullptr; }
@@ -441,7 +441,7 @@ float TDibCanvas::JustifiedSystem(const QString& text, QPointF pen, TCanvas* tar
     if (!target)
         m_justify = saved;
     else
-        m_lastTextPos = QPointF(RoundPixel(x), RoundPixel(pen.y()));
+        m_lastTextPos = QPointF(RoundToInt(x), RoundToInt(pen.y()));
     return x - x0;
 }
 
@@ -568,7 +568,7 @@ float TDibCanvas::AdvTextOut(float x, float y, const QChar* text, int count,
         return w;
     // Decorations in bitmap pixels, like the text they go with.
     const QPointF p = ToPixels(x, y);
-    const int wpx = RoundPixel(w * m_scale);
+    const int wpx = RoundToInt(w * m_scale);
     if (underlineStyle != 0)
         DrawTextUnderline(c, float(p.x()), float(p.y()), wpx, m_baseline, underlineStyle, 2, 1,
                           underlineColor, m_opacity);
@@ -696,7 +696,7 @@ float TDibCanvas::LineHeight()
 void TDibCanvas::SetTextJustification(int extra, int breaks)
 {
     // Both counter sets spread pixels, so both take the extra width in pixels.
-    const int px = RoundPixel(double(extra) * m_scale);
+    const int px = RoundToInt(double(extra) * m_scale);
     if (px < 1 || breaks < 1) {
         m_justify = TTextJustificationInfo();
         return;

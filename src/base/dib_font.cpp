@@ -560,9 +560,9 @@ float TDibFont::drawGlyph(TCanvas* canvas, const QImage& img, int slot, float x,
         }
     }
     if (base && StrokeStyle != 0 && canvas)
-        DrawTextStrikeOut(canvas, left, top, RoundPixel(advance), Baseline(),
+        DrawTextStrikeOut(canvas, left, top, RoundToInt(advance), Baseline(),
                           std::uint16_t(StrokeStyle), 0, 1, StrokeColor,
-                          std::uint16_t(RoundPixel(opacity * 100.0f)));
+                          std::uint16_t(RoundToInt(opacity * 100.0f)));
     return advance * FScale;
 }
 
@@ -623,7 +623,7 @@ float TDibFont::WriteText(const QChar* text, int count, TCanvas* canvas, float x
     const float opacity = float(Opacity) / 100.0f;
 
     if (!FSImg.isNull() && Shadow) {
-        const int shadowOpacity = RoundPixel(double(ShadowOpacity) * Opacity / 100.0);
+        const int shadowOpacity = RoundToInt(double(ShadowOpacity) * Opacity / 100.0);
         j.dfJustifyRunning = running;
         float px = x;
         for (int i = 0; i < count; ++i)
@@ -646,7 +646,7 @@ float TDibFont::WriteText(const QChar* text, int count, TCanvas* canvas, float x
     }
     if (Underline)
         DrawTextUnderline(canvas, x, y + float(Baseline() + 2 + Header.dfExternalLeading),
-                          RoundPixel(width), 0, UnderlineStyle, 0, 1, UnderlineColor, Opacity);
+                          RoundToInt(width), 0, UnderlineStyle, 0, 1, UnderlineColor, Opacity);
     return width;
 }
 
