@@ -47,6 +47,14 @@ std::vector<TRect> strips(int w, int h, int max, bool vertical)
     return out;
 }
 
+// The DEX record a tile is stored as.
+QByteArray tileRecord(const QImage& image, int quality)
+{
+    TDibObject tile(false);
+    tile.AssignBitmap(image, false);
+    return tile.EncodeDex(quality);
+}
+
 } // namespace
 
 void TLargeImageItem::Draw(QPainter& canvas, double x, double y, double scaleX, double scaleY, float opacity) const
@@ -191,9 +199,7 @@ qint64 TLargeImage::SaveToBuffer(QByteArray& out, int quality) const
     w.i32(m_sourceHeight);
     w.u16(static_cast<std::uint16_t>(m_items.size()));
     for (const auto& it : m_items) {
-        TDibObject tile(false);
-        tile.AssignBitmap(it.Image, false);
-        const QByteArray record = tile.EncodeDex(quality);
+        const QByteArray record = tileRecord(it.Image, quality);
         // A tile that cannot be stored would make the whole encoding unreadable.
         if (record.isEmpty())
             return 0;
@@ -216,11 +222,8 @@ qint64 TLargeImage::SaveToStream(QIODevice* stream, int quality) const
 qint64 TLargeImage::GetImageSize(int quality) const
 {
     qint64 size = kTiledHeaderSize;
-    for (const auto& it : m_items) {
-        TDibObject tile(false);
-        tile.AssignBitmap(it.Image, false);
-        size += tile.GetDEXSize(quality) + kTileRegionSize;
-    }
+    for (const auto& it : m_items)
+        size += tileRecord(it.Image, quality).size() + kTileRegionSize;
     return size;
 }
 
