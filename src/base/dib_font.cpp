@@ -4,6 +4,7 @@
 #include "base/canvas_painter.h"
 #include "base/dib_context.h"
 #include "base/dib_object.h"
+#include "base/image_codec.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -32,7 +33,7 @@ QImage decodeColorFontImage(QByteArrayView record)
     TDibObject dib;
     if (!dib.LoadFromBuffer(record) || dib.IsEmpty())
         return QImage();
-    return dib.Image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return dib.Image(); // premultiplied, as every picture object's image
 }
 
 QByteArray encodeColorFontImage(const QImage& image)
@@ -104,7 +105,7 @@ void TDibFontColorItem::LoadCache(const QString& folder)
     QImage img(FCacheFile);
     if (img.isNull())
         return;
-    FBitmap = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    FBitmap = ToPremultiplied(std::move(img));
     QFile::remove(FCacheFile);
     FCacheFile.clear();
 }
@@ -459,7 +460,7 @@ void TDibFont::SetFontImage(const QImage& bitmap)
     FCurrent = -1;
     FColor = 0; // the new image is black ink, and the font says so
     if (!bitmap.isNull())
-        addColorItem(0, bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        addColorItem(0, ToPremultiplied(bitmap));
 }
 
 void TDibFont::Clean()

@@ -1,6 +1,7 @@
 #include "base/font_file.h"
 
 #include "base/bytes.h"
+#include "base/image_codec.h"
 
 #include <QIODevice>
 
@@ -407,9 +408,7 @@ QImage AlphaPlaneToInk(const std::uint8_t* alpha, int width, int height)
 
 QByteArray InkToAlphaPlane(const QImage& image)
 {
-    const QImage img = image.format() == QImage::Format_ARGB32_Premultiplied
-        ? image
-        : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage img = ToPremultiplied(image);
     QByteArray out(qsizetype(img.width()) * img.height(), '\0');
     for (int y = 0; y < img.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
@@ -491,8 +490,7 @@ void TintImageInPlace(QImage& image, TColor c)
 {
     if (image.isNull())
         return;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image = ToPremultiplied(std::move(image));
     const unsigned r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
     // Premultiplied colour of every alpha value, computed once per tint.
     QRgb lut[256];
