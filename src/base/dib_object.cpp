@@ -417,16 +417,22 @@ bool TDibObject::loadCurrent(Source& src, const TDibExFileHeader& h)
 
 bool TDibObject::loadOld(Source& src, const TDibExFileHeader& h)
 {
+    // Version 2 stores both blocks deflated.
     const bool packed = h.dehVersion == kDexVersion2;
-    QByteArray picture;
-    if (!src.block(h.dehBitmapSize, picture))
-        return false;
-    if (packed) {
-        auto inflated = DecompressBuffer(picture);
+    const auto block = [&src, packed](std::uint32_t n, QByteArray& out) {
+        if (!src.block(n, out))
+            return false;
+        if (!packed)
+            return true;
+        auto inflated = DecompressBuffer(out);
         if (!inflated)
             return false;
-        picture = std::move(*inflated);
-    }
+        out = std::move(*inflated);
+        return true;
+    };
+    QByteArray picture;
+    if (!block(h.dehBitmapSize, picture))
+        return false;
     const QImage img = DecodeDib(picture);
     if (img.isNull())
         return false;
@@ -435,14 +441,8 @@ bool TDibObject::loadOld(Source& src, const TDibExFileHeader& h)
     if (h.dehAlphaSize == 0)
         return true;
     QByteArray alpha;
-    if (!src.block(h.dehAlphaSize, alpha))
+    if (!block(h.dehAlphaSize, alpha))
         return false;
-    if (packed) {
-        auto inflated = DecompressBuffer(alpha);
-        if (!inflated)
-            return false;
-        alpha = std::move(*inflated);
-    }
     // The alpha plane is an 8-bit bitmap: information header, colour table, padded rows.
     ByteReader r(alpha);
     std::uint32_t headerSize = 0, colorsUsed = 0;
