@@ -5,6 +5,7 @@
 #include "base/canvas_recording.h"
 #include "base/dib_canvas.h"
 #include "base/font_manager.h"
+#include "canvas_fixtures.h"
 #include "font_fixtures.h"
 #include "platform/os/os.h"
 
@@ -30,22 +31,14 @@ struct RecordedCanvas {
     {
         canvas.SetCanvasSize(w, h);
         canvas.SetScaleFactor(scale);
-        auto r = std::make_unique<TRecordingCanvas>(canvas.Bitmap());
-        rec = r.get();
-        canvas.Context()->AttachCanvas(std::move(r));
+        rec = lumora::canvastest::AttachRecorder(*canvas.Context());
     }
     std::vector<TCanvasOp> Texts() const { return rec->OfKind(TCanvasOpKind::Text); }
 };
 
 int AscentOf(const QFont& f) { return int(std::trunc(QFontMetricsF(f, &MetricsDevice()).ascent())); }
 
-void ExpectRectNear(const QRectF& a, const QRectF& b)
-{
-    EXPECT_NEAR(a.left(), b.left(), 1e-4);
-    EXPECT_NEAR(a.top(), b.top(), 1e-4);
-    EXPECT_NEAR(a.width(), b.width(), 1e-4);
-    EXPECT_NEAR(a.height(), b.height(), 1e-4);
-}
+using lumora::canvastest::ExpectRectNear;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "base/canvas_recording.h"
 #include "base/dib_context.h"
 #include "base/dib_object.h"
+#include "canvas_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -28,22 +29,11 @@ std::unique_ptr<TDibObject> MakeDib(int w, int h, QColor color = Qt::red)
 struct RecordingContext {
     TDGDibContext ctx{200, 200};
     TRecordingCanvas* rec = nullptr;
-    RecordingContext()
-    {
-        auto r = std::make_unique<TRecordingCanvas>(ctx.Bitmap());
-        rec = r.get();
-        ctx.AttachCanvas(std::move(r));
-    }
+    RecordingContext() { rec = lumora::canvastest::AttachRecorder(ctx); }
     const TCanvasOp& Last() const { return rec->Ops.back(); }
 };
 
-void ExpectRectNear(const QRectF& a, const QRectF& b, double eps = 1e-4)
-{
-    EXPECT_NEAR(a.left(), b.left(), eps) << "left";
-    EXPECT_NEAR(a.top(), b.top(), eps) << "top";
-    EXPECT_NEAR(a.width(), b.width(), eps) << "width";
-    EXPECT_NEAR(a.height(), b.height(), eps) << "height";
-}
+using lumora::canvastest::ExpectRectNear;
 
 void ExpectPointNear(const QPointF& a, const QPointF& b, double eps = 1e-4)
 {
