@@ -602,14 +602,12 @@ float TDibFont::TextWidth(const QChar* text, int count)
 {
     if (!text || count <= 0)
         return 0;
-    const TTextJustificationInfo saved = *JustificationInfo;
+    // A measure leaves the justification as it found it (only its measuring countdown moves).
+    const std::int32_t running = JustificationInfo->dfJustifyRunningGetWidth;
     float w = 0;
     for (int i = 0; i < count; ++i)
         w += CharWidth(text[i]);
-    JustificationInfo->dfJustifyAdd = saved.dfJustifyAdd;
-    JustificationInfo->dfJustifyError = saved.dfJustifyError;
-    JustificationInfo->dfJustifyRunning = saved.dfJustifyRunning;
-    JustificationInfo->dfJustifyRunningGetWidth = saved.dfJustifyRunningGetWidth;
+    JustificationInfo->dfJustifyRunningGetWidth = running;
     return w;
 }
 
@@ -659,7 +657,7 @@ float TDibFont::WriteText(const QChar* text, int count, TCanvas* canvas, float x
 // the line to itself, up to the next space or line feed.
 int TDibFont::findLineBreak(const QRectF& rect, const QChar* text, int count)
 {
-    const TTextJustificationInfo saved = *JustificationInfo;
+    const std::int32_t running = JustificationInfo->dfJustifyRunningGetWidth;
     const float right = float(rect.right());
     float x = float(rect.left());
     float w = 0;
@@ -696,7 +694,7 @@ int TDibFont::findLineBreak(const QRectF& rect, const QChar* text, int count)
         if (!stopped && i == count - 1 && x + w <= right)
             brk = count;
     }
-    JustificationInfo->dfJustifyRunningGetWidth = saved.dfJustifyRunningGetWidth;
+    JustificationInfo->dfJustifyRunningGetWidth = running;
     if (brk < 0) {
         brk = count;
         for (int i = 0; i < count; ++i) {
