@@ -18,6 +18,12 @@ QTransform R(double degrees) { return QTransform().rotate(degrees); }
 
 bool IsIdentityFlip(const QPointF& f) { return f.x() == 1.0 && f.y() == 1.0; }
 
+// A w x h picture mirrored by flip (-1 on an axis) inside its own rectangle, placed at (x, y).
+QTransform FlippedAt(double w, double h, double flipX, double flipY, double x, double y)
+{
+    return T(-w / 2, -h / 2) * S(flipX, flipY) * T(w / 2 + x, h / 2 + y);
+}
+
 // The shear by the horizontal and vertical angles (degrees) that leaves the picture point
 // orgPt where the unsheared picture at pt would have it.
 QTransform Shear(const QSizeF& angles, const QPointF& pt, const QPointF& orgPt)
@@ -69,7 +75,7 @@ void TDGDibContext::DrawDib(const TDibObject* dib, const QPointF& pt, const QPoi
         return;
     const double w = size.width();
     const double h = size.height();
-    c->SetMatrix(T(-w / 2, -h / 2) * S(flip.x(), flip.y()) * T(w / 2 + pt.x(), h / 2 + pt.y()));
+    c->SetMatrix(FlippedAt(w, h, flip.x(), flip.y(), pt.x(), pt.y()));
     c->DrawBitmap(*img, QRectF(orgPt, size), QRectF(0, 0, w, h), Pct(opacity), true);
 }
 
@@ -205,7 +211,7 @@ void TDGDibContext::DrawOnLineX(const TDibObject* dib, float x, float y, const Q
         return;
     const int w = dib->Width();
     const int h = dib->Height();
-    c->MultiplyMatrix(T(-w / 2.0, -h / 2.0) * S(flip.x(), flip.y()) * T(w / 2.0 + x, h / 2.0 + y));
+    c->MultiplyMatrix(FlippedAt(w, h, flip.x(), flip.y(), x, y));
     const float base = float(rate) / 100.0f;
     for (int i = 0; i < w; ++i) {
         const int d = (*lines)[std::size_t(WaveIndex(i, delta))];
@@ -223,7 +229,7 @@ void TDGDibContext::DrawOnLineY(const TDibObject* dib, float x, float y, const Q
         return;
     const int w = dib->Width();
     const int h = dib->Height();
-    c->SetMatrix(T(-w / 2.0, -h / 2.0) * S(flip.x(), flip.y()) * T(w / 2.0 + x, h / 2.0 + y));
+    c->SetMatrix(FlippedAt(w, h, flip.x(), flip.y(), x, y));
     const float o = float(rate) / 100.0f;
     for (int j = 0; j < h; ++j) {
         const int d = (*lines)[std::size_t(WaveIndex(j, delta))];
