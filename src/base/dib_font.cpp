@@ -343,21 +343,21 @@ void TDibFont::LoadFontImage(const QString& fileName)
 
 void TDibFont::LoadOutlineImage(const QString& fileName)
 {
-    const QImage ink = inkFromPicture(fileName);
-    if (ink.isNull())
-        return;
-    FOImg = ink;
-    TintImageInPlace(FOImg, FOutlineColor);
-    Header.dfChannels = imageChannels();
+    loadLayerImage(fileName, FOImg, FOutlineColor);
 }
 
 void TDibFont::LoadShadowImage(const QString& fileName)
 {
+    loadLayerImage(fileName, FSImg, FShadowColor);
+}
+
+void TDibFont::loadLayerImage(const QString& fileName, QImage& layer, TColor color)
+{
     const QImage ink = inkFromPicture(fileName);
     if (ink.isNull())
         return;
-    FSImg = ink;
-    TintImageInPlace(FSImg, FShadowColor);
+    layer = ink;
+    TintImageInPlace(layer, color);
     Header.dfChannels = imageChannels();
 }
 

@@ -237,6 +237,8 @@ private:
     void addColorItem(TColor c, QImage bitmap);
     // The channel bits of a usable font with the outline and shadow images it holds.
     std::uint8_t imageChannels() const;
+    // The outline or shadow image from a black-on-white picture, in the layer's colour.
+    void loadLayerImage(const QString& fileName, QImage& layer, TColor color);
     float drawChar(TCanvas* canvas, const QImage& img, char16_t ch, float x, float y,
                    float opacity);
     float drawGlyph(TCanvas* canvas, const QImage& img, int slot, float x, float y,
