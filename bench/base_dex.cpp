@@ -3,7 +3,7 @@
 // in the same run. The picture is generated here: smooth colour with fine noise (so JPEG
 // and PNG both have work) under a soft round alpha mask.
 
-#include "base/dib_object.h"
+#include "base/image/dib_object.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // records with cap insets, 100 data entries), beside the peer of one PNG file per picture
 // loaded from a folder.
 
-#include "base/resource_file.h"
+#include "base/image/resource_file.h"
 
 #include <benchmark/benchmark.h>
 

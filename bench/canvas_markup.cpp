@@ -3,8 +3,8 @@
 // 600-pixel column, beside QTextDocument laying out and painting the same text as HTML
 // spans, onto the same kind of bitmap, in the same run.
 
-#include "base/dib_canvas.h"
-#include "base/font_manager.h"
+#include "base/canvas/dib_canvas.h"
+#include "base/font/font_manager.h"
 
 #include <benchmark/benchmark.h>
 

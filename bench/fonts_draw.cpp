@@ -3,9 +3,9 @@
 // onto the same kind of bitmap, in the same run. Both keep their painter open across
 // iterations, as a canvas inside a scene does.
 
-#include "base/canvas_painter.h"
-#include "base/dib_font.h"
-#include "base/font_manager.h"
+#include "base/draw/canvas_painter.h"
+#include "base/font/dib_font.h"
+#include "base/font/font_manager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Path text reading and writing beside a plain split-and-toDouble reader and QString::number
 // formatting; string list sorting and searching beside std::sort / std::lower_bound with
 // the same QCollator.
-#include "base/string_list.h"
-#include "base/vector_path.h"
+#include "base/core/string_list.h"
+#include "base/path/vector_path.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,9 +14,9 @@ if(CCACHE_PROGRAM)
   # (say ${CMAKE_CURRENT_SOURCE_DIR}), never from __FILE__.
   set(CMAKE_CXX_COMPILER_LAUNCHER
       ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+      CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
       ${CCACHE_PROGRAM})
-  add_compile_options(-fdebug-prefix-map=${CMAKE_BINARY_DIR}=.)
+  add_compile_options(-fdebug-prefix-map=${PROJECT_BINARY_DIR}=.)
 endif()
 
 set(CMAKE_AUTOMOC ON)
@@ -57,7 +57,7 @@ function(lumora_library name)
   cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
   lumora_glob_sources(srcs)
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   if(ARG_GUI)
     target_precompile_headers(${name} PRIVATE ${LUMORA_PCH_GUI_HEADERS})
@@ -68,7 +68,7 @@ endfunction()
 
 # The leak checker's settings for every test run by CTest (system libraries' one-time
 # allocations are suppressed).
-set(LUMORA_TEST_LSAN_OPTIONS "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0")
+set(LUMORA_TEST_LSAN_OPTIONS "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0")
 
 # lumora_test(<name> DEPS <targets...>)
 # One GoogleTest executable per library, run by CTest with a fresh HOME.

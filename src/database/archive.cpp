@@ -3,8 +3,8 @@
 #include "database/odf_file.h"
 #include "database/odf_memo.h"
 
-#include "base/bytes.h"
-#include "base/general_types.h"
+#include "base/core/bytes.h"
+#include "base/core/general_types.h"
 
 #include <cstring>
 

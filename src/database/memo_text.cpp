@@ -1,7 +1,7 @@
 #include "database/memo_text.h"
 
-#include "base/general_types.h"
-#include "base/image_codec.h"
+#include "base/core/general_types.h"
+#include "base/image/image_codec.h"
 
 
 namespace lumora::database {

@@ -13,7 +13,7 @@
 
 #include "database/table_component.h"
 
-#include "base/dib_object.h"
+#include "base/image/dib_object.h"
 
 #include <QImage>
 #include <QString>

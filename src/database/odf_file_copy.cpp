@@ -2,7 +2,7 @@
 
 #include "database/odf_file.h"
 
-#include "base/general_types.h"
+#include "base/core/general_types.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 
 #include "database/odf_file.h"
 
-#include "base/general_types.h"
+#include "base/core/general_types.h"
 
 namespace lumora::database {
 

@@ -1,6 +1,6 @@
 #include "database/odf_filter.h"
 
-#include "base/bytes.h"
+#include "base/core/bytes.h"
 
 namespace lumora::database {
 

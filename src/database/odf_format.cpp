@@ -1,7 +1,7 @@
 #include "database/odf_format.h"
 
-#include "base/bytes.h"
-#include "base/general_types.h"
+#include "base/core/bytes.h"
+#include "base/core/general_types.h"
 
 #include <cmath>
 #include <cstring>

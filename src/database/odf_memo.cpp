@@ -1,6 +1,6 @@
 #include "database/odf_memo.h"
 
-#include "base/bytes.h"
+#include "base/core/bytes.h"
 
 #include <QSet>
 

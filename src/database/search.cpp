@@ -5,7 +5,7 @@
 #include "database/odf_file.h"
 #include "database/odf_helpers.h"
 
-#include "base/general_types.h"
+#include "base/core/general_types.h"
 
 #include <cmath>
 

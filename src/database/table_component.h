@@ -9,7 +9,7 @@
 
 #include "database/odf_file.h"
 
-#include "base/path_alias.h"
+#include "base/core/path_alias.h"
 
 #include <QObject>
 #include <QString>

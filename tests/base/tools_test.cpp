@@ -1,8 +1,8 @@
 // The packing and conversion tools, run as the build runs them.
-#include "base/dib_object.h"
-#include "base/resource_file.h"
+#include "base/image/dib_object.h"
+#include "base/image/resource_file.h"
 
-#include "dex_fixtures.h"
+#include "image/dex_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "database/odf_filter.h"
 #include "database/odf_memo.h"
 
-#include "base/bytes.h"
+#include "base/core/bytes.h"
 #include "support/byte_mutator.h"
 
 #include "search_fixture.h"

@@ -2,7 +2,7 @@
 
 #include "database/memo_text.h"
 
-#include "base/general_types.h"
+#include "base/core/general_types.h"
 
 #include "search_fixture.h"
 

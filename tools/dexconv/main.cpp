@@ -8,7 +8,7 @@
 // extension writes that picture format. --frames N cuts the picture into a strip of N
 // sprite frames (side by side, or stacked with --vertical) stored with the record.
 
-#include "base/dib_object.h"
+#include "base/image/dib_object.h"
 
 #include <QCoreApplication>
 #include <QStringList>

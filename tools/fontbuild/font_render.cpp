@@ -1,7 +1,7 @@
 #include "fontbuild/font_render.h"
 
-#include "base/dib_font.h"
-#include "base/font_file.h"
+#include "base/font/dib_font.h"
+#include "base/font/font_file.h"
 
 #include <QFont>
 #include <QGlyphRun>

@@ -7,7 +7,7 @@
 
 #include "fontbuild/font_render.h"
 
-#include "base/font_manager.h"
+#include "base/font/font_manager.h"
 #include "platform/os/os.h"
 
 #include <QCommandLineParser>

@@ -14,8 +14,8 @@
 // stores a JPEG picture with a separate alpha plane, 100 (the default) a PNG picture.
 // Written through the pack writer of the base layer, so the program reads what it writes.
 
-#include "base/dib_object.h"
-#include "base/resource_file.h"
+#include "base/image/dib_object.h"
+#include "base/image/resource_file.h"
 
 #include <QCoreApplication>
 #include <QDir>

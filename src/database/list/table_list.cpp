@@ -1,6 +1,6 @@
 #include "database/list/table_list.h"
 
-#include "base/general_types.h"
+#include "base/core/general_types.h"
 
 #include "platform/ui/keys.h"
 

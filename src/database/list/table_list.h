@@ -15,8 +15,8 @@
 
 #include "database/table_component.h"
 
-#include "base/dib_canvas.h"
-#include "base/gesture.h"
+#include "base/canvas/dib_canvas.h"
+#include "base/input/gesture.h"
 
 #include "platform/ui/control.h"
 #include "platform/ui/timer.h"

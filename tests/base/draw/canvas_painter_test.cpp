@@ -1,0 +1,102 @@
+// The QPainter canvas: state kept between operations, clipping, drawing outside a scene,
+// and the recorder keeping what each operation saw.
+
+#include "base/draw/canvas_painter.h"
+#include "base/draw/canvas_recording.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+using namespace lumora::base;
+
+TEST(PainterCanvas, StateSurvivesScenesAndSaveRestore)
+{
+    QImage img = MakeBitmap(20, 20);
+    EXPECT_EQ(img.logicalDpiY(), 96);
+    TPainterCanvas c(&img);
+    EXPECT_EQ(c.Painter(), nullptr); // outside a scene
+
+    // A draw outside a scene still lands, under the matrix set before.
+    c.SetMatrix(QTransform::fromTranslate(10, 0));
+    c.Fill.Color = 0xFFFF0000u;
+    c.FillRect(QRectF(0, 0, 2, 2), 1);
+    EXPECT_EQ(img.pixel(10, 0), 0xFFFF0000u);
+    EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);
+
+    ASSERT_TRUE(c.BeginScene());
+    EXPECT_NE(c.Painter(), nullptr);
+    c.SaveState();
+    c.SetMatrix(QTransform());
+    c.Fill.Color = 0xFF0000FFu;
+    c.IntersectClipRect(QRectF(0, 0, 5, 20));
+    c.FillRect(QRectF(0, 10, 10, 2), 1); // clipped to x < 5
+    c.RestoreState();
+    EXPECT_EQ(c.Fill.Color, 0xFFFF0000u);
+    EXPECT_FALSE(c.HasClip());
+    c.FillRect(QRectF(0, 15, 2, 2), 1); // translated again, unclipped
+    c.EndScene();
+    EXPECT_EQ(img.pixel(4, 10), 0xFF0000FFu);
+    EXPECT_EQ(qAlpha(img.pixel(5, 10)), 0);
+    EXPECT_EQ(img.pixel(11, 16), 0xFFFF0000u);
+
+    c.BeginScene();
+    c.Clear(0);
+    c.EndScene();
+    EXPECT_EQ(qAlpha(img.pixel(11, 16)), 0);
+}
+
+TEST(PainterCanvas, NullOrEmptyTargetsDrawNothing)
+{
+    TPainterCanvas none(nullptr);
+    EXPECT_FALSE(none.BeginScene());
+    none.FillRect(QRectF(0, 0, 5, 5), 1);
+    none.Clear(0xFFFFFFFFu);
+    QImage empty;
+    TPainterCanvas e(&empty);
+    EXPECT_FALSE(e.BeginScene());
+    EXPECT_EQ(e.Width(), 0);
+    EXPECT_TRUE(MakeBitmap(0, 5).isNull());
+}
+
+TEST(PainterCanvas, SamplingFlagPicksNearestOrSmooth)
+{
+    QImage src = MakeBitmap(2, 1);
+    src.setPixel(0, 0, 0xFF000000u);
+    src.setPixel(1, 0, 0xFFFFFFFFu);
+    QImage fast = MakeBitmap(8, 1), smooth = MakeBitmap(8, 1);
+    {
+        TPainterCanvas c(&fast);
+        c.DrawBitmap(src, QRectF(0, 0, 2, 1), QRectF(0, 0, 8, 1), 1, true);
+        TPainterCanvas s(&smooth);
+        s.DrawBitmap(src, QRectF(0, 0, 2, 1), QRectF(0, 0, 8, 1), 1, false);
+    }
+    // Nearest pixel: a hard edge in the middle; smooth: a grey ramp.
+    EXPECT_EQ(fast.pixel(3, 0), 0xFF000000u);
+    EXPECT_EQ(fast.pixel(4, 0), 0xFFFFFFFFu);
+    const int mid = qRed(smooth.pixel(3, 0));
+    EXPECT_GT(mid, 0);
+    EXPECT_LT(mid, 255);
+}
+
+TEST(RecordingCanvas, KeepsWhatEachOperationSaw)
+{
+    TRecordingCanvas rec(nullptr, QSize(300, 200));
+    EXPECT_EQ(rec.Width(), 300);
+    EXPECT_EQ(rec.Height(), 200);
+    rec.MultiplyMatrix(QTransform::fromScale(2, 2));
+    rec.MultiplyMatrix(QTransform::fromTranslate(5, 0)); // applied before the scale
+    rec.Stroke.Color = 0xFF00FF00u;
+    rec.IntersectClipRect(QRectF(0, 0, 10, 10));
+    rec.DrawLine(QPointF(0, 0), QPointF(1, 0), 0.5f);
+    const TCanvasOp& op = rec.Ops.back();
+    EXPECT_EQ(op.DeviceP1(), QPointF(10, 0));
+    EXPECT_EQ(op.Stroke.Color, 0xFF00FF00u);
+    EXPECT_TRUE(op.Clipped);
+    EXPECT_EQ(op.Clip.boundingRect(), QRectF(10, 0, 20, 20));
+    QFont f(QStringLiteral("DejaVu Sans"));
+    rec.FillText(QPointF(1, 2), QStringLiteral("ab"), f, 0xFF000000u, 1);
+    rec.FillTextInRect(QRectF(0, 0, 5, 5), QStringLiteral("cd"), f, 0xFF000000u, 1, Qt::AlignCenter);
+    EXPECT_EQ(rec.AllText(), "abcd");
+    EXPECT_EQ(rec.OfKind(TCanvasOpKind::TextInRect).size(), 1u);
+}
