@@ -4,6 +4,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
+#include "support/test_output.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,7 @@ TEST(ControlTree, PaintsWithTransformsAndOpacity)
 {
     Scene s;
     const QImage image = s.form.PaintToImage();
+    lumora::test::SaveTestOutput(image, QStringLiteral("control_tree"));
     ASSERT_EQ(image.size(), QSize(300, 200));
     EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
     EXPECT_TRUE(near(pixel(image, 150, 25), Qt::blue));
