@@ -38,13 +38,13 @@ QStringList packageFiles(const QString& folder)
 }
 
 // Reads a font of exactly `size` bytes from the device's position.
-std::unique_ptr<TDibFont> readFontAt(QIODevice& dev, std::int32_t size)
+// A font read from the device's position. The read is bounded by the end of the device,
+// not by a package item's stored size: that size is never needed to read a font, and a
+// package whose size fields are wrong but whose fonts are whole still gives its fonts.
+std::unique_ptr<TDibFont> readFontAt(QIODevice& dev)
 {
-    QByteArray bytes;
-    if (size <= 0 || !ReadDeviceBytes(dev, size, bytes))
-        return nullptr;
     auto font = std::make_unique<TDibFont>();
-    if (!font->LoadFromBuffer(bytes))
+    if (!font->LoadFromStream(&dev))
         return nullptr;
     return font;
 }
@@ -202,7 +202,7 @@ std::unique_ptr<TDFManFontItem> TDFManFontItem::FromStream(QIODevice* stream, co
 {
     if (!stream)
         return nullptr;
-    std::unique_ptr<TDibFont> font = readFontAt(*stream, size);
+    std::unique_ptr<TDibFont> font = readFontAt(*stream);
     if (!font)
         return nullptr;
     auto item = std::make_unique<TDFManFontItem>();
@@ -318,7 +318,9 @@ void TDibFontManager::registerPackage(QIODevice& dev, std::int64_t base, std::in
     if (!ParseFontPackageHeader(dev.read(kFontPackageHeaderSize), h))
         return;
     auto package = std::make_unique<TDibFontPackageFileItem>(h.fpFontname.trimmed() + QLatin1Char(';'));
-    // Only the items that are all there, and whose font lies inside the package's bytes.
+    // Every whole item record is kept, even one whose font is missing or damaged: its load
+    // fails when it is asked for, and that request gives no font rather than falling
+    // through to another style's.
     const std::int64_t itemBytes = std::min<std::int64_t>(
         std::int64_t(h.fpItemCount) * kFontPackageItemSize, limit - base - kFontPackageHeaderSize);
     const QByteArray items = dev.read(itemBytes);
@@ -326,16 +328,13 @@ void TDibFontManager::registerPackage(QIODevice& dev, std::int64_t base, std::in
     for (int i = 0; i < count; ++i) {
         const TFontPackageItemInfo it = ParseFontPackageItem(items.constData() + i * kFontPackageItemSize);
         const std::int64_t pos = base + std::int64_t(it.fuPosition);
-        if (it.fuFileSize == 0 || it.fuFileSize > 0x7FFFFFFFu || pos + std::int64_t(it.fuFileSize) > limit
-            || pos < base + kFontPackageHeaderSize)
-            continue;
         auto a = std::make_unique<TDibFontAttributes>();
         a->FontFile = fileName;
         a->FontSize = it.fuSize;
         a->FontBold = it.fuBold;
         a->FontItalic = it.fuItalic;
         a->FilePosition = pos;
-        a->FileSize = std::int32_t(it.fuFileSize);
+        a->FileSize = std::int32_t(std::min<std::uint32_t>(it.fuFileSize, 0x7FFFFFFFu));
         package->AddItem(a.get());
         m_fonts.push_back(std::move(a));
     }
@@ -553,9 +552,9 @@ std::unique_ptr<TDibFont> LoadPackageFont(const QString& fileName, int size, boo
         const TFontPackageItemInfo it = ParseFontPackageItem(items.constData() + i * kFontPackageItemSize);
         if (it.fuBold != bold || it.fuItalic != italic || (size != 0 && it.fuSize != size))
             continue;
-        if (it.fuFileSize > 0x7FFFFFFFu || !f.seek(it.fuPosition))
+        if (!f.seek(it.fuPosition))
             return nullptr;
-        return readFontAt(f, std::int32_t(it.fuFileSize));
+        return readFontAt(f);
     }
     return nullptr;
 }

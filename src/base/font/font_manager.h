@@ -104,7 +104,8 @@ class TDFManFontItem {
 public:
     // Loads a ".dfu" file; null when it cannot be read.
     static std::unique_ptr<TDFManFontItem> FromFile(const QString& fileName);
-    // Reads the font of `size` bytes at the stream's position.
+    // Reads the font at the stream's position (bounded by the end of the stream); `size` is the
+    // package item's stored size, kept for the record only.
     static std::unique_ptr<TDFManFontItem> FromStream(QIODevice* stream, const QString& fileName,
                                                       std::int64_t position, std::int32_t size);
 

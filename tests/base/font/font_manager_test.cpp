@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 using namespace lumora::base;
 using namespace lumora::fonttest;
 
@@ -195,11 +198,10 @@ TEST_F(FontManager, PackagesRegisterInNameOrder)
     manager.DeleteFont(f);
 }
 
-TEST_F(FontManager, DamagedPackagesRegisterOnlyWhatIsThere)
+TEST_F(FontManager, DamagedPackagesKeepEveryItemButGiveOnlyWholeFonts)
 {
+    // The third item's font (size 14) runs past the end of the file.
     QByteArray p = handPackage("Cut", {{10, false, false}, {12, false, false}, {14, false, false}});
-    // The third item's font runs past the end; the item count promises two more items.
-    writeU16(p.data() + 264, 5);
     p.truncate(p.size() - 3);
     put("cut.dfp", p);
     put("short.dfp", p.left(200));
@@ -209,13 +211,44 @@ TEST_F(FontManager, DamagedPackagesRegisterOnlyWhatIsThere)
     QByteArray broken = handPackage("Broken", {{10, false, false}});
     broken[266 + 16 + 4125] = 1; // the embedded font's channels: too old to read
     put("broken.dfp", broken);
+    // The item count promises three items; the file ends inside the second record.
+    QByteArray few = handPackage("Few", {{10, false, false}});
+    writeU16(few.data() + 264, 3);
+    put("few.dfp", few.left(266 + 16 + 10));
     manager.AutoRegisterPackages(dir.path());
-    ASSERT_EQ(manager.PackageList().size(), 2u);
-    EXPECT_EQ(manager.PackageList()[1]->Sizes, "0010,0012,");
+    ASSERT_EQ(manager.PackageList().size(), 3u);
+    EXPECT_EQ(manager.PackageList()[1]->Sizes, "0010,0012,0014,");
+    EXPECT_EQ(manager.PackageList()[2]->Sizes, "0010,");
     EXPECT_EQ(nameOf(manager.CreateFont(QStringLiteral("Broken"), 10, false, false)), "none");
-    TDibFont* f = manager.CreateFont(QStringLiteral("Cut"), 14, false, false);
+    EXPECT_EQ(nameOf(manager.CreateFont(QStringLiteral("Few"), 10, false, false)), "none");
+    // The cut item answers its own size and style, with no font, instead of another
+    // style's or size's font; the whole ones still load.
+    EXPECT_EQ(nameOf(manager.CreateFont(QStringLiteral("Cut"), 14, false, false)), "none");
+    EXPECT_EQ(nameOf(manager.CreateFont(QStringLiteral("Cut"), 14, true, false)), "none");
+    TDibFont* f = manager.CreateFont(QStringLiteral("Cut"), 12, false, false);
     EXPECT_EQ(nameOf(f), "12");
     manager.DeleteFont(f);
+    EXPECT_EQ(nameOf(LoadPackageFont(path("cut.dfp"), 14, false, false).get()), "none");
+}
+
+TEST_F(FontManager, WrongItemSizesDoNotHideWholeFonts)
+{
+    // The fonts are whole; the stored sizes lie (0, one byte, far past the end). A font is
+    // read from its position to its own end, so every one still loads.
+    QByteArray p = handPackage("Sizes", {{10, false, false}, {12, true, false}, {14, false, true}});
+    writeU32(p.data() + 266 + 12, 0);
+    writeU32(p.data() + 266 + 16 + 12, 1);
+    writeU32(p.data() + 266 + 32 + 12, 0xFFFFFFFFu);
+    put("sizes.dfp", p);
+    manager.AutoRegisterPackages(dir.path());
+    ASSERT_EQ(manager.PackageList().size(), 1u);
+    for (const auto& [size, bold, italic, name] : std::vector<std::tuple<int, bool, bool, QString>>{
+             {10, false, false, "10"}, {12, true, false, "12B"}, {14, false, true, "14I"}}) {
+        TDibFont* f = manager.CreateFont(QStringLiteral("Sizes"), size, bold, italic);
+        EXPECT_EQ(nameOf(f), name);
+        manager.DeleteFont(f);
+        EXPECT_EQ(nameOf(LoadPackageFont(path("sizes.dfp"), size, bold, italic).get()), name);
+    }
 }
 
 TEST_F(FontManager, ContainersHoldSeveralPackages)
