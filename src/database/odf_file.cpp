@@ -229,9 +229,10 @@ void TODFFile::openExisting(const QString& aFile, std::uint16_t aMode, qint64 at
     if (odfStructure->HasMemo() && !QFileInfo::exists(odfMemoFile))
         odfState = -2;
 
-    // A count the file cannot hold (a cut-off file) shrinks to the records present.
+    // A count the file cannot hold (a cut-off file) shrinks to the whole records present:
+    // a record cut short is never presented, its missing bytes would read as zeros.
     const qint64 avail = std::max<qint64>(0, fileSize - FDataOffset);
-    const qint64 present = (avail + odfHeader.hdfRecSize - 1) / odfHeader.hdfRecSize;
+    const qint64 present = avail / odfHeader.hdfRecSize;
     if (qint64(odfHeader.hdfRecNum) > present)
         odfHeader.hdfRecNum = std::uint32_t(present);
 

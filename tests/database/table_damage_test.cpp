@@ -104,27 +104,45 @@ TEST(TableDamage, DamagedHeadersAreRefused)
     EXPECT_EQ(readFile(path), withU16(good, 22, 0));
 }
 
-TEST(TableDamage, CountBeyondTheFileShrinksToTheRecordsPresent)
+TEST(TableDamage, CountBeyondTheFileShrinksToTheWholeRecordsPresent)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.odf"));
     ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("t.odm")), handMemoFile()));
-    // A count of a million over three records; then a file cut inside record 3.
+    // A count of a million over three records.
     ASSERT_TRUE(writeFile(path, handTableV3(1000000)));
     {
         TODFFile t(path, kOdfReadOnly);
         ASSERT_EQ(t.odfState, 0);
         EXPECT_EQ(t.Reccount(), 3u);
     }
-    ASSERT_TRUE(writeFile(path, handTableV3().left(250 + 10)));
+    // Cut inside record 3 (one byte of it, or all but one): only records 1 and 2 are there.
+    const QByteArray whole = handTableV3();
+    for (qsizetype cut : {qsizetype(250 + 1), qsizetype(250 + 10), whole.size() - 1}) {
+        ASSERT_TRUE(writeFile(path, whole.left(cut)));
+        TODFFile t(path, kOdfReadOnly);
+        ASSERT_EQ(t.odfState, 0) << cut;
+        EXPECT_EQ(t.Reccount(), 2u) << cut;
+        t.Go(2);
+        EXPECT_EQ(t.RecNo(), 2u) << cut;
+        EXPECT_EQ(t.StringValue(QStringLiteral("NAME")), QStringLiteral("dog")) << cut;
+        t.Go(3);
+        EXPECT_EQ(t.RecNo(), 2u) << cut;
+    }
+    // Opened for writing, the next append takes the cut record's place.
+    ASSERT_TRUE(writeFile(path, whole.left(250 + 10)));
+    {
+        TODFFile t(path, kOdfReadWrite);
+        ASSERT_EQ(t.odfState, 0);
+        ASSERT_EQ(t.Reccount(), 2u);
+        ASSERT_TRUE(t.AppendBlank());
+        t.SetStringValue(QStringLiteral("NAME"), QStringLiteral("new"));
+        ASSERT_TRUE(t.Flush());
+    }
     TODFFile t(path, kOdfReadOnly);
-    ASSERT_EQ(t.odfState, 0);
-    EXPECT_EQ(t.Reccount(), 3u);
+    ASSERT_EQ(t.Reccount(), 3u);
     t.Go(3);
-    EXPECT_EQ(t.StringValue(QStringLiteral("NAME")), QStringLiteral("abcdefghi"));
-    // The part the file does not hold reads as zeros, not as record 2's bytes.
-    EXPECT_EQ(t.fl(QStringLiteral("COUNT")), 0);
-    EXPECT_FALSE(t.ReadFromMemo(QStringLiteral("NOTE")).has_value());
+    EXPECT_EQ(t.StringValue(QStringLiteral("NAME")), QStringLiteral("new"));
 }
 
 TEST(TableDamage, MutatedTablesGiveFailureOrValues)
