@@ -479,24 +479,27 @@ TEST(ShippedFonts, EveryFamilySizeAndStyleIsThere)
         manager.GetSizeListOfFont(QString::fromLatin1(family), sizes);
         EXPECT_EQ(sizes, (QStringList{"12", "24"})) << family;
         for (int size : {12, 24}) {
-            std::set<TDibFont*> distinct;
-            float regularWidth = 0;
+            // All four are held while they are compared: a style that fell back to another
+            // would be the same shared font, and its glyph images the same.
+            std::vector<TDibFont*> fonts;
             for (int style = 0; style < 4; ++style) {
                 TDibFont* f = manager.CreateFont(QString::fromLatin1(family), size, style & 1, style & 2);
+                fonts.push_back(f);
                 ASSERT_NE(f, nullptr) << family << size << style;
                 EXPECT_EQ(int(f->Header.dfSize), size);
                 EXPECT_NE(f->OutlineBitmap(), nullptr);
                 EXPECT_NE(f->ShadowBitmap(), nullptr);
-                const float w = f->TextWidth(QStringLiteral("Learning English"));
-                if (style == 0) {
-                    regularWidth = w;
-                } else if (style == 1) {
-                    EXPECT_GT(w, regularWidth) << family << size; // bold is wider
-                }
-                distinct.insert(f);
-                manager.DeleteFont(f);
+                ASSERT_NE(f->FontBitmap(), nullptr);
             }
-            EXPECT_EQ(distinct.size(), 4u);
+            EXPECT_GT(fonts[1]->TextWidth(QStringLiteral("Learning English")),
+                      fonts[0]->TextWidth(QStringLiteral("Learning English")))
+                << family << size; // bold is wider
+            EXPECT_EQ(std::set<TDibFont*>(fonts.begin(), fonts.end()).size(), 4u) << family << size;
+            for (int a = 0; a < 4; ++a)
+                for (int b = a + 1; b < 4; ++b)
+                    EXPECT_NE(*fonts[a]->FontBitmap(), *fonts[b]->FontBitmap()) << family << size << a << b;
+            for (TDibFont* f : fonts)
+                manager.DeleteFont(f);
         }
     }
 }
