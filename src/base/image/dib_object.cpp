@@ -381,6 +381,12 @@ bool TDibObject::loadRecord(Source& src)
             Clear();
             return false;
         }
+        // A frame size the picture decoder would refuse as a picture is refused here too:
+        // every clone of a frame allocates that size.
+        if (n > 0 && !FrameSizeAllowed(list->FWidth, list->FHeight)) {
+            Clear();
+            return false;
+        }
         if (n > 0)
             m_frames = std::move(list);
     }
@@ -667,17 +673,36 @@ const TDexFrameItem* TDibObject::GetFrameInfo(int index) const
     return m_frames ? m_frames->GetFrameItem(index) : nullptr;
 }
 
+bool FrameSizeAllowed(int width, int height)
+{
+    return width >= 0 && height >= 0 && std::int64_t(width) * height <= kMaxDecodedBytes / 4;
+}
+
 std::unique_ptr<TDibObject> TDibObject::CloneFrame(int index) const
 {
     const TDexFrameItem* it = GetFrameInfo(index);
     if (!it)
         return nullptr;
     auto obj = std::make_unique<TDibObject>(m_alphaBufferNeeded);
-    QImage img = transparentImage(FrameWidth(), FrameHeight());
+    QImage img;
+    if (FrameSizeAllowed(FrameWidth(), FrameHeight()))
+        img = transparentImage(FrameWidth(), FrameHeight());
     if (!img.isNull() && !m_image.isNull()) {
-        QPainter p(&img);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(it->Offset, m_image, QRect(it->Position, it->Size));
+        // The stored rectangle, cut to the picture and then, moved to its offset, to the
+        // frame, in 64 bits: stored positions and sizes may lie anywhere in the int range.
+        std::int64_t sx0 = it->Position.x(), sy0 = it->Position.y();
+        std::int64_t sx1 = sx0 + std::max(0, it->Size.width()), sy1 = sy0 + std::max(0, it->Size.height());
+        const std::int64_t dx = std::int64_t(it->Offset.x()) - sx0, dy = std::int64_t(it->Offset.y()) - sy0;
+        sx0 = std::max<std::int64_t>({sx0, 0, -dx});
+        sy0 = std::max<std::int64_t>({sy0, 0, -dy});
+        sx1 = std::min<std::int64_t>({sx1, m_image.width(), img.width() - dx});
+        sy1 = std::min<std::int64_t>({sy1, m_image.height(), img.height() - dy});
+        if (sx0 < sx1 && sy0 < sy1) {
+            QPainter p(&img);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(QPoint(int(sx0 + dx), int(sy0 + dy)), m_image,
+                        QRect(int(sx0), int(sy0), int(sx1 - sx0), int(sy1 - sy0)));
+        }
     }
     obj->setImage(img);
     if (m_alphaBufferNeeded)
@@ -749,10 +774,11 @@ bool TDibObject::PosInFrame(QPointF sourcePt, int frame, int maxFrame, bool vert
             return false;
         const double lx = x - (dx <= 0 ? it->flipOffset.x() : it->Offset.x());
         const double ly = y - (dy <= 0 ? it->flipOffset.y() : it->Offset.y());
-        if (!(lx >= 0 && lx < it->Size.width() - 1 && ly >= 0 && ly < it->Size.height() - 1))
+        // In doubles: "size - 1" of a stored size near the int limits must not overflow.
+        const double w = it->Size.width(), h = it->Size.height();
+        if (!(lx >= 0 && lx < w - 1 && ly >= 0 && ly < h - 1))
             return false;
-        desPt = QPointF((dx < 0 ? it->Size.width() - lx : lx) + it->Position.x(),
-                        (dy < 0 ? it->Size.height() - ly : ly) + it->Position.y());
+        desPt = QPointF((dx < 0 ? w - lx : lx) + it->Position.x(), (dy < 0 ? h - ly : ly) + it->Position.y());
         return true;
     }
     if (maxFrame <= 0)
@@ -786,9 +812,17 @@ void TDibObject::DrawFrame(QPainter& canvas, QPointF pt, int frameIdx, float sca
         return;
     }
     const double s = scale;
-    const QRectF dst(pt.x() + it->Offset.x() / s, pt.y() + it->Offset.y() / s, it->Size.width() / s,
-                     it->Size.height() / s);
-    DrawImagePart(canvas, dst, m_image, QRectF(QPointF(it->Position), QSizeF(it->Size)), opacity);
+    // The stored rectangle is cut to the picture, and the destination with it by the same
+    // scale, so that what is drawn is unchanged and no stored value reaches the painter
+    // outside the picture's bounds.
+    const double sx0 = std::max<double>(it->Position.x(), 0), sy0 = std::max<double>(it->Position.y(), 0);
+    const double sx1 = std::min<double>(double(it->Position.x()) + it->Size.width(), m_width);
+    const double sy1 = std::min<double>(double(it->Position.y()) + it->Size.height(), m_height);
+    if (!(sx0 < sx1 && sy0 < sy1))
+        return;
+    const double ox = it->Offset.x() + (sx0 - it->Position.x()), oy = it->Offset.y() + (sy0 - it->Position.y());
+    const QRectF dst(pt.x() + ox / s, pt.y() + oy / s, (sx1 - sx0) / s, (sy1 - sy0) / s);
+    DrawImagePart(canvas, dst, m_image, QRectF(sx0, sy0, sx1 - sx0, sy1 - sy0), opacity);
 }
 
 void TDibObject::DrawLargeImage(QPainter& canvas, const QRectF& sRt, const QRectF& dRt, float opacity) const

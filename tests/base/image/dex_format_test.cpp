@@ -162,6 +162,83 @@ TEST(DexReader, HandBuiltPngRecordWithFramesAndTrailingBytes)
     }
 }
 
+TEST(DexReader, FrameSizesBeyondThePictureLimitAreRefusedWithTheRecord)
+{
+    // A tiny picture whose frame table asks for frames of 2 x 100,663,298 pixels (about
+    // 800 MB each clone): refused, as a picture of that size is.
+    const QByteArray png = fx::encoded(fx::pattern(2, 2, false), "png");
+    const std::vector<fx::Frame> one{{0, 0, 0, 0, 2, 2, 2, 2, QString()}};
+    struct Case {
+        int fw, fh;
+        bool ok;
+    } cases[] = {{2, 100663298, false}, {100663298, 2, false}, {-1, 2, false}, {2, -1, false},
+                 {0x7FFFFFFF, 0x7FFFFFFF, false}, {8192, 8192, true}, {0, 0, true}, {2, 2, true}};
+    for (const Case& c : cases) {
+        const QByteArray rec = fx::record3(png, 24, {}, fx::frameTable(c.fw, c.fh, one));
+        for (bool stream : {false, true}) {
+            TDibObject dib(true);
+            EXPECT_EQ(stream ? loadStream(dib, rec) : loadBuffer(dib, rec), c.ok) << c.fw << "x" << c.fh;
+            EXPECT_EQ(dib.IsEmpty(), !c.ok);
+        }
+    }
+}
+
+TEST(DexReader, FramesAtTheIntLimitsCloneDrawAndHitTestWithoutOverflow)
+{
+    // Positions, offsets and sizes near the limits of int: the frame rectangle and the
+    // point test are computed without overflow, and what lies outside the picture or the
+    // frame is left out.
+    const QImage img = fx::solid(4, 4, 0xFF2040C0u);
+    const QByteArray png = fx::encoded(img, "png");
+    constexpr int kMax = 0x7FFFFFFF, kMin = -0x7FFFFFFF - 1;
+    const std::vector<fx::Frame> frames{
+        {kMax, kMax, 0, 0, kMax, kMax, 4, 4, QString()},
+        {kMin, kMin, kMax, kMax, kMax, kMax, kMax, kMax, QString()},
+        {-2, -2, kMin, kMin, kMin, kMin, kMin, kMin, QString()},
+        {0, 0, kMax, 0, 4, 4, 4, 4, QString()},
+        {-2, 1, 1, 0, 4, 2, 4, 4, QString()}, // partly left of the picture: cut
+    };
+    const QByteArray rec = fx::record3(png, 24, {}, fx::frameTable(4, 4, frames));
+    TDibObject dib(true);
+    ASSERT_TRUE(loadBuffer(dib, rec));
+    ASSERT_EQ(dib.FrameCount(), int(frames.size()));
+    QImage target(16, 16, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    QPainter painter(&target);
+    for (int i = 0; i < dib.FrameCount(); ++i) {
+        auto clone = dib.CloneFrame(i);
+        ASSERT_NE(clone, nullptr) << i;
+        EXPECT_EQ(clone->Width(), 4) << i;
+        dib.DrawFrame(painter, QPointF(2, 2), i, 1.0f, 1.0f);
+        QPointF p;
+        for (double dx : {-1.0, 1.0})
+            for (QPointF at : {QPointF(0, 0), QPointF(1, 1), QPointF(kMax, kMin), QPointF(kMin, kMax)})
+                dib.PosInFrame(at, i, 0, false, dx, dx, p);
+    }
+    painter.end();
+    // Frames 0 to 3 hold no pixel of the picture inside their frame.
+    for (int i = 0; i < 4; ++i) {
+        const QImage c = dib.CloneFrame(i)->Image();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(qAlpha(c.pixel(x, y)), 0) << i << x << y;
+    }
+    // Frame 4: the stored columns -2..1 of rows 1..2, of which 0..1 lie in the picture, at
+    // offset (1, 0) + 2.
+    const QImage c = dib.CloneFrame(4)->Image();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(qAlpha(c.pixel(x, y)), (x == 3 && y < 2) ? 255 : 0) << x << y;
+    // Drawn, frame 4's cut (columns 0..1, rows 1..2) lands at (2 + 1 + 2, 2 + 0), two by
+    // two; nothing else reaches the target.
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(target.pixel(x, y), (x >= 5 && x < 7 && y >= 2 && y < 4) ? 0xFF2040C0u : 0u) << x << y;
+    QPointF p;
+    // A frame whose size is the smallest int has no point on it.
+    EXPECT_FALSE(dib.PosInFrame(QPointF(0, 0), 2, 0, false, 1, 1, p));
+}
+
 TEST(DexReader, HandBuiltJpegRecordWithAlphaPlane)
 {
     const int w = 5, h = 3;
