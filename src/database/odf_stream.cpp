@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -23,6 +24,21 @@ namespace lumora::database {
 
 namespace {
 std::atomic<qint64> g_writeBudget{-1};
+std::atomic<qint64> g_writesBeforeKill{-1};
+
+// The crash seam: counts writes, resizes and renames; the one that finds the count at 0
+// stops the process with SIGKILL, a write after writing only its first half (a torn write).
+// Returns normally when no kill is armed or the count is not used up.
+void killPoint(int fd, qint64 pos, const void* src, qint64 n)
+{
+    if (g_writesBeforeKill.load() < 0)
+        return;
+    if (g_writesBeforeKill.fetch_sub(1) != 0)
+        return;
+    if (fd >= 0 && src && n > 1)
+        (void)!::pwrite(fd, src, size_t(n / 2), off_t(pos));
+    ::kill(::getpid(), SIGKILL);
+}
 
 // Takes n bytes from the test budget; false when the budget cannot cover them.
 bool takeBudget(qint64 n)
@@ -99,6 +115,8 @@ bool TOdfMemoryStream::resize(qint64 newSize)
 TOdfFileStream::~TOdfFileStream() { close(); }
 
 void TOdfFileStream::setWriteBudgetForTesting(qint64 bytes) { g_writeBudget.store(bytes); }
+
+void TOdfFileStream::setKillAfterWritesForTesting(qint64 writes) { g_writesBeforeKill.store(writes); }
 
 bool TOdfFileStream::open(const QString& path, Mode mode, Lock lock)
 {
@@ -352,6 +370,7 @@ bool TOdfFileStream::writeAt(qint64 pos, const void* src, qint64 n)
         m_error = QStringLiteral("the file is not open for writing");
         return false;
     }
+    killPoint(m_fd, pos, src, n);
     if (!takeBudget(n)) {
         m_error = sysError(ENOSPC);
         return false;
@@ -380,6 +399,7 @@ bool TOdfFileStream::resize(qint64 newSize)
     if (m_fd < 0 || !m_writable || newSize < 0)
         return false;
     const qint64 old = size();
+    killPoint(-1, 0, nullptr, 0);
     if (newSize > old && !takeBudget(newSize - old)) {
         m_error = sysError(ENOSPC);
         return false;
@@ -478,6 +498,7 @@ bool TOdfFileStream::commitOver(const QString& target)
         ::fchmod(m_fd, st.st_mode & 07777);
     if (!sync())
         return false;
+    killPoint(-1, 0, nullptr, 0);
     if (::rename(QFile::encodeName(m_path).constData(), to.constData()) != 0) {
         m_error = sysError(errno);
         return false;

@@ -103,6 +103,10 @@ public:
     // Test seam standing in for a full disk: after `bytes` more bytes have been written by
     // any file stream, writes fail as with no space left. A negative value lifts the limit.
     static void setWriteBudgetForTesting(qint64 bytes);
+    // Test seam standing in for a crash: after `writes` more writes, resizes or renames by
+    // any file stream, the next one kills the process (SIGKILL), a write after half of its
+    // bytes. For a child process of a test only; a negative value disarms it.
+    static void setKillAfterWritesForTesting(qint64 writes);
 
 private:
     // Reads of a file opened read-only with its shared lock come from a read-only mapping:
