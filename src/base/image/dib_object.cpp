@@ -381,9 +381,10 @@ bool TDibObject::loadRecord(Source& src)
             Clear();
             return false;
         }
-        // A frame size the picture decoder would refuse as a picture is refused here too:
-        // every clone of a frame allocates that size.
-        if (n > 0 && !FrameSizeAllowed(list->FWidth, list->FHeight)) {
+        // A frame size the picture decoder would refuse for a picture stored in the bytes
+        // this record holds is refused here too: every clone of a frame allocates that size.
+        const qint64 stored = qint64(h.dehBitmapSize) + qint64(h.dehAlphaSize) + n;
+        if (n > 0 && !FrameSizeAllowed(list->FWidth, list->FHeight, stored)) {
             Clear();
             return false;
         }
@@ -673,9 +674,11 @@ const TDexFrameItem* TDibObject::GetFrameInfo(int index) const
     return m_frames ? m_frames->GetFrameItem(index) : nullptr;
 }
 
-bool FrameSizeAllowed(int width, int height)
+bool FrameSizeAllowed(int width, int height, qint64 storedBytes)
 {
-    return width >= 0 && height >= 0 && std::int64_t(width) * height <= kMaxDecodedBytes / 4;
+    if (width == 0 || height == 0)
+        return width >= 0 && height >= 0; // an empty frame: nothing to allocate
+    return DecodedSizeAllowed(width, height, storedBytes);
 }
 
 std::unique_ptr<TDibObject> TDibObject::CloneFrame(int index) const
@@ -685,7 +688,7 @@ std::unique_ptr<TDibObject> TDibObject::CloneFrame(int index) const
         return nullptr;
     auto obj = std::make_unique<TDibObject>(m_alphaBufferNeeded);
     QImage img;
-    if (FrameSizeAllowed(FrameWidth(), FrameHeight()))
+    if (FrameSizeAllowed(FrameWidth(), FrameHeight(), kMaxDecodedBytes))
         img = transparentImage(FrameWidth(), FrameHeight());
     if (!img.isNull() && !m_image.isNull()) {
         // The stored rectangle, cut to the picture and then, moved to its offset, to the

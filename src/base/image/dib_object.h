@@ -30,10 +30,10 @@ class TLargeImage;
 // state is left as it was.
 void DrawImagePart(QPainter& canvas, const QRectF& dst, const QImage& img, const QRectF& src, float opacity);
 
-// Whether a whole frame of this size may be made: not negative and no larger than the
-// pictures the decoder accepts (kMaxDecodedBytes). A record whose frame table asks for more
-// is refused with the file.
-bool FrameSizeAllowed(int width, int height);
+// Whether a whole frame of this size may be made from a record of storedBytes: not negative
+// and no larger than the decoder accepts for a picture of that many stored bytes
+// (DecodedSizeAllowed). A record whose frame table asks for more is refused with the file.
+bool FrameSizeAllowed(int width, int height, qint64 storedBytes);
 
 // Whether a file name has the extension of a DEX record (".dex" or ".rvi", any case).
 bool IsDexFileName(const QString& fileName);
@@ -144,8 +144,8 @@ public:
     // A uniform strip of n frames named "frame_<i>". False (table unchanged) for n <= 0.
     bool CreateFrames(int n, bool inHorizontal);
     const TDexFrameItem* GetFrameInfo(int index) const;
-    // The stored pixels are cut to the picture and the frame; a frame size that
-    // FrameSizeAllowed refuses gives an empty object.
+    // The stored pixels are cut to the picture and the frame; a frame size beyond
+    // kMaxDecodedBytes gives an empty object.
     std::unique_ptr<TDibObject> CloneFrame(int index) const;
     void MakeFramesFromFiles(const QStringList& files);
 

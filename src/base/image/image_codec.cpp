@@ -20,15 +20,8 @@ QImage readChecked(QIODevice* device, qint64 streamSize)
     QImageReader reader(device);
     reader.setAllocationLimit(int(kMaxDecodedBytes / (1024 * 1024)));
     const QSize size = reader.size();
-    if (size.isValid()) {
-        if (size.width() <= 0 || size.height() <= 0)
-            return {};
-        const qint64 bytes = qint64(size.width()) * size.height() * 4;
-        if (bytes > kMaxDecodedBytes)
-            return {};
-        if (bytes > kAlwaysAllowed && bytes / kMaxExpansion > streamSize)
-            return {};
-    }
+    if (size.isValid() && !DecodedSizeAllowed(size.width(), size.height(), streamSize))
+        return {};
     QImage img;
     if (!reader.read(&img))
         return {};
@@ -36,6 +29,16 @@ QImage readChecked(QIODevice* device, qint64 streamSize)
 }
 
 } // namespace
+
+bool DecodedSizeAllowed(qint64 width, qint64 height, qint64 streamSize)
+{
+    if (width <= 0 || height <= 0 || width > kMaxDecodedBytes / 4 || height > kMaxDecodedBytes / 4)
+        return false;
+    const qint64 bytes = width * height * 4; // both below 2^26: no overflow
+    if (bytes > kMaxDecodedBytes)
+        return false;
+    return bytes <= kAlwaysAllowed || bytes / kMaxExpansion <= streamSize;
+}
 
 QImage ToPremultiplied(QImage image)
 {

@@ -12,6 +12,11 @@ namespace lumora::base {
 // The largest picture decoded, in bytes of ARGB pixels.
 inline constexpr qint64 kMaxDecodedBytes = 256ll * 1024 * 1024;
 
+// Whether a picture of width x height ARGB pixels may be made from streamSize stored bytes:
+// no more than kMaxDecodedBytes, and above 16 MiB no more than deflate or JPEG could expand
+// that many bytes to. Sizes that are not positive are refused.
+bool DecodedSizeAllowed(qint64 width, qint64 height, qint64 streamSize);
+
 // Any format the image plugins read; a null image on failure. Every result is
 // Format_ARGB32_Premultiplied.
 QImage DecodePicture(QByteArrayView bytes);

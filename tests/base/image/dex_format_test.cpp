@@ -165,14 +165,16 @@ TEST(DexReader, HandBuiltPngRecordWithFramesAndTrailingBytes)
 TEST(DexReader, FrameSizesBeyondThePictureLimitAreRefusedWithTheRecord)
 {
     // A tiny picture whose frame table asks for frames of 2 x 100,663,298 pixels (about
-    // 800 MB each clone): refused, as a picture of that size is.
+    // 800 MB each clone): refused, as a picture of that size is. Above 16 MiB of pixels a
+    // frame needs as many stored bytes as a picture of its size would.
     const QByteArray png = fx::encoded(fx::pattern(2, 2, false), "png");
     const std::vector<fx::Frame> one{{0, 0, 0, 0, 2, 2, 2, 2, QString()}};
     struct Case {
         int fw, fh;
         bool ok;
     } cases[] = {{2, 100663298, false}, {100663298, 2, false}, {-1, 2, false}, {2, -1, false},
-                 {0x7FFFFFFF, 0x7FFFFFFF, false}, {8192, 8192, true}, {0, 0, true}, {2, 2, true}};
+                 {0x7FFFFFFF, 0x7FFFFFFF, false}, {8192, 8192, false}, {2049, 2048, false},
+                 {2048, 2048, true}, {0, 0, true}, {2, 2, true}};
     for (const Case& c : cases) {
         const QByteArray rec = fx::record3(png, 24, {}, fx::frameTable(c.fw, c.fh, one));
         for (bool stream : {false, true}) {
