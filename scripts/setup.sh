@@ -11,6 +11,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
   # libraries the engines call
   zlib1g-dev libpolyclipping-dev libsndfile1-dev libzip-dev
+  # the fuzz targets (libFuzzer and the sanitizers' run-time for clang)
+  clang libclang-rt-14-dev
   # tests and benchmarks, and the peers benchmarks are measured against
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libmuparser-dev
   # shipped font families with full Vietnamese coverage (bitmap fonts are built from them)

@@ -1,0 +1,203 @@
+// Writes the seed corpora of the fuzz targets into <folder>/<target>/: small valid inputs
+// built from the test fixtures (laid out by hand from the stored layouts) and, where a
+// format has its own writer, written by it from the same fixtures.
+//   lumora_fuzz_seeds <folder>
+#include "fuzz_support.h"
+
+#include "base/font/font_manager.h"
+#include "base/image/dib_object.h"
+#include "base/image/large_image.h"
+#include "base/image/resource_file.h"
+#include "database/odf_file.h"
+#include "database/odf_filter.h"
+
+#include "database/table_fixtures.h"
+#include "font/font_fixtures.h"
+#include "image/dex_fixtures.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+using namespace lumora::base;
+using namespace lumora::database;
+
+namespace {
+
+QString g_out;
+int g_written = 0;
+
+void seed(const char* target, const QByteArray& bytes)
+{
+    const QString dir = g_out + QLatin1Char('/') + QString::fromLatin1(target);
+    QDir().mkpath(dir);
+    QFile f(dir + QStringLiteral("/seed-%1").arg(++g_written));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void pictures()
+{
+    const QImage img = fx::pattern(6, 4, true);
+    const QByteArray png = fx::encoded(img, "png");
+    const QByteArray jpeg = fx::encoded(fx::pattern(8, 8, false), "jpg", 80);
+    const QByteArray frames = fx::frameTable(3, 4, {{0, 0, 0, 0, 3, 4, 3, 4, QStringLiteral("a")},
+                                                     {3, 0, 1, 0, 2, 4, 3, 4, QStringLiteral("second")}});
+    seed("picture", fx::record3(png, 32));
+    seed("picture", fx::record3(png, 32, {}, frames));
+    seed("picture", fx::record3(jpeg, 24, fx::zlib(QByteArray(64, char(128))), frames));
+    seed("picture", fx::recordOld(0x00010000, fx::dib24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0x808080}), {}));
+    seed("picture", fx::recordOld(0x00020000, fx::dib24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0x808080}),
+                                  fx::dib8(2, 2, {0, 85, 170, 255}), frames));
+    TDibObject strip(true);
+    strip.AssignBitmap(fx::pattern(40, 10, true));
+    strip.CreateFrames(4, true);
+    seed("picture", strip.EncodeDex(100));
+    seed("picture", strip.EncodeDex(70));
+}
+
+void tiledPictures()
+{
+    for (int max : {0, 16, 32}) {
+        TLargeImage tiles(max);
+        tiles.SplitFromBitmap(fx::pattern(50, 20, max == 16));
+        for (int quality : {100, 75}) {
+            QByteArray out;
+            tiles.SaveToBuffer(out, quality);
+            seed("tiled_picture", out);
+        }
+    }
+}
+
+void resourcePacks()
+{
+    for (bool old : {false, true}) {
+        TResourcePackWriter w(old);
+        w.AddPictureRecord(fx::record3(fx::encoded(fx::pattern(6, 4, true), "png"), 32), TRect{1, 1, 2, 2});
+        w.AddData(QStringLiteral("lesson words"), QByteArray("cat;dog;house"));
+        TDibObject strip(false);
+        strip.AssignBitmap(fx::pattern(12, 3, false));
+        strip.CreateFrames(3, true);
+        w.AddPicture(strip, 100);
+        w.AddData(QStringLiteral("empty"), QByteArray());
+        seed("resource_pack", w.Build());
+    }
+}
+
+QByteArray tinyFont(const QString& name)
+{
+    using namespace lumora::fonttest;
+    return handGen4Header(name, 1, 1, 1, 0, 2, {{33, 0, 0, 2}}, {}, 2) + handAlphaImage(2, 1, QByteArray(2, char(255)));
+}
+
+void fonts()
+{
+    using namespace lumora::fonttest;
+    const SyntheticFont synthetic;
+    seed("font_file", synthetic.file(2));
+    seed("font_file", synthetic.file(2 | 4 | 8));
+    seed("font_file", handGen4Header("S", 4, 3, 2, 1, 6, {{0, 0, 0, 2}, {33, 2, 0, 3, 1, 1}, {237, 5, 1, 1}},
+                                     {{0, 1, -2}}, 2 | 4)
+                          + handAlphaImage(6, 3, QByteArray(18, char(200))) + handAlphaImage(6, 3, QByteArray(18, char(9))));
+    seed("font_file", tinyFont(QStringLiteral("tiny")));
+
+    const QByteArray package = BuildFontPackage(
+        QStringLiteral("Seed;Arial"), {{12, false, false, tinyFont(QStringLiteral("12"))},
+                                       {12, true, false, tinyFont(QStringLiteral("12B"))},
+                                       {14, false, true, synthetic.file(2 | 4)}});
+    const QByteArray other = BuildFontPackage(QStringLiteral("Other"), {{10, true, true, tinyFont(QStringLiteral("10BI"))}});
+    const QString dir = lumora::fuzz::ScratchPath(QStringLiteral("packages"));
+    QDir().mkpath(dir);
+    lumora::fuzz::WriteScratch(QStringLiteral("packages/a.dfp"), package);
+    lumora::fuzz::WriteScratch(QStringLiteral("packages/b.dfp"), other);
+    TDibFontManager manager;
+    const QString container = lumora::fuzz::ScratchPath(QStringLiteral("fonts.dfc"));
+    manager.CreateContainerFromPath(dir, container);
+    seed("font_package", lumora::fuzz::JoinParts({package, fileBytes(container)}));
+    seed("font_package", lumora::fuzz::JoinParts({other, QByteArray()}));
+}
+
+void tables()
+{
+    using namespace lumora::database::test;
+    const QString table = lumora::fuzz::ScratchPath(QStringLiteral("seed.odf"));
+    const QString memo = lumora::fuzz::ScratchPath(QStringLiteral("seed.odm"));
+    const QString index = lumora::fuzz::ScratchPath(QStringLiteral("seed.idx"));
+    const QString filter = lumora::fuzz::ScratchPath(QStringLiteral("seed.flt"));
+    const QString archive = lumora::fuzz::ScratchPath(QStringLiteral("seed.oda"));
+    for (const QByteArray& bytes : {handTableV3(), handTableOld(false), handTableOld(true)}) {
+        writeFile(table, bytes);
+        writeFile(memo, handMemoFile());
+        QByteArray indexBytes, filterBytes;
+        {
+            TODFFile t(table, kOdfReadWrite);
+            if (t.FieldCount() > 0 && t.IndexOn(t.Fields(0)->Fieldname(), index, 0) == 0)
+                indexBytes = fileBytes(index);
+            t.RemoveIndex();
+            {
+                auto f = TODFFilter::Create(filter);
+                f->Write(2);
+                f->Write(1);
+                f->Finish();
+            }
+            filterBytes = fileBytes(filter);
+            t.CreateArchive(archive);
+            seed("archive", fileBytes(archive));
+            if (t.FieldCount() > 0 && t.IndexOn(t.Fields(0)->Fieldname(), index, idxo_Advanced) == 0) {
+                t.CreateArchive(archive);
+                seed("archive", fileBytes(archive));
+            }
+        }
+        seed("table", lumora::fuzz::JoinParts({bytes, handMemoFile(), indexBytes, filterBytes}));
+    }
+}
+
+void formulas()
+{
+    for (const char* f : {"COUNT*2+1", "LEN(WORD)+LEN(MEANING)", "UPPER(WORD)+\" \"+LOWER('A B')",
+                          "IIF(COUNT>0,WORD,MEANING)", "SCORE/0", "(((1+2)*3)-4)/5", "DAY(SEEN)+MONTH(SEEN)",
+                          "LEFT(WORD,2)+RIGHT(WORD,1)", "AT('o',WORD)", "STR(SCORE,8,2)", "VAL('12.5')*2",
+                          "RECNO()+RECCOUNT()", "OK", "A1.WORD", "WORD='cat'", "SIN(PI()/2)+ABS(-3)",
+                          "REPLICATE('ab',3)", "SUBSTR(MEANING,2,3)", "DATESTR(SEEN)", "NOTE"})
+        seed("formula", QByteArray(f));
+}
+
+void markup()
+{
+    for (const char* m : {"Plain text that wraps over several words",
+                          "~Bbold~B ~Iitalic~I ~Uunder~U ~CFF0000red~C000000 normal",
+                          "~Mhighlight~M ~Nsecond~N ~Yabg~Y",
+                          "x~-2~0 + H~_2~0O", "first line~/second line~\\third",
+                          "tab\there\r\nnext line\rlast", "~P12para ~E1+2~e after",
+                          "Học tiếng Anh mỗi ngày: con mèo, con chó - ngôi nhà/lớp học",
+                          "~", "~~~~", "~C12"})
+        seed("markup", QByteArray(m));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    g_out = QString::fromLocal8Bit(argv[1]);
+    lumora::fuzz::Init();
+    pictures();
+    tiledPictures();
+    resourcePacks();
+    fonts();
+    tables();
+    formulas();
+    markup();
+    std::printf("%d seeds in %s\n", g_written, argv[1]);
+    return 0;
+}
