@@ -188,17 +188,78 @@ std::optional<Row> readRow(TODFFile& t, std::uint32_t n)
     return ::testing::AssertionFailure() << "before: " << b.message() << "; after: " << a.message();
 }
 
+std::vector<Model> models()
+{
+    std::vector<Model> m(1);
+    for (const Step& st : script()) {
+        m.push_back(m.back());
+        apply(m.back(), st);
+    }
+    return m;
+}
+
+// The table after the run stopped with `done` steps reported flushed (-1: not even the
+// empty table): the committed records are there, and the next writer works.
+void checkReopened(const QString& path, int done, const QString& what)
+{
+    const std::vector<Step> steps = script();
+    const std::vector<Model> states = models();
+    if (done < 0) {
+        // Stopped while the table was being created: nothing was promised. A new one can
+        // still be made in its place.
+        TODFFile fresh(path, structure());
+        EXPECT_EQ(fresh.odfState, 0) << what.toStdString();
+        return;
+    }
+    const Model& before = states[std::size_t(done)];
+    const Model& after = std::size_t(done) < steps.size() ? states[std::size_t(done) + 1] : before;
+    std::uint32_t aside = 0;
+    if (std::size_t(done) < steps.size()) {
+        const Step& next = steps[std::size_t(done)];
+        // An append or insert shows its record before its word and memo are in; an edit,
+        // memo replacement or deletion changes one record; a compaction none.
+        if (next.kind == Kind::Append)
+            aside = std::uint32_t(before.size() + 1);
+        else if (next.kind != Kind::Compact)
+            aside = std::uint32_t(next.record);
+    }
+    const std::string where = what.toStdString() + ", after step " + std::to_string(done);
+    {
+        TODFFile t(path, kOdfReadWrite);
+        ASSERT_EQ(t.odfState, 0) << where;
+        EXPECT_TRUE(holds(t, before, after, aside)) << where;
+        // The next writer works: an append with a memo, and a compaction.
+        ASSERT_TRUE(t.AppendBlank()) << where;
+        t.SetStringValue(kWord, QStringLiteral("next"));
+        EXPECT_EQ(t.SaveToMemo(kNote, memoText("next", 300), mkText), 0) << where;
+        t.SetDeleted(true);
+        EXPECT_TRUE(t.Flush()) << where;
+        EXPECT_EQ(t.Compact(), 0) << where;
+    }
+    TODFFile again(path, kOdfReadOnly);
+    ASSERT_EQ(again.odfState, 0) << where;
+    for (std::uint32_t i = 1; i <= again.Reccount(); ++i) {
+        const std::optional<Row> r = readRow(again, i);
+        ASSERT_TRUE(r.has_value()) << "after the next compaction, " << where << ", record " << i;
+        EXPECT_FALSE(r->deleted) << where << ", record " << i;
+    }
+}
+
+// The steps reported down a pipe's read end, after the writer closed it.
+int lastReported(int fd)
+{
+    int done = -1;
+    char c;
+    while (::read(fd, &c, 1) == 1)
+        done = int(static_cast<unsigned char>(c));
+    ::close(fd);
+    return done;
+}
+
 } // namespace
 
 TEST(TableCrash, EveryKillPointLeavesTheCommittedRecordsIntact)
 {
-    const std::vector<Step> steps = script();
-    std::vector<Model> models(1);
-    for (const Step& st : steps) {
-        models.push_back(models.back());
-        apply(models.back(), st);
-    }
-
     int killPoints = 0;
     bool finished = false;
     for (int n = 0; !finished && n < 2000; ++n) {
@@ -216,11 +277,7 @@ TEST(TableCrash, EveryKillPointLeavesTheCommittedRecordsIntact)
             ::_exit(ok ? 0 : 3);
         }
         ::close(fds[1]);
-        int done = -1; // the last step reported flushed; -1: not even the empty table
-        char c;
-        while (::read(fds[0], &c, 1) == 1)
-            done = int(static_cast<unsigned char>(c));
-        ::close(fds[0]);
+        const int done = lastReported(fds[0]);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         if (WIFEXITED(status)) {
@@ -230,46 +287,39 @@ TEST(TableCrash, EveryKillPointLeavesTheCommittedRecordsIntact)
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << n;
             ++killPoints;
         }
-        if (done < 0) {
-            // Killed while the table was being created: nothing was promised. A new one can
-            // still be made in its place.
-            TODFFile fresh(path, structure());
-            EXPECT_EQ(fresh.odfState, 0) << n;
-            continue;
-        }
-        const Model& before = models[std::size_t(done)];
-        const Model& after = std::size_t(done) < steps.size() ? models[std::size_t(done) + 1] : before;
-        std::uint32_t aside = 0;
-        if (std::size_t(done) < steps.size()) {
-            const Step& next = steps[std::size_t(done)];
-            // An append or insert shows its record before its word and memo are in; an edit,
-            // memo replacement or deletion changes one record; a compaction none.
-            if (next.kind == Kind::Append)
-                aside = std::uint32_t(before.size() + 1);
-            else if (next.kind != Kind::Compact)
-                aside = std::uint32_t(next.record);
-        }
-        {
-            TODFFile t(path, kOdfReadWrite);
-            ASSERT_EQ(t.odfState, 0) << "kill point " << n << " after step " << done;
-            EXPECT_TRUE(holds(t, before, after, aside)) << "kill point " << n << " after step " << done;
-            // The next writer works: an append with a memo, and a compaction.
-            ASSERT_TRUE(t.AppendBlank()) << n;
-            t.SetStringValue(kWord, QStringLiteral("next"));
-            EXPECT_EQ(t.SaveToMemo(kNote, memoText("next", 300), mkText), 0) << n;
-            t.SetDeleted(true);
-            EXPECT_TRUE(t.Flush()) << n;
-            EXPECT_EQ(t.Compact(), 0) << n;
-        }
-        TODFFile again(path, kOdfReadOnly);
-        ASSERT_EQ(again.odfState, 0) << n;
-        for (std::uint32_t i = 1; i <= again.Reccount(); ++i) {
-            const std::optional<Row> r = readRow(again, i);
-            ASSERT_TRUE(r.has_value()) << "after the next compaction, kill point " << n << ", record " << i;
-            EXPECT_FALSE(r->deleted) << n << " " << i;
-        }
+        checkReopened(path, done, QStringLiteral("kill point %1").arg(n));
+        if (HasFatalFailure())
+            return;
     }
     EXPECT_TRUE(finished) << "the script never ran to its end";
     EXPECT_GT(killPoints, 50);
     std::printf("[ kill points ] %d\n", killPoints);
+}
+
+TEST(TableCrash, AWriteFailingHalfWayLeavesTheCommittedRecordsIntact)
+{
+    // The same script in this process, with the disk full after B bytes, B stepped through
+    // the run: the failed operation reports failure, the table is closed and reopened.
+    int failures = 0;
+    bool finished = false;
+    for (qint64 budget = 0; !finished && budget < 400000; budget += 97) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("words.odf"));
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        TOdfFileStream::setWriteBudgetForTesting(budget);
+        finished = runScript(path, fds[1]);
+        TOdfFileStream::setWriteBudgetForTesting(-1);
+        ::close(fds[1]);
+        const int done = lastReported(fds[0]);
+        if (!finished)
+            ++failures;
+        checkReopened(path, done, QStringLiteral("write budget %1").arg(budget));
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_TRUE(finished) << "the script never ran to its end";
+    EXPECT_GT(failures, 50);
+    std::printf("[ failed-write points ] %d\n", failures);
 }
