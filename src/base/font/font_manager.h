@@ -4,8 +4,11 @@
 // which hands out shared bitmap fonts by family, size, bold and italic with a nearest-size
 // rule, and frees a font when its last user gives it back.
 //
-// Error model: nothing throws. Missing, short or damaged files are skipped; a font that
-// cannot be found or read gives null, and the caller falls back to a system font.
+// Error model: nothing throws. Missing, short or damaged files are skipped. A package keeps
+// every whole item record it holds, even one whose font is missing or damaged: asking for
+// that item gives null (never another style's font), and the caller falls back to a system
+// font. A font is read from its item's position, bounded by the end of the file; the item's
+// stored size is not used for reading.
 
 #include "base/font/dib_font.h"
 
