@@ -891,7 +891,8 @@ const std::vector<QString>& FormulaFunctionNames()
 //   unary   := ("-" | "!")* primary
 //   primary := number | text | field | name "(" args ")" | "(" list ")"
 //
-// Spaces outside quoted texts are dropped, so "NA ME" is the name NAME, as before.
+// Spaces are dropped everywhere but inside double-quoted texts, so "NA ME" is the name NAME
+// and 'a b' the text "ab".
 
 namespace {
 
@@ -980,6 +981,9 @@ private:
             }
             m_cur.kind = Lex::Text;
             m_cur.text = m_src.mid(m_i + 1, end - m_i - 1);
+            // Only double quotes keep spaces: stored formulas count on spaces inside single
+            // quotes being dropped like any other, so 'a b' is the text "ab".
+            if (c == QLatin1Char('\'')) m_cur.text.remove(QLatin1Char(' '));
             m_i = end + 1;
             return;
         }
