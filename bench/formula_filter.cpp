@@ -87,8 +87,7 @@ void BM_FormulaFilterOverTable(benchmark::State& state)
         for (std::uint32_t p = 1; p <= n; ++p) {
             t.Go(p);
             double v = 0;
-            QString st;
-            f->GetValue(v, st);
+            f->GetNumber(v);
             hits += v > 0 ? 1 : 0;
         }
         if (hits != tables().expected) std::abort();

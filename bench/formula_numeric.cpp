@@ -45,15 +45,24 @@ public:
     }
     void FieldValue(int index, std::uint8_t& type, double& value, QString&) override
     {
-        const Values& v = m_values;
         type = fvNumber;
-        value = index == 0 ? v.a[m_pos - 1] : index == 1 ? v.b[m_pos - 1] : v.c[m_pos - 1];
+        value = column(index)[m_pos - 1];
+    }
+    bool ReadNumbers(const int* indexes, int count, double* out) override
+    {
+        for (int i = 0; i < count; ++i) out[i] = column(indexes[i])[m_pos - 1];
+        return true;
     }
     std::uint32_t Reccount() override { return kRecords; }
     std::uint32_t RecNo() override { return m_pos; }
     void Go(std::uint32_t p) override { m_pos = p; }
 
 private:
+    const std::vector<double>& column(int index) const
+    {
+        return index == 0 ? m_values.a : index == 1 ? m_values.b : m_values.c;
+    }
+
     const Values& m_values = values();
     std::uint32_t m_pos = 1;
 };
@@ -69,8 +78,7 @@ void BM_FormulaNumeric(benchmark::State& state)
         for (std::uint32_t r = 1; r <= kRecords; ++r) {
             table.Go(r);
             double v = 0;
-            QString st;
-            f->GetValue(v, st);
+            f->GetNumber(v);
             sum += v;
         }
         benchmark::DoNotOptimize(sum);

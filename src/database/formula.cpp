@@ -287,10 +287,36 @@ struct FormulaStep {
     TODFToken* token = nullptr;
 };
 
+// The program over plain doubles of a formula that holds only numbers, fields and the
+// operators that combine two numbers in place (see NumberCompiler).
+//
+// It keeps the running value in one variable (the accumulator); the left side of an operator
+// whose right side is a group waits on a small stack. Every operand, field or constant, is a
+// slot of `values`: the fields first (filled by one ReadNumbers call per table at each
+// evaluation), then the constants.
+struct NumberStep {
+    std::uint8_t code = 0;  // kLoad, kPushLoad, kWithSlot + operator, kWithStack + operator
+    std::uint32_t slot = 0; // the operand's slot in `values`
+};
+struct NumberReads {
+    IFormulaTable* table = nullptr;
+    std::vector<int> fields; // field indexes there, read into values[first ..]
+    int first = 0;
+};
+struct NumberProgram {
+    std::vector<NumberStep> steps;
+    std::vector<NumberReads> reads;
+    std::vector<double> values;
+    std::vector<double> stack;
+    std::uint8_t type = fvNumber; // the type of every result (fvNumber or fvTruth)
+    bool usable = false;
+};
+
 // The flat program of a formula and the value stack it runs on (kept between evaluations).
 struct TFormulaCode {
     std::vector<FormulaStep> program;
     std::vector<Val> stack;
+    NumberProgram numbers;
     bool compiled = false;
     bool hasCalls = false; // the program calls functions
 };
@@ -307,6 +333,14 @@ public:
     static void compileToken(TODFToken& t, std::vector<FormulaStep>& out, int& depth, int& maxDepth, int level);
     // Runs the flat program; the result is left in the bottom slot of the value stack.
     static void run(TODFFormula& f);
+    // Lays out the program over doubles when the formula allows one (numbers.usable).
+    static void compileNumbers(TODFFormula& f, NumberProgram& out);
+    // Runs it: false when a table could not give its fields as numbers (the general program
+    // must run instead).
+    static bool runNumbers(NumberProgram& p, double& result);
+    // Lays out the general program (and the one over doubles) on first use.
+    static void prepare(TODFFormula& f);
+    static std::vector<std::unique_ptr<TODFToken>>& items(TODFFormula& f) { return f.FList; }
     static void combine(Val& acc, std::uint8_t op, Val& right, int pos);
     static Val value(TODFToken& t, int depth)
     {
@@ -627,6 +661,279 @@ void FormulaEvaluator::run(TODFFormula& f)
     }
 }
 
+// ---- the program over doubles ----
+
+namespace {
+
+constexpr int kLoad = 0;       // acc = slot
+constexpr int kPushLoad = 1;   // push acc; acc = slot
+constexpr int kWithSlot = 2;   // + operator: acc = acc op slot
+constexpr int kWithStack = 20; // + operator: acc = popped op acc
+constexpr int kEnd = 38;       // the last step
+constexpr int kCodeCount = 39;
+static_assert(kWithSlot + opLessEq < kWithStack && kWithStack + opLessEq < kEnd);
+
+// The operators a number program takes: those combineNumbers does in place.
+bool numberOperator(std::uint8_t op)
+{
+    switch (op) {
+    case opAdd: case opSub: case opMul: case opDiv: case opAnd: case opOr: case opNot:
+    case opXor: case opGreater: case opLess: case opEqual: case opNotEqual: case opGreaterEq:
+    case opLessEq:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What a part of the formula compiled to: a constant (folded, nothing emitted), a plain
+// operand not yet loaded (a field's slot), or a value the emitted code leaves in acc.
+struct NumberPart {
+    enum Kind : std::uint8_t { Constant, Operand, InAcc } kind = Constant;
+    double constant = 0;
+    std::uint8_t type = fvNumber;
+    std::uint32_t slot = 0;
+};
+
+// Lays a token tree out as a number program, or gives up (ok false) on anything the
+// general program must do: texts, functions, "%", ":", empty groups, unknown operators.
+class NumberCompiler {
+public:
+    bool ok = true;
+
+    // Compiles a list. Code that leaves the value in acc pushes acc first when `pushFirst`
+    // (the caller's left side is waiting there).
+    NumberPart list(TODFFormula& f, std::vector<NumberStep>& out, bool pushFirst, int level);
+
+    std::vector<double> constants;
+    std::vector<std::pair<IFormulaTable*, int>> fields;
+
+private:
+    NumberPart token(TODFToken& t, std::vector<NumberStep>& out, bool pushFirst, int level);
+    std::uint32_t slotOf(const NumberPart& part);
+    void load(NumberPart& part, std::vector<NumberStep>& out, bool push);
+};
+
+// Constants get slots after the fields; they are numbered here and shifted at the end.
+constexpr std::uint32_t kConstantSlot = 0x80000000u;
+
+std::uint32_t NumberCompiler::slotOf(const NumberPart& part)
+{
+    if (part.kind == NumberPart::Operand) return part.slot;
+    constants.push_back(part.constant);
+    return kConstantSlot | std::uint32_t(constants.size() - 1);
+}
+
+void NumberCompiler::load(NumberPart& part, std::vector<NumberStep>& out, bool push)
+{
+    if (part.kind == NumberPart::InAcc) return;
+    out.push_back(NumberStep{std::uint8_t(push ? kPushLoad : kLoad), slotOf(part)});
+    part.kind = NumberPart::InAcc;
+}
+
+NumberPart NumberCompiler::token(TODFToken& t, std::vector<NumberStep>& out, bool pushFirst, int level)
+{
+    if ((t.ttkType == ttkField || t.ttkType == ttkNumber) && t.ttkChildExpr)
+        return list(*t.ttkChildExpr, out, pushFirst, level + 1);
+    NumberPart part;
+    switch (t.ttkType) {
+    case ttkField: {
+        if (t.ttkValue < 0 || !t.ODF) return part; // an unknown field is the number 0
+        const std::pair<IFormulaTable*, int> key(t.ODF, int(t.ttkValue));
+        auto it = std::find(fields.begin(), fields.end(), key);
+        if (it == fields.end()) it = fields.insert(fields.end(), key);
+        part.kind = NumberPart::Operand;
+        part.slot = std::uint32_t(it - fields.begin());
+        return part;
+    }
+    case ttkNumber:
+        part.constant = t.ttkValue;
+        return part;
+    default:
+        ok = false;
+        return part;
+    }
+}
+
+NumberPart NumberCompiler::list(TODFFormula& f, std::vector<NumberStep>& out, bool pushFirst, int level)
+{
+    NumberPart left;
+    auto& items = FormulaEvaluator::items(f);
+    if (level > kMaxTreeDepth || items.empty()) {
+        ok = false;
+        return left;
+    }
+    left = token(*items.front(), out, pushFirst, level + 1);
+    // Whether the caller's acc still has to be pushed before this list first writes acc.
+    bool pushPending = pushFirst && left.kind != NumberPart::InAcc;
+    for (size_t i = 1; ok && i < items.size(); ++i) {
+        const std::uint8_t op = items[i - 1]->ttkOperator;
+        if (!numberOperator(op)) {
+            ok = false;
+            break;
+        }
+        // The right side is laid out on its own first: only a group that is neither a
+        // constant nor a plain operand needs the left side in acc (and pushes it).
+        std::vector<NumberStep> right;
+        const NumberPart r = token(*items[i], right, true, level + 1);
+        if (!ok) break;
+        if (left.kind == NumberPart::Constant && r.kind == NumberPart::Constant) {
+            // Both known: worked out now, exactly as at run time.
+            Val a{left.type, left.constant, {}};
+            combineNumbers(a, op, r.type, r.constant);
+            left.constant = a.num;
+            left.type = a.type;
+            continue;
+        }
+        load(left, out, pushPending);
+        pushPending = false;
+        if (r.kind == NumberPart::InAcc) {
+            out.insert(out.end(), right.begin(), right.end());
+            out.push_back(NumberStep{std::uint8_t(kWithStack + op), 0});
+        } else {
+            out.push_back(NumberStep{std::uint8_t(kWithSlot + op), slotOf(r)});
+        }
+        // As combineNumbers: comparisons give truth values, everything else numbers.
+        left.type = op >= opGreater ? fvTruth : fvNumber;
+    }
+    return left;
+}
+
+} // namespace
+
+void FormulaEvaluator::compileNumbers(TODFFormula& f, NumberProgram& out)
+{
+    out = NumberProgram{};
+    NumberCompiler c;
+    std::vector<NumberStep> steps;
+    NumberPart part = c.list(f, steps, false, 0);
+    if (!c.ok) return;
+    if (part.kind != NumberPart::InAcc) {
+        const std::uint32_t slot = part.kind == NumberPart::Operand ? part.slot : 0;
+        if (part.kind == NumberPart::Constant) c.constants.push_back(part.constant);
+        steps.push_back(NumberStep{std::uint8_t(kLoad), part.kind == NumberPart::Operand
+                                              ? slot
+                                              : kConstantSlot | std::uint32_t(c.constants.size() - 1)});
+    }
+    const std::uint32_t fieldCount = std::uint32_t(c.fields.size());
+    size_t depth = 0, maxDepth = 0;
+    for (NumberStep& s : steps) {
+        if (s.code < kWithStack && (s.slot & kConstantSlot))
+            s.slot = fieldCount + (s.slot & ~kConstantSlot);
+        if (s.code == kPushLoad) maxDepth = std::max(maxDepth, ++depth);
+        else if (s.code >= kWithStack) --depth;
+    }
+    steps.push_back(NumberStep{std::uint8_t(kEnd), 0});
+    out.steps = std::move(steps);
+    out.values.assign(fieldCount + c.constants.size(), 0.0);
+    std::copy(c.constants.begin(), c.constants.end(), out.values.begin() + fieldCount);
+    out.stack.assign(maxDepth + 1, 0.0);
+    // One read per table: its fields' slots lie together.
+    std::vector<std::uint32_t> order(fieldCount);
+    for (std::uint32_t i = 0; i < fieldCount; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return std::less<IFormulaTable*>()(c.fields[a].first, c.fields[b].first);
+    });
+    std::vector<std::uint32_t> slotOfField(fieldCount);
+    for (std::uint32_t k = 0; k < fieldCount; ++k) {
+        const auto& [table, index] = c.fields[order[k]];
+        slotOfField[order[k]] = k;
+        if (out.reads.empty() || out.reads.back().table != table)
+            out.reads.push_back(NumberReads{table, {}, int(k)});
+        out.reads.back().fields.push_back(index);
+    }
+    for (NumberStep& s : out.steps)
+        if (s.code < kWithStack && s.slot < fieldCount) s.slot = slotOfField[s.slot];
+    out.type = part.type;
+    out.usable = true;
+}
+
+bool FormulaEvaluator::runNumbers(NumberProgram& p, double& result)
+{
+    double* const v = p.values.data();
+    for (const NumberReads& r : p.reads)
+        if (!r.table->ReadNumbers(r.fields.data(), int(r.fields.size()), v + r.first)) return false;
+    double* const stack = p.stack.data();
+    size_t sp = 0;
+    double acc = 0;
+    // Threaded dispatch: every step jumps straight to the next step's code (the program
+    // ends with a kEnd step), so each operator has its own, well predicted, jump.
+#define LUMORA_NUMBER_OPS(X) \
+    X(1, x += b)                             /* opAdd */ \
+    X(2, x -= b)                             /* opSub */ \
+    X(3, x *= b)                             /* opMul */ \
+    X(4, if (b != 0) x /= b)                 /* opDiv */ \
+    X(8, x = double(toInt(x) & toInt(b)))    /* opAnd */ \
+    X(9, x = double(toInt(x) | toInt(b)))    /* opOr */ \
+    X(10, x = double(~toInt(b)))             /* opNot */ \
+    X(11, x = double(toInt(x) ^ toInt(b)))   /* opXor */ \
+    X(12, x = x > b ? 1 : 0)                 /* opGreater */ \
+    X(13, x = x < b ? 1 : 0)                 /* opLess */ \
+    X(14, x = x == b ? 1 : 0)                /* opEqual */ \
+    X(15, x = x != b ? 1 : 0)                /* opNotEqual */ \
+    X(16, x = x >= b ? 1 : 0)                /* opGreaterEq */ \
+    X(17, x = x <= b ? 1 : 0)                /* opLessEq */
+    static_assert(opAdd == 1 && opDiv == 4 && opAnd == 8 && opXor == 11 && opLessEq == 17);
+    static const void* const kCode[kCodeCount] = {
+        &&load, &&pushLoad,
+        // kWithSlot + operator 0 .. 17
+        &&end, &&slot_1, &&slot_2, &&slot_3, &&slot_4, &&end, &&end, &&end, &&slot_8,
+        &&slot_9, &&slot_10, &&slot_11, &&slot_12, &&slot_13, &&slot_14, &&slot_15,
+        &&slot_16, &&slot_17,
+        // kWithStack + operator 0 .. 17
+        &&end, &&stack_1, &&stack_2, &&stack_3, &&stack_4, &&end, &&end, &&end, &&stack_8,
+        &&stack_9, &&stack_10, &&stack_11, &&stack_12, &&stack_13, &&stack_14, &&stack_15,
+        &&stack_16, &&stack_17,
+        // kEnd
+        &&end,
+    };
+    const NumberStep* s = p.steps.data();
+#define LUMORA_NEXT() goto *kCode[(++s)->code]
+#define LUMORA_NUMBER_CASE(n, expr) \
+    slot_##n: { \
+        const double b = v[s->slot]; \
+        double& x = acc; \
+        expr; \
+        LUMORA_NEXT(); \
+    } \
+    stack_##n: { \
+        const double b = acc; \
+        acc = stack[--sp]; \
+        double& x = acc; \
+        expr; \
+        LUMORA_NEXT(); \
+    }
+    goto *kCode[s->code];
+load:
+    acc = v[s->slot];
+    LUMORA_NEXT();
+pushLoad:
+    stack[sp++] = acc;
+    acc = v[s->slot];
+    LUMORA_NEXT();
+    LUMORA_NUMBER_OPS(LUMORA_NUMBER_CASE)
+end:
+#undef LUMORA_NUMBER_CASE
+#undef LUMORA_NUMBER_OPS
+#undef LUMORA_NEXT
+    result = acc;
+    return true;
+}
+
+void FormulaEvaluator::prepare(TODFFormula& f)
+{
+    TFormulaCode& code = *f.m_code;
+    code.program.clear();
+    int depth = 0, maxDepth = 0;
+    compile(f, code.program, depth, maxDepth);
+    code.stack.assign(size_t(maxDepth) + 1, Val{});
+    code.hasCalls = std::any_of(code.program.begin(), code.program.end(), [](const FormulaStep& s) {
+        return s.kind == FormulaStep::Call || s.kind == FormulaStep::Sum;
+    });
+    compileNumbers(f, code.numbers);
+    code.compiled = true;
+}
+
 Val FormulaEvaluator::evalFunction(TODFToken& t, int depth)
 {
     const int fn = int(t.ttkType) - ttkFirstFunction;
@@ -839,20 +1146,24 @@ TODFToken* TODFFormula::GetItems(int Index) const
     return FList[size_t(Index)].get();
 }
 
-std::uint8_t TODFFormula::GetValue(double& Value, QString& st)
+std::uint8_t TODFFormula::GetValue(double& Value, QString& st) { return evaluate(Value, &st); }
+
+std::uint8_t TODFFormula::GetNumber(double& Value) { return evaluate(Value, nullptr); }
+
+std::uint8_t TODFFormula::evaluate(double& Value, QString* st)
 {
     if (!m_evalError.isEmpty()) m_evalError.clear();
     if (!m_argumentNote.isEmpty()) m_argumentNote.clear();
     try {
-        if (!m_code->compiled) {
-            m_code->program.clear();
-            int depth = 0, maxDepth = 0;
-            FormulaEvaluator::compile(*this, m_code->program, depth, maxDepth);
-            m_code->stack.assign(size_t(maxDepth) + 1, Val{});
-            m_code->hasCalls = std::any_of(m_code->program.begin(), m_code->program.end(), [](const FormulaStep& s) {
-                return s.kind == FormulaStep::Call || s.kind == FormulaStep::Sum;
-            });
-            m_code->compiled = true;
+        if (!m_code->compiled) FormulaEvaluator::prepare(*this);
+        NumberProgram& numbers = m_code->numbers;
+        if (numbers.usable) {
+            if (FormulaEvaluator::runNumbers(numbers, Value)) {
+                if (st) st->clear();
+                return numbers.type;
+            }
+            // A field that is no number now: this formula takes the general way from here.
+            numbers.usable = false;
         }
         if (m_code->hasCalls) {
             // Only functions check the kinds of their arguments.
@@ -863,12 +1174,12 @@ std::uint8_t TODFFormula::GetValue(double& Value, QString& st)
         }
         Val& result = m_code->stack[0];
         Value = result.num;
-        st = std::move(result.text);
+        if (st) *st = std::move(result.text);
         return result.type;
     } catch (const FormulaFailure& e) {
         m_evalError = e.message;
         Value = 0;
-        st.clear();
+        if (st) st->clear();
         return fvNone;
     }
 }
@@ -891,7 +1202,8 @@ const std::vector<QString>& FormulaFunctionNames()
 //   unary   := ("-" | "!")* primary
 //   primary := number | text | field | name "(" args ")" | "(" list ")"
 //
-// Spaces outside quoted texts are dropped, so "NA ME" is the name NAME, as before.
+// Spaces are dropped everywhere but inside double-quoted texts, so "NA ME" is the name NAME
+// and 'a b' the text "ab".
 
 namespace {
 
@@ -980,6 +1292,9 @@ private:
             }
             m_cur.kind = Lex::Text;
             m_cur.text = m_src.mid(m_i + 1, end - m_i - 1);
+            // Only double quotes keep spaces: stored formulas count on spaces inside single
+            // quotes being dropped like any other, so 'a b' is the text "ab".
+            if (c == QLatin1Char('\'')) m_cur.text.remove(QLatin1Char(' '));
             m_i = end + 1;
             return;
         }

@@ -2,7 +2,10 @@
 // The formula language of the table engine: short expressions over the fields of a table's
 // current record ("NAME=\"cat\"", "COUNT*2>10", "LEFT(WORD,3)=\"abc\"", "IIF(A>1,1,0)").
 //
-// A formula is parsed once into a tree of tokens and evaluated record after record. The
+// A formula is parsed once into a tree of tokens and evaluated record after record. A
+// formula of numbers, number fields and the arithmetic, bitwise and comparison operators
+// also runs as a program over plain doubles (fields read once per record, constant parts
+// worked out once); its values are exactly those of the general evaluation. The
 // operators "*" and "/" bind tighter than every other operator; the others apply strictly
 // from left to right, so 10-2-3 is 5 and 2+3*4 is 14. Comparisons give truth values (1 or 0).
 //
@@ -79,6 +82,18 @@ public:
     virtual std::uint32_t Reccount() = 0;
     virtual std::uint32_t RecNo() = 0;
     virtual void Go(std::uint32_t position) = 0;
+    // The numbers of fields `indexes[0..count)` of the current record, into `values`, in one
+    // call: what FieldValue gives for each of them. False, with `values` meaning nothing,
+    // when one of them is not a number now (a text or a date field); the formula then reads
+    // its fields one by one with FieldValue. A table that does not override this is always
+    // read that way. Formulas over numbers only use it to read each field once per record.
+    virtual bool ReadNumbers(const int* indexes, int count, double* values)
+    {
+        (void)indexes;
+        (void)count;
+        (void)values;
+        return false;
+    }
 };
 
 class TODFFormula;
@@ -117,6 +132,10 @@ public:
 
     // Evaluates on the table's current record; the result is the value type.
     std::uint8_t GetValue(double& Value, QString& st);
+    // The same evaluation for callers that want a number or a truth value: the result is the
+    // value type and Value its number; a text result is type fvText, Value 0, its text
+    // dropped. Errors as GetValue.
+    std::uint8_t GetNumber(double& Value);
 
     // Empty when the formula parsed and the last evaluation succeeded with arguments of the
     // right kinds; else the message of the parse error, the failure or the first wrong argument.
@@ -134,6 +153,8 @@ private:
     friend class FormulaEvaluator;
     friend std::unique_ptr<TODFFormula> ParseFormula(IFormulaTable*, const QString&);
     friend std::unique_ptr<TODFFormula> ParseFormula(TODFFile*, const QString&);
+
+    std::uint8_t evaluate(double& Value, QString* st);
 
     std::vector<std::unique_ptr<TODFToken>> FList;
     QString m_parseError;

@@ -7,6 +7,7 @@
 #include "database/odf_file.h"
 #include "database/odf_helpers.h"
 
+#include <algorithm>
 #include <map>
 
 namespace lumora::database {
@@ -73,6 +74,32 @@ void TODFFormulaTable::FieldValue(int index, std::uint8_t& type, double& value, 
         value = item->GetDataValue();
         return;
     }
+}
+
+bool TODFFormulaTable::ReadNumbers(const int* indexes, int count, double* values)
+{
+    // One liveness check for all the fields; each value is what FieldValue gives.
+    if (!alive()) {
+        std::fill(values, values + count, 0.0);
+        return true;
+    }
+    for (int i = 0; i < count; ++i) {
+        const TStructItem* item = m_table->Fields(indexes[i]);
+        if (!item || !item->HasBuffer()) {
+            values[i] = 0;
+            continue;
+        }
+        switch (item->FieldType()) {
+        case ftString:
+        case ftWideString:
+        case ftChar:
+        case ftDate:
+            return false;
+        default:
+            values[i] = item->GetDataValue();
+        }
+    }
+    return true;
 }
 
 std::uint32_t TODFFormulaTable::Reccount() { return alive() ? m_table->Reccount() : 0; }

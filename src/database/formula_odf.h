@@ -21,6 +21,7 @@ public:
     std::uint32_t Reccount() override;
     std::uint32_t RecNo() override;
     void Go(std::uint32_t position) override;
+    bool ReadNumbers(const int* indexes, int count, double* values) override;
 
     TODFFile* Table() const { return m_table; }
 

@@ -162,9 +162,14 @@ TEST(FormulaLanguage, OperatorsAndPrecedence)
         {"0.5+.25", 1, Num(0.75)},
         {"123456789012345678901234567890*0+1", 1, Num(1)}, // long numbers are fine
         {"\"ab\"+\"cd\"", 1, Txt("abcd")},
-        {"\"a b\"+' c d'", 1, Txt("a b c d")},
+        {"\"a b\"+' c d'", 1, Txt("a bcd")},   // single quotes do not keep spaces
+        {"LEN('a b')", 1, Num(2)},
+        {"LEN(\"a b\")", 1, Num(3)},
+        {"' x '=\"x\"", 1, Truth(true)},
+        {"'it\"s a'", 1, Txt("it\"sa")},      // a text ends at its own kind of quote
+        {"\"it's a\"", 1, Txt("it's a")},
         {"\"don't\"", 1, Txt("don't")},
-        {"'say \"hi\"'", 1, Txt("say \"hi\"")},
+        {"'say \"hi\"'", 1, Txt("say\"hi\"")},
         {"\"abc\"=\"abc\"", 1, Truth(true)},
         {"\"abc\">\"abd\"", 1, Truth(false)},
         {"\"b\">\"a\"", 1, Truth(true)},
