@@ -6,3 +6,9 @@ if(TARGET lumora_base)
   add_executable(lumora_dexconv ${CMAKE_CURRENT_LIST_DIR}/dexconv/main.cpp)
   target_link_libraries(lumora_dexconv PRIVATE lumora_base Qt6::Core)
 endif()
+# The interface picture painter: readable ".pic" sources in content/interface become DEX
+# records in StartUp/Interface (content/interface.cmake runs it).
+if(TARGET lumora_base)
+  add_executable(lumora_picdraw ${CMAKE_CURRENT_LIST_DIR}/picdraw/main.cpp)
+  target_link_libraries(lumora_picdraw PRIVATE lumora_base Qt6::Gui)
+endif()

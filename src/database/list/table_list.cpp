@@ -124,7 +124,7 @@ void TODFList::SetFont(const base::TCanvasFont& f)
     RefreshContent();
 }
 
-void TODFList::SetIcons(TODFListIcons* icons)
+void TODFList::SetIcons(base::TDEXImage* icons)
 {
     FIcons = icons;
     measure();
@@ -132,7 +132,7 @@ void TODFList::SetIcons(TODFListIcons* icons)
     RefreshContent();
 }
 
-void TODFList::SetTrailIcons(TODFListIcons* icons)
+void TODFList::SetTrailIcons(base::TDEXImage* icons)
 {
     FTrailIcons = icons;
     measure();
@@ -146,8 +146,8 @@ void TODFList::measure()
     int h = FItemHeight;
     if (h <= 0) {
         h = int(std::ceil(FCanvas->TextHeight()));
-        if (FIcons) h = std::max(h, int(std::ceil(FIcons->FrameSize().height())));
-        if (FTrailIcons) h = std::max(h, int(std::ceil(FTrailIcons->FrameSize().height())));
+        if (FIcons) h = std::max(h, FIcons->Height());
+        if (FTrailIcons) h = std::max(h, FTrailIcons->Height());
         if (base::ScrollBarsAutoShowing() && h < 45) h = 44;
     }
     FRowHeight = std::max(1, h);
@@ -224,17 +224,17 @@ void TODFList::drawRow(TODFListItem& item, std::uint32_t pos, bool selected)
         if (FIcons) {
             int frame = 0;
             if (OnGetIconIndex) OnGetIconIndex(this, pos, frame);
-            const QSizeF s = FIcons->FrameSize();
-            FIcons->DrawFrame(*FCanvas, frame, QPointF(0, (FRowHeight - s.height()) / 2));
+            FIcons->Draw(FCanvas->Canvas(), 0, (FRowHeight - FIcons->Height()) / 2.0f, frame, 1,
+                         FCanvas->ScaleFactor());
         }
-        const double trail = FTrailIcons ? FTrailIcons->FrameSize().width() : 0;
+        const double trail = FTrailIcons ? FTrailIcons->Width() : 0;
         const QRectF textRect(FSpace, 0, std::max<double>(0, Width() - FSpace - trail), FRowHeight);
         FCanvas->DrawText(textRect, content, {base::dtoLeft, base::dtoVCenter});
         if (FTrailIcons) {
             int frame = 0;
             if (OnGetTrailIconIndex) OnGetTrailIconIndex(this, pos, frame);
-            const QSizeF s = FTrailIcons->FrameSize();
-            FTrailIcons->DrawFrame(*FCanvas, frame, QPointF(Width() - trail, (FRowHeight - s.height()) / 2));
+            FTrailIcons->Draw(FCanvas->Canvas(), float(Width() - trail), (FRowHeight - FTrailIcons->Height()) / 2.0f,
+                              frame, 1, FCanvas->ScaleFactor());
         }
     }
     FCanvas->EndScene();

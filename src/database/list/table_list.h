@@ -18,6 +18,7 @@
 #include "base/canvas/dib_canvas.h"
 #include "base/input/gesture.h"
 
+#include "base/imagelist/dex_image.h"
 #include "platform/ui/control.h"
 #include "platform/ui/timer.h"
 
@@ -33,17 +34,6 @@
 namespace lumora::database {
 
 enum class TODFListState { ostNormal, ostSelected, ostHotspot, ostHint };
-
-// The pictures of a row's leading or trailing icon: frames of one size, drawn by index.
-// The program's image lists provide them; the list does not own them.
-class TODFListIcons {
-public:
-    virtual ~TODFListIcons() = default;
-    // One frame's size in logical units.
-    virtual QSizeF FrameSize() const = 0;
-    // Draws frame `frame` with its top left corner at `at` (logical units of the canvas).
-    virtual void DrawFrame(base::TDibCanvas& canvas, int frame, const QPointF& at) = 0;
-};
 
 // One cached row.
 class TODFListItem {
@@ -90,10 +80,12 @@ public:
     void SetUseDibFont(bool v);
     const base::TCanvasFont& Font() const { return FFont; }
     void SetFont(const base::TCanvasFont& f);
-    TODFListIcons* Icons() const { return FIcons; }
-    void SetIcons(TODFListIcons* icons);
-    TODFListIcons* TrailIcons() const { return FTrailIcons; }
-    void SetTrailIcons(TODFListIcons* icons);
+    // Image lists of a row's leading and trailing icon (not owned; a freed list is
+    // forgotten).
+    base::TDEXImage* Icons() const { return FIcons.Get(); }
+    void SetIcons(base::TDEXImage* icons);
+    base::TDEXImage* TrailIcons() const { return FTrailIcons.Get(); }
+    void SetTrailIcons(base::TDEXImage* icons);
 
     // ---- events ----
     std::function<void(TODFList*, std::uint32_t ARecNo, QString& Content)> OnGetItemContent;
@@ -175,8 +167,8 @@ private:
     int FSpace = 4;
     bool FUseDibFont = false;
     base::TCanvasFont FFont;
-    TODFListIcons* FIcons = nullptr;
-    TODFListIcons* FTrailIcons = nullptr;
+    ui::TWeakRef<base::TDEXImage> FIcons;
+    ui::TWeakRef<base::TDEXImage> FTrailIcons;
 
     std::vector<std::unique_ptr<TODFListItem>> FItems;
     std::unique_ptr<base::TDibCanvas> FCanvas;

@@ -421,41 +421,59 @@ TEST(TableList, ScrollBarSetsTheTopRow)
 
 namespace {
 
-// Frames drawn as solid squares of a colour per frame, each drawing recorded.
-struct SquareIcons : TODFListIcons {
-    explicit SquareIcons(float side) : side(side) {}
-    QSizeF FrameSize() const override { return QSizeF(side, side); }
-    void DrawFrame(base::TDibCanvas& canvas, int frame, const QPointF& at) override
-    {
-        drawn.push_back({frame, at});
-        canvas.FillRect(QRectF(at, QSizeF(side, side)), frame == 0 ? 0x0000FF : 0x00FF00, 1);
-    }
-    float side;
-    std::vector<std::pair<int, QPointF>> drawn;
-};
+// An image list of square frames of one colour each, side by side.
+void FillSquares(base::TDEXImage& list, int side, const std::vector<QColor>& colours)
+{
+    QImage img(side * int(colours.size()), side, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    for (int i = 0; i < int(colours.size()); ++i) p.fillRect(QRect(i * side, 0, side, side), colours[i]);
+    p.end();
+    auto dib = std::make_unique<base::TDibObject>(false);
+    dib->AssignBitmap(img);
+    list.DEXBitmap()->SetDEX(std::move(dib));
+    list.SetCount(int(colours.size()));
+}
 
 } // namespace
 
-TEST(TableList, LeadingAndTrailingIcons)
+TEST(TableList, LeadingAndTrailingIconsComeFromImageLists)
 {
     ListFixture f(5);
-    SquareIcons lead(30), trail(10);
+    base::TDEXImage lead, trail;
+    FillSquares(lead, 30, {QColor(255, 0, 0)});
+    FillSquares(trail, 10, {QColor(255, 0, 0), QColor(0, 255, 0)});
     f.list->SetItemHeight(0);
     f.list->SetIcons(&lead);
     EXPECT_GE(f.list->RowHeight(), 30); // raised to the icons' height
     f.list->SetItemHeight(40);
     f.list->SetTrailIcons(&trail);
-    f.list->OnGetTrailIconIndex = [](TODFList*, std::uint32_t row, int& idx) { idx = row == 2 ? 1 : 0; };
-    lead.drawn.clear();
-    trail.drawn.clear();
+    std::vector<std::uint32_t> asked;
+    f.list->OnGetTrailIconIndex = [&](TODFList*, std::uint32_t row, int& idx) {
+        asked.push_back(row);
+        idx = row == 2 ? 1 : 0;
+    };
     f.list->Refresh();
-    ASSERT_EQ(lead.drawn.size(), 5u);
-    EXPECT_EQ(lead.drawn[0], (std::pair<int, QPointF>{0, QPointF(0, 5)}));   // left edge, centred
-    ASSERT_EQ(trail.drawn.size(), 5u);
-    EXPECT_EQ(trail.drawn[1], (std::pair<int, QPointF>{1, QPointF(190, 15)})); // right edge, centred
+    EXPECT_EQ(asked.size(), 5u);
     const QImage image = f.form.PaintToImage();
-    EXPECT_EQ(image.pixelColor(2, 40 + 7), QColor(255, 0, 0)); // row 2: its leading icon (TColor 0x0000FF is red), clear of the text
-    EXPECT_EQ(image.pixelColor(195, 40 + 20), QColor(0, 255, 0));  // its trailing frame 1
+    // Row 2 (y 40..80): the leading icon at the left edge, centred (y 45..75) ...
+    EXPECT_EQ(image.pixelColor(2, 40 + 7), QColor(255, 0, 0));
+    EXPECT_NE(image.pixelColor(2, 40 + 3), QColor(255, 0, 0));
+    // ... and trailing frame 1 at the right edge, centred (x 190..200, y 55..65).
+    EXPECT_EQ(image.pixelColor(195, 40 + 20), QColor(0, 255, 0));
+    EXPECT_EQ(image.pixelColor(195, 20), QColor(255, 0, 0)); // row 1: frame 0
+    EXPECT_NE(image.pixelColor(185, 40 + 20), QColor(0, 255, 0));
+}
+
+TEST(TableList, AFreedImageListIsForgotten)
+{
+    ListFixture f(3);
+    auto lead = std::make_unique<base::TDEXImage>();
+    FillSquares(*lead, 20, {QColor(255, 0, 0)});
+    f.list->SetIcons(lead.get());
+    lead.reset();
+    EXPECT_EQ(f.list->Icons(), nullptr);
+    f.list->Refresh(); // draws without it
+    EXPECT_NE(f.form.PaintToImage().pixelColor(2, 10), QColor(255, 0, 0));
 }
 
 TEST(TableList, HiddenListFreesItsBitmaps)
