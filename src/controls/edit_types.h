@@ -1,0 +1,28 @@
+#pragma once
+// Types the single-line and multi-line edits share.
+
+#include "platform/ui/types.h"
+
+#include <QChar>
+#include <QString>
+
+#include <functional>
+
+namespace lumora::controls {
+
+enum class TEditCharCase { Normal, Lower, Upper };
+// Horizontal (and vertical) placement of an edit's text.
+enum class TTextAlign { Center, Leading, Trailing };
+// Called before a typed character is used; the handler may replace it, or set it to 0 to
+// drop it.
+using TEditKeyPressEvent = std::function<void(ui::TObject* sender, QChar& ch)>;
+
+// Full Unicode case conversion of a typed or composed string (Vietnamese letters included).
+QString ApplyCharCase(const QString& text, TEditCharCase charCase);
+// ASCII-only conversion (A-Z / a-z), as the CharCase setters convert an existing text.
+QString ApplyAsciiCase(const QString& text, TEditCharCase charCase);
+// The first `count` UTF-16 units of text, one fewer when the cut would split a surrogate
+// pair (a cut never leaves half a character).
+QString CutText(const QString& text, int count);
+
+} // namespace lumora::controls
