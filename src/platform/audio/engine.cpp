@@ -208,6 +208,25 @@ bool mixChannel(THandle handle, Channel& c, std::int32_t* acc, int frames)
         acc[2 * f + 1] += static_cast<std::int32_t>(r * c.volume);
         c.srcPos += step;
     }
+    // The end is settled as soon as the last frame was mixed, so that no one sees the
+    // position at the length while the stream still counts as playing (or, looping, before
+    // it wrapped).
+    const std::int64_t total = c.decoder->Frames();
+    if (c.frame() >= total) {
+        if ((c.flags & kSampleLoop) != 0 && total > 0) {
+            const double over = c.srcPos - static_cast<double>(total);
+            c.seekFrames(0);
+            c.srcPos = std::min(over, static_cast<double>(total - 1));
+        } else {
+            c.state = TActive::Stopped;
+            c.srcPos = static_cast<double>(total);
+            if (!c.endFired) {
+                c.endFired = true;
+                postEndSync(handle, c.syncGeneration);
+            }
+            return false;
+        }
+    }
     return true;
 }
 
