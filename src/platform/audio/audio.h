@@ -117,6 +117,8 @@ THandle StreamCreateFile(const QString& file, std::uint64_t offset, std::uint64_
 THandle StreamCreateMemory(const void* data, std::uint64_t length, std::uint32_t flags);
 bool StreamFree(THandle handle);
 
+// Plays from the position (restart: from the beginning); a stream that has played to its
+// end starts from its beginning. Paused streams resume.
 bool ChannelPlay(THandle handle, bool restart);
 bool ChannelStop(THandle handle);
 bool ChannelPause(THandle handle);

@@ -87,7 +87,6 @@ bool TDecoder::open(int* error)
     // is far above any real ratio and keeps a lying count from making a length of days.
     const auto cap = static_cast<std::int64_t>(std::min<std::uint64_t>(size_, std::numeric_limits<std::int64_t>::max() / 128)) * 64;
     frames_ = std::min<std::int64_t>(info.frames, cap);
-    sf_command(sf_, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
     return true;
 }
 

@@ -253,6 +253,21 @@ TEST_F(AudioTest, DamagedSourcesFailOrReadOnlyWhatIsThere)
         EXPECT_EQ(total, c.length);
         StreamFree(h);
     }
+    // Each damaged file, mutated further, still fails or decodes a bounded length.
+    for (const Case& c : cases) {
+        if (c.bytes.isEmpty())
+            continue;
+        SCOPED_TRACE(c.name);
+        lumora::test::runCorruption(c.bytes, 300, [](const QByteArray& bytes) {
+            const THandle h = StreamCreateMemory(bytes.constData(), std::uint64_t(bytes.size()), kStreamDecode);
+            if (!h)
+                return;
+            char buf[8192];
+            for (int guard = 0; guard < 10000 && ChannelGetData(h, buf, sizeof buf) > 0; ++guard) {
+            }
+            StreamFree(h);
+        });
+    }
 }
 
 TEST_F(AudioTest, MutatedWavNeverCrashesTheDecoder)

@@ -5,6 +5,7 @@
 #include "sound_fixture.h"
 
 #include "base/canvas/dib_canvas.h"
+#include "base/image/resource_file.h"
 #include "database/odf_structure.h"
 #include "database/table_component.h"
 
@@ -164,6 +165,14 @@ TEST(SoundPlayer, EveryLoaderGivesTheLengthInWholeMilliseconds)
     obj.SetActive(true);
     ASSERT_TRUE(obj.Active()) << obj.LastError().toStdString();
 
+    // A resource pack whose second entry is the sound.
+    base::TResourcePackWriter writer;
+    ASSERT_EQ(writer.AddData("click", "not a sound"), 1);
+    ASSERT_EQ(writer.AddData("word", wav), 2);
+    ASSERT_TRUE(writer.SaveToFile(dir.filePath("ui.rsf")));
+    base::TQRTResourceFile res(dir.filePath("ui.rsf"));
+    ASSERT_TRUE(res.IsValid());
+
     TBassSoundPlayer p;
     p.SetFilename(file);
     struct Row {
@@ -178,6 +187,7 @@ TEST(SoundPlayer, EveryLoaderGivesTheLengthInWholeMilliseconds)
         {"LoadInFile", [&] { return p.LoadInFile(pack, 777, std::uint32_t(wav.size())); }},
         {"LoadFromODFMemo", [&] { return p.LoadFromODFMemo(&obj, "SOUND"); }},
         {"LoadFromODAMemo", [&] { return p.LoadFromODAMemo(&obj, 1, "SOUND"); }},
+        {"LoadFromResource", [&] { return p.LoadFromResource(&res, 2); }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -211,6 +221,8 @@ TEST(SoundPlayer, EveryLoaderGivesTheLengthInWholeMilliseconds)
         {"no such field", [&] { return p.LoadFromODAMemo(&obj, 1, "NOPE"); }},
         {"no table", [&] { return p.LoadFromODFMemo(nullptr, "SOUND"); }},
         {"no resource pack", [&] { return p.LoadFromResource(nullptr, 1); }},
+        {"resource that is no sound", [&] { return p.LoadFromResource(&res, 1); }},
+        {"resource past the count", [&] { return p.LoadFromResource(&res, 3); }},
     };
     for (const Row& r : bad) {
         SCOPED_TRACE(r.name);
