@@ -13,6 +13,15 @@ PACKAGES=(
   zlib1g-dev libpolyclipping-dev libsndfile1-dev libzip-dev
   # the fuzz targets (libFuzzer and the sanitizers' run-time for clang)
   clang libclang-rt-14-dev
+  # sound: MP3 decoding beside libsndfile (benchmark peer), the MP3 encoder tests make sounds with,
+  # speech synthesis with the flite engine (English voices, no daemon)
+  libmpg123-dev
+  libmp3lame-dev lame
+  qt6-speech-dev qt6-speech-flite-plugin
+  # the speech module's CMake package asks for the QML integration package
+  qt6-declarative-dev
+  # the flite library itself: synthesis into our own sound layer when there is no output device
+  flite1-dev
   # tests and benchmarks, and the peers benchmarks are measured against
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libmuparser-dev
   # shipped font families with full Vietnamese coverage (bitmap fonts are built from them)
