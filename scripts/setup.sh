@@ -26,6 +26,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libmuparser-dev
   # shipped font families with full Vietnamese coverage (bitmap fonts are built from them)
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-noto-core
+  # (fonts-dejavu-extra also carries DejaVu Math TeX Gyre, and fonts-noto-core Noto Sans
+  # Math: the outlines of the equation editor's glyph table)
   # running the window without a display, and closing it from the start-up test
   xvfb xauth python3-xlib
 )

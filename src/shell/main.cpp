@@ -1,4 +1,5 @@
 // The program's entry point: checks for a display, then shows the main form.
+#include "equation/equation.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rectangle.h"
@@ -58,6 +59,8 @@ int main(int argc, char** argv)
     const QtMessageHandler previous = qInstallMessageHandler(startupMessageHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
+    // Canvas text draws its "~E" equations with the equation editor's row.
+    lumora::equation::RegisterEquationRow();
     for (const QString& message : heldMessages())
         std::fprintf(stderr, "%s\n", qPrintable(message));
     heldMessages().clear();
