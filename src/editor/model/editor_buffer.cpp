@@ -103,7 +103,7 @@ void TEditorBuffer::SetMaximumSize(std::uint32_t bytes)
 
 QString TEditorBuffer::Text() const
 {
-    return QString::fromUtf16(m_text.data(), qsizetype(FTextLength));
+    return QString(reinterpret_cast<const QChar*>(m_text.data()), qsizetype(FTextLength));
 }
 
 bool TEditorBuffer::SetCapacity(std::uint64_t n)
@@ -258,7 +258,7 @@ QString TEditorBuffer::GetWordAt(std::int64_t index) const
     std::int64_t s = 0, e = 0;
     if (!GetWordRangeAt(index, s, e) || e < s)
         return QString();
-    return QString::fromUtf16(m_text.data() + s, qsizetype(e - s + 1));
+    return QString(reinterpret_cast<const QChar*>(m_text.data() + s), qsizetype(e - s + 1));
 }
 
 bool TEditorBuffer::IsSentenceEnd(std::int64_t i) const
@@ -276,7 +276,7 @@ bool TEditorBuffer::IsSentenceEnd(std::int64_t i) const
     std::int64_t j = i - 1;
     while (j > 0 && !inStopSet(t[j]))
         --j;
-    const QString word = QString::fromUtf16(t + j + 1, qsizetype(i - j - 1)).toLower();
+    const QString word = QString(reinterpret_cast<const QChar*>(t + j + 1), qsizetype(i - j - 1)).toLower();
     return !(word == u"mr" || word == u"mrs" || word == u"ms" || word == u"dr");
 }
 
@@ -473,7 +473,7 @@ QByteArray TEditorBuffer::GetPasteboardBlock() const
 
     // A placeholder whose object is gone travels as a space with byte 0 (what a paste
     // would make of it), so the header counts exactly the object records written.
-    QString text = QString::fromUtf16(m_text.data() + s, qsizetype(n));
+    QString text = QString(reinterpret_cast<const QChar*>(m_text.data() + s), qsizetype(n));
     QByteArray bytes(reinterpret_cast<const char*>(m_format.data() + s), qsizetype(n));
     std::uint32_t objects = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -521,7 +521,7 @@ void TEditorBuffer::CopyToClipboard() const
     }
     const std::uint32_t s = std::min(EditorInfo->eiSelStart, EditorInfo->eiSelEnd);
     const std::uint32_t e = std::min(std::max(EditorInfo->eiSelStart, EditorInfo->eiSelEnd), FTextLength);
-    const QString plain = QString::fromUtf16(m_text.data() + s, qsizetype(e - s));
+    const QString plain = QString(reinterpret_cast<const QChar*>(m_text.data() + s), qsizetype(e - s));
     ui::TClipboard::SetContents(plain, QString::fromLatin1(kPasteboardType), block);
 }
 
