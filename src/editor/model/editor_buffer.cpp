@@ -181,7 +181,6 @@ void TEditorBuffer::DeleteBuffer(std::int64_t index, std::int64_t count)
     SetCapacity(std::uint64_t(FTextLength) + 2);
     if (EditorInfo && EditorInfo->eiLinks)
         EditorInfo->eiLinks->UpdateAt(index, -count);
-    UpdateLength();
 }
 
 bool TEditorBuffer::InsertChar(const char16_t* chars, std::uint8_t format, std::int64_t count,
@@ -191,12 +190,17 @@ bool TEditorBuffer::InsertChar(const char16_t* chars, std::uint8_t format, std::
         return count == 0;
     if (!InsertBuffer(index, count))
         return false;
+    bool nul = false;
     for (std::int64_t i = 0; i < count; ++i) {
         const char16_t c = chars[i];
         m_text[std::size_t(index + i)] = c;
         m_format[std::size_t(index + i)] = (c == 0 || c == u'\n' || c == u'\r') ? 0 : format;
+        nul = nul || c == 0;
     }
-    UpdateLength();
+    // The length is known unless a U+0000 came in; recounting from 0 every time would make
+    // typing and appending quadratic.
+    if (nul)
+        updateLengthFrom(std::uint32_t(index));
     DebugCheckWellFormed(EditorInfo);
     return true;
 }
@@ -204,14 +208,15 @@ bool TEditorBuffer::InsertChar(const char16_t* chars, std::uint8_t format, std::
 bool TEditorBuffer::DeleteChar(std::int64_t index, std::int64_t count)
 {
     DeleteBuffer(index, count);
-    UpdateLength();
     DebugCheckWellFormed(EditorInfo);
     return true;
 }
 
-void TEditorBuffer::UpdateLength()
+void TEditorBuffer::UpdateLength() { updateLengthFrom(0); }
+
+void TEditorBuffer::updateLengthFrom(std::uint32_t from)
 {
-    std::uint32_t n = 0;
+    std::uint32_t n = std::min(from, FTextLength);
     while (n + 2 < FCurrentSize && m_text[n] != 0)
         ++n;
     m_text[n] = 0; // a full array still ends in a terminator
@@ -547,8 +552,7 @@ bool TEditorBuffer::insertPrepared(std::int64_t index, const QString& text, cons
         return false;
     std::memcpy(m_text.data() + index, text.utf16(), std::size_t(text.size()) * sizeof(char16_t));
     std::memcpy(m_format.data() + index, bytes.constData(), std::size_t(text.size()));
-    UpdateLength();
-    return true;
+    return true; // prepared text holds no U+0000
 }
 
 std::uint32_t TEditorBuffer::InsertDataFrom(const QByteArray& block)

@@ -133,6 +133,8 @@ private:
     // limit refuses them.
     bool insertPrepared(std::int64_t index, const QString& text, const QByteArray& bytes);
     bool limitRefuses(std::uint64_t newLength) const;
+    // Recounts the length from a position known to lie before the first U+0000.
+    void updateLengthFrom(std::uint32_t from);
     std::int64_t clampIndex(std::int64_t index) const;
     void cutAt(std::uint32_t at, std::uint8_t terminatorByte, std::uint8_t alignByte);
 
