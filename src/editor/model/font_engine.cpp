@@ -1,0 +1,239 @@
+#include "editor/model/font_engine.h"
+
+#include "base/draw/canvas_painter.h"
+#include "base/font/dib_font.h"
+#include "base/font/font_manager.h"
+#include "platform/os/os.h"
+
+#include <QFontMetricsF>
+
+namespace lumora::editor {
+
+using namespace lumora::base;
+
+namespace {
+
+// ---- Qt ----
+
+class QtSystemFont final : public TEngineFont {
+public:
+    explicit QtSystemFont(const TSystemFontRequest& r)
+    {
+        m_font.setFamily(os::mapFontFamily(r.Family));
+        // Point sizes are meant at 96 dpi on every canvas of the program.
+        m_font.setPointSizeF(std::max(0.01, r.PixelSize * 72.0 / 96.0));
+        m_font.setBold(r.Bold);
+        m_font.setItalic(r.Italic);
+        m_font.setStretch(r.Stretch);
+        m_metrics.emplace(m_font, &MetricsDevice());
+    }
+    double TextWidth(QStringView text) const override
+    {
+        return m_metrics->horizontalAdvance(text.toString());
+    }
+    double TextHeight(QStringView) const override { return m_metrics->height(); }
+    double Baseline() const override { return m_metrics->ascent(); }
+    void Draw(TCanvas* canvas, QStringView text, QPointF topLeft, TAlphaColor color,
+              float opacity) const override
+    {
+        if (canvas)
+            canvas->FillText(topLeft, text.toString(), m_font, color, opacity);
+    }
+    QFont Font() const override { return m_font; }
+
+private:
+    QFont m_font;
+    std::optional<QFontMetricsF> m_metrics;
+};
+
+class QtBitmapFont final : public TEngineBitmapFont {
+public:
+    explicit QtBitmapFont(TDibFont* font) : m_font(font)
+    {
+        m_font->JustificationInfo = &SharedJustificationInfo();
+    }
+    ~QtBitmapFont() override
+    {
+        if (TDibFontManager* m = CurrentFontManager())
+            m->DeleteFont(m_font);
+    }
+    void SetScriptMode(int mode) override { m_font->SetScripMode(mode); }
+    void SetColor(TColor color) override { m_font->SetFontColor(color); }
+    double Baseline() const override { return double(m_font->Baseline()) * m_font->Scale(); }
+    double LineHeight() const override
+    {
+        return double(m_font->TextHeight() + m_font->Leading) * m_font->Scale();
+    }
+    double CharWidth(QChar ch) override
+    {
+        m_font->JustificationInfo = &SharedJustificationInfo();
+        return m_font->CharWidth(ch);
+    }
+    double TextWidth(const QChar* text, int count) override
+    {
+        m_font->JustificationInfo = &SharedJustificationInfo();
+        return m_font->TextWidth(text, count);
+    }
+    double WriteText(TCanvas* canvas, const QChar* text, int count, float x, float y,
+                     const TBitmapDrawStyle& s) override
+    {
+        m_font->JustificationInfo = &SharedJustificationInfo();
+        m_font->Opacity = s.Opacity;
+        m_font->Underline = s.Underline != 0;
+        m_font->UnderlineStyle = s.Underline ? s.Underline : 1;
+        m_font->UnderlineColor = s.UnderlineColor;
+        m_font->StrokeStyle = s.Strike;
+        m_font->StrokeColor = s.StrikeColor;
+        m_font->Shadow = s.Shadow;
+        if (s.Shadow)
+            m_font->SetShadowColor(s.ShadowColor);
+        const double w = m_font->WriteText(text, count, canvas, x, y);
+        m_font->Opacity = 100;
+        m_font->Underline = false;
+        m_font->UnderlineStyle = 1;
+        m_font->StrokeStyle = 0;
+        return w;
+    }
+
+private:
+    TDibFont* m_font;
+};
+
+// ---- fixed metrics ----
+
+class FixedSystemFont final : public TEngineFont {
+public:
+    explicit FixedSystemFont(const TSystemFontRequest& r) : m_em(r.PixelSize)
+    {
+        m_font.setFamily(r.Family);
+        m_font.setPointSizeF(std::max(0.01, r.PixelSize * 72.0 / 96.0));
+        m_font.setBold(r.Bold);
+        m_font.setItalic(r.Italic);
+        m_font.setStretch(r.Stretch);
+    }
+    double TextWidth(QStringView text) const override
+    {
+        double w = 0;
+        for (QChar c : text)
+            w += c == u' ' ? m_em / 4 : c == u'\t' ? m_em : m_em / 2;
+        return w;
+    }
+    double TextHeight(QStringView) const override { return m_em * 5 / 4; }
+    double Baseline() const override { return m_em; }
+    void Draw(TCanvas* canvas, QStringView text, QPointF topLeft, TAlphaColor color,
+              float opacity) const override
+    {
+        if (canvas)
+            canvas->FillText(topLeft, text.toString(), m_font, color, opacity);
+    }
+    QFont Font() const override { return m_font; }
+
+private:
+    double m_em;
+    QFont m_font;
+};
+
+class FixedBitmapFont final : public TEngineBitmapFont {
+public:
+    FixedBitmapFont(const QString& face, int size) : m_size(std::max(1, size))
+    {
+        m_font.setFamily(face);
+        m_font.setPixelSize(m_size);
+    }
+    void SetScriptMode(int mode) override { m_script = mode; }
+    void SetColor(TColor color) override { m_color = color; }
+    double Baseline() const override { return m_size * scale(); }
+    double LineHeight() const override { return (m_size + m_size / 4) * scale(); }
+    double CharWidth(QChar ch) override
+    {
+        TTextJustificationInfo& j = SharedJustificationInfo();
+        return advance(ch, j.dfJustifyRunningGetWidth);
+    }
+    double TextWidth(const QChar* text, int count) override
+    {
+        TTextJustificationInfo& j = SharedJustificationInfo();
+        std::int32_t running = j.dfJustifyRunningGetWidth; // measuring leaves the count as it was
+        double w = 0;
+        for (int i = 0; i < count; ++i)
+            w += advance(text[i], running);
+        return w;
+    }
+    double WriteText(TCanvas* canvas, const QChar* text, int count, float x, float y,
+                     const TBitmapDrawStyle& s) override
+    {
+        TTextJustificationInfo& j = SharedJustificationInfo();
+        double w = 0;
+        for (int i = 0; i < count; ++i)
+            w += advance(text[i], j.dfJustifyRunning);
+        if (canvas && count > 0)
+            canvas->FillText(QPointF(x, y), QString(text, count), m_font,
+                             ColorToAlpha(m_color), float(s.Opacity) / 100.0f);
+        return w;
+    }
+
+private:
+    double scale() const { return m_script != 0 ? 2.0 / 3.0 : 1.0; }
+    double advance(QChar ch, std::int32_t& running) const
+    {
+        if (ch != u' ')
+            return double(m_size / 2) * scale();
+        double w = double(m_size / 4) * scale() + SharedJustificationInfo().dfJustifyAdd;
+        if (running > 0) {
+            w += 1;
+            --running;
+        }
+        return w;
+    }
+    int m_size;
+    int m_script = 0;
+    TColor m_color = 0;
+    QFont m_font;
+};
+
+IFontEngine* g_defaultEngine = nullptr;
+
+} // namespace
+
+std::unique_ptr<TEngineFont> TQtFontEngine::CreateSystemFont(const TSystemFontRequest& request)
+{
+    return std::make_unique<QtSystemFont>(request);
+}
+
+std::unique_ptr<TEngineBitmapFont> TQtFontEngine::CreateBitmapFont(const QString& face, int pixelSize,
+                                                                   bool bold, bool italic)
+{
+    TDibFontManager* m = CurrentFontManager();
+    if (!m)
+        return nullptr;
+    TDibFont* f = m->CreateFont(face, pixelSize, bold, italic);
+    if (!f)
+        return nullptr;
+    return std::make_unique<QtBitmapFont>(f);
+}
+
+std::unique_ptr<TEngineFont> TFixedMetricsFontEngine::CreateSystemFont(const TSystemFontRequest& request)
+{
+    ++FontsCreated;
+    return std::make_unique<FixedSystemFont>(request);
+}
+
+std::unique_ptr<TEngineBitmapFont> TFixedMetricsFontEngine::CreateBitmapFont(const QString& face, int pixelSize,
+                                                                             bool, bool)
+{
+    if (!BitmapFaces.contains(QStringLiteral("*")) && !BitmapFaces.contains(face, Qt::CaseInsensitive))
+        return nullptr;
+    ++FontsCreated;
+    return std::make_unique<FixedBitmapFont>(face, pixelSize);
+}
+
+IFontEngine* DefaultFontEngine()
+{
+    if (g_defaultEngine)
+        return g_defaultEngine;
+    static TQtFontEngine qt;
+    return &qt;
+}
+
+void SetDefaultFontEngine(IFontEngine* engine) { g_defaultEngine = engine; }
+
+} // namespace lumora::editor

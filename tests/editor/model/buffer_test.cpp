@@ -1,0 +1,290 @@
+// The text buffer: capacity, format bytes, words and sentences, paragraph operations, text
+// files and the pasteboard block.
+
+#include "model_fixture.h"
+
+#include "base/core/bytes.h"
+#include "platform/ui/clipboard.h"
+
+#include <QTemporaryDir>
+
+namespace lumora::editor::test {
+namespace {
+
+TEST_F(ModelTest, NewStateIsAnEmptyWellFormedDocument)
+{
+    EXPECT_EQ(fonts().Count(), 1);
+    EXPECT_EQ(paras().Count(), 1);
+    EXPECT_EQ(buf().TextLength(), 0u);
+    EXPECT_EQ(buf().CharAt(0), 0);
+    EXPECT_EQ(buf().FormatAt(0), 0);
+    EXPECT_FALSE(info->eiSelecting);
+    EXPECT_EQ(info->eiSelStart, info->eiSelEnd);
+    EXPECT_EQ(info->eiHighStart, info->eiHighEnd);
+    EXPECT_TRUE(info->LastBullet == paras().GetFormatItem(0)->Format().ptBullet);
+    EXPECT_EQ(buf().Capacity(), 256u);
+    EXPECT_TRUE(CheckWellFormed(*info).isEmpty());
+    // The default character format becomes scale 100 once built.
+    EXPECT_EQ(fonts().GetFormatItem(0)->Format().ftHeight, 14);
+    EXPECT_EQ(fonts().GetFormatItem(0)->Format().ftScale, 100);
+    // The base control reports nothing found.
+    TAbstractFormatEditor base;
+    QString found;
+    EXPECT_EQ(base.Find(0, QStringLiteral("x"), 0, 0, false), -1);
+    EXPECT_EQ(base.FindFormat(0, 0, false, found), -1);
+    EXPECT_EQ(base.ReplaceAll(QString(), 0, QString(), nullptr, 0), -1);
+    EXPECT_EQ(base.AddFontFormat(nullptr), -1);
+    EXPECT_EQ(base.AddParaFormat(nullptr), -1);
+    EXPECT_FALSE(base.FindPara(0, 0));
+    std::uint32_t size = 5;
+    EXPECT_EQ(info->ObjectGetData(nullptr, size), nullptr);
+    EXPECT_EQ(size, 0u);
+}
+
+TEST_F(ModelTest, CapacityRule)
+{
+    struct Row { std::uint64_t n; std::uint32_t cap; };
+    for (const Row& r : {Row{0, 1024}, Row{511, 1024}, Row{512, 1536}, Row{1023, 1536}, Row{1024, 2048}}) {
+        ASSERT_TRUE(buf().SetCapacity(r.n));
+        EXPECT_EQ(buf().Capacity(), r.cap) << r.n;
+    }
+    const QString text(3000, u'x');
+    ASSERT_TRUE(buf().InsertChar(reinterpret_cast<const char16_t*>(text.utf16()), 0, text.size(), 0));
+    EXPECT_GE(buf().Capacity(), 3002u);
+    buf().DeleteChar(10, 2990);
+    EXPECT_EQ(buf().TextLength(), 10u);
+    EXPECT_EQ(buf().Capacity(), 1024u);
+
+    buf().Clear();
+    buf().SetMaximumSize(100);
+    const QString sixty(60, u'a');
+    const QByteArray before = snapshot();
+    EXPECT_FALSE(buf().InsertChar(reinterpret_cast<const char16_t*>(sixty.utf16()), 0, 60, 0)); // 122 > 100
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ModelTest, InsertedBreaksGetZeroAndFormatAtLooksBack)
+{
+    const char16_t chars[] = {u'a', u'\r', u'\n', u'b'};
+    ASSERT_TRUE(buf().InsertChar(chars, 3, 4, 0));
+    EXPECT_EQ(formatBytes(0), QByteArray("\x03\x00\x00\x03", 4));
+    setRaw(QStringLiteral("abcde\r\nf"), QByteArray("\x01\x01\x01\x01\x85\x00\x00\x01", 8));
+    EXPECT_EQ(buf().FormatAt(5), 5); // the CR reads the byte before it, mark cleared
+    EXPECT_EQ(buf().FormatAt(-3), 0);
+    EXPECT_EQ(buf().CharAt(99), 0);
+}
+
+TEST_F(ModelTest, WordsAndSentences)
+{
+    struct Row { const char16_t* text; int index; bool ok; int start; int end; };
+    const Row words[] = {
+        {u"hello world", 7, true, 6, 10}, {u"hello world", 5, true, 6, 10}, {u"a  b", 1, true, 2, 1},
+        {u"abc123", 1, true, 0, 2}, {u"x\u2013y", 2, true, 2, 2}, {u"", 0, false, 0, 0}, {u"ab", 3, false, 0, 0},
+    };
+    for (const Row& r : words) {
+        setRaw(QString::fromUtf16(r.text));
+        std::int64_t s = -1, e = -1;
+        EXPECT_EQ(buf().GetWordRangeAt(r.index, s, e), r.ok) << QString::fromUtf16(r.text).toStdString();
+        if (r.ok) {
+            EXPECT_EQ(s, r.start) << QString::fromUtf16(r.text).toStdString() << " at " << r.index;
+            EXPECT_EQ(e, r.end) << QString::fromUtf16(r.text).toStdString() << " at " << r.index;
+        }
+    }
+    setRaw(QStringLiteral("abc123"));
+    EXPECT_EQ(buf().GetWordAt(1), QStringLiteral("abc"));
+
+    const Row sentences[] = {
+        {u"I met Mr. Smith. He left.", 11, true, 0, 15},
+        {u"I met DR. Smith. He left.", 11, true, 0, 15},
+        {u"I met mRs. Smith. He", 12, true, 0, 16},
+        {u"Dr. X", 4, true, 3, 5},      // "r" is not "dr": that stop ends a sentence
+        {u"One. Two", 3, true, 4, 8},   // a click on the closing stop yields the next sentence
+    };
+    for (const Row& r : sentences) {
+        setRaw(QString::fromUtf16(r.text));
+        std::int64_t s = -1, e = -1;
+        ASSERT_TRUE(buf().GetSentenceRangeAt(r.index, s, e));
+        EXPECT_EQ(s, r.start) << QString::fromUtf16(r.text).toStdString();
+        EXPECT_EQ(e, r.end) << QString::fromUtf16(r.text).toStdString();
+    }
+    setRaw(QStringLiteral("ab  cd"));
+    EXPECT_EQ(buf().RightWord(0), 4);
+    EXPECT_EQ(buf().RightWord(6), 6);
+    EXPECT_EQ(buf().LeftWord(6), 3);
+    EXPECT_EQ(buf().LeftWord(0), 0);
+}
+
+TEST_F(ModelTest, AddFormatTextKeepsTheOldLastParagraph)
+{
+    // An empty buffer gets no separator.
+    ASSERT_TRUE(buf().AddFormatText(QStringLiteral("ab"), QByteArray("\x01\x01\x00\x00", 4)));
+    EXPECT_EQ(buf().Text(), QStringLiteral("ab"));
+    fonts().SearchFont(format("Arial", 10));
+    // The last paragraph uses format 0 aligned right.
+    paras().AddParaFormat([] { TParaFormat f = TParagraphItem::DefaultFormat(); f.ptBefore = 3; return f; }());
+    buf().FormatBuffer()[2] = 1;
+    buf().FormatBuffer()[3] = 2;
+    ASSERT_TRUE(buf().AddFormatText(QStringLiteral("cd"), QByteArray("\x00\x00\x00\x00", 4)));
+    EXPECT_EQ(buf().Text(), QStringLiteral("ab\r\n\r\ncd"));
+    EXPECT_EQ(paras().GetParaAttr(0), 1);
+    EXPECT_EQ(paras().GetParaAlign(0), 2);
+    // Too few bytes: refused, nothing changed.
+    const QByteArray before = snapshot();
+    EXPECT_FALSE(buf().AddFormatText(QStringLiteral("xyz"), QByteArray(3, '\0')));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ModelTest, DeletingParagraphs)
+{
+    // The deleted last paragraph's terminator bytes move to the cut.
+    paras().AddParaFormat([] { TParaFormat f = TParagraphItem::DefaultFormat(); f.ptAfter = 3; return f; }());
+    setRaw(QStringLiteral("ab\r\ncd"), QByteArray("\x81\x01\x00\x03\x01\x81\x01\x02", 8));
+    buf().DeleteParas(1);
+    EXPECT_EQ(buf().Text(), QStringLiteral("ab\r\n"));
+    EXPECT_EQ(buf().FormatBuffer()[4], 1);
+    EXPECT_EQ(buf().FormatBuffer()[5], 2);
+    // A middle paragraph goes with its CR LF.
+    setRaw(QStringLiteral("a\r\nb\r\nc"), QByteArray("\x00\x00\x00\x00\x01\x00\x00\x00\x00", 9));
+    buf().DeleteParas(1);
+    EXPECT_EQ(buf().Text(), QStringLiteral("a\r\nc"));
+
+    setRaw(QStringLiteral("\r\n\r\na\r\n\r\n\r\nb"));
+    buf().DeleteDoubleSpaceParas();
+    EXPECT_EQ(buf().Text(), QStringLiteral("a\r\n\r\nb"));
+    setRaw(QStringLiteral("a\r\n \r\n \r\nb")); // spaces are not empty
+    buf().DeleteDoubleSpaceParas();
+    EXPECT_EQ(buf().Text(), QStringLiteral("a\r\n \r\n \r\nb"));
+}
+
+TEST_F(ModelTest, TextFilesFollowTheIncomingTextRule)
+{
+    QTemporaryDir dir;
+    struct Row { const char* name; QByteArray bytes; QString text; };
+    auto le = [](const char16_t* s) {
+        QByteArray b;
+        for (; *s; ++s) {
+            b.append(char(*s & 0xFF));
+            b.append(char(*s >> 8));
+        }
+        return b;
+    };
+    const Row rows[] = {
+        {"crlf", le(u"a\r\nb"), QStringLiteral("a\r\nb")},
+        {"lf", le(u"a\nb\n"), QStringLiteral("a\r\nb\r\n")},
+        {"cr", le(u"a\rb"), QStringLiteral("a\r\nb")},
+        {"mixed", le(u"a\r\n\nb\r"), QStringLiteral("a\r\n\r\nb\r\n")},
+        {"bom", le(u"\xFEFFhi"), QChar(0xFEFF) + QStringLiteral("hi")},
+        {"odd", le(u"ab") + 'x', QStringLiteral("ab")},
+        {"nul", le(u"a") + QByteArray(2, '\0') + le(u"\x01z"), QStringLiteral("a  z")},
+        {"empty", QByteArray(), QString()},
+    };
+    for (const Row& r : rows) {
+        const QString path = dir.filePath(QString::fromLatin1(r.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(r.bytes);
+        f.close();
+        ASSERT_TRUE(buf().LoadTextFrom(path)) << r.name;
+        EXPECT_EQ(buf().Text(), r.text) << r.name;
+        EXPECT_EQ(formatBytes(), QByteArray(r.text.size() + 2, '\0')) << r.name;
+        EXPECT_TRUE(CheckWellFormed(*info).isEmpty()) << r.name;
+    }
+    const QByteArray before = snapshot();
+    EXPECT_FALSE(buf().LoadTextFrom(dir.filePath(QStringLiteral("missing"))));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ModelTest, PlainTextPasteFollowsTheIncomingTextRule)
+{
+    setRaw(QStringLiteral("xy"), QByteArray("\x00\x00\x00\x00", 4));
+    info->eiIndex = 1;
+    EXPECT_EQ(buf().InsertPlainText(QString::fromUtf16(u"a\nb\x01")), 5u);
+    EXPECT_EQ(buf().Text(), QString::fromUtf16(u"xa\r\nb y"));
+    EXPECT_TRUE(CheckWellFormed(*info).isEmpty());
+}
+
+TEST_F(ModelTest, PasteboardRoundTripMapsFormatsIntoTheOtherDocument)
+{
+    const int bold = fonts().SearchFont(format("Arial", 10, kAttrBold));
+    ASSERT_EQ(bold, 1);
+    TParaFormat centred = TParagraphItem::DefaultFormat();
+    centred.ptBefore = 6;
+    const int para = paras().AddParaFormat(centred);
+    ASSERT_EQ(para, 1); // entry 0 is the terminator's
+    setRaw(QString::fromUtf16(u"ab\r\nc\x01"), QByteArray("\x81\x01\x01\x00\x01\x07\x00\x00", 8));
+    info->eiSelecting = true;
+    info->eiSelStart = 0;
+    info->eiSelEnd = 6;
+    buf().CopyToClipboard();
+    ASSERT_TRUE(ui::TClipboard::HasData(QString::fromLatin1(kPasteboardType)));
+    EXPECT_EQ(ui::TClipboard::Text(), QString::fromUtf16(u"ab\r\nc\x01"));
+    const QByteArray block = ui::TClipboard::Data(QString::fromLatin1(kPasteboardType));
+    // The placeholder names no object: it travels as a space and the header counts no record.
+    EXPECT_EQ(base::readU32(block.constData() + 18), 0u);
+    EXPECT_EQ(base::readU32(block.constData() + 2), 14u);
+
+    TEditorInfo other(nullptr, QRectF(0, 0, 100, 100), &engine);
+    other.eiFonts->SearchFont(format("Arial", 10, kAttrBold)); // an equal entry already there
+    other.eiBuffers->InsertPlainText(QStringLiteral("XY"));
+    other.eiIndex = 1;
+    EXPECT_TRUE(other.eiBuffers->CanPaste());
+    EXPECT_EQ(other.eiBuffers->PasteFromClipboard(), 6u);
+    EXPECT_EQ(other.eiBuffers->Text(), QString::fromUtf16(u"Xab\r\nc Y"));
+    const std::uint8_t* f = other.eiBuffers->FormatBuffer();
+    EXPECT_EQ(f[1], 1); // the mark of a mapped format is not carried, the index is
+    EXPECT_EQ(f[2], 1);
+    EXPECT_EQ(f[6], 0); // the placeholder became a space with byte 0
+    EXPECT_EQ(other.eiFonts->Count(), 2);
+    EXPECT_TRUE(CheckWellFormed(other).isEmpty()) << CheckWellFormed(other).toStdString();
+}
+
+TEST_F(ModelTest, HostileOrForeignPasteboardBlocksLeaveTheDocumentUnchanged)
+{
+    setRaw(QStringLiteral("abc"));
+    info->eiSelecting = true;
+    info->eiSelStart = 0;
+    info->eiSelEnd = 3;
+    const QByteArray good = buf().GetPasteboardBlock();
+    ASSERT_EQ(good.size(), 23 + 84 + 722 + 8 + 3);
+
+    TEditorInfo doc(nullptr, QRectF(0, 0, 100, 100), &engine);
+    doc.eiBuffers->InsertPlainText(QStringLiteral("keep"));
+    auto docSnap = [&] {
+        return doc.eiBuffers->Text().toUtf8() + doc.eiFonts->SaveToBytes() + doc.eiParas->SaveToBytes()
+            + QByteArray(reinterpret_cast<const char*>(doc.eiBuffers->FormatBuffer()), 6);
+    };
+    const QByteArray before = docSnap();
+    std::vector<QByteArray> hostile;
+    for (int cut : {0, 10, 22, 23, 23 + 84, 23 + 84 + 722, 23 + 84 + 722 + 7, int(good.size()) - 1})
+        hostile.push_back(good.left(cut));
+    auto withWord = [&](int at, std::uint32_t v, bool wide) {
+        QByteArray b = good;
+        if (wide)
+            put32(b, at, v);
+        else
+            put16(b, at, std::uint16_t(v));
+        return b;
+    };
+    hostile.push_back(withWord(0, 0x703, false));              // a template block
+    hostile.push_back(withWord(2, 0, true));                   // text size 0: n would be -1
+    hostile.push_back(withWord(2, 1, true));
+    hostile.push_back(withWord(2, 9, true));                   // odd
+    hostile.push_back(withWord(2, 0x80000000u, true));
+    hostile.push_back(withWord(10, 40, false));                // fonts beyond the block
+    hostile.push_back(withWord(12, 0xFFFF, false));
+    hostile.push_back(withWord(18, 1, true));                  // an object record that is not there
+    for (const QByteArray& b : hostile) {
+        EXPECT_EQ(doc.eiBuffers->InsertDataFrom(b), 0u);
+        EXPECT_EQ(docSnap(), before);
+    }
+    // Text holding U+0000 and a lone LF comes in under the rule, nothing after the caret lost.
+    QByteArray nul = good;
+    put16(nul, 23 + 84 + 722 + 2, 0);
+    put16(nul, 23 + 84 + 722 + 4, u'\n');
+    doc.eiIndex = 0;
+    EXPECT_EQ(doc.eiBuffers->InsertDataFrom(nul), 4u);
+    EXPECT_EQ(doc.eiBuffers->Text(), QStringLiteral("a \r\nkeep"));
+}
+
+} // namespace
+} // namespace lumora::editor::test
