@@ -635,12 +635,13 @@ std::uint32_t TEditorBuffer::InsertDataFrom(const QByteArray& block)
                 if (k < tmpFonts.size()) {
                     if (fontMap[k] < 0)
                         fontMap[k] = fonts.GetFormat(0, tmpFonts[k]);
-                    b = std::uint8_t(fontMap[k]);
+                    // A full table answers its count, which as a byte would read as a
+                    // marked entry: the text draws with entry 0 instead, its mark kept.
+                    b = fontMap[k] < fonts.Count() ? std::uint8_t(fontMap[k]) : mark;
                 } else {
                     b = 0;
                 }
             }
-            // No free entry (a full table): the text draws with entry 0, its mark kept.
             if ((b & 0x7F) >= fonts.Count())
                 b = mark;
         }

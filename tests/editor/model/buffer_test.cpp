@@ -238,6 +238,27 @@ TEST_F(ModelTest, PasteboardRoundTripMapsFormatsIntoTheOtherDocument)
     EXPECT_TRUE(CheckWellFormed(other).isEmpty()) << CheckWellFormed(other).toStdString();
 }
 
+TEST_F(ModelTest, PasteIntoAFullTableNeverWritesAnIndexItDoesNotHold)
+{
+    const int georgia = fonts().SearchFont(format("Georgia", 9));
+    setRaw(QStringLiteral("ab"), QByteArray(1, char(georgia)) + QByteArray("\x81\x00\x00", 3));
+    info->eiSelecting = true;
+    info->eiSelStart = 0;
+    info->eiSelEnd = 2;
+    const QByteArray block = buf().GetPasteboardBlock();
+
+    TEditorInfo full(nullptr, QRectF(0, 0, 100, 100), &engine);
+    for (int i = 1; full.eiFonts->Count() < kMaxFormats; ++i)
+        full.eiFonts->SearchFont(format("Arial", i));
+    full.eiBuffers->InsertPlainText(QStringLiteral("xy")); // entry 0 is in use: not edited in place
+    full.eiIndex = 2;
+    ASSERT_EQ(full.eiBuffers->InsertDataFrom(block), 2u);
+    const std::uint8_t* f = full.eiBuffers->FormatBuffer();
+    EXPECT_EQ(f[2], 0);    // no free entry: entry 0
+    EXPECT_EQ(f[3], 0x80); // with its own mark
+    EXPECT_EQ(full.eiFonts->Count(), kMaxFormats);
+}
+
 TEST_F(ModelTest, HostileOrForeignPasteboardBlocksLeaveTheDocumentUnchanged)
 {
     setRaw(QStringLiteral("abc"));
