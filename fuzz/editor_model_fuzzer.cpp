@@ -84,13 +84,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // them, which only the full document reader repairs; here every byte is read as the
     // tables' own clamping reads it.
     (void)info.eiLinks->LoadFrom(parts[2], 0);
-    info.eiLinks->NewLinkFromText(QString::fromUtf8(parts[5]));
     const QString broken = CheckWellFormed(info, false);
     if (!broken.isEmpty()) {
         std::fprintf(stderr, "not well formed after the sections: %s\n", qPrintable(broken));
         std::abort();
     }
 
+    // The text form of a link is read where the tagged text reader adds its links (which
+    // holds the ranges to the text it built): here it only has to rebuild itself.
+    if (auto link = TLinkItem::CreateFromText(QString::fromUtf8(parts[5]))) {
+        const auto again = TLinkItem::CreateFromText(link->GetTextData());
+        if (!again || !(again->Info == link->Info)) {
+            std::fprintf(stderr, "the text form of a link does not rebuild it\n");
+            std::abort();
+        }
+    }
     if (auto item = TFontItem::InitFromText(QString::fromUtf8(parts[4])))
         (void)info.eiFonts->SearchFont(item->Format());
     info.eiFonts->RecreateFonts();

@@ -114,6 +114,43 @@ TEST_F(ModelTest, WordsAndSentences)
     EXPECT_EQ(buf().LeftWord(0), 0);
 }
 
+TEST(CharacterClasses, DelimitersBreaksAndSentenceEnds)
+{
+    struct Row { char16_t c; bool word; bool brk; bool lineEnd; bool sentence; };
+    const Row rows[] = {
+        {u'a', false, false, false, false},  {u'7', true, false, false, false},
+        {u' ', true, false, false, false},   {u'\t', true, false, false, false},
+        {u'\r', true, true, true, true},     {u'\n', true, true, true, true},
+        {0, true, true, true, true},         {1, true, true, false, false},
+        {u'.', true, false, false, true},    {u';', true, false, false, true},
+        {u'?', true, false, false, true},    {u',', true, false, false, false},
+        {u'-', false, false, false, false},  {0x2013, true, false, false, false},
+        {0x2014, true, false, false, false}, {0x0111, false, false, false, false}, // "đ" is a letter
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(IsWordDelimiter(r.c), r.word) << int(r.c);
+        EXPECT_EQ(IsBreakChar(r.c), r.brk) << int(r.c);
+        EXPECT_EQ(IsLineEndChar(r.c), r.lineEnd) << int(r.c);
+        EXPECT_EQ(IsSentenceEndChar(r.c), r.sentence) << int(r.c);
+    }
+}
+
+TEST_F(ModelTest, CopyWithoutSelectionClearsThePasteboard)
+{
+    ui::TClipboard::SetContents(QStringLiteral("old"), QString::fromLatin1(kPasteboardType), QByteArray("x"));
+    setRaw(QStringLiteral("abc"));
+    info->eiSelecting = false;
+    buf().CopyToClipboard(); // nothing selected: the pasteboard keeps what it had
+    EXPECT_TRUE(buf().CanPaste());
+    info->eiSelecting = true;
+    info->eiSelStart = info->eiSelEnd = 1; // an empty selection makes no block
+    buf().CopyToClipboard();
+    EXPECT_FALSE(ui::TClipboard::HasData(QString::fromLatin1(kPasteboardType)));
+    EXPECT_FALSE(ui::TClipboard::HasText());
+    EXPECT_FALSE(buf().CanPaste());
+    EXPECT_EQ(buf().PasteFromClipboard(), 0u);
+}
+
 TEST_F(ModelTest, AddFormatTextKeepsTheOldLastParagraph)
 {
     // An empty buffer gets no separator.

@@ -130,6 +130,39 @@ TEST_F(ModelTest, TheTableIsNeverEmpty)
     EXPECT_EQ(fonts().LoadFrom(QByteArray(100, '\0'), 0, 2), -1); // 168 bytes are not there
 }
 
+TEST_F(ModelTest, WholeTableChangesOfCharacterFormats)
+{
+    fonts().SearchFont(format("Arial", 12, kAttrBold));
+    fonts().SearchFont(format("Arial", 10));
+    fonts().ChangeFontSize(12, 16);
+    EXPECT_EQ(fonts().GetFormatItem(1)->Format().ftHeight, 16);
+    EXPECT_EQ(fonts().GetFormatItem(2)->Format().ftHeight, 10);
+
+    TChangeFont c;
+    c.OldName = QStringLiteral("ARIAL");
+    c.NewName = QStringLiteral("Georgia");
+    c.OldSize = 10;
+    c.Bold = 1;
+    c.Size = 11;
+    fonts().ChangeFontName(c);
+    EXPECT_EQ(fonts().GetFormatItem(1)->Format().FaceName(), QStringLiteral("Arial")); // size 16: stopped
+    EXPECT_EQ(fonts().GetFormatItem(2)->Format().FaceName(), QStringLiteral("Georgia"));
+    EXPECT_EQ(fonts().GetFormatItem(2)->Format().ftAttr, kAttrBold);
+    EXPECT_EQ(fonts().GetFormatItem(2)->Format().ftHeight, 11);
+
+    fonts().EnlargeReduceSize(-2);
+    EXPECT_EQ(fonts().GetFormatItem(1)->Format().ftHeight, 14);
+    EXPECT_EQ(fonts().GetFormatItem(0)->Format().ftHeight, 12);
+    fonts().EnlargeReduceSize(-40000); // held to the field's range, fonts still built
+    EXPECT_EQ(fonts().GetFormatItem(1)->Format().ftHeight, -32768);
+    EXPECT_GT(fonts().GetFormatItem(1)->FontHeight(), 0);
+
+    fonts().GetFormatItem(0)->SetColor(0xE0E0E0);
+    fonts().Monochrome();
+    EXPECT_EQ(fonts().GetFormatItem(0)->Format().ftColor, 0xFFFFFFu);
+    EXPECT_EQ(fonts().GetFormatItem(1)->Format().ftColor, 0u);
+}
+
 TEST_F(ModelTest, KeyValueTextRoundTripsAndClamps)
 {
     TCharFormat f = format("Noto Serif-Condensed", 14, 0x0B);
