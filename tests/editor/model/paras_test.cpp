@@ -259,6 +259,38 @@ TEST_F(ModelTest, BulletsStandInTheBulletArea)
     EXPECT_TRUE(none.Ops.empty());
 }
 
+TEST_F(ModelTest, PreviewOfAHangingBullet)
+{
+    SetBulletGlyphFactory([](int, float) -> std::optional<QPainterPath> {
+        QPainterPath p;
+        p.addRect(0, 0, 6, 6);
+        return p;
+    });
+    TParaFormat f = TParagraphItem::DefaultFormat();
+    f.ptBullet.blPresent = 1; // hanging by default
+    f.ptIndent = {0.25, 1.0, 0.5};
+    f.ptTabs[0] = {0.5, 0, 0, 0};
+    TParagraphItem item(f);
+    item.EditorInfo = info.get();
+    base::TRecordingCanvas c(nullptr, QSize(200, 100));
+    item.PreviewPara(&c, QRectF(0, 0, 101, 60), 96); // one preview pixel per inch-pixel
+    SetBulletGlyphFactory(nullptr);
+
+    const auto lines = c.OfKind(base::TCanvasOpKind::Line);
+    ASSERT_EQ(lines.size(), 4u); // three sample lines and one tab tick
+    EXPECT_DOUBLE_EQ(lines[0].P1.x(), 96); // the first line starts at the left indent
+    EXPECT_DOUBLE_EQ(lines[0].P2.x(), 101 - 48 - 2);
+    EXPECT_DOUBLE_EQ(lines[2].P2.x(), 101 - 48 - 2 - 20);
+    EXPECT_DOUBLE_EQ(lines[3].P1.x(), 96 + 48);
+    const auto fills = c.OfKind(base::TCanvasOpKind::FillPath);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_LT(fills[0].PathValue.boundingRect().right(), 96); // the bullet hangs left of it
+    // The shading starts at the bullet area.
+    const auto rects = c.OfKind(base::TCanvasOpKind::FillRect);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_NEAR(rects[1].Dst.left(), 96 - 28.8, 1e-9);
+}
+
 TEST_F(ModelTest, WholeTableChangesOfParagraphFormats)
 {
     TParaFormat f = TParagraphItem::DefaultFormat();
