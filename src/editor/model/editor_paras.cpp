@@ -684,30 +684,19 @@ void TEditorParagraphs::replaceAll(std::vector<std::unique_ptr<TParagraphItem>> 
 
 qint64 TEditorParagraphs::LoadFrom(QByteArrayView block, qint64 offset, int count)
 {
-    if (offset < 0 || count < 0 || count > 0xFFFF)
+    auto items = ReadTableItems<TParagraphItem, TParaFormat, kParaFormatSize>(block, offset, count);
+    if (!items)
         return -1;
-    const qint64 end = offset + qint64(count) * kParaFormatSize;
-    if (end > block.size())
-        return -1;
-    std::vector<std::unique_ptr<TParagraphItem>> items;
-    for (int i = 0; i < count; ++i)
-        items.push_back(std::make_unique<TParagraphItem>(TParaFormat::ReadFrom(block.data() + offset + qint64(i) * kParaFormatSize)));
-    replaceAll(std::move(items));
-    return end;
+    replaceAll(std::move(*items));
+    return offset + qint64(count) * kParaFormatSize;
 }
 
 bool TEditorParagraphs::Read(QIODevice* stream, int count)
 {
-    if (!stream || count < 0 || count > 0xFFFF)
+    auto items = ReadTableItems<TParagraphItem>(stream, count);
+    if (!items)
         return false;
-    std::vector<std::unique_ptr<TParagraphItem>> items;
-    for (int i = 0; i < count; ++i) {
-        auto item = TParagraphItem::Read(stream);
-        if (!item)
-            return false;
-        items.push_back(std::move(item));
-    }
-    replaceAll(std::move(items));
+    replaceAll(std::move(*items));
     return true;
 }
 
