@@ -1,8 +1,9 @@
-// The document model's stored forms. The input holds six parts (see fuzz_support.h): a
+// The document model's stored forms. The input holds seven parts (see fuzz_support.h): a
 // character-format section, a paragraph-format section, a link section, a pasteboard
-// block, a character format in its key:value text and a link in its four-line text form.
-// Each is read into one document as the editor reads it; the document must stay well
-// formed, and then is measured, navigated, described and written again.
+// block, a character format in its key:value text, a link in its four-line text form and
+// a script of edits. Each is read into one document as the editor reads it; the document
+// must stay well formed, and then is measured, navigated, described, edited by the script
+// (every edit must keep it well formed) and written again.
 #include "fuzz_support.h"
 
 #include "editor/model/editor_buffer.h"
@@ -64,12 +65,83 @@ void useDocument(TEditorInfo& info)
     (void)info.eiLinks->SaveToBytes();
 }
 
+// Edits as the editing control makes them, each chosen by a script byte with its operands
+// from the following bytes. Deletions never split a CR LF pair (the control deletes whole
+// breaks); everything else is a public operation that must keep the document well formed.
+void runScript(TEditorInfo& info, const QByteArray& script)
+{
+    TEditorBuffer& buf = *info.eiBuffers;
+    TEditorFonts& fonts = *info.eiFonts;
+    TEditorParagraphs& paras = *info.eiParas;
+    for (qsizetype at = 0; at + 4 <= script.size() && at < 4 * 64; at += 4) {
+        const std::uint8_t op = std::uint8_t(script[at]);
+        const std::uint8_t a = std::uint8_t(script[at + 1]), b = std::uint8_t(script[at + 2]),
+                           c = std::uint8_t(script[at + 3]);
+        const std::int64_t n = buf.TextLength();
+        const std::int64_t i = n ? (a * 256 + b) % (n + 1) : 0;
+        switch (op % 12) {
+        case 0: {
+            static const char16_t* pieces[] = {u"a", u"\r\n", u"\n", u"x\ry", u"\x01\x00", u"Xin chào. Mr. Smith!"};
+            info.eiIndex = std::uint32_t(i);
+            (void)buf.InsertPlainText(QString::fromUtf16(pieces[c % 6]));
+            break;
+        }
+        case 1: {
+            std::int64_t from = i, to = std::min<std::int64_t>(n, i + c % 16);
+            if (from > 0 && from < n && buf.CharAt(from) == u'\n')
+                --from;
+            if (to > 0 && to < n && buf.CharAt(to) == u'\n')
+                ++to;
+            (void)buf.DeleteChar(from, to - from);
+            break;
+        }
+        case 2: buf.DeleteParas(c % 4); break;
+        case 3: buf.DeleteDoubleSpaceParas(); break;
+        case 4: fonts.SetFormatChars(i, i + c % 32, b % 130); break;
+        case 5: fonts.DeleteFormat(c % 8); break;
+        case 6: fonts.RemoveSames(); break;
+        case 7: {
+            TCharFormat f = fonts.GetFormatItem(c % fonts.Count())->Format();
+            f.ftHeight = std::int16_t(int(b) - 20);
+            f.ftAttr = a;
+            info.eiSelecting = true;
+            info.eiSelStart = std::uint32_t(i);
+            info.eiSelEnd = std::uint32_t(std::min<std::int64_t>(n, i + c));
+            const int k = fonts.GetFormat(buf.FormatAt(i), f);
+            fonts.SetFormatChars(info.eiSelStart, std::int64_t(info.eiSelEnd) - 1, k);
+            break;
+        }
+        case 8: paras.SetParaAttr(i, c); break;
+        case 9: paras.SetParaAlign(i, c); break;
+        case 10: {
+            TParaFormat f = paras.GetFormatItem(c % paras.Count())->Format();
+            f.ptBefore = std::uint16_t(a * 300);
+            info.eiIndex = std::uint32_t(i);
+            info.eiSelecting = false;
+            paras.SetParaAttr(i, std::uint8_t(paras.GetFormat(paras.GetParaAttr(i), f)));
+            if (b & 1)
+                paras.DeleteFormat(c % 4);
+            else
+                paras.RemoveSames();
+            break;
+        }
+        case 11:
+            if (n > 0)
+                info.eiLinks->SetHyperLinkAt(std::int32_t(std::min<std::int64_t>(i, n - 1)),
+                                             std::int32_t(std::min<std::int64_t>(n - 1, i + c % 8)),
+                                             QStringLiteral("go"), b, (a & 1) ? QStringLiteral("ghi chú") : QString());
+            break;
+        }
+        requireWellFormed(info, "an edit");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     lumora::fuzz::Init();
-    const std::vector<QByteArray> parts = lumora::fuzz::SplitParts(data, size, 6);
+    const std::vector<QByteArray> parts = lumora::fuzz::SplitParts(data, size, 7);
     static TFixedMetricsFontEngine engine;
     TEditorInfo info(nullptr, QRectF(0, 0, 400, 600), &engine);
     info.eiScale = 1;
@@ -103,6 +175,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)info.eiFonts->SearchFont(item->Format());
     info.eiFonts->RecreateFonts();
     useDocument(info);
+    if (CheckWellFormed(info).isEmpty()) {
+        runScript(info, parts[6]);
+        useDocument(info);
+    }
 
     // A second document takes the first one's selection through the pasteboard block.
     info.eiSelecting = true;

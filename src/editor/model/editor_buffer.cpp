@@ -234,9 +234,14 @@ std::uint8_t TEditorBuffer::FormatAt(std::int64_t index) const
 {
     if (index < 0 || index > FTextLength)
         return 0;
-    const char16_t c = m_text[std::size_t(index)];
+    char16_t c = m_text[std::size_t(index)];
     if (index > 0 && (c == 0 || c == u'\n' || c == u'\r'))
-        return m_format[std::size_t(index - 1)] & 0x7F;
+        c = m_text[std::size_t(--index)];
+    // The bytes of breaks, the terminator and placeholders hold paragraph indexes, alignment
+    // bits and object ids: text typed into an empty paragraph or an empty document, or
+    // beside a picture, takes the default format instead of one of those numbers.
+    if (c == 0 || c == u'\n' || c == u'\r' || c == 1)
+        return 0;
     return m_format[std::size_t(index)] & 0x7F;
 }
 

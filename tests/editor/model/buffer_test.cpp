@@ -71,6 +71,21 @@ TEST_F(ModelTest, InsertedBreaksGetZeroAndFormatAtLooksBack)
     setRaw(QStringLiteral("abcde\r\nf"), QByteArray("\x01\x01\x01\x01\x85\x00\x00\x01", 8));
     EXPECT_EQ(buf().FormatAt(5), 5); // the CR reads the byte before it, mark cleared
     EXPECT_EQ(buf().FormatAt(-3), 0);
+    // No break, terminator or placeholder lends its byte as a character format.
+    struct Row { const char16_t* text; const char* bytes; int index; int format; };
+    const Row rows[] = {
+        {u"", "\x02\x01", 0, 0},                          // empty document, paragraph 2
+        {u"\r\nb", "\x02\x00\x01\x00\x00", 0, 0},         // CR of an empty first paragraph
+        {u"a\r\n\r\nb", "\x01\x00\x03\x00\x02\x01\x00\x00", 3, 0}, // empty paragraph after aligned LF
+        {u"a\x01" u"b", "\x01\x07\x01\x00\x00", 1, 0},    // a placeholder
+        {u"a\x01", "\x01\x07\x00\x00", 2, 0},              // the terminator after a placeholder
+        {u"ab", "\x01\x81\x00\x00", 2, 1},                  // the terminator after text
+    };
+    for (const Row& r : rows) {
+        const QString t = QString::fromUtf16(r.text);
+        setRaw(t, QByteArray(r.bytes, t.size() + 2));
+        EXPECT_EQ(buf().FormatAt(r.index), r.format) << t.toStdString() << " at " << r.index;
+    }
     EXPECT_EQ(buf().CharAt(99), 0);
 }
 
