@@ -616,6 +616,27 @@ std::uint32_t TEditorBuffer::InsertDataFrom(const QByteArray& block)
     TEditorFonts& fonts = *EditorInfo->eiFonts;
     TEditorParagraphs& paras = *EditorInfo->eiParas;
     std::vector<int> fontMap(tmpFonts.size(), -1), paraMap(tmpParas.size(), -1);
+    // Only the first format the document lacks may take over an entry (GetFormat edits an
+    // entry that no text uses in place, or reuses an unused one); the later ones are looked
+    // up or appended, since no pasted character is in the text yet to show that the entry
+    // taken over is in use, and a second take-over would restyle the first one's text.
+    bool fontTaken = false, paraTaken = false;
+    auto mapFont = [&](const TCharFormat& f) {
+        if (const int eq = fonts.GetCompatibleFont(f); eq >= 0)
+            return eq;
+        if (fontTaken)
+            return fonts.SearchFont(f);
+        fontTaken = true;
+        return fonts.GetFormat(0, f);
+    };
+    auto mapPara = [&](const TParaFormat& f) {
+        if (const int eq = paras.FindParaFormat(f); eq >= 0)
+            return eq;
+        if (paraTaken)
+            return paras.AppendParaFormat(f);
+        paraTaken = true;
+        return paras.GetFormat(0, f);
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
         std::uint8_t b = std::uint8_t(bytes.at(i));
@@ -625,7 +646,7 @@ std::uint32_t TEditorBuffer::InsertDataFrom(const QByteArray& block)
             if (!tmpParas.empty()) {
                 if (b < tmpParas.size()) {
                     if (paraMap[b] < 0)
-                        paraMap[b] = paras.GetFormat(0, tmpParas[b]);
+                        paraMap[b] = mapPara(tmpParas[b]);
                     b = std::uint8_t(paraMap[b]);
                 } else {
                     b = 0;
@@ -639,7 +660,7 @@ std::uint32_t TEditorBuffer::InsertDataFrom(const QByteArray& block)
                 const std::uint8_t k = b & 0x7F;
                 if (k < tmpFonts.size()) {
                     if (fontMap[k] < 0)
-                        fontMap[k] = fonts.GetFormat(0, tmpFonts[k]);
+                        fontMap[k] = mapFont(tmpFonts[k]);
                     // A full table answers its count, which as a byte would read as a
                     // marked entry: the text draws with entry 0 instead, its mark kept.
                     b = fontMap[k] < fonts.Count() ? std::uint8_t(fontMap[k]) : mark;

@@ -619,20 +619,39 @@ int TEditorParagraphs::addSteps(const TParaFormat& f)
     return Add(std::move(item));
 }
 
-int TEditorParagraphs::AddParaFormat(const TParaFormat& f)
+int TEditorParagraphs::FindParaFormat(const TParaFormat& f) const
 {
     for (int i = 0; i < Count(); ++i)
         if (List[std::size_t(i)]->SameAs(f))
             return i;
-    return addSteps(f);
+    return -1;
+}
+
+int TEditorParagraphs::AddParaFormat(const TParaFormat& f)
+{
+    const int i = FindParaFormat(f);
+    return i >= 0 ? i : addSteps(f);
+}
+
+int TEditorParagraphs::AppendParaFormat(const TParaFormat& f)
+{
+    const int i = FindParaFormat(f);
+    if (i >= 0)
+        return i;
+    if (Count() >= 128)
+        return Count();
+    if (EditorInfo && EditorInfo->eiEditorType == TEditorDocumentType::dtUseTemplate)
+        return Count() - 1;
+    auto item = std::make_unique<TParagraphItem>(f);
+    item->EditorInfo = EditorInfo;
+    return Add(std::move(item));
 }
 
 int TEditorParagraphs::GetFormat(int current, const TParaFormat& f)
 {
     GetParaAttr(EditorInfo->eiSelecting ? EditorInfo->eiSelStart : EditorInfo->eiIndex);
-    for (int i = 0; i < Count(); ++i)
-        if (List[std::size_t(i)]->SameAs(f))
-            return i;
+    if (const int i = FindParaFormat(f); i >= 0)
+        return i;
     if (current < 0 || current >= Count() || sharedOutside(current))
         return addSteps(f);
     List[std::size_t(current)]->SetFormat(f);

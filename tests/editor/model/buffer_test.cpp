@@ -311,6 +311,41 @@ TEST_F(ModelTest, PasteIntoAFullTableNeverWritesAnIndexItDoesNotHold)
     EXPECT_EQ(full.eiFonts->Count(), kMaxFormats);
 }
 
+TEST_F(ModelTest, PastedFormatsKeepTheirOwnEntries)
+{
+    // The source: two character formats and two paragraph formats, none the default.
+    fonts().List[0]->ResetFont(format("Georgia", 9));
+    fonts().SearchFont(format("Verdana", 11));
+    paras().List[0]->SetFormat(paraWith(6));
+    paras().AddParaFormat(paraWith(12));
+    ASSERT_EQ(paras().Count(), 2);
+    setRaw(QStringLiteral("a\r\nb\r\nc"), QByteArray("\x00\x00\x00\x01\x01\x00\x00\x00\x00", 9));
+    info->eiSelecting = true;
+    info->eiSelStart = 0;
+    info->eiSelEnd = 7;
+    const QByteArray block = buf().GetPasteboardBlock();
+
+    // The target: neither its character entry 0 nor its paragraph entry 0 is in use, so the
+    // first pasted format of each may take it over, but the second must not take it again.
+    TEditorInfo doc(nullptr, QRectF(0, 0, 100, 100), &engine);
+    doc.eiFonts->SearchFont(format("Arial", 10));
+    doc.eiParas->AddParaFormat(paraWith(30));
+    doc.eiBuffers->InsertPlainText(QStringLiteral("XY"));
+    doc.eiBuffers->FormatBuffer()[0] = 1;
+    doc.eiBuffers->FormatBuffer()[1] = 1;
+    doc.eiBuffers->FormatBuffer()[2] = 1; // the terminator: paragraph entry 1
+    doc.eiIndex = 2;
+    ASSERT_EQ(doc.eiBuffers->InsertDataFrom(block), 7u);
+    const std::uint8_t* f = doc.eiBuffers->FormatBuffer();
+    EXPECT_EQ(doc.eiFonts->GetFormatItem(f[2])->Format().FaceName(), QStringLiteral("Georgia"));
+    EXPECT_EQ(doc.eiFonts->GetFormatItem(f[5])->Format().FaceName(), QStringLiteral("Verdana"));
+    EXPECT_EQ(doc.eiFonts->GetFormatItem(f[0])->Format().FaceName(), QStringLiteral("Arial"));
+    EXPECT_EQ(doc.eiParas->GetFormatItem(f[3])->Format().ptBefore, 6);
+    EXPECT_EQ(doc.eiParas->GetFormatItem(f[6])->Format().ptBefore, 12);
+    EXPECT_EQ(doc.eiParas->GetFormatItem(f[9])->Format().ptBefore, 30);
+    EXPECT_TRUE(CheckWellFormed(doc).isEmpty()) << CheckWellFormed(doc).toStdString();
+}
+
 TEST_F(ModelTest, HostileOrForeignPasteboardBlocksLeaveTheDocumentUnchanged)
 {
     setRaw(QStringLiteral("abc"));

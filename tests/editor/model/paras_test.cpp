@@ -13,13 +13,6 @@
 namespace lumora::editor::test {
 namespace {
 
-TParaFormat paraWith(std::uint16_t before)
-{
-    TParaFormat f = TParagraphItem::DefaultFormat();
-    f.ptBefore = before;
-    return f;
-}
-
 void fillTable(TEditorParagraphs& p, int count)
 {
     while (p.Count() < count)
