@@ -616,26 +616,20 @@ std::uint32_t TEditorBuffer::InsertDataFrom(const QByteArray& block)
     TEditorFonts& fonts = *EditorInfo->eiFonts;
     TEditorParagraphs& paras = *EditorInfo->eiParas;
     std::vector<int> fontMap(tmpFonts.size(), -1), paraMap(tmpParas.size(), -1);
-    // Only the first format the document lacks may take over an entry (GetFormat edits an
-    // entry that no text uses in place, or reuses an unused one); the later ones are looked
-    // up or appended, since no pasted character is in the text yet to show that the entry
-    // taken over is in use, and a second take-over would restyle the first one's text.
-    bool fontTaken = false, paraTaken = false;
+    // Only the first format mapped may take over an entry (GetFormat edits an entry that no
+    // text uses in place, or reuses an unused one); the later ones are looked up or appended.
+    // No pasted character is in the text yet to show that an entry already mapped to is in
+    // use, and a take-over of it would restyle the text mapped before.
+    bool fontMapped = false, paraMapped = false;
     auto mapFont = [&](const TCharFormat& f) {
-        if (const int eq = fonts.GetCompatibleFont(f); eq >= 0)
-            return eq;
-        if (fontTaken)
-            return fonts.SearchFont(f);
-        fontTaken = true;
-        return fonts.GetFormat(0, f);
+        const bool first = !fontMapped;
+        fontMapped = true;
+        return first ? fonts.GetFormat(0, f) : fonts.SearchFont(f);
     };
     auto mapPara = [&](const TParaFormat& f) {
-        if (const int eq = paras.FindParaFormat(f); eq >= 0)
-            return eq;
-        if (paraTaken)
-            return paras.AppendParaFormat(f);
-        paraTaken = true;
-        return paras.GetFormat(0, f);
+        const bool first = !paraMapped;
+        paraMapped = true;
+        return first ? paras.GetFormat(0, f) : paras.AppendParaFormat(f);
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();

@@ -344,6 +344,22 @@ TEST_F(ModelTest, PastedFormatsKeepTheirOwnEntries)
     EXPECT_EQ(doc.eiParas->GetFormatItem(f[6])->Format().ptBefore, 12);
     EXPECT_EQ(doc.eiParas->GetFormatItem(f[9])->Format().ptBefore, 30);
     EXPECT_TRUE(CheckWellFormed(doc).isEmpty()) << CheckWellFormed(doc).toStdString();
+
+    // The first pasted format equals the target's unused entry 0 and maps to it: the second
+    // may not take entry 0 over either.
+    fonts().List[0]->ResetFont(format("Arial", 10));
+    const QByteArray second = buf().GetPasteboardBlock();
+    TEditorInfo again(nullptr, QRectF(0, 0, 100, 100), &engine);
+    again.eiFonts->List[0]->ResetFont(format("Arial", 10));
+    again.eiFonts->SearchFont(format("Courier", 8));
+    again.eiBuffers->InsertPlainText(QStringLiteral("XY"));
+    again.eiBuffers->FormatBuffer()[0] = 1;
+    again.eiBuffers->FormatBuffer()[1] = 1;
+    again.eiIndex = 0;
+    ASSERT_EQ(again.eiBuffers->InsertDataFrom(second), 7u);
+    const std::uint8_t* g = again.eiBuffers->FormatBuffer();
+    EXPECT_EQ(again.eiFonts->GetFormatItem(g[0])->Format().FaceName(), QStringLiteral("Arial"));
+    EXPECT_EQ(again.eiFonts->GetFormatItem(g[3])->Format().FaceName(), QStringLiteral("Verdana"));
 }
 
 TEST_F(ModelTest, HostileOrForeignPasteboardBlocksLeaveTheDocumentUnchanged)
