@@ -192,6 +192,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         requireWellFormed(other, "a paste of our own block");
+        // Within the table limit every pasted character and paragraph keeps its format.
+        if (info.eiFonts->Count() <= kMaxFormats && info.eiParas->Count() <= kMaxFormats) {
+            const char16_t* t = info.eiBuffers->TextBuffer();
+            const std::uint8_t* from = info.eiBuffers->FormatBuffer();
+            const std::uint8_t* to = other.eiBuffers->FormatBuffer();
+            for (std::uint32_t i = 0; i < info.eiBuffers->TextLength(); ++i) {
+                bool same = true;
+                if (t[i] == u'\r') {
+                    // A record holding NaN is never SameAs itself: then its bytes must match.
+                    const TParaFormat& was = info.eiParas->GetFormatItem(from[i])->Format();
+                    const TParagraphItem& now = *other.eiParas->GetFormatItem(to[i]);
+                    same = now.SameAs(was) || now.Format().ToBytes() == was.ToBytes();
+                }
+                else if (t[i] != u'\n')
+                    same = other.eiFonts->GetFormatItem(to[i] & 0x7F)->CompareWithAttr(
+                        info.eiFonts->GetFormatItem(from[i] & 0x7F)->Format());
+                if (!same) {
+                    std::fprintf(stderr, "a pasted character at %u lost its format (char %04x from %02x to %02x, fonts %d -> %d, paras %d -> %d)\n", i, unsigned(t[i]), from[i], to[i], info.eiFonts->Count(), other.eiFonts->Count(), info.eiParas->Count(), other.eiParas->Count());
+                    std::abort();
+                }
+            }
+        }
     }
     return 0;
 }
