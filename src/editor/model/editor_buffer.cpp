@@ -655,9 +655,10 @@ std::uint32_t TEditorBuffer::InsertDataFrom(const QByteArray& block)
                 if (k < tmpFonts.size()) {
                     if (fontMap[k] < 0)
                         fontMap[k] = mapFont(tmpFonts[k]);
-                    // A full table answers its count, which as a byte would read as a
-                    // marked entry: the text draws with entry 0 instead, its mark kept.
-                    b = fontMap[k] < fonts.Count() ? std::uint8_t(fontMap[k]) : mark;
+                    // A full table answers its count, and one read over-full from a block
+                    // may answer an entry beyond 127: as a byte either would read as a
+                    // marked lower entry, so the text draws with entry 0, its mark kept.
+                    b = fontMap[k] < std::min(fonts.Count(), kMaxFormats) ? std::uint8_t(fontMap[k]) : mark;
                 } else {
                     b = 0;
                 }

@@ -750,7 +750,9 @@ void TEditorFonts::Monochrome()
 
 void TEditorFonts::SetFormatChars(std::int64_t first, std::int64_t last, int index)
 {
-    if (!EditorInfo || !EditorInfo->eiBuffers || index < 0 || index >= Count())
+    // A byte holds 7 bits of index: an entry beyond 127 (a table read over-full from a
+    // block) cannot be stored and would read as a marked lower entry.
+    if (!EditorInfo || !EditorInfo->eiBuffers || index < 0 || index >= std::min(Count(), kMaxFormats))
         return;
     TEditorBuffer& b = *EditorInfo->eiBuffers;
     first = std::max<std::int64_t>(first, 0);

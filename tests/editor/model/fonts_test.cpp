@@ -117,6 +117,28 @@ TEST_F(ModelTest, AFullTableNeverWritesAnIndexItDoesNotHold)
     EXPECT_EQ(fonts().Count(), 128);
 }
 
+TEST_F(ModelTest, AnOverFullTableNeverWritesAnIndexAByteCannotHold)
+{
+    QByteArray section;
+    for (int i = 0; i < 130; ++i)
+        section += format("Arial", i + 1).ToBytes();
+    ASSERT_EQ(fonts().LoadFrom(section, 0, 130), 130 * 84);
+    setRaw(QStringLiteral("ab"), QByteArray("\x05\x05\x00\x00", 4));
+    fonts().SetFormatChars(0, 1, 129);
+    EXPECT_EQ(formatBytes(0), QByteArray("\x05\x05", 2));
+
+    // A paste whose format equals entry 129 gets entry 0.
+    TEditorInfo src(nullptr, QRectF(0, 0, 100, 100), &engine);
+    src.eiFonts->List[0]->ResetFont(format("Arial", 130));
+    src.eiBuffers->InsertPlainText(QStringLiteral("z"));
+    src.eiSelecting = true;
+    src.eiSelStart = 0;
+    src.eiSelEnd = 1;
+    info->eiIndex = 0;
+    ASSERT_EQ(buf().InsertDataFrom(src.eiBuffers->GetPasteboardBlock()), 1u);
+    EXPECT_EQ(buf().FormatBuffer()[0], 0);
+}
+
 TEST_F(ModelTest, TheTableIsNeverEmpty)
 {
     EXPECT_EQ(fonts().LoadFrom(QByteArray(), 0, 0), 0);
