@@ -641,13 +641,15 @@ std::uint32_t TEditorBuffer::InsertDataFrom(const QByteArray& block)
                 if (b < tmpParas.size()) {
                     if (paraMap[b] < 0)
                         paraMap[b] = mapPara(tmpParas[b]);
-                    b = std::uint8_t(paraMap[b]);
+                    // A full table answers its count: the last entry, as the paragraph
+                    // reader would correct it; never an index a byte cannot hold.
+                    b = std::uint8_t(std::min({paraMap[b], paras.Count() - 1, 255}));
                 } else {
                     b = 0;
                 }
             }
             if (b >= paras.Count())
-                b = std::uint8_t(paras.Count() - 1);
+                b = std::uint8_t(std::min(paras.Count() - 1, 255));
         } else {
             const std::uint8_t mark = b & 0x80;
             if (!tmpFonts.empty()) {

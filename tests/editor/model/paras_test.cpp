@@ -114,6 +114,22 @@ TEST_F(ModelTest, ParagraphLookupAndSharing)
     EXPECT_EQ(buf().FormatBuffer()[1], 0);
 }
 
+TEST_F(ModelTest, APasteIntoAnOverFullParagraphTableNeverTruncatesAnIndex)
+{
+    QByteArray section;
+    for (int i = 0; i < 300; ++i)
+        section += paraWith(std::uint16_t(i)).ToBytes();
+    ASSERT_EQ(paras().LoadFrom(section, 0, 300), 300 * 722);
+    TEditorInfo src(nullptr, QRectF(0, 0, 100, 100), &engine);
+    src.eiParas->List[0]->SetFormat(paraWith(260));
+    src.eiBuffers->InsertPlainText(QStringLiteral("a\r\nb"));
+    src.eiSelecting = true;
+    src.eiSelStart = 0;
+    src.eiSelEnd = 4;
+    ASSERT_EQ(buf().InsertDataFrom(src.eiBuffers->GetPasteboardBlock()), 4u);
+    EXPECT_EQ(buf().FormatBuffer()[1], 255); // entry 260 cannot be stored: the last a byte holds
+}
+
 TEST_F(ModelTest, TabStops)
 {
     TTabStops t;
