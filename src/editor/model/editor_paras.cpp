@@ -601,13 +601,13 @@ bool TEditorParagraphs::usedByText(int index) const
     return false;
 }
 
-int TEditorParagraphs::addSteps(const TParaFormat& f)
+int TEditorParagraphs::addSteps(const TParaFormat& f, bool reuse)
 {
     if (Count() >= 128)
         return Count();
     if (EditorInfo->eiEditorType == TEditorDocumentType::dtUseTemplate)
         return Count() - 1;
-    if (EditorInfo->eiEditorType != TEditorDocumentType::dtTemplate) {
+    if (reuse && EditorInfo->eiEditorType != TEditorDocumentType::dtTemplate) {
         for (int i = 0; i < Count(); ++i)
             if (!usedByText(i)) {
                 List[std::size_t(i)]->SetFormat(f);
@@ -630,21 +630,13 @@ int TEditorParagraphs::FindParaFormat(const TParaFormat& f) const
 int TEditorParagraphs::AddParaFormat(const TParaFormat& f)
 {
     const int i = FindParaFormat(f);
-    return i >= 0 ? i : addSteps(f);
+    return i >= 0 ? i : addSteps(f, true);
 }
 
 int TEditorParagraphs::AppendParaFormat(const TParaFormat& f)
 {
     const int i = FindParaFormat(f);
-    if (i >= 0)
-        return i;
-    if (Count() >= 128)
-        return Count();
-    if (EditorInfo && EditorInfo->eiEditorType == TEditorDocumentType::dtUseTemplate)
-        return Count() - 1;
-    auto item = std::make_unique<TParagraphItem>(f);
-    item->EditorInfo = EditorInfo;
-    return Add(std::move(item));
+    return i >= 0 ? i : addSteps(f, false);
 }
 
 int TEditorParagraphs::GetFormat(int current, const TParaFormat& f)
@@ -653,7 +645,7 @@ int TEditorParagraphs::GetFormat(int current, const TParaFormat& f)
     if (const int i = FindParaFormat(f); i >= 0)
         return i;
     if (current < 0 || current >= Count() || sharedOutside(current))
-        return addSteps(f);
+        return addSteps(f, true);
     List[std::size_t(current)]->SetFormat(f);
     return current;
 }

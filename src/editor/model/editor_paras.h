@@ -161,7 +161,8 @@ public:
 
 private:
     bool sharedOutside(int current) const;
-    int addSteps(const TParaFormat& f);
+    // The adding steps of a lookup that found nothing; reuse takes over an unused entry.
+    int addSteps(const TParaFormat& f, bool reuse);
     bool usedByText(int index) const;
     void replaceAll(std::vector<std::unique_ptr<TParagraphItem>> items);
 };
