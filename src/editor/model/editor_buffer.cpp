@@ -380,10 +380,14 @@ bool TEditorBuffer::LoadTextFrom(const QString& fileName)
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         return false;
+    // A device or pipe has no size to check and may never end: not a text file.
+    if (f.isSequential())
+        return false;
     const qint64 size = f.size();
     if (size < 0 || size > kMaxTextFileBytes || (FMaxSize != 0 && size > FMaxSize))
         return false;
-    const QByteArray raw = f.readAll();
+    // No more than the size checked above, even if the file grows meanwhile.
+    const QByteArray raw = f.read(size);
     if (raw.size() != size)
         return false; // a read error leaves the old text
     // Little-endian UTF-16 as it stands (a byte-order mark stays a character); an odd

@@ -244,6 +244,10 @@ TEST_F(ModelTest, TextFilesFollowTheIncomingTextRule)
     const QByteArray before = snapshot();
     EXPECT_FALSE(buf().LoadTextFrom(dir.filePath(QStringLiteral("missing"))));
     EXPECT_EQ(snapshot(), before);
+    if (QFile::exists(QStringLiteral("/dev/zero"))) { // a device that never ends
+        EXPECT_FALSE(buf().LoadTextFrom(QStringLiteral("/dev/zero")));
+        EXPECT_EQ(snapshot(), before);
+    }
 }
 
 TEST_F(ModelTest, PlainTextPasteFollowsTheIncomingTextRule)
