@@ -300,6 +300,11 @@ TEST_F(ModelTest, WrappedTextAndLeaders)
     EXPECT_EQ(runs[1].Text, QStringLiteral("def"));
     EXPECT_DOUBLE_EQ(runs[1].P1.y(), 20);
     EXPECT_EQ(base::SharedJustificationInfo().dfJustifyAdd, 0);
+    // A box too narrow for the first word: no break precedes the overflow, so the rest of
+    // the run is one clipped line and drawing ends.
+    TRecordingCanvas narrow(nullptr, QSize(400, 400));
+    const QString words = QStringLiteral("abc def\r\nghi");
+    EXPECT_DOUBLE_EQ(item.DrawText(&narrow, QRectF(0, 0, 0, 100), words.constData(), int(words.size()), 3), 20);
 
     // Bitmap path, 10 px: a leader character is 5 wide.
     info->eiUseDibFont = true;
