@@ -294,6 +294,54 @@ TEST_F(ModelTest, PasteboardRoundTripMapsFormatsIntoTheOtherDocument)
     EXPECT_TRUE(CheckWellFormed(other).isEmpty()) << CheckWellFormed(other).toStdString();
 }
 
+TEST_F(ModelTest, PasteboardBlockLaidOutByHand)
+{
+    // Header, one character format (Arial 10 bold), one paragraph format (6 pt before), the
+    // text "hi CR LF yo" with its terminator, no objects, then one byte per character.
+    const QString text = QStringLiteral("hi\r\nyo");
+    QByteArray block(23, '\0');
+    put16(block, 0, 0x701);
+    put32(block, 2, 2 * 6 + 2);
+    put32(block, 6, 6);
+    put16(block, 10, 1);
+    put16(block, 12, 1);
+    put32(block, 14, 23 + 84 + 722);
+    QByteArray font(84, '\0');
+    putText(font, 0, "Arial");
+    put16(font, 51, 10);
+    font[53] = char(kAttrBold);
+    put16(font, 64, 100);
+    block += font + paraWith(6).ToBytes();
+    for (QChar c : text)
+        block += QByteArray(1, char(c.unicode())) + QByteArray(1, '\0');
+    block += QByteArray(2, '\0');
+    block += QByteArray("\x80\x00\x00\x00\x00\x00", 6); // 'h' marked, the CR paragraph 0
+
+    setRaw(QStringLiteral("AB"));
+    info->eiIndex = 1;
+    ASSERT_EQ(buf().InsertDataFrom(block), 6u);
+    EXPECT_EQ(buf().Text(), QStringLiteral("Ahi\r\nyoB"));
+    const TCharFormat& got = fonts().GetFormatItem(buf().FormatBuffer()[1] & 0x7F)->Format();
+    EXPECT_EQ(got.FaceName(), QStringLiteral("Arial"));
+    EXPECT_EQ(got.ftHeight, 10);
+    EXPECT_EQ(got.ftAttr, kAttrBold);
+    EXPECT_EQ(buf().FormatBuffer()[2], buf().FormatBuffer()[1]);
+    EXPECT_EQ(paras().GetFormatItem(buf().FormatBuffer()[3])->Format().ptBefore, 6);
+
+    // The writer lays the same header out for a selection of the same shape.
+    info->eiSelecting = true;
+    info->eiSelStart = 1;
+    info->eiSelEnd = 7;
+    const QByteArray out = buf().GetPasteboardBlock();
+    QByteArray header = block.left(23);
+    put16(header, 10, std::uint16_t(fonts().Count()));
+    put16(header, 12, std::uint16_t(paras().Count()));
+    put32(header, 14, std::uint32_t(23 + 84 * fonts().Count() + 722 * paras().Count()));
+    EXPECT_EQ(out.left(23), header);
+    EXPECT_EQ(out.size(), 23 + 84 * fonts().Count() + 722 * paras().Count() + 14 + 6);
+    EXPECT_EQ(out.mid(out.size() - 6 - 14, 14), block.mid(23 + 84 + 722, 14)); // the text as laid out
+}
+
 TEST_F(ModelTest, PasteIntoAFullTableNeverWritesAnIndexItDoesNotHold)
 {
     const int georgia = fonts().SearchFont(format("Georgia", 9));
