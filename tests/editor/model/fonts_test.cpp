@@ -305,6 +305,12 @@ TEST_F(ModelTest, WrappedTextAndLeaders)
     TRecordingCanvas narrow(nullptr, QSize(400, 400));
     const QString words = QStringLiteral("abc def\r\nghi");
     EXPECT_DOUBLE_EQ(item.DrawText(&narrow, QRectF(0, 0, 0, 100), words.constData(), int(words.size()), 3), 20);
+    // A CR break takes its LF with it: two lines, not an empty one between.
+    TRecordingCanvas wide(nullptr, QSize(400, 400));
+    EXPECT_DOUBLE_EQ(item.DrawText(&wide, QRectF(0, 0, 300, 100), words.constData(), int(words.size()), 0), 40);
+    const auto wideRuns = wide.OfKind(TCanvasOpKind::Text);
+    ASSERT_EQ(wideRuns.size(), 2u);
+    EXPECT_EQ(wideRuns[1].Text, QStringLiteral("ghi"));
 
     // Bitmap path, 10 px: a leader character is 5 wide.
     info->eiUseDibFont = true;
