@@ -1,6 +1,7 @@
 #include "controls/image_view.h"
 
 #include "base/core/general_types.h"
+#include "base/input/gesture.h"
 
 #include <QPainter>
 
@@ -154,6 +155,16 @@ constexpr float kScaleLimitLow = 0.01f;
 constexpr float kScaleLimitHigh = 10;
 // One wheel notch (120) zooms by a tenth.
 constexpr double kWheelZoomPerNotch = 1.1;
+// Glide: the speed falls to a tenth in about 0.6 s; below kRestSpeed it stops.
+constexpr double kFriction = 4;
+constexpr double kRestSpeed = 5;
+constexpr double kMaxSpeed = 8000;
+// Past an edge: a critically damped spring pulls the view back (settles in about 0.4 s);
+// a drag pulls half as far as the pointer moves there, at most kMaxOvershoot of the view.
+constexpr double kSpring = 150;
+constexpr double kMaxOvershoot = 0.5;
+constexpr double kMaxStep = 1.0 / 120;
+constexpr int kMotionTickMs = 10;
 
 } // namespace
 
@@ -162,13 +173,89 @@ TQRTImageViewer::TQRTImageViewer(ui::TComponent* owner) : ui::TControl(owner)
     SetAutoCapture(true);
     SetClipChildren(true);
     FDibCanvas.SetScaleFactor(base::ScreenScale());
+    FMotionTimer = new ui::TTimer(this);
+    FMotionTimer->SetEnabled(false);
+    FMotionTimer->SetInterval(kMotionTickMs);
+    FMotionTimer->OnTimer = [this](ui::TObject*) {
+        // A late tick moves by the time that really passed (bounded, so a stall is no jump).
+        const double dt = std::min(0.1, double(FMotionClock.restart()) / 1000.0);
+        Step(dt);
+    };
 }
 
-void TQRTImageViewer::Changed()
+void TQRTImageViewer::Changed(bool clamp)
 {
-    ClampViewport();
+    if (clamp)
+        ClampViewport();
     FDirty = true;
     Repaint();
+}
+
+QPointF TQRTImageViewer::Limit() const
+{
+    const double cw = FBitmap.width() * FBitmapScale, ch = FBitmap.height() * FBitmapScale;
+    return QPointF(std::max<double>(0, cw - Width()), std::max<double>(0, ch - Height()));
+}
+
+void TQRTImageViewer::Fling(QPointF velocity)
+{
+    const double speed = std::hypot(velocity.x(), velocity.y());
+    if (speed > kMaxSpeed)
+        velocity *= kMaxSpeed / speed;
+    FVelocity = velocity;
+    FMoving = true;
+    FMotionClock.start();
+    FMotionTimer->SetEnabled(true);
+}
+
+void TQRTImageViewer::StopMotion()
+{
+    FMotionTimer->SetEnabled(false);
+    FMoving = false;
+    FVelocity = QPointF();
+}
+
+void TQRTImageViewer::Step(double seconds)
+{
+    if (!FMoving)
+        return;
+    const QPointF limit = Limit();
+    bool resting = true;
+    // Small steps keep the spring stable whatever the tick.
+    for (double left = std::max(0.0, seconds); left > 0; left -= kMaxStep) {
+        const double dt = std::min(left, kMaxStep);
+        for (int axis = 0; axis < 2; ++axis) {
+            double pos = axis == 0 ? FViewport.x() : FViewport.y();
+            double v = axis == 0 ? FVelocity.x() : FVelocity.y();
+            const double hi = axis == 0 ? limit.x() : limit.y();
+            const double over = pos < 0 ? pos : (pos > hi ? pos - hi : 0);
+            if (over != 0 && FBouncing) {
+                v += (-kSpring * over - 2 * std::sqrt(kSpring) * v) * dt;
+            } else {
+                v *= std::exp(-kFriction * dt);
+            }
+            pos += v * dt;
+            if (!FBouncing && (pos < 0 || pos > hi)) {
+                pos = std::clamp(pos, 0.0, hi);
+                v = 0;
+            }
+            const double overNow = pos < 0 ? pos : (pos > hi ? pos - hi : 0);
+            if (std::abs(v) < kRestSpeed && std::abs(overNow) < 0.5) {
+                pos = std::clamp(pos, 0.0, hi);
+                v = 0;
+            }
+            if (v != 0)
+                resting = false;
+            (axis == 0 ? FViewport.rx() : FViewport.ry()) = pos;
+            (axis == 0 ? FVelocity.rx() : FVelocity.ry()) = v;
+        }
+        if (resting)
+            break;
+        resting = true;
+    }
+    if (FVelocity.isNull() && FViewport == QPointF(std::clamp(FViewport.x(), 0.0, limit.x()), std::clamp(FViewport.y(), 0.0, limit.y())))
+        StopMotion();
+    Changed(false);
 }
 
 void TQRTImageViewer::Resize()
@@ -179,6 +266,7 @@ void TQRTImageViewer::Resize()
 
 void TQRTImageViewer::SetBitmap(const QImage& bitmap)
 {
+    StopMotion();
     FBitmap = bitmap;
     FViewport = QPointF();
     Changed();
@@ -186,6 +274,7 @@ void TQRTImageViewer::SetBitmap(const QImage& bitmap)
 
 void TQRTImageViewer::SetBitmapScale(float scale)
 {
+    StopMotion();
     FBitmapScale = std::max(kScaleLimitLow, scale);
     Changed();
 }
@@ -211,8 +300,13 @@ void TQRTImageViewer::MouseDown(ui::TMouseButton button, ui::TShiftState shift, 
 {
     ui::TControl::MouseDown(button, shift, x, y);
     if (button == ui::TMouseButton::Left && FTouchTracking) {
+        // A press catches a gliding picture where it is.
+        FMotionTimer->SetEnabled(false);
+        FMoving = false;
+        FVelocity = QPointF();
         FDragging = true;
         FLastPos = QPointF(x, y);
+        base::SharedGestureRecognizer().MouseDown(x, y);
     }
 }
 
@@ -221,15 +315,46 @@ void TQRTImageViewer::MouseMove(ui::TShiftState shift, float x, float y)
     ui::TControl::MouseMove(shift, x, y);
     if (!FDragging || !(shift & ui::ssLeft))
         return;
-    FViewport += FLastPos - QPointF(x, y);
+    base::SharedGestureRecognizer().MouseMove(x, y);
+    const QPointF delta = FLastPos - QPointF(x, y);
     FLastPos = QPointF(x, y);
-    Changed();
+    if (!FBouncing) {
+        FViewport += delta;
+        Changed();
+        return;
+    }
+    // Past an edge the picture follows the pointer half as far, up to half the view.
+    const QPointF limit = Limit();
+    for (int axis = 0; axis < 2; ++axis) {
+        double pos = axis == 0 ? FViewport.x() : FViewport.y();
+        const double d = axis == 0 ? delta.x() : delta.y();
+        const double hi = axis == 0 ? limit.x() : limit.y();
+        const double size = axis == 0 ? Width() : Height();
+        const double next = pos + d;
+        if ((next < 0 && d < 0) || (next > hi && d > 0))
+            pos += d / 2;
+        else
+            pos = next;
+        pos = std::clamp(pos, -kMaxOvershoot * size, hi + kMaxOvershoot * size);
+        (axis == 0 ? FViewport.rx() : FViewport.ry()) = pos;
+    }
+    Changed(false);
 }
 
 void TQRTImageViewer::MouseUp(ui::TMouseButton button, ui::TShiftState shift, float x, float y)
 {
     ui::TControl::MouseUp(button, shift, x, y);
+    if (!FDragging)
+        return;
     FDragging = false;
+    base::TGestureRecognizer& g = base::SharedGestureRecognizer();
+    g.MouseUp(x, y);
+    // The view moves against the pointer.
+    const QPointF velocity(g.SwipedX() ? -g.VelocityX() : 0, g.SwipedY() ? -g.VelocityY() : 0);
+    const QPointF limit = Limit();
+    const bool outside = FViewport.x() < 0 || FViewport.y() < 0 || FViewport.x() > limit.x() || FViewport.y() > limit.y();
+    if (!velocity.isNull() || outside)
+        Fling(velocity);
 }
 
 void TQRTImageViewer::MouseWheel(ui::TShiftState shift, int wheelDelta, bool& handled)
@@ -240,6 +365,7 @@ void TQRTImageViewer::MouseWheel(ui::TShiftState shift, int wheelDelta, bool& ha
     // Zoom about the view's centre, then keep the scale within the limits.
     const QPointF centre(Width() / 2, Height() / 2);
     const QPointF at = (FViewport + centre) / FBitmapScale;
+    StopMotion();
     float scale = float(FBitmapScale * std::pow(kWheelZoomPerNotch, wheelDelta / 120.0));
     scale = std::clamp(scale, FMinScale, FMaxScale);
     FBitmapScale = scale;

@@ -7,14 +7,20 @@
 // for word pictures, scene pictures and a clock hand.
 //
 // TQRTImageViewer shows a bitmap at a scale that the wheel zooms (kept within MinScale ..
-// MaxScale) and that dragging pans (mouse drags pan like touch drags); the view never pans
-// past the picture's edges.
+// MaxScale) and that dragging pans (mouse drags pan like touch drags). A fast release (a
+// swipe of the shared gesture recognizer) keeps the picture gliding, slowing down. With
+// Bouncing, a drag or glide may pull the picture past an edge, damped, and it springs back
+// when let go; without it the view stops at the edges. The motion advances by the time that
+// really passed and always comes to rest.
 //
 // Main thread only.
 
 #include "base/canvas/dib_canvas.h"
 #include "controls/qrt_image.h"
 #include "platform/ui/control.h"
+#include "platform/ui/timer.h"
+
+#include <QElapsedTimer>
 
 namespace lumora::controls {
 
@@ -86,6 +92,14 @@ public:
     // At most 10 and at least 0.01, then at least MinScale.
     void SetMaxScale(float v);
 
+    // Gliding or springing back.
+    bool Moving() const { return FMoving; }
+    // Starts a glide at a velocity of the view (units a second; limited).
+    void Fling(QPointF velocity);
+    void StopMotion();
+    // Moves the glide by `seconds` (the motion timer does it with the real time).
+    void Step(double seconds);
+
     void MouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, float y) override;
     void MouseMove(ui::TShiftState shift, float x, float y) override;
     void MouseUp(ui::TMouseButton button, ui::TShiftState shift, float x, float y) override;
@@ -94,9 +108,15 @@ public:
     void Resize() override;
 
 private:
+    // The largest view position on each axis (0 when the picture is smaller than the view).
+    QPointF Limit() const;
     void ClampViewport();
-    void Changed();
+    void Changed(bool clamp = true);
 
+    ui::TTimer* FMotionTimer = nullptr;
+    QElapsedTimer FMotionClock;
+    QPointF FVelocity;
+    bool FMoving = false;
     QImage FBitmap;
     float FBitmapScale = 1;
     QPointF FViewport;

@@ -10,6 +10,7 @@
 #include "support/test_output.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace lumora;
 using namespace lumora::controls;
@@ -201,13 +202,16 @@ TEST(ImageViewer, WheelZoomsWithinTheLimitsAndDragsPanToTheEdges)
     // Zoomed about the centre: the view shows the middle of the picture.
     EXPECT_NEAR(v->ViewportPosition().x(), 300, 1);
     EXPECT_NEAR(v->ViewportPosition().y(), 225, 1);
-    // A drag far to the right pans towards the left edge and stops there.
+    // A drag far to the right pans towards the left edge and comes to rest there.
     form.HandleMouseMove(0, centre);
     form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, centre);
     form.HandleMouseMove(ui::ssLeft, centre + QPointF(150, 0));
     EXPECT_NEAR(v->ViewportPosition().x(), 150, 1);
     form.HandleMouseMove(ui::ssLeft, centre + QPointF(600, -1000));
     form.HandleMouseUp(ui::TMouseButton::Left, 0, centre + QPointF(600, -1000));
+    // Pulled past two edges, it springs back to them.
+    for (int i = 0; i < 500 && v->Moving(); ++i)
+        v->Step(0.016);
     EXPECT_EQ(v->ViewportPosition().x(), 0);
     EXPECT_EQ(v->ViewportPosition().y(), 600 - 150); // the bottom edge: 4 x 150 high
     const QImage zoomed = form.PaintToImage();
@@ -224,4 +228,84 @@ TEST(ImageViewer, WheelZoomsWithinTheLimitsAndDragsPanToTheEdges)
     form.HandleMouseMove(ui::ssLeft, centre - QPointF(50, 50));
     form.HandleMouseUp(ui::TMouseButton::Left, 0, centre - QPointF(50, 50));
     EXPECT_EQ(v->ViewportPosition(), QPointF(0, 0));
+}
+
+TEST(ImageViewer, GlidesSlowDownAndEdgesStopOrSpringBack)
+{
+    struct Case {
+        bool bouncing;
+        QPointF velocity;
+        QPointF rest;      // where the view comes to rest
+        bool passesEdge;   // goes beyond the edge on the way
+    };
+    // A 400 x 300 picture at scale 1 in a 200 x 150 view: positions 0..200 x 0..150.
+    const Case cases[] = {
+        {true, {100, 0}, {100 + 25, 50}, false},  // a slow glide ends inside: 100 / friction 4
+        {false, {4000, -4000}, {200, 0}, false},  // stops at the edges
+        {true, {4000, -4000}, {200, 0}, true},    // overshoots and springs back
+    };
+    for (const Case& c : cases) {
+        TQRTImageViewer v;
+        v.SetSize(200, 150);
+        v.SetBitmap(Halves(400, 300));
+        v.SetBouncing(c.bouncing);
+        // Start from (100, 50) by a drag.
+        v.MouseDown(ui::TMouseButton::Left, ui::ssLeft, 150, 100);
+        v.MouseMove(ui::ssLeft, 50, 50);
+        v.MouseUp(ui::TMouseButton::Left, 0, 50, 50);
+        v.StopMotion();
+        ASSERT_EQ(v.ViewportPosition(), QPointF(100, 50));
+        v.Fling(c.velocity);
+        bool passed = false;
+        int steps = 0;
+        for (; v.Moving() && steps < 1000; ++steps) {
+            v.Step(0.016);
+            const QPointF p = v.ViewportPosition();
+            passed = passed || p.x() > 200 || p.y() < 0;
+            if (!c.bouncing) {
+                EXPECT_LE(p.x(), 200);
+                EXPECT_GE(p.y(), 0);
+            }
+        }
+        EXPECT_FALSE(v.Moving()) << "comes to rest";
+        EXPECT_LT(steps, 400);
+        EXPECT_NEAR(v.ViewportPosition().x(), c.rest.x(), 2);
+        EXPECT_NEAR(v.ViewportPosition().y(), c.rest.y(), 2);
+        EXPECT_EQ(passed, c.passesEdge);
+    }
+}
+
+TEST(ImageViewer, ADragPastTheEdgePullsHalfAsFarAndSpringsBack)
+{
+    ui::TForm form;
+    form.SetClientSize(220, 170);
+    auto* v = new TQRTImageViewer(&form);
+    v->SetParent(&form);
+    v->SetBounds(10, 10, 200, 150);
+    v->SetBitmap(Halves(400, 300));
+    const QPointF at(110, 85);
+    form.HandleMouseMove(0, at);
+    form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, at);
+    form.HandleMouseMove(ui::ssLeft, at + QPointF(40, 0)); // towards the left edge: past it
+    EXPECT_EQ(v->ViewportPosition(), QPointF(-20, 0));
+    QThread::msleep(320); // a slow release: no glide, only the way back
+    form.HandleMouseUp(ui::TMouseButton::Left, 0, at + QPointF(40, 0));
+    EXPECT_TRUE(v->Moving());
+    lumora::test::SaveTestOutput(form.PaintToImage(), "image_viewer_pulled");
+    for (int i = 0; i < 200 && v->Moving(); ++i)
+        v->Step(0.016);
+    EXPECT_FALSE(v->Moving());
+    EXPECT_EQ(v->ViewportPosition(), QPointF(0, 0));
+    // A fast drag leaves the picture gliding on after the release.
+    form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, at);
+    QThread::msleep(20);
+    form.HandleMouseMove(ui::ssLeft, at - QPointF(100, 0));
+    form.HandleMouseUp(ui::TMouseButton::Left, 0, at - QPointF(100, 0));
+    EXPECT_TRUE(v->Moving());
+    v->Step(0.05);
+    EXPECT_GT(v->ViewportPosition().x(), 100);
+    // A press catches it.
+    form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, at);
+    EXPECT_FALSE(v->Moving());
+    form.HandleMouseUp(ui::TMouseButton::Left, 0, at);
 }
