@@ -366,3 +366,42 @@ TEST(ImageBrowser, FreedWhileALoadIsPending)
     }
     EXPECT_EQ(drawn, 0);
 }
+
+TEST(ImageBrowser, JumpsAndResizesKeepTheTopCell)
+{
+    BrowserForm f(new TQRTImageBrowser);
+    TQRTImageBrowser& b = *f.browser;
+    std::vector<int> drawn;
+    b.OnDrawItem = [&](ui::TObject*, base::TDibCanvas&, const QRectF&, TQRTImageViewItem& item) {
+        drawn.push_back(item.Index());
+    };
+    b.SetCount(40);
+    b.Refresh();
+    ASSERT_TRUE(RunLoader(b));
+    drawn.clear();
+    // An animated jump to cell 21's row (row 10), then the cells there load.
+    b.SetIndexInTop(21);
+    b.SetIndexInTop(40); // out of range: ignored
+    QElapsedTimer clock;
+    clock.start();
+    while (b.ViewportPos() != 1500 && clock.elapsed() < 3000) {
+        ui::ProcessMessages();
+        QThread::msleep(2);
+    }
+    EXPECT_EQ(b.ViewportPos(), 1500);
+    EXPECT_EQ(b.TopIndex(), 20);
+    ASSERT_TRUE(RunLoader(b));
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front(), 20);
+    // Wider: three a row; the top cell's row is at the top again.
+    f.browser->SetWidth(470);
+    EXPECT_EQ(b.PerLine(), 3);
+    EXPECT_EQ(b.ViewportPos(), float((20 / 3) * 150));
+    // Higher than the rest of the list: limited to the end.
+    f.browser->SetHeight(2000);
+    EXPECT_EQ(b.MaxScroll(), 14 * 150);
+    EXPECT_EQ(b.ViewportPos(), 2100 - 2000);
+    b.ScrollToOrigin(-50);
+    EXPECT_EQ(b.ViewportPos(), 0);
+    ASSERT_TRUE(RunLoader(b));
+}
