@@ -10,12 +10,6 @@
 
 namespace lumora::controls {
 
-namespace {
-
-int roundInt(double v) { return int(std::nearbyint(v)); }
-
-} // namespace
-
 TDFComboBox::TDFComboBox(ui::TComponent* AOwner) : ui::TRectangle(AOwner)
 {
     FDibCanvas.SetFont(FFont);
@@ -288,7 +282,7 @@ void TDFComboBox::render()
 {
     const float s = FDibCanvas.ScaleFactor();
     const float W = Width(), H = Height();
-    FDibCanvas.SetCanvasSize(roundInt(W * s), roundInt(H * s));
+    FDibCanvas.SetCanvasSize(base::RoundToInt(W * s), base::RoundToInt(H * s));
     if (!FDibCanvas.BeginScene()) return;
     ++FRenderCount;
     FRenderedStyle = TShapeStyle::Of(*this);
@@ -308,7 +302,7 @@ void TDFComboBox::render()
             copy.Index = FItemIndex;
             copy.Enabled = item->Enabled;
             copy.y = 0;
-            copy.Height = roundInt(H);
+            copy.Height = base::RoundToInt(H);
             FOnDrawItem(this, FDibCanvas, FItemIndex, copy, false);
         }
     } else if (!FText.isEmpty()) {
@@ -332,7 +326,7 @@ void TDFComboBox::Paint(QPainter& canvas)
     // A shape setter of the rectangle changed the look since the last render.
     if (FRenderCount == 0 || !(TShapeStyle::Of(*this) == FRenderedStyle)) render();
     if (const QImage* bmp = FDibCanvas.Bitmap(); bmp && !bmp->isNull() && FRenderCount > 0)
-        canvas.drawImage(QRectF(0, 0, roundInt(Width()), roundInt(Height())), *bmp);
+        canvas.drawImage(QRectF(0, 0, base::RoundToInt(Width()), base::RoundToInt(Height())), *bmp);
 }
 
 } // namespace lumora::controls

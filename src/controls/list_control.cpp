@@ -9,12 +9,6 @@
 
 namespace lumora::controls {
 
-namespace {
-
-int roundInt(double v) { return int(std::nearbyint(v)); }
-
-} // namespace
-
 TQRTListControl::TQRTListControl(ui::TComponent* AOwner)
     : ui::TControl(AOwner), FModel(std::make_unique<TQRTListModel>(QRectF(0, 0, 300, 450)))
 {
@@ -29,7 +23,7 @@ TQRTListControl::TQRTListControl(ui::TComponent* AOwner)
     FScrollbar->SetVisible(false);
     FScrollbar->OnChange = [this](ui::TObject*) {
         if (FDisableScrollbarEvent) return;
-        const float v = float(roundInt(FScrollbar->Value()));
+        const float v = float(base::RoundToInt(FScrollbar->Value()));
         if (columns()) FModel->SetOrgX(v);
         else FModel->SetOrgY(v);
     };
@@ -132,7 +126,7 @@ void TQRTListControl::scrollbarUpdate(int AMax, int APos, bool AVisible)
 void TQRTListControl::originChanged()
 {
     FDisableScrollbarEvent = true;
-    FScrollbar->SetValue(float(roundInt(columns() ? FModel->Origin().x() : FModel->Origin().y())));
+    FScrollbar->SetValue(float(base::RoundToInt(columns() ? FModel->Origin().x() : FModel->Origin().y())));
     FDisableScrollbarEvent = false;
     if (OnOriginChanged) OnOriginChanged(this);
 }
@@ -163,7 +157,7 @@ void TQRTListControl::MouseDown(ui::TMouseButton button, ui::TShiftState shift, 
     if (OnLongPressed) {
         const QPointF at(x, y);
         longPressed = [this, at](ui::TObject*) {
-            FModel->SetItemIndex(FModel->GetItemAt(float(roundInt(at.x())), float(roundInt(at.y()))), false, false);
+            FModel->SetItemIndex(FModel->GetItemAt(float(base::RoundToInt(at.x())), float(base::RoundToInt(at.y()))), false, false);
             FPanning = false;
             if (OnLongPressed) OnLongPressed(this);
         };
@@ -173,7 +167,7 @@ void TQRTListControl::MouseDown(ui::TMouseButton button, ui::TShiftState shift, 
     FDownPos = QPointF(x, y);
     FDownOrigin = FModel->Origin();
     if (MouseDownSelected && button != ui::TMouseButton::Right)
-        FModel->SetItemIndex(FModel->GetItemAt(float(roundInt(x)), float(roundInt(y))), false, false);
+        FModel->SetItemIndex(FModel->GetItemAt(float(base::RoundToInt(x)), float(base::RoundToInt(y))), false, false);
 }
 
 void TQRTListControl::MouseMove(ui::TShiftState shift, float x, float y)
@@ -197,7 +191,7 @@ void TQRTListControl::MouseUp(ui::TMouseButton button, ui::TShiftState shift, fl
     if (!g.JustTapped()) return;
     // A tap: the item under it becomes current, then the click is reported.
     FModel->DoTapped(shift, x, y);
-    if (FModel->GetItemAt(float(roundInt(x)), float(roundInt(y))) >= 0 && !(shift & ui::ssDouble) &&
+    if (FModel->GetItemAt(float(base::RoundToInt(x)), float(base::RoundToInt(y))) >= 0 && !(shift & ui::ssDouble) &&
         OnMouseClicked)
         OnMouseClicked(this, x, y, shift);
 }
@@ -225,11 +219,11 @@ void TQRTListControl::KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftStat
             key = 0;
             break;
         case ui::vkPrior:
-            FModel->ChangeOrigin(-roundInt(Height()));
+            FModel->ChangeOrigin(-base::RoundToInt(Height()));
             key = 0;
             break;
         case ui::vkNext:
-            FModel->ChangeOrigin(roundInt(Height()));
+            FModel->ChangeOrigin(base::RoundToInt(Height()));
             key = 0;
             break;
         case ui::vkEnd:

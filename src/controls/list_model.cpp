@@ -11,8 +11,6 @@ namespace lumora::controls {
 
 namespace {
 
-int roundInt(double v) { return int(std::nearbyint(v)); }
-
 QChar foldAZ(QChar c)
 {
     const char16_t u = c.unicode();
@@ -354,12 +352,12 @@ void TQRTListModel::measureItem(int index, TQRTListItem& p)
             p.TextHeight = 4;
         } else if (r.width() <= 0) {
             // No room for text: one line, so that the row still has a height.
-            p.TextHeight = roundInt(FCanvas->LineHeight());
+            p.TextHeight = base::RoundToInt(FCanvas->LineHeight());
         } else if (UseSpecText) {
             QRectF fr = r;
-            p.TextHeight = roundInt(FCanvas->DrawFormatText(fr, p.Content, {base::dtoLeft, base::dtoWordBreak, base::dtoCalculate}));
+            p.TextHeight = base::RoundToInt(FCanvas->DrawFormatText(fr, p.Content, {base::dtoLeft, base::dtoWordBreak, base::dtoCalculate}));
         } else {
-            p.TextHeight = roundInt(FCanvas->CalcText(r, p.Content));
+            p.TextHeight = base::RoundToInt(FCanvas->CalcText(r, p.Content));
         }
         p.Height = ItemSpacing + p.TextHeight + 4;
     }
@@ -435,11 +433,11 @@ void TQRTListModel::SetOrgY(float Value)
     if (FMaxHeight > viewHeight) v = std::min(v, FMaxHeight - viewHeight);
     FOrigin.setX(0);
     if (viewHeight >= FMaxHeight) v = 0;
-    if (roundInt(v) == roundInt(FOrigin.y())) {
+    if (base::RoundToInt(v) == base::RoundToInt(FOrigin.y())) {
         DoStopSwiping();
         return;
     }
-    FOrigin.setY(roundInt(v));
+    FOrigin.setY(base::RoundToInt(v));
     DoRefresh();
     Validating = false;
     DoOriginChanged();
@@ -452,11 +450,11 @@ void TQRTListModel::SetOrgX(float Value)
     if (FMaxWidth > viewWidth) v = std::min(v, FMaxWidth - viewWidth);
     FOrigin.setY(0);
     if (viewWidth >= FMaxWidth) v = 0;
-    if (roundInt(v) == roundInt(FOrigin.x())) {
+    if (base::RoundToInt(v) == base::RoundToInt(FOrigin.x())) {
         DoStopSwiping();
         return;
     }
-    FOrigin.setX(roundInt(v));
+    FOrigin.setX(base::RoundToInt(v));
     DoRefresh();
     Validating = false;
     DoOriginChanged();
@@ -481,11 +479,11 @@ void TQRTListModel::UpdateScrollbar()
     if (!OnScrollbarUpdate) return;
     if (FColumnWidth > 0) {
         if (FMaxWidth > FRegion.width())
-            OnScrollbarUpdate(Parent, FMaxWidth - roundInt(FRegion.width()), roundInt(FOrigin.x()), true);
+            OnScrollbarUpdate(Parent, FMaxWidth - base::RoundToInt(FRegion.width()), base::RoundToInt(FOrigin.x()), true);
         else OnScrollbarUpdate(Parent, 0, 0, false);
     } else {
         if (FMaxHeight > FRegion.height())
-            OnScrollbarUpdate(Parent, FMaxHeight - roundInt(FRegion.height()), roundInt(FOrigin.y()), true);
+            OnScrollbarUpdate(Parent, FMaxHeight - base::RoundToInt(FRegion.height()), base::RoundToInt(FOrigin.y()), true);
         else OnScrollbarUpdate(Parent, 0, 0, false);
     }
 }
@@ -552,7 +550,7 @@ void TQRTListModel::SetItemIndex(int Value, bool IsShift, bool IsCtrl)
 
 void TQRTListModel::DoTapped(ui::TShiftState Shift, float X, float Y)
 {
-    const int i = GetItemAt(float(roundInt(X)), float(roundInt(Y)));
+    const int i = GetItemAt(float(base::RoundToInt(X)), float(base::RoundToInt(Y)));
     const TQRTListItem* p = GetListItem(i);
     if (!p || !p->Enabled) return;
     SetItemIndex(i, (Shift & ui::ssShift) != 0, (Shift & (ui::ssCtrl | ui::ssCommand)) != 0);
@@ -744,7 +742,7 @@ void TQRTListModel::SetMinimumHeight(int v)
 void TQRTListModel::SetColumnWidth(int v)
 {
     v = std::max(0, v);
-    v = std::min(v, roundInt(FRegion.width() / 3 * 2));
+    v = std::min(v, base::RoundToInt(FRegion.width() / 3 * 2));
     if (v == FColumnWidth) return;
     FColumns.clear();
     FColumnWidth = v;

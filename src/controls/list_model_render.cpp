@@ -11,8 +11,6 @@ namespace lumora::controls {
 
 namespace {
 
-int roundInt(double v) { return int(std::nearbyint(v)); }
-
 QImage newSurface(int w, int h)
 {
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -52,7 +50,7 @@ void TQRTListItem::RedrawItem(TQRTListModel& AModel)
     const float W = AModel.ItemWidth();
     const float s = AModel.scale();
     if (Height <= 0 || W <= 0 || s <= 0) return;
-    const int bw = roundInt(W * s), bh = roundInt(Height * s);
+    const int bw = base::RoundToInt(W * s), bh = base::RoundToInt(Height * s);
     if (bw <= 0 || bh <= 0) return;
     if (FBitmap.isNull() || FBitmap.width() != bw || FBitmap.height() != bh) FBitmap = newSurface(bw, bh);
     base::TDibCanvas& canvas = *AModel.FCanvas;
@@ -117,7 +115,7 @@ void TQRTListModel::PaintContent(QPainter& ACanvas, QPointF pt, float AOpacity, 
     // Columns: start at the one under the origin, found by division.
     const int stride = FColumnWidth + FColumnSpacing;
     if (stride <= 0 || FColumns.empty()) return;
-    int k = roundInt(FOrigin.x()) / stride;
+    int k = base::RoundToInt(FOrigin.x()) / stride;
     if (k < 0 || k >= int(FColumns.size())) return;
     const double left = 0, right = FRegion.width(), height = FRegion.height();
     while (left > FColumns[size_t(k)]->position - FOrigin.x() + stride && k < int(FColumns.size()) - 1) ++k;
@@ -164,7 +162,7 @@ void TQRTListColumnInfo::BuildContent(TQRTListModel& AModel)
 {
     if (!FBitmap.isNull()) return;
     const float s = AModel.scale();
-    const int bw = roundInt(AModel.FColumnWidth * s), bh = roundInt(AModel.FRegion.height() * s);
+    const int bw = base::RoundToInt(AModel.FColumnWidth * s), bh = base::RoundToInt(AModel.FRegion.height() * s);
     if (bw <= 0 || bh <= 0) return;
     FBitmap = newSurface(bw, bh);
     // A canvas of its own over the column bitmap, with the model's font.
@@ -190,7 +188,7 @@ void TQRTListColumnInfo::RedrawItem(TQRTListModel& AModel, const TQRTListItem& p
 {
     if (FBitmap.isNull()) return;
     const float s = AModel.scale();
-    const int bw = roundInt(AModel.FColumnWidth * s), bh = roundInt(p.Height * s);
+    const int bw = base::RoundToInt(AModel.FColumnWidth * s), bh = base::RoundToInt(p.Height * s);
     if (bw <= 0 || bh <= 0) return;
     QImage strip = newSurface(bw, bh);
     base::TDibCanvas canvas(&strip, base::TCanvasQuality::SystemDefault);
@@ -278,7 +276,7 @@ void TQRTListModel::DrawNumber(base::TDibCanvas& ACanvas, TQRTListItem& item)
     const int t = item.y + (item.Height - item.TextHeight) / 2;
     base::TDEXImage* icons = FIcons.Get();
     if (!AutoNumbering && icons) {
-        int top = roundInt(t + ACanvas.LineHeight() / 2 - icons->Height() / 2.0);
+        int top = base::RoundToInt(t + ACanvas.LineHeight() / 2 - icons->Height() / 2.0);
         if (top < item.y) top = t;
         drawIcon(ACanvas, *icons, float(item.x + item.Indent - IconMargin - icons->Width()), float(top),
                  item.Number - 1);
