@@ -3,6 +3,7 @@
 
 #include "controls/list_model.h"
 
+#include "base/image/dib_object.h"
 #include "support/test_output.h"
 
 #include <QPainter>
@@ -339,6 +340,65 @@ TEST(ListModel, RenderingColumns)
     const QImage again = Paint(*m);
     EXPECT_EQ(again.pixelColor(128 + 110, 44 + 20), QColor(Qt::white));
     EXPECT_EQ(again.pixelColor(110, 20), QColor(0, 0x6C, 0xCB));
+}
+
+// An image list of square frames of one colour each.
+void FillSquares(base::TDEXImage& list, int side, const std::vector<QColor>& colours)
+{
+    QImage img(side * int(colours.size()), side, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    for (int i = 0; i < int(colours.size()); ++i) p.fillRect(QRect(i * side, 0, side, side), colours[i]);
+    p.end();
+    auto dib = std::make_unique<base::TDibObject>(false);
+    dib->AssignBitmap(img);
+    list.DEXBitmap()->SetDEX(std::move(dib));
+    list.SetCount(int(colours.size()));
+}
+
+TEST(ListModel, IconsSeparatorsSpecialDrawingAndDisabledRows)
+{
+    base::TDEXImage icons, trail;
+    FillSquares(icons, 20, {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)});
+    FillSquares(trail, 10, {QColor(255, 0, 255)});
+    auto m = MakeList(4);
+    m->AutoNumbering = false;
+    m->SetIcons(&icons);
+    m->SetTrailIcons(&trail);
+    m->GetListItem(0)->Number = 3; // picture 2 in the icon column
+    m->GetListItem(1)->TrailIconIndex = 0;
+    m->SetItem(2, QStringLiteral("---"));
+    m->GetListItem(2)->TextColor = 0x00FF00; // green separator
+    m->GetListItem(3)->Enabled = false;
+    m->DisableOpacity = 0.5f;
+    m->GetListItem(3)->Color = 0x000000;
+    m->SetItemIndex(1);
+    const QImage image = Paint(*m);
+    lumora::test::SaveTestOutput(image, QStringLiteral("list_model_icons"));
+    // Picture 2 right-aligned against the text at IconMargin (4): x 30 - 4 - 20 = 6.
+    EXPECT_EQ(image.pixelColor(6 + 10, 22), QColor(0, 0, 255));
+    // With icons and no numbering the highlight starts at Indent - 2 = 28.
+    EXPECT_EQ(image.pixelColor(20, 44 + 2), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(29, 44 + 2), QColor(0, 0x6C, 0xCB));
+    // The trailing icon 4 units in from the right end, vertically centred.
+    EXPECT_EQ(image.pixelColor(300 - 4 - 5, 44 + 22), QColor(255, 0, 255));
+    // The separator row: a line 2 units in from both ends, in its own text colour.
+    EXPECT_EQ(image.pixelColor(150, 88 + 21), QColor(0, 255, 0));
+    EXPECT_EQ(image.pixelColor(1, 88 + 21), QColor(Qt::white));
+    // A disabled black row at half opacity over white.
+    const QColor grey = image.pixelColor(200, 132 + 10);
+    EXPECT_NEAR(grey.red(), 128, 2);
+    // Special drawing highlights from 25 units right, in the number colour.
+    struct Special : TQRTListModel {
+        using TQRTListModel::TQRTListModel;
+        void On() { SetSpecialDrawing(true); }
+    } s(QRectF(0, 0, 300, 450));
+    s.On();
+    s.AddItem(QStringLiteral("x"), false);
+    s.UpdateControl();
+    s.SetItemIndex(0);
+    const QImage si = Paint(s);
+    EXPECT_EQ(si.pixelColor(20, 2), QColor(Qt::white));
+    EXPECT_EQ(si.pixelColor(280, 2), QColor(0x80, 0, 0));
 }
 
 } // namespace
