@@ -318,9 +318,7 @@ void TQRTListModel::SetText(const QString& Value)
 {
     if (Value.trimmed().isEmpty()) return;
     SetEnableUpdate(false);
-    FList.clear();
-    FColumns.clear();
-    FItemIndex = -1;
+    Clear();
     // Lines end at CR LF, CR or LF.
     QString v = Value;
     v.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
