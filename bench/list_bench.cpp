@@ -1,9 +1,10 @@
 // The general list with 10,000 items laid out in two visible columns (600 x 450, columns
 // 292 wide with a gap of 8, ten 44-unit rows a column), beside a QListView over a
 // QStringListModel set up the same way (top-to-bottom flow with wrapping, so that its items
-// also stand in columns that scroll sideways; no grid and no uniform sizes, so that it
-// measures each item as the list does). Two cases each: laying all items out, and scrolling one page (two
-// columns) further and painting it. Neither side keeps a picture of a page it has not
+// also stand in columns that scroll sideways; no uniform sizes). Two cases each: laying all
+// items out (the view without a grid, so that it measures each item as the list does), and
+// scrolling one page (two columns of ten items) further and painting it (the view with cells
+// of the list's size). Neither side keeps a picture of a page it has not
 // painted yet, so each page's items are drawn once on both sides.
 #include "controls/list_model.h"
 
@@ -49,7 +50,9 @@ std::unique_ptr<TQRTListModel> MakeList()
 struct Peer {
     QStringListModel model{Words()};
     QListView view;
-    Peer()
+    // `paged`: cells of the list's size (292 + 8 by 44), so that a page shows the same 20
+    // items in two columns; otherwise no grid, so that the layout measures every item.
+    explicit Peer(bool paged)
     {
         view.setModel(&model);
         view.setFlow(QListView::TopToBottom);
@@ -57,6 +60,7 @@ struct Peer {
         view.setResizeMode(QListView::Fixed);
         view.setUniformItemSizes(false);
         view.setSpacing(0);
+        if (paged) view.setGridSize(QSize(kColumn + kGap, kRow));
         view.setFrameShape(QFrame::NoFrame);
         view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -75,7 +79,7 @@ BENCHMARK(BM_ListLayout)->Unit(benchmark::kMillisecond);
 
 void BM_ListViewLayoutPeer(benchmark::State& state)
 {
-    Peer p;
+    Peer p(false);
     for (auto _ : state) p.view.doItemsLayout();
     state.SetItemsProcessed(state.iterations() * kItems);
 }
@@ -103,7 +107,7 @@ BENCHMARK(BM_ListPagePaint)->Unit(benchmark::kMicrosecond);
 
 void BM_ListViewPagePaintPeer(benchmark::State& state)
 {
-    Peer p;
+    Peer p(true);
     QImage target(kW, kH, QImage::Format_ARGB32_Premultiplied);
     QScrollBar* bar = p.view.horizontalScrollBar();
     int page = 0;

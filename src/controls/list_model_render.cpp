@@ -30,7 +30,9 @@ void drawBitmap(QPainter& painter, const QImage& bitmap, const QRectF& dest, flo
 {
     const double old = painter.opacity();
     painter.setOpacity(old * opacity);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // A bitmap at the destination's own size is copied; only a scaled one is smoothed.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                          dest.size() != QSizeF(bitmap.size()) || painter.transform().type() > QTransform::TxTranslate);
     painter.drawImage(dest, bitmap);
     painter.setOpacity(old);
 }
@@ -52,7 +54,8 @@ void TQRTListItem::RedrawItem(TQRTListModel& AModel)
     if (Height <= 0 || W <= 0 || s <= 0) return;
     const int bw = base::RoundToInt(W * s), bh = base::RoundToInt(Height * s);
     if (bw <= 0 || bh <= 0) return;
-    if (FBitmap.isNull() || FBitmap.width() != bw || FBitmap.height() != bh) FBitmap = newSurface(bw, bh);
+    const bool fresh = FBitmap.isNull() || FBitmap.width() != bw || FBitmap.height() != bh;
+    if (fresh) FBitmap = newSurface(bw, bh);
     base::TDibCanvas& canvas = *AModel.FCanvas;
     // The item is drawn straight into its own bitmap: its content coordinates land there
     // through the canvas's origin.
@@ -60,7 +63,7 @@ void TQRTListItem::RedrawItem(TQRTListModel& AModel)
     if (canvas.BeginScene()) {
         canvas.SetOriginX(0);
         canvas.SetOriginY(0);
-        canvas.Clear();
+        if (!fresh) canvas.Clear(); // a new surface is transparent already
         canvas.SetOriginY(-y);
         AModel.drawInto(canvas, Index, *this);
         canvas.EndScene();
@@ -165,17 +168,20 @@ void TQRTListColumnInfo::BuildContent(TQRTListModel& AModel)
     const int bw = base::RoundToInt(AModel.FColumnWidth * s), bh = base::RoundToInt(AModel.FRegion.height() * s);
     if (bw <= 0 || bh <= 0) return;
     FBitmap = newSurface(bw, bh);
-    // A canvas of its own over the column bitmap, with the model's font.
-    base::TDibCanvas canvas(&FBitmap, base::TCanvasQuality::SystemDefault);
-    canvas.SetScaleFactor(s);
-    canvas.SetUseDibFont(AModel.FUseDibFont);
-    canvas.SetFont(AModel.FFont);
-    if (!canvas.BeginScene()) return;
-    canvas.Clear();
-    canvas.SetOriginX(-position);
-    for (int i = std::max(0, startIndex); i <= endIndex && i < AModel.Count(); ++i)
-        AModel.drawInto(canvas, i, *AModel.FList[size_t(i)]);
-    canvas.EndScene();
+    // The model's canvas draws straight into the column bitmap, with the model's font (a
+    // canvas made per column would load its font each time).
+    base::TDibCanvas& canvas = *AModel.FCanvas;
+    canvas.SetBitmap(&FBitmap);
+    if (canvas.BeginScene()) {
+        // A new surface is transparent already.
+        canvas.SetOriginY(0);
+        canvas.SetOriginX(-position);
+        for (int i = std::max(0, startIndex); i <= endIndex && i < AModel.Count(); ++i)
+            AModel.drawInto(canvas, i, *AModel.FList[size_t(i)]);
+        canvas.EndScene();
+    }
+    canvas.SetOriginX(0);
+    canvas.SetBitmap(nullptr);
 }
 
 void TQRTListColumnInfo::Draw(QPainter& ACanvas, const QRectF& ADest, float AOpacity) const
@@ -191,23 +197,21 @@ void TQRTListColumnInfo::RedrawItem(TQRTListModel& AModel, const TQRTListItem& p
     const int bw = base::RoundToInt(AModel.FColumnWidth * s), bh = base::RoundToInt(p.Height * s);
     if (bw <= 0 || bh <= 0) return;
     QImage strip = newSurface(bw, bh);
-    base::TDibCanvas canvas(&strip, base::TCanvasQuality::SystemDefault);
-    canvas.SetScaleFactor(s);
-    canvas.SetUseDibFont(AModel.FUseDibFont);
-    canvas.SetFont(AModel.FFont);
+    base::TDibCanvas& canvas = *AModel.FCanvas;
+    canvas.SetBitmap(&strip);
     if (canvas.BeginScene()) {
-        canvas.Clear();
         canvas.SetOriginX(-position);
         canvas.SetOriginY(-p.y);
         AModel.drawInto(canvas, p.Index, const_cast<TQRTListItem&>(p));
         canvas.EndScene();
     }
+    canvas.SetOriginX(0);
+    canvas.SetOriginY(0);
+    canvas.SetBitmap(nullptr);
     // The item's strip of the column is cleared and drawn anew.
     QPainter painter(&FBitmap);
     const QRectF dest(0, p.y * s, bw, bh);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(dest, Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawImage(dest.topLeft(), strip);
 }
 
