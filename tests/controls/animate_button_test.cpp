@@ -3,7 +3,7 @@
 
 #include "controls/animate_button.h"
 
-#include "base/image/dib_object.h"
+#include "picture_fixtures.h"
 #include "platform/ui/form.h"
 #include "support/test_output.h"
 
@@ -19,14 +19,9 @@ namespace {
 // An image list of `n` square frames, frame i in a grey of 20 * i.
 void FillFrames(base::TDEXImage& list, int side, int n)
 {
-    QImage img(side * n, side, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&img);
-    for (int i = 0; i < n; ++i) p.fillRect(QRect(i * side, 0, side, side), QColor(20 * i, 20 * i, 20 * i));
-    p.end();
-    auto dib = std::make_unique<base::TDibObject>(false);
-    dib->AssignBitmap(img);
-    list.DEXBitmap()->SetDEX(std::move(dib));
-    list.SetCount(n);
+    std::vector<QColor> greys;
+    for (int i = 0; i < n; ++i) greys.emplace_back(20 * i, 20 * i, 20 * i);
+    controlstest::FillSquares(list, side, greys);
 }
 
 std::vector<int> Frames(TAnimateButton& b, int steps)

@@ -3,7 +3,7 @@
 
 #include "controls/list_model.h"
 
-#include "base/image/dib_object.h"
+#include "picture_fixtures.h"
 #include "support/test_output.h"
 
 #include <QPainter>
@@ -342,21 +342,9 @@ TEST(ListModel, RenderingColumns)
     EXPECT_EQ(again.pixelColor(110, 20), QColor(0, 0x6C, 0xCB));
 }
 
-// An image list of square frames of one colour each.
-void FillSquares(base::TDEXImage& list, int side, const std::vector<QColor>& colours)
-{
-    QImage img(side * int(colours.size()), side, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&img);
-    for (int i = 0; i < int(colours.size()); ++i) p.fillRect(QRect(i * side, 0, side, side), colours[i]);
-    p.end();
-    auto dib = std::make_unique<base::TDibObject>(false);
-    dib->AssignBitmap(img);
-    list.DEXBitmap()->SetDEX(std::move(dib));
-    list.SetCount(int(colours.size()));
-}
-
 TEST(ListModel, IconsSeparatorsSpecialDrawingAndDisabledRows)
 {
+    using controlstest::FillSquares;
     base::TDEXImage icons, trail;
     FillSquares(icons, 20, {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)});
     FillSquares(trail, 10, {QColor(255, 0, 255)});
