@@ -36,10 +36,18 @@ QStringList Words()
     return words;
 }
 
-std::unique_ptr<TQRTListModel> MakeList()
+// `plain`: rows of text only, as the view's items are (no number column, no separator
+// lines, no column lines).
+std::unique_ptr<TQRTListModel> MakeList(bool plain)
 {
     auto m = std::make_unique<TQRTListModel>(QRectF(0, 0, kW, kH));
     m->SetEnableUpdate(false);
+    if (plain) {
+        m->SetShowNumber(false);
+        m->SetShowLines(false);
+        m->SetColumnLines(false);
+        m->SetIndent(4);
+    }
     for (const QString& w : Words()) m->AddItem(w, true);
     m->SetColumnWidth(kColumn);
     m->SetColumnSpacing(kGap);
@@ -71,7 +79,7 @@ struct Peer {
 
 void BM_ListLayout(benchmark::State& state)
 {
-    auto m = MakeList();
+    auto m = MakeList(false);
     for (auto _ : state) m->UpdateControl();
     state.SetItemsProcessed(state.iterations() * kItems);
 }
@@ -87,7 +95,7 @@ BENCHMARK(BM_ListViewLayoutPeer)->Unit(benchmark::kMillisecond);
 
 void BM_ListPagePaint(benchmark::State& state)
 {
-    auto m = MakeList();
+    auto m = MakeList(state.range(0) != 0);
     QImage target(kW, kH, QImage::Format_ARGB32_Premultiplied);
     int page = 0;
     for (auto _ : state) {
@@ -103,7 +111,8 @@ void BM_ListPagePaint(benchmark::State& state)
         m->PaintContent(p, QPointF(0, 0), 1, 1);
     }
 }
-BENCHMARK(BM_ListPagePaint)->Unit(benchmark::kMicrosecond);
+// Argument 1: text rows only (the view's work); 0: with the number column and the lines.
+BENCHMARK(BM_ListPagePaint)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_ListViewPagePaintPeer(benchmark::State& state)
 {
