@@ -183,13 +183,29 @@ struct Sqlite {
     }
 };
 
-Sqlite makeSqlite(bool onDisk)
+// The fast set-up of a file database: the file mapped (as the table engine maps a table it
+// reads) and a page cache that holds all of it, so no query reads a page through pread.
+void fastSetup(Sqlite& s)
+{
+    s.exec("PRAGMA mmap_size=1073741824");
+    s.exec("PRAGMA cache_size=-1048576");
+}
+
+// `utf16`: the database keeps its texts as UTF-16, so the Vietnamese collation (which compares
+// UTF-16, as the table engine's index does) is handed the stored text without a conversion
+// per comparison. The seek and scan peers stay UTF-8, where SQLite's NOCASE works natively.
+Sqlite makeSqlite(bool onDisk, bool utf16 = false)
 {
     Sqlite s;
-    const QByteArray name = onDisk ? QFile::encodeName(workDir().filePath("dict.sqlite")) : QByteArray(":memory:");
+    const QByteArray name = onDisk ? QFile::encodeName(workDir().filePath(utf16 ? "dict16.sqlite" : "dict.sqlite"))
+                                   : QByteArray(":memory:");
     if (onDisk)
         QFile::remove(QString::fromLocal8Bit(name));
     sqlite3_open(name.constData(), &s.db);
+    if (utf16)
+        s.exec("PRAGMA encoding='UTF-16le'");
+    if (onDisk)
+        fastSetup(s);
     sqlite3_create_collation(s.db, "VIET", SQLITE_UTF16, nullptr, vietCollation);
     s.exec("PRAGMA synchronous=NORMAL");
     s.exec("CREATE TABLE words(id INTEGER PRIMARY KEY, word TEXT COLLATE NOCASE, meaning TEXT)");
@@ -199,7 +215,10 @@ Sqlite makeSqlite(bool onDisk)
     for (const Entry& e : dictionary()) {
         const QByteArray m = e.meaning.toUtf8();
         sqlite3_bind_text(ins, 1, e.word.data(), int(e.word.size()), SQLITE_STATIC);
-        sqlite3_bind_text(ins, 2, m.constData(), int(m.size()), SQLITE_TRANSIENT);
+        if (utf16)
+            sqlite3_bind_text16(ins, 2, e.meaning.utf16(), int(e.meaning.size() * 2), SQLITE_STATIC);
+        else
+            sqlite3_bind_text(ins, 2, m.constData(), int(m.size()), SQLITE_TRANSIENT);
         sqlite3_step(ins);
         sqlite3_reset(ins);
     }
@@ -226,6 +245,13 @@ Sqlite& sqliteDisk()
 }
 
 Sqlite& sqliteOf(int onDisk) { return onDisk ? sqliteDisk() : sqliteMem(); }
+
+Sqlite& sqlite16Of(int onDisk)
+{
+    static Sqlite mem = makeSqlite(false, true);
+    static Sqlite disk = makeSqlite(true, true);
+    return onDisk ? disk : mem;
+}
 
 // ---- exact seek ----
 
@@ -336,7 +362,10 @@ void BM_Scan_Sqlite(benchmark::State& state)
     for (auto _ : state) {
         std::size_t bytes = 0;
         while (sqlite3_step(s.scan) == SQLITE_ROW) {
-            bytes += std::size_t(sqlite3_column_bytes(s.scan, 0));
+            // The word as the table engine's field read gives it: its bytes in a QByteArray.
+            const QByteArray w(reinterpret_cast<const char*>(sqlite3_column_text(s.scan, 0)),
+                               sqlite3_column_bytes(s.scan, 0));
+            bytes += std::size_t(w.size());
             ++rows;
         }
         sqlite3_reset(s.scan);
@@ -363,8 +392,8 @@ void BM_BuildViet_Odf(benchmark::State& state)
 
 void BM_BuildViet_Sqlite(benchmark::State& state)
 {
-    Sqlite& s = sqliteOf(int(state.range(0)));
     const bool viet = state.range(1) != 0;
+    Sqlite& s = viet ? sqlite16Of(int(state.range(0))) : sqliteOf(int(state.range(0)));
     for (auto _ : state) {
         s.exec(viet ? "CREATE INDEX words_meaning ON words(meaning COLLATE VIET)"
                     : "CREATE INDEX words_meaning ON words(meaning)");
