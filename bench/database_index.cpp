@@ -294,6 +294,82 @@ void BM_Seek_Sqlite(benchmark::State& state)
         state.SkipWithError("a seek missed");
 }
 
+// ---- exact seeks on UTF-16 keys: case-insensitive, and in Vietnamese order ----
+// The same file indexed on MEANING; a random meaning is sought and the word of the first
+// equal record read. The peer is the UTF-16 database with an index on the meaning in the
+// same order (binary for the plain key, the VIET collation for the Vietnamese one).
+
+TODFFile& meaningTable(bool viet)
+{
+    static std::unique_ptr<TODFFile> tables[2];
+    auto& t = tables[viet ? 1 : 0];
+    if (!t) {
+        odf();
+        t = std::make_unique<TODFFile>(odf().path, kOdfReadOnly);
+        const QString idx = workDir().filePath(viet ? "meaning-viet.idx" : "meaning-wide.idx");
+        if (t->IndexOn("MEANING", idx, viet ? idxo_Advanced : idxo_CaseSensitive) != 0) {
+            std::fprintf(stderr, "cannot build the meaning index\n");
+            std::abort();
+        }
+        t->SetIndex(idx, true);
+    }
+    return *t;
+}
+
+void BM_SeekWide_Odf(benchmark::State& state)
+{
+    const bool viet = state.range(0) != 0;
+    TODFFile& t = meaningTable(viet);
+    const TStructItem* word = t.GetStructOfName("WORD");
+    const auto& d = dictionary();
+    const auto& p = picks();
+    std::size_t i = 0, misses = 0;
+    for (auto _ : state) {
+        const QString& m = d[std::size_t(p[i++ & 4095])].meaning;
+        misses += t.SeekWide(m) <= 0;
+        QByteArray w = word->fs();
+        benchmark::DoNotOptimize(w);
+    }
+    if (misses)
+        state.SkipWithError("a seek missed");
+}
+
+void BM_SeekWide_Sqlite(benchmark::State& state)
+{
+    const bool viet = state.range(0) != 0;
+    Sqlite& s = sqlite16Of(1);
+    static bool indexed[2] = {false, false};
+    if (!indexed[viet ? 1 : 0]) {
+        s.exec(viet ? "CREATE INDEX words_meaning_viet ON words(meaning COLLATE VIET)"
+                    : "CREATE INDEX words_meaning_bin ON words(meaning)");
+        indexed[viet ? 1 : 0] = true;
+    }
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(s.db,
+                       viet ? "SELECT word FROM words WHERE meaning = ?1 COLLATE VIET LIMIT 1"
+                            : "SELECT word FROM words WHERE meaning = ?1 LIMIT 1",
+                       -1, &q, nullptr);
+    const auto& d = dictionary();
+    const auto& p = picks();
+    std::size_t i = 0, misses = 0;
+    for (auto _ : state) {
+        const QString& m = d[std::size_t(p[i++ & 4095])].meaning;
+        sqlite3_bind_text16(q, 1, m.utf16(), int(m.size() * 2), SQLITE_STATIC);
+        if (sqlite3_step(q) == SQLITE_ROW) {
+            // The word as this database keeps it (UTF-16), copied out as the table's is.
+            const QString w = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(q, 0)),
+                                                 sqlite3_column_bytes16(q, 0) / 2);
+            benchmark::DoNotOptimize(w);
+        } else {
+            ++misses;
+        }
+        sqlite3_reset(q);
+    }
+    sqlite3_finalize(q);
+    if (misses)
+        state.SkipWithError("a seek missed");
+}
+
 // ---- near seek and the next 50 records ----
 
 void BM_Near50_Odf(benchmark::State& state)
@@ -458,6 +534,8 @@ void BM_SortMeanings_QCollatorVi(benchmark::State& state)
 
 BENCHMARK(BM_Seek_Odf);
 BENCHMARK(BM_Seek_Sqlite)->ArgName("disk")->Arg(0)->Arg(1);
+BENCHMARK(BM_SeekWide_Odf)->ArgName("viet")->Arg(0)->Arg(1);
+BENCHMARK(BM_SeekWide_Sqlite)->ArgName("viet")->Arg(0)->Arg(1);
 BENCHMARK(BM_Near50_Odf);
 BENCHMARK(BM_Near50_Sqlite)->ArgName("disk")->Arg(0)->Arg(1);
 BENCHMARK(BM_Scan_Odf)->Unit(benchmark::kMillisecond);
