@@ -375,6 +375,212 @@ void BM_RelationMove_Sqlite(benchmark::State& state)
     perRecord(state, kMoves);
 }
 
+// ---- archives: opening one and seeking in its stored key order ----
+// The archive is made from the fixture's table with its word index active; the peer of a
+// seek in it is the same seek in the table through its index.
+
+QString archiveOf(int n)
+{
+    static std::map<int, QString> made;
+    auto it = made.find(n);
+    if (it != made.end())
+        return it->second;
+    const Fixture& f = fixture(n);
+    const QString path = fileFor("words", n, "oda");
+    TODFFile t(f.table, kOdfReadOnly);
+    check(t.SetIndex(f.index, true) && t.CreateArchive(path), "archive");
+    return made.emplace(n, path).first->second;
+}
+
+void BM_ArchiveOpenSeek(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const QString path = archiveOf(n);
+    const std::string& last = words(n).back();
+    for (auto _ : state) {
+        TODFFile a(path, kOdfReadOnly);
+        if (!a.Archived() || a.SeekAnsi(QByteArrayView(last.data(), qsizetype(last.size()))) <= 0)
+            state.SkipWithError("archive open or seek failed");
+    }
+}
+
+template <bool archived>
+void seekWords(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const Fixture& f = fixture(n);
+    std::unique_ptr<TODFFile> t;
+    if (archived) {
+        t = std::make_unique<TODFFile>(archiveOf(n), kOdfReadOnly);
+    } else {
+        t = std::make_unique<TODFFile>(f.table, kOdfReadOnly);
+        check(t->SetIndex(f.index, true), "index");
+    }
+    const auto& w = words(n);
+    const auto positions = editPositions(n);
+    std::size_t i = 0, misses = 0;
+    for (auto _ : state) {
+        const std::string& word = w[positions[i++ % positions.size()] - 1];
+        misses += t->SeekAnsi(QByteArrayView(word.data(), qsizetype(word.size()))) <= 0;
+    }
+    if (misses)
+        state.SkipWithError("a seek missed");
+}
+
+void BM_ArchiveSeek(benchmark::State& state) { seekWords<true>(state); }
+void BM_TableSeek(benchmark::State& state) { seekWords<false>(state); }
+
+// ---- memos: chained blocks, inflated on reading ----
+// n records with a memo each, 8 KB of text compressed with zlib (as the compressed text kinds
+// keep it), of which the odd records' are read. "chained": those were written after their
+// 1 KB memos were freed, so each lies in a chain of freed blocks; "whole": written into an
+// empty memo file, one block each.
+// The peer keeps the same compressed bytes as a blob column and inflates them the same way.
+
+QByteArray memoText(int i)
+{
+    // Words drawn at random, so that the text compresses about as a lesson's text does
+    // (to a third or so) and its compressed form spans several 1 KB blocks.
+    static const char* const kWords[] = {
+        "hoc", "tieng", "Anh", "moi", "ngay", "doc", "to", "viet", "lai", "cau", "bai", "tap",
+        "nghe", "noi", "tu", "vung", "ngu", "phap", "thi", "hien", "tai", "qua", "khu", "tuong",
+        "lai", "danh", "dong", "tinh", "trang", "the", "gioi", "nha", "truong", "ban", "be", "gia",
+        "dinh", "cong", "viec", "du", "lich", "an", "uong", "mua", "sam", "thoi", "tiet", "suc",
+        "khoe", "the", "thao"};
+    Lcg rng{std::uint64_t(i) + 1};
+    QByteArray text;
+    while (text.size() < 8192) {
+        text += kWords[rng.next() % std::size(kWords)];
+        text += rng.next() % 9 == 0 ? ". " : " ";
+    }
+    text.truncate(8192);
+    return qCompress(text);
+}
+
+struct MemoFixture {
+    QString table;
+    QString db;
+};
+
+const MemoFixture& memos(int n, bool chained)
+{
+    static std::map<std::pair<int, bool>, MemoFixture> made;
+    auto it = made.find({n, chained});
+    if (it != made.end())
+        return it->second;
+    MemoFixture m{fileFor(chained ? "memo-chained" : "memo-whole", n, "odf"), fileFor("memo", n, "sqlite")};
+    QFile::remove(m.table);
+    auto st = std::make_unique<TODFStructure>();
+    st->Add(ftLongInt, "ID");
+    st->Add(ftMemo, "BODY");
+    st->UpdatePosition();
+    {
+        TODFFile t(m.table, std::move(st));
+        check(t.odfState == 0, "memo table");
+        for (int i = 0; i < n; ++i) {
+            check(t.AppendBlank(), "memo append");
+            t.setFl("ID", i);
+            if (chained)
+                check(t.SaveToMemo("BODY", QByteArray(1024, char('a' + i % 26)), mkData) == 0, "small memo");
+        }
+        if (chained) {
+            // Free the memos of the odd records (each freed block lies between two in use),
+            // then write the odd records' real memos into those 1 KB blocks.
+            for (std::uint32_t r = 1; r <= std::uint32_t(n); r += 2) {
+                t.Go(r);
+                check(t.DeleteMemo("BODY"), "memo delete");
+            }
+        }
+        for (std::uint32_t r = 1; r <= std::uint32_t(n); r += 2) {
+            t.Go(r);
+            check(t.SaveToMemo("BODY", memoText(int(r)), mkData) == 0, "memo");
+        }
+        for (std::uint32_t r = 2; r <= std::uint32_t(n); r += 2) {
+            t.Go(r);
+            check(t.SaveToMemo("BODY", memoText(int(r)), mkData) == 0, "memo");
+        }
+        check(t.Flush(), "memo flush");
+    }
+    if (!QFile::exists(m.db)) {
+        sqlite3* db = openSqlite(m.db);
+        exec(db, "CREATE TABLE m(id INTEGER, body BLOB)");
+        exec(db, "BEGIN");
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO m VALUES(?1, ?2)", -1, &ins, nullptr);
+        for (int r = 1; r <= n; ++r) {
+            const QByteArray body = memoText(r);
+            sqlite3_bind_int(ins, 1, r);
+            sqlite3_bind_blob(ins, 2, body.constData(), int(body.size()), SQLITE_TRANSIENT);
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(ins);
+        exec(db, "COMMIT");
+        sqlite3_close(db);
+    }
+    return made.emplace(std::make_pair(n, chained), m).first->second;
+}
+
+void BM_MemoRead_Odf(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const bool chained = state.range(1) != 0;
+    TODFFile t(memos(n, chained).table, kOdfReadOnly);
+    Lcg rng{3};
+    // The odd records: their memos are the chained ones.
+    t.Go(1);
+    if (chained == t.IsMemoContiguous("BODY"))
+        state.SkipWithError(chained ? "the memos were meant to be chained" : "the memos were meant to be whole");
+    for (auto _ : state) {
+        t.Go(1 + 2 * (rng.next() % std::uint32_t(n / 2)));
+        const QByteArray text = qUncompress(t.ReadFromMemo("BODY").value_or(QByteArray()));
+        if (text.size() != 8192)
+            state.SkipWithError("memo not read");
+        benchmark::DoNotOptimize(text.constData());
+    }
+}
+
+void BM_MemoRead_Sqlite(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    sqlite3* db = openSqlite(memos(n, false).db);
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT body FROM m WHERE rowid=?1", -1, &q, nullptr);
+    Lcg rng{3};
+    for (auto _ : state) {
+        sqlite3_bind_int(q, 1, int(1 + 2 * (rng.next() % std::uint32_t(n / 2))));
+        QByteArray text;
+        if (sqlite3_step(q) == SQLITE_ROW)
+            text = qUncompress(static_cast<const uchar*>(sqlite3_column_blob(q, 0)), sqlite3_column_bytes(q, 0));
+        sqlite3_reset(q);
+        if (text.size() != 8192)
+            state.SkipWithError("blob not read");
+        benchmark::DoNotOptimize(text.constData());
+    }
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+}
+
+// Replacing one memo of a table whose memo file has freed blocks: the writer looks for free
+// space from the start of the memo file, so the cost is measured at several sizes.
+void BM_MemoReplace_Odf(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const MemoFixture& m = memos(n, true);
+    const QString path = fileFor("memo-replace", n, "odf");
+    const QString memoPath = fileFor("memo-replace", n, "odm");
+    QFile::remove(path);
+    QFile::remove(memoPath);
+    check(QFile::copy(m.table, path) && QFile::copy(QString(m.table).replace(".odf", ".odm"), memoPath), "memo copy");
+    TODFFile t(path, kOdfReadWrite);
+    Lcg rng{11};
+    for (auto _ : state) {
+        t.Go(1 + rng.next() % std::uint32_t(n));
+        if (t.SaveToMemo("BODY", memoText(7), mkData) != 0)
+            state.SkipWithError("memo not replaced");
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_Append_Odf)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -387,3 +593,9 @@ BENCHMARK(BM_BuildIndex_Odf)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchm
 BENCHMARK(BM_BuildIndex_Sqlite)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RelationMove_Odf)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RelationMove_Sqlite)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveOpenSeek)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ArchiveSeek)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_TableSeek)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_MemoRead_Odf)->ArgNames({"n", "chained"})->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemoRead_Sqlite)->ArgName("n")->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemoReplace_Odf)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
