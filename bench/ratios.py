@@ -9,7 +9,7 @@ median of those ratios is given with its interquartile range.
   bench/ratios.py build-bench/bench/bench_formula --repetitions 20 \
       BM_FormulaNumeric:BM_MuparserNumeric BM_FormulaFilterOverTable:BM_SqliteFilterOverTable
 
-A name without ":" is listed with its median and spread alone. Extra arguments after "--"
+A name that is not a pair is listed with its median and spread alone. Extra arguments after "--"
 go to the program (a filter, a minimum time).
 """
 import argparse
@@ -54,9 +54,15 @@ def main():
     print("| case | median | spread (IQR / median) | peer | median | spread | ratio | ratio IQR |")
     print("|---|---|---|---|---|---|---|---|")
     for name in args.names:
-        ours, _, peer = name.partition(":")
-        if ours not in runs or (peer and peer not in runs):
-            sys.exit(f"no runs of {ours if ours not in runs else peer}; known: {', '.join(runs)}")
+        # Names may hold ":" themselves ("BM_X/disk:1"): split where both sides are known.
+        ours, peer = name, ""
+        if name not in runs:
+            for i, ch in enumerate(name):
+                if ch == ":" and name[:i] in runs and name[i + 1:] in runs:
+                    ours, peer = name[:i], name[i + 1:]
+                    break
+        if ours not in runs:
+            sys.exit(f"no runs for {name}; known: {', '.join(runs)}")
         a = runs[ours]
         qa = quartiles(list(a.values()))
         row = f"| {ours} | {fmt_time(qa[1])} | {100 * (qa[2] - qa[0]) / qa[1]:.0f} % |"
