@@ -19,7 +19,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -205,19 +204,29 @@ void BM_QImageJpegReadDraw(benchmark::State& state)
 
 // ---- bitmap fonts: loading the packages and the first tinted draw ----
 
+// The shipped packages registered with `manager`, and the 12-pixel font tinted dark blue;
+// null (the benchmark skipped) when the fonts were not built.
+TDibFont* loadFont(TDibFontManager& manager, benchmark::State& state)
+{
+    manager.AutoRegisterPackages(QStringLiteral(LUMORA_FONT_DIR));
+    TDibFont* font = manager.CreateFont(QStringLiteral("Segoe UI"), 12, false, false);
+    if (!font) {
+        state.SkipWithError("no bitmap font: build the lumora_fonts target");
+        return nullptr;
+    }
+    font->SetFontColor(RGB(20, 20, 120));
+    return font;
+}
+
 void BM_FontLoadAndColdDraw(benchmark::State& state)
 {
     const QString line = QString::fromUtf16(u"Học tiếng Anh vui");
     QImage target = MakeBitmap(256, 32);
     for (auto _ : state) {
         TDibFontManager manager;
-        manager.AutoRegisterPackages(QStringLiteral(LUMORA_FONT_DIR));
-        TDibFont* font = manager.CreateFont(QStringLiteral("Segoe UI"), 12, false, false);
-        if (!font) {
-            state.SkipWithError("no bitmap font: build the lumora_fonts target");
+        TDibFont* font = loadFont(manager, state);
+        if (!font)
             break;
-        }
-        font->SetFontColor(RGB(20, 20, 120));
         TPainterCanvas canvas(&target);
         canvas.BeginScene();
         benchmark::DoNotOptimize(font->WriteText(line, &canvas, 4, 4));
@@ -233,13 +242,9 @@ void BM_FontWarmDraw(benchmark::State& state)
     const QString line = QString::fromUtf16(u"Học tiếng Anh vui");
     QImage target = MakeBitmap(256, 32);
     TDibFontManager manager;
-    manager.AutoRegisterPackages(QStringLiteral(LUMORA_FONT_DIR));
-    TDibFont* font = manager.CreateFont(QStringLiteral("Segoe UI"), 12, false, false);
-    if (!font) {
-        state.SkipWithError("no bitmap font: build the lumora_fonts target");
+    TDibFont* font = loadFont(manager, state);
+    if (!font)
         return;
-    }
-    font->SetFontColor(RGB(20, 20, 120));
     TPainterCanvas canvas(&target);
     canvas.BeginScene();
     for (auto _ : state)
@@ -258,14 +263,3 @@ BENCHMARK(BM_TiledPictureReadDraw)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchm
 BENCHMARK(BM_QImageJpegReadDraw)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FontLoadAndColdDraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FontWarmDraw)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
