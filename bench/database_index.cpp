@@ -450,6 +450,48 @@ void BM_Scan_Sqlite(benchmark::State& state)
     state.SetItemsProcessed(rows);
 }
 
+// The whole record: both fields read. The peer is the UTF-16 file database, where both
+// texts come out as stored (UTF-16, as the table keeps MEANING), each copied into a QString.
+void BM_ScanBoth_Odf(benchmark::State& state)
+{
+    TODFFile& t = *odf().plain;
+    const TStructItem* word = t.GetStructOfName("WORD");
+    const TStructItem* meaning = t.GetStructOfName("MEANING");
+    const std::uint32_t count = t.Reccount();
+    for (auto _ : state) {
+        std::size_t units = 0;
+        for (std::uint32_t k = 1; k <= count; ++k) {
+            t.Go(k);
+            units += std::size_t(word->fs().size() + meaning->fu().size());
+        }
+        benchmark::DoNotOptimize(units);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void BM_ScanBoth_Sqlite(benchmark::State& state)
+{
+    Sqlite& s = sqlite16Of(1);
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(s.db, "SELECT word, meaning FROM words", -1, &q, nullptr);
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        std::size_t units = 0;
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            const QString w = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(q, 0)),
+                                                 sqlite3_column_bytes16(q, 0) / 2);
+            const QString m = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(q, 1)),
+                                                 sqlite3_column_bytes16(q, 1) / 2);
+            units += std::size_t(w.size() + m.size());
+            ++rows;
+        }
+        sqlite3_reset(q);
+        benchmark::DoNotOptimize(units);
+    }
+    sqlite3_finalize(q);
+    state.SetItemsProcessed(rows);
+}
+
 // ---- building the Vietnamese-order index ----
 
 void BM_BuildViet_Odf(benchmark::State& state)
@@ -540,6 +582,8 @@ BENCHMARK(BM_Near50_Odf);
 BENCHMARK(BM_Near50_Sqlite)->ArgName("disk")->Arg(0)->Arg(1);
 BENCHMARK(BM_Scan_Odf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scan_Sqlite)->ArgName("disk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanBoth_Odf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanBoth_Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildViet_Odf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildViet_Sqlite)->ArgNames({"disk", "viet"})->Args({0, 1})->Args({1, 1})->Args({0, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateVietIndex)->Unit(benchmark::kMillisecond);
