@@ -94,6 +94,12 @@ inline std::unique_ptr<TEQSquareRoot> rootOfFractionWithScript()
     return root;
 }
 
+// One element of each of the 25 kinds with fields off their defaults, in the order of
+// every_kind.cpp (text, bar, angle, frame, subscript, symbol, arrow, sign, mixed number,
+// arrow, arrow with bar, bracket, root, sum, integral, repeated integral, fence, absolute
+// value, evaluation bar, operator word, vector, value marks, angle, arc, superscript).
+std::unique_ptr<TEquation> EveryKind();
+
 // The glyph table of the build (set up once for every test).
 void UseBuildSymbolTable();
 

@@ -1,0 +1,226 @@
+// Layout: rectangles, widths and extents above the baseline worked out from the layout rules
+// (text boxes from the canvas's own measures at each size, glyph boxes from the glyph table's
+// design units) and compared with what the rows compute, on canvases of scale 1 and 2.
+#include "equation_fixtures.h"
+
+#include "equation/symbols.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace lumora::equation::test {
+namespace {
+
+constexpr double kEps = 1e-3;
+
+// The canvas's measures at one font size: baseline and line height in local units.
+struct Measure {
+    TDibCanvas& c;
+    double b = 0, h = 0;
+    float size;
+    Measure(TDibCanvas& canvas, float pointSize) : c(canvas), size(pointSize)
+    {
+        c.SetFontSize(size);
+        b = c.BaselineLocal();
+        h = c.TextHeight();
+    }
+    double w(const QString& s)
+    {
+        c.SetFontSize(size);
+        return c.TextWidth(s);
+    }
+};
+
+void expectRect(const QRectF& got, const QRectF& want, const char* what)
+{
+    EXPECT_NEAR(got.left(), want.left(), kEps) << what;
+    EXPECT_NEAR(got.top(), want.top(), kEps) << what;
+    EXPECT_NEAR(got.right(), want.right(), kEps) << what;
+    EXPECT_NEAR(got.bottom(), want.bottom(), kEps) << what;
+}
+
+class EquationLayout : public ::testing::TestWithParam<float> {
+protected:
+    void SetUp() override
+    {
+        c.SetCanvasSize(400, 200);
+        c.SetScaleFactor(GetParam());
+    }
+    // Sizes the row as every owner does, places it and lays it out.
+    void layout(TEquation& row, QPointF base, float size = 12)
+    {
+        row.SetFontSize(size);
+        row.UpdateSpacing(8);
+        row.SetBasePoint(base);
+        row.Invalidate(&c);
+    }
+    TDibCanvas c;
+};
+
+TEST_P(EquationLayout, EmptyRowsAndTextElements)
+{
+    Measure m(c, 12);
+    TEquation empty;
+    layout(empty, {10, 40});
+    expectRect(empty.Region(), QRectF(10, 40 - m.b, 16, m.h), "empty row");
+    EXPECT_NEAR(empty.Width(), 16, kEps);
+
+    struct Case { const char* what; QString text; double width; bool region; };
+    const Case cases[] = {
+        {"text", QStringLiteral("x+1"), m.w(QStringLiteral("x+1")), false},
+        {"empty text: twice the spacing", QString(), 16, true},
+        {"blank text: twice the spacing", QStringLiteral("  "), 16, true},
+        {"spaces around letters are measured", QStringLiteral(" a "), m.w(QStringLiteral(" a ")), false},
+    };
+    for (const Case& k : cases) {
+        TEquation row;
+        row.Add(text(k.text));
+        layout(row, {10, 40});
+        const QRectF want(10, 40 - m.b, k.width, m.h);
+        expectRect(row.Items(0)->Rect(), want, k.what);
+        expectRect(row.Region(), want, k.what);
+        EXPECT_NEAR(row.AboveHeight(), m.b, kEps) << k.what;
+        int regions = 0;
+        row.SetDrawRegionEvent([&](TEquationItem*, const QRectF&) { ++regions; });
+        row.Draw(&c);
+        EXPECT_EQ(regions, k.region ? 1 : 0) << k.what;
+    }
+}
+
+TEST_P(EquationLayout, ScriptsSitOnBaselinesRaisedAndLoweredByTheCanvasBaseline)
+{
+    Measure m12(c, 12);
+    Measure m8(c, 8);
+    TEquation row;
+    row.Add(text(QStringLiteral("a")));
+    auto sup = std::make_unique<TEQSimpleSuperscript>();
+    sup->Add(text(QStringLiteral("2")));
+    row.Add(std::move(sup));
+    auto sub = std::make_unique<TEQSimpleSubscript>();
+    sub->Add(text(QStringLiteral("n")));
+    row.Add(std::move(sub));
+    layout(row, {5, 50});
+
+    const double wa = m12.w(QStringLiteral("a")), w2 = m8.w(QStringLiteral("2")), wn = m8.w(QStringLiteral("n"));
+    expectRect(row.Items(1)->Rect(), QRectF(5 + wa, 50 - m12.b / 2 - m8.b, w2, m8.h), "superscript at 8 points");
+    expectRect(row.Items(2)->Rect(), QRectF(5 + wa + w2, 50 + m12.b / 3 - m8.b, wn, m8.h), "subscript at 8 points");
+    EXPECT_FLOAT_EQ(row.Items(1)->Items(0)->FontSize(), 8);
+    EXPECT_NEAR(row.Width(), wa + w2 + wn, kEps);
+    EXPECT_NEAR(row.AboveHeight(), std::max(m12.b, m12.b / 2 + m8.b), kEps);
+    EXPECT_NEAR(row.BelowHeight(), std::max(m12.h - m12.b, m12.b / 3 - m8.b + m8.h), kEps);
+}
+
+// The stored forms' sample: the root of (1 over x) followed by a raised 2.
+TEST_P(EquationLayout, FractionInsideARootWithAScript)
+{
+    const float k = GetParam();
+    Measure m12(c, 12);
+    Measure m8(c, 8);
+    TEquation row;
+    row.Add(rootOfFractionWithScript());
+    const double X = 10, Y = 60;
+    layout(row, {X, Y});
+
+    // The radical is glyph 136 at 12 x k points, in local units.
+    const double sw = PathBounds(CreateSymbolPath(136, 12 * k)).width() / k;
+    const double n1 = m12.w(QStringLiteral("1")), nx = m12.w(QStringLiteral("x"));
+    const double W = std::max(n1, nx);
+    const double axis = Y - m12.b / 3; // line width 1 at 12 points
+    const auto* root = row.Items(0);
+    const auto* frac = root->Items(0)->Items(0);
+    const QRectF fracRect(X + sw, axis - m12.h - 1, 8 + W, 2 * m12.h + 2);
+    expectRect(frac->Rect(), fracRect, "fraction");
+    expectRect(frac->Items(0)->Items(0)->Rect(), QRectF(X + sw + (W - n1) / 2, axis - 1 - m12.h, n1, m12.h), "numerator");
+    expectRect(frac->Items(1)->Items(0)->Rect(), QRectF(X + sw + (W - nx) / 2, axis + 1, nx, m12.h), "denominator");
+    EXPECT_NEAR(frac->Items(0)->BoundsRect().left(), fracRect.left(), kEps);
+    EXPECT_NEAR(frac->Items(0)->BoundsRect().right(), fracRect.right(), kEps);
+
+    const double w2 = m8.w(QStringLiteral("2"));
+    const QRectF supRect(fracRect.right(), Y - m12.b / 2 - m8.b, w2, m8.h);
+    expectRect(root->Items(0)->Items(1)->Rect(), supRect, "superscript");
+
+    const QRectF radicand = fracRect.united(supRect);
+    expectRect(root->Rect(), QRectF(QPointF(X, radicand.top()), QPointF(radicand.right() + 8, radicand.bottom())), "root");
+    EXPECT_NEAR(row.Width(), sw + 8 + W + w2 + 8, kEps);
+    EXPECT_NEAR(row.AboveHeight(), std::max(m12.b / 3 + m12.h + 1, m12.b / 2 + m8.b), kEps);
+    EXPECT_NEAR(row.Height(), radicand.height(), kEps);
+}
+
+TEST_P(EquationLayout, SymbolsFramesAndArrows)
+{
+    const float k = GetParam();
+    Measure m(c, 12);
+    // Glyph 40 (character 97): its record holds Height 245 and Baseline 201 design units,
+    // 0.08 pixels each at 12 points, so 19.6 and 16.08 high whatever the canvas scale.
+    TEquation sym;
+    auto alpha = std::make_unique<TEQSymbolChar>();
+    alpha->SetCharCode(97);
+    sym.Add(std::move(alpha));
+    TEquation none;
+    none.Add(std::make_unique<TEQSymbolChar>());
+    layout(sym, {20, 50});
+    layout(none, {20, 50});
+    const double gw = PathBounds(CreateSymbolPath(40, 12 * k)).width() / k;
+    expectRect(sym.Items(0)->Rect(), QRectF(20, 50 - 16.08, gw + 8, 19.6), "symbol");
+    expectRect(none.Items(0)->Rect(), QRectF(20, 50 - m.b, 8, m.h), "symbol without a glyph");
+
+    // A framed row of style 1 around a wide text: a square a space wider than the text on
+    // each side, centred on the text, corners rounded to whole units, then the spacing.
+    TEquation framed;
+    auto frame = std::make_unique<TEQSimpleRect>();
+    frame->SetStyle(1);
+    frame->Add(text(QStringLiteral("abcdefgh")));
+    framed.Add(std::move(frame));
+    layout(framed, {20, 50});
+    const double a = m.w(QStringLiteral(" "));
+    const double s = m.w(QStringLiteral("abcdefgh")) + 2 * a;
+    ASSERT_GT(s, m.h + 2 * a);
+    const double top = 50 - m.b - a + (m.h + 2 * a - s) / 2;
+    expectRect(framed.Items(0)->Rect(),
+               QRectF(QPointF(20, std::nearbyint(top)), QPointF(std::nearbyint(20 + s) + 8, std::nearbyint(top + s))),
+               "square frame");
+
+    // An arrow: three head widths longer than its wider text row (rows at 9 points; the
+    // empty row below is the 16-wide placeholder), spanning both rows.
+    TEquation arrowRow;
+    auto arrow = std::make_unique<TEQArrow>();
+    arrow->AddNumerator(text(QStringLiteral("t")));
+    arrowRow.Add(std::move(arrow));
+    layout(arrowRow, {20, 80});
+    c.SetFontSize(12);
+    const double head = PathBounds(CreateArrowHeadPath(&c)).width() / k;
+    Measure m9(c, 9);
+    const double M = std::max(m9.w(QStringLiteral("t")), 16.0);
+    const double L = (head > M ? 32 : M) + 3 * head;
+    const TEquationItem* e = arrowRow.Items(0);
+    EXPECT_NEAR(e->Width(), L + 8, kEps);
+    EXPECT_NEAR(e->Rect().top(), e->Items(0)->Region().top(), kEps);
+    EXPECT_NEAR(e->Rect().bottom(), e->Items(1)->Region().bottom(), kEps);
+    EXPECT_NEAR(e->Items(0)->Items(0)->Rect().left(), 20 + (L - m9.w(QStringLiteral("t"))) / 2, kEps) << "text centred";
+}
+
+TEST_P(EquationLayout, RowOfEveryKindAbutsAndSpansItsElements)
+{
+    auto row = EveryKind();
+    layout(*row, {0, 100});
+    double x = 0, top = 1e9, bottom = -1e9;
+    for (int i = 0; i < row->Count(); ++i) {
+        const TEquationItem* e = row->Items(i);
+        EXPECT_NEAR(e->BasePoint().x(), x, kEps) << "kind " << e->ItemStyle();
+        EXPECT_NEAR(e->BasePoint().y(), 100, kEps) << "kind " << e->ItemStyle();
+        EXPECT_GT(e->Width(), 0) << "kind " << e->ItemStyle();
+        EXPECT_GT(e->Height(), 0) << "kind " << e->ItemStyle();
+        x += e->Width();
+        top = std::min(top, e->Rect().top());
+        bottom = std::max(bottom, e->Rect().bottom());
+    }
+    EXPECT_NEAR(row->Width(), x, kEps);
+    EXPECT_NEAR(row->AboveHeight(), 100 - top, kEps);
+    EXPECT_NEAR(row->BelowHeight(), bottom - 100, kEps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, EquationLayout, ::testing::Values(1.0f, 2.0f));
+
+} // namespace
+} // namespace lumora::equation::test
