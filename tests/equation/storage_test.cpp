@@ -329,6 +329,47 @@ TEST(EquationForms, EveryKindRoundTripsThroughEveryForm)
     EXPECT_EQ(fromStream.Items(0)->Expression(), QStringLiteral("it\u2019s x\u20131"));
 }
 
+// Every element of a loaded tree links to its row and every sub-row to its element.
+void expectLinked(const TEquation& row, const char* form)
+{
+    for (int i = 0; i < row.Count(); ++i) {
+        const TEquationItem* e = row.Items(i);
+        EXPECT_EQ(e->ParentObj(), &row) << form << " kind " << e->ItemStyle();
+        for (int r = 0; r < e->Count(); ++r) {
+            EXPECT_EQ(e->Items(r)->ParentObj(), e) << form << " kind " << e->ItemStyle();
+            expectLinked(*e->Items(r), form);
+        }
+    }
+}
+
+TEST(EquationForms, EveryLoadLinksTheWholeTree)
+{
+    const auto row = EveryKind();
+    const QByteArray stream = row->StreamBytes();
+    TEquation fromStream;
+    ASSERT_TRUE(fromStream.ReadStreamBytes(asSpan(stream)));
+    expectLinked(fromStream, "stream");
+    QByteArray copy = stream;
+    QBuffer device(&copy);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    TEquation fromDevice;
+    ASSERT_TRUE(fromDevice.Read(device));
+    expectLinked(fromDevice, "device");
+    TEquation fromBlock;
+    ASSERT_TRUE(fromBlock.LoadFromBuffer(asSpan(row->SaveToBuffer({})), nullptr));
+    expectLinked(fromBlock, "block");
+    TEquation fromText;
+    int index = 0;
+    ASSERT_TRUE(fromText.ImportFrom(row->ExportText(), index));
+    expectLinked(fromText, "text");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("e.eqn"));
+    ASSERT_TRUE(row->SaveToFile(file, {}));
+    TEquation fromFile;
+    ASSERT_TRUE(fromFile.LoadFromFile(file, nullptr));
+    expectLinked(fromFile, "file");
+}
+
 TEST(EquationForms, FramedRowStyleLivesInTheBinaryFormsOnly)
 {
     TEquation row;
