@@ -200,6 +200,41 @@ TEST_P(EquationLayout, SymbolsFramesAndArrows)
     EXPECT_NEAR(e->Items(0)->Items(0)->Rect().left(), 20 + (L - m9.w(QStringLiteral("t"))) / 2, kEps) << "text centred";
 }
 
+// A mixed number: the whole number on the baseline, the fraction after it with gaps of
+// size / 20 (0.6 at 12 points) in local units whatever the scale; an empty numerator sits at
+// the bar's left end, raised by the larger gap.
+TEST_P(EquationLayout, MixedNumbers)
+{
+    Measure m(c, 12);
+    const double g = 0.6;
+    const double axis = 70 - m.b / 3;
+    const double w2 = m.w(QStringLiteral("2")), w1 = m.w(QStringLiteral("1")), w3 = m.w(QStringLiteral("3"));
+    const double W = std::max(w1, w3), v = w2 + g;
+
+    TEquation full;
+    auto mixed = std::make_unique<TEQFractionEx>();
+    mixed->AddNumber(text(QStringLiteral("2")));
+    mixed->AddNumerator(text(QStringLiteral("1")));
+    mixed->AddDenomerator(text(QStringLiteral("3")));
+    full.Add(std::move(mixed));
+    layout(full, {30, 70});
+    const TEquationItem* e = full.Items(0);
+    expectRect(e->Rect(), QRectF(QPointF(30, axis - m.h - g), QPointF(30 + 8 + W + w2 + g, axis + m.h + g)), "mixed number");
+    expectRect(e->Items(2)->Region(), QRectF(30, 70 - m.b, w2, m.h), "whole number");
+    expectRect(e->Items(0)->Region(), QRectF(30 + v + (W - w1) / 2, axis - g - m.h, w1, m.h), "numerator");
+    expectRect(e->Items(1)->Region(), QRectF(30 + v + (W - w3) / 2, axis + g, w3, m.h), "denominator");
+
+    TEquation half;
+    auto open = std::make_unique<TEQFractionEx>();
+    open->AddNumber(text(QStringLiteral("2")));
+    open->AddDenomerator(text(QStringLiteral("3")));
+    half.Add(std::move(open));
+    layout(half, {30, 70});
+    const double raise = std::max(m.h - m.b + g, m.b + g);
+    EXPECT_NEAR(half.Items(0)->Items(0)->BasePoint().x(), 30 + v, kEps);
+    EXPECT_NEAR(half.Items(0)->Items(0)->BasePoint().y(), axis - raise, kEps);
+}
+
 TEST_P(EquationLayout, RowOfEveryKindAbutsAndSpansItsElements)
 {
     auto row = EveryKind();
