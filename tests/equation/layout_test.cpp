@@ -235,6 +235,43 @@ TEST_P(EquationLayout, MixedNumbers)
     EXPECT_NEAR(half.Items(0)->Items(0)->BasePoint().y(), axis - raise, kEps);
 }
 
+// A sum with both limits: the sign (glyph 137 and a character space) centred in a column as
+// wide as the widest of sign and limits, the main row after it, the sign box grown by the
+// glyph's excess height at the top and at the bottom, the 8-point limits outside that box.
+TEST_P(EquationLayout, SumWithLimits)
+{
+    const float k = GetParam();
+    Measure m(c, 12);
+    Measure m8(c, 8);
+    TEquation row;
+    auto sum = std::make_unique<TEQTripleExpression>();
+    sum->SetCharCode(229);
+    sum->SetHasSuper(true);
+    sum->SetHasSub(true);
+    sum->AddMainExpr(text(QStringLiteral("i")));
+    sum->AddSuperExpr(text(QStringLiteral("n")));
+    sum->AddSubExpr(text(QStringLiteral("i=1")));
+    row.Add(std::move(sum));
+    const double X = 15, Y = 90;
+    layout(row, {X, Y});
+
+    const QRectF glyph = PathBounds(CreateSymbolPath(137, 12 * k));
+    const double sw = glyph.width() / k + 12.0 / 12 * 96 / 72, sh = glyph.height() / k;
+    const double u = m8.w(QStringLiteral("n")), l = m8.w(QStringLiteral("i=1"));
+    const double f = std::max({u, l, sw});
+    const double mainLeft = X + f / 2 + sw / 2, wi = m.w(QStringLiteral("i"));
+    const TEquationItem* e = row.Items(0);
+    expectRect(e->Items(0)->Region(), QRectF(mainLeft, Y - m.b, wi, m.h), "main row");
+    double top = Y - m.b, bottom = Y - m.b + m.h;
+    if (sh > m.h) {
+        top -= sh - m.h;
+        bottom += sh - m.h;
+    }
+    expectRect(e->Items(1)->Region(), QRectF(X + (f - u) / 2, top - m8.h, u, m8.h), "upper limit");
+    expectRect(e->Items(2)->Region(), QRectF(X + (f - l) / 2, bottom, l, m8.h), "lower limit");
+    expectRect(e->Rect(), QRectF(QPointF(X, top - m8.h), QPointF(mainLeft + wi + 8, bottom + m8.h)), "sum");
+}
+
 TEST_P(EquationLayout, RowOfEveryKindAbutsAndSpansItsElements)
 {
     auto row = EveryKind();
