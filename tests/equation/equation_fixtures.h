@@ -6,6 +6,7 @@
 #include "equation/equation_kinds.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <initializer_list>
@@ -99,6 +100,18 @@ inline std::unique_ptr<TEQSquareRoot> rootOfFractionWithScript()
 // arrow, arrow with bar, bracket, root, sum, integral, repeated integral, fence, absolute
 // value, evaluation bar, operator word, vector, value marks, angle, arc, superscript).
 std::unique_ptr<TEquation> EveryKind();
+
+// A white canvas of the given scale, ready to draw on.
+struct Paper {
+    TDibCanvas c;
+    Paper(int w, int h, float scale)
+    {
+        c.SetCanvasSize(w, h);
+        c.SetScaleFactor(scale);
+        c.Bitmap()->fill(Qt::white);
+    }
+    QImage& img() { return *c.Bitmap(); }
+};
 
 // The glyph table of the build (set up once for every test).
 void UseBuildSymbolTable();

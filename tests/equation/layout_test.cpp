@@ -5,9 +5,14 @@
 
 #include "equation/symbols.h"
 
+#include "support/test_output.h"
+
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumora::equation::test {
 namespace {
@@ -31,6 +36,20 @@ struct Measure {
         return c.TextWidth(s);
     }
 };
+
+// Ink at the pixel or its right neighbour (a one-unit line may straddle two columns).
+bool inkedNear(const QImage& img, int x, int y)
+{
+    for (int dx : {0, 1})
+        if (img.rect().contains(x + dx, y) && qGray(img.pixel(x + dx, y)) < 200)
+            return true;
+    return false;
+}
+
+void SaveTestOutputOnce(const QImage& img, const QString& name, float k)
+{
+    lumora::test::SaveTestOutput(img, name + QStringLiteral("_x%1").arg(int(k)));
+}
 
 void expectRect(const QRectF& got, const QRectF& want, const char* what)
 {
@@ -270,6 +289,60 @@ TEST_P(EquationLayout, SumWithLimits)
     expectRect(e->Items(1)->Region(), QRectF(X + (f - u) / 2, top - m8.h, u, m8.h), "upper limit");
     expectRect(e->Items(2)->Region(), QRectF(X + (f - l) / 2, bottom, l, m8.h), "lower limit");
     expectRect(e->Rect(), QRectF(QPointF(X, top - m8.h), QPointF(mainLeft + wi + 8, bottom + m8.h)), "sum");
+}
+
+// A fence of style 4 ("[" and ")", each reserving its own glyph's width and a character
+// space) with a raised 2 at its right; its empty lower script takes no room. An absolute value
+// of two bars a side, (line width + character space) x 2 each, bars drawn along the expression.
+TEST_P(EquationLayout, FencesAndAbsoluteValues)
+{
+    const float k = GetParam();
+    Measure m(c, 12);
+    Measure m8(c, 8);
+    const double cs = 12.0 / 12 * 96 / 72, lw = 1;
+    const double X = 10, Y = 60;
+
+    TEquation fenced;
+    auto fence = std::make_unique<TEQFence>();
+    fence->SetFenceStyle(4);
+    fence->Add(text(QStringLiteral("x")));
+    fence->AddSuper(text(QStringLiteral("2")));
+    fenced.Add(std::move(fence));
+    layout(fenced, {X, Y});
+    const double eL = PathBounds(CreateSymbolPath(142, 12 * k)).width() / k;
+    const double eR = PathBounds(CreateSymbolPath(141, 12 * k)).width() / k;
+    const double tx = m.w(QStringLiteral("x")), t2 = m8.w(QStringLiteral("2"));
+    const TEquationItem* f = fenced.Items(0);
+    expectRect(f->Items(0)->Region(), QRectF(X + eL + cs, Y - m.b, tx, m.h), "expression");
+    const double x1 = X + eL + cs + tx + cs + eR;
+    expectRect(f->Items(1)->Region(), QRectF(x1, Y - m.b - m8.b / 2, t2, m8.h), "upper script");
+    expectRect(f->Rect(), QRectF(QPointF(X, Y - m.b - m8.b / 2), QPointF(x1 + t2 + 8, Y - m.b + m.h)), "fence");
+
+    Paper p(int(200 * k), int(100 * k), k);
+    TEquation bars;
+    auto abs = std::make_unique<TEQAbsolute>();
+    abs->SetNumClass(2);
+    abs->Add(text(QStringLiteral("v")));
+    bars.Add(std::move(abs));
+    layout(bars, {X, Y});
+    const double B = (lw + cs) * 2, tv = m.w(QStringLiteral("v"));
+    const TEquationItem* a = bars.Items(0);
+    expectRect(a->Items(0)->Region(), QRectF(X + B, Y - m.b, tv, m.h), "expression");
+    expectRect(a->Rect(), QRectF(X, Y - m.b, tv + 2 * B + 8, m.h), "absolute value");
+    p.c.SetFontSize(12);
+    ASSERT_TRUE(p.c.BeginScene());
+    bars.Draw(&p.c);
+    p.c.EndScene();
+    SaveTestOutputOnce(p.img(), QStringLiteral("equation_absolute_bars"), k);
+    const QRectF M = a->Items(0)->Region();
+    for (int i = 0; i < 2; ++i) {
+        for (double x : {M.left() - B + lw / 2 + i * (lw + cs), M.right() + cs + lw / 2 + i * (lw + cs)}) {
+            const int px = int(std::floor(x * k));
+            EXPECT_TRUE(inkedNear(p.img(), px, int(M.center().y() * k))) << "bar at " << x;
+            EXPECT_TRUE(inkedNear(p.img(), px, int(M.top() * k + 1))) << "bar top at " << x;
+            EXPECT_FALSE(inkedNear(p.img(), px, int(M.top() * k - 2))) << "nothing above the bar at " << x;
+        }
+    }
 }
 
 TEST_P(EquationLayout, RowOfEveryKindAbutsAndSpansItsElements)

@@ -44,18 +44,6 @@ std::optional<QRect> inkBounds(const QImage& img, const QRect& r)
     return out;
 }
 
-// A white canvas ready to draw on.
-struct Paper {
-    TDibCanvas c;
-    Paper(int w, int h, float scale)
-    {
-        c.SetCanvasSize(w, h);
-        c.SetScaleFactor(scale);
-        c.Bitmap()->fill(Qt::white);
-    }
-    QImage& img() { return *c.Bitmap(); }
-};
-
 QRect devicePixels(const QRectF& local, float k) { return ScaleRectF(local, k).toAlignedRect(); }
 
 TEST(EquationDrawing, EveryKindInksItsRectangle)
