@@ -235,5 +235,38 @@ TEST(EquationDrawing, CanvasTextDrawsAnEmbeddedEquationOnTheBaseline)
     }
 }
 
+// An equation that does not fit after the words of a line starts the next line at the left
+// edge, and the text's height grows by that line.
+TEST(EquationDrawing, CanvasTextWrapsAnEquationThatDoesNotFit)
+{
+    TEquation eq;
+    eq.Add(text(QStringLiteral("y=")));
+    auto frac = std::make_unique<TEQFraction>();
+    frac->AddNumerator(text(QStringLiteral("a+b")));
+    frac->AddDenomerator(text(QStringLiteral("2")));
+    eq.Add(std::move(frac));
+    const QString form = eq.ExportText();
+    const base::TDibFontDrawTextOptions wrap{base::dtoWordBreak};
+
+    Paper p(200, 120, 1);
+    p.c.SetFontSize(12);
+    const double words = p.c.TextWidth(QStringLiteral("Words here "));
+    QRectF one(4, 4, 190, 110);
+    const float single = p.c.DrawFormatText(one, QStringLiteral("Words here"), base::TDibFontDrawTextOptions{base::dtoWordBreak, base::dtoCalculate});
+    ASSERT_TRUE(p.c.BeginScene());
+    QRectF rect(4, 4, words + 10, 110);
+    const float h = p.c.DrawFormatText(rect, QStringLiteral("Words here ~E") + form + QStringLiteral("~e"), wrap);
+    p.c.EndScene();
+    lumora::test::SaveTestOutput(p.img(), QStringLiteral("equation_in_canvas_text_wrapped"));
+    EXPECT_GT(h, single * 1.5);
+
+    const QRect firstLine = *inkBounds(p.img(), QRect(0, 0, 200, int(4 + single)));
+    const std::optional<QRect> below = inkBounds(p.img(), QRect(0, firstLine.bottom() + 2, 200, 120));
+    ASSERT_TRUE(below) << "the equation is drawn on the second line";
+    EXPECT_NEAR(below->left(), 4, 3) << "starting at the left edge";
+    EXPECT_LT(inkIn(p.img(), QRect(int(words) + 4, 0, 200, firstLine.bottom() + 1)), 1)
+        << "nothing of it is left on the first line";
+}
+
 } // namespace
 } // namespace lumora::equation::test
