@@ -178,18 +178,24 @@ TEST(EquationDrawing, MissingGlyphTableDrawsTheDot)
     EXPECT_FLOAT_EQ(float(row.Items(0)->Rect().height()), 19.6f);
 }
 
+// The text form of a row holding a text and a fraction after it.
+QString textBesideFraction(const QString& lead, const QString& numerator, const QString& denominator)
+{
+    TEquation eq;
+    eq.Add(text(lead));
+    auto frac = std::make_unique<TEQFraction>();
+    frac->AddNumerator(text(numerator));
+    frac->AddDenomerator(text(denominator));
+    eq.Add(std::move(frac));
+    return eq.ExportText();
+}
+
 // "~E" ... "~e" in canvas text: the equation (a capital H beside the fraction 1 over x)
 // stands on the line's baseline, so its H ends on the row where the text's H ends, and the
 // fraction bar lies a third of the canvas baseline above it.
 TEST(EquationDrawing, CanvasTextDrawsAnEmbeddedEquationOnTheBaseline)
 {
-    TEquation eq;
-    eq.Add(text(QStringLiteral("H")));
-    auto frac = std::make_unique<TEQFraction>();
-    frac->AddNumerator(text(QStringLiteral("1")));
-    frac->AddDenomerator(text(QStringLiteral("x")));
-    eq.Add(std::move(frac));
-    const QString form = eq.ExportText();
+    const QString form = textBesideFraction(QStringLiteral("H"), QStringLiteral("1"), QStringLiteral("x"));
     ASSERT_FALSE(form.contains(QLatin1Char('~')));
 
     for (float k : {1.0f, 2.0f}) {
@@ -239,13 +245,7 @@ TEST(EquationDrawing, CanvasTextDrawsAnEmbeddedEquationOnTheBaseline)
 // edge, and the text's height grows by that line.
 TEST(EquationDrawing, CanvasTextWrapsAnEquationThatDoesNotFit)
 {
-    TEquation eq;
-    eq.Add(text(QStringLiteral("y=")));
-    auto frac = std::make_unique<TEQFraction>();
-    frac->AddNumerator(text(QStringLiteral("a+b")));
-    frac->AddDenomerator(text(QStringLiteral("2")));
-    eq.Add(std::move(frac));
-    const QString form = eq.ExportText();
+    const QString form = textBesideFraction(QStringLiteral("y="), QStringLiteral("a+b"), QStringLiteral("2"));
     const base::TDibFontDrawTextOptions wrap{base::dtoWordBreak};
 
     Paper p(200, 120, 1);
