@@ -5,6 +5,7 @@
 #include "support/byte_mutator.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -483,6 +484,30 @@ TEST(EquationDamage, MutatedFormsNeverCrash)
         TEquation r;
         if (r.LoadFromBuffer(asSpan(b), nullptr))
             (void)r.SaveToBuffer({});
+    });
+    // The file form: the recorded size is set to the damaged file's own, so the damage
+    // reaches the font record and the row rather than stopping at the size check.
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("damaged.eq"));
+    ASSERT_TRUE(row->SaveToFile(name, {}));
+    QFile saved(name);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray file = saved.readAll();
+    saved.close();
+    lumora::test::runCorruption(file, 1000, [&](const QByteArray& b) {
+        QByteArray bytes = b;
+        if (bytes.size() >= 22)
+            for (int i = 0; i < 4; ++i)
+                bytes[18 + i] = char((std::uint32_t(bytes.size()) >> (8 * i)) & 0xFF);
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        TEquation r;
+        if (r.LoadFromFile(name, nullptr))
+            (void)r.StreamBytes();
+        else
+            EXPECT_LE(r.Count(), 0);
     });
     const QByteArray text = row->ExportText().toLatin1();
     lumora::test::runCorruption(text, 3000, [](const QByteArray& b) {
