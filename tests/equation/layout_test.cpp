@@ -345,6 +345,54 @@ TEST_P(EquationLayout, FencesAndAbsoluteValues)
     }
 }
 
+// A cube root: the radical starts half its width left of the 8-point index's right edge, the
+// index's bottom on the height of the glyph's first point (the tip of its tick). An evaluation
+// bar: the main row and a line width, the 8-point limits one character space further right.
+TEST_P(EquationLayout, RootIndexAndEvaluationBar)
+{
+    const float k = GetParam();
+    Measure m(c, 12);
+    Measure m8(c, 8);
+    const double X = 12, Y = 70;
+
+    TEquation rooted;
+    auto root = std::make_unique<TEQSquareRoot>();
+    root->SetStyle(1);
+    root->Add(text(QStringLiteral("x")));
+    root->AddExponent(text(QStringLiteral("3")));
+    rooted.Add(std::move(root));
+    layout(rooted, {X, Y});
+    const TPathData glyph = CreateSymbolPath(136, 12 * k);
+    const QRectF gb = PathBounds(glyph);
+    const double sw = gb.width() / k, tip = (glyph.front().Point.Y - gb.top()) / k;
+    const double t3 = m8.w(QStringLiteral("3")), tx = m.w(QStringLiteral("x"));
+    const double b = sw / 2 + t3;
+    const TEquationItem* r = rooted.Items(0);
+    expectRect(r->Items(0)->Region(), QRectF(X + b, Y - m.b, tx, m.h), "radicand");
+    const double y0 = Y - m.b + tip;
+    expectRect(r->Items(1)->Region(), QRectF(X, y0 - m8.h, t3, m8.h), "index");
+    expectRect(r->Rect(), QRectF(QPointF(X, y0 - m8.h), QPointF(X + b + tx + 8, Y - m.b + m.h)), "root");
+
+    TEquation evaluated;
+    auto bar = std::make_unique<TEQRightIntegral>();
+    bar->SetHasSuper(true);
+    bar->SetHasSub(true);
+    bar->Add(text(QStringLiteral("F(x)")));
+    bar->AddSuper(text(QStringLiteral("b")));
+    bar->AddSub(text(QStringLiteral("a")));
+    evaluated.Add(std::move(bar));
+    layout(evaluated, {X, Y});
+    const double cs = 12.0 / 12 * 96 / 72, lw = 1;
+    const double x1 = X + m.w(QStringLiteral("F(x)")) + lw + cs;
+    const TEquationItem* e = evaluated.Items(0);
+    expectRect(e->Items(1)->Region(), QRectF(x1, Y - m.b - m8.b / 2, m8.w(QStringLiteral("b")), m8.h), "upper limit");
+    expectRect(e->Items(2)->Region(), QRectF(x1, Y - m.b + m.h - m8.b / 2, m8.w(QStringLiteral("a")), m8.h), "lower limit");
+    expectRect(e->Rect(),
+               QRectF(QPointF(X, Y - m.b - m8.b / 2),
+                      QPointF(x1 + std::max(m8.w(QStringLiteral("a")), m8.w(QStringLiteral("b"))), Y - m.b + m.h - m8.b / 2 + m8.h)),
+               "evaluation bar, no spacing after it");
+}
+
 TEST_P(EquationLayout, RowOfEveryKindAbutsAndSpansItsElements)
 {
     auto row = EveryKind();
