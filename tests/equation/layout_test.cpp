@@ -393,6 +393,41 @@ TEST_P(EquationLayout, RootIndexAndEvaluationBar)
                "evaluation bar, no spacing after it");
 }
 
+// Marks over a row "AB", with heights from the glyph table at 0.08 pixels a design unit: the
+// vector's arrow (glyph 21, 60 units) raises the top by 0.65 of 4.8; two value marks (glyph 26,
+// 12 units, g = 0.96) by 3 x 2 x g - g, rounded; the angle mark (glyph 27, 40 units) by 0.65
+// of 3.2; the arc by a sixth of the canvas baseline.
+TEST_P(EquationLayout, MarksOverARow)
+{
+    Measure m(c, 12);
+    const double X = 8, Y = 50;
+    const double tab = m.w(QStringLiteral("AB")), top = Y - m.b, bottom = Y - m.b + m.h;
+    // The vector is at least as wide as an "m".
+    const double vectorRight = X + std::max(tab, m.w(QStringLiteral("m"))) + 8, right = X + tab + 8;
+    struct Case { const char* what; std::unique_ptr<TEquationItem> e; double top, right; };
+    auto vector = std::make_unique<TEQSimpleVectorEx>();
+    vector->Add(text(QStringLiteral("AB")));
+    auto marks = std::make_unique<TEQSimpleValueEx>();
+    marks->SetStyle(2);
+    marks->Add(text(QStringLiteral("AB")));
+    auto angle = std::make_unique<TEQSimpleAngleEx>();
+    angle->Add(text(QStringLiteral("AB")));
+    auto arc = std::make_unique<TEQSimpleArcEx>();
+    arc->Add(text(QStringLiteral("AB")));
+    Case cases[] = {
+        {"vector", std::move(vector), top - 60 * 0.08 * 0.65, vectorRight},
+        {"two value marks", std::move(marks), std::nearbyint(top - (3 * 2 * 0.96 - 0.96)), right},
+        {"angle mark", std::move(angle), top - 40 * 0.08 * 0.65, right},
+        {"arc", std::move(arc), top - m.b / 6, right},
+    };
+    for (Case& k : cases) {
+        TEquation row;
+        const TEquationItem* e = row.Add(std::move(k.e));
+        layout(row, {X, Y});
+        expectRect(e->Rect(), QRectF(QPointF(X, k.top), QPointF(k.right, bottom)), k.what);
+    }
+}
+
 TEST_P(EquationLayout, RowOfEveryKindAbutsAndSpansItsElements)
 {
     auto row = EveryKind();
