@@ -428,6 +428,30 @@ TEST_P(EquationLayout, MarksOverARow)
     }
 }
 
+// A horizontal bracket of style 3 under "a+b" with the label "n": the bracket (glyph 38,
+// 60 design units, 4.8 high at 12 points) right under the expression, the 8-point label
+// centred under it and raised by half the bracket's height.
+TEST_P(EquationLayout, HorizontalBracketWithLabel)
+{
+    Measure m(c, 12);
+    Measure m8(c, 8);
+    const double X = 20, Y = 40;
+    TEquation row;
+    auto br = std::make_unique<TEQHorzBracket>();
+    br->SetTextStyle(3);
+    br->AddNumerator(text(QStringLiteral("a+b")));
+    br->AddDenomerator(text(QStringLiteral("n")));
+    row.Add(std::move(br));
+    layout(row, {X, Y});
+    const double wE = m.w(QStringLiteral("a+b")), wL = m8.w(QStringLiteral("n"));
+    ASSERT_GT(wE, wL);
+    const double bracketBottom = Y - m.b + m.h + 4.8;
+    const TEquationItem* e = row.Items(0);
+    expectRect(e->Items(0)->Region(), QRectF(X, Y - m.b, wE, m.h), "expression");
+    expectRect(e->Items(1)->Region(), QRectF(X + (wE - wL) / 2, bracketBottom - 2.4, wL, m8.h), "label");
+    expectRect(e->Rect(), QRectF(QPointF(X, Y - m.b), QPointF(X + wE + 8, bracketBottom - 2.4 + m8.h)), "bracket");
+}
+
 TEST_P(EquationLayout, RowOfEveryKindAbutsAndSpansItsElements)
 {
     auto row = EveryKind();
