@@ -452,6 +452,40 @@ TEST_P(EquationLayout, HorizontalBracketWithLabel)
     expectRect(e->Rect(), QRectF(QPointF(X, Y - m.b), QPointF(X + wE + 8, bracketBottom - 2.4 + m8.h)), "bracket");
 }
 
+// An operator word with a lower limit: alignment 0 centres the limit in a column as wide as
+// the wider of word and limit, under the word, which stays at the left; alignment 2 puts the
+// limit before the word, ending one character space short of it.
+TEST_P(EquationLayout, OperatorWordLimits)
+{
+    Measure m(c, 12);
+    Measure m8(c, 8);
+    const double X = 10, Y = 50, cs = 12.0 / 12 * 96 / 72;
+    const QString limit = QStringLiteral("x\u21920");
+    const double wm = m.w(QStringLiteral("lim")), l = m8.w(limit);
+    const double mainTop = Y - m.b, mainBottom = Y - m.b + m.h;
+    for (int align : {0, 2}) {
+        TEquation row;
+        auto word = std::make_unique<TEQMinMax>();
+        word->SetAlignment(std::uint8_t(align));
+        word->SetHasSub(true);
+        word->Add(text(QStringLiteral("lim")));
+        word->AddSub(text(limit));
+        const TEquationItem* e = row.Add(std::move(word));
+        layout(row, {X, Y});
+        if (align == 0) {
+            const double W = std::max(wm, l);
+            expectRect(e->Items(0)->Region(), QRectF(X, mainTop, wm, m.h), "word, alignment 0");
+            expectRect(e->Items(2)->Region(), QRectF(X + (W - l) / 2, mainBottom, l, m8.h), "limit, alignment 0");
+            expectRect(e->Rect(), QRectF(QPointF(X, mainTop), QPointF(X + W + 8, mainBottom + m8.h)), "alignment 0");
+        } else {
+            expectRect(e->Items(0)->Region(), QRectF(X + l + cs, mainTop, wm, m.h), "word, alignment 2");
+            expectRect(e->Items(2)->Region(), QRectF(X, mainBottom - m8.b / 2, l, m8.h), "limit, alignment 2");
+            expectRect(e->Rect(), QRectF(QPointF(X, mainTop), QPointF(X + l + cs + wm + 8, mainBottom - m8.b / 2 + m8.h)),
+                       "alignment 2");
+        }
+    }
+}
+
 TEST_P(EquationLayout, RowOfEveryKindAbutsAndSpansItsElements)
 {
     auto row = EveryKind();
