@@ -254,46 +254,57 @@ TEST_P(EquationLayout, MixedNumbers)
     EXPECT_NEAR(half.Items(0)->Items(0)->BasePoint().y(), axis - raise, kEps);
 }
 
-// A sum with both limits: the sign (glyph 137 and a character space) centred in a column as
-// wide as the widest of sign and limits, the main row after it, the sign box grown by the
-// glyph's excess height at the top and at the bottom, the 8-point limits outside that box.
-TEST_P(EquationLayout, SumWithLimits)
+// A sum and an integral with both limits: the sign (glyph 137 and a character space; the
+// integral's glyph 139 built at the size + 6 points and no space) centred in a column as wide
+// as the widest of sign and limits, the main row after it, the sign box grown by the glyph's
+// excess height at the top and at the bottom, the 8-point limits outside that box.
+TEST_P(EquationLayout, OperatorsWithLimits)
 {
     const float k = GetParam();
     Measure m(c, 12);
     Measure m8(c, 8);
-    TEquation row;
-    auto sum = std::make_unique<TEQTripleExpression>();
-    sum->SetCharCode(229);
-    sum->SetHasSuper(true);
-    sum->SetHasSub(true);
-    sum->AddMainExpr(text(QStringLiteral("i")));
-    sum->AddSuperExpr(text(QStringLiteral("n")));
-    sum->AddSubExpr(text(QStringLiteral("i=1")));
-    row.Add(std::move(sum));
-    const double X = 15, Y = 90;
-    layout(row, {X, Y});
+    const struct { const char* what; int glyph; float glyphSize; double space; } cases[] = {
+        {"sum", 137, 12, 12.0 / 12 * 96 / 72},
+        {"integral", 139, 18, 0},
+    };
+    for (const auto& op : cases) {
+        TEquation row;
+        std::unique_ptr<TEQTripleExpression> e;
+        if (op.glyph == 139) {
+            auto in = std::make_unique<TEQIntegral>();
+            in->SetStyle(1);
+            e = std::move(in);
+        } else {
+            e = std::make_unique<TEQTripleExpression>();
+            e->SetCharCode(229);
+            e->SetHasSuper(true);
+            e->SetHasSub(true);
+        }
+        e->AddMainExpr(text(QStringLiteral("i")));
+        e->AddSuperExpr(text(QStringLiteral("n")));
+        e->AddSubExpr(text(QStringLiteral("i=1")));
+        row.Add(std::move(e));
+        const double X = 15, Y = 90;
+        layout(row, {X, Y});
 
-    const QRectF glyph = PathBounds(CreateSymbolPath(137, 12 * k));
-    const double sw = glyph.width() / k + 12.0 / 12 * 96 / 72, sh = glyph.height() / k;
-    const double u = m8.w(QStringLiteral("n")), l = m8.w(QStringLiteral("i=1"));
-    const double f = std::max({u, l, sw});
-    const double mainLeft = X + f / 2 + sw / 2, wi = m.w(QStringLiteral("i"));
-    const TEquationItem* e = row.Items(0);
-    expectRect(e->Items(0)->Region(), QRectF(mainLeft, Y - m.b, wi, m.h), "main row");
-    double top = Y - m.b, bottom = Y - m.b + m.h;
-    if (sh > m.h) {
-        top -= sh - m.h;
-        bottom += sh - m.h;
+        const QRectF glyph = PathBounds(CreateSymbolPath(op.glyph, op.glyphSize * k));
+        const double sw = glyph.width() / k + op.space, sh = glyph.height() / k;
+        const double u = m8.w(QStringLiteral("n")), l = m8.w(QStringLiteral("i=1"));
+        const double f = std::max({u, l, sw});
+        const double mainLeft = X + f / 2 + sw / 2, wi = m.w(QStringLiteral("i"));
+        const TEquationItem* it = row.Items(0);
+        expectRect(it->Items(0)->Region(), QRectF(mainLeft, Y - m.b, wi, m.h), op.what);
+        double top = Y - m.b, bottom = Y - m.b + m.h;
+        if (sh > m.h) {
+            top -= sh - m.h;
+            bottom += sh - m.h;
+        }
+        expectRect(it->Items(1)->Region(), QRectF(X + (f - u) / 2, top - m8.h, u, m8.h), op.what);
+        expectRect(it->Items(2)->Region(), QRectF(X + (f - l) / 2, bottom, l, m8.h), op.what);
+        expectRect(it->Rect(), QRectF(QPointF(X, top - m8.h), QPointF(mainLeft + wi + 8, bottom + m8.h)), op.what);
     }
-    expectRect(e->Items(1)->Region(), QRectF(X + (f - u) / 2, top - m8.h, u, m8.h), "upper limit");
-    expectRect(e->Items(2)->Region(), QRectF(X + (f - l) / 2, bottom, l, m8.h), "lower limit");
-    expectRect(e->Rect(), QRectF(QPointF(X, top - m8.h), QPointF(mainLeft + wi + 8, bottom + m8.h)), "sum");
 }
 
-// A fence of style 4 ("[" and ")", each reserving its own glyph's width and a character
-// space) with a raised 2 at its right; its empty lower script takes no room. An absolute value
-// of two bars a side, (line width + character space) x 2 each, bars drawn along the expression.
 TEST_P(EquationLayout, FencesAndAbsoluteValues)
 {
     const float k = GetParam();
