@@ -392,3 +392,28 @@ TEST_F(AudioTest, NoCaptureDeviceSaysSo)
     EXPECT_FALSE(ErrorText().isEmpty());
     EXPECT_EQ(RecordStart(22050, 1, 0, [](THandle, const void*, std::uint32_t) { return true; }), 0u);
 }
+
+// The silent sink on the real clock, as a headless machine runs it: a short sound ends in
+// about its own time, and the caller never waits for it.
+TEST(AudioRealTime, SilentSinkEndsASoundInRealTime)
+{
+    SetOutputMode(TOutputMode::Silent);
+    ASSERT_TRUE(Init(-1, kOutputRate, 0));
+    const QByteArray wav = makeWav(22050, 1, sine(22050, 1, 0.3));
+    const THandle h = StreamCreateMemory(wav.constData(), std::uint64_t(wav.size()), 0);
+    ASSERT_NE(h, 0u);
+    int ends = 0;
+    ChannelSetEndSync(h, [&] { ++ends; });
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(ChannelPlay(h, false));
+    // Playing returns while the sound still plays: nothing waits for it.
+    EXPECT_EQ(ChannelIsActive(h), TActive::Playing);
+    while (ends == 0 && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(ends, 1);
+    EXPECT_GE(t.elapsed(), 250);
+    EXPECT_EQ(ChannelIsActive(h), TActive::Stopped);
+    Free();
+    SetOutputMode(TOutputMode::Automatic);
+}
