@@ -22,6 +22,9 @@ bool plausibleId(const std::uint8_t* id)
     return std::all_of(id, id + 4, [](std::uint8_t c) { return c >= 0x20 && c < 0x7F; });
 }
 
+// The chunks the reader takes something from.
+bool knownId(const std::uint8_t* id) { return std::memcmp(id, "fmt ", 4) == 0 || std::memcmp(id, "data", 4) == 0; }
+
 QByteArray pcmFormat(std::uint32_t rate, std::uint16_t bits, std::uint16_t channels)
 {
     QByteArray f(20, '\0');
@@ -161,12 +164,21 @@ bool TWaveStream::readHeaders()
         if ((size & 1) != 0 && next + 1 + 8 <= end) {
             // Standard files pad an odd chunk to an even size, some writers do not: take the
             // position whose header reads as a chunk id.
+            // A chunk this reader uses decides first: without a pad byte, "data" followed by a
+            // size whose low byte is printable also reads as an id one byte on ("ata" + it).
             std::uint8_t unpadded[4], padded[4];
             FStream->seek(next);
-            const bool u = readExact(FStream, unpadded, 4) && plausibleId(unpadded);
+            const bool uRead = readExact(FStream, unpadded, 4);
             FStream->seek(next + 1);
-            const bool p = readExact(FStream, padded, 4) && plausibleId(padded);
-            if (p || !u)
+            const bool pRead = readExact(FStream, padded, 4);
+            const bool u = uRead && plausibleId(unpadded);
+            const bool p = pRead && plausibleId(padded);
+            bool pad = p || !u;
+            if (pRead && knownId(padded))
+                pad = true;
+            else if (uRead && knownId(unpadded))
+                pad = false;
+            if (pad)
                 next += 1;
         }
         at = next;

@@ -130,6 +130,8 @@ TEST(WaveSound, ReaderFixtures)
     const std::vector<Case> cases = {
         {"recording layout", makeWav(22050, 1, s), true, 10, 44},
         {"odd chunk, no pad byte", riff(chunk("fmt ", pcmRecord(22050, 1, 16), false) + chunk("LIST", "abc", false) + chunk("data", data, false)), true, 10, 55},
+        // 66 data bytes: the size's low byte is "B", so "ata" + "B" one byte on also reads as an id.
+        {"odd chunk, no pad byte, printable data size", riff(chunk("fmt ", pcmRecord(22050, 1, 16), false) + chunk("LIST", "abc", false) + chunk("data", data.repeated(7).left(66), false)), true, 66, 55},
         {"odd chunk, standard pad byte", riff(chunk("fmt ", pcmRecord(22050, 1, 16), false) + chunk("LIST", "abc", true) + chunk("data", data, false)), true, 10, 56},
         {"no data chunk", riff(chunk("fmt ", pcmRecord(22050, 1, 16), false)), true, 0, 0},
         {"data size beyond the file", lying, true, 10, 44},
@@ -154,9 +156,9 @@ TEST(WaveSound, ReaderFixtures)
         EXPECT_EQ(w.DataSize(), c.dataSize);
         if (c.dataSize > 0) {
             EXPECT_EQ(w.DataPosition(), c.dataPosition);
-            QByteArray got(64, '\0');
-            EXPECT_EQ(w.Read(got.data(), 64), c.dataSize);
-            EXPECT_EQ(got.left(int(c.dataSize)), data.left(int(c.dataSize)));
+            QByteArray got(128, '\0');
+            EXPECT_EQ(w.Read(got.data(), 128), c.dataSize);
+            EXPECT_EQ(got.left(int(c.dataSize)), c.bytes.mid(int(c.dataPosition), int(c.dataSize)));
         }
         EXPECT_EQ(w.Format().nSamplesPerSec, 22050u);
     }
