@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace lumora::shell {
 
@@ -20,6 +21,17 @@ bool readExact(QIODevice* s, void* buf, qint64 n) { return s->read(static_cast<c
 bool plausibleId(const std::uint8_t* id)
 {
     return std::all_of(id, id + 4, [](std::uint8_t c) { return c >= 0x20 && c < 0x7F; });
+}
+
+// Origin 0 from the start, 1 from the position, 2 from the end; clamped to 0 ... size.
+std::int64_t seekTarget(std::int64_t offset, int origin, std::int64_t position, std::int64_t size)
+{
+    std::int64_t p = offset;
+    if (origin == 1)
+        p = position + offset;
+    else if (origin == 2)
+        p = size + offset;
+    return std::clamp<std::int64_t>(p, 0, size);
 }
 
 // The chunks the reader takes something from.
@@ -260,13 +272,7 @@ std::int64_t TWaveStream::Write(const void* Buffer, std::int64_t Count)
 
 std::int64_t TWaveStream::Seek(std::int64_t Offset, int Origin)
 {
-    const std::int64_t size = DataSize();
-    std::int64_t p = Offset;
-    if (Origin == 1)
-        p = FPosition + Offset;
-    else if (Origin == 2)
-        p = size + Offset;
-    FPosition = std::clamp<std::int64_t>(p, 0, size);
+    FPosition = seekTarget(Offset, Origin, FPosition, DataSize());
     return FPosition;
 }
 
@@ -400,6 +406,41 @@ bool TWave::SaveToFile(const QString& FileName) const
     if (!SaveToStream(&f))
         return false;
     return f.commit();
+}
+
+// ---- TWaveObjectStream ----
+
+std::int64_t TWaveObjectStream::Read(void* Buffer, std::int64_t Count)
+{
+    const std::int64_t size = Size();
+    FPosition = std::clamp<std::int64_t>(FPosition, 0, size);
+    Count = std::clamp<std::int64_t>(Count, 0, size - FPosition);
+    if (Count > 0)
+        std::memcpy(Buffer, FWave->Data().constData() + FPosition, static_cast<std::size_t>(Count));
+    FPosition += Count;
+    return Count;
+}
+
+std::int64_t TWaveObjectStream::Write(const void* Buffer, std::int64_t Count)
+{
+    // A wave's size is stored in 32 bits: a write that would pass it is cut there.
+    constexpr std::int64_t kMaxWave = 0x7FFFFFFF;
+    FPosition = std::clamp<std::int64_t>(FPosition, 0, Size());
+    Count = std::clamp<std::int64_t>(Count, 0, kMaxWave - FPosition);
+    if (Count == 0)
+        return 0;
+    QByteArray& data = FWave->Data();
+    if (FPosition + Count > data.size())
+        data.resize(static_cast<qsizetype>(FPosition + Count));
+    std::memcpy(data.data() + FPosition, Buffer, static_cast<std::size_t>(Count));
+    FPosition += Count;
+    return Count;
+}
+
+std::int64_t TWaveObjectStream::Seek(std::int64_t Offset, int Origin)
+{
+    FPosition = seekTarget(Offset, Origin, FPosition, Size());
+    return FPosition;
 }
 
 } // namespace lumora::shell

@@ -255,6 +255,34 @@ TEST(WaveSound, WaveRoundTripThroughAFile)
     EXPECT_EQ(fs.DataSize(), 12);
 }
 
+TEST(WaveSound, WaveInMemoryAsAStreamAndInAComponent)
+{
+    TWave wave;
+    wave.SetPCMFormat(22050, 16, 1);
+    wave.Data() = pcm({10, 20, 30});
+    TWaveObjectStream ws(&wave);
+    EXPECT_EQ(ws.Size(), 6);
+    EXPECT_EQ(ws.Format().nSamplesPerSec, 22050u);
+    EXPECT_EQ(ws.FormatSize(), 20u);
+    char got[8] = {};
+    EXPECT_EQ(ws.Seek(2, 0), 2);
+    EXPECT_EQ(ws.Read(got, 8), 4) << "reading stops at the end of the samples";
+    EXPECT_EQ(samplesOf(QByteArray(got, 4)), (std::vector<std::int16_t>{20, 30}));
+    // A write past the end grows the wave first; seeks stay inside it.
+    const QByteArray more = pcm({-1, -2});
+    EXPECT_EQ(ws.Seek(-2, 2), 4);
+    EXPECT_EQ(ws.Write(more.constData(), more.size()), 4);
+    EXPECT_EQ(samplesOf(wave.Data()), (std::vector<std::int16_t>{10, 20, -1, -2}));
+    EXPECT_EQ(ws.Seek(100, 1), 8);
+    EXPECT_EQ(ws.Seek(-100, 0), 0);
+
+    TDXWave holder;
+    holder.SetWave(wave);
+    wave.Data().clear();
+    EXPECT_EQ(holder.Wave().Size(), 8u) << "assigning copies the wave";
+    EXPECT_EQ(holder.Wave().FormatBytes().size(), 20);
+}
+
 TEST(WaveSound, MutatedWavesGiveFailureOrValidValues)
 {
     const QByteArray good = riff(chunk("fmt ", pcmRecord(22050, 1, 16), false) + chunk("LIST", "abc", true)
