@@ -120,6 +120,10 @@ void TTextToSpeechComponent::Initialize()
                 order << e;
         for (const QString& name : order) {
             auto tts = std::make_unique<QTextToSpeech>(name);
+            // An engine that cannot reach its own output (it has no device of its own)
+            // would fail every text.
+            if (tts->state() == QTextToSpeech::Error)
+                continue;
             QLocale match;
             bool found = false;
             for (const QLocale& l : tts->availableLocales()) {
@@ -142,7 +146,10 @@ void TTextToSpeechComponent::Initialize()
             FReady = true;
             return;
         }
-    } else if (wanted.language() == QLocale::English) {
+    }
+    // English is also spoken by synthesising into the program's own sound library, which
+    // plays on the device or on the silent sink.
+    if (wanted.language() == QLocale::English) {
         FEngine = Engine::Flite;
         FReady = true;
         return;
