@@ -138,7 +138,14 @@ void TTextToSpeechComponent::Initialize()
             tts->setLocale(match);
             tts->setRate(std::clamp(FRate - 1.0f, -1.0f, 1.0f));
             QObject::connect(tts.get(), &QTextToSpeech::stateChanged, tts.get(), [this](QTextToSpeech::State s) {
-                if (FEngine == Engine::Qt && FSpeaking && (s == QTextToSpeech::Ready || s == QTextToSpeech::Error))
+                if (FEngine != Engine::Qt || !FSpeaking)
+                    return;
+                // The engine reports its states from its own thread: the Ready that ends a text
+                // stopped for a new one may arrive after the new one was said, so only a Ready
+                // after this text's Speaking ends it.
+                if (s == QTextToSpeech::Speaking)
+                    FQtStarted = true;
+                else if (s == QTextToSpeech::Error || (s == QTextToSpeech::Ready && FQtStarted))
                     finish();
             });
             FQt = std::move(tts);
@@ -181,6 +188,7 @@ void TTextToSpeechComponent::Speak(const QString& say)
     StopSpeaking();
     if (FEngine == Engine::Qt) {
         FSpeaking = true;
+        FQtStarted = false;
         FQt->say(say);
         if (FQt->state() == QTextToSpeech::Error)
             FSpeaking = false;

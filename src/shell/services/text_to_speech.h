@@ -64,6 +64,8 @@ private:
     float FPitch = 1.0f;
     float FRate = 1.0f;
     bool FSpeaking = false;
+    // The Qt engine has reported Speaking for the text being said.
+    bool FQtStarted = false;
 
     Engine FEngine = Engine::None;
     std::unique_ptr<QTextToSpeech> FQt;
