@@ -214,11 +214,18 @@ TEST(SoundPlayer, EveryLoaderGivesTheLengthInWholeMilliseconds)
         t.setFs("WORD", "hello");
         ASSERT_EQ(t.SaveToMemo("SOUND", wav, database::mkWave), 0);
         ASSERT_TRUE(t.Flush());
+        // The same table as a read-only archive, which keeps its memos inside itself.
+        ASSERT_TRUE(t.CreateArchive(dir.filePath("SOUNDS.oda")));
     }
     database::TODFObj obj;
     obj.SetFilename(table);
     obj.SetActive(true);
     ASSERT_TRUE(obj.Active()) << obj.LastError().toStdString();
+    database::TODFObj archive;
+    archive.SetFilename(dir.filePath("SOUNDS.oda"));
+    archive.SetActive(true);
+    ASSERT_TRUE(archive.Active()) << archive.LastError().toStdString();
+    ASSERT_TRUE(archive.ODF()->Archived());
 
     // A resource pack whose second entry is the sound.
     base::TResourcePackWriter writer;
@@ -242,6 +249,8 @@ TEST(SoundPlayer, EveryLoaderGivesTheLengthInWholeMilliseconds)
         {"LoadInFile", [&] { return p.LoadInFile(pack, 777, std::uint32_t(wav.size())); }},
         {"LoadFromODFMemo", [&] { return p.LoadFromODFMemo(&obj, "SOUND"); }},
         {"LoadFromODAMemo", [&] { return p.LoadFromODAMemo(&obj, 1, "SOUND"); }},
+        {"LoadFromODAMemo, archive", [&] { return p.LoadFromODAMemo(&archive, 1, "SOUND"); }},
+        {"LoadFromODFMemo, archive", [&] { return p.LoadFromODFMemo(&archive, "SOUND"); }},
         {"LoadFromResource", [&] { return p.LoadFromResource(&res, 2); }},
     };
     for (const Row& r : rows) {
@@ -273,6 +282,7 @@ TEST(SoundPlayer, EveryLoaderGivesTheLengthInWholeMilliseconds)
         {"slice offset past the end", [&] { return p.LoadInFile(pack, 0x7FFFFFFF, 10); }},
         {"record 0", [&] { return p.LoadFromODAMemo(&obj, 0, "SOUND"); }},
         {"record past the count", [&] { return p.LoadFromODAMemo(&obj, 2, "SOUND"); }},
+        {"archive record past the count", [&] { return p.LoadFromODAMemo(&archive, 2, "SOUND"); }},
         {"no such field", [&] { return p.LoadFromODAMemo(&obj, 1, "NOPE"); }},
         {"no table", [&] { return p.LoadFromODFMemo(nullptr, "SOUND"); }},
         {"no resource pack", [&] { return p.LoadFromResource(nullptr, 1); }},
