@@ -2,6 +2,8 @@
 #include "shell/services/configuration.h"
 #include "shell/services/shell_routines.h"
 
+#include "fake_shell.h"
+
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -139,31 +141,6 @@ TEST(CommonRoutines, ScaleDocFormatsScalesFromTheLoadedLengths)
     EXPECT_EQ(view.current[2].LineSpacing >> 16, 17u);
 }
 
-namespace {
-
-struct FakeShell : ILumMainFrm {
-    std::vector<QString> shown;
-    TInputCloseDialogProc proc;
-    void MessageDialog(const QString& m, TMsgDlgType, TMsgDlgButtons) override { shown.push_back(m); }
-    void MessageDialog(const QString& m, TMsgDlgType, TMsgDlgButtons, TInputCloseDialogProc p) override
-    {
-        shown.push_back(m);
-        proc = std::move(p);
-    }
-    void ShowMessage(const QString& m) override { shown.push_back(u'i' + m); }
-    void TaskSelected(int) override {}
-    void ViewTask(int) override {}
-    void ShowAbout() override {}
-    void ShowSettings(int) override {}
-    void SearchEDic(const QString&, int, bool, bool, bool) override {}
-    void ShowReferences(bool) override {}
-    void ShowIllustration(int, const lumora::base::TDibObject*, const QString&, int) override {}
-    void LoadGrammarUnit(int, const QString&) override {}
-    void ListeningsChanged() override {}
-    void KillFocus() override {}
-};
-
-} // namespace
 
 TEST(ShellRoutines, UnitRoutinesForwardToTheMainFormAndReturnAtOnce)
 {
