@@ -52,6 +52,15 @@ TEST(CommonRoutines, InternetCheckWithTheShippedHostIsOfflineAndAsync)
     EXPECT_FALSE(UseIPv6);
 }
 
+TEST(CommonRoutines, FreeDiskSpaceOfAFolderAndOfANameNotMadeYet)
+{
+    QTemporaryDir dir;
+    const std::int64_t free = GetFreeDiskSpace(dir.path());
+    EXPECT_GT(free, 0);
+    // A file or folder that does not exist yet is asked on the volume that would hold it.
+    EXPECT_GT(GetFreeDiskSpace(dir.filePath(QStringLiteral("Data/not yet/LUMORAXT.ini"))), 0);
+}
+
 TEST(CommonRoutines, SubstituteDocFontTable)
 {
     const std::tuple<const char*, int, const char*, int> cases[] = {

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "support/byte_mutator.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -175,4 +177,28 @@ TEST(Configuration, FailedWriteReportsAndKeepsTheOldFileWhole)
     EXPECT_TRUE(error.contains(file));
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     EXPECT_EQ(readAll(file), QByteArray("AutoSpeak=1\nRecentTip=3\n"));
+}
+
+// Damaged files (cut, grown, flipped bytes, stray byte-order marks): reading never fails
+// hard, and writing one value keeps what every other name read before.
+TEST(Configuration, MutatedFilesReadAndKeepTheirOtherValuesOnAWrite)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("LUMORAXT.ini"));
+    const QByteArray original("AutoSpeak=1\nRecentTip=12\r\nServerHost=hoc.example.org\nTen=Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t\n"
+                              "no equals here\nVolume=80\n");
+    const QString names[] = {QStringLiteral("AutoSpeak"), QStringLiteral("RecentTip"), QStringLiteral("ServerHost"),
+                             QStringLiteral("Ten"), QStringLiteral("Volume")};
+    const int rounds = lumora::test::runCorruption(original, 1500, [&](const QByteArray& bytes) {
+        writeAll(file, bytes);
+        std::vector<QString> before;
+        for (const QString& n : names)
+            before.push_back(ReadConfigString(file, n, QStringLiteral("<none>")));
+        (void)ReadConfigInt(file, QStringLiteral("RecentTip"), -1);
+        ASSERT_TRUE(WriteConfigInt(file, QStringLiteral("ZetaValue"), 5));
+        EXPECT_EQ(ReadConfigInt(file, QStringLiteral("ZetaValue"), 0), 5);
+        for (std::size_t i = 0; i < std::size(names); ++i)
+            EXPECT_EQ(ReadConfigString(file, names[i], QStringLiteral("<none>")), before[i]) << names[i].toStdString();
+    });
+    EXPECT_EQ(rounds, 1500);
 }

@@ -2,6 +2,7 @@
 #include "shell/services/configuration.h"
 
 #include "base/core/path_alias.h"
+#include "base/font/font_manager.h"
 #include "base/image/resource_file.h"
 #include "base/imagelist/dex_image.h"
 #include "database/memo_text.h"
@@ -269,6 +270,10 @@ TEST(StartUpData, BuiltFilesOpenWithTheProgramsReaders)
     dm.Setup();
     EXPECT_TRUE(dm.Problems().isEmpty()) << dm.Problems().join(u'\n').toStdString();
     EXPECT_TRUE(shell.shown.empty());
+    // The shipped bitmap-font packages are registered.
+    QStringList families;
+    lumora::base::CurrentFontManager()->GetFontList(families);
+    EXPECT_FALSE(families.isEmpty());
 
     // Entry, logical frame size (the pictures are stored at two pixels a unit), frames.
     struct Entry {
