@@ -11,6 +11,8 @@
 // (entries of only their name field), so every entry keeps the number the forms load it by.
 // Written through the pack writer of the base layer, so the program reads what it writes.
 
+#include "../manifest_lines.h"
+
 #include "base/image/resource_file.h"
 
 #include <QCoreApplication>
@@ -46,30 +48,23 @@ int main(int argc, char** argv)
     }
     const QDir pictures(args[1]);
     QMap<int, QString> entries;
-    QTextStream in(&manifest);
-    int lineNo = 0;
-    while (!in.atEnd()) {
-        ++lineNo;
-        QString line = in.readLine();
-        const qsizetype hash = line.indexOf(u'#');
-        if (hash >= 0)
-            line.truncate(hash);
-        const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
-        if (words.isEmpty())
-            continue;
+    const bool read = lumora::tools::ReadManifestLines(manifest, [&](int lineNo, const QStringList& words) {
         bool ok = false;
         const int id = words[0].toInt(&ok);
         if (!ok || id < 1 || id > kResourceEntries || words.size() < 3) {
             err() << args[0] << ':' << lineNo << ": <entry 1.." << kResourceEntries
                   << "> <picture name> <what it shows> expected" << Qt::endl;
-            return 1;
+            return false;
         }
         if (entries.contains(id)) {
             err() << args[0] << ':' << lineNo << ": entry " << id << " listed twice" << Qt::endl;
-            return 1;
+            return false;
         }
         entries.insert(id, words[1]);
-    }
+        return true;
+    });
+    if (!read)
+        return 1;
     if (entries.isEmpty()) {
         err() << "guipack: " << args[0] << " lists no entry" << Qt::endl;
         return 1;
