@@ -202,3 +202,25 @@ TEST(Configuration, MutatedFilesReadAndKeepTheirOtherValuesOnAWrite)
     });
     EXPECT_EQ(rounds, 1500);
 }
+// Text the encoder cannot write back as it was read (a lone surrogate in UTF-16, a UTF-32
+// code above U+10FFFF) reads as U+FFFD, before and after a rewrite alike.
+TEST(Configuration, BrokenTextReadsTheSameAfterARewrite)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("x.ini"));
+    const QByteArray files[] = {
+        QByteArray::fromHex("fffe00003d000000695470000000"),   // UTF-32LE: "=" and 0x705469
+        QByteArray::fromHex("fffe41003d0000dc0a00"),           // UTF-16LE: "A=" and a lone low surrogate
+        QByteArray::fromHex("fffe41003d003dd8"),               // UTF-16LE: "A=" and a lone high one at the end
+    };
+    for (const QByteArray& bytes : files) {
+        writeAll(file, bytes);
+        const QString empty = ReadConfigString(file, QString(), QStringLiteral("<none>"));
+        const QString a = ReadConfigString(file, QStringLiteral("A"), QStringLiteral("<none>"));
+        for (const QString& v : {empty, a})
+            EXPECT_FALSE(std::any_of(v.begin(), v.end(), [](QChar c) { return c.isSurrogate(); }));
+        ASSERT_TRUE(WriteConfigInt(file, QStringLiteral("B"), 7));
+        EXPECT_EQ(ReadConfigString(file, QString(), QStringLiteral("<none>")), empty) << bytes.toHex().constData();
+        EXPECT_EQ(ReadConfigString(file, QStringLiteral("A"), QStringLiteral("<none>")), a) << bytes.toHex().constData();
+    }
+}
