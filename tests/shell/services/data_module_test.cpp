@@ -11,6 +11,9 @@
 #include "platform/os/os.h"
 
 #include "fake_shell.h"
+#include "support/test_output.h"
+
+#include <QPainter>
 
 #include <QDir>
 #include <QFile>
@@ -287,6 +290,11 @@ TEST(StartUpData, BuiltFilesOpenWithTheProgramsReaders)
     };
     const auto pack = dm.OpenResourceFile();
     ASSERT_TRUE(pack->IsValid());
+    // A sheet of every entry, for a person to look at.
+    QImage sheetOfAll(1000, 560, QImage::Format_ARGB32_Premultiplied);
+    sheetOfAll.fill(QColor(0xE8, 0xEC, 0xF0));
+    QPainter painter(&sheetOfAll);
+    int x = 8;
     for (const Entry& e : entries) {
         lumora::base::TDEXImage image;
         image.SetScale(2);
@@ -303,7 +311,15 @@ TEST(StartUpData, BuiltFilesOpenWithTheProgramsReaders)
             for (int x = 0; x < sheet.width(); x += 3)
                 colours.insert(sheet.pixel(x, y));
         EXPECT_GT(colours.size(), 3u) << e.id;
+        if (e.id == 339) {
+            painter.drawImage(QPointF(8, 120), sheet);
+        } else {
+            painter.drawImage(QPointF(x, 8), sheet);
+            x += sheet.width() + 16;
+        }
     }
+    painter.end();
+    lumora::test::SaveTestOutput(sheetOfAll, QStringLiteral("interface_pack_entries"));
     EXPECT_EQ(dm.dexSwitch->DEXBitmap()->FrameCount(), 2);
 
     ASSERT_GE(dm.QuickTips().size(), 10u);
