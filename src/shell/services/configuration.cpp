@@ -181,7 +181,11 @@ bool WriteConfigString(const QString& fileName, const QString& name, const QStri
     const QByteArray bytes = encode(text);
 
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Unbuffered: a write cut short by a full disk then shows in the count written. Through
+    // the buffer the cut happens while committing, which renamed the cut file over the old
+    // one and reported success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+        !file.commit())
         return refuse(error, QStringLiteral("Không ghi được tệp cấu hình \"%1\": %2").arg(fileName, file.errorString()));
     return true;
 }

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,6 +180,32 @@ TEST(Configuration, FailedWriteReportsAndKeepsTheOldFileWhole)
     EXPECT_TRUE(error.contains(file));
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     EXPECT_EQ(readAll(file), QByteArray("AutoSpeak=1\nRecentTip=3\n"));
+}
+
+// A disk that fills up during the save (here: a file-size limit, which binds the superuser
+// too): the failure is reported and the old file stays whole.
+TEST(Configuration, WriteThatRunsOutOfSpaceKeepsTheOldFileWhole)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("LUMORAXT.ini"));
+    const QByteArray before("AutoSpeak=1\nRecentTip=3\n");
+    writeAll(file, before);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = rlim_t(before.size() + 8);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool written = WriteConfigString(file, QStringLiteral("ServerHost"), QStringLiteral("hoc.example.org"), &error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.contains(file)) << error.toStdString();
+    EXPECT_EQ(readAll(file), before);
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("LUMORAXT.ini")});
 }
 
 // Damaged files (cut, grown, flipped bytes, stray byte-order marks): reading never fails
