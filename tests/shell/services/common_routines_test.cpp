@@ -27,6 +27,20 @@ TEST(CommonRoutines, ServerAddressesFollowTheHostSetting)
     EXPECT_EQ(ServerBaseURL(), QStringLiteral("http://[2001:db8::5]/QRTApps/LumoraXT/"));
     // No separator is added or removed.
     EXPECT_EQ(ServerURL(QStringLiteral("/x")), QStringLiteral("http://[2001:db8::5]/QRTApps/LumoraXT//x"));
+    // A name reached over IPv6 stays a name; a literal is bracketed in every case; a host
+    // with a port is no literal.
+    const std::tuple<const char*, bool, const char*> hosts[] = {
+        {"hoc.example.org", true, "http://hoc.example.org/QRTApps/LumoraXT/"},
+        {"hoc.example.org", false, "http://hoc.example.org/QRTApps/LumoraXT/"},
+        {"2001:db8::5", false, "http://[2001:db8::5]/QRTApps/LumoraXT/"},
+        {"192.0.2.7", true, "http://192.0.2.7/QRTApps/LumoraXT/"},
+        {"hoc.example.org:8080", true, "http://hoc.example.org:8080/QRTApps/LumoraXT/"},
+    };
+    for (const auto& [host, v6, url] : hosts) {
+        SetServerHost(QString::fromLatin1(host));
+        UseIPv6 = v6;
+        EXPECT_EQ(ServerBaseURL(), QString::fromLatin1(url)) << host;
+    }
     UseIPv6 = false;
     SetServerHost(QString());
 }
