@@ -264,6 +264,19 @@ void waves()
 
 } // namespace
 
+void configurationFiles()
+{
+    seed("configuration", QByteArray("AutoSpeak=1\nRecentTip=12\nServerHost=hoc.example.org\n"));
+    seed("configuration", QByteArray("autospeak=0\r\nAutoSpeak=1\r\nRecentTip = 3\r\nno equals\r\nA=\r\n"));
+    seed("configuration", QByteArray("\xEF\xBB\xBF" "Ten=Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t\rA=a=b"));
+    QByteArray utf16("\xFF\xFE", 2);
+    for (char c : QByteArray("A=1\nRecentTip=2\n")) {
+        utf16.append(c);
+        utf16.append('\0');
+    }
+    seed("configuration", utf16);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -280,6 +293,7 @@ int main(int argc, char** argv)
     formulas();
     markup();
     waves();
+    configurationFiles();
     std::printf("%d seeds in %s\n", g_written, argv[1]);
     return 0;
 }
