@@ -2,6 +2,7 @@
 
 #include "editor/model/editor_fonts.h"
 #include "editor/model/editor_info.h"
+#include "editor/model/objects.h"
 #include "editor/model/editor_paras.h"
 #include "editor/model/hyperlinks.h"
 #include "editor/model/well_formed.h"
@@ -134,6 +135,14 @@ std::int64_t TEditorBuffer::clampIndex(std::int64_t index) const
     return std::clamp<std::int64_t>(index, 0, FTextLength);
 }
 
+void TEditorBuffer::SwapText(TEditorBuffer& other)
+{
+    std::swap(FCurrentSize, other.FCurrentSize);
+    std::swap(FTextLength, other.FTextLength);
+    m_text.swap(other.m_text);
+    m_format.swap(other.m_format);
+}
+
 void TEditorBuffer::Clear()
 {
     SetCapacity(256);
@@ -163,8 +172,10 @@ bool TEditorBuffer::InsertBuffer(std::int64_t index, std::int64_t count)
     std::memmove(m_text.data() + from + count, m_text.data() + from, move * sizeof(char16_t));
     std::memmove(m_format.data() + from + count, m_format.data() + from, move);
     FTextLength = std::uint32_t(newLength); // the gap is filled by the caller
-    if (EditorInfo && EditorInfo->eiLinks)
+    if (EditorInfo && EditorInfo->eiLinks) {
         EditorInfo->eiLinks->UpdateAt(index, count);
+        EditorInfo->eiObjects->UpdateAt(index, count);
+    }
     return true;
 }
 
@@ -179,8 +190,10 @@ void TEditorBuffer::DeleteBuffer(std::int64_t index, std::int64_t count)
     std::memmove(m_format.data() + from, m_format.data() + from + count, move);
     FTextLength -= std::uint32_t(count);
     SetCapacity(std::uint64_t(FTextLength) + 2);
-    if (EditorInfo && EditorInfo->eiLinks)
+    if (EditorInfo && EditorInfo->eiLinks) {
         EditorInfo->eiLinks->UpdateAt(index, -count);
+        EditorInfo->eiObjects->UpdateAt(index, -count);
+    }
 }
 
 bool TEditorBuffer::InsertChar(const char16_t* chars, std::uint8_t format, std::int64_t count,
@@ -418,8 +431,10 @@ void TEditorBuffer::cutAt(std::uint32_t at, std::uint8_t terminatorByte, std::ui
     m_format[at] = terminatorByte;
     m_format[at + 1] = alignByte;
     FTextLength = at;
-    if (removed > 0 && EditorInfo && EditorInfo->eiLinks)
+    if (removed > 0 && EditorInfo && EditorInfo->eiLinks) {
         EditorInfo->eiLinks->UpdateAt(at, -removed);
+        EditorInfo->eiObjects->UpdateAt(at, -removed);
+    }
     SetCapacity(std::uint64_t(FTextLength) + 2);
 }
 

@@ -1,0 +1,372 @@
+#include "editor/model/objects.h"
+
+#include "base/core/bytes.h"
+
+#include <QIODevice>
+#include <QStringList>
+
+#include <algorithm>
+#include <limits>
+
+namespace lumora::editor {
+
+using base::readF64;
+using base::readI16;
+using base::readI32;
+using base::readU16;
+using base::readU32;
+using base::readU8;
+using base::writeF64;
+using base::writeI16;
+using base::writeI32;
+using base::writeU16;
+using base::writeU32;
+using base::writeU8;
+
+namespace {
+
+constexpr int kIDTextField = 129;
+constexpr int kIDTextMax = 128;
+
+std::uint8_t scaleRule(std::uint8_t scale) { return scale > 2 ? 1 : scale; }
+
+} // namespace
+
+bool IsPictureStyle(std::uint16_t style)
+{
+    return style == osPicture || style == osPictureOld || style == osPictureAlt;
+}
+
+bool IsKnownObjectStyle(std::uint16_t style)
+{
+    return IsPictureStyle(style) || style == osSound || style == osCaption || style == osDrawing
+        || style == osTextBox || style == osEquation;
+}
+
+void TObjectInfo::WriteTo(char* p) const
+{
+    std::fill(p, p + kObjectInfoSize, '\0');
+    writeU16(p, oiStyle);
+    writeU8(p + 2, oiID);
+    const qsizetype n = std::min<qsizetype>(oiIDText.size(), kIDTextMax);
+    std::copy(oiIDText.constData(), oiIDText.constData() + n, p + 3);
+    writeU16(p + 132, oiWidth);
+    writeU16(p + 134, oiHeight);
+    writeU32(p + 136, oiSize);
+    writeU8(p + 140, oiLink ? 1 : 0);
+    writeI16(p + 141, oiAction);
+    writeU16(p + 143, oiBelowHeight);
+    writeU8(p + 145, oiFloated ? 1 : 0);
+    writeI32(p + 146, oiPosition);
+    writeU8(p + 150, oiLayout);
+    writeI32(p + 151, oiData);
+    writeF64(p + 155, oiMargins.omLeft);
+    writeF64(p + 163, oiMargins.omTop);
+    writeF64(p + 171, oiMargins.omRight);
+    writeF64(p + 179, oiMargins.omBottom);
+    writeU8(p + 187, oiWrapText ? 1 : 0);
+    writeU32(p + 188, oiAnchorAt);
+    writeU8(p + 192, oiScale);
+    writeU8(p + 193, oiAutoDark ? 1 : 0);
+    writeU16(p + 194, oiReservedWord);
+    writeI32(p + 196, oiReserved2);
+}
+
+TObjectInfo TObjectInfo::ReadFrom(const char* p)
+{
+    TObjectInfo r;
+    r.oiStyle = readU16(p);
+    r.oiID = readU8(p + 2);
+    // At most 128 characters, up to the first NUL: the field's last byte may be anything.
+    const char* t = p + 3;
+    int n = 0;
+    while (n < kIDTextMax && t[n] != '\0')
+        ++n;
+    r.oiIDText = QByteArray(t, n);
+    static_assert(kIDTextField == kIDTextMax + 1);
+    r.oiWidth = readU16(p + 132);
+    r.oiHeight = readU16(p + 134);
+    r.oiSize = readU32(p + 136);
+    r.oiLink = readU8(p + 140) != 0;
+    r.oiAction = readI16(p + 141);
+    r.oiBelowHeight = readU16(p + 143);
+    r.oiFloated = readU8(p + 145) != 0;
+    r.oiPosition = readI32(p + 146);
+    r.oiLayout = readU8(p + 150);
+    r.oiData = readI32(p + 151);
+    r.oiMargins.omLeft = readF64(p + 155);
+    r.oiMargins.omTop = readF64(p + 163);
+    r.oiMargins.omRight = readF64(p + 171);
+    r.oiMargins.omBottom = readF64(p + 179);
+    r.oiWrapText = readU8(p + 187) != 0;
+    r.oiAnchorAt = readU32(p + 188);
+    r.oiScale = readU8(p + 192);
+    r.oiAutoDark = readU8(p + 193) != 0;
+    r.oiReservedWord = readU16(p + 194);
+    r.oiReserved2 = readI32(p + 196);
+    return r;
+}
+
+QString TObjectInfo::GetTextData() const
+{
+    const QStringList lines = {
+        QString::number(oiStyle),          QString::number(oiID),         QString::fromLatin1(oiIDText),
+        QString::number(oiFloated ? 1 : 0), QString::number(oiLayout),     QString::number(oiData),
+        QString::number(oiWrapText ? 1 : 0), QString::number(oiAnchorAt),  QString::number(oiScale),
+        QString::number(oiAutoDark ? 1 : 0), QString::number(oiReservedWord), QString::number(oiReserved2),
+    };
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+TObjectInfo TObjectInfo::FromText(const QString& text)
+{
+    TObjectInfo r;
+    r.oiMargins = TObjectMargins{0, 0, 0, 0};
+    r.oiWrapText = false;
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (lines.size() < 12)
+        return r;
+    auto num = [&](int i) { return lines.at(i).trimmed().toLongLong(); }; // not a number: 0
+    r.oiStyle = std::uint16_t(num(0));
+    r.oiID = std::uint8_t(num(1));
+    r.oiIDText = lines.at(2).left(kIDTextMax).toLatin1();
+    r.oiFloated = num(3) > 0;
+    r.oiLayout = std::uint8_t(num(4));
+    r.oiData = std::int32_t(num(5));
+    r.oiWrapText = num(6) > 0;
+    r.oiAnchorAt = std::uint32_t(num(7));
+    r.oiScale = std::uint8_t(num(8));
+    r.oiAutoDark = num(9) != 0;
+    r.oiReservedWord = std::uint16_t(num(10));
+    r.oiReserved2 = std::int32_t(num(11));
+    r.oiLink = true;
+    return r;
+}
+
+TObjectItem::TObjectItem(TEditorInfo* info, const TObjectInfo& record, QByteArray kindData)
+    : EditorInfo(info), Info(record), KindData(std::move(kindData))
+{
+    if (IsPictureStyle(Info.oiStyle))
+        Info.oiScale = scaleRule(Info.oiScale);
+}
+
+std::unique_ptr<TObjectItem> TObjectItem::Read(TEditorInfo* info, QByteArrayView block, qint64& pos)
+{
+    if (pos < 0 || pos > block.size() || block.size() - pos < kObjectInfoSize)
+        return nullptr;
+    const char* p = block.data() + pos;
+    const qint64 left = block.size() - pos - kObjectInfoSize;
+    const TObjectInfo record = TObjectInfo::ReadFrom(p);
+    const char* data = p + kObjectInfoSize;
+    qint64 take = 0;
+    switch (record.oiStyle) {
+    case osPicture:
+    case osPictureOld:
+    case osPictureAlt:
+    case osSound:
+    case osEquation:
+        take = record.oiLink ? 0 : qint64(record.oiSize);
+        break;
+    case osCaption:
+        take = kCaptionInfoSize;
+        break;
+    case osDrawing:
+        // The record says how much follows; it must at least hold the drawing's attributes.
+        if (record.oiSize < std::uint32_t(kDrawingInfoSize))
+            return nullptr;
+        take = qint64(record.oiSize);
+        break;
+    case osTextBox: {
+        if (left < kTextInfoSize + 4)
+            return nullptr;
+        const std::uint32_t n = readU32(data + kTextInfoSize);
+        // The count must be even and lie inside the section: a lying count ends the reading.
+        if (n % 2 != 0 || qint64(n) > left - kTextInfoSize - 4)
+            return nullptr;
+        auto item = std::make_unique<TObjectItem>(info, record, QByteArray(data, kTextInfoSize));
+        const char* t = data + kTextInfoSize + 4;
+        QString text;
+        for (std::uint32_t i = 0; i + 1 < n; i += 2) {
+            const char16_t c = char16_t(readU16(t + i));
+            if (c == 0)
+                break; // the text ends at its first U+0000
+            text.append(QChar(c));
+        }
+        item->Text = text;
+        item->Info.oiSize = item->DataSize() - kObjectInfoSize;
+        pos += item->DataSize();
+        return item;
+    }
+    default:
+        return nullptr;
+    }
+    if (take > left)
+        return nullptr;
+    auto item = std::make_unique<TObjectItem>(info, record, QByteArray(data, qsizetype(take)));
+    pos += kObjectInfoSize + take;
+    return item;
+}
+
+std::unique_ptr<TObjectItem> TObjectItem::CopyAs(TEditorInfo* info, std::uint8_t id) const
+{
+    auto copy = std::make_unique<TObjectItem>(info, Info, KindData);
+    copy->Text = Text;
+    copy->Info.oiID = id;
+    copy->Info.oiData = 0;
+    return copy;
+}
+
+std::uint32_t TObjectItem::DataSize() const
+{
+    if (Info.oiStyle == osTextBox) {
+        const std::uint32_t n = Text.isEmpty() ? 0 : std::uint32_t(2 * Text.size() + 4);
+        return kObjectInfoSize + kTextInfoSize + 4 + n;
+    }
+    return kObjectInfoSize + std::uint32_t(KindData.size());
+}
+
+QByteArray TObjectItem::Stored() const
+{
+    // The size written is the size of the data written after it, whatever was read.
+    TObjectInfo r = Info;
+    if (Info.oiStyle == osTextBox) {
+        r.oiSize = DataSize() - kObjectInfoSize;
+    } else if (Info.oiStyle == osCaption) {
+        r.oiSize = kCaptionInfoSize;
+    } else {
+        r.oiSize = std::uint32_t(KindData.size());
+    }
+    QByteArray out(kObjectInfoSize, '\0');
+    r.WriteTo(out.data());
+    if (Info.oiStyle == osTextBox) {
+        QByteArray attrs = KindData.leftJustified(kTextInfoSize, '\0', true);
+        out.append(attrs);
+        const std::uint32_t n = Text.isEmpty() ? 0 : std::uint32_t(2 * Text.size() + 4);
+        char count[4];
+        writeU32(count, n);
+        out.append(count, 4);
+        if (n > 0) {
+            for (QChar c : Text) {
+                char u[2];
+                writeU16(u, c.unicode());
+                out.append(u, 2);
+            }
+            out.append(4, '\0');
+        }
+    } else {
+        out.append(KindData);
+    }
+    return out;
+}
+
+TObjectItem* TEditorObjects::Find(std::uint8_t id) const
+{
+    for (const auto& o : List)
+        if (o->Id() == id)
+            return o.get();
+    return nullptr;
+}
+
+std::uint8_t TEditorObjects::GetNewId() const
+{
+    for (int id = 1; id <= kMaxObjects; ++id)
+        if (!Exists(std::uint8_t(id)))
+            return std::uint8_t(id);
+    return 0;
+}
+
+bool TEditorObjects::AddNewObject(std::unique_ptr<TObjectItem> item)
+{
+    const std::uint8_t id = GetNewId();
+    if (id == 0 || !item)
+        return false;
+    item->Info.oiID = id;
+    item->EditorInfo = EditorInfo;
+    List.push_back(std::move(item));
+    return true;
+}
+
+std::uint32_t TEditorObjects::DataSize() const
+{
+    std::uint64_t n = 0;
+    for (const auto& o : List)
+        n += o->DataSize();
+    return std::uint32_t(std::min<std::uint64_t>(n, std::numeric_limits<std::uint32_t>::max()));
+}
+
+QByteArray TEditorObjects::SaveToBytes() const
+{
+    QByteArray out;
+    for (const auto& o : List)
+        out.append(o->Stored());
+    return out;
+}
+
+bool TEditorObjects::SaveToStream(QIODevice* stream) const
+{
+    if (!stream)
+        return false;
+    for (const auto& o : List) {
+        const QByteArray b = o->Stored();
+        if (stream->write(b) != b.size())
+            return false;
+    }
+    return true;
+}
+
+qint64 TEditorObjects::LoadFrom(QByteArrayView block, qint64 pos, std::uint32_t count, bool& complete)
+{
+    complete = true;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        auto item = TObjectItem::Read(EditorInfo, block, pos);
+        if (!item) {
+            complete = false;
+            break;
+        }
+        List.push_back(std::move(item));
+    }
+    return pos;
+}
+
+void TEditorObjects::UpdateAt(std::int64_t index, std::int64_t delta)
+{
+    for (const auto& o : List) {
+        if (!o->Info.oiFloated)
+            continue;
+        std::int64_t a = o->Info.oiAnchorAt;
+        if (delta >= 0) {
+            if (a > index)
+                a += delta;
+        } else {
+            const std::int64_t end = index - delta;
+            if (a >= end)
+                a += delta;
+            else if (a > index)
+                a = index;
+        }
+        o->Info.oiAnchorAt = std::uint32_t(std::max<std::int64_t>(a, 0));
+    }
+}
+
+void TEditorObjects::NewObjectFromText(const QString& text)
+{
+    TObjectInfo r = TObjectInfo::FromText(text);
+    if (!IsKnownObjectStyle(r.oiStyle))
+        return;
+    QByteArray data;
+    if (r.oiStyle == osCaption)
+        data = QByteArray(kCaptionInfoSize, '\0');
+    else if (r.oiStyle == osDrawing)
+        data = QByteArray(kDrawingInfoSize, '\0');
+    else if (r.oiStyle == osTextBox)
+        data = QByteArray(kTextInfoSize, '\0');
+    // The placeholder in the text names the object by the id of its text form; a taken or
+    // zero id gets a fresh one.
+    if (r.oiID == 0 || Exists(r.oiID))
+        r.oiID = GetNewId();
+    if (r.oiID == 0)
+        return;
+    List.push_back(std::make_unique<TObjectItem>(EditorInfo, r, data));
+}
+
+} // namespace lumora::editor

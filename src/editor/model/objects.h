@@ -1,0 +1,158 @@
+#pragma once
+// Embedded objects and the object list of one document.
+//
+// An object sits in the text as a U+0001 placeholder whose format byte is its id (1-255),
+// or floats on the page anchored at a text index. Its stored record is the 200-byte
+// TObjectInfo (little-endian, packed):
+//   0 oiStyle u16 (1/5/10 picture, 3 sound, 6 caption, 7 drawing, 9 text box, 257 equation)
+//   2 oiID u8, 3 oiIDText 129 bytes NUL-terminated (8-bit), 132 oiWidth u16, 134 oiHeight u16,
+//   136 oiSize u32, 140 oiLink u8, 141 oiAction i16, 143 oiBelowHeight u16, 145 oiFloated u8,
+//   146 oiPosition i32, 150 oiLayout u8, 151 oiData i32, 155 oiMargins 4 x f64 (points),
+//   187 oiWrapText u8, 188 oiAnchorAt u32, 192 oiScale u8, 193 oiAutoDark u8,
+//   194 oiReservedWord u16, 196 oiReserved2 i32.
+// Then the kind's data:
+//   picture, sound, equation: oiSize bytes (none when oiLink; an equation or sound without
+//     data has oiSize 0);
+//   caption: the 91-byte TCaptionInfo (oiSize 91);
+//   drawing: oiSize bytes, the first 21 the TDrawingInfo;
+//   text box: the 96-byte TTextInfo, a u32 byte count n and n bytes (the UTF-16 text, one
+//     U+0000 and two zero bytes, n = 2 x length + 4; n = 0 for an empty text); oiSize is
+//     n + 100 once read or made.
+// The kind data is kept as stored (a picture's encoded image, an equation's block), so a
+// record is written back byte for byte and a copy of an object carries its data with it.
+//
+// The objects section is the records one after another. Reading checks every record
+// against the bytes left: a record of an unknown kind or one that does not fit ends the
+// section (the objects read before it stay), and the caller then knows the bytes after it
+// cannot be trusted. A count above 255 is damage.
+//
+// Main thread only. Nothing here throws.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+
+namespace lumora::editor {
+
+class TEditorInfo;
+
+inline constexpr int kObjectInfoSize = 200;
+inline constexpr int kCaptionInfoSize = 91;
+inline constexpr int kTextInfoSize = 96;
+inline constexpr int kDrawingInfoSize = 21;
+inline constexpr int kMaxObjects = 255;
+
+enum TObjectStyle : std::uint16_t {
+    osPicture = 1,
+    osSound = 3,
+    osPictureOld = 5,
+    osCaption = 6,
+    osDrawing = 7,
+    osTextBox = 9,
+    osPictureAlt = 10,
+    osEquation = 257,
+};
+
+bool IsKnownObjectStyle(std::uint16_t style);
+bool IsPictureStyle(std::uint16_t style);
+
+struct TObjectMargins {
+    double omLeft = 2.0;
+    double omTop = 2.0;
+    double omRight = 2.0;
+    double omBottom = 2.0;
+};
+
+struct TObjectInfo {
+    std::uint16_t oiStyle = 0;
+    std::uint8_t oiID = 0;
+    QByteArray oiIDText; // at most 128 bytes, no NUL
+    std::uint16_t oiWidth = 0;
+    std::uint16_t oiHeight = 0;
+    std::uint32_t oiSize = 0;
+    bool oiLink = false;
+    std::int16_t oiAction = 0;
+    std::uint16_t oiBelowHeight = 0;
+    bool oiFloated = false;
+    std::int32_t oiPosition = 0;
+    std::uint8_t oiLayout = 0;
+    std::int32_t oiData = 0;
+    TObjectMargins oiMargins;
+    bool oiWrapText = true;
+    std::uint32_t oiAnchorAt = 0;
+    std::uint8_t oiScale = 0;
+    bool oiAutoDark = false;
+    std::uint16_t oiReservedWord = 0;
+    std::int32_t oiReserved2 = 0;
+
+
+    void WriteTo(char* p) const;                // kObjectInfoSize bytes
+    static TObjectInfo ReadFrom(const char* p); // kObjectInfoSize bytes
+    // The record as twelve lines joined by CR LF: style, id, id text, floated, layout, data,
+    // wrap, anchor, scale, auto dark, the two reserved fields. Read back, it gives a linked
+    // record (its data comes from the host) with zero sizes.
+    QString GetTextData() const;
+    static TObjectInfo FromText(const QString& text);
+};
+
+class TObjectItem {
+public:
+    TObjectItem(TEditorInfo* info, const TObjectInfo& record, QByteArray kindData);
+
+    // Reads one record at pos within block; null when the kind is unknown or the record
+    // does not fit. pos moves past the record.
+    static std::unique_ptr<TObjectItem> Read(TEditorInfo* info, QByteArrayView block, qint64& pos);
+    // A copy under a new id (its data included).
+    std::unique_ptr<TObjectItem> CopyAs(TEditorInfo* info, std::uint8_t id) const;
+
+    TEditorInfo* EditorInfo;
+    TObjectInfo Info;
+    // The kind's stored data (see the header comment); for a text box its 96-byte record.
+    QByteArray KindData;
+    // A text box's text.
+    QString Text;
+
+    std::uint8_t Id() const { return Info.oiID; }
+    std::uint32_t DataSize() const;
+    QByteArray Stored() const;
+};
+
+class TEditorObjects {
+public:
+    explicit TEditorObjects(TEditorInfo* info) : EditorInfo(info) {}
+    TEditorObjects(const TEditorObjects&) = delete;
+    TEditorObjects& operator=(const TEditorObjects&) = delete;
+
+    TEditorInfo* EditorInfo;
+    std::vector<std::unique_ptr<TObjectItem>> List;
+
+    int Count() const { return int(List.size()); }
+    bool Exists(std::uint8_t id) const { return Find(id) != nullptr; }
+    // The first object with the id; null when none.
+    TObjectItem* Find(std::uint8_t id) const;
+    void Clear() { List.clear(); }
+    // The smallest id 1-255 not in use; 0 when all are taken.
+    std::uint8_t GetNewId() const;
+    // Adds the object under a fresh id; false (nothing added) when all ids are taken.
+    bool AddNewObject(std::unique_ptr<TObjectItem> item);
+    std::uint32_t DataSize() const;
+    QByteArray SaveToBytes() const;
+    bool SaveToStream(QIODevice* stream) const;
+    // Reads count records at pos and appends them. Returns the position after the last
+    // record read; complete is false when a record of unknown kind or one that does not
+    // fit stopped the reading early.
+    qint64 LoadFrom(QByteArrayView block, qint64 pos, std::uint32_t count, bool& complete);
+    // Floating objects keep their anchor character through edits: an insertion of delta
+    // characters at index moves anchors after it, a deletion (delta < 0) moves anchors
+    // past it back and anchors inside it to the deletion point.
+    void UpdateAt(std::int64_t index, std::int64_t delta);
+    // Adds a record in its text form as a new object of its kind, without data.
+    void NewObjectFromText(const QString& text);
+};
+
+} // namespace lumora::editor
