@@ -423,6 +423,11 @@ TEST_F(DataBlockTest, CorruptedBlocksLoadWhollyOrLeaveTheDocument)
         if (LoadData(*info, m)) {
             ++loaded;
             ASSERT_TRUE(CheckWellFormed(*info, true).isEmpty());
+            // What loaded writes a block that reads back to the same bytes.
+            const QByteArray written = GetData(*info);
+            TEditorInfo again(nullptr, QRectF(0, 0, 600, 800), &engine);
+            ASSERT_TRUE(LoadData(again, written));
+            ASSERT_EQ(GetData(again), written);
             ASSERT_TRUE(LoadData(*info, keep));
         } else {
             ASSERT_EQ(snapshot(), before);
