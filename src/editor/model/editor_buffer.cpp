@@ -535,6 +535,10 @@ QByteArray TEditorBuffer::GetPasteboardBlock() const
     for (QChar c : std::as_const(text))
         w.u16(c.unicode());
     w.u16(0);
+    // One record per placeholder, in text order, so the count matches what is written.
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i).unicode() == 1)
+            block.append(EditorInfo->eiObjects->Find(std::uint8_t(bytes.at(i)))->Stored());
     block.append(bytes);
     return block;
 }
@@ -596,12 +600,16 @@ std::uint32_t TEditorBuffer::InsertDataFrom(const QByteArray& block)
         return 0;
     const std::uint64_t n = h.fehTextSize / 2 - 1;
     const std::uint64_t objectsAt = textAt + h.fehTextSize;
-    // Objects are not part of this document model yet: a block that carries object
-    // records cannot be read past them and is refused whole.
-    if (h.fehObjectNumber != 0)
+    if (h.fehObjectNumber > std::uint32_t(kMaxObjects) || objectsAt > size || n == 0)
         return 0;
-    const std::uint64_t formatsAt = objectsAt;
-    if (formatsAt + n > size || n == 0)
+    // The block's objects, read apart: they join the document only with the text.
+    TEditorObjects blockObjects(EditorInfo);
+    bool complete = true;
+    const qint64 afterObjects = blockObjects.LoadFrom(block, qint64(objectsAt), h.fehObjectNumber, complete);
+    if (!complete)
+        return 0; // the format bytes after the objects cannot be found
+    const std::uint64_t formatsAt = std::uint64_t(afterObjects);
+    if (formatsAt + n > size)
         return 0;
 
     std::vector<TCharFormat> tmpFonts;
@@ -614,16 +622,50 @@ std::uint32_t TEditorBuffer::InsertDataFrom(const QByteArray& block)
     QString raw(qsizetype(n), Qt::Uninitialized);
     for (std::uint64_t i = 0; i < n; ++i)
         raw[qsizetype(i)] = QChar(char16_t(readU16(block.constData() + textAt + 2 * i)));
-    // Placeholders name objects of the block, which are not read: each becomes a space.
+    // Placeholders name objects of the block: each keeps its object under an id that is
+    // free in the document; one that names no object of the block, or finds no free id,
+    // becomes a space.
     QByteArray bytes = block.mid(qsizetype(formatsAt), qsizetype(n));
+    std::vector<std::unique_ptr<TObjectItem>> adopted;
+    std::vector<bool> taken(kMaxObjects + 1, false);
+    for (const auto& o : EditorInfo->eiObjects->List)
+        taken[o->Id()] = true;
     for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (raw.at(i).unicode() == 1) {
+        if (raw.at(i).unicode() != 1)
+            continue;
+        const TObjectItem* source = blockObjects.Find(std::uint8_t(bytes.at(i)));
+        int id = 1;
+        while (id <= kMaxObjects && taken[std::size_t(id)])
+            ++id;
+        if (!source || id > kMaxObjects) {
             raw[i] = u' ';
             bytes[i] = 0;
+            continue;
         }
+        taken[std::size_t(id)] = true;
+        adopted.push_back(source->CopyAs(EditorInfo, std::uint8_t(id)));
+        bytes[i] = char(id);
     }
-    // Breaks the rule adds get 0; a U+0000 becomes a space (an ordinary character).
-    const QString text = NormalizeIncomingText(raw, &bytes, 0);
+    // Breaks the rule adds get 0; a U+0000 becomes a space (an ordinary character). The rule
+    // runs between the placeholders, which it would otherwise turn into spaces.
+    QString text;
+    {
+        QByteArray outBytes;
+        qsizetype from = 0;
+        for (qsizetype i = 0; i <= raw.size(); ++i) {
+            if (i < raw.size() && raw.at(i).unicode() != 1)
+                continue;
+            QByteArray part = bytes.mid(from, i - from);
+            text += NormalizeIncomingText(raw.mid(from, i - from), &part, 0);
+            outBytes += part;
+            if (i < raw.size()) {
+                text += QChar(char16_t(1));
+                outBytes += bytes.at(i);
+            }
+            from = i + 1;
+        }
+        bytes = outBytes;
+    }
 
     std::int64_t at = clampIndex(EditorInfo->eiIndex);
     if (at > 0 && at < FTextLength && m_text[std::size_t(at)] == u'\n' && m_text[std::size_t(at - 1)] == u'\r')
@@ -653,7 +695,7 @@ std::uint32_t TEditorBuffer::InsertDataFrom(const QByteArray& block)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
         std::uint8_t b = std::uint8_t(bytes.at(i));
-        if (c == u'\n')
+        if (c == u'\n' || c == 1)
             continue;
         if (c == u'\r') {
             if (!tmpParas.empty()) {
@@ -691,6 +733,8 @@ std::uint32_t TEditorBuffer::InsertDataFrom(const QByteArray& block)
     }
     if (!insertPrepared(at, text, bytes))
         return 0;
+    for (auto& o : adopted)
+        EditorInfo->eiObjects->List.push_back(std::move(o));
     DebugCheckWellFormed(EditorInfo);
     return std::uint32_t(text.size());
 }

@@ -440,3 +440,31 @@ TEST_F(DataBlockTest, CorruptedBlocksLoadWhollyOrLeaveTheDocument)
 
 } // namespace
 } // namespace lumora::editor::test
+
+namespace lumora::editor::test {
+namespace {
+
+TEST_F(DataBlockTest, PastedObjectsTravelWithTheirPlaceholdersUnderFreeIds)
+{
+    QByteArray caption(kCaptionInfoSize, '\0');
+    put16(caption, 0, u'Z');
+    ASSERT_TRUE(LoadData(*info, block(z("<f0>a<j1>b<e0:0>"), 3, record(osCaption, 1, 91) + caption, 1)));
+    info->eiSelecting = true;
+    info->eiSelStart = 0;
+    info->eiSelEnd = 3;
+    const QByteArray pasteboard = buf().GetPasteboardBlock();
+    info->eiSelecting = false;
+    info->eiIndex = 3;
+    ASSERT_EQ(buf().InsertDataFrom(pasteboard), 3u);
+    EXPECT_EQ(buf().Text(), QStringLiteral("a") + QChar(1) + QStringLiteral("ba") + QChar(1) + u'b');
+    ASSERT_EQ(info->eiObjects->Count(), 2);
+    EXPECT_EQ(buf().FormatBuffer()[4], 2);
+    EXPECT_EQ(info->eiObjects->Find(2)->KindData, caption);
+    // A block whose object record is cut is refused whole.
+    const QByteArray before = snapshot();
+    EXPECT_EQ(buf().InsertDataFrom(pasteboard.left(pasteboard.size() - 10)), 0u);
+    EXPECT_EQ(snapshot(), before);
+}
+
+} // namespace
+} // namespace lumora::editor::test
