@@ -468,3 +468,25 @@ TEST_F(DataBlockTest, PastedObjectsTravelWithTheirPlaceholdersUnderFreeIds)
 
 } // namespace
 } // namespace lumora::editor::test
+
+namespace lumora::editor::test {
+namespace {
+
+TEST_F(DataBlockTest, ADocumentBuiltInMemoryReadsBackAndThenWritesStably)
+{
+    fonts().AddFontFormat(format("Times New Roman", 18, 1));
+    paras().AppendParaFormat(paraWith(6));
+    SetFormatText(*info, QStringLiteral("<f1>Bắt đầu<p1:1><f0>a </>b<\\><e0:0>"));
+    TEditorInfo check(nullptr, QRectF(0, 0, 600, 800), &engine);
+    ASSERT_TRUE(LoadData(check, GetData(*info)));
+    EXPECT_EQ(check.eiBuffers->Text(), buf().Text());
+    EXPECT_EQ(TaggedText(check), TaggedText(*info));
+    // A table read from a block numbers its entries, so from the first reading on the
+    // bytes are stable.
+    const QByteArray once = GetData(check);
+    ASSERT_TRUE(LoadData(*info, once));
+    EXPECT_EQ(GetData(*info), once);
+}
+
+} // namespace
+} // namespace lumora::editor::test
