@@ -9,6 +9,7 @@
 #include "editor/model/well_formed.h"
 
 #include "base/core/bytes.h"
+#include "base/image/resource_file.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -520,6 +521,12 @@ int LoadTemplate(TEditorInfo& info, const QString& fileName)
     if (!f.open(QIODevice::ReadOnly) || f.size() <= kFileHeaderSize || f.size() > kMaxTemplateBytes)
         return 0;
     return LoadTemplateFromBuffer(info, f.readAll());
+}
+
+int LoadTemplateFromResource(TEditorInfo& info, const base::TQRTResourceFile& pack, int entry)
+{
+    const QByteArray data = pack.GetResourceData(entry);
+    return data.isEmpty() ? 0 : LoadTemplateFromBuffer(info, data);
 }
 
 QString FormatText(const TEditorInfo& info)

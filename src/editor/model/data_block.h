@@ -36,6 +36,10 @@
 
 class QIODevice;
 
+namespace lumora::base {
+class TQRTResourceFile;
+}
+
 namespace lumora::editor {
 
 class TEditorInfo;
@@ -63,6 +67,8 @@ bool LoadData(TEditorInfo& info, QByteArrayView block);
 // the text, objects and links stay. 1 on success, 0 (nothing changed) otherwise.
 int LoadTemplateFromBuffer(TEditorInfo& info, QByteArrayView block);
 int LoadTemplate(TEditorInfo& info, const QString& fileName);
+// From a numbered entry of a resource pack (the pack stays the caller's).
+int LoadTemplateFromResource(TEditorInfo& info, const base::TQRTResourceFile& pack, int entry);
 
 // The FormatText property: the tagged text, then every object's and every link's text form.
 QString FormatText(const TEditorInfo& info);

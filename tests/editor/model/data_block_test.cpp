@@ -8,8 +8,11 @@
 #include "support/byte_mutator.h"
 
 #include "base/core/bytes.h"
+#include "base/image/resource_file.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace lumora::editor::test {
 namespace {
@@ -308,6 +311,29 @@ TEST_F(DataBlockTest, TemplatesAndDocumentsOverTemplates)
     EXPECT_EQ(LoadTemplateFromBuffer(*info, tmpl.left(kFileHeaderSize)), 0);
     EXPECT_EQ(LoadTemplateFromBuffer(*info, over), 0);
     EXPECT_EQ(LoadTemplate(*info, QStringLiteral("/nonexistent/x.itf")), 0);
+
+    // From a file and from a resource-pack entry.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("t.itf"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(tmpl);
+    }
+    ModelTest::TearDown();
+    ModelTest::SetUp();
+    EXPECT_EQ(LoadTemplate(*info, file), 1);
+    EXPECT_EQ(paras().Count(), 2);
+    base::TResourcePackWriter writer;
+    writer.AddData(QStringLiteral("template"), tmpl);
+    const QString packFile = dir.filePath(QStringLiteral("t.rsf"));
+    ASSERT_TRUE(writer.SaveToFile(packFile));
+    base::TQRTResourceFile pack(packFile);
+    ModelTest::TearDown();
+    ModelTest::SetUp();
+    EXPECT_EQ(LoadTemplateFromResource(*info, pack, 2), 0);
+    EXPECT_EQ(LoadTemplateFromResource(*info, pack, 1), 1);
+    EXPECT_EQ(paras().Count(), 2);
 }
 
 TEST_F(DataBlockTest, EmptyDocumentAndEmptyTables)
