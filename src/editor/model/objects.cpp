@@ -1,11 +1,15 @@
 #include "editor/model/objects.h"
 
+#include "editor/model/editor_buffer.h"
+#include "editor/model/editor_info.h"
+
 #include "base/core/bytes.h"
 
 #include <QIODevice>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace lumora::editor {
@@ -29,6 +33,21 @@ constexpr int kIDTextField = 129;
 constexpr int kIDTextMax = 128;
 
 std::uint8_t scaleRule(std::uint8_t scale) { return scale > 2 ? 1 : scale; }
+
+// Half to even, as stored sizes are rounded.
+int roundEven(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return int(std::nearbyint(std::clamp(v, -1e9, 1e9)));
+}
+
+int pointsToPixels(double pt) { return roundEven(pt * 96.0 / 72.0); }
+
+// A float-derived size is kept inside what the 16-bit fields hold, and never 0.
+std::uint16_t storedSize(double v) { return std::uint16_t(std::clamp(roundEven(v), 1, 65535)); }
+
+int orFive(int v) { return v == 0 ? 5 : v; }
 
 } // namespace
 
@@ -148,6 +167,111 @@ TObjectItem::TObjectItem(TEditorInfo* info, const TObjectInfo& record, QByteArra
 {
     if (IsPictureStyle(Info.oiStyle))
         Info.oiScale = scaleRule(Info.oiScale);
+    FOriginWidth = Info.oiWidth;
+    FOriginHeight = Info.oiHeight;
+}
+
+int TObjectItem::DataWidth() const
+{
+    const double s = Info.oiScale == 0 ? 1 : Info.oiScale;
+    return orFive(roundEven(Info.oiWidth / s));
+}
+
+int TObjectItem::DataHeight() const
+{
+    const double s = Info.oiScale == 0 ? 1 : Info.oiScale;
+    return orFive(roundEven(Info.oiHeight / s));
+}
+
+int TObjectItem::Width() const
+{
+    const double s = Info.oiScale == 0 ? 1 : Info.oiScale;
+    int w = roundEven(Info.oiWidth / s);
+    if (Info.oiFloated)
+        w += pointsToPixels(Info.oiMargins.omLeft) + pointsToPixels(Info.oiMargins.omRight);
+    return orFive(w);
+}
+
+int TObjectItem::Height() const
+{
+    const double s = Info.oiScale == 0 ? 1 : Info.oiScale;
+    int h = roundEven(Info.oiHeight / s);
+    if (Info.oiFloated)
+        h += pointsToPixels(Info.oiMargins.omTop) + pointsToPixels(Info.oiMargins.omBottom);
+    return orFive(h);
+}
+
+void TObjectItem::Reset()
+{
+    if (Info.oiStyle == osSound) {
+        Info.oiAction = 0; // a sound's reset stops it
+        return;
+    }
+    Info.oiWidth = std::uint16_t(std::clamp(FOriginWidth, 0, 65535));
+    Info.oiHeight = std::uint16_t(std::clamp(FOriginHeight, 0, 65535));
+}
+
+void TObjectItem::Fit(int availableWidth, int availableHeight)
+{
+    if (Info.oiStyle == osSound)
+        return;
+    Info.oiWidth = std::uint16_t(std::clamp(FOriginWidth, 0, 65535));
+    Info.oiHeight = std::uint16_t(std::clamp(FOriginHeight, 0, 65535));
+    if (!ShowContent) {
+        Info.oiWidth = Info.oiHeight = 10;
+        return;
+    }
+    TObjectMargins& m = Info.oiMargins;
+    auto px = [](double pt) { return pt * 96.0 / 72.0; };
+    // No room at all (a view narrower than its reserve) fits nothing: shrinking to a
+    // negative size would wrap around the 16-bit fields.
+    if (availableWidth > 0) {
+        double reserve = 5;
+        if (Info.oiFloated) {
+            reserve = px(m.omLeft + m.omRight);
+            if (48 > availableWidth - reserve) {
+                (Info.oiLayout != 0 ? m.omRight : m.omLeft) = 1.0;
+                reserve = px(m.omLeft + m.omRight);
+                if (48 > availableWidth - reserve) {
+                    m.omLeft = m.omRight = 1.0;
+                    reserve = px(m.omLeft + m.omRight);
+                }
+            }
+        }
+        if (Info.oiWidth + reserve > availableWidth) {
+            Info.oiWidth = storedSize(availableWidth - reserve);
+            if (FOriginWidth > 0 && FOriginHeight > 0) // a line keeps its other dimension
+                Info.oiHeight = storedSize(double(Info.oiWidth) * FOriginHeight / FOriginWidth);
+        }
+    }
+    if (availableHeight > 0) {
+        double reserve = 0;
+        if (Info.oiFloated) {
+            reserve = px(m.omTop + m.omBottom);
+            if (48 > availableHeight - reserve) {
+                m.omBottom = 1.0;
+                reserve = px(m.omTop + m.omBottom);
+                if (48 > availableHeight - reserve) {
+                    m.omTop = 1.0;
+                    reserve = px(m.omTop + m.omBottom);
+                }
+            }
+        }
+        if (Info.oiHeight > availableHeight - reserve) {
+            Info.oiHeight = storedSize(availableHeight - reserve);
+            if (FOriginWidth > 0 && FOriginHeight > 0)
+                Info.oiWidth = storedSize(double(Info.oiHeight) * FOriginWidth / FOriginHeight);
+        }
+    }
+}
+
+bool TObjectItem::IsWrappedAt(int y, int h) const
+{
+    if (FPositionInvalid || !Info.oiFloated || !Info.oiWrapText)
+        return false;
+    const std::int64_t top = y, bottom = std::int64_t(y) + (h == 0 ? 16 : h);
+    const std::int64_t otop = Info.oiPosition, obottom = std::int64_t(Info.oiPosition) + Height();
+    return top < obottom && otop < bottom;
 }
 
 std::unique_ptr<TObjectItem> TObjectItem::Read(TEditorInfo* info, QByteArrayView block, qint64& pos)
@@ -211,6 +335,9 @@ std::unique_ptr<TObjectItem> TObjectItem::CopyAs(TEditorInfo* info, std::uint8_t
 {
     auto copy = std::make_unique<TObjectItem>(info, Info, KindData);
     copy->Text = Text;
+    copy->FOriginWidth = FOriginWidth;
+    copy->FOriginHeight = FOriginHeight;
+    copy->ShowContent = ShowContent;
     copy->Info.oiID = id;
     copy->Info.oiData = 0;
     return copy;
@@ -346,6 +473,181 @@ void TEditorObjects::UpdateAt(std::int64_t index, std::int64_t delta)
         }
         o->Info.oiAnchorAt = std::uint32_t(std::max<std::int64_t>(a, 0));
     }
+}
+
+TObjectItem* TEditorObjects::GetObject(int index) const
+{
+    return index >= 0 && index < Count() ? List[std::size_t(index)].get() : nullptr;
+}
+
+int TEditorObjects::IndexInList(const TObjectItem* item) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (List[std::size_t(i)].get() == item)
+            return i;
+    return -1;
+}
+
+void TEditorObjects::Delete(const TObjectItem* item)
+{
+    const int i = IndexInList(item);
+    if (i >= 0)
+        List.erase(List.begin() + i);
+}
+
+void TEditorObjects::DeleteObject(std::uint8_t id) { Delete(Find(id)); }
+
+std::int64_t TEditorObjects::IndexOf(std::uint8_t id) const
+{
+    if (!EditorInfo || !EditorInfo->eiBuffers)
+        return -1;
+    const TEditorBuffer& b = *EditorInfo->eiBuffers;
+    for (std::uint32_t i = 0; i <= b.TextLength(); ++i)
+        if (b.TextBuffer()[i] == 1 && b.FormatBuffer()[i] == id)
+            return i;
+    return -1;
+}
+
+int TEditorObjects::ObjectOfTextIndex(const QByteArray& text) const
+{
+    for (const auto& o : List)
+        if (o->Info.oiIDText == text)
+            return o->Id();
+    return -1;
+}
+
+std::uint8_t TEditorObjects::NewObjectFrom(const TObjectItem& source)
+{
+    const std::uint8_t id = GetNewId();
+    if (id == 0 || !IsKnownObjectStyle(source.Info.oiStyle))
+        return 0;
+    List.push_back(source.CopyAs(EditorInfo, id));
+    return id;
+}
+
+void TEditorObjects::AddFrom(const TEditorObjects& source, std::int64_t start, std::int64_t count)
+{
+    if (!EditorInfo || !EditorInfo->eiBuffers || count <= 0)
+        return;
+    TEditorBuffer& b = *EditorInfo->eiBuffers;
+    const std::int64_t end = std::min<std::int64_t>(start + count, b.TextLength());
+    for (std::int64_t i = std::max<std::int64_t>(start, 0); i < end; ++i) {
+        if (b.TextBuffer()[i] != 1)
+            continue;
+        const TObjectItem* s = source.Find(b.FormatBuffer()[i]);
+        const std::uint8_t id = s ? NewObjectFrom(*s) : 0;
+        if (id == 0) {
+            b.TextBuffer()[i] = u' ';
+            b.FormatBuffer()[i] = 0;
+        } else {
+            b.FormatBuffer()[i] = id;
+        }
+    }
+}
+
+void TEditorObjects::MoveUp(const TObjectItem* item)
+{
+    const int i = IndexInList(item);
+    if (i > 0)
+        std::swap(List[std::size_t(i)], List[std::size_t(i - 1)]);
+}
+
+void TEditorObjects::MoveDown(const TObjectItem* item)
+{
+    const int i = IndexInList(item);
+    if (i >= 0 && i < Count() - 1)
+        std::swap(List[std::size_t(i)], List[std::size_t(i + 1)]);
+}
+
+void TEditorObjects::BringToFront(const TObjectItem* item)
+{
+    const int i = IndexInList(item);
+    if (i >= 0)
+        std::rotate(List.begin() + i, List.begin() + i + 1, List.end());
+}
+
+void TEditorObjects::SendToBack(const TObjectItem* item)
+{
+    const int i = IndexInList(item);
+    if (i > 0)
+        std::rotate(List.begin(), List.begin() + i, List.begin() + i + 1);
+}
+
+void TEditorObjects::ResetObjects()
+{
+    for (const auto& o : List)
+        o->Reset();
+}
+
+void TEditorObjects::FitObjects()
+{
+    if (List.empty() || !EditorInfo)
+        return;
+    const QRect& bounds = EditorInfo->eiBoundRect;
+    for (const auto& o : List)
+        o->Fit(EdgeRight(bounds) - bounds.left() - 100, EdgeBottom(bounds) - bounds.top() - 80);
+}
+
+void TEditorObjects::InvalidPositionObjects()
+{
+    for (const auto& o : List)
+        if (o->Info.oiFloated)
+            o->FPositionInvalid = true;
+}
+
+bool TEditorObjects::UpdateFloatedPositionAt(std::int64_t start, std::int64_t count, std::int32_t y)
+{
+    bool any = false;
+    for (const auto& o : List) {
+        if (!o->Info.oiFloated)
+            continue;
+        const std::int64_t a = o->Info.oiAnchorAt;
+        if (a >= start && a <= start + count + 2) {
+            o->Info.oiPosition = y;
+            o->FPositionInvalid = false;
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool TEditorObjects::SetFloatedAt(TObjectItem* item, int x, int y)
+{
+    if (!item || !EditorInfo)
+        return false;
+    const int right = EdgeRight(EditorInfo->eiBoundRect);
+    x = std::min(x, right - item->DataWidth());
+    x = std::max(x, 0);
+    TObjectMargins& m = item->Info.oiMargins;
+    bool changed = false;
+    const double margin = item->Info.oiLayout == 1 ? (right - x - item->DataWidth()) * 72.0 / 96.0 : x * 72.0 / 96.0;
+    double& stored = item->Info.oiLayout == 1 ? m.omRight : m.omLeft;
+    if (stored != margin) {
+        stored = margin;
+        changed = true;
+    }
+    if (y != item->Info.oiPosition || changed) {
+        item->Info.oiPosition = y;
+        item->FPositionInvalid = false;
+        return true;
+    }
+    return false;
+}
+
+TObjectItem* TEditorObjects::GetWrapObjectAt(int y, int h) const
+{
+    for (const auto& o : List)
+        if (o->IsWrappedAt(y, h))
+            return o.get();
+    return nullptr;
+}
+
+int TEditorObjects::GetObjsHeight() const
+{
+    int h = 0;
+    for (const auto& o : List)
+        h = std::max<int>(h, int(std::clamp<std::int64_t>(std::int64_t(o->Info.oiPosition) + o->Height(), 0, 1 << 30)));
+    return h;
 }
 
 void TEditorObjects::NewObjectFromText(const QString& text)

@@ -117,9 +117,31 @@ public:
     // A text box's text.
     QString Text;
 
+    // The natural content size (Reset and Fit start from it): oiWidth, oiHeight as made or
+    // read.
+    std::int32_t FOriginWidth = 0;
+    std::int32_t FOriginHeight = 0;
+    bool ShowContent = true;
+    // A floating object's oiPosition waits for the next layout; it wraps no text meanwhile.
+    bool FPositionInvalid = false;
+
     std::uint8_t Id() const { return Info.oiID; }
     std::uint32_t DataSize() const;
     QByteArray Stored() const;
+
+    // Sizes in layout pixels (s = oiScale, 0 read as 1); a size that comes to 0 is 5.
+    int DataWidth() const;
+    int DataHeight() const;
+    // Floating objects add their margins; inline ones are their content.
+    int Width() const;
+    int Height() const;
+    void Reset();
+    // Shrinks to the room, keeping proportions. Sizes stay within 1 .. 65,535; no room (0 or
+    // less) leaves the natural size, and an axis whose natural size is 0 keeps the other.
+    void Fit(int availableWidth, int availableHeight);
+    // The band from Y to Y + H (16 for 0) overlaps the wrap band of a floating, wrapping
+    // object whose position is valid.
+    bool IsWrappedAt(int y, int h) const;
 };
 
 class TEditorObjects {
@@ -136,6 +158,39 @@ public:
     // The first object with the id; null when none.
     TObjectItem* Find(std::uint8_t id) const;
     void Clear() { List.clear(); }
+    TObjectItem* GetObject(int index) const;
+    int IndexInList(const TObjectItem* item) const;
+    // Removes the object (the text is not touched: the control removes the placeholder).
+    void Delete(const TObjectItem* item);
+    void DeleteObject(std::uint8_t id);
+    // The text index of the first placeholder of the id (0 .. TextLength); -1 when none.
+    std::int64_t IndexOf(std::uint8_t id) const;
+    // The id of the first object whose id text is exactly text; -1 when none.
+    int ObjectOfTextIndex(const QByteArray& text) const;
+    // Appends a copy of an object of any document under a new id; the id, 0 when none is free.
+    std::uint8_t NewObjectFrom(const TObjectItem& source);
+    // Copies the objects whose placeholders lie in start .. start + count - 1 of this
+    // document's text from source, and writes their new ids into the placeholders; a
+    // placeholder whose object is missing, or that finds no free id, becomes a space of
+    // byte 0.
+    void AddFrom(const TEditorObjects& source, std::int64_t start, std::int64_t count);
+    // Stacking order: index 0 is the bottom. An object not in the list is left alone.
+    void MoveUp(const TObjectItem* item);
+    void MoveDown(const TObjectItem* item);
+    void BringToFront(const TObjectItem* item);
+    void SendToBack(const TObjectItem* item);
+    void ResetObjects();
+    // Fit(width of the bounds - 100, height - 80) of every object.
+    void FitObjects();
+    void InvalidPositionObjects();
+    // The layout laid out a line covering start .. start + count with its top at y: every
+    // floating object anchored from start to start + count + 2 stands at y. True when any did.
+    bool UpdateFloatedPositionAt(std::int64_t start, std::int64_t count, std::int32_t y);
+    // The drag frame left a floating object with its outer box at x, y; true when it moved.
+    bool SetFloatedAt(TObjectItem* item, int x, int y);
+    TObjectItem* GetWrapObjectAt(int y, int h) const;
+    // The height floating objects need: the largest oiPosition + Height.
+    int GetObjsHeight() const;
     // The smallest id 1-255 not in use; 0 when all are taken.
     std::uint8_t GetNewId() const;
     // Adds the object under a fresh id; false (nothing added) when all ids are taken.

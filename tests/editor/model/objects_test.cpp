@@ -1,0 +1,187 @@
+// The object list: ids, stacking, fitting, wrap bands, placing and copying with a text range.
+#include "model_fixture.h"
+
+#include "editor/model/objects.h"
+
+namespace lumora::editor::test {
+namespace {
+
+std::unique_ptr<TObjectItem> object(TEditorInfo* info, std::uint16_t style, int w, int h, bool floated = false)
+{
+    TObjectInfo r;
+    r.oiStyle = style;
+    r.oiWidth = std::uint16_t(w);
+    r.oiHeight = std::uint16_t(h);
+    r.oiFloated = floated;
+    return std::make_unique<TObjectItem>(info, r, QByteArray());
+}
+
+class ObjectsTest : public ModelTest {
+protected:
+    TEditorObjects& objects() { return *info->eiObjects; }
+    TObjectItem* add(std::uint8_t id, bool floated = false)
+    {
+        auto o = object(info.get(), osPicture, 40, 30, floated);
+        o->Info.oiID = id;
+        objects().List.push_back(std::move(o));
+        return objects().List.back().get();
+    }
+    std::vector<int> order()
+    {
+        std::vector<int> ids;
+        for (const auto& o : objects().List)
+            ids.push_back(o->Id());
+        return ids;
+    }
+};
+
+TEST_F(ObjectsTest, IdsAreTheSmallestFree)
+{
+    add(1), add(2), add(4);
+    EXPECT_EQ(objects().GetNewId(), 3);
+    objects().Clear();
+    for (int i = 1; i <= 255; ++i)
+        add(std::uint8_t(i));
+    EXPECT_EQ(objects().GetNewId(), 0);
+    EXPECT_FALSE(objects().AddNewObject(object(info.get(), osPicture, 1, 1)));
+    EXPECT_EQ(objects().Count(), 255);
+}
+
+TEST_F(ObjectsTest, StackingTable)
+{
+    struct Case {
+        const char* op;
+        int id;
+        std::vector<int> after;
+    } cases[] = {
+        {"up", 2, {2, 1, 3}},     {"up", 1, {1, 2, 3}},   {"down", 2, {1, 3, 2}}, {"down", 3, {1, 2, 3}},
+        {"front", 1, {2, 3, 1}},  {"back", 3, {3, 1, 2}}, {"back", 1, {1, 2, 3}}, {"front", 9, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        objects().Clear();
+        add(1), add(2), add(3);
+        TObjectItem* o = objects().Find(std::uint8_t(c.id));
+        const std::string op = c.op;
+        if (op == "up")
+            objects().MoveUp(o);
+        else if (op == "down")
+            objects().MoveDown(o);
+        else if (op == "front")
+            objects().BringToFront(o);
+        else
+            objects().SendToBack(o);
+        EXPECT_EQ(order(), c.after) << c.op << " " << c.id;
+    }
+}
+
+TEST_F(ObjectsTest, FitTable)
+{
+    struct Case {
+        int naturalW, naturalH;
+        bool floated;
+        int roomW, roomH;
+        int w, h;
+    } cases[] = {
+        {400, 300, false, 1000, 1000, 400, 300}, // fits
+        {400, 300, false, 300, 1000, 295, 221},  // inline reserve 5
+        {400, 300, true, 300, 1000, 295, 221},   // margins 2 pt + 2 pt = 5.33 px
+        {400, 300, true, 50, 1000, 47, 35},      // both margins down to 1 pt
+        {400, 300, false, 40, 1000, 35, 26},
+        {400, 300, false, 0, 1000, 400, 300},    // no room: nothing fitted
+        {400, 300, false, -100, -16, 400, 300},  // negative room: nothing fitted, no wrap-around
+        {0, 300, false, 100, 200, 0, 200},       // a vertical line keeps its width
+        {400, 0, false, 100, 200, 95, 0},        // a horizontal line keeps its height
+        {400, 300, false, 6, 1000, 1, 1},        // never below 1
+    };
+    for (const Case& c : cases) {
+        auto o = object(info.get(), osPicture, c.naturalW, c.naturalH, c.floated);
+        o->Fit(c.roomW, c.roomH);
+        EXPECT_EQ(o->Info.oiWidth, c.w) << c.naturalW << "x" << c.naturalH << " in " << c.roomW;
+        EXPECT_EQ(o->Info.oiHeight, c.h) << c.naturalW << "x" << c.naturalH << " in " << c.roomW;
+    }
+    auto sound = object(info.get(), osSound, 32, 32);
+    sound->Fit(10, 10);
+    EXPECT_EQ(sound->Info.oiWidth, 32);
+}
+
+TEST_F(ObjectsTest, SizesFollowScaleAndMargins)
+{
+    auto o = object(info.get(), osCaption, 40, 30, true);
+    EXPECT_EQ(o->DataWidth(), 40);
+    EXPECT_EQ(o->Width(), 40 + 3 + 3); // 2 pt = 2.67 px, rounded to 3 on each side
+    o->Info.oiScale = 2;
+    EXPECT_EQ(o->DataWidth(), 20);
+    EXPECT_EQ(o->DataHeight(), 15);
+    o->Info.oiWidth = 0;
+    EXPECT_EQ(o->DataWidth(), 5);
+}
+
+TEST_F(ObjectsTest, WrapBandsAndLayoutPlacing)
+{
+    TObjectItem* o = add(1, true);
+    o->Info.oiAnchorAt = 10;
+    o->Info.oiPosition = 100; // height 30 + 3 + 3
+    struct Case {
+        int y, h;
+        bool wraps;
+    } cases[] = {{80, 20, false}, {80, 21, true}, {135, 10, true}, {136, 10, false}, {90, 0, true}, {84, 0, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(o->IsWrappedAt(c.y, c.h), c.wraps) << c.y << "+" << c.h;
+    objects().InvalidPositionObjects();
+    EXPECT_FALSE(o->IsWrappedAt(100, 10));
+    EXPECT_EQ(objects().GetWrapObjectAt(100, 10), nullptr);
+    EXPECT_FALSE(objects().UpdateFloatedPositionAt(0, 7, 40));
+    EXPECT_TRUE(objects().UpdateFloatedPositionAt(0, 8, 40));
+    EXPECT_EQ(o->Info.oiPosition, 40);
+    EXPECT_EQ(objects().GetWrapObjectAt(50, 10), o);
+    EXPECT_EQ(objects().GetObjsHeight(), 76);
+}
+
+TEST_F(ObjectsTest, SetFloatedAtClampsToTheBounds)
+{
+    TObjectItem* o = add(1, true);
+    const int right = EdgeRight(info->eiBoundRect);
+    struct Case {
+        int x, y;
+        double left;
+        bool moved;
+    } cases[] = {{-20, 10, 0, true}, {-20, 10, 0, false}, {right + 50, 10, (right - 40) * 72.0 / 96.0, true},
+                 {96, 10, 72, true}, {96, 30, 72, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(objects().SetFloatedAt(o, c.x, c.y), c.moved) << c.x;
+        EXPECT_DOUBLE_EQ(o->Info.oiMargins.omLeft, c.left) << c.x;
+        EXPECT_EQ(o->Info.oiPosition, c.y);
+    }
+}
+
+TEST_F(ObjectsTest, AddFromCopiesExactlyTheRange)
+{
+    // The source document holds objects 1 and 2; this one already has an object 1.
+    TEditorInfo other(nullptr, QRectF(0, 0, 600, 800), &engine);
+    auto a = object(&other, osCaption, 10, 10);
+    a->Info.oiID = 1;
+    a->KindData = QByteArray(kCaptionInfoSize, 'A');
+    other.eiObjects->List.push_back(std::move(a));
+    auto b = object(&other, osCaption, 10, 10);
+    b->Info.oiID = 2;
+    other.eiObjects->List.push_back(std::move(b));
+    add(1);
+    // x, placeholder 1, placeholder 2, placeholder 9 (missing in the source), placeholder 2
+    // just past the range.
+    setRaw(QStringLiteral("x") + QChar(1) + QChar(1) + QChar(1) + QChar(1), QByteArray("\0\1\2\x09\2\0\0", 7));
+    objects().AddFrom(*other.eiObjects, 1, 3);
+    EXPECT_EQ(objects().Count(), 3);
+    EXPECT_EQ(buf().FormatBuffer()[1], 2);
+    EXPECT_EQ(buf().FormatBuffer()[2], 3);
+    EXPECT_EQ(buf().TextBuffer()[3], u' ');
+    EXPECT_EQ(buf().FormatBuffer()[3], 0);
+    EXPECT_EQ(buf().FormatBuffer()[4], 2); // outside the range: untouched
+    EXPECT_EQ(objects().Find(2)->KindData, QByteArray(kCaptionInfoSize, 'A'));
+    EXPECT_EQ(objects().IndexOf(3), 2);
+    EXPECT_EQ(objects().IndexOf(7), -1);
+    objects().DeleteObject(3);
+    EXPECT_EQ(objects().Count(), 2);
+}
+
+} // namespace
+} // namespace lumora::editor::test
