@@ -4,8 +4,12 @@
 #include "editor/model/editor_info.h"
 
 #include "base/core/bytes.h"
+#include "base/core/general_types.h"
+#include "base/draw/canvas_painter.h"
 
 #include <QIODevice>
+#include <QImage>
+#include <QPainterPath>
 #include <QStringList>
 
 #include <algorithm>
@@ -272,6 +276,112 @@ bool TObjectItem::IsWrappedAt(int y, int h) const
     const std::int64_t top = y, bottom = std::int64_t(y) + (h == 0 ? 16 : h);
     const std::int64_t otop = Info.oiPosition, obottom = std::int64_t(Info.oiPosition) + Height();
     return top < obottom && otop < bottom;
+}
+
+QRect TObjectItem::ObjectRect() const
+{
+    if (Info.oiFloated)
+        return EdgesRect(TheX, TheY, TheX + DataWidth(), TheY + DataHeight() + Info.oiBelowHeight);
+    return EdgesRect(TheX, TheY - DataHeight(), TheX + DataWidth(), TheY + Info.oiBelowHeight);
+}
+
+bool TObjectItem::IsPointIn(const QPoint& p) const
+{
+    if (!FDrawn)
+        return false;
+    const QRect r = ObjectRect();
+    const int left = r.left() - 5 + FOriginX, top = r.top() - 5 + FOriginY;
+    const int right = EdgeRight(r) + 5 + FOriginX, bottom = EdgeBottom(r) + 5 + FOriginY;
+    return p.x() >= left && p.x() < right && p.y() >= top && p.y() < bottom;
+}
+
+bool TObjectItem::MouseDown(int x, int y)
+{
+    if (FDrawn && IsPointIn(QPoint(x, y))) {
+        FIsMouseDown = true;
+        OnClick(x, y);
+        return true;
+    }
+    FIsMouseDown = false;
+    return false;
+}
+
+bool TObjectItem::MouseUp(int, int)
+{
+    FIsMouseDown = false;
+    return false;
+}
+
+bool TObjectItem::DoubleClick(int x, int y) const
+{
+    const QRect r = ObjectRect();
+    return FDrawn && x >= r.left() && x < EdgeRight(r) && y >= r.top() && y < EdgeBottom(r);
+}
+
+void TObjectItem::OnClick(int x, int y)
+{
+    if (EditorInfo)
+        EditorInfo->ObjectClick(this, x, y);
+}
+
+void TObjectItem::DrawObject(base::TCanvas* canvas, int x, int y, bool)
+{
+    TheX = x;
+    TheY = y;
+    FOriginX = FOriginY = 0;
+    FDrawn = true;
+    if (!canvas)
+        return;
+    const double scale = EditorInfo ? EditorInfo->eiScale : 1.0;
+    auto scaled = [&](double l, double t, double r, double b) {
+        return QRectF(QPointF(l * scale, t * scale), QPointF(r * scale, b * scale));
+    };
+    if (IsPictureStyle(Info.oiStyle)) {
+        const int top = Info.oiFloated ? y : y - Height();
+        const QRectF box = scaled(x, top, x + DataWidth(), top + DataHeight());
+        const QImage image = ShowContent && !KindData.isEmpty() ? QImage::fromData(KindData) : QImage();
+        if (!image.isNull()) {
+            canvas->DrawBitmap(image, QRectF(image.rect()), box, EditorInfo ? EditorInfo->ObjectOpacity : 1.0f, false);
+        } else {
+            canvas->Fill.Color = base::ColorToAlpha(128); // no picture: a dark-red box
+            canvas->FillRect(box, 1);
+        }
+    } else if (Info.oiStyle == osDrawing && KindData.size() >= kDrawingInfoSize) {
+        const char* d = KindData.constData();
+        const std::uint8_t style = readU8(d);
+        const std::int32_t dx = readI32(d + 1), dy = readI32(d + 5);
+        const int width = readU16(d + 9);
+        const bool outline = readU8(d + 19) != 0, fill = readU8(d + 20) != 0;
+        double l = x, t = y, r = x + DataWidth(), b = y + DataHeight();
+        if (dx <= 0)
+            std::swap(l, r);
+        if (dy <= 0)
+            std::swap(t, b);
+        const QRectF box = scaled(l, t, r, b);
+        canvas->Stroke.Color = base::ColorToAlpha(base::TColor(readU32(d + 11)));
+        canvas->Stroke.Thickness = float(width * scale);
+        canvas->Stroke.Dash = base::TStrokeDash::Solid;
+        canvas->Fill.Color = base::ColorToAlpha(base::TColor(readU32(d + 15)));
+        if (style == 0) {
+            canvas->DrawLine(box.topLeft(), box.bottomRight(), 1);
+        } else {
+            QPainterPath path;
+            if (style == 2)
+                path.addEllipse(box.normalized());
+            else
+                path.addRect(box.normalized());
+            if (fill)
+                canvas->FillPath(path, 1);
+            if (outline)
+                canvas->DrawPath(path, 1);
+        }
+    } else if ((Info.oiStyle == osCaption && KindData.size() >= kCaptionInfoSize && readU8(KindData.constData() + 90) == 0)
+               || (Info.oiStyle == osTextBox && KindData.size() >= kTextInfoSize && readU8(KindData.constData() + 88) != 0)) {
+        const int colorAt = Info.oiStyle == osCaption ? 86 : 84;
+        const QRect r = ObjectRect();
+        canvas->Fill.Color = base::ColorToAlpha(base::TColor(readU32(KindData.constData() + colorAt)));
+        canvas->FillRect(scaled(r.left(), r.top(), EdgeRight(r), EdgeBottom(r)), 1);
+    }
 }
 
 std::unique_ptr<TObjectItem> TObjectItem::Read(TEditorInfo* info, QByteArrayView block, qint64& pos)
@@ -648,6 +758,82 @@ int TEditorObjects::GetObjsHeight() const
     for (const auto& o : List)
         h = std::max<int>(h, int(std::clamp<std::int64_t>(std::int64_t(o->Info.oiPosition) + o->Height(), 0, 1 << 30)));
     return h;
+}
+
+TObjectItem* TEditorObjects::ObjectAt(int x, int y) const
+{
+    for (auto it = List.rbegin(); it != List.rend(); ++it)
+        if ((*it)->IsPointIn(QPoint(x, y)))
+            return it->get();
+    return nullptr;
+}
+
+bool TEditorObjects::MouseDown(int x, int y, TObjectItem*& hit)
+{
+    hit = nullptr;
+    // Held by index: a click handler may change the list.
+    for (int i = Count() - 1; i >= 0; --i) {
+        if (i >= Count())
+            continue;
+        TObjectItem* o = List[std::size_t(i)].get();
+        if (o->MouseDown(x, y)) {
+            hit = IndexInList(o) >= 0 ? o : nullptr;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TEditorObjects::MouseUp(int x, int y)
+{
+    for (auto it = List.rbegin(); it != List.rend(); ++it)
+        if ((*it)->MouseUp(x, y))
+            return true;
+    return false;
+}
+
+TObjectItem* TEditorObjects::DblClick(int x, int y) const
+{
+    for (auto it = List.rbegin(); it != List.rend(); ++it)
+        if ((*it)->DoubleClick(x, y))
+            return it->get();
+    return nullptr;
+}
+
+void TEditorObjects::ZeroObjPos()
+{
+    for (const auto& o : List)
+        o->FDrawn = false;
+}
+
+void TEditorObjects::PrintFloatedObjectAt(base::TCanvas* canvas, int top, bool wholeOnly, int originX, int originY)
+{
+    if (!EditorInfo)
+        return;
+    const QRect& b = EditorInfo->eiBoundRect;
+    const int right = EdgeRight(b), bottom = EdgeBottom(b);
+    for (const auto& o : List) {
+        if (!o->Info.oiFloated)
+            continue;
+        const std::int64_t bandTop = std::int64_t(o->Info.oiPosition) - top;
+        const std::int64_t bandBottom = bandTop + o->Height();
+        if (!(bandTop < bottom && b.top() < bandBottom))
+            continue;
+        const int x = o->Info.oiLayout == 1 ? right - o->Width() + pointsToPixels(o->Info.oiMargins.omLeft)
+                                            : b.left() + pointsToPixels(o->Info.oiMargins.omLeft);
+        const int y = int(bandTop) + pointsToPixels(o->Info.oiMargins.omTop);
+        if (wholeOnly && y + o->Height() > bottom)
+            continue;
+        o->DrawObject(canvas, x, y, EditorInfo->eiPrinting);
+        o->FOriginX = originX;
+        o->FOriginY = originY;
+    }
+}
+
+void TEditorObjects::DrawFloatedObjectAt(base::TCanvas* canvas)
+{
+    if (EditorInfo)
+        PrintFloatedObjectAt(canvas, EditorInfo->AbsTopLinePos(), false, 0, 0);
 }
 
 void TEditorObjects::NewObjectFromText(const QString& text)

@@ -29,6 +29,7 @@
 // Main thread only. Nothing here throws.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -36,6 +37,10 @@
 #include <vector>
 
 class QIODevice;
+
+namespace lumora::base {
+class TCanvas;
+}
 
 namespace lumora::editor {
 
@@ -142,6 +147,28 @@ public:
     // The band from Y to Y + H (16 for 0) overlaps the wrap band of a floating, wrapping
     // object whose position is valid.
     bool IsWrappedAt(int y, int h) const;
+
+    // Where the object was last drawn (layout pixels): left edge; top of a floating object,
+    // baseline of an inline one. Hit tests see only drawn objects, moved by the origin the
+    // print pass gives.
+    int TheX = 0;
+    int TheY = 0;
+    bool FDrawn = false;
+    bool FIsMouseDown = false;
+    int FOriginX = 0;
+    int FOriginY = 0;
+    QRect ObjectRect() const; // the four edges as given, see EdgesRect
+    // Inside ObjectRect grown by 5 on every side (left and top inclusive).
+    bool IsPointIn(const QPoint& p) const;
+    bool MouseDown(int x, int y);
+    bool MouseUp(int x, int y);
+    bool DoubleClick(int x, int y) const;
+    // Hands the click to the host (EditorInfo->ObjectClick).
+    void OnClick(int x, int y);
+    // Records the place, then draws the kind: a picture from its stored image when the
+    // platform decodes it (else a dark-red box), a drawing's line, rectangle or ellipse,
+    // a caption's or text box's background; sounds and equations draw nothing yet.
+    void DrawObject(base::TCanvas* canvas, int x, int y, bool printing);
 };
 
 class TEditorObjects {
@@ -191,6 +218,18 @@ public:
     TObjectItem* GetWrapObjectAt(int y, int h) const;
     // The height floating objects need: the largest oiPosition + Height.
     int GetObjsHeight() const;
+
+    // Mouse routing, from the top of the stack down.
+    TObjectItem* ObjectAt(int x, int y) const;
+    bool MouseDown(int x, int y, TObjectItem*& hit);
+    bool MouseUp(int x, int y);
+    TObjectItem* DblClick(int x, int y) const;
+    // Every object counts as not drawn.
+    void ZeroObjPos();
+    // The screen pass: floating objects whose band meets the bounds, below the top line.
+    void DrawFloatedObjectAt(base::TCanvas* canvas);
+    // The print and page pass from a given top; wholeOnly skips objects crossing the bottom.
+    void PrintFloatedObjectAt(base::TCanvas* canvas, int top, bool wholeOnly, int originX, int originY);
     // The smallest id 1-255 not in use; 0 when all are taken.
     std::uint8_t GetNewId() const;
     // Adds the object under a fresh id; false (nothing added) when all ids are taken.

@@ -3,6 +3,8 @@
 
 #include "editor/model/objects.h"
 
+#include "base/draw/canvas_recording.h"
+
 namespace lumora::editor::test {
 namespace {
 
@@ -181,6 +183,73 @@ TEST_F(ObjectsTest, AddFromCopiesExactlyTheRange)
     EXPECT_EQ(objects().IndexOf(7), -1);
     objects().DeleteObject(3);
     EXPECT_EQ(objects().Count(), 2);
+}
+
+TEST_F(ObjectsTest, MouseGoesToTheTopmostDrawnObject)
+{
+    TObjectItem* a = add(1, true);
+    TObjectItem* b = add(2, true);
+    TObjectItem* hit = nullptr;
+    EXPECT_FALSE(objects().MouseDown(10, 10, hit)); // nothing drawn yet
+    a->DrawObject(nullptr, 0, 0, false);
+    b->DrawObject(nullptr, 20, 0, false);
+    struct Case {
+        int x, y;
+        int id; // 0: none
+    } cases[] = {{10, 10, 1}, {30, 10, 2}, {-5, -5, 1}, {-6, 10, 0}, {64, 10, 2}, {65, 10, 0}, {30, 34, 2}, {30, 35, 0}};
+    for (const Case& c : cases) {
+        TObjectItem* at = objects().ObjectAt(c.x, c.y);
+        EXPECT_EQ(at ? at->Id() : 0, c.id) << c.x << "," << c.y;
+        EXPECT_EQ(objects().MouseDown(c.x, c.y, hit), c.id != 0);
+        EXPECT_EQ(hit ? hit->Id() : 0, c.id);
+    }
+    // A double click needs the object's own rectangle.
+    EXPECT_EQ(objects().DblClick(-2, 5), nullptr);
+    EXPECT_EQ(objects().DblClick(25, 5), b);
+    objects().ZeroObjPos();
+    EXPECT_EQ(objects().ObjectAt(10, 10), nullptr);
+}
+
+TEST_F(ObjectsTest, PrintPassSkipsObjectsCrossingTheBottomWhenWholeOnly)
+{
+    info->eiScale = 1;
+    TObjectItem* inside = add(1, true);
+    inside->Info.oiPosition = 100;
+    TObjectItem* crossing = add(2, true);
+    crossing->Info.oiPosition = EdgeBottom(info->eiBoundRect) - 10;
+    add(3, false); // inline objects are drawn by the lines
+    base::TRecordingCanvas canvas(nullptr, QSize(600, 800));
+    objects().PrintFloatedObjectAt(&canvas, 0, true, 7, 9);
+    EXPECT_TRUE(inside->FDrawn);
+    EXPECT_FALSE(crossing->FDrawn);
+    EXPECT_EQ(inside->TheX, 3);
+    EXPECT_EQ(inside->TheY, 103);
+    EXPECT_EQ(inside->FOriginX, 7);
+    ASSERT_EQ(canvas.Ops.size(), 1u); // the picture without image: a dark-red box
+    EXPECT_EQ(canvas.Ops[0].Kind, base::TCanvasOpKind::FillRect);
+    EXPECT_EQ(canvas.Ops[0].Dst, QRectF(3, 103, 40, 30));
+    objects().ZeroObjPos();
+    objects().PrintFloatedObjectAt(&canvas, 0, false, 0, 0);
+    EXPECT_TRUE(crossing->FDrawn);
+}
+
+TEST_F(ObjectsTest, DrawingRunsBetweenTheCornersItsDirectionNames)
+{
+    info->eiScale = 1;
+    QByteArray d(kDrawingInfoSize, '\0');
+    d[0] = 0; // a line
+    put32(d, 1, std::uint32_t(-40));
+    put32(d, 5, std::uint32_t(-30));
+    put16(d, 9, 2);
+    auto o = object(info.get(), osDrawing, 40, 30, true);
+    o->KindData = d;
+    base::TRecordingCanvas canvas(nullptr, QSize(600, 800));
+    o->DrawObject(&canvas, 10, 20, false);
+    ASSERT_EQ(canvas.Ops.size(), 1u);
+    EXPECT_EQ(canvas.Ops[0].Kind, base::TCanvasOpKind::Line);
+    EXPECT_EQ(canvas.Ops[0].P1, QPointF(50, 50));
+    EXPECT_EQ(canvas.Ops[0].P2, QPointF(10, 20));
+    EXPECT_EQ(canvas.Ops[0].Stroke.Thickness, 2.0f);
 }
 
 } // namespace
