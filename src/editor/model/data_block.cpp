@@ -460,7 +460,7 @@ bool LoadData(TEditorInfo& info, QByteArrayView block)
             for (qsizetype i = 0; i < raw.size(); ++i)
                 if (raw.at(i).unicode() == 1 && !fresh.eiObjects->Exists(std::uint8_t(bytes[i])))
                     raw[i] = u' ';
-            const QString body = NormalizeIncomingText(raw, &bytes, 0);
+            const QString body = NormalizeKeepingPlaceholders(raw, bytes, 0);
             text.text.assign(reinterpret_cast<const char16_t*>(body.utf16()), std::size_t(body.size()));
             text.bytes = bytes.left(body.size());
             text.put(0, endByte);

@@ -646,26 +646,8 @@ std::uint32_t TEditorBuffer::InsertDataFrom(const QByteArray& block)
         adopted.push_back(source->CopyAs(EditorInfo, std::uint8_t(id)));
         bytes[i] = char(id);
     }
-    // Breaks the rule adds get 0; a U+0000 becomes a space (an ordinary character). The rule
-    // runs between the placeholders, which it would otherwise turn into spaces.
-    QString text;
-    {
-        QByteArray outBytes;
-        qsizetype from = 0;
-        for (qsizetype i = 0; i <= raw.size(); ++i) {
-            if (i < raw.size() && raw.at(i).unicode() != 1)
-                continue;
-            QByteArray part = bytes.mid(from, i - from);
-            text += NormalizeIncomingText(raw.mid(from, i - from), &part, 0);
-            outBytes += part;
-            if (i < raw.size()) {
-                text += QChar(char16_t(1));
-                outBytes += bytes.at(i);
-            }
-            from = i + 1;
-        }
-        bytes = outBytes;
-    }
+    // Breaks the rule adds get 0; a U+0000 becomes a space (an ordinary character).
+    const QString text = NormalizeKeepingPlaceholders(raw, bytes, 0);
 
     std::int64_t at = clampIndex(EditorInfo->eiIndex);
     if (at > 0 && at < FTextLength && m_text[std::size_t(at)] == u'\n' && m_text[std::size_t(at - 1)] == u'\r')

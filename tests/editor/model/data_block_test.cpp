@@ -276,6 +276,19 @@ TEST_F(DataBlockTest, OlderLayoutRunsFillTheFormatBytes)
     setRaw(QStringLiteral("x"));
     ASSERT_TRUE(LoadData(*info, current));
     EXPECT_EQ(formatBytes(1), QByteArray("\1\1\1\0\0", 5));
+
+    // Objects sit between the text and the runs, and their placeholders stay.
+    QByteArray withObject;
+    for (char16_t c : std::u16string(u"a\u0001b"))
+        withObject += char(c), withObject += '\0';
+    withObject += QByteArray(2, '\0');
+    const QByteArray objectRuns("\1\0\1\1\3\0", 6); // a: 0, placeholder: id 1, b and the end: 0
+    const QByteArray b2 = header(0x601, 8, 6, fonts().Count(), paras().Count(), 1, false) + tables() + withObject
+        + record(osCaption, 1, 91) + QByteArray(kCaptionInfoSize, '\0') + objectRuns;
+    ASSERT_TRUE(LoadData(*info, b2));
+    EXPECT_EQ(buf().Text(), QStringLiteral("a") + QChar(1) + u'b');
+    EXPECT_EQ(buf().FormatBuffer()[1], 1);
+    EXPECT_EQ(info->eiObjects->Count(), 1);
 }
 
 TEST_F(DataBlockTest, TemplatesAndDocumentsOverTemplates)
