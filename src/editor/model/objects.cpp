@@ -721,6 +721,23 @@ bool TEditorObjects::UpdateFloatedPositionAt(std::int64_t start, std::int64_t co
     return any;
 }
 
+void TEditorObjects::UpdateFloatedPosition()
+{
+    if (!EditorInfo || !EditorInfo->eiBuffers)
+        return;
+    TEditorBuffer& b = *EditorInfo->eiBuffers;
+    for (const auto& o : List) {
+        if (!o->Info.oiFloated)
+            continue;
+        const std::uint32_t a = std::min(o->Info.oiAnchorAt, b.TextLength());
+        const char16_t c = b.TextBuffer()[a];
+        if (c != 0 && c != 1 && c != u'\r' && c != u'\n')
+            b.FormatBuffer()[a] |= 0x80;
+        o->Info.oiPosition = EditorInfo->GetAbsPosition(EditorInfo->GetLinePos(a));
+        o->FPositionInvalid = false;
+    }
+}
+
 bool TEditorObjects::SetFloatedAt(TObjectItem* item, int x, int y)
 {
     if (!item || !EditorInfo)

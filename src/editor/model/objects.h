@@ -213,6 +213,10 @@ public:
     // The layout laid out a line covering start .. start + count with its top at y: every
     // floating object anchored from start to start + count + 2 stands at y. True when any did.
     bool UpdateFloatedPositionAt(std::int64_t start, std::int64_t count, std::int32_t y);
+    // Places every floating object at the top of the laid-out line holding its anchor (cut
+    // to the text) and marks the anchor character; breaks, placeholders and the terminator
+    // keep their bytes, which are not character formats.
+    void UpdateFloatedPosition();
     // The drag frame left a floating object with its outer box at x, y; true when it moved.
     bool SetFloatedAt(TObjectItem* item, int x, int y);
     TObjectItem* GetWrapObjectAt(int y, int h) const;

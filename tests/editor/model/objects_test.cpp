@@ -252,5 +252,25 @@ TEST_F(ObjectsTest, DrawingRunsBetweenTheCornersItsDirectionNames)
     EXPECT_EQ(canvas.Ops[0].Stroke.Thickness, 2.0f);
 }
 
+TEST_F(ObjectsTest, PlacingAtAnchorsMarksOnlyOrdinaryCharacters)
+{
+    setRaw(QStringLiteral("ab\r\nc"), QByteArray("\0\0\0\0\0\0\0", 7));
+    struct Case {
+        std::uint32_t anchor;
+        int at;
+        std::uint8_t byte;
+    } cases[] = {{1, 1, 0x80}, {2, 2, 0}, {3, 3, 0}, {5, 5, 0}, {99, 5, 0}};
+    for (const Case& c : cases) {
+        objects().Clear();
+        TObjectItem* o = add(1, true);
+        o->Info.oiAnchorAt = c.anchor;
+        o->FPositionInvalid = true;
+        objects().UpdateFloatedPosition();
+        EXPECT_EQ(buf().FormatBuffer()[c.at], c.byte) << c.anchor;
+        EXPECT_FALSE(o->FPositionInvalid);
+        buf().FormatBuffer()[c.at] = 0;
+    }
+}
+
 } // namespace
 } // namespace lumora::editor::test
