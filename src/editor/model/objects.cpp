@@ -53,6 +53,9 @@ std::uint16_t storedSize(double v) { return std::uint16_t(std::clamp(roundEven(v
 
 int orFive(int v) { return v == 0 ? 5 : v; }
 
+// A content size on screen: the stored size over the scale divisor (0 read as 1).
+int scaledSize(std::uint16_t v, std::uint8_t scale) { return roundEven(double(v) / (scale == 0 ? 1 : scale)); }
+
 } // namespace
 
 bool IsPictureStyle(std::uint16_t style)
@@ -175,34 +178,21 @@ TObjectItem::TObjectItem(TEditorInfo* info, const TObjectInfo& record, QByteArra
     FOriginHeight = Info.oiHeight;
 }
 
-int TObjectItem::DataWidth() const
-{
-    const double s = Info.oiScale == 0 ? 1 : Info.oiScale;
-    return orFive(roundEven(Info.oiWidth / s));
-}
-
-int TObjectItem::DataHeight() const
-{
-    const double s = Info.oiScale == 0 ? 1 : Info.oiScale;
-    return orFive(roundEven(Info.oiHeight / s));
-}
+int TObjectItem::DataWidth() const { return orFive(scaledSize(Info.oiWidth, Info.oiScale)); }
+int TObjectItem::DataHeight() const { return orFive(scaledSize(Info.oiHeight, Info.oiScale)); }
 
 int TObjectItem::Width() const
 {
-    const double s = Info.oiScale == 0 ? 1 : Info.oiScale;
-    int w = roundEven(Info.oiWidth / s);
-    if (Info.oiFloated)
-        w += pointsToPixels(Info.oiMargins.omLeft) + pointsToPixels(Info.oiMargins.omRight);
-    return orFive(w);
+    const TObjectMargins& m = Info.oiMargins;
+    const int margins = Info.oiFloated ? pointsToPixels(m.omLeft) + pointsToPixels(m.omRight) : 0;
+    return orFive(scaledSize(Info.oiWidth, Info.oiScale) + margins);
 }
 
 int TObjectItem::Height() const
 {
-    const double s = Info.oiScale == 0 ? 1 : Info.oiScale;
-    int h = roundEven(Info.oiHeight / s);
-    if (Info.oiFloated)
-        h += pointsToPixels(Info.oiMargins.omTop) + pointsToPixels(Info.oiMargins.omBottom);
-    return orFive(h);
+    const TObjectMargins& m = Info.oiMargins;
+    const int margins = Info.oiFloated ? pointsToPixels(m.omTop) + pointsToPixels(m.omBottom) : 0;
+    return orFive(scaledSize(Info.oiHeight, Info.oiScale) + margins);
 }
 
 void TObjectItem::Reset()
