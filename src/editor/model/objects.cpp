@@ -5,7 +5,9 @@
 
 #include "base/core/bytes.h"
 #include "base/core/general_types.h"
+#include "base/canvas/dib_canvas.h"
 #include "base/draw/canvas_painter.h"
+#include "equation/equation.h"
 
 #include <QIODevice>
 #include <QImage>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace lumora::editor {
 
@@ -268,6 +271,51 @@ bool TObjectItem::IsWrappedAt(int y, int h) const
     return top < obottom && otop < bottom;
 }
 
+struct TObjectItem::TEquationState {
+    equation::TEquation Row;
+    base::TCanvasFont Font;
+    QImage Bitmap; // rendered on first draw
+};
+
+namespace {
+
+// A surface as the equation is measured and drawn on: the document's scale and font path.
+void prepareSurface(base::TDibCanvas& c, const TEditorInfo* info, const base::TCanvasFont& font)
+{
+    c.SetScaleFactor(info ? info->eiScale : 1.0f);
+    c.SetUseDibFont(info ? info->eiUseDibFont : false);
+    c.SetFont(font);
+}
+
+} // namespace
+
+void TObjectItem::LayoutEquation()
+{
+    FEquation.reset();
+    Info.oiWidth = Info.oiHeight = 10;
+    Info.oiBelowHeight = 0;
+    if (!KindData.isEmpty()) {
+        auto state = std::make_shared<TEquationState>();
+        const std::span<const std::uint8_t> block(reinterpret_cast<const std::uint8_t*>(KindData.constData()),
+                                                  std::size_t(KindData.size()));
+        if (state->Row.LoadFromBuffer(block, &state->Font)) {
+            base::TDibCanvas c;
+            prepareSurface(c, EditorInfo, state->Font);
+            state->Row.SetFontSize(state->Font.Size);
+            state->Row.UpdateSpacing(c.SpaceWidth());
+            state->Row.Invalidate(&c);
+            // An equation with no height above its baseline would store -1: the sizes are
+            // kept inside the 16-bit fields.
+            Info.oiWidth = std::uint16_t(std::clamp(roundEven(state->Row.Width()), 1, 65535));
+            Info.oiHeight = std::uint16_t(std::clamp(roundEven(state->Row.AboveHeight()) - 1, 1, 65535));
+            Info.oiBelowHeight = std::uint16_t(std::clamp(roundEven(state->Row.BelowHeight()), 0, 65535));
+            FEquation = std::move(state);
+        }
+    }
+    FOriginWidth = Info.oiWidth;
+    FOriginHeight = Info.oiHeight;
+}
+
 QRect TObjectItem::ObjectRect() const
 {
     if (Info.oiFloated)
@@ -365,6 +413,31 @@ void TObjectItem::DrawObject(base::TCanvas* canvas, int x, int y, bool)
             if (outline)
                 canvas->DrawPath(path, 1);
         }
+    } else if (Info.oiStyle == osEquation && FEquation) {
+        TEquationState& e = *FEquation;
+        if (e.Bitmap.isNull()) {
+            base::TDibCanvas c;
+            prepareSurface(c, EditorInfo, e.Font);
+            e.Row.SetBasePoint(QPointF(0, e.Row.AboveHeight()));
+            e.Row.UpdateSpacing(c.SpaceWidth());
+            e.Row.SetFontSize(e.Font.Size);
+            e.Row.Invalidate(&c);
+            const float s = c.ScaleFactor();
+            c.SetCanvasSize(std::max(1, roundEven((e.Row.Width() + c.SpaceWidth()) * s)),
+                            std::max(1, roundEven(e.Row.Height() * s)));
+            if (c.BeginScene()) {
+                c.Clear();
+                e.Row.Draw(&c);
+                c.EndScene();
+                if (c.Bitmap())
+                    e.Bitmap = c.Bitmap()->copy();
+            }
+        }
+        if (!e.Bitmap.isNull()) {
+            const double top = Info.oiFloated ? y : y - Info.oiHeight;
+            const QRectF dst(QPointF(x * scale, top * scale), QSizeF(e.Bitmap.size()));
+            canvas->DrawBitmap(e.Bitmap, QRectF(e.Bitmap.rect()), dst, 1, false);
+        }
     } else if ((Info.oiStyle == osCaption && KindData.size() >= kCaptionInfoSize && readU8(KindData.constData() + 90) == 0)
                || (Info.oiStyle == osTextBox && KindData.size() >= kTextInfoSize && readU8(KindData.constData() + 88) != 0)) {
         const int colorAt = Info.oiStyle == osCaption ? 86 : 84;
@@ -427,6 +500,8 @@ std::unique_ptr<TObjectItem> TObjectItem::Read(TEditorInfo* info, QByteArrayView
     if (take > left)
         return nullptr;
     auto item = std::make_unique<TObjectItem>(info, record, QByteArray(data, qsizetype(take)));
+    if (item->Info.oiStyle == osEquation)
+        item->LayoutEquation();
     pos += kObjectInfoSize + take;
     return item;
 }
@@ -438,6 +513,7 @@ std::unique_ptr<TObjectItem> TObjectItem::CopyAs(TEditorInfo* info, std::uint8_t
     copy->FOriginWidth = FOriginWidth;
     copy->FOriginHeight = FOriginHeight;
     copy->ShowContent = ShowContent;
+    copy->FEquation = FEquation; // the equation is only read and drawn, never edited in place
     copy->Info.oiID = id;
     copy->Info.oiData = 0;
     return copy;

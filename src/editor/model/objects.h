@@ -134,6 +134,14 @@ public:
     std::uint32_t DataSize() const;
     QByteArray Stored() const;
 
+    // An equation object's equation, read from its stored block and laid out (null when the
+    // object has no equation or its block is damaged: it is then 10 x 10 and draws nothing;
+    // the block is still written back as it was read).
+    struct TEquationState;
+    std::shared_ptr<TEquationState> FEquation;
+    // Reads and lays out the equation of KindData and takes its sizes.
+    void LayoutEquation();
+
     // Sizes in layout pixels (s = oiScale, 0 read as 1); a size that comes to 0 is 5.
     int DataWidth() const;
     int DataHeight() const;
@@ -167,7 +175,8 @@ public:
     void OnClick(int x, int y);
     // Records the place, then draws the kind: a picture from its stored image when the
     // platform decodes it (else a dark-red box), a drawing's line, rectangle or ellipse,
-    // a caption's or text box's background; sounds and equations draw nothing yet.
+    // a caption's or text box's background, an equation rendered at its size; sounds draw
+    // nothing yet.
     void DrawObject(base::TCanvas* canvas, int x, int y, bool printing);
 };
 

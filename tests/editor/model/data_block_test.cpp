@@ -138,7 +138,11 @@ TEST_F(DataBlockTest, ObjectRecordsLaidOutByHandReadAndWriteBackByteForByte)
     put16(box, kTextInfoSize + 6, u'b');
     put16(box, kTextInfoSize + 8, u'c');
     objects += record(osTextBox, 4, 110, false, true, 3) + box;
-    objects += record(osEquation, 5, 5) + QByteArray("\1\2\3\4\5", 5);
+    // An equation whose block is no equation: kept as stored, sized 10 x 10.
+    QByteArray eq = record(osEquation, 5, 5);
+    put16(eq, 132, 10);
+    put16(eq, 134, 10);
+    objects += eq + QByteArray("\1\2\3\4\5", 5);
 
     QByteArray linkBytes;
     {

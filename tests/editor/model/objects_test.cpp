@@ -274,3 +274,53 @@ TEST_F(ObjectsTest, PlacingAtAnchorsMarksOnlyOrdinaryCharacters)
 
 } // namespace
 } // namespace lumora::editor::test
+
+#include "equation/equation.h"
+#include "equation/equation_kinds.h"
+
+namespace lumora::editor::test {
+namespace {
+
+TEST_F(ObjectsTest, AnEquationObjectIsReadLaidOutAndDrawnFromItsBlock)
+{
+    info->eiScale = 1;
+    equation::TEquation row;
+    auto x = std::make_unique<equation::TEQSimpleExpression>();
+    x->SetExpression(QStringLiteral("x+1"));
+    row.Add(std::move(x));
+    base::TCanvasFont font;
+    font.Family = QStringLiteral("DejaVu Sans");
+    font.Size = 16;
+    const QByteArray block = row.SaveToBuffer(font);
+    ASSERT_FALSE(block.isEmpty());
+
+    QByteArray stored(kObjectInfoSize, '\0');
+    put16(stored, 0, osEquation);
+    stored[2] = 1;
+    put32(stored, 136, std::uint32_t(block.size()));
+    stored += block;
+    qint64 pos = 0;
+    auto o = TObjectItem::Read(info.get(), stored, pos);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(pos, stored.size());
+    ASSERT_TRUE(o->FEquation);
+    EXPECT_GT(o->Info.oiWidth, 10);
+    EXPECT_GT(o->Info.oiHeight, 5);
+    EXPECT_EQ(o->Info.oiSize, std::uint32_t(block.size()));
+    // Written back: the record carries the laid-out sizes and the block as it was.
+    const QByteArray again = o->Stored();
+    EXPECT_EQ(again.mid(kObjectInfoSize), block);
+    qint64 pos2 = 0;
+    auto o2 = TObjectItem::Read(info.get(), again, pos2);
+    ASSERT_TRUE(o2);
+    EXPECT_EQ(o2->Stored(), again);
+
+    base::TRecordingCanvas canvas(nullptr, QSize(200, 100));
+    o->DrawObject(&canvas, 10, 40, false);
+    ASSERT_EQ(canvas.Ops.size(), 1u);
+    EXPECT_EQ(canvas.Ops[0].Kind, base::TCanvasOpKind::Bitmap);
+    EXPECT_GT(canvas.Ops[0].ImageSize.width(), 10);
+}
+
+} // namespace
+} // namespace lumora::editor::test
