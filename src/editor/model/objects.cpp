@@ -1,6 +1,8 @@
 #include "editor/model/objects.h"
 
 #include "editor/model/editor_buffer.h"
+#include "editor/model/border_drawing.h"
+#include "editor/model/editor_fonts.h"
 #include "editor/model/editor_info.h"
 
 #include "base/core/bytes.h"
@@ -438,12 +440,32 @@ void TObjectItem::DrawObject(base::TCanvas* canvas, int x, int y, bool)
             const QRectF dst(QPointF(x * scale, top * scale), QSizeF(e.Bitmap.size()));
             canvas->DrawBitmap(e.Bitmap, QRectF(e.Bitmap.rect()), dst, 1, false);
         }
-    } else if ((Info.oiStyle == osCaption && KindData.size() >= kCaptionInfoSize && readU8(KindData.constData() + 90) == 0)
-               || (Info.oiStyle == osTextBox && KindData.size() >= kTextInfoSize && readU8(KindData.constData() + 88) != 0)) {
-        const int colorAt = Info.oiStyle == osCaption ? 86 : 84;
+    } else if (Info.oiStyle == osCaption && KindData.size() >= kCaptionInfoSize) {
+        if (readU8(KindData.constData() + 90) == 0) {
+            const QRect r = ObjectRect();
+            canvas->Fill.Color = base::ColorToAlpha(base::TColor(readU32(KindData.constData() + 86)));
+            canvas->FillRect(scaled(r.left(), r.top(), EdgeRight(r), EdgeBottom(r)), 1);
+        }
+    } else if (Info.oiStyle == osTextBox && KindData.size() >= kTextInfoSize) {
+        const char* t = KindData.constData();
         const QRect r = ObjectRect();
-        canvas->Fill.Color = base::ColorToAlpha(base::TColor(readU32(KindData.constData() + colorAt)));
-        canvas->FillRect(scaled(r.left(), r.top(), EdgeRight(r), EdgeBottom(r)), 1);
+        canvas->SaveState();
+        canvas->IntersectClipRect(scaled(r.left(), r.top(), EdgeRight(r) + 1, EdgeBottom(r) + 1));
+        if (readU8(t + 88) != 0) {
+            canvas->Fill.Color = base::ColorToAlpha(base::TColor(readU32(t + 84)));
+            canvas->FillRect(scaled(r.left(), r.top(), EdgeRight(r), EdgeBottom(r)), 1);
+        }
+        const std::int16_t frame = readI16(t + 89);
+        if (frame > 0)
+            DrawFrameStyle(canvas, r.left(), r.top(), EdgeRight(r), EdgeBottom(r), frame, readU32(t + 91), float(scale));
+        if (!Text.isEmpty() && EditorInfo) {
+            TFontItem font(TCharFormat::ReadFrom(t));
+            font.EditorInfo = EditorInfo;
+            font.ReCreateFont();
+            const QRectF inner(QPointF(r.left() + 16, r.top() + 8), QPointF(EdgeRight(r) - 16, EdgeBottom(r) - 8));
+            font.DrawText(canvas, inner, Text.constData(), int(Text.size()), readU8(t + 95));
+        }
+        canvas->RestoreState();
     }
 }
 

@@ -175,8 +175,8 @@ public:
     void OnClick(int x, int y);
     // Records the place, then draws the kind: a picture from its stored image when the
     // platform decodes it (else a dark-red box), a drawing's line, rectangle or ellipse,
-    // a caption's or text box's background, an equation rendered at its size; sounds draw
-    // nothing yet.
+    // a caption's background, a text box's fill, frame and text, an equation rendered at its
+    // size; sounds and caption glyphs draw nothing yet.
     void DrawObject(base::TCanvas* canvas, int x, int y, bool printing);
 };
 

@@ -324,3 +324,35 @@ TEST_F(ObjectsTest, AnEquationObjectIsReadLaidOutAndDrawnFromItsBlock)
 
 } // namespace
 } // namespace lumora::editor::test
+
+namespace lumora::editor::test {
+namespace {
+
+TEST_F(ObjectsTest, ATextBoxFillsFramesAndWritesItsTextInside)
+{
+    info->eiScale = 1;
+    QByteArray attrs(kTextInfoSize, '\0');
+    format("Arial", 12).WriteTo(attrs.data());
+    put32(attrs, 84, 0x00FFFF); // yellow, red in the low byte
+    attrs[88] = 1;
+    put16(attrs, 89, 1);
+    auto o = object(info.get(), osTextBox, 200, 60, true);
+    o->KindData = attrs;
+    o->Text = QStringLiteral("Xin chào");
+    QImage image(300, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    base::TRecordingCanvas canvas(&image, image.size());
+    o->DrawObject(&canvas, 20, 20, false);
+    ASSERT_GE(canvas.Ops.size(), 2u);
+    EXPECT_EQ(canvas.Ops[0].Kind, base::TCanvasOpKind::FillRect);
+    EXPECT_EQ(canvas.Ops[0].Fill.Color, base::ColorToAlpha(0x00FFFF));
+    EXPECT_TRUE(canvas.Ops[0].Clipped);
+    bool text = false;
+    for (const auto& op : canvas.Ops)
+        text = text || op.Kind == base::TCanvasOpKind::Text || op.Kind == base::TCanvasOpKind::TextInRect
+            || op.Kind == base::TCanvasOpKind::Bitmap;
+    EXPECT_TRUE(text);
+}
+
+} // namespace
+} // namespace lumora::editor::test
