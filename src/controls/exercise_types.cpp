@@ -106,6 +106,13 @@ bool TExerciseCommonEdit::Check()
             }
         }
     }
+    return Checked(right);
+}
+
+bool TExerciseCommonEdit::Checked(bool right)
+{
+    // Status first: a normal status makes a field editable, and a checked field is closed to
+    // the learner whatever its kind, or a box could be changed after the score.
     SetStatus(right ? TExerciseStatus::exNormal : TExerciseStatus::exWrong);
     SetReadOnly(true);
     return right;
@@ -302,11 +309,7 @@ bool TExerciseCheck::Check()
         right = FCheck == a;
         break;
     }
-    // Status first: a normal status makes a field editable, and a checked box must stay
-    // read-only like a checked edit, or the learner could change it after the score.
-    SetStatus(right ? TExerciseStatus::exNormal : TExerciseStatus::exWrong);
-    SetReadOnly(true);
-    return right;
+    return Checked(right);
 }
 
 void TExerciseCheck::DoAnswer()
@@ -374,10 +377,7 @@ void TExerciseList::SetItemText(const QString& value)
 
 bool TExerciseList::Check()
 {
-    const bool right = FCurrentText == FAnswer;
-    SetStatus(right ? TExerciseStatus::exNormal : TExerciseStatus::exWrong);
-    SetReadOnly(true);
-    return right;
+    return Checked(FCurrentText == FAnswer);
 }
 
 void TExerciseList::DoAnswer()

@@ -108,6 +108,8 @@ protected:
     virtual void Changed() {}
     virtual void SetCurrentText(const QString& value);
     bool Contains(float x, float y) const;
+    // Shows the result of a check (normal or wrong) and closes the field; returns right.
+    bool Checked(bool right);
     // The single-line drawing shared by the edit and list kinds.
     void DrawLine(base::TDibCanvas& canvas, QPointF origin);
 
