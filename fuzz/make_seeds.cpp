@@ -19,6 +19,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <cstring>
 
 using namespace lumora::base;
 using namespace lumora::database;
@@ -181,6 +182,14 @@ void markup()
         seed("markup", QByteArray(m));
 }
 
+void answerKeys()
+{
+    // Key, NUL, typed text.
+    for (const char* k : {"went\\goes\0Went", "\\went\0went", "\0", "I am here\0I'm here.",
+                          "a\\`b\\\\c\0b", "2\0", "don't\0do not", "Tôi đi học\\x\0tôi đi học"})
+        seed("answer_key", QByteArray(k, qsizetype(std::strlen(k) + std::strlen(k + std::strlen(k) + 1) + 1)));
+}
+
 } // namespace
 
 void configurationFiles()
@@ -211,6 +220,7 @@ int main(int argc, char** argv)
     tables();
     formulas();
     markup();
+    answerKeys();
     configurationFiles();
     std::printf("%d seeds in %s\n", g_written, argv[1]);
     return 0;

@@ -9,6 +9,7 @@
 
 #include <QPainter>
 
+#include <stdexcept>
 #include <vector>
 
 namespace lumora::controls {
@@ -287,6 +288,91 @@ TEST_F(ControlFixture, KeyboardMovesTheFocusedEditOnceAndPutsItBackExactly)
     edit->Free();
     control->KeyboardHidden(); // the moved edit is gone: nothing to restore, no crash
     EXPECT_EQ(control->FocusedControl(), nullptr);
+}
+
+// A kind that paints its whole surface one colour, or throws while drawing.
+class PaintModel : public TExerciseModel {
+public:
+    using TExerciseModel::TExerciseModel;
+    void DrawControl(base::TDibCanvas& canvas) override
+    {
+        ++draws;
+        if (fail)
+            throw std::runtime_error("drawing failed");
+        canvas.Canvas()->Fill.Color = colour;
+        canvas.Canvas()->FillRect(QRectF(0, 0, 300, 200), 1);
+    }
+    void Invalidate(const QRectF& r)
+    {
+        FValidateRect = r;
+        Validating = true;
+        DoRefresh();
+    }
+    base::TAlphaColor colour = 0xFF0000FFu;
+    bool fail = false;
+    int draws = 0;
+};
+
+class PaintControl : public TExerciseControl {
+public:
+    explicit PaintControl(ui::TComponent* owner) : TExerciseControl(owner)
+    {
+        SetSize(300, 200);
+        SetupModel();
+    }
+    PaintModel& model() { return static_cast<PaintModel&>(*Model()); }
+
+protected:
+    std::unique_ptr<TExerciseModel> CreateModel() override { return std::make_unique<PaintModel>(LocalRect()); }
+};
+
+TEST(ExerciseControl, PartialRedrawKeepsTheRestAndAFailedDrawLosesOnlyThatRedraw)
+{
+    ui::TForm form;
+    auto* control = new PaintControl(&form);
+    PaintModel& model = control->model();
+    model.DoRefresh(); // blue everywhere
+    model.colour = 0xFFFF0000u;
+    model.Invalidate(QRectF(10, 10, 20, 20));
+    EXPECT_FALSE(model.Validating) << "cleared after the redraw";
+    const QImage* surface = model.DibCanvas().Bitmap();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->pixelColor(15, 15), QColor(Qt::red));
+    EXPECT_EQ(surface->pixelColor(100, 100), QColor(Qt::blue)) << "outside the rectangle nothing is redrawn";
+
+    model.fail = true;
+    model.Invalidate(QRectF(0, 0, 5, 5));
+    EXPECT_FALSE(model.Validating);
+    model.fail = false;
+    model.colour = 0xFF00FF00u;
+    model.DoRefresh();
+    EXPECT_EQ(surface->pixelColor(100, 100), QColor(Qt::green)) << "the canvas works after a failed draw";
+    EXPECT_EQ(surface->pixelColor(2, 2), QColor(Qt::green)) << "no clip was left behind";
+    EXPECT_EQ(model.draws, 4);
+}
+
+TEST_F(ControlFixture, RightDoublePressIsIgnoredAndLongPressEndsThePress)
+{
+    control->SetOrigin(QPointF(0, 500));
+    control->MouseDown(ui::TMouseButton::Right, ui::ssRight | ui::ssDouble, 40, 150);
+    control->MouseMove(ui::ssRight, 40, 50);
+    EXPECT_EQ(control->Origin().y(), 500);
+
+    int longPresses = 0;
+    control->OnLongPressed = [&](ui::TObject*) { ++longPresses; };
+    std::vector<QPointF> taps;
+    control->OnMouseClicked = [&](ui::TObject*, float x, float y, ui::TShiftState) { taps.emplace_back(x, y); };
+    gestureNow += 1000;
+    control->MouseDown(ui::TMouseButton::Left, ui::ssLeft, 40, 150);
+    for (int i = 0; i < base::TGestureRecognizer::kLongPressTicks; ++i) {
+        gestureNow += base::TGestureRecognizer::kLongPressInterval;
+        gestures.LongPressTick();
+    }
+    EXPECT_EQ(longPresses, 1);
+    control->MouseMove(ui::ssLeft, 40, 50);
+    control->MouseUp(ui::TMouseButton::Left, 0, 40, 50);
+    EXPECT_EQ(control->Origin().y(), 500) << "the long press ended the press";
+    EXPECT_TRUE(taps.empty());
 }
 
 TEST_F(ControlFixture, RenderedForm)
