@@ -70,6 +70,10 @@ TExerciseControl::~TExerciseControl()
         FVKControl->RemoveFreeNotification(this);
     if (FFocusedControl)
         FFocusedControl->RemoveFreeNotification(this);
+    // The derived control that answers OnDeleteControl is gone by now, and the edit controls
+    // it opened are children freed with this control: the fields go unreported.
+    if (FModel)
+        FModel->Children().OnDeleteControl = nullptr;
     FModel.reset();
 }
 

@@ -206,6 +206,25 @@ TEST(ExerciseModel, RequestHeightAndFieldRepaintsReachTheControl)
     EXPECT_EQ(refreshes, 2);
 }
 
+TEST(ExerciseModel, RequestPictureScrollsWithTheContent)
+{
+    CountingKind model;
+    model.PrepareContext();
+    auto picture = std::make_unique<QImage>(40, 20, QImage::Format_ARGB32_Premultiplied);
+    picture->fill(Qt::red);
+    model.SetRequestBitmap(std::move(picture));
+    model.SetOrigin(QPointF(0, 12));
+    base::TDibCanvas& canvas = model.DibCanvas();
+    ASSERT_TRUE(canvas.BeginScene());
+    canvas.Canvas()->Clear(0xFFFFFFFFu);
+    model.DrawRequest(canvas);
+    canvas.EndScene();
+    const QImage& surface = *canvas.Bitmap();
+    EXPECT_EQ(surface.pixelColor(5, 5), QColor(Qt::red)) << "rows 12..19 of the picture show at the top";
+    EXPECT_EQ(surface.pixelColor(5, 9), QColor(Qt::white));
+    EXPECT_EQ(surface.pixelColor(45, 2), QColor(Qt::white));
+}
+
 TEST(ExerciseModel, DestructionReportsEveryFieldToTheOwner)
 {
     int deleted = 0;

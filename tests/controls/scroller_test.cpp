@@ -170,6 +170,21 @@ TEST_F(ScrollerFixture, WheelScrollsUnlessAHandlerTakesIt)
     EXPECT_FALSE(handled);
 }
 
+TEST_F(ScrollerFixture, BarsLieAlongTheRightAndBottomEdgesBesideTheLeftStrip)
+{
+    scroller.SetLeftSide(30);
+    scroller.SetDataInfo(1000, 1000);
+    ASSERT_TRUE(scroller.VScroll()->Visible());
+    ASSERT_TRUE(scroller.HScroll()->Visible());
+    EXPECT_EQ(scroller.VScroll()->BoundsRect(), QRectF(250 - 16 - 1, 1, 16, 200 - 2 - 16));
+    EXPECT_EQ(scroller.HScroll()->BoundsRect(), QRectF(30 + 1, 200 - 16, 250 - 30 - 2 - 16, 16));
+    EXPECT_EQ(scroller.HScrollRange(), 1000 - (248 - 30));
+    scroller.SetDataInfo(1000, 10);
+    EXPECT_FALSE(scroller.VScroll()->Visible());
+    EXPECT_EQ(scroller.HScroll()->BoundsRect(), QRectF(31, 184, 250 - 30 - 2, 16)) << "the full width without a vertical bar";
+    EXPECT_EQ(scroller.OriginPoint(), QPoint(1, 1));
+}
+
 TEST(Scroller, RenderedForm)
 {
     ui::TForm form;
