@@ -233,7 +233,7 @@ void TExerciseModel::DrawDexBitmap(base::TDibCanvas& canvas, float x, float y, c
     if (!c)
         return;
     const float s = canvas.ScaleFactor();
-    const QRectF dst(x * s, y * s, float(image.FrameWidth()) * s, float(image.FrameHeight()) * s);
+    const QRectF dst(x * s, y * s, float(image.Width()) * s, float(image.Height()) * s);
     image.DrawInRect(c, dst, opacity, index, 1, 1);
 }
 

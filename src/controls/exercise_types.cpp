@@ -337,8 +337,8 @@ void TExerciseCheck::DrawContent(base::TDibCanvas& canvas, QPointF origin)
         return;
     const float scale = canvas.ScaleFactor();
     const QRectF r = Scaled(FRegion.translated(-origin), scale);
-    float w = float(CheckBitmap->FrameWidth());
-    float h = float(CheckBitmap->FrameHeight());
+    float w = float(CheckBitmap->Width());
+    float h = float(CheckBitmap->Height());
     if (h > float(FRegion.height()) && h > 0) {
         w = w * float(FRegion.height()) / h;
         h = float(FRegion.height());
@@ -399,8 +399,8 @@ void TExerciseList::DrawContent(base::TDibCanvas& canvas, QPointF origin)
     if (!arrow || !c)
         return;
     const QRectF r = FRegion.translated(-origin);
-    const float w = float(arrow->FrameWidth());
-    const float h = float(arrow->FrameHeight());
+    const float w = float(arrow->Width());
+    const float h = float(arrow->Height());
     const QRectF box(r.right() - w, r.top() + (r.height() - h) / 2, w, h);
     arrow->DrawInRect(c, Scaled(box, canvas.ScaleFactor()), 100, 0, 1, 1);
 }

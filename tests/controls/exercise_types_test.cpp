@@ -1,5 +1,7 @@
 #include "controls/exercise_types.h"
 
+#include "base/imagelist/dex_image.h"
+#include "platform/os/os.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +185,41 @@ TEST(ExerciseCheck, RepairBoxShowsWhileCrossedAndAnswerShowsTheKey)
     EXPECT_EQ(box.CheckValue(), 0);
     EXPECT_FALSE(box.ReadOnly());
     EXPECT_EQ(box.Mark(), 1);
+}
+
+TEST(ExerciseCheck, DrawsTheFrameOfItsValueCentredInItsPlace)
+{
+    base::TDEXImage boxes;
+    ASSERT_TRUE(boxes.LoadFromFile(os::programDataFolder() + "/Interface/checkbox.dex"));
+    boxes.SetScale(2);
+    const QColor ticked(0x1E, 0x6F, 0xD9); // the ticked frame's fill
+    for (int value : {0, 1}) {
+        base::TDibCanvas canvas;
+        canvas.SetCanvasSize(100, 60);
+        ASSERT_TRUE(canvas.BeginScene());
+        canvas.Canvas()->Clear(0xFFFFFFFFu);
+        TExerciseCheck box(QRectF(40, 30, 60, 40)); // content coordinates
+        box.CheckBitmap = &boxes;
+        box.SetCheckValue(std::uint8_t(value));
+        box.DrawContent(canvas, QPointF(20, 20)); // shown at 20,10 .. 80,50
+        canvas.EndScene();
+        const QImage& out = *canvas.Bitmap();
+        lumora::test::SaveTestOutput(out, QStringLiteral("exercise_check_%1").arg(value));
+        int tickedPixels = 0;
+        QRect where;
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x)
+                if (out.pixelColor(x, y) == ticked) {
+                    ++tickedPixels;
+                    where |= QRect(x, y, 1, 1);
+                }
+        EXPECT_EQ(tickedPixels > 0, value == 1) << value;
+        if (value == 1) {
+            EXPECT_NEAR(where.center().x(), 50, 1.5) << "centred across";
+            EXPECT_NEAR(where.center().y(), 30, 1.5) << "and down";
+        }
+        EXPECT_EQ(out.pixelColor(5, 5), QColor(Qt::white)) << "outside its place";
+    }
 }
 
 TEST(ExerciseEditList, OptionTapClearsEveryOtherBoxOfItsGroupWhateverItsMode)
