@@ -132,6 +132,11 @@ void TScroller::SetDataInfo(int width, int height)
     FDataHeight = height;
     SetVScrollRange(height - ClientHeight() / FLineHeight);
     SetHScrollRange(width - (ClientWidth() - FLeftSide) / FColumnWidth);
+    // Data that shrank leaves no origin past its new end.
+    if (FOriginY > float(VScrollRange()))
+        MoveOrigin(true, float(VScrollRange()));
+    if (FOriginX > float(HScrollRange()))
+        MoveOrigin(false, float(HScrollRange()));
 }
 
 int TScroller::VScrollRange() const { return FVScroll->Visible() ? Round(FVScroll->Max()) : 0; }

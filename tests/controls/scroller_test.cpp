@@ -87,7 +87,11 @@ TEST_F(ScrollerFixture, ScrollActionsStayWithinTheRange)
         EXPECT_EQ(scroller.VScrollPos(), s.barValue);
     }
     EXPECT_EQ(events.size(), std::size(steps)) << "every action is reported";
-    EXPECT_EQ(changes, 7) << "the repeated forward step at the end moves nothing";
+    EXPECT_EQ(changes, 7) << "the repeated forward step moves nothing";
+    scroller.VScrollTo(saPosition, 80);
+    scroller.SetDataInfo(100, 50); // shrinks to a range of 31 with the bar still shown
+    EXPECT_EQ(scroller.OriginY(), 31) << "no origin past the new end";
+    EXPECT_EQ(scroller.VScrollPos(), 32);
     scroller.HScrollTo(saPosition, 1);
     EXPECT_EQ(scroller.OriginX(), 0);
     scroller.HScrollTo(saPosition, 1000);
