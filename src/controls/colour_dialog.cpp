@@ -12,7 +12,6 @@ namespace lumora::controls {
 
 namespace {
 
-int Rounded(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 std::function<void(TColorEditor*)>& ShownHook()
 {
@@ -227,7 +226,7 @@ void TColorEditor::SetBox(TEditorBox box, int value)
 
 TAlphaColor TColorEditor::WithTrackAlpha(TAlphaColor opaque) const
 {
-    return (opaque & 0x00FFFFFFu) | (TAlphaColor(Rounded(FAlpha->Value() * 255)) << 24);
+    return WithOpacity(opaque, FAlpha->Value());
 }
 
 void TColorEditor::SetSelColor(TAlphaColor color)
@@ -284,7 +283,7 @@ void TColorEditor::UpdateEditor()
     SetBox(edBlue, int(FColor & 0xFF));
     SetBox(edAlpha, int(FColor >> 24));
     FAlpha->SetValue(float(FColor >> 24) / 255.0f);
-    PlaceBarMarker(l);
+    FIndicator->PointAt(*FBar, l);
     FPicker->PlaceMarker(BoxValue(edHue), BoxValue(edSat));
     UpdateValueText();
     FUpdatingValues = false;
@@ -359,7 +358,7 @@ void TColorEditor::SetLightness(float y)
     SetBox(edBlue, int(FColor & 0xFF));
     SetBox(edLum, l);
     FUpdatingValues = false;
-    PlaceBarMarker(l);
+    FIndicator->PointAt(*FBar, l);
     FNew->SetColor(FColor);
     UpdateValueText();
 }
@@ -371,13 +370,6 @@ void TColorEditor::SetLevel(int level)
     FSize = level;
     FPicker->SetLevel(level);
     FBar->SetLevel(level);
-}
-
-void TColorEditor::PlaceBarMarker(int l)
-{
-    const int half = FSize > 1 ? FSize / 2 : 0;
-    FIndicator->SetPosition(float(FIndicator->Position().x()),
-                            float(FBar->Position().y()) + float(255 - l - half) - FIndicator->Height() / 2);
 }
 
 ui::TModalResult ShowColorEditor(TAlphaColor color, const ui::TNotifyEvent& handler, bool useAlpha)

@@ -64,7 +64,6 @@ private:
     void HlsBoxChanged();
     void RgbBoxChanged();
     void AlphaBoxChanged();
-    void PlaceBarMarker(int l);
     void SetBox(TEditorBox box, int value);
     TAlphaColor WithTrackAlpha(TAlphaColor opaque) const;
     TCustomDibEdit* AddBox(ui::TControl* parent, TEditorBox box, const QString& label, float x, float y);

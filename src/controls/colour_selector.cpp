@@ -188,6 +188,12 @@ TBarIndicator::TBarIndicator(ui::TComponent* owner) : ui::TControl(owner)
     SetHitTest(false);
 }
 
+void TBarIndicator::PointAt(const TLightnessBar& bar, int l)
+{
+    const int half = bar.Level() > 1 ? bar.Level() / 2 : 0;
+    SetPosition(float(Position().x()), float(bar.Position().y()) + float(255 - l - half) - Height() / 2);
+}
+
 void TBarIndicator::Paint(QPainter& canvas)
 {
     canvas.setRenderHint(QPainter::Antialiasing, true);
@@ -369,7 +375,7 @@ TColorSelectorFrm::TColorSelectorFrm(ui::TComponent* owner) : ui::TFrame(owner)
     FAlpha->SetParent(custom);
     FAlpha->SetBounds(59, 268, 185, 19);
     FAlpha->OnChange = [this](ui::TObject*) {
-        FColor = (FColor & 0x00FFFFFFu) | (TAlphaColor(Rounded(FAlpha->Value() * 255)) << 24);
+        FColor = WithTrackAlpha(FColor);
         FNewColor->SetColor(FColor);
     };
 
@@ -420,7 +426,7 @@ void TColorSelectorFrm::UpdatePreviousColors()
 
 TAlphaColor TColorSelectorFrm::WithTrackAlpha(TAlphaColor opaque) const
 {
-    return (opaque & 0x00FFFFFFu) | (TAlphaColor(Rounded(FAlpha->Value() * 255)) << 24);
+    return WithOpacity(opaque, FAlpha->Value());
 }
 
 void TColorSelectorFrm::Changed()
@@ -454,7 +460,7 @@ void TColorSelectorFrm::SetLightness(float y)
     int h, cl, s;
     base::RGBToHLS(base::AlphaToColor(FColor), h, cl, s);
     FColor = WithTrackAlpha(HslToAlphaColor255(h, s, l));
-    PlaceBarMarker(l);
+    FIndicator->PointAt(*FBar, l);
     FNewColor->SetColor(FColor);
     Changed();
 }
@@ -468,13 +474,6 @@ void TColorSelectorFrm::SetLevel(int level)
     FBar->SetLevel(level);
 }
 
-void TColorSelectorFrm::PlaceBarMarker(int l)
-{
-    const int half = FSize > 1 ? FSize / 2 : 0;
-    FIndicator->SetPosition(float(FIndicator->Position().x()),
-                            float(FBar->Position().y()) + float(255 - l - half) - FIndicator->Height() / 2);
-}
-
 void TColorSelectorFrm::ColorChanged()
 {
     int h, l, s;
@@ -483,7 +482,7 @@ void TColorSelectorFrm::ColorChanged()
     FNewColor->SetColor(FColor);
     // The track takes the colour's alpha; its change handler then rewrites the same byte.
     FAlpha->SetValue(float(FColor >> 24) / 255.0f);
-    PlaceBarMarker(l);
+    FIndicator->PointAt(*FBar, l);
     FPicker->PlaceMarker(h, s);
     Changed();
 }

@@ -76,6 +76,8 @@ private:
 class TBarIndicator : public ui::TControl {
 public:
     explicit TBarIndicator(ui::TComponent* owner = nullptr);
+    // Moves to point at lightness l of the bar (at the middle of its step above level 1).
+    void PointAt(const TLightnessBar& bar, int l);
     void Paint(QPainter& canvas) override;
 };
 
@@ -161,7 +163,6 @@ public:
 
 private:
     void ColorChanged();
-    void PlaceBarMarker(int l);
     TAlphaColor WithTrackAlpha(TAlphaColor opaque) const;
     void Changed();
 

@@ -72,6 +72,12 @@ TAlphaColor HslToAlphaColor(double h, double s, double l)
                           ChannelByte(HueChannel(p, q, h - 1.0 / 3)), 255);
 }
 
+TAlphaColor WithOpacity(TAlphaColor color, float opacity)
+{
+    const int alpha = std::clamp(static_cast<int>(std::nearbyint(opacity * 255)), 0, 255);
+    return (color & 0x00FFFFFFu) | (TAlphaColor(alpha) << 24);
+}
+
 TAlphaColor HslToAlphaColor255(int h, int s, int l)
 {
     return HslToAlphaColor(h / 255.0, s / 255.0, l / 255.0);

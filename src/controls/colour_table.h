@@ -25,6 +25,9 @@ TAlphaColor HslToAlphaColor(double h, double s, double l);
 // The same from 0..255 values (each divided by 255), as the pickers pass them.
 TAlphaColor HslToAlphaColor255(int h, int s, int l);
 
+// The colour with the alpha of an opacity 0..1 (rounded to 0..255).
+TAlphaColor WithOpacity(TAlphaColor color, float opacity);
+
 // A fixed grid of 16 x 16 colour swatches; a mouse-down picks one (SelColor, ColorIndex)
 // and the click that follows raises OnClick.
 class TColorTable : public ui::TControl {
