@@ -560,13 +560,15 @@ void TQRTKeyboardControl::HideKeyboard()
 {
     if (FDestroying)
         return;
-    FHidingAnimation = true;
     if (Visible()) {
+        // Stopping a slide-in must not count as the end of a slide-out.
+        FHidingAnimation = false;
         FAnimation->StopAtCurrent();
         FHidingAnimation = true;
         FAnimation->SetStopValue(float(Position().y()) + Height());
         FAnimation->Start();
     }
+    FHidingAnimation = true;
     NotifyActiveForm(false);
 }
 

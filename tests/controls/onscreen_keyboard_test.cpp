@@ -162,7 +162,14 @@ TEST(OnScreenKeyboard, ToneRowBehaviour)
     // The close key, and pop-ups off.
     f.Tap("keyHideExtend");
     EXPECT_FALSE(f.kb->ExtensionOpen());
+    // Turning the pop-ups off leaves an open row until the next key.
+    f.Tap("keyO");
     EnableVietKeys(false);
+    EXPECT_TRUE(f.kb->ExtensionOpen());
+    f.Tap("keyS");
+    EXPECT_FALSE(f.kb->ExtensionOpen());
+    f.Tap("keyBack");
+    f.Tap("keyBack");
     f.Tap("keyA");
     EXPECT_FALSE(f.kb->ExtensionOpen());
     EXPECT_EQ(f.edit->Text(), QString::fromUtf8("ÂEđad"));
@@ -281,6 +288,30 @@ TEST(OnScreenKeyboard, SlidesAndTellsTheForm)
     f.kb->HideKeyboard();
     EXPECT_FALSE(f.kb->SlideAnimation()->Running());
     EXPECT_EQ(f.messages.size(), 5u);
+
+    // Hiding during the slide-in slides out from where it stands; showing during the
+    // slide-out starts again from the bottom edge.
+    f.kb->ShowNormalKeyboard();
+    f.kb->SlideAnimation()->Advance(0.1);
+    const double halfway = f.kb->Position().y();
+    f.kb->HideKeyboard();
+    EXPECT_TRUE(f.kb->Visible());
+    EXPECT_EQ(f.kb->Position().y(), halfway);
+    f.kb->SlideAnimation()->Advance(0.05);
+    EXPECT_GT(f.kb->Position().y(), halfway);
+    f.kb->ShowNormalKeyboard();
+    EXPECT_EQ(f.kb->Position().y(), 480);
+    EXPECT_TRUE(f.kb->IsVisible());
+    f.kb->SlideAnimation()->Advance(1);
+    EXPECT_EQ(f.kb->Position().y(), 480 - 252);
+    EXPECT_TRUE(f.kb->FollowTimer()->Enabled());
+    // The timer follows a resized form.
+    f.form.SetBounds(0, 0, 700, 380);
+    f.kb->FollowTimer()->OnTimer(nullptr);
+    EXPECT_EQ(f.kb->Width(), 700);
+    EXPECT_EQ(f.kb->Height(), 220);
+    EXPECT_EQ(f.kb->Position().y(), 380 - 220);
+    f.form.SetBounds(0, 0, 600, 480);
 
     // The phone pad: fixed keys.
     f.kb->ShowPhoneKeyboard();
