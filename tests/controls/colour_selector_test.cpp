@@ -101,6 +101,22 @@ TEST(ColorSelector, LevelsStepThePickerAndTheBar)
     EXPECT_EQ(s, 223); // (16 - 2) 16 - 1
 }
 
+TEST(ColorSelector, SelColorAndUseAlpha)
+{
+    SelectorOnForm f;
+    f.frame->AlphaTrackBar()->SetValue(0.25f);
+    f.frame->SetSelColor(base::RGB(0x12, 0x34, 0x56));
+    EXPECT_EQ(f.frame->Color(), 0xFF123456u);
+    EXPECT_EQ(f.frame->AlphaTrackBar()->Value(), 1);
+    EXPECT_EQ(f.frame->SelColor(), base::RGB(0x12, 0x34, 0x56));
+    // The recent colours move up into the opacity's place, and back under it.
+    f.frame->SetUseAlpha(false);
+    EXPECT_FALSE(f.frame->AlphaTrackBar()->Visible());
+    EXPECT_EQ(f.frame->Previous(0)->Parent()->Position().y(), 268);
+    f.frame->SetUseAlpha(true);
+    EXPECT_EQ(f.frame->Previous(0)->Parent()->Position().y(), 268 + 19 + 2);
+}
+
 TEST(ColorSelector, WheelLeafsPages)
 {
     SelectorOnForm f;

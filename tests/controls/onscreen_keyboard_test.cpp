@@ -4,6 +4,7 @@
 
 #include "controls/keyboard_service.h"
 #include "controls/onscreen_keyboard.h"
+#include "controls/multi_line_edit.h"
 #include "controls/single_line_edit.h"
 
 #include "platform/ui/form.h"
@@ -215,6 +216,39 @@ TEST(OnScreenKeyboard, PagesShiftAndSpecialKeys)
     EXPECT_EQ(f.kb->Key("keyABCEnter")->ImageIndex(), 3);
     f.kb->SetReturnKeyType(TReturnKeyType::Search);
     EXPECT_EQ(f.kb->Key("keySNEnter")->ImageIndex(), 2);
+}
+
+// The keys reach a multi-line edit at its caret on any line, and a filter or a selection
+// is handled as for the physical keyboard.
+TEST(OnScreenKeyboard, TypesIntoMultiLineEditsAndHonoursFilters)
+{
+    KeyboardOnForm f;
+    auto* memo = new TMultilineDibEdit(&f.form);
+    memo->SetParent(&f.form);
+    memo->SetBounds(20, 90, 300, 80);
+    memo->SetText(QStringLiteral("ab\r\ncd"));
+    f.form.SetFocused(memo);
+    memo->SetSelStart(5); // between "c" and "d" on the second line
+    f.Show();
+    f.Tap("keyX");
+    f.Tap("keyO");
+    f.Choose(QString::fromUtf8("ơ"));
+    EXPECT_EQ(memo->Text(), QString::fromUtf8("ab\r\ncxơd"));
+
+    // A filter that refuses the marked letter keeps the vowel it would have replaced.
+    f.form.SetFocused(f.edit);
+    f.edit->SetFilterChar(QStringLiteral("aeiou"));
+    f.Tap("keyA");
+    f.Choose(QString::fromUtf8("á"));
+    f.Tap("keyZ");
+    EXPECT_EQ(f.edit->Text(), "a");
+    // Backspace over a selection removes the selection only.
+    f.edit->SetFilterChar(QString());
+    f.edit->SetText(QStringLiteral("hello"));
+    f.edit->SetSelStart(1);
+    f.edit->SetSelLength(3);
+    f.Tap("keyBack");
+    EXPECT_EQ(f.edit->Text(), "ho");
 }
 
 TEST(OnScreenKeyboard, SizesFromFormHeightAndWidth)
