@@ -69,6 +69,8 @@ public:
     void SetTextColor(const QColor& color) { FTextColor = color; }
     // The keys of the layouts draw as key faces; the editing keys of the top row are flat.
     void SetFlat(bool flat) { FFlat = flat; }
+    // The timer that clicks a held repeating key again.
+    ui::TTimer* RepeatTimer() const { return FRepeatTimer; }
 
     void Paint(QPainter& canvas) override;
     void MouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, float y) override;

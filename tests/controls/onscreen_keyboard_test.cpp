@@ -251,6 +251,34 @@ TEST(OnScreenKeyboard, TypesIntoMultiLineEditsAndHonoursFilters)
     EXPECT_EQ(f.edit->Text(), "ho");
 }
 
+TEST(OnScreenKeyboard, HeldKeysRepeatOthersDoNot)
+{
+    KeyboardOnForm f;
+    f.edit->SetText(QStringLiteral("abcdef"));
+    f.Show();
+    TKeyboardKey* back = f.kb->Key("keyBack");
+    const QPointF p = back->LocalToAbsolute(QPointF(5, 5));
+    f.form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, p);
+    ASSERT_TRUE(back->RepeatTimer()->Enabled());
+    back->RepeatTimer()->OnTimer(nullptr);
+    back->RepeatTimer()->OnTimer(nullptr);
+    EXPECT_EQ(back->RepeatTimer()->Interval(), 80);
+    f.form.HandleMouseUp(ui::TMouseButton::Left, ui::ssLeft, p);
+    EXPECT_FALSE(back->RepeatTimer()->Enabled());
+    EXPECT_EQ(f.edit->Text(), "abc"); // two repeats and the click
+    // Enter, the switches, Shift and the pop-up keys do not repeat; the phone's Enter does.
+    for (const char* name : {"keyABCEnter", "keyShowNumbers", "keyShift", "keyExtend1", "keyHideExtend"})
+        EXPECT_FALSE(f.kb->Key(name)->Repeat()) << name;
+    for (const char* name : {"keyQ", "keyABCSpace", "keyLeft", "keySN_28", "keyPhoneEnter"})
+        EXPECT_TRUE(f.kb->Key(name)->Repeat()) << name;
+    // The service reports the shown keyboard again on request.
+    f.messages.clear();
+    NotifyVirtualKeyboardState();
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_TRUE(f.messages[0].first);
+    EXPECT_EQ(f.messages[0].second, VirtualKeyboardBounds());
+}
+
 TEST(OnScreenKeyboard, SizesFromFormHeightAndWidth)
 {
     struct Case { float width, height; int keyHeight, vspace; float kbHeight; float keyWidth, gap; };
