@@ -18,8 +18,7 @@ bool gDisable = false;
 
 void FreeKeyboard()
 {
-    delete gKeyboard;
-    gKeyboard = nullptr;
+    delete gKeyboard; // clears gKeyboard through VirtualKeyboardFreed
 }
 
 QStringList Row(const char* utf8)
@@ -33,6 +32,12 @@ QStringList Row(const char* utf8)
 } // namespace
 
 TQRTKeyboardControl* VirtualKeyboardControl() { return gKeyboard; }
+
+void VirtualKeyboardFreed(const TQRTKeyboardControl* keyboard)
+{
+    if (keyboard == gKeyboard)
+        gKeyboard = nullptr;
+}
 
 void CreateVirtualKeyboard()
 {

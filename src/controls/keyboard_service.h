@@ -32,8 +32,11 @@ class TQRTKeyboardControl;
 
 // The keyboard, or null before the first call that needs it.
 TQRTKeyboardControl* VirtualKeyboardControl();
-// Makes the keyboard (callers test for null first); it is freed with the application.
+// Makes the keyboard (callers test for null first); it is freed with the application, or
+// with the form it stands on when that form is freed first (the next use makes a new one).
 void CreateVirtualKeyboard();
+// The keyboard's destructor reports here, so the service never keeps a freed keyboard.
+void VirtualKeyboardFreed(const TQRTKeyboardControl* keyboard);
 // Kind 0 hides, 2 the number pad, 3 the phone pad, any other the letters; makes the
 // keyboard when there is none. option is accepted and not used.
 void ShowVirtualKeyboard(std::uint8_t kind, std::uint8_t option = 0);

@@ -237,6 +237,7 @@ TQRTKeyboardControl::TQRTKeyboardControl(ui::TComponent* owner) : ui::TFrame(own
 TQRTKeyboardControl::~TQRTKeyboardControl()
 {
     FDestroying = true;
+    VirtualKeyboardFreed(this);
     FAnimation->Setter = nullptr;
     FAnimation->OnFinish = nullptr;
     FABCRow1.clear();

@@ -279,6 +279,33 @@ TEST(OnScreenKeyboard, HeldKeysRepeatOthersDoNot)
     EXPECT_EQ(f.messages[0].second, VirtualKeyboardBounds());
 }
 
+// A form freed while the keyboard stands on it frees the keyboard with it; the service
+// then makes a new one instead of using the freed one.
+TEST(KeyboardService, SurvivesTheFormItStandsOn)
+{
+    auto* form = new ui::TForm;
+    form->SetBounds(0, 0, 500, 420);
+    ui::TForm::SetMainForm(form);
+    ShowVirtualKeyboard(1);
+    ASSERT_TRUE(VirtualKeyboardControl());
+    EXPECT_EQ(VirtualKeyboardControl()->Parent(), form);
+    delete form;
+    EXPECT_EQ(VirtualKeyboardControl(), nullptr);
+    EXPECT_FALSE(VirtualKeyboardVisible());
+    EXPECT_EQ(VirtualKeyboardBounds(), QRect());
+    HideVirtualKeyboard();
+    NotifyVirtualKeyboardState();
+    ui::TForm second;
+    second.SetBounds(0, 0, 500, 420);
+    ui::TForm::SetMainForm(&second);
+    ShowVirtualKeyboard(3);
+    ASSERT_TRUE(VirtualKeyboardControl());
+    EXPECT_EQ(VirtualKeyboardControl()->CurrentType(), TQRTKeyboardControl::kPhonePad);
+    VirtualKeyboardControl()->HideKeyboard();
+    VirtualKeyboardControl()->SlideAnimation()->Stop();
+    ui::TForm::SetMainForm(nullptr);
+}
+
 TEST(OnScreenKeyboard, SizesFromFormHeightAndWidth)
 {
     struct Case { float width, height; int keyHeight, vspace; float kbHeight; float keyWidth, gap; };
