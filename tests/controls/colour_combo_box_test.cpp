@@ -117,6 +117,18 @@ TEST(ComboColorBox, MoreColorsOpensTheDialog)
     EXPECT_TRUE(recent_colors::Contains(0xFF336699u));
 }
 
+TEST(ComboColorBox, FreedWithItsFormWhileDroppedDown)
+{
+    auto* form = new ui::TForm;
+    form->SetBounds(0, 0, 400, 460);
+    auto* box = new TQRTComboColorBox(form);
+    box->SetParent(form);
+    box->DropDown();
+    ASSERT_TRUE(box->IsDroppedDown());
+    delete form; // the pop-up stands on the form; both go without a double free
+    SUCCEED();
+}
+
 TEST(ComboColorBox, OwnBackgroundWithoutStyle)
 {
     BoxOnForm f;
