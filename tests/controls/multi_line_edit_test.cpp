@@ -296,6 +296,65 @@ TEST(MultiLineEdit, DoubleClickAndSelectWord)
     EXPECT_EQ(f.edit->SelText(), "ef");
 }
 
+TEST(MultiLineEdit, HandlesFollowTheSelectionAndStayApart)
+{
+    MultiFixture f(200, 100);
+    f.edit->SetText(kThree);
+    f.Focus();
+    f.edit->SetSelStart(1);
+    f.edit->SetSelLength(1); // "n"
+    TEditHandle* start = f.edit->StartHandle();
+    TEditHandle* end = f.edit->EndHandle();
+    ASSERT_TRUE(start->Visible());
+    ASSERT_TRUE(end->Visible());
+    EXPECT_LT(start->Position().y(), end->Position().y());
+
+    // The end handle dragged one line down and right ends the selection on the next line.
+    const float lh = f.edit->LineHeight();
+    end->MouseDown(ui::TMouseButton::Left, ui::ssLeft, end->Width() / 2, 5);
+    end->MouseMove(ui::ssLeft, end->Width() / 2 + f.Cw(), 5 + lh);
+    end->MouseUp(ui::TMouseButton::Left, ui::ssLeft, end->Width() / 2 + f.Cw(), 5 + lh);
+    EXPECT_EQ(f.edit->Selection().x(), 1);
+    EXPECT_EQ(f.edit->Selection().y(), 8);
+    EXPECT_EQ(f.edit->SelText(), "ne\r\ntwo");
+
+    // The start handle dragged far past the end stops one character before it.
+    start->MouseDown(ui::TMouseButton::Left, ui::ssLeft, start->Width() / 2, 5);
+    start->MouseMove(ui::ssLeft, start->Width() / 2 + 150, 5 + lh);
+    start->MouseUp(ui::TMouseButton::Left, ui::ssLeft, start->Width() / 2 + 150, 5 + lh);
+    EXPECT_EQ(f.edit->Selection().x(), 7);
+    EXPECT_EQ(f.edit->SelText(), "o");
+
+    // Without a selection, or without focus, no handle shows.
+    f.edit->ResetSelection();
+    EXPECT_FALSE(start->Visible());
+    EXPECT_FALSE(end->Visible());
+}
+
+TEST(MultiLineEdit, LongPressShowsTheLoupeUntilRelease)
+{
+    MultiFixture f;
+    std::uint32_t now = 1000;
+    base::TGestureRecognizer gesture(nullptr, [&now] { return now; });
+    f.edit->SetGestureRecognizer(&gesture);
+    f.edit->SetText(kThree);
+    f.Focus();
+    f.Press(10, 30);
+    for (int i = 0; i < 6; ++i) {
+        now += 100;
+        gesture.LongPressTick();
+    }
+    ASSERT_TRUE(f.edit->Loupe()->Visible());
+    // Moving under the loupe moves the caret, never the text.
+    f.Move(10 + 2 * f.Cw(), 30);
+    EXPECT_EQ(f.edit->Text(), kThree);
+    EXPECT_EQ(f.edit->TopLine(), 0);
+    EXPECT_GE(f.edit->CaretPosition(), 5);
+    EXPECT_LE(f.edit->CaretPosition(), 8);
+    f.Release(10 + 2 * f.Cw(), 30);
+    EXPECT_FALSE(f.edit->Loupe()->Visible());
+}
+
 TEST(MultiLineEdit, ClippingBoxRefusesOverflowButNeverCutsOnResize)
 {
     MultiFixture f(120, 40); // two lines of 20
@@ -394,6 +453,16 @@ TEST(MultiLineEdit, RenderedForms)
     p.edit->SetPromptText(QString::fromUtf8("Viết câu trả lời của bạn"));
     p.edit->SetAlignment(TTextAlign::Center);
     test::SaveTestOutput(p.form.PaintToImage(), QStringLiteral("multi_line_edit_prompt"));
+
+    // A long text scrolled to its end shows the scroll bar; composition shows at the caret.
+    MultiFixture s(260, 90);
+    s.edit->SetFont(base::TCanvasFont{});
+    s.edit->SetText(QString::fromUtf8("Bài 1: Chào hỏi\r\nHello, how are you?\r\nI am fine, thank you.\r\n"
+                                      "Bài 2: Giới thiệu\r\nMy name is Lan. I am from Hà Nội.\r\n"));
+    s.Focus();
+    s.Compose(QString::fromUtf8("Vi"));
+    ASSERT_TRUE(s.edit->ScrollBar()->Visible());
+    test::SaveTestOutput(s.form.PaintToImage(), QStringLiteral("multi_line_edit_scrolled_composing"));
 }
 
 } // namespace
