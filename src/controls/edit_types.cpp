@@ -37,4 +37,26 @@ QString CutText(const QString& text, int count)
     return text.left(count);
 }
 
+void SurroundingText(const QString& text, int caret, int anchor, QString& out, int& outCursor, int& outAnchor)
+{
+    const int n = int(text.size());
+    caret = std::clamp(caret, 0, n);
+    const auto isBreak = [&](int i) { return text[i] == u'\r' || text[i] == u'\n'; };
+    int from = caret;
+    while (from > 0 && caret - from < kSurroundingReach && !isBreak(from - 1))
+        --from;
+    int to = caret;
+    while (to < n && to - caret < kSurroundingReach && !isBreak(to))
+        ++to;
+    if (from > 0 && from < n && text[from].isLowSurrogate())
+        ++from;
+    if (to < n && to > 0 && text[to].isLowSurrogate())
+        --to;
+    from = std::min(from, caret);
+    to = std::max(to, caret);
+    out = text.mid(from, to - from);
+    outCursor = caret - from;
+    outAnchor = std::clamp(anchor, from, to) - from;
+}
+
 } // namespace lumora::controls

@@ -25,4 +25,11 @@ QString ApplyAsciiCase(const QString& text, TEditCharCase charCase);
 // pair (a cut never leaves half a character).
 QString CutText(const QString& text, int count);
 
+// What an edit offers the input method as surrounding text: the hard line (up to CR or LF)
+// holding the caret, at most kSurroundingReach units either side of it so that a query on
+// a long text stays cheap, never splitting a surrogate pair. Cursor and anchor become
+// offsets into the returned text (the anchor limited to it).
+inline constexpr int kSurroundingReach = 512;
+void SurroundingText(const QString& text, int caret, int anchor, QString& out, int& outCursor, int& outAnchor);
+
 } // namespace lumora::controls

@@ -14,7 +14,8 @@
 // Input: keys through KeyDown (Ctrl stands for Command), characters through KeyChar (the
 // character handler), the platform input method through InputMethod (the preedit string
 // is shown at the caret, a commit is inserted there; the rest of the text, line breaks
-// included, is never rewritten), the on-screen keyboard through SendKey.
+// included, is never rewritten; the input method may read the caret's hard line as its
+// surrounding text), the on-screen keyboard through SendKey.
 //
 // Layout after an edit wraps again only from the line before the edit to where the old
 // lines resume, so typing in a 100,000-character text stays fast.
@@ -173,6 +174,7 @@ public:
     void InputMethod(const ui::TInputMethodEvent& event) override;
     bool InputMethodEnabled() const override { return !FReadOnly; }
     QRectF InputMethodCursorRect() const override { return Caret->Rect(); }
+    bool InputMethodSurrounding(QString& text, int& cursor, int& anchor) const override;
     // The character handler (Backspace 8 and Return 13 included).
     virtual void KeyChar(QChar ch, ui::TShiftState shift);
 

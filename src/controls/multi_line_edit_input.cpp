@@ -575,6 +575,16 @@ void TMultilineDibEdit::DblClick()
 
 // ---------------------------------------------------------------- composed text
 
+bool TMultilineDibEdit::InputMethodSurrounding(QString& text, int& cursor, int& anchor) const
+{
+    // The selection's other end is the anchor; without a selection it is the caret.
+    int other = FCharPos;
+    if (FSelecting)
+        other = FSelected.y() == FCharPos ? FSelected.x() : FSelected.y();
+    SurroundingText(FText, FCharPos, other, text, cursor, anchor);
+    return true;
+}
+
 void TMultilineDibEdit::InputMethod(const ui::TInputMethodEvent& event)
 {
     if (FReadOnly) {

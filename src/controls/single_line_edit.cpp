@@ -717,6 +717,16 @@ void TCustomDibEdit::MirrorSelection()
     FTextService.SetCaretPosition(FCharPos);
 }
 
+bool TCustomDibEdit::InputMethodSurrounding(QString& text, int& cursor, int& anchor) const
+{
+    // The selection's other end is the anchor; without a selection it is the caret.
+    int other = FCharPos;
+    if (FSelecting)
+        other = FSelected.y() == FCharPos ? FSelected.x() : FSelected.y();
+    SurroundingText(FBuffer, FCharPos, other, text, cursor, anchor);
+    return true;
+}
+
 void TCustomDibEdit::InputMethod(const ui::TInputMethodEvent& event)
 {
     FJustEntered = false;

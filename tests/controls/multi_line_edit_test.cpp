@@ -196,6 +196,65 @@ TEST(MultiLineEdit, ComposedInputLeavesLineBreaksAlone)
     EXPECT_EQ(f.edit->Text(), QString::fromUtf8("xin\r\nchào"));
 }
 
+TEST(MultiLineEdit, InputMethodReadsTheCaretsLineAsSurroundingText)
+{
+    MultiFixture f;
+    f.edit->SetText(kThree);
+    f.Focus();
+    f.edit->SetSelStart(7);
+    QWidget* host = f.form.Host();
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImSurroundingText).toString(), "two");
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImAnchorPosition).toInt(), 2);
+    // A selection reaching into the next line: the anchor stops at the caret line's end.
+    f.edit->SetSelStart(1);
+    f.edit->SetSelLength(7);
+    ASSERT_EQ(f.edit->CaretPosition(), 1);
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImSurroundingText).toString(), "one");
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImCursorPosition).toInt(), 1);
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImAnchorPosition).toInt(), 3);
+
+    // A rewrite of the letter before the caret, as read from that text, edits only it.
+    f.edit->SetText(QStringLiteral("xin\r\ncha"));
+    f.Compose(QString(), QString::fromUtf8("â"), -1, 1);
+    EXPECT_EQ(f.edit->Text(), QString::fromUtf8("xin\r\nchâ"));
+}
+
+TEST(EditSurroundingText, LineAroundTheCaretWithinReach)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        int caret, anchor;
+        QString want;
+        int cursor, anchorOut;
+    };
+    const QString longLine = QString(2000, u'a');
+    const QString pair = QString::fromUtf8("😀"); // two UTF-16 units
+    const Case cases[] = {
+        {"Empty", "", 0, 0, "", 0, 0},
+        {"WholeShortText", "hello", 2, 4, "hello", 2, 4},
+        {"MiddleLine", "one\r\ntwo\r\nthree", 6, 6, "two", 1, 1},
+        {"CaretAtLineEnd", "one\r\ntwo", 3, 0, "one", 3, 0},
+        {"LoneLineFeed", "ab\ncd", 4, 4, "cd", 1, 1},
+        {"CaretPastEndIsLimited", "abc", 9, 9, "abc", 3, 3},
+        {"LongLineCutToReach", longLine, 1000, 1000, QString(2 * kSurroundingReach, u'a'), kSurroundingReach,
+         kSurroundingReach},
+        {"NoHalfPairAtTheStart", pair + QString(kSurroundingReach - 1, u'b') + "c", kSurroundingReach + 1,
+         kSurroundingReach + 1, QString(kSurroundingReach - 1, u'b') + "c", kSurroundingReach - 1,
+         kSurroundingReach - 1},
+    };
+    for (const Case& c : cases) {
+        QString out;
+        int cursor = -1;
+        int anchor = -1;
+        SurroundingText(c.text, c.caret, c.anchor, out, cursor, anchor);
+        EXPECT_EQ(out, c.want) << c.name;
+        EXPECT_EQ(cursor, c.cursor) << c.name;
+        EXPECT_EQ(anchor, c.anchorOut) << c.name;
+    }
+}
+
 TEST(MultiLineEdit, CaretPointAndOffsetAtAreInverse)
 {
     for (TTextAlign align : {TTextAlign::Leading, TTextAlign::Center, TTextAlign::Trailing}) {
@@ -371,6 +430,25 @@ TEST(MultiLineEdit, ClippingBoxRefusesOverflowButNeverCutsOnResize)
     EXPECT_EQ(f.edit->Text(), typed);
     f.edit->SetText(QString(200, u'x'));
     EXPECT_EQ(f.edit->Text().size(), 200);
+}
+
+TEST(MultiLineEdit, LineHeightNeverFallsBelowOnePixel)
+{
+    for (int pts : {-40, -1, 0}) {
+        MultiFixture f(200, 40);
+        f.edit->SetLineHeightByPixel(false);
+        f.edit->SetLineHeightPts(pts);
+        EXPECT_GE(f.edit->LineHeight(), 1.0f) << pts;
+        f.edit->SetText(QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6"));
+        f.Focus();
+        bool handled = false;
+        f.edit->MouseWheel(0, -120, handled);
+        f.Key(ui::vkUp);
+        const int at = f.edit->OffsetAt(5, 30);
+        EXPECT_GE(at, 0) << pts;
+        EXPECT_LE(at, f.edit->Text().size()) << pts;
+        EXPECT_GE(f.edit->TopLine(), 0) << pts;
+    }
 }
 
 TEST(MultiLineEdit, ReplaceSetsCaretAfterTheNewTextWithoutChange)

@@ -227,6 +227,24 @@ TEST(SingleLineEdit, ComposedInputCommitsExactlyOnce)
     EXPECT_EQ(f.edit->Text(), "!");
 }
 
+TEST(SingleLineEdit, InputMethodReadsTextCaretAndAnchor)
+{
+    Fixture f;
+    f.edit->SetAutoSelect(false);
+    f.Focus();
+    f.Type(QStringLiteral("xin cha"));
+    QWidget* host = f.form.Host();
+    EXPECT_TRUE(host->inputMethodQuery(Qt::ImEnabled).toBool());
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImSurroundingText).toString(), "xin cha");
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImCursorPosition).toInt(), 7);
+    f.Key(ui::vkLeft, ui::ssShift);
+    f.Key(ui::vkLeft, ui::ssShift);
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImCursorPosition).toInt(), 5);
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImAnchorPosition).toInt(), 7);
+    f.edit->SetReadOnly(true);
+    EXPECT_FALSE(host->inputMethodQuery(Qt::ImEnabled).toBool());
+}
+
 TEST(SingleLineEdit, ComposedInputFollowsFilterCaseAndReadOnly)
 {
     Fixture f;

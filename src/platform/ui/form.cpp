@@ -248,6 +248,18 @@ protected:
             if (f)
                 return f->AbsoluteMatrix().mapRect(f->InputMethodCursorRect()).toAlignedRect();
             return QRect();
+        case Qt::ImSurroundingText:
+        case Qt::ImCursorPosition:
+        case Qt::ImAnchorPosition: {
+            QString text;
+            int cursor = 0;
+            int anchor = 0;
+            if (!f || !f->InputMethodSurrounding(text, cursor, anchor))
+                return QVariant();
+            if (query == Qt::ImSurroundingText)
+                return text;
+            return query == Qt::ImCursorPosition ? cursor : anchor;
+        }
         default:
             return QWidget::inputMethodQuery(query);
         }
@@ -566,7 +578,8 @@ void TForm::InputMethodChanged()
     TControl* now = focused_.Get();
     host_->setAttribute(Qt::WA_InputMethodEnabled, now && now->InputMethodEnabled());
     if (host_->hasFocus())
-        QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImCursorRectangle);
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImCursorRectangle | Qt::ImSurroundingText |
+                                               Qt::ImCursorPosition | Qt::ImAnchorPosition);
 }
 
 std::vector<TControl*> TForm::TabList() const
