@@ -60,7 +60,7 @@ void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Res
         }
         y += lh_;
         line = word + QChar(u' ');
-        word.clear();
+        word.resize(0);
         x = w + sw_;
         return true;
     };
@@ -99,7 +99,7 @@ void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Res
             if (x + w <= usable_ || line.isEmpty()) {
                 line += word;
                 line += QChar(u' ');
-                word.clear();
+                word.resize(0);
                 x += w + sw_;
             } else if (!newLine(i, w)) {
                 break;
@@ -113,7 +113,7 @@ void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Res
                     break;
                 // The word opens the new line without a trailing space.
                 word = line.left(line.size() - 1);
-                line.clear();
+                line.resize(0);
             }
             const bool pair = i + 1 < length && text[i + 1].unicode() == kLF;
             const int next = i + (pair ? 2 : 1);
@@ -124,8 +124,8 @@ void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Res
                 break;
             }
             out.back().Text = line + word + (pair ? QStringLiteral("\r\n") : QStringLiteral("\r"));
-            line.clear();
-            word.clear();
+            line.resize(0);
+            word.resize(0);
             x = 0;
             out.push_back(TWrapLine{next, QString()});
             y += lh_;
