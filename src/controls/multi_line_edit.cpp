@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lumora::controls {
 
@@ -74,10 +75,11 @@ void TMultilineDibEdit::SetText(const QString& text)
     FSelecting = false;
     Caret->SetTemporarilyHidden(false);
     FTextService.DropMarkedText();
+    const bool held = std::exchange(FHoldRender, true);
     Relayout();
-    if (FTextService.CombinedText() != FText)
-        FTextService.SetText(FText);
+    MirrorText();
     CaretIntoView();
+    FHoldRender = held;
     RefreshContent();
     PlaceCaret();
     DoChange();
@@ -300,7 +302,7 @@ void TMultilineDibEdit::RelayoutEdit(int start, int removed, int inserted)
         return;
     }
     TLineWrapper wrapper(FDibCanvas, float(Round(Width()) - 2 * FMargin), true, float(Round(Height())), LineHeight());
-    FLines = wrapper.Rewrap(FText, FLines, start, removed, inserted);
+    FLines = wrapper.Rewrap(FText, std::move(FLines), start, removed, inserted);
     AfterLayout();
 }
 
@@ -446,7 +448,7 @@ void TMultilineDibEdit::CaretIntoView()
     }
     FCaretPos = p;
     PlaceCaret();
-    FTextService.SetCaretPosition(FCharPos);
+    MirrorText();
     UpdateInputMethod();
 }
 
@@ -469,6 +471,8 @@ void TMultilineDibEdit::PlaceCaret()
 
 void TMultilineDibEdit::RefreshContent()
 {
+    if (FHoldRender)
+        return;
     Render();
     Repaint();
     PlaceHandles();
@@ -684,9 +688,17 @@ void TMultilineDibEdit::DoChange()
 
 void TMultilineDibEdit::MirrorText()
 {
-    if (FTextService.Text() != FText)
-        FTextService.SetText(FText);
-    FTextService.SetCaretPosition(FCharPos);
+    // The service holds the caret's line (what the input method reads as surrounding
+    // text), not the whole text: a share of a long text would make the next edit copy all
+    // of it, at every keystroke.
+    QString window;
+    int cursor = 0;
+    int anchor = 0;
+    SurroundingText(FText, FCharPos, FCharPos, window, cursor, anchor);
+    FServiceOffset = FCharPos - cursor;
+    if (FTextService.Text() != window)
+        FTextService.SetText(window);
+    FTextService.SetCaretPosition(cursor);
 }
 
 void TMultilineDibEdit::MirrorSelection()
@@ -694,11 +706,11 @@ void TMultilineDibEdit::MirrorSelection()
     MirrorText();
     if (!FSelecting)
         return;
-    FTextService.SetCaretPosition(FSelected.x());
+    FTextService.SetCaretPosition(FSelected.x() - FServiceOffset);
     FTextService.BeginSelection();
-    FTextService.SetCaretPosition(FSelected.y());
+    FTextService.SetCaretPosition(FSelected.y() - FServiceOffset);
     FTextService.EndSelection();
-    FTextService.SetCaretPosition(FCharPos);
+    FTextService.SetCaretPosition(FCharPos - FServiceOffset);
 }
 
 // ---------------------------------------------------------------- focus

@@ -219,8 +219,10 @@ protected:
     void SetSelection(int a, int b);
     // Edits the text: removes [start, start + removed), inserts `text`, lays out again.
     void EditText(int start, int removed, const QString& text);
-    // Whether a candidate text fits the box (always, unless the box clips).
-    bool Fits(const QString& candidate);
+    // Whether the text with [start, start + removed) replaced by `insert` fits the box
+    // (always, unless the box clips; only then is the candidate built, so a keystroke in a
+    // long text copies nothing).
+    bool Fits(int start, int removed, const QString& insert);
     void DeleteForward();
     void Backspace();
     void DragSelection(float x, float y);
@@ -234,6 +236,8 @@ protected:
     QString NormalizeInput(const QString& text) const;
 
     ui::TTextService FTextService;
+    // Where the part of the text the service holds starts in the text.
+    int FServiceOffset = 0;
     ui::TCaret* Caret = nullptr;
     base::TCanvasFont FFont;
     base::TColor FTextColor = 0;
@@ -258,6 +262,9 @@ protected:
     ui::TMagnifierGlass* FGlass = nullptr;
     float FOldMouseY = 0;
     bool FPanning = false;
+    // While set, RefreshContent leaves the face alone: an operation that would render it
+    // more than once (a new text scrolled into view) renders it once at its end.
+    bool FHoldRender = false;
     base::TColor FHighlight = 0xFEB658;
     int FLineHeight = 0;
     bool FByPixel = false;

@@ -27,11 +27,11 @@ bool CommandHeld(ui::TShiftState shift) { return (shift & (ui::ssCtrl | ui::ssCo
 
 // ---------------------------------------------------------------- editing primitives
 
-bool TMultilineDibEdit::Fits(const QString& candidate)
+bool TMultilineDibEdit::Fits(int start, int removed, const QString& insert)
 {
     if (!Clips())
         return true;
-    QString copy = candidate;
+    QString copy = FText.left(start) + insert + FText.mid(start + removed);
     TLineWrapper wrapper(FDibCanvas, float(Round(Width()) - 2 * FMargin), false, float(Round(Height())), LineHeight());
     wrapper.Wrap(copy);
     return !wrapper.Cut();
@@ -119,13 +119,13 @@ void TMultilineDibEdit::KeyChar(QChar ch, ui::TShiftState shift)
     } else if (ch.unicode() == 13) {
         const QString pair = QStringLiteral("\r\n");
         if (FEnableEnterKey && (FMaxLength <= 0 || Len() + 2 <= FMaxLength)
-            && Fits(FText.left(FCharPos) + pair + FText.mid(FCharPos))) {
+            && Fits(FCharPos, 0, pair)) {
             EditText(FCharPos, 0, pair);
             FCharPos += 2;
             DoChange();
         }
     } else if (ch.unicode() >= 32 && !(FMaxLength > 0 && Len() >= FMaxLength)
-               && Fits(FText.left(FCharPos) + ch + FText.mid(FCharPos))) {
+               && Fits(FCharPos, 0, QString(ch))) {
         EditText(FCharPos, 0, QString(ch));
         FCharPos += 1;
         DoChange();
@@ -199,12 +199,12 @@ void TMultilineDibEdit::PasteFromClipboard()
         return k;
     };
     n = whole(n);
-    if (Clips() && !Fits(FText.left(FCharPos) + t.left(n) + FText.mid(FCharPos))) {
+    if (Clips() && !Fits(FCharPos, 0, t.left(n))) {
         // A box that clips takes the longest part that fits.
         int lo = 0, hi = n;
         while (lo < hi) {
             const int mid = (lo + hi + 1) / 2;
-            if (Fits(FText.left(FCharPos) + t.left(mid) + FText.mid(FCharPos)))
+            if (Fits(FCharPos, 0, t.left(mid)))
                 lo = mid;
             else
                 hi = mid - 1;
@@ -227,11 +227,11 @@ void TMultilineDibEdit::SelectAll()
     if (FText.isEmpty())
         return;
     FCharPos = 0;
-    FTextService.SetCaretPosition(0);
+    FTextService.SetCaretPosition(-FServiceOffset);
     FTextService.BeginSelection();
     FSelecting = false;
     SetSelLength(Len());
-    FTextService.SetCaretPosition(FCharPos);
+    FTextService.SetCaretPosition(FCharPos - FServiceOffset);
     FTextService.EndSelection();
     CaretIntoView();
 }
@@ -596,7 +596,8 @@ void TMultilineDibEdit::InputMethod(const ui::TInputMethodEvent& event)
         DeleteSelection();
         MirrorText();
     }
-    const ui::TTextService::TEdit edit = FTextService.Apply(event);
+    ui::TTextService::TEdit edit = FTextService.Apply(event);
+    edit.ReplaceFrom += FServiceOffset; // the service holds the caret's line only
     if (edit.Changes()) {
         QString commit;
         for (QChar c : NormalizeInput(ApplyCharCase(edit.Commit, FCharCase)))
@@ -605,8 +606,7 @@ void TMultilineDibEdit::InputMethod(const ui::TInputMethodEvent& event)
         const int after = Len() - edit.ReplaceLength;
         if (FMaxLength > 0 && after + commit.size() > FMaxLength)
             commit = CutText(commit, std::max(0, FMaxLength - after));
-        const QString candidate = FText.left(edit.ReplaceFrom) + commit + FText.mid(edit.ReplaceFrom + edit.ReplaceLength);
-        if (Fits(candidate) && (edit.ReplaceLength > 0 || !commit.isEmpty())) {
+        if (Fits(edit.ReplaceFrom, edit.ReplaceLength, commit) && (edit.ReplaceLength > 0 || !commit.isEmpty())) {
             EditText(edit.ReplaceFrom, edit.ReplaceLength, commit);
             FCharPos = edit.ReplaceFrom + int(commit.size());
             MirrorText();

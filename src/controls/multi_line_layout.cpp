@@ -3,6 +3,7 @@
 #include "base/core/general_types.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace lumora::controls {
 
@@ -35,6 +36,23 @@ void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Res
     QString line;
     QString word;
     int wordStart = from;
+    // The word being read is taken from the text in one piece when it ends (its lone LFs
+    // left out), not character by character.
+    bool reading = false;
+    bool readLF = false;
+    const auto takeWord = [&](int end) {
+        if (!reading)
+            return;
+        word.resize(0);
+        if (!readLF) {
+            word.append(text.constData() + wordStart, end - wordStart);
+        } else {
+            for (int k = wordStart; k < end; ++k)
+                if (text[k].unicode() != kLF)
+                    word += text[k];
+        }
+        reading = readLF = false;
+    };
     float x = 0;
     float y = 0;
     if (!noClip_) {
@@ -66,6 +84,7 @@ void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Res
     };
     for (int i = from; i <= length && !stop; ++i) {
         if (i == length) {
+            takeWord(i);
             const float w = WordWidth(word);
             if (x + w <= usable_ || line.isEmpty()) {
                 out.back().Text = line + word;
@@ -92,9 +111,12 @@ void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Res
             break;
         }
         const char16_t c = text[i].unicode();
-        if (c == kLF)
+        if (c == kLF) {
+            readLF = readLF || reading;
             continue;
+        }
         if (c == u' ') {
+            takeWord(i);
             const float w = WordWidth(word);
             if (x + w <= usable_ || line.isEmpty()) {
                 line += word;
@@ -107,6 +129,7 @@ void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Res
             continue;
         }
         if (c == kCR) {
+            takeWord(i);
             const float w = WordWidth(word);
             if (x + w > usable_ && !line.isEmpty()) {
                 if (!newLine(i, w))
@@ -134,9 +157,10 @@ void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Res
             i = next - 1;
             continue;
         }
-        if (word.isEmpty())
+        if (!reading) {
             wordStart = i;
-        word += QChar(c);
+            reading = true;
+        }
     }
 }
 
@@ -148,7 +172,7 @@ std::vector<TWrapLine> TLineWrapper::Wrap(QString& text)
     return out;
 }
 
-std::vector<TWrapLine> TLineWrapper::Rewrap(const QString& textIn, const std::vector<TWrapLine>& old, int editStart,
+std::vector<TWrapLine> TLineWrapper::Rewrap(const QString& textIn, std::vector<TWrapLine> old, int editStart,
                                            int removed, int inserted)
 {
     QString text = textIn;
@@ -162,12 +186,12 @@ std::vector<TWrapLine> TLineWrapper::Rewrap(const QString& textIn, const std::ve
                                [](int v, const TWrapLine& l) { return v < l.Start; });
     int line = int(it - old.begin()) - 1;
     line = std::max(0, line - 1);
-    std::vector<TWrapLine> out(old.begin(), old.begin() + line);
     const int delta = inserted - removed;
     const int oldEditEnd = editStart + removed;
     const int newEditEnd = editStart + inserted;
     std::size_t tailFrom = old.size(); // index of the first old line taken over
-    Run(text, old[std::size_t(line)].Start, out, [&](const std::vector<TWrapLine>& lines) {
+    std::vector<TWrapLine> wrapped;
+    Run(text, old[std::size_t(line)].Start, wrapped, [&](const std::vector<TWrapLine>& lines) {
         const int s = lines.back().Start;
         if (s < newEditEnd || s - delta < oldEditEnd)
             return false;
@@ -179,12 +203,14 @@ std::vector<TWrapLine> TLineWrapper::Rewrap(const QString& textIn, const std::ve
         return true;
     });
     if (tailFrom < old.size()) {
-        out.pop_back(); // the resynchronised line comes from the old list
-        out.reserve(out.size() + (old.size() - tailFrom));
+        wrapped.pop_back(); // the resynchronised line comes from the old list
         for (std::size_t k = tailFrom; k < old.size(); ++k)
-            out.push_back(TWrapLine{old[k].Start + delta, old[k].Text});
+            old[k].Start += delta;
     }
-    return out;
+    // The lines before the wrapped part, the wrapped lines, then the old tail.
+    const auto at = old.erase(old.begin() + line, old.begin() + std::ptrdiff_t(tailFrom));
+    old.insert(at, std::make_move_iterator(wrapped.begin()), std::make_move_iterator(wrapped.end()));
+    return old;
 }
 
 std::unique_ptr<base::TDataStringList> WrapText(base::TDibCanvas& canvas, QString& text, const QRect& rect, int margin,

@@ -45,8 +45,9 @@ public:
     std::vector<TWrapLine> Wrap(QString& text);
     // Wraps `text` again after the characters [editStart, editStart + removed) of the text
     // `old` was laid out from were replaced by `inserted` characters; `old` are the lines of
-    // the text before the edit. Without clipping only.
-    std::vector<TWrapLine> Rewrap(const QString& text, const std::vector<TWrapLine>& old, int editStart, int removed,
+    // the text before the edit. Without clipping only. The lines before and after the
+    // wrapped part are kept in `old`'s storage (moved in, not copied).
+    std::vector<TWrapLine> Rewrap(const QString& text, std::vector<TWrapLine> old, int editStart, int removed,
                                   int inserted);
     // Whether the last Wrap cut the text.
     bool Cut() const { return cut_; }

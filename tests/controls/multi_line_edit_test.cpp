@@ -218,6 +218,13 @@ TEST(MultiLineEdit, InputMethodReadsTheCaretsLineAsSurroundingText)
     f.edit->SetText(QStringLiteral("xin\r\ncha"));
     f.Compose(QString(), QString::fromUtf8("â"), -1, 1);
     EXPECT_EQ(f.edit->Text(), QString::fromUtf8("xin\r\nchâ"));
+    // The same deep inside a line longer than what the input method is shown.
+    const QString longLine = QString(3000, u'a').replace(100, 1, u' ');
+    f.edit->SetText(longLine + QStringLiteral(" cha") + longLine);
+    f.edit->SetSelStart(longLine.size() + 4);
+    f.Compose(QString(), QString::fromUtf8("â"), -1, 1);
+    EXPECT_EQ(f.edit->Text(), longLine + QString::fromUtf8(" châ") + longLine);
+    EXPECT_EQ(f.edit->CaretPosition(), longLine.size() + 4);
 }
 
 TEST(EditSurroundingText, LineAroundTheCaretWithinReach)
