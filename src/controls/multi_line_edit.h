@@ -206,7 +206,15 @@ protected:
     void RelayoutEdit(int start, int removed, int inserted);
     void AfterLayout();
     void UpdateScrollBar();
-    void Render();
+    // Draws the face. With changedRowsOnly, and a face that shows plain text (no selection,
+    // no composition) drawn with everything else as it is now, only the rows whose text
+    // differs from what the face shows are drawn again: a keystroke redraws one row.
+    void Render(bool changedRowsOnly = false);
+    // RefreshContent after typing: the face is drawn again where the rows changed.
+    void RefreshEditedRows();
+    void RenderChangedRows(float lh, float s);
+    // The ruled lines under the rows, when DrawDots is on.
+    void DrawDots(float lh, float s);
     void CaretIntoView();
     void PlaceCaret();
     void PlaceCaretAt(float x, float y);
@@ -284,6 +292,28 @@ protected:
     bool FLayoutValid = false;
     int FRenderCount = 0;
     TShapeStyle FRenderedStyle;
+    // Everything besides the rows' texts that the face depends on, as it was drawn.
+    struct TFaceKey {
+        int TopLine = -1;
+        int Width = 0;
+        int Height = 0;
+        float Scale = 0;
+        float LineHeight = 0;
+        base::TColor TextColor = 0;
+        TTextAlign Alignment = TTextAlign::Leading;
+        int Margin = 0;
+        bool Dots = false;
+        base::TColor DotsColor = 0;
+        bool DibFont = false;
+        base::TCanvasFont Font;
+        TShapeStyle Style;
+        bool operator==(const TFaceKey&) const = default;
+    };
+    TFaceKey FaceKey();
+    TFaceKey FFaceKey;
+    // The text of each row the face shows, when it shows plain text only (else empty).
+    std::vector<QString> FFaceRows;
+    bool FFacePlain = false;
 };
 
 } // namespace lumora::controls

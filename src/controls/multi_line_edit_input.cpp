@@ -131,7 +131,7 @@ void TMultilineDibEdit::KeyChar(QChar ch, ui::TShiftState shift)
         DoChange();
     }
     MirrorText();
-    RefreshContent();
+    RefreshEditedRows();
     CaretIntoView();
 }
 

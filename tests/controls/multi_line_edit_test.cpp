@@ -507,6 +507,44 @@ TEST(MultiLineEdit, LongPasteKeepsEveryCharacter)
     EXPECT_GE(f.edit->TopLine(), 1);
 }
 
+// Typing redraws only the rows it changed; the face must be the one a full render draws.
+TEST(MultiLineEdit, TypingRedrawsTheFaceAFullRenderDraws)
+{
+    struct Case {
+        const char* name;
+        QString start;
+        int caret;
+        std::vector<KeyStep> steps;
+        TTextAlign align = TTextAlign::Leading;
+        bool dots = false;
+    };
+    const QString para = QString::fromUtf8("Tôi đang học tiếng Anh mỗi ngày để nói chuyện với bạn bè\r\n"
+                                           "Quyển sách này rất hay và bổ ích cho người mới học");
+    const Case cases[] = {
+        {"TypeAtTheEnd", para, int(para.size()), {C(u'!'), C(u'?'), K(ui::vkBack)}},
+        {"TypeThatRewrapsTheNextRows", para, 3, {C(u'W'), C(u'W'), C(u'W'), C(u' '), C(u'g')}, TTextAlign::Leading, true},
+        {"BackspaceJoinsRows", para, 59, {K(ui::vkBack), K(ui::vkBack)}, TTextAlign::Center},
+        {"ReturnSplitsARow", para, 20, {K(ui::vkReturn), C(u'Ấ'), C(u'g')}, TTextAlign::Trailing, true},
+    };
+    for (const Case& c : cases) {
+        MultiFixture f(220, 120);
+        f.edit->SetFont(base::TCanvasFont{});
+        f.edit->SetLineHeightPts(0);
+        f.edit->SetAlignment(c.align);
+        f.edit->SetDrawDots(c.dots);
+        f.edit->SetText(c.start);
+        f.Focus();
+        f.edit->SetSelStart(c.caret);
+        f.edit->RefreshContent();
+        for (const KeyStep& step : c.steps) {
+            f.Run({step});
+            const QImage typed = f.edit->GetBitmap()->copy();
+            f.edit->RefreshContent();
+            ASSERT_TRUE(typed == *f.edit->GetBitmap()) << c.name;
+        }
+    }
+}
+
 TEST(MultiLineEdit, KeyboardTargetTypesThroughKeys)
 {
     MultiFixture f;
