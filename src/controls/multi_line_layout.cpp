@@ -26,7 +26,20 @@ TLineWrapper::TLineWrapper(base::TDibCanvas& canvas, float usableWidth, bool noC
 {
 }
 
-float TLineWrapper::WordWidth(const QString& word) { return word.isEmpty() ? 0.0f : canvas_.TextWidth(word); }
+float TLineWrapper::WordWidth(const QString& word)
+{
+    if (word.isEmpty())
+        return 0.0f;
+    // Prose repeats its words: each distinct word is measured once per wrap.
+    const std::u16string_view key(reinterpret_cast<const char16_t*>(word.utf16()), std::size_t(word.size()));
+    if (const auto it = widths_.find(key); it != widths_.end())
+        return it->second;
+    const float w = canvas_.TextWidth(word);
+    if (widths_.size() >= kWidthCacheSize)
+        widths_.clear();
+    widths_.emplace(std::u16string(key), w);
+    return w;
+}
 
 template <class Resync>
 void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Resync&& resync)

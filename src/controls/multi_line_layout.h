@@ -26,7 +26,12 @@
 #include <QRect>
 #include <QString>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace lumora::controls {
@@ -53,6 +58,8 @@ public:
     bool Cut() const { return cut_; }
 
 private:
+    // The canvas's width of a word, remembered for the wrapper's life (the canvas and its
+    // font do not change under a wrapper).
     float WordWidth(const QString& word);
     // Wraps from offset `from` (a line start) at height y; lines go to `out`. `resync`
     // (may be null) is asked for each new line start and returns true to stop there.
@@ -66,6 +73,14 @@ private:
     float lh_;
     float sw_;
     bool cut_ = false;
+    struct ViewHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view v) const { return std::hash<std::u16string_view>{}(v); }
+    };
+    // A text of a few distinct words stays far below this; one of all different words
+    // starts again instead of growing without bound.
+    static constexpr std::size_t kWidthCacheSize = 4096;
+    std::unordered_map<std::u16string, float, ViewHash, std::equal_to<>> widths_;
 };
 
 // The unit routine: a new line list (strings with their start offsets) of text wrapped
