@@ -46,7 +46,10 @@ void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Res
 {
     out.push_back(TWrapLine{from, QString()});
     const int length = int(text.size());
+    // Room for a typical line, so that it grows by appending without reallocating.
+    constexpr qsizetype kLineReserve = 96;
     QString line;
+    line.reserve(kLineReserve);
     QString word;
     int wordStart = from;
     // The word being read is taken from the text in one piece when it ends (its lone LFs
@@ -91,6 +94,7 @@ void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Res
         }
         y += lh_;
         line = word + QChar(u' ');
+        line.reserve(kLineReserve);
         word.resize(0);
         x = w + sw_;
         return true;
@@ -160,7 +164,7 @@ void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Res
                 break;
             }
             out.back().Text = line + word + (pair ? QStringLiteral("\r\n") : QStringLiteral("\r"));
-            line.resize(0);
+            line.resize(0); // not shared: the line's text above is a new string
             word.resize(0);
             x = 0;
             out.push_back(TWrapLine{next, QString()});

@@ -75,7 +75,15 @@ private:
     bool cut_ = false;
     struct ViewHash {
         using is_transparent = void;
-        std::size_t operator()(std::u16string_view v) const { return std::hash<std::u16string_view>{}(v); }
+        // Words are short: a multiplicative hash over their units is cheaper than a call
+        // into the library's byte hash.
+        std::size_t operator()(std::u16string_view v) const
+        {
+            std::size_t h = v.size();
+            for (char16_t c : v)
+                h = h * 131 + c;
+            return h;
+        }
     };
     // A text of a few distinct words stays far below this; one of all different words
     // starts again instead of growing without bound.
