@@ -116,7 +116,8 @@ void BM_Insert100k_Ours(benchmark::State& state)
 }
 BENCHMARK(BM_Insert100k_Ours)->Unit(benchmark::kMillisecond);
 
-void BM_Insert100k_QPlainTextEdit(benchmark::State& state)
+// The peer's insert; with layoutAll every block is laid out as well, not only those shown.
+void InsertPeer(benchmark::State& state, bool layoutAll)
 {
     const QString text = Essay(QStringLiteral("\n"));
     Peer p;
@@ -125,24 +126,16 @@ void BM_Insert100k_QPlainTextEdit(benchmark::State& state)
         p.edit.clear();
         state.ResumeTiming();
         p.edit.setPlainText(text);
+        if (layoutAll)
+            p.LayoutAll();
         p.Render();
     }
 }
+
+void BM_Insert100k_QPlainTextEdit(benchmark::State& state) { InsertPeer(state, false); }
 BENCHMARK(BM_Insert100k_QPlainTextEdit)->Unit(benchmark::kMillisecond);
 
-void BM_Insert100k_QPlainTextEditAllLaidOut(benchmark::State& state)
-{
-    const QString text = Essay(QStringLiteral("\n"));
-    Peer p;
-    for (auto _ : state) {
-        state.PauseTiming();
-        p.edit.clear();
-        state.ResumeTiming();
-        p.edit.setPlainText(text);
-        p.LayoutAll();
-        p.Render();
-    }
-}
+void BM_Insert100k_QPlainTextEditAllLaidOut(benchmark::State& state) { InsertPeer(state, true); }
 BENCHMARK(BM_Insert100k_QPlainTextEditAllLaidOut)->Unit(benchmark::kMillisecond);
 
 void BM_KeystrokeAtEnd100k_Ours(benchmark::State& state)

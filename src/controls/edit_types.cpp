@@ -59,4 +59,13 @@ void SurroundingText(const QString& text, int caret, int anchor, QString& out, i
     outAnchor = std::clamp(anchor, from, to) - from;
 }
 
+void SurroundingText(const QString& text, int caret, bool selecting, int selA, int selB, QString& out,
+                     int& outCursor, int& outAnchor)
+{
+    int anchor = caret;
+    if (selecting)
+        anchor = selB == caret ? selA : selB;
+    SurroundingText(text, caret, anchor, out, outCursor, outAnchor);
+}
+
 } // namespace lumora::controls

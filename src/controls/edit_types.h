@@ -31,5 +31,9 @@ QString CutText(const QString& text, int count);
 // offsets into the returned text (the anchor limited to it).
 inline constexpr int kSurroundingReach = 512;
 void SurroundingText(const QString& text, int caret, int anchor, QString& out, int& outCursor, int& outAnchor);
+// The same for an edit whose selection (when selecting) runs between selA and selB: the
+// anchor is the end that is not the caret.
+void SurroundingText(const QString& text, int caret, bool selecting, int selA, int selB, QString& out,
+                     int& outCursor, int& outAnchor);
 
 } // namespace lumora::controls

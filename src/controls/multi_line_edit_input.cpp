@@ -577,11 +577,7 @@ void TMultilineDibEdit::DblClick()
 
 bool TMultilineDibEdit::InputMethodSurrounding(QString& text, int& cursor, int& anchor) const
 {
-    // The selection's other end is the anchor; without a selection it is the caret.
-    int other = FCharPos;
-    if (FSelecting)
-        other = FSelected.y() == FCharPos ? FSelected.x() : FSelected.y();
-    SurroundingText(FText, FCharPos, other, text, cursor, anchor);
+    SurroundingText(FText, FCharPos, FSelecting, FSelected.x(), FSelected.y(), text, cursor, anchor);
     return true;
 }
 

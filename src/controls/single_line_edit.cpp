@@ -719,11 +719,7 @@ void TCustomDibEdit::MirrorSelection()
 
 bool TCustomDibEdit::InputMethodSurrounding(QString& text, int& cursor, int& anchor) const
 {
-    // The selection's other end is the anchor; without a selection it is the caret.
-    int other = FCharPos;
-    if (FSelecting)
-        other = FSelected.y() == FCharPos ? FSelected.x() : FSelected.y();
-    SurroundingText(FBuffer, FCharPos, other, text, cursor, anchor);
+    SurroundingText(FBuffer, FCharPos, FSelecting, FSelected.x(), FSelected.y(), text, cursor, anchor);
     return true;
 }
 
