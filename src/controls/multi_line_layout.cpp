@@ -93,8 +93,11 @@ void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Res
             return false;
         }
         y += lh_;
-        line = word + QChar(u' ');
+        // The old buffer now belongs to the closed line: the new one starts with the word.
+        line = QString();
         line.reserve(kLineReserve);
+        line += word;
+        line += QChar(u' ');
         word.resize(0);
         x = w + sw_;
         return true;
@@ -163,8 +166,11 @@ void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Res
                 cut_ = true;
                 break;
             }
-            out.back().Text = line + word + (pair ? QStringLiteral("\r\n") : QStringLiteral("\r"));
-            line.resize(0); // not shared: the line's text above is a new string
+            line += word;
+            line += pair ? QStringLiteral("\r\n") : QStringLiteral("\r");
+            out.back().Text = line;
+            line = QString();
+            line.reserve(kLineReserve);
             word.resize(0);
             x = 0;
             out.push_back(TWrapLine{next, QString()});
