@@ -499,9 +499,19 @@ void TMultilineDibEdit::SetDibFont(base::TDibFont* font, float scale)
 
 TMultilineDibEdit::TFaceKey TMultilineDibEdit::FaceKey()
 {
-    return TFaceKey{FTopLine,      Round(Width()), Round(Height()), FDibCanvas.ScaleFactor(), LineHeight(),
-                    FTextColor,    FAlignment,     FMargin,         FDrawDots,                FDotColor,
-                    FUseDibFont,   FFont,          TShapeStyle::Of(*this)};
+    return TFaceKey{.TopLine = FTopLine,
+                    .Width = Round(Width()),
+                    .Height = Round(Height()),
+                    .Scale = FDibCanvas.ScaleFactor(),
+                    .LineHeight = LineHeight(),
+                    .TextColor = FTextColor,
+                    .Alignment = FAlignment,
+                    .Margin = FMargin,
+                    .Dots = FDrawDots,
+                    .DotsColor = FDotColor,
+                    .DibFont = FUseDibFont,
+                    .Font = FFont,
+                    .Style = TShapeStyle::Of(*this)};
 }
 
 void TMultilineDibEdit::DrawDots(float lh, float s)
