@@ -94,6 +94,7 @@ const MultiCase kMultiScripts[] = {
     {"DeleteAtEndChangesNothingButRaisesOnce", kThree, 15, -1, -1, {K(ui::vkDelete)}, kThree, 15, "", 1},
     {"BackspaceRemovesAWholePair", QString::fromUtf8("a😀"), 3, -1, -1, {K(ui::vkBack)}, "a", 1, "", 1},
     {"DeleteRemovesAWholePair", QString::fromUtf8("😀b"), 0, -1, -1, {K(ui::vkDelete)}, "b", 0, "", 2},
+    {"LeftRightStepOverAPair", QString::fromUtf8("a😀b"), 3, -1, -1, {K(ui::vkLeft), K(ui::vkRight), K(ui::vkRight)}, QString::fromUtf8("a😀b"), 4, "", 0},
     {"DeleteWithSelectionRaisesTwice", kThree, 0, 0, 3, {K(ui::vkDelete)}, "\r\ntwo\r\nthree", 0, "", 2},
     {"EndOnHardLine", kThree, 0, -1, -1, {K(ui::vkEnd)}, kThree, 3, "", 0},
     {"EndOnLastLine", kThree, 10, -1, -1, {K(ui::vkEnd)}, kThree, 15, "", 0},
