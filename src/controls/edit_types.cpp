@@ -37,6 +37,30 @@ QString CutText(const QString& text, int count)
     return text.left(count);
 }
 
+int WholeCharOffset(const QString& text, int offset)
+{
+    const int n = int(text.size());
+    offset = std::clamp(offset, 0, n);
+    if (offset > 0 && offset < n && text[offset].isLowSurrogate() && text[offset - 1].isHighSurrogate())
+        --offset;
+    return offset;
+}
+
+int PreviousCharOffset(const QString& text, int offset)
+{
+    return WholeCharOffset(text, WholeCharOffset(text, offset) - 1);
+}
+
+int NextCharOffset(const QString& text, int offset)
+{
+    const int n = int(text.size());
+    offset = WholeCharOffset(text, offset);
+    if (offset >= n)
+        return n;
+    const bool pair = offset + 1 < n && text[offset].isHighSurrogate() && text[offset + 1].isLowSurrogate();
+    return offset + (pair ? 2 : 1);
+}
+
 void SurroundingText(const QString& text, int caret, int anchor, QString& out, int& outCursor, int& outAnchor)
 {
     const int n = int(text.size());

@@ -427,9 +427,12 @@ void TMultilineDibEdit::PlaceCaretAt(float x, float y)
 {
     if (Round(LineHeight()) <= 0)
         return;
+    const int before = FCharPos;
     FCharPos = OffsetAt(x, y);
     CaretIntoView();
     PlaceCaret();
+    if (FCharPos != before && FTextService.Composing())
+        RefreshContent(); // the text being composed is drawn at the caret
 }
 
 void TMultilineDibEdit::CaretIntoView()
@@ -738,7 +741,8 @@ void TMultilineDibEdit::TrackHandle(TEditHandle* handle)
     const QPointF pos = handle->Position();
     if (handle == FStartSelector) {
         const QPointF probe(pos.x() + w / 2, pos.y() + h - 2);
-        const int i = std::max(0, std::min(OffsetAt(float(probe.x()), float(probe.y())), FSelected.y() - 1));
+        const int i =
+            std::max(0, std::min(OffsetAt(float(probe.x()), float(probe.y())), PreviousCharOffset(FText, FSelected.y())));
         if (i != FSelected.x()) {
             FSelected.setX(i);
             RefreshContent();
@@ -746,7 +750,8 @@ void TMultilineDibEdit::TrackHandle(TEditHandle* handle)
         }
     } else {
         const QPointF probe(pos.x() + w / 2, pos.y() + 5);
-        const int i = std::min(Len(), std::max(OffsetAt(float(probe.x()), float(probe.y())), FSelected.x() + 1));
+        const int i =
+            std::min(Len(), std::max(OffsetAt(float(probe.x()), float(probe.y())), NextCharOffset(FText, FSelected.x())));
         if (i != FSelected.y()) {
             FSelected.setY(i);
             RefreshContent();

@@ -239,7 +239,7 @@ protected:
     float LineWidth(int line);
     base::TGestureRecognizer& Gesture();
     int Len() const { return int(FText.size()); }
-    int Clamp(int v) const { return std::clamp(v, 0, Len()); }
+    int Clamp(int v) const { return WholeCharOffset(FText, v); }
     bool Clips() const { return !FEnableEnterKey && !FAutoResize; }
     QString NormalizeInput(const QString& text) const;
 

@@ -398,8 +398,10 @@ void TMultilineDibEdit::KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftSt
                 FSelected.setY(FCharPos);
                 Caret->SetTemporarilyHidden(true);
                 RefreshContent();
-            } else {
+            } else if (FSelecting) {
                 ResetSelection();
+            } else if (FTextService.Composing()) {
+                RefreshContent(); // the text being composed is drawn at the caret
             }
         } else {
             switch (key) {

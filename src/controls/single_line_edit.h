@@ -232,7 +232,7 @@ protected:
     QString DisplayText() const;
     float StrokeT() const { return Stroke().alpha() != 0 ? StrokeThickness() : 0; }
     int Len() const { return int(FBuffer.size()); }
-    int Clamp(int v) const { return std::clamp(v, 0, Len()); }
+    int Clamp(int v) const { return WholeCharOffset(FBuffer, v); }
 
     ui::TTextService FTextService;
     ui::TCaret* Caret = nullptr;

@@ -128,6 +128,17 @@ TEST(SingleLineEdit, ClipboardShortcutsThroughTheWindow)
     EXPECT_EQ(f.edit->Text(), "a b ca b c");
 }
 
+TEST(SingleLineEdit, AKeyTypingAnEmojiTypesBothHalves)
+{
+    Fixture f;
+    f.edit->SetAutoSelect(false);
+    f.Focus();
+    f.QtKey(Qt::Key_A, Qt::NoModifier, "a");
+    f.QtKey(Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("😀"));
+    EXPECT_EQ(f.edit->Text(), QString::fromUtf8("a😀"));
+    EXPECT_EQ(f.edit->CaretPosition(), 3);
+}
+
 TEST(SingleLineEdit, CopyWithoutSelectionCopiesAllAndCutNeedsOne)
 {
     Fixture f;

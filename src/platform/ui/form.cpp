@@ -208,6 +208,16 @@ protected:
     {
         if (!form_)
             return;
+        // A key that types a character outside the 16-bit range (an emoji) carries both
+        // halves of its surrogate pair: each reaches the control, the second as a plain
+        // character, so nothing of it is lost.
+        const QString text = e->text();
+        if (text.size() == 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate()
+            && QChar::isPrint(QChar::surrogateToUcs4(text[0], text[1]))) {
+            form_->HandleKeyDown(VirtualKeyFromQt(e->key()), text[0], shiftFromQt(e->modifiers()));
+            form_->HandleKeyDown(0, text[1], shiftFromQt(e->modifiers()));
+            return;
+        }
         form_->HandleKeyDown(VirtualKeyFromQt(e->key()), keyCharOf(e), shiftFromQt(e->modifiers()));
     }
 
