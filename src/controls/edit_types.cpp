@@ -61,6 +61,13 @@ int NextCharOffset(const QString& text, int offset)
     return offset + (pair ? 2 : 1);
 }
 
+bool AwaitsSecondHalf(const QString& text, int offset)
+{
+    const int n = int(text.size());
+    return offset > 0 && offset <= n && text[offset - 1].isHighSurrogate()
+        && (offset == n || !text[offset].isLowSurrogate());
+}
+
 void SurroundingText(const QString& text, int caret, int anchor, QString& out, int& outCursor, int& outAnchor)
 {
     const int n = int(text.size());

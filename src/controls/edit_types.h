@@ -31,6 +31,10 @@ int WholeCharOffset(const QString& text, int offset);
 // The offset one whole character before / after `offset` (limited to 0..Length).
 int PreviousCharOffset(const QString& text, int offset);
 int NextCharOffset(const QString& text, int offset);
+// Whether the character before `offset` is the first half of a surrogate pair whose second
+// half has not arrived: a character outside the 16-bit range is typed as its two halves,
+// one key each.
+bool AwaitsSecondHalf(const QString& text, int offset);
 
 // What an edit offers the input method as surrounding text: the hard line (up to CR or LF)
 // holding the caret, at most kSurroundingReach units either side of it so that a query on

@@ -110,6 +110,23 @@ void TMultilineDibEdit::KeyChar(QChar ch, ui::TShiftState shift)
         ch = ch.toLower();
     else if (FCharCase == TEditCharCase::Upper)
         ch = ch.toUpper();
+    // The second half of a pair joins its first half (whose acceptance made room for both);
+    // one with no first half is dropped; a first half left alone goes before anything else.
+    if (!FSelecting && ch.unicode() != 8 && AwaitsSecondHalf(FText, FCharPos)) {
+        if (ch.isLowSurrogate()) {
+            EditText(FCharPos, 0, QString(ch));
+            FCharPos += 1;
+            DoChange();
+            MirrorText();
+            RefreshEditedRows();
+            CaretIntoView();
+            return;
+        }
+        EditText(FCharPos - 1, 1, QString());
+        FCharPos -= 1;
+    }
+    if (ch.isLowSurrogate())
+        return;
     const bool hadSelection = FSelecting;
     DeleteSelection();
     if (ch.unicode() == 8) {
@@ -124,7 +141,7 @@ void TMultilineDibEdit::KeyChar(QChar ch, ui::TShiftState shift)
             FCharPos += 2;
             DoChange();
         }
-    } else if (ch.unicode() >= 32 && !(FMaxLength > 0 && Len() >= FMaxLength)
+    } else if (ch.unicode() >= 32 && !(FMaxLength > 0 && Len() + (ch.isHighSurrogate() ? 2 : 1) > FMaxLength)
                && Fits(FCharPos, 0, QString(ch))) {
         EditText(FCharPos, 0, QString(ch));
         FCharPos += 1;

@@ -107,8 +107,18 @@ void ExpectInside(const Edit& e, int step)
 
 TEST(EditRandomScript, SingleLineKeepsCaretAndSelectionInsideTheText)
 {
-    for (unsigned seed : {1u, 2u, 3u}) {
+    // Seeds 4-6 add a maximum length with upper case, a centred edit (which stops typing at
+    // its width) and a one-character edit.
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         test::EditOnForm<TDibEdit> f(180, 25);
+        if (seed == 4) {
+            f.edit->SetMaxLength(10);
+            f.edit->SetCharCase(TEditCharCase::Upper);
+        }
+        if (seed == 5)
+            f.edit->SetAlignment(TTextAlign::Center);
+        if (seed == 6)
+            f.edit->SetOneChar(true);
         f.Focus();
         std::mt19937 rng(seed);
         for (int i = 0; i < 600; ++i) {
@@ -122,9 +132,20 @@ TEST(EditRandomScript, SingleLineKeepsCaretAndSelectionInsideTheText)
 
 TEST(EditRandomScript, MultiLineKeepsLinesAndFaceAsAFullLayoutAndRender)
 {
-    for (unsigned seed : {1u, 2u, 3u}) {
+    // Seed 4 is a box that clips (no Return, no auto size), seed 5 has a maximum length with
+    // upper case and centred lines, seed 6 grows with its lines.
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         test::EditOnForm<TMultilineDibEdit> f(160, 80);
         f.edit->SetDrawDots(seed == 2);
+        if (seed == 4)
+            f.edit->SetEnableEnterKey(false);
+        if (seed == 5) {
+            f.edit->SetMaxLength(40);
+            f.edit->SetCharCase(TEditCharCase::Upper);
+            f.edit->SetAlignment(TTextAlign::Center);
+        }
+        if (seed == 6)
+            f.edit->SetAutoSize(true);
         f.Focus();
         std::mt19937 rng(seed);
         for (int i = 0; i < 600; ++i) {
