@@ -110,42 +110,35 @@ void TMultilineDibEdit::KeyChar(QChar ch, ui::TShiftState shift)
         ch = ch.toLower();
     else if (FCharCase == TEditCharCase::Upper)
         ch = ch.toUpper();
+    const auto insert = [this](const QString& typed) {
+        EditText(FCharPos, 0, typed);
+        FCharPos += int(typed.size());
+        DoChange();
+    };
     // The second half of a pair joins its first half (whose acceptance made room for both);
     // one with no first half is dropped; a first half left alone goes before anything else.
-    if (!FSelecting && ch.unicode() != 8 && AwaitsSecondHalf(FText, FCharPos)) {
-        if (ch.isLowSurrogate()) {
-            EditText(FCharPos, 0, QString(ch));
-            FCharPos += 1;
-            DoChange();
-            MirrorText();
-            RefreshEditedRows();
-            CaretIntoView();
-            return;
-        }
+    const bool waiting = !FSelecting && ch.unicode() != 8 && AwaitsSecondHalf(FText, FCharPos);
+    if (waiting && !ch.isLowSurrogate()) {
         EditText(FCharPos - 1, 1, QString());
         FCharPos -= 1;
     }
-    if (ch.isLowSurrogate())
-        return;
-    const bool hadSelection = FSelecting;
-    DeleteSelection();
-    if (ch.unicode() == 8) {
-        // Backspace over a selection removes the selection only.
-        if (!hadSelection)
-            Backspace();
-    } else if (ch.unicode() == 13) {
-        const QString pair = QStringLiteral("\r\n");
-        if (FEnableEnterKey && (FMaxLength <= 0 || Len() + 2 <= FMaxLength)
-            && Fits(FCharPos, 0, pair)) {
-            EditText(FCharPos, 0, pair);
-            FCharPos += 2;
-            DoChange();
+    if (waiting && ch.isLowSurrogate()) {
+        insert(QString(ch));
+    } else if (!ch.isLowSurrogate()) {
+        const bool hadSelection = FSelecting;
+        DeleteSelection();
+        if (ch.unicode() == 8) {
+            // Backspace over a selection removes the selection only.
+            if (!hadSelection)
+                Backspace();
+        } else if (ch.unicode() == 13) {
+            const QString pair = QStringLiteral("\r\n");
+            if (FEnableEnterKey && (FMaxLength <= 0 || Len() + 2 <= FMaxLength) && Fits(FCharPos, 0, pair))
+                insert(pair);
+        } else if (ch.unicode() >= 32 && !(FMaxLength > 0 && Len() + (ch.isHighSurrogate() ? 2 : 1) > FMaxLength)
+                   && Fits(FCharPos, 0, QString(ch))) {
+            insert(QString(ch));
         }
-    } else if (ch.unicode() >= 32 && !(FMaxLength > 0 && Len() + (ch.isHighSurrogate() ? 2 : 1) > FMaxLength)
-               && Fits(FCharPos, 0, QString(ch))) {
-        EditText(FCharPos, 0, QString(ch));
-        FCharPos += 1;
-        DoChange();
     }
     MirrorText();
     RefreshEditedRows();
