@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace lumora::controls {
 
 namespace {
@@ -95,9 +98,38 @@ void TQRTImage::LoadFromStream(QIODevice* stream, qint64 dataSize)
         SetImageData(data.constData(), data.size());
 }
 
+namespace {
+
+// The inversion's two conversions for every alpha and channel value, computed once in exact
+// integer arithmetic: Trunc(c / (a / 255)) = floor(255 c / a) and Trunc(a / 255 x c) =
+// floor(a c / 255). Corrupt premultiplied data (a channel above its alpha) is clamped to 255
+// instead of overflowing into the next channel.
+struct TInversionTables {
+    std::uint8_t unpremultiply[256][256];
+    std::uint8_t invertPremultiply[256][256]; // (255 - c) premultiplied by a
+    TInversionTables()
+    {
+        for (int a = 0; a < 256; ++a) {
+            for (int c = 0; c < 256; ++c) {
+                unpremultiply[a][c] = std::uint8_t(a == 0 ? 0 : a == 255 ? c : std::min(255, c * 255 / a));
+                invertPremultiply[a][c] = std::uint8_t(a == 255 ? 255 - c : a * (255 - c) / 255);
+            }
+        }
+    }
+};
+
+const TInversionTables& InversionTables()
+{
+    static const TInversionTables tables;
+    return tables;
+}
+
+} // namespace
+
 QImage TQRTImage::Inverted(const QImage& image)
 {
     QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const TInversionTables& t = InversionTables();
     for (int y = 0; y < out.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x) {
@@ -107,23 +139,9 @@ QImage TQRTImage::Inverted(const QImage& image)
                 row[x] = 0;
                 continue;
             }
-            int r = qRed(v), g = qGreen(v), b = qBlue(v);
-            if (a != 255) {
-                const double k = a / 255.0;
-                r = std::min(255, int(r / k));
-                g = std::min(255, int(g / k));
-                b = std::min(255, int(b / k));
-            }
-            r = 255 - r;
-            g = 255 - g;
-            b = 255 - b;
-            if (a != 255) {
-                const double k = a / 255.0;
-                r = int(k * r);
-                g = int(k * g);
-                b = int(k * b);
-            }
-            row[x] = qRgba(r, g, b, a);
+            const std::uint8_t* un = t.unpremultiply[a];
+            const std::uint8_t* inv = t.invertPremultiply[a];
+            row[x] = qRgba(inv[un[qRed(v)]], inv[un[qGreen(v)]], inv[un[qBlue(v)]], a);
         }
     }
     return out;

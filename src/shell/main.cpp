@@ -2,6 +2,7 @@
 #include "equation/equation.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
+#include "platform/ui/media/media_player.h"
 #include "platform/ui/rectangle.h"
 
 #include <QApplication>
@@ -56,6 +57,8 @@ int main(int argc, char** argv)
         sayNoDisplay();
         return 1;
     }
+    // Before Qt's first multimedia use: sounds and videos share one media backend.
+    lumora::ui::ChooseMediaBackend();
     const QtMessageHandler previous = qInstallMessageHandler(startupMessageHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);

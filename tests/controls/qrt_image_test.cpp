@@ -134,3 +134,24 @@ TEST(QRTImage, ThumbnailSizesNeverEnlarge)
     EXPECT_EQ(thumb.pixelColor(50, 30), QColor(Qt::white)); // inverted
     EXPECT_EQ(h.CreateThumbnailImage(100, 50).pixelColor(10, 10), QColor(Qt::black));
 }
+
+TEST(QRTImage, InversionOfRawPremultipliedValues)
+{
+    // (alpha, stored channel) -> stored channel of the copy, in exact integer arithmetic;
+    // a channel above its alpha (damaged data) is taken as full and never spills over.
+    struct Case {
+        int alpha, channel, expected;
+    };
+    const Case cases[] = {
+        {255, 200, 55}, {255, 0, 255}, {128, 100, 28}, {51, 20, 31}, {100, 200, 0}, {1, 1, 0}, {0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        QImage img(1, 1, QImage::Format_ARGB32_Premultiplied);
+        *reinterpret_cast<QRgb*>(img.scanLine(0)) = qRgba(c.channel, c.channel, 0, c.alpha);
+        const QRgb v = *reinterpret_cast<const QRgb*>(TQRTImage::Inverted(img).constScanLine(0));
+        EXPECT_EQ(qRed(v), c.expected) << c.alpha << "/" << c.channel;
+        EXPECT_EQ(qGreen(v), c.expected);
+        EXPECT_EQ(qAlpha(v), c.alpha);
+        EXPECT_EQ(qBlue(v), c.alpha); // no blue: full blue at the pixel's alpha
+    }
+}

@@ -14,6 +14,8 @@
 // stores a JPEG picture with a separate alpha plane, 100 (the default) a PNG picture.
 // Written through the pack writer of the base layer, so the program reads what it writes.
 
+#include "../manifest_lines.h"
+
 #include "base/image/dib_object.h"
 #include "base/image/resource_file.h"
 
@@ -72,17 +74,7 @@ bool fromManifest(TResourcePackWriter& pack, const QDir& dir, const QString& man
         err() << "rsfpack: cannot open " << manifest << Qt::endl;
         return false;
     }
-    QTextStream in(&f);
-    int lineNo = 0;
-    while (!in.atEnd()) {
-        ++lineNo;
-        QString line = in.readLine();
-        const qsizetype hash = line.indexOf(u'#');
-        if (hash >= 0)
-            line.truncate(hash);
-        const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
-        if (words.isEmpty())
-            continue;
+    return lumora::tools::ReadManifestLines(f, [&](int lineNo, const QStringList& words) {
         auto fail = [&](const char* why) {
             err() << manifest << ':' << lineNo << ": " << why << Qt::endl;
             return false;
@@ -121,8 +113,8 @@ bool fromManifest(TResourcePackWriter& pack, const QDir& dir, const QString& man
         } else {
             return fail("picture, data or empty expected");
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "platform/net/reachability.h"
 #include "platform/os/os.h"
 
+#include <QHostAddress>
+
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -58,7 +60,11 @@ void LoadServerHost(const QString& configFileName)
 
 QString ServerBaseURL()
 {
-    const QString host = UseIPv6 ? u'[' + ServerHost() + u']' : ServerHost();
+    // Brackets belong to IPv6 address literals only: "[hoc.example.org]" is no address, and
+    // a name reached over IPv6 is written as the name. A literal needs them in every case.
+    const QString& name = ServerHost();
+    const bool literal = QHostAddress(name).protocol() == QAbstractSocket::IPv6Protocol;
+    const QString host = literal ? u'[' + name + u']' : name;
     return QStringLiteral("http://") + host + QLatin1String(kServerBasePath);
 }
 

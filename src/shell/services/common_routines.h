@@ -14,7 +14,7 @@
 
 namespace lumora::shell {
 
-// The last internet check succeeded over IPv6 only: server addresses bracket the host.
+// The last internet check succeeded over IPv6 only.
 extern bool UseIPv6;
 // Dictionary views speak a shown word at once (configuration "AutoSpeak").
 extern bool AutoSpeakEnabled;
@@ -37,7 +37,8 @@ void SetServerHost(const QString& host);
 // Reads the host from the configuration file (the default when absent).
 void LoadServerHost(const QString& configFileName);
 
-// "http://" + host (in brackets while UseIPv6) + "/QRTApps/LumoraXT/".
+// "http://" + host + "/QRTApps/LumoraXT/". An IPv6 address literal is written in brackets
+// (whatever UseIPv6 says); a host name is written as it is, also when it was reached over IPv6.
 QString ServerBaseURL();
 // ServerBaseURL() directly followed by relPath (no separator added or removed).
 QString ServerURL(const QString& relPath);

@@ -41,6 +41,23 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
+// Code units the encoder could not write back: a surrogate without its partner (a damaged
+// UTF-16 file, or a UTF-32 code above U+10FFFF that the decoder splits) becomes U+FFFD, as the
+// encoder would write it, so a value reads the same before and after a rewrite of the file.
+void replaceBrokenSurrogates(QString& text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+}
+
 // The whole file, or nothing when it cannot be read.
 std::optional<ConfigText> load(const QString& fileName)
 {
@@ -58,7 +75,9 @@ std::optional<ConfigText> load(const QString& fileName)
         }
     }
     QStringDecoder decode(config.encoding, QStringConverter::Flag::Default);
-    config.lines = splitLines(decode(bytes));
+    QString text = decode(bytes);
+    replaceBrokenSurrogates(text);
+    config.lines = splitLines(text);
     return config;
 }
 
@@ -162,7 +181,11 @@ bool WriteConfigString(const QString& fileName, const QString& name, const QStri
     const QByteArray bytes = encode(text);
 
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Unbuffered: a write cut short by a full disk then shows in the count written. Through
+    // the buffer the cut happens while committing, which renamed the cut file over the old
+    // one and reported success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+        !file.commit())
         return refuse(error, QStringLiteral("Không ghi được tệp cấu hình \"%1\": %2").arg(fileName, file.errorString()));
     return true;
 }

@@ -1,6 +1,7 @@
 #include "shell/services/message_frame.h"
 
 #include "base/imagelist/dex_button.h"
+#include "controls/fx_label.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
@@ -27,14 +28,17 @@ constexpr float kMessageFontSize = 11;
 // Dodger blue, as the button captions show it (red in the low byte).
 constexpr lumora::base::TColor kCaptionColor = 0x00FF901E;
 
-TLabel* makeLine(TComponent* owner, TControl* parent, float opacity)
+// The message lines carry the "~" markup (bold words, colours) like every text of the program.
+lumora::controls::TFxLabel* makeLine(TComponent* owner, TControl* parent, float opacity)
 {
-    auto* label = new TLabel(owner);
+    auto* label = new lumora::controls::TFxLabel(owner);
     label->SetParent(parent);
-    label->SetFont(TFontSpec{QStringLiteral("DejaVu Sans"), kMessageFontSize, 0});
-    label->SetFontColor(QColor(0x20, 0x20, 0x20));
-    label->SetTextAlign(TTextAlign::Center);
-    label->SetVertTextAlign(TTextAlign::Leading);
+    lumora::base::TCanvasFont font;
+    font.Size = kMessageFontSize;
+    label->SetFont(font);
+    label->SetFontColor(0x202020);
+    label->SetTextAlign(lumora::controls::TTextAlign::Center);
+    label->SetVertTextAlign(lumora::controls::TTextAlign::Leading);
     label->SetWordWrap(true);
     label->SetOpacity(opacity);
     return label;
@@ -172,15 +176,18 @@ void TLMMessageFrm::setText(const QString& message)
     const float width = kPanelWidth - 2 * kMargin;
     const float top = kTitleMargin + kTitleHeight + kTitleMargin + kLineGap;
 
+    // Measured at the width the line is shown in.
+    FMessage->SetBounds(kMargin, top, width, kLineGap);
     FMessage->SetText(lines.value(0));
-    const float h1 = float(FMessage->TextSize(width).height()) + kLineGap;
-    FMessage->SetBounds(kMargin, top, width, h1);
+    const float h1 = float(FMessage->GetTextSize().height()) + kLineGap;
+    FMessage->SetHeight(h1);
     float bottom = top + h1;
     float height = bottom + 16 + kButtonHeight;
     if (lines.size() >= 2) {
+        FSubMessage->SetBounds(kMargin, bottom + kLineGap, width, kLineGap);
         FSubMessage->SetText(lines[1]);
-        const float h2 = float(FSubMessage->TextSize(width).height());
-        FSubMessage->SetBounds(kMargin, bottom + kLineGap, width, h2);
+        const float h2 = float(FSubMessage->GetTextSize().height());
+        FSubMessage->SetHeight(h2);
         FSubMessage->SetVisible(true);
         height += h2 + kLineGap;
     } else {

@@ -31,6 +31,9 @@ class TRectangle;
 namespace lumora::base {
 class TDexButton;
 }
+namespace lumora::controls {
+class TFxLabel;
+}
 
 namespace lumora::shell {
 
@@ -55,8 +58,8 @@ public:
     lumora::ui::TRectangle* panMessage() const { return FPanel; }
     lumora::ui::TRectangle* panTop() const { return FTop; }
     lumora::ui::TLabel* lbType() const { return FType; }
-    lumora::ui::TLabel* lbMessage() const { return FMessage; }
-    lumora::ui::TLabel* lbSubMessage() const { return FSubMessage; }
+    lumora::controls::TFxLabel* lbMessage() const { return FMessage; }
+    lumora::controls::TFxLabel* lbSubMessage() const { return FSubMessage; }
 
     // The title text and fill of a type.
     static QString TypeTitle(TMsgDlgType type);
@@ -76,8 +79,8 @@ private:
     lumora::ui::TRectangle* FPanel = nullptr;
     lumora::ui::TRectangle* FTop = nullptr;
     lumora::ui::TLabel* FType = nullptr;
-    lumora::ui::TLabel* FMessage = nullptr;
-    lumora::ui::TLabel* FSubMessage = nullptr;
+    lumora::controls::TFxLabel* FMessage = nullptr;
+    lumora::controls::TFxLabel* FSubMessage = nullptr;
     lumora::ui::TLayout* FButtons = nullptr;
     lumora::ui::TRectangle* FLine = nullptr;
     lumora::base::TDexButton* FOK = nullptr;

@@ -2,6 +2,8 @@
 #include "shell/services/configuration.h"
 #include "shell/services/shell_routines.h"
 
+#include "fake_shell.h"
+
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -25,6 +27,20 @@ TEST(CommonRoutines, ServerAddressesFollowTheHostSetting)
     EXPECT_EQ(ServerBaseURL(), QStringLiteral("http://[2001:db8::5]/QRTApps/LumoraXT/"));
     // No separator is added or removed.
     EXPECT_EQ(ServerURL(QStringLiteral("/x")), QStringLiteral("http://[2001:db8::5]/QRTApps/LumoraXT//x"));
+    // A name reached over IPv6 stays a name; a literal is bracketed in every case; a host
+    // with a port is no literal.
+    const std::tuple<const char*, bool, const char*> hosts[] = {
+        {"hoc.example.org", true, "http://hoc.example.org/QRTApps/LumoraXT/"},
+        {"hoc.example.org", false, "http://hoc.example.org/QRTApps/LumoraXT/"},
+        {"2001:db8::5", false, "http://[2001:db8::5]/QRTApps/LumoraXT/"},
+        {"192.0.2.7", true, "http://192.0.2.7/QRTApps/LumoraXT/"},
+        {"hoc.example.org:8080", true, "http://hoc.example.org:8080/QRTApps/LumoraXT/"},
+    };
+    for (const auto& [host, v6, url] : hosts) {
+        SetServerHost(QString::fromLatin1(host));
+        UseIPv6 = v6;
+        EXPECT_EQ(ServerBaseURL(), QString::fromLatin1(url)) << host;
+    }
     UseIPv6 = false;
     SetServerHost(QString());
 }
@@ -48,6 +64,15 @@ TEST(CommonRoutines, InternetCheckWithTheShippedHostIsOfflineAndAsync)
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(available);
     EXPECT_FALSE(UseIPv6);
+}
+
+TEST(CommonRoutines, FreeDiskSpaceOfAFolderAndOfANameNotMadeYet)
+{
+    QTemporaryDir dir;
+    const std::int64_t free = GetFreeDiskSpace(dir.path());
+    EXPECT_GT(free, 0);
+    // A file or folder that does not exist yet is asked on the volume that would hold it.
+    EXPECT_GT(GetFreeDiskSpace(dir.filePath(QStringLiteral("Data/not yet/LUMORAXT.ini"))), 0);
 }
 
 TEST(CommonRoutines, SubstituteDocFontTable)
@@ -139,31 +164,6 @@ TEST(CommonRoutines, ScaleDocFormatsScalesFromTheLoadedLengths)
     EXPECT_EQ(view.current[2].LineSpacing >> 16, 17u);
 }
 
-namespace {
-
-struct FakeShell : ILumMainFrm {
-    std::vector<QString> shown;
-    TInputCloseDialogProc proc;
-    void MessageDialog(const QString& m, TMsgDlgType, TMsgDlgButtons) override { shown.push_back(m); }
-    void MessageDialog(const QString& m, TMsgDlgType, TMsgDlgButtons, TInputCloseDialogProc p) override
-    {
-        shown.push_back(m);
-        proc = std::move(p);
-    }
-    void ShowMessage(const QString& m) override { shown.push_back(u'i' + m); }
-    void TaskSelected(int) override {}
-    void ViewTask(int) override {}
-    void ShowAbout() override {}
-    void ShowSettings(int) override {}
-    void SearchEDic(const QString&, int, bool, bool, bool) override {}
-    void ShowReferences(bool) override {}
-    void ShowIllustration(int, const lumora::base::TDibObject*, const QString&, int) override {}
-    void LoadGrammarUnit(int, const QString&) override {}
-    void ListeningsChanged() override {}
-    void KillFocus() override {}
-};
-
-} // namespace
 
 TEST(ShellRoutines, UnitRoutinesForwardToTheMainFormAndReturnAtOnce)
 {

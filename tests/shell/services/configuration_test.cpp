@@ -5,8 +5,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "support/byte_mutator.h"
+
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,4 +180,76 @@ TEST(Configuration, FailedWriteReportsAndKeepsTheOldFileWhole)
     EXPECT_TRUE(error.contains(file));
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     EXPECT_EQ(readAll(file), QByteArray("AutoSpeak=1\nRecentTip=3\n"));
+}
+
+// A disk that fills up during the save (here: a file-size limit, which binds the superuser
+// too): the failure is reported and the old file stays whole.
+TEST(Configuration, WriteThatRunsOutOfSpaceKeepsTheOldFileWhole)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("LUMORAXT.ini"));
+    const QByteArray before("AutoSpeak=1\nRecentTip=3\n");
+    writeAll(file, before);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = rlim_t(before.size() + 8);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool written = WriteConfigString(file, QStringLiteral("ServerHost"), QStringLiteral("hoc.example.org"), &error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.contains(file)) << error.toStdString();
+    EXPECT_EQ(readAll(file), before);
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("LUMORAXT.ini")});
+}
+
+// Damaged files (cut, grown, flipped bytes, stray byte-order marks): reading never fails
+// hard, and writing one value keeps what every other name read before.
+TEST(Configuration, MutatedFilesReadAndKeepTheirOtherValuesOnAWrite)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("LUMORAXT.ini"));
+    const QByteArray original("AutoSpeak=1\nRecentTip=12\r\nServerHost=hoc.example.org\nTen=Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t\n"
+                              "no equals here\nVolume=80\n");
+    const QString names[] = {QStringLiteral("AutoSpeak"), QStringLiteral("RecentTip"), QStringLiteral("ServerHost"),
+                             QStringLiteral("Ten"), QStringLiteral("Volume")};
+    const int rounds = lumora::test::runCorruption(original, 1500, [&](const QByteArray& bytes) {
+        writeAll(file, bytes);
+        std::vector<QString> before;
+        for (const QString& n : names)
+            before.push_back(ReadConfigString(file, n, QStringLiteral("<none>")));
+        (void)ReadConfigInt(file, QStringLiteral("RecentTip"), -1);
+        ASSERT_TRUE(WriteConfigInt(file, QStringLiteral("ZetaValue"), 5));
+        EXPECT_EQ(ReadConfigInt(file, QStringLiteral("ZetaValue"), 0), 5);
+        for (std::size_t i = 0; i < std::size(names); ++i)
+            EXPECT_EQ(ReadConfigString(file, names[i], QStringLiteral("<none>")), before[i]) << names[i].toStdString();
+    });
+    EXPECT_EQ(rounds, 1500);
+}
+// Text the encoder cannot write back as it was read (a lone surrogate in UTF-16, a UTF-32
+// code above U+10FFFF) reads as U+FFFD, before and after a rewrite alike.
+TEST(Configuration, BrokenTextReadsTheSameAfterARewrite)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("x.ini"));
+    const QByteArray files[] = {
+        QByteArray::fromHex("fffe00003d000000695470000000"),   // UTF-32LE: "=" and 0x705469
+        QByteArray::fromHex("fffe41003d0000dc0a00"),           // UTF-16LE: "A=" and a lone low surrogate
+        QByteArray::fromHex("fffe41003d003dd8"),               // UTF-16LE: "A=" and a lone high one at the end
+    };
+    for (const QByteArray& bytes : files) {
+        writeAll(file, bytes);
+        const QString empty = ReadConfigString(file, QString(), QStringLiteral("<none>"));
+        const QString a = ReadConfigString(file, QStringLiteral("A"), QStringLiteral("<none>"));
+        for (const QString& v : {empty, a})
+            EXPECT_FALSE(std::any_of(v.begin(), v.end(), [](QChar c) { return c.isSurrogate(); }));
+        ASSERT_TRUE(WriteConfigInt(file, QStringLiteral("B"), 7));
+        EXPECT_EQ(ReadConfigString(file, QString(), QStringLiteral("<none>")), empty) << bytes.toHex().constData();
+        EXPECT_EQ(ReadConfigString(file, QStringLiteral("A"), QStringLiteral("<none>")), a) << bytes.toHex().constData();
+    }
 }

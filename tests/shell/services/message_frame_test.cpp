@@ -2,6 +2,7 @@
 #include "shell/services/module_frame.h"
 
 #include "base/imagelist/dex_button.h"
+#include "controls/fx_label.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rectangle.h"
@@ -170,11 +171,24 @@ TEST(MessageFrame, ANewMessageAnswersTheOpenQuestionWithNone)
     EXPECT_EQ(calls, expected);
 }
 
+// The lines carry the "~" markup: it shapes the text and is not shown.
+TEST(MessageFrame, MarkupIsLaidOutNotShown)
+{
+    Host h;
+    h.frame->MessageDialog(QStringLiteral("~BTips.oda~b"), TMsgDlgType::mtError, mbOK);
+    const float marked = float(h.frame->lbMessage()->GetTextSize().width());
+    h.frame->MessageDialog(QStringLiteral("Tips.oda"), TMsgDlgType::mtError, mbOK);
+    const float plain = float(h.frame->lbMessage()->GetTextSize().width());
+    // Bold is a little wider than plain, far narrower than the markers drawn as text.
+    EXPECT_GT(marked, plain);
+    EXPECT_LT(marked, plain * 1.3f);
+}
+
 TEST(MessageFrame, RendersAsPng)
 {
     const std::tuple<const char*, TMsgDlgType, TMsgDlgButtons, QString> shots[] = {
         {"message_frame_question", TMsgDlgType::mtConfirmation, mbYes | mbNo,
-         QStringLiteral("Bạn có muốn lưu bài làm trước khi thoát không?\nNhững câu chưa lưu sẽ bị mất.")},
+         QStringLiteral("Bạn có muốn ~Blưu bài làm~b trước khi thoát không?\nNhững câu chưa lưu sẽ bị mất.")},
         {"message_frame_error", TMsgDlgType::mtError, mbOK,
          QStringLiteral("Không mở được tệp dữ liệu \"Tips.oda\".\nChương trình vẫn chạy tiếp, nhưng không có mẹo học.")},
     };
