@@ -10,14 +10,19 @@
 #include "base/image/resource_file.h"
 #include "database/odf_file.h"
 #include "database/odf_filter.h"
+#include "shell/services/wave_sound.h"
 
 #include "database/table_fixtures.h"
 #include "font/font_fixtures.h"
 #include "image/dex_fixtures.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -190,6 +195,82 @@ void answerKeys()
         seed("answer_key", QByteArray(k, qsizetype(std::strlen(k) + std::strlen(k + std::strlen(k) + 1) + 1)));
 }
 
+void put16(QByteArray& b, int v)
+{
+    b.append(char(v & 0xFF));
+    b.append(char((v >> 8) & 0xFF));
+}
+void put32(QByteArray& b, std::uint32_t v)
+{
+    put16(b, int(v & 0xFFFF));
+    put16(b, int(v >> 16));
+}
+
+// A PCM wave laid out from the RIFF layout: "RIFF" size "WAVE", an optional chunk before the
+// format (odd-sized, without its pad byte when `pad` is false), "fmt " 16, "data".
+QByteArray handWav(int rate, int channels, int bits, int frames, const QByteArray& before = {}, bool pad = true)
+{
+    QByteArray samples;
+    for (int i = 0; i < frames * channels; ++i) {
+        const double v = std::sin(i * 0.07) * (bits == 8 ? 100 : 20000);
+        if (bits == 8)
+            samples.append(char(128 + int(v)));
+        else
+            put16(samples, int(v));
+    }
+    QByteArray body("WAVE");
+    if (!before.isEmpty()) {
+        body.append("LIST");
+        put32(body, std::uint32_t(before.size()));
+        body.append(before);
+        if (pad && before.size() % 2)
+            body.append('\0');
+    }
+    body.append("fmt ");
+    put32(body, 16);
+    put16(body, 1);
+    put16(body, channels);
+    put32(body, std::uint32_t(rate));
+    put32(body, std::uint32_t(rate * channels * bits / 8));
+    put16(body, channels * bits / 8);
+    put16(body, bits);
+    body.append("data");
+    put32(body, std::uint32_t(samples.size()));
+    body.append(samples);
+    QByteArray out("RIFF");
+    put32(out, std::uint32_t(body.size()));
+    return out + body;
+}
+
+void waves()
+{
+    const QByteArray recording = handWav(22050, 1, 16, 600);
+    for (const QByteArray& w : {recording, handWav(44100, 2, 16, 300), handWav(8000, 1, 8, 500),
+                                handWav(22050, 1, 16, 200, QByteArray("odd"), false),
+                                handWav(22050, 1, 16, 200, QByteArray("odd"), true)}) {
+        seed("wave", w);
+        seed("sound", w);
+    }
+    // The writer's own layout: a 20-byte format chunk, samples at 48.
+    lumora::shell::TWave wave;
+    wave.SetPCMFormat(22050, 16, 1);
+    wave.Data() = recording.mid(44);
+    QBuffer buf;
+    buf.open(QIODevice::ReadWrite);
+    if (wave.SaveToStream(&buf))
+        seed("wave", buf.data());
+    // An MP3, as word sounds are stored, when the encoder is installed.
+    const QString lame = QStandardPaths::findExecutable(QStringLiteral("lame"));
+    if (!lame.isEmpty() && lumora::fuzz::WriteScratch(QStringLiteral("seed.wav"), handWav(22050, 1, 16, 11025))) {
+        QProcess enc;
+        enc.start(lame, {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("32"),
+                         lumora::fuzz::ScratchPath(QStringLiteral("seed.wav")),
+                         lumora::fuzz::ScratchPath(QStringLiteral("seed.mp3"))});
+        if (enc.waitForFinished(60000) && enc.exitCode() == 0)
+            seed("sound", fileBytes(lumora::fuzz::ScratchPath(QStringLiteral("seed.mp3"))));
+    }
+}
+
 } // namespace
 
 void configurationFiles()
@@ -221,6 +302,7 @@ int main(int argc, char** argv)
     formulas();
     markup();
     answerKeys();
+    waves();
     configurationFiles();
     std::printf("%d seeds in %s\n", g_written, argv[1]);
     return 0;

@@ -729,6 +729,7 @@ bool TEquation::ReadStreamBytes(std::span<const std::uint8_t> bytes)
         Clear();
         return false;
     }
+    UpdateParents();
     return true;
 }
 
@@ -741,6 +742,8 @@ bool TEquation::Read(QIODevice& stream)
     const bool ok = ReadRow(r);
     if (!ok)
         Clear();
+    else
+        UpdateParents();
     if (!stream.isSequential())
         stream.seek(start + qint64(r.Pos()));
     return ok;
@@ -823,6 +826,7 @@ bool TEquation::LoadFromBuffer(std::span<const std::uint8_t> block, TCanvasFont*
         Clear();
         return false;
     }
+    UpdateParents();
     if (font)
         SetFontIDToFont(id, *font);
     return true;
@@ -939,6 +943,8 @@ bool TEquation::ImportFrom(const QString& st, int& index)
     const bool ok = ImportRow(r);
     if (!ok)
         Clear();
+    else
+        UpdateParents();
     index = r.Index();
     return ok;
 }

@@ -26,7 +26,9 @@
 // bytes or characters it has, refuses an unknown element code and stops at kMaxNestingDepth
 // nested rows (no real equation comes near it; a crafted one would otherwise exhaust the
 // stack). A reader that meets damage returns false and leaves the row empty; LoadFromFile
-// refuses a file whose header does not match and then leaves the row as it was.
+// refuses a file whose header does not match and then leaves the row as it was. A row that
+// loads in full has its parent links set through the whole tree (UpdateParents), so code
+// walking upwards from a loaded element (the editor's navigation) never meets an empty link.
 //
 // Threads: rows and elements belong to the thread that made them (the main thread in the
 // program); distinct trees may be used from distinct threads.

@@ -516,20 +516,15 @@ protected:
 
 // ---- decorated rows -------------------------------------------------------------------------
 
-// Code 39: rows 0 expression, 1 exponent; Style (int32), Super (1 byte); two numbers.
-class TEQSimpleVectorEx : public TEquationItem {
+// The vector and the value marks: rows 0 expression, 1 exponent; Style (int32), then the
+// exponent flag (1 byte); two numbers in the text form.
+class TEQMarkedRow : public TEquationItem {
 public:
-    TEQSimpleVectorEx();
     std::int32_t Style() const { return FStyle; }
     void SetStyle(std::int32_t v) { FStyle = v; }
-    std::uint8_t Super() const { return FSuper; }
-    void SetSuper(std::uint8_t v) { FSuper = v; }
     TEquationItem* Add(std::unique_ptr<TEquationItem> item) { return Row(0)->Add(std::move(item)); }
     TEquationItem* Add1(std::unique_ptr<TEquationItem> item) { return Row(1)->Add(std::move(item)); }
     void SetBasePoint(QPointF pt) override { FBasePoint = pt; }
-    void SetFontSize(float size) override;
-    void CalcLayout(TDibCanvas* c) override;
-    void Paint(TDibCanvas* c) override;
 
 protected:
     std::uint32_t OwnSize() const override { return 5; }
@@ -541,32 +536,29 @@ protected:
     std::uint8_t FSuper = 0;
 };
 
-// Code 38: rows as the vector; Style (int32, the number of marks), Superscript (1 byte).
-class TEQSimpleValueEx : public TEquationItem {
+// Code 39: an arrow of Style over row 0; Super shows the exponent.
+class TEQSimpleVectorEx : public TEQMarkedRow {
+public:
+    TEQSimpleVectorEx();
+    std::uint8_t Super() const { return FSuper; }
+    void SetSuper(std::uint8_t v) { FSuper = v; }
+    void SetFontSize(float size) override;
+    void CalcLayout(TDibCanvas* c) override;
+    void Paint(TDibCanvas* c) override;
+};
+
+// Code 38: Style stacked value marks over row 0; Superscript shows the exponent.
+class TEQSimpleValueEx : public TEQMarkedRow {
 public:
     TEQSimpleValueEx();
-    std::int32_t Style() const { return FStyle; }
-    void SetStyle(std::int32_t v) { FStyle = v; }
     std::uint8_t Superscript() const { return FSuper; }
     void SetSuperscript(std::uint8_t v) { FSuper = v; }
     // Marks laid out and drawn: a stored count is used within 1..10.
     int EffectiveMarks() const { return std::clamp(FStyle, 1, 10); }
-    TEquationItem* Add(std::unique_ptr<TEquationItem> item) { return Row(0)->Add(std::move(item)); }
-    TEquationItem* Add1(std::unique_ptr<TEquationItem> item) { return Row(1)->Add(std::move(item)); }
-    void SetBasePoint(QPointF pt) override { FBasePoint = pt; }
     void SetFontSize(float size) override { FFontSize = size; }
     void ArrangeChildren(TDibCanvas* c) override;
     void CalcLayout(TDibCanvas* c) override;
     void Paint(TDibCanvas* c) override;
-
-protected:
-    std::uint32_t OwnSize() const override { return 5; }
-    void WriteOwn(TEqWriter& w) const override;
-    void ReadOwn(TEqReader& r) override;
-    void ExportOwn(TEqTextWriter& w) const override;
-    void ImportOwn(TEqTextReader& r) override;
-    std::int32_t FStyle = 1;
-    std::uint8_t FSuper = 0;
 };
 
 // Code 43: row 0; nothing of its own.

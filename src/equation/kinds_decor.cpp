@@ -17,6 +17,32 @@ QRectF emptyBox(const TEquationItem& e, TDibCanvas* c)
 
 } // namespace
 
+// ---- the stored fields of the vector and the value marks ------------------------------------
+
+void TEQMarkedRow::WriteOwn(TEqWriter& w) const
+{
+    w.I32(FStyle);
+    w.U8(FSuper);
+}
+
+void TEQMarkedRow::ReadOwn(TEqReader& r)
+{
+    FStyle = r.I32();
+    FSuper = r.U8();
+}
+
+void TEQMarkedRow::ExportOwn(TEqTextWriter& w) const
+{
+    w.Int(FStyle);
+    w.Int(FSuper);
+}
+
+void TEQMarkedRow::ImportOwn(TEqTextReader& r)
+{
+    FStyle = std::int32_t(r.Int());
+    FSuper = std::uint8_t(r.Int());
+}
+
 // ---- vector -----------------------------------------------------------------------------------
 
 TEQSimpleVectorEx::TEQSimpleVectorEx()
@@ -85,30 +111,6 @@ void TEQSimpleVectorEx::Paint(TDibCanvas* c)
     if (FSuper != 0)
         Row(1)->Draw(c);
     UseOwnFont(c);
-}
-
-void TEQSimpleVectorEx::WriteOwn(TEqWriter& w) const
-{
-    w.I32(FStyle);
-    w.U8(FSuper);
-}
-
-void TEQSimpleVectorEx::ReadOwn(TEqReader& r)
-{
-    FStyle = r.I32();
-    FSuper = r.U8();
-}
-
-void TEQSimpleVectorEx::ExportOwn(TEqTextWriter& w) const
-{
-    w.Int(FStyle);
-    w.Int(FSuper);
-}
-
-void TEQSimpleVectorEx::ImportOwn(TEqTextReader& r)
-{
-    FStyle = std::int32_t(r.Int());
-    FSuper = std::uint8_t(r.Int());
 }
 
 // ---- stacked value marks ----------------------------------------------------------------------
@@ -191,30 +193,6 @@ void TEQSimpleValueEx::Paint(TDibCanvas* c)
             Row(1)->Draw(c);
     }
     UseOwnFont(c);
-}
-
-void TEQSimpleValueEx::WriteOwn(TEqWriter& w) const
-{
-    w.I32(FStyle);
-    w.U8(FSuper);
-}
-
-void TEQSimpleValueEx::ReadOwn(TEqReader& r)
-{
-    FStyle = r.I32();
-    FSuper = r.U8();
-}
-
-void TEQSimpleValueEx::ExportOwn(TEqTextWriter& w) const
-{
-    w.Int(FStyle);
-    w.Int(FSuper);
-}
-
-void TEQSimpleValueEx::ImportOwn(TEqTextReader& r)
-{
-    FStyle = std::int32_t(r.Int());
-    FSuper = std::uint8_t(r.Int());
 }
 
 // ---- angle mark over a row --------------------------------------------------------------------

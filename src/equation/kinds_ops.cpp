@@ -31,6 +31,46 @@ void scriptsAtRight(TEquationItem& e, TDibCanvas* c, TEquation* up, TEquation* d
     }
 }
 
+// The two limit flags of the kinds with an upper and a lower row, one byte or one number
+// each. textPositive: the text form's number counts as on only above 0 (else when not 0).
+void writeFlags(TEqWriter& w, bool a, bool b)
+{
+    w.U8(a ? 1 : 0);
+    w.U8(b ? 1 : 0);
+}
+
+void readFlags(TEqReader& r, bool& a, bool& b)
+{
+    a = r.U8() != 0;
+    b = r.U8() != 0;
+}
+
+void exportFlags(TEqTextWriter& w, bool a, bool b)
+{
+    w.Int(a ? 1 : 0);
+    w.Int(b ? 1 : 0);
+}
+
+void importFlags(TEqTextReader& r, bool& a, bool& b, bool textPositive)
+{
+    const std::int64_t x = r.Int();
+    const std::int64_t y = r.Int();
+    a = textPositive ? x > 0 : x != 0;
+    b = textPositive ? y > 0 : y != 0;
+}
+
+// The main row, then each limit that is on; the canvas font back at the element's size.
+void drawRows(TEquationItem& e, TDibCanvas* c, TEquation* main, TEquation* up, bool hasSuper, TEquation* down, bool hasSub)
+{
+    main->Draw(c);
+    if (hasSuper)
+        up->Draw(c);
+    if (hasSub)
+        down->Draw(c);
+    if (e.FontSize() > 0)
+        c->SetFontSize(e.FontSize());
+}
+
 // Vertical moves of numbered entries, only when the glyph has every entry the move names.
 void moveRange(base::TPathDataEx& e, int from, int to, float dy)
 {
@@ -159,12 +199,7 @@ void TEQTripleExpression::Paint(TDibCanvas* c)
     if (!c || !FSymbol || Count() < 3)
         return;
     DrawSymbol(c);
-    Row(0)->Draw(c);
-    if (FSuper)
-        Row(1)->Draw(c);
-    if (FSub)
-        Row(2)->Draw(c);
-    UseOwnFont(c);
+    drawRows(*this, c, Row(0), Row(1), FSuper, Row(2), FSub);
 }
 
 TPathData TEQTripleExpression::StretchedSymbol(TDibCanvas* c) const
@@ -252,31 +287,27 @@ void TEQTripleExpression::DrawSymbol(TDibCanvas* c)
 void TEQTripleExpression::WriteOwn(TEqWriter& w) const
 {
     w.U8(FCharCode);
-    w.U8(FSuper ? 1 : 0);
-    w.U8(FSub ? 1 : 0);
+    writeFlags(w, FSuper, FSub);
 }
 
 void TEQTripleExpression::ReadOwn(TEqReader& r)
 {
     SetCharCode(r.U8());
     FCharID = GlyphOfCharCode(FCharCode);
-    FSuper = r.U8() != 0;
-    FSub = r.U8() != 0;
+    readFlags(r, FSuper, FSub);
 }
 
 void TEQTripleExpression::ExportOwn(TEqTextWriter& w) const
 {
     w.Int(FCharCode);
-    w.Int(FSuper ? 1 : 0);
-    w.Int(FSub ? 1 : 0);
+    exportFlags(w, FSuper, FSub);
 }
 
 void TEQTripleExpression::ImportOwn(TEqTextReader& r)
 {
     SetCharCode(std::uint8_t(r.Int()));
     FCharID = GlyphOfCharCode(FCharCode);
-    FSuper = r.Int() > 0;
-    FSub = r.Int() > 0;
+    importFlags(r, FSuper, FSub, true);
 }
 
 // ---- integral ---------------------------------------------------------------------------------
@@ -371,16 +402,14 @@ void TEQMultiIntegral::DrawSymbol(TDibCanvas* c)
 void TEQMultiIntegral::WriteOwn(TEqWriter& w) const
 {
     TEQIntegral::WriteOwn(w);
-    w.U8(FSuper ? 1 : 0);
-    w.U8(FSub ? 1 : 0);
+    writeFlags(w, FSuper, FSub);
     w.I32(FLevelCount);
 }
 
 void TEQMultiIntegral::ReadOwn(TEqReader& r)
 {
     TEQIntegral::ReadOwn(r);
-    FSuper = r.U8() != 0;
-    FSub = r.U8() != 0;
+    readFlags(r, FSuper, FSub);
     FLevelCount = r.I32();
     FSymbol.reset();
 }
@@ -388,16 +417,14 @@ void TEQMultiIntegral::ReadOwn(TEqReader& r)
 void TEQMultiIntegral::ExportOwn(TEqTextWriter& w) const
 {
     TEQIntegral::ExportOwn(w);
-    w.Int(FSuper ? 1 : 0);
-    w.Int(FSub ? 1 : 0);
+    exportFlags(w, FSuper, FSub);
     w.Int(FLevelCount);
 }
 
 void TEQMultiIntegral::ImportOwn(TEqTextReader& r)
 {
     TEQIntegral::ImportOwn(r);
-    FSuper = r.Int() != 0;
-    FSub = r.Int() != 0;
+    importFlags(r, FSuper, FSub, false);
     FLevelCount = std::int32_t(r.Int());
     FSymbol.reset();
 }
@@ -533,40 +560,31 @@ void TEQFence::Paint(TDibCanvas* c)
                 QRectF(QPointF(r.left() - FLeftSymbol->Width(), r.top()), QPointF(r.right(), r.bottom())));
     DrawBracket(c, *FRightSymbol, FRCharCode,
                 QRectF(QPointF(r.right(), r.top()), QPointF(r.right() + FRightSymbol->Width(), r.bottom())));
-    Row(0)->Draw(c);
-    if (FSuper)
-        Row(1)->Draw(c);
-    if (FSub)
-        Row(2)->Draw(c);
-    UseOwnFont(c);
+    drawRows(*this, c, Row(0), Row(1), FSuper, Row(2), FSub);
 }
 
 void TEQFence::WriteOwn(TEqWriter& w) const
 {
     w.U8(FFenceStyle);
-    w.U8(FSuper ? 1 : 0);
-    w.U8(FSub ? 1 : 0);
+    writeFlags(w, FSuper, FSub);
 }
 
 void TEQFence::ReadOwn(TEqReader& r)
 {
     SetFenceStyle(r.U8());
-    FSuper = r.U8() != 0;
-    FSub = r.U8() != 0;
+    readFlags(r, FSuper, FSub);
 }
 
 void TEQFence::ExportOwn(TEqTextWriter& w) const
 {
     w.Int(FFenceStyle);
-    w.Int(FSuper ? 1 : 0);
-    w.Int(FSub ? 1 : 0);
+    exportFlags(w, FSuper, FSub);
 }
 
 void TEQFence::ImportOwn(TEqTextReader& r)
 {
     SetFenceStyle(std::uint8_t(r.Int()));
-    FSuper = r.Int() > 0;
-    FSub = r.Int() > 0;
+    importFlags(r, FSuper, FSub, true);
 }
 
 // ---- absolute value ---------------------------------------------------------------------------
@@ -614,39 +632,30 @@ void TEQAbsolute::Paint(TDibCanvas* c)
         c->Line(float(xl), float(m.top()), float(xl), float(m.bottom()), FColor, float(lw), 1.0f);
         c->Line(float(xr), float(m.top()), float(xr), float(m.bottom()), FColor, float(lw), 1.0f);
     }
-    Row(0)->Draw(c);
-    if (FSuper)
-        Row(1)->Draw(c);
-    if (FSub)
-        Row(2)->Draw(c);
-    UseOwnFont(c);
+    drawRows(*this, c, Row(0), Row(1), FSuper, Row(2), FSub);
 }
 
 void TEQAbsolute::WriteOwn(TEqWriter& w) const
 {
-    w.U8(FSuper ? 1 : 0);
-    w.U8(FSub ? 1 : 0);
+    writeFlags(w, FSuper, FSub);
     w.U8(FNumClass);
 }
 
 void TEQAbsolute::ReadOwn(TEqReader& r)
 {
-    FSuper = r.U8() != 0;
-    FSub = r.U8() != 0;
+    readFlags(r, FSuper, FSub);
     SetNumClass(r.U8());
 }
 
 void TEQAbsolute::ExportOwn(TEqTextWriter& w) const
 {
-    w.Int(FSuper ? 1 : 0);
-    w.Int(FSub ? 1 : 0);
+    exportFlags(w, FSuper, FSub);
     w.Int(FNumClass);
 }
 
 void TEQAbsolute::ImportOwn(TEqTextReader& r)
 {
-    FSuper = r.Int() != 0;
-    FSub = r.Int() != 0;
+    importFlags(r, FSuper, FSub, false);
     SetNumClass(std::uint8_t(r.Int()));
 }
 
@@ -689,36 +698,27 @@ void TEQRightIntegral::Paint(TDibCanvas* c)
     const QRectF m = Row(0)->Region();
     const double x = m.right() + DefaultCharSpace() + lw / 2;
     c->Line(float(x), float(m.top()), float(x), float(m.bottom()), FColor, float(lw), 1.0f);
-    Row(0)->Draw(c);
-    if (FSuper)
-        Row(1)->Draw(c);
-    if (FSub)
-        Row(2)->Draw(c);
-    UseOwnFont(c);
+    drawRows(*this, c, Row(0), Row(1), FSuper, Row(2), FSub);
 }
 
 void TEQRightIntegral::WriteOwn(TEqWriter& w) const
 {
-    w.U8(FSuper ? 1 : 0);
-    w.U8(FSub ? 1 : 0);
+    writeFlags(w, FSuper, FSub);
 }
 
 void TEQRightIntegral::ReadOwn(TEqReader& r)
 {
-    FSuper = r.U8() != 0;
-    FSub = r.U8() != 0;
+    readFlags(r, FSuper, FSub);
 }
 
 void TEQRightIntegral::ExportOwn(TEqTextWriter& w) const
 {
-    w.Int(FSuper ? 1 : 0);
-    w.Int(FSub ? 1 : 0);
+    exportFlags(w, FSuper, FSub);
 }
 
 void TEQRightIntegral::ImportOwn(TEqTextReader& r)
 {
-    FSuper = r.Int() != 0;
-    FSub = r.Int() != 0;
+    importFlags(r, FSuper, FSub, false);
 }
 
 // ---- operator word with limits ----------------------------------------------------------------
@@ -806,39 +806,30 @@ void TEQMinMax::Paint(TDibCanvas* c)
 {
     if (!c || Count() < 3)
         return;
-    Row(0)->Draw(c);
-    if (FSuper)
-        Row(1)->Draw(c);
-    if (FSub)
-        Row(2)->Draw(c);
-    UseOwnFont(c);
+    drawRows(*this, c, Row(0), Row(1), FSuper, Row(2), FSub);
 }
 
 void TEQMinMax::WriteOwn(TEqWriter& w) const
 {
-    w.U8(FSuper ? 1 : 0);
-    w.U8(FSub ? 1 : 0);
+    writeFlags(w, FSuper, FSub);
     w.U8(FAlign);
 }
 
 void TEQMinMax::ReadOwn(TEqReader& r)
 {
-    FSuper = r.U8() != 0;
-    FSub = r.U8() != 0;
+    readFlags(r, FSuper, FSub);
     FAlign = r.U8();
 }
 
 void TEQMinMax::ExportOwn(TEqTextWriter& w) const
 {
-    w.Int(FSuper ? 1 : 0);
-    w.Int(FSub ? 1 : 0);
+    exportFlags(w, FSuper, FSub);
     w.Int(FAlign);
 }
 
 void TEQMinMax::ImportOwn(TEqTextReader& r)
 {
-    FSuper = r.Int() != 0;
-    FSub = r.Int() != 0;
+    importFlags(r, FSuper, FSub, false);
     FAlign = std::uint8_t(r.Int());
 }
 

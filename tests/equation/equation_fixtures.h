@@ -6,6 +6,7 @@
 #include "equation/equation_kinds.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <initializer_list>
@@ -93,6 +94,24 @@ inline std::unique_ptr<TEQSquareRoot> rootOfFractionWithScript()
     root->Add(std::move(sup));
     return root;
 }
+
+// One element of each of the 25 kinds with fields off their defaults, in the order of
+// every_kind.cpp (text, bar, angle, frame, subscript, symbol, arrow, sign, mixed number,
+// arrow, arrow with bar, bracket, root, sum, integral, repeated integral, fence, absolute
+// value, evaluation bar, operator word, vector, value marks, angle, arc, superscript).
+std::unique_ptr<TEquation> EveryKind();
+
+// A white canvas of the given scale, ready to draw on.
+struct Paper {
+    TDibCanvas c;
+    Paper(int w, int h, float scale)
+    {
+        c.SetCanvasSize(w, h);
+        c.SetScaleFactor(scale);
+        c.Bitmap()->fill(Qt::white);
+    }
+    QImage& img() { return *c.Bitmap(); }
+};
 
 // The glyph table of the build (set up once for every test).
 void UseBuildSymbolTable();

@@ -5,6 +5,7 @@
 #include "support/byte_mutator.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -272,113 +273,9 @@ TEST(EquationForms, FractionWithOneStoredRowKeepsItsSecondRowEmpty)
     EXPECT_EQ(row.Items(0)->Items(1)->Count(), 0);
 }
 
-// One element of every kind with fields off their defaults; each form must give back the
-// same tree, and every kind's size must be the bytes it writes.
-std::unique_ptr<TEquation> everyKind()
-{
-    auto row = std::make_unique<TEquation>();
-    row->Add(text(QStringLiteral("it's x-1")));
-    auto value = std::make_unique<TEQSimpleValue>();
-    value->SetExpression(QStringLiteral("AB"));
-    value->SetStyle(3);
-    row->Add(std::move(value));
-    auto angle = std::make_unique<TEQSimpleAngle>();
-    angle->SetExpression(QStringLiteral("ABC"));
-    row->Add(std::move(angle));
-    auto frame = std::make_unique<TEQSimpleRect>();
-    frame->Add(text(QStringLiteral("y")));
-    row->Add(std::move(frame));
-    auto sub = std::make_unique<TEQSimpleSubscript>();
-    sub->Add(text(QStringLiteral("n")));
-    row->Add(std::move(sub));
-    auto sym = std::make_unique<TEQSymbolChar>();
-    sym->SetCharCode(229);
-    row->Add(std::move(sym));
-    auto arrow = std::make_unique<TEQSpecialArrow>();
-    arrow->SetStyle(4);
-    row->Add(std::move(arrow));
-    auto sign = std::make_unique<TEQSign>();
-    sign->SetStyle(7);
-    row->Add(std::move(sign));
-    auto fx = std::make_unique<TEQFractionEx>();
-    fx->AddNumber(text(QStringLiteral("2")));
-    fx->AddNumerator(text(QStringLiteral("1")));
-    fx->AddDenomerator(text(QStringLiteral("3")));
-    row->Add(std::move(fx));
-    auto arw = std::make_unique<TEQArrow>();
-    arw->SetArrowStyle(3);
-    arw->SetTextStyle(0);
-    arw->AddNumerator(text(QStringLiteral("t")));
-    row->Add(std::move(arw));
-    auto arwx = std::make_unique<TEQArrowEx>();
-    arwx->SetArrowStyle(2);
-    row->Add(std::move(arwx));
-    auto br = std::make_unique<TEQHorzBracket>();
-    br->SetTextStyle(3);
-    br->AddNumerator(text(QStringLiteral("a+b")));
-    br->AddDenomerator(text(QStringLiteral("n")));
-    row->Add(std::move(br));
-    auto root = rootOfFractionWithScript();
-    root->SetStyle(1);
-    root->AddExponent(text(QStringLiteral("3")));
-    row->Add(std::move(root));
-    auto sum = std::make_unique<TEQTripleExpression>();
-    sum->SetCharCode(229);
-    sum->SetHasSuper(true);
-    sum->AddMainExpr(text(QStringLiteral("k")));
-    sum->AddSuperExpr(text(QStringLiteral("n")));
-    row->Add(std::move(sum));
-    auto in = std::make_unique<TEQIntegral>();
-    in->SetStyle(1);
-    in->AddMainExpr(text(QStringLiteral("f")));
-    row->Add(std::move(in));
-    auto multi = std::make_unique<TEQMultiIntegral>();
-    multi->SetLevelCount(3);
-    multi->SetHasSub(true);
-    row->Add(std::move(multi));
-    auto fence = std::make_unique<TEQFence>();
-    fence->SetFenceStyle(4);
-    fence->SetHasSub(false);
-    fence->Add(text(QStringLiteral("0;1")));
-    row->Add(std::move(fence));
-    auto abs = std::make_unique<TEQAbsolute>();
-    abs->SetNumClass(2);
-    abs->SetHasSuper(true);
-    abs->Add(text(QStringLiteral("v")));
-    row->Add(std::move(abs));
-    auto bar = std::make_unique<TEQRightIntegral>();
-    bar->SetHasSuper(true);
-    bar->SetHasSub(true);
-    row->Add(std::move(bar));
-    auto lim = std::make_unique<TEQMinMax>();
-    lim->SetAlignment(2);
-    lim->SetHasSub(true);
-    lim->Add(text(QStringLiteral("lim")));
-    row->Add(std::move(lim));
-    auto vec = std::make_unique<TEQSimpleVectorEx>();
-    vec->SetStyle(3);
-    vec->SetSuper(1);
-    row->Add(std::move(vec));
-    auto marks = std::make_unique<TEQSimpleValueEx>();
-    marks->SetStyle(2);
-    marks->SetSuperscript(1);
-    row->Add(std::move(marks));
-    row->Add(std::make_unique<TEQSimpleAngleEx>());
-    auto arc = std::make_unique<TEQSimpleArcEx>();
-    arc->SetStyle(1);
-    arc->Add(text(QStringLiteral("AB")));
-    row->Add(std::move(arc));
-    auto sup = std::make_unique<TEQSimpleSuperscript>();
-    sup->Add(text(QStringLiteral("2")));
-    row->Add(std::move(sup));
-    row->Items(0)->SetColor(0x0000FF);
-    row->Items(1)->SetTextColor(0xFFFFFFFFu);
-    return row;
-}
-
 TEST(EquationForms, EveryKindRoundTripsThroughEveryForm)
 {
-    const auto row = everyKind();
+    const auto row = EveryKind();
     EXPECT_EQ(row->Count(), 25);
     const QByteArray stream = row->StreamBytes();
     EXPECT_EQ(row->GetObjectSize(), std::uint32_t(stream.size()));
@@ -431,6 +328,47 @@ TEST(EquationForms, EveryKindRoundTripsThroughEveryForm)
     ASSERT_NE(sign, nullptr);
     EXPECT_EQ(sign->CharID(), 82);
     EXPECT_EQ(fromStream.Items(0)->Expression(), QStringLiteral("it\u2019s x\u20131"));
+}
+
+// Every element of a loaded tree links to its row and every sub-row to its element.
+void expectLinked(const TEquation& row, const char* form)
+{
+    for (int i = 0; i < row.Count(); ++i) {
+        const TEquationItem* e = row.Items(i);
+        EXPECT_EQ(e->ParentObj(), &row) << form << " kind " << e->ItemStyle();
+        for (int r = 0; r < e->Count(); ++r) {
+            EXPECT_EQ(e->Items(r)->ParentObj(), e) << form << " kind " << e->ItemStyle();
+            expectLinked(*e->Items(r), form);
+        }
+    }
+}
+
+TEST(EquationForms, EveryLoadLinksTheWholeTree)
+{
+    const auto row = EveryKind();
+    const QByteArray stream = row->StreamBytes();
+    TEquation fromStream;
+    ASSERT_TRUE(fromStream.ReadStreamBytes(asSpan(stream)));
+    expectLinked(fromStream, "stream");
+    QByteArray copy = stream;
+    QBuffer device(&copy);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    TEquation fromDevice;
+    ASSERT_TRUE(fromDevice.Read(device));
+    expectLinked(fromDevice, "device");
+    TEquation fromBlock;
+    ASSERT_TRUE(fromBlock.LoadFromBuffer(asSpan(row->SaveToBuffer({})), nullptr));
+    expectLinked(fromBlock, "block");
+    TEquation fromText;
+    int index = 0;
+    ASSERT_TRUE(fromText.ImportFrom(row->ExportText(), index));
+    expectLinked(fromText, "text");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("e.eqn"));
+    ASSERT_TRUE(row->SaveToFile(file, {}));
+    TEquation fromFile;
+    ASSERT_TRUE(fromFile.LoadFromFile(file, nullptr));
+    expectLinked(fromFile, "file");
 }
 
 TEST(EquationForms, FramedRowStyleLivesInTheBinaryFormsOnly)
@@ -534,7 +472,7 @@ TEST(EquationDamage, DamagedBlocksAndTextsGiveTheFailureResult)
 
 TEST(EquationDamage, MutatedFormsNeverCrash)
 {
-    const auto row = everyKind();
+    const auto row = EveryKind();
     const QByteArray stream = row->StreamBytes();
     lumora::test::runCorruption(stream, 3000, [](const QByteArray& b) {
         TEquation r;
@@ -546,6 +484,30 @@ TEST(EquationDamage, MutatedFormsNeverCrash)
         TEquation r;
         if (r.LoadFromBuffer(asSpan(b), nullptr))
             (void)r.SaveToBuffer({});
+    });
+    // The file form: the recorded size is set to the damaged file's own, so the damage
+    // reaches the font record and the row rather than stopping at the size check.
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("damaged.eq"));
+    ASSERT_TRUE(row->SaveToFile(name, {}));
+    QFile saved(name);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray file = saved.readAll();
+    saved.close();
+    lumora::test::runCorruption(file, 1000, [&](const QByteArray& b) {
+        QByteArray bytes = b;
+        if (bytes.size() >= 22)
+            for (int i = 0; i < 4; ++i)
+                bytes[18 + i] = char((std::uint32_t(bytes.size()) >> (8 * i)) & 0xFF);
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        TEquation r;
+        if (r.LoadFromFile(name, nullptr))
+            (void)r.StreamBytes();
+        else
+            EXPECT_LE(r.Count(), 0);
     });
     const QByteArray text = row->ExportText().toLatin1();
     lumora::test::runCorruption(text, 3000, [](const QByteArray& b) {

@@ -157,8 +157,13 @@ bool ensureFrames(Channel& c, std::int64_t i)
     if (i >= c.bufFirst && i + 1 < c.bufFirst + c.bufFrames)
         return true;
     if (i < c.bufFirst || i > c.bufFirst + c.bufFrames) {
+        const double fraction = c.srcPos - std::floor(c.srcPos);
         c.seekFrames(i);
-        c.srcPos = static_cast<double>(i) + (c.srcPos - std::floor(c.srcPos));
+        // A source whose data ended before its header said cannot seek to where the header
+        // promised frames: the stream ends there (the buffer stays empty and consistent).
+        if (c.bufFirst != i)
+            return false;
+        c.srcPos = static_cast<double>(i) + fraction;
     }
     // Keep frames from i on, read more behind them.
     const std::int64_t keepFrom = std::max<std::int64_t>(i, c.bufFirst);

@@ -64,8 +64,19 @@ bool TBassRecorder::startChannel(int SamplesPerSec, int Channels)
     return FRecChannel != 0;
 }
 
+void TBassRecorder::endRunning()
+{
+    // A take or test still running would go on writing into its stream (which its caller
+    // may free once a new one starts): it is completed first.
+    if (FTesting)
+        StopTesting();
+    else if (FRecChannel != 0)
+        StopRecording(false);
+}
+
 bool TBassRecorder::StartRecording(QIODevice* AStream, int SamplesPerSec, int BitsPerSample, int Channels)
 {
+    endRunning();
     FRecording = false;
     if (!RecordingAvailable()) {
         if (FLastError.isEmpty())
@@ -203,6 +214,7 @@ void TBassRecorder::StopRecording(bool ANotify)
 
 bool TBassRecorder::TestRecorder(int SamplesPerSec, int, int Channels)
 {
+    endRunning();
     FRecording = false;
     if (!RecordingAvailable())
         return false;

@@ -19,7 +19,8 @@
 // stream and measures their peak; the silence rule and every event run on the main thread.
 // The stream must not be touched while recording. StopRecording returns only when no buffer
 // is being written, and forgets the stream: a late buffer never reaches it, and the peaks of
-// a finished take are ignored.
+// a finished take are ignored. Starting a take or a test while one runs completes that one
+// first (its stream gets its final sizes and is forgotten).
 //
 // Errors: nothing throws. With no capture device RecordingAvailable is false,
 // StartRecording and TestRecorder return false and LastError says why.
@@ -71,6 +72,7 @@ private:
     // Main thread: the silence rule for one buffer's peak.
     void PeakChecked(std::uint64_t session, double peak);
     bool startChannel(int SamplesPerSec, int Channels);
+    void endRunning();
     void resetSilence();
 
     bool FRecording = false;

@@ -270,7 +270,10 @@ void TBassSoundPlayer::PlayTimerTick()
     if (!FReady)
         return;
     const std::uint64_t bytePos = audio::ChannelGetPosition(sndStream);
-    if (FBytesLength == 0 || bytePos + 1 >= FBytesLength) {
+    // A sound whose data end before its header said (a download cut short) stops playing
+    // short of the length it was opened with: that is its end too.
+    const bool stoppedByItself = audio::ChannelIsActive(sndStream) == audio::TActive::Stopped;
+    if (FBytesLength == 0 || bytePos + 1 >= FBytesLength || stoppedByItself) {
         // A looping sound wraps before it reaches its end, so only a single play gets here.
         endOfPlay();
         return;

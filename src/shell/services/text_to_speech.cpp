@@ -120,6 +120,10 @@ void TTextToSpeechComponent::Initialize()
                 order << e;
         for (const QString& name : order) {
             auto tts = std::make_unique<QTextToSpeech>(name);
+            // An engine that cannot reach its own output (it has no device of its own)
+            // would fail every text.
+            if (tts->state() == QTextToSpeech::Error)
+                continue;
             QLocale match;
             bool found = false;
             for (const QLocale& l : tts->availableLocales()) {
@@ -134,7 +138,14 @@ void TTextToSpeechComponent::Initialize()
             tts->setLocale(match);
             tts->setRate(std::clamp(FRate - 1.0f, -1.0f, 1.0f));
             QObject::connect(tts.get(), &QTextToSpeech::stateChanged, tts.get(), [this](QTextToSpeech::State s) {
-                if (FEngine == Engine::Qt && FSpeaking && (s == QTextToSpeech::Ready || s == QTextToSpeech::Error))
+                if (FEngine != Engine::Qt || !FSpeaking)
+                    return;
+                // The engine reports its states from its own thread: the Ready that ends a text
+                // stopped for a new one may arrive after the new one was said, so only a Ready
+                // after this text's Speaking ends it.
+                if (s == QTextToSpeech::Speaking)
+                    FQtStarted = true;
+                else if (s == QTextToSpeech::Error || (s == QTextToSpeech::Ready && FQtStarted))
                     finish();
             });
             FQt = std::move(tts);
@@ -142,7 +153,10 @@ void TTextToSpeechComponent::Initialize()
             FReady = true;
             return;
         }
-    } else if (wanted.language() == QLocale::English) {
+    }
+    // English is also spoken by synthesising into the program's own sound library, which
+    // plays on the device or on the silent sink.
+    if (wanted.language() == QLocale::English) {
         FEngine = Engine::Flite;
         FReady = true;
         return;
@@ -174,6 +188,7 @@ void TTextToSpeechComponent::Speak(const QString& say)
     StopSpeaking();
     if (FEngine == Engine::Qt) {
         FSpeaking = true;
+        FQtStarted = false;
         FQt->say(say);
         if (FQt->state() == QTextToSpeech::Error)
             FSpeaking = false;

@@ -6,9 +6,9 @@
 // Engines, chosen by Initialize (and again when the language changes):
 //   - with an output device: Qt TextToSpeech, with a voice of the language (flite gives
 //     English; the speech-dispatcher plugin with espeak-ng gives many more languages);
-//   - on the silent sink (no output device): the flite library synthesises English into a
-//     sound that plays through the program's sound library, so speech still takes its real
-//     time and OnDone still comes at its end.
+//   - on the silent sink (no output device), or when no Qt engine can speak the language:
+//     for English the flite library synthesises a sound that plays through the program's
+//     sound library, so speech still takes its real time and OnDone still comes at its end.
 // With no engine or no voice for the language nothing happens: Ready stays false, Speak
 // does nothing, IsSpeaking is false at once and OnDone never fires; ErrorMessage says why.
 //
@@ -64,6 +64,8 @@ private:
     float FPitch = 1.0f;
     float FRate = 1.0f;
     bool FSpeaking = false;
+    // The Qt engine has reported Speaking for the text being said.
+    bool FQtStarted = false;
 
     Engine FEngine = Engine::None;
     std::unique_ptr<QTextToSpeech> FQt;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace lumora::shell {
 
@@ -21,6 +22,20 @@ bool plausibleId(const std::uint8_t* id)
 {
     return std::all_of(id, id + 4, [](std::uint8_t c) { return c >= 0x20 && c < 0x7F; });
 }
+
+// Origin 0 from the start, 1 from the position, 2 from the end; clamped to 0 ... size.
+std::int64_t seekTarget(std::int64_t offset, int origin, std::int64_t position, std::int64_t size)
+{
+    std::int64_t p = offset;
+    if (origin == 1)
+        p = position + offset;
+    else if (origin == 2)
+        p = size + offset;
+    return std::clamp<std::int64_t>(p, 0, size);
+}
+
+// The chunks the reader takes something from.
+bool knownId(const std::uint8_t* id) { return std::memcmp(id, "fmt ", 4) == 0 || std::memcmp(id, "data", 4) == 0; }
 
 QByteArray pcmFormat(std::uint32_t rate, std::uint16_t bits, std::uint16_t channels)
 {
@@ -161,12 +176,21 @@ bool TWaveStream::readHeaders()
         if ((size & 1) != 0 && next + 1 + 8 <= end) {
             // Standard files pad an odd chunk to an even size, some writers do not: take the
             // position whose header reads as a chunk id.
+            // A chunk this reader uses decides first: without a pad byte, "data" followed by a
+            // size whose low byte is printable also reads as an id one byte on ("ata" + it).
             std::uint8_t unpadded[4], padded[4];
             FStream->seek(next);
-            const bool u = readExact(FStream, unpadded, 4) && plausibleId(unpadded);
+            const bool uRead = readExact(FStream, unpadded, 4);
             FStream->seek(next + 1);
-            const bool p = readExact(FStream, padded, 4) && plausibleId(padded);
-            if (p || !u)
+            const bool pRead = readExact(FStream, padded, 4);
+            const bool u = uRead && plausibleId(unpadded);
+            const bool p = pRead && plausibleId(padded);
+            bool pad = p || !u;
+            if (pRead && knownId(padded))
+                pad = true;
+            else if (uRead && knownId(unpadded))
+                pad = false;
+            if (pad)
                 next += 1;
         }
         at = next;
@@ -248,13 +272,7 @@ std::int64_t TWaveStream::Write(const void* Buffer, std::int64_t Count)
 
 std::int64_t TWaveStream::Seek(std::int64_t Offset, int Origin)
 {
-    const std::int64_t size = DataSize();
-    std::int64_t p = Offset;
-    if (Origin == 1)
-        p = FPosition + Offset;
-    else if (Origin == 2)
-        p = size + Offset;
-    FPosition = std::clamp<std::int64_t>(p, 0, size);
+    FPosition = seekTarget(Offset, Origin, FPosition, DataSize());
     return FPosition;
 }
 
@@ -388,6 +406,41 @@ bool TWave::SaveToFile(const QString& FileName) const
     if (!SaveToStream(&f))
         return false;
     return f.commit();
+}
+
+// ---- TWaveObjectStream ----
+
+std::int64_t TWaveObjectStream::Read(void* Buffer, std::int64_t Count)
+{
+    const std::int64_t size = Size();
+    FPosition = std::clamp<std::int64_t>(FPosition, 0, size);
+    Count = std::clamp<std::int64_t>(Count, 0, size - FPosition);
+    if (Count > 0)
+        std::memcpy(Buffer, FWave->Data().constData() + FPosition, static_cast<std::size_t>(Count));
+    FPosition += Count;
+    return Count;
+}
+
+std::int64_t TWaveObjectStream::Write(const void* Buffer, std::int64_t Count)
+{
+    // A wave's size is stored in 32 bits: a write that would pass it is cut there.
+    constexpr std::int64_t kMaxWave = 0x7FFFFFFF;
+    FPosition = std::clamp<std::int64_t>(FPosition, 0, Size());
+    Count = std::clamp<std::int64_t>(Count, 0, kMaxWave - FPosition);
+    if (Count == 0)
+        return 0;
+    QByteArray& data = FWave->Data();
+    if (FPosition + Count > data.size())
+        data.resize(static_cast<qsizetype>(FPosition + Count));
+    std::memcpy(data.data() + FPosition, Buffer, static_cast<std::size_t>(Count));
+    FPosition += Count;
+    return Count;
+}
+
+std::int64_t TWaveObjectStream::Seek(std::int64_t Offset, int Origin)
+{
+    FPosition = seekTarget(Offset, Origin, FPosition, Size());
+    return FPosition;
 }
 
 } // namespace lumora::shell

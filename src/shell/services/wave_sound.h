@@ -12,7 +12,8 @@
 //
 // Reading is tolerant of what damaged or odd files do: a format chunk under 16 bytes or over
 // 1024 is refused ("Wave is invalid") without allocating it; a chunk of odd size may or may
-// not be followed by the standard pad byte (the header that reads as a chunk id is taken);
+// not be followed by the standard pad byte (the header that reads as "fmt " or "data" is
+// taken, else the one that reads as a chunk id);
 // a data size beyond the bytes present is cut to them; a missing "data" chunk gives data
 // size 0. In read mode a write never goes past the data chunk, so samples are rewritten in
 // place and the file never grows.
@@ -22,6 +23,8 @@
 // "Format is invalid", "Wave is invalid").
 //
 // Threads: one thread at a time per object, like the stream below it.
+
+#include "platform/ui/component.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -150,6 +153,39 @@ public:
 private:
     QByteArray FData;
     QByteArray FFormat;
+};
+
+// The samples of a TWave (not owned, which must outlive the stream) as a stream: its format
+// and size are the wave's; positions count from the first sample byte; a write past the end
+// grows the wave first.
+class TWaveObjectStream {
+public:
+    explicit TWaveObjectStream(TWave* AWave) : FWave(AWave) {}
+
+    TWaveFormatEx Format() const { return FWave->Format(); }
+    std::uint32_t FormatSize() const { return FWave->FormatSize(); }
+    std::int64_t Size() const { return FWave->Size(); }
+    std::int64_t Position() const { return FPosition; }
+    std::int64_t Read(void* Buffer, std::int64_t Count);
+    std::int64_t Write(const void* Buffer, std::int64_t Count);
+    // Origin 0 from the start, 1 from the position, 2 from the end; clamped to 0 ... size.
+    std::int64_t Seek(std::int64_t Offset, int Origin);
+
+private:
+    TWave* FWave;
+    std::int64_t FPosition = 0;
+};
+
+// A component holding one wave; assigning Wave copies it.
+class TDXWave : public ui::TComponent {
+public:
+    explicit TDXWave(ui::TComponent* AOwner = nullptr) : ui::TComponent(AOwner) {}
+    const TWave& Wave() const { return FWave; }
+    TWave& Wave() { return FWave; }
+    void SetWave(const TWave& value) { FWave.Assign(&value); }
+
+private:
+    TWave FWave;
 };
 
 } // namespace lumora::shell

@@ -217,7 +217,32 @@ TEST_F(AudioTest, FileSliceIsPlayedAndBoundsAreChecked)
     EXPECT_EQ(ErrorGetCode(), kErrorFileOpen);
 }
 
-// Damaged sources fail or decode a bounded length; none crashes or hangs.
+namespace {
+
+// Plays a source as the player does with a sound it loaded, looping, seeking and restarting,
+// through the mixer (which resamples it to the output rate).
+void playThrough(const QByteArray& bytes)
+{
+    const THandle p = StreamCreateMemory(bytes.constData(), std::uint64_t(bytes.size()), 0);
+    if (!p)
+        return;
+    ChannelPlay(p, false);
+    AdvanceClock(120);
+    ChannelFlags(p, kSampleLoop, kSampleLoop);
+    ChannelSetPosition(p, ChannelGetLength(p) / 3);
+    AdvanceClock(80);
+    ChannelPause(p);
+    ChannelPlay(p, true);
+    AdvanceClock(40);
+    ChannelSetPosition(p, ChannelGetLength(p) / 2);
+    ChannelPlay(p, false);
+    AdvanceClock(60);
+    StreamFree(p);
+}
+
+} // namespace
+
+// Damaged sources fail or decode a bounded length; none crashes or hangs, played or decoded.
 TEST_F(AudioTest, DamagedSourcesFailOrReadOnlyWhatIsThere)
 {
     const auto samples = sine(22050, 1, 0.2);
@@ -239,6 +264,8 @@ TEST_F(AudioTest, DamagedSourcesFailOrReadOnlyWhatIsThere)
         {"rate of 1 Hz", withU32(24, 1), false, 0},
         {"data size lies high", makeWav(22050, 1, samples, 0x7FFFFFF0), true, std::uint64_t(samples.size() * 2)},
         {"cut inside the data", good.left(good.size() - 1000), true, std::uint64_t(samples.size() * 2 - 1000)},
+        // Stereo at an odd rate, 1200 bytes of data stated and 40 present (ten frames).
+        {"stereo, data size lies, a few frames", makeWav(60484, 2, sine(60484, 2, 0.0001585), 1200), true, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,6 +279,7 @@ TEST_F(AudioTest, DamagedSourcesFailOrReadOnlyWhatIsThere)
             total += std::uint64_t(n);
         EXPECT_EQ(total, c.length);
         StreamFree(h);
+        playThrough(c.bytes);
     }
     // Each damaged file, mutated further, still fails or decodes a bounded length.
     for (const Case& c : cases) {
@@ -266,6 +294,7 @@ TEST_F(AudioTest, DamagedSourcesFailOrReadOnlyWhatIsThere)
             for (int guard = 0; guard < 10000 && ChannelGetData(h, buf, sizeof buf) > 0; ++guard) {
             }
             StreamFree(h);
+            playThrough(bytes);
         });
     }
 }
@@ -391,4 +420,29 @@ TEST_F(AudioTest, NoCaptureDeviceSaysSo)
     EXPECT_EQ(ErrorGetCode(), kErrorDriver);
     EXPECT_FALSE(ErrorText().isEmpty());
     EXPECT_EQ(RecordStart(22050, 1, 0, [](THandle, const void*, std::uint32_t) { return true; }), 0u);
+}
+
+// The silent sink on the real clock, as a headless machine runs it: a short sound ends in
+// about its own time, and the caller never waits for it.
+TEST(AudioRealTime, SilentSinkEndsASoundInRealTime)
+{
+    SetOutputMode(TOutputMode::Silent);
+    ASSERT_TRUE(Init(-1, kOutputRate, 0));
+    const QByteArray wav = makeWav(22050, 1, sine(22050, 1, 0.3));
+    const THandle h = StreamCreateMemory(wav.constData(), std::uint64_t(wav.size()), 0);
+    ASSERT_NE(h, 0u);
+    int ends = 0;
+    ChannelSetEndSync(h, [&] { ++ends; });
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(ChannelPlay(h, false));
+    // Playing returns while the sound still plays: nothing waits for it.
+    EXPECT_EQ(ChannelIsActive(h), TActive::Playing);
+    while (ends == 0 && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(ends, 1);
+    EXPECT_GE(t.elapsed(), 250);
+    EXPECT_EQ(ChannelIsActive(h), TActive::Stopped);
+    Free();
+    SetOutputMode(TOutputMode::Automatic);
 }

@@ -189,6 +189,49 @@ TEST_F(RecorderTest, StartRefusesWhatItCannotRecordHonestly)
     EXPECT_EQ(readLE32(tiny.data(), 40), 0u);
 }
 
+// Every recording start opens a device of its own: a take left running when the next one
+// starts would go on writing into its stream.
+TEST_F(RecorderTest, StartingAgainCompletesTheRunningTakeFirst)
+{
+    std::vector<std::unique_ptr<audio::TWaveCaptureDevice>> devices;
+    std::vector<audio::TWaveCaptureDevice*> opened;
+    const QByteArray wav = levels(std::vector<double>(10, 0.5 * 32536));
+    audio::SetCaptureDeviceFactory([&] {
+        devices.push_back(std::make_unique<audio::TWaveCaptureDevice>(wav, 1000));
+        opened.push_back(devices.back().get());
+        return std::make_unique<Forward>(devices.back().get());
+    });
+    TBassRecorder r;
+    auto first = std::make_unique<QBuffer>();
+    first->open(QIODevice::ReadWrite);
+    ASSERT_TRUE(r.StartRecording(first.get(), kRate, 16, 1));
+    ASSERT_EQ(opened.size(), 1u);
+    for (int i = 0; i < 5; ++i)
+        opened[0]->Pump();
+    pump();
+    QBuffer second;
+    second.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(r.StartRecording(&second, kRate, 16, 1));
+    // The first take is complete and forgotten: its sizes tell the truth, and its device
+    // hands nothing over any more.
+    const QByteArray firstBytes = first->data();
+    EXPECT_EQ(readLE32(firstBytes, 4), std::uint32_t(firstBytes.size() - 8));
+    EXPECT_EQ(readLE32(firstBytes, 40), std::uint32_t(firstBytes.size() - 44));
+    first.reset();
+    EXPECT_FALSE(opened[0]->Pump());
+    ASSERT_EQ(opened.size(), 2u);
+    for (int i = 0; i < 5; ++i)
+        opened[1]->Pump();
+    pump();
+    // A level test started over the second take completes it too.
+    ASSERT_TRUE(r.TestRecorder(kRate, 16, 1));
+    EXPECT_EQ(readLE32(second.data(), 40), std::uint32_t(second.size() - 44));
+    EXPECT_EQ(second.size(), 44 + 5000 / kBuffer * kBuffer * 2);
+    EXPECT_FALSE(opened[1]->Pump());
+    r.StopTesting();
+    EXPECT_FALSE(r.Recording());
+}
+
 TEST_F(RecorderTest, PeakOfABuffer)
 {
     struct Case {

@@ -29,11 +29,33 @@ QByteArray toneWav(double seconds, int rate = 22050)
     return makeWav(rate, 1, v);
 }
 
+void put32Into(QByteArray& b, int at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xFF);
+}
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// <name>.mp3 in dir, encoded by lame from the WAV; its bytes, empty when lame is missing or fails.
+QByteArray encodeMp3(const QTemporaryDir& dir, const QByteArray& wav, const QString& name)
+{
+    const QString lame = QStandardPaths::findExecutable("lame");
+    QFile in(dir.filePath(name + ".wav"));
+    if (lame.isEmpty() || !in.open(QIODevice::WriteOnly) || in.write(wav) != wav.size())
+        return {};
+    in.close();
+    QProcess enc;
+    enc.start(lame, {"--quiet", in.fileName(), dir.filePath(name + ".mp3")});
+    if (!enc.waitForFinished(60000) || enc.exitCode() != 0)
+        return {};
+    QFile out(dir.filePath(name + ".mp3"));
+    return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
 }
 
 struct Events {
@@ -108,6 +130,39 @@ TEST(SoundPlayer, WholeSoundEndsOnceAndStopAfterTheEndDoesNothing)
     EXPECT_EQ(e.positions.back(), 100);
 }
 
+// Sounds whose data end before their headers say (a download cut short, a damaged memo)
+// still end once, where their data end.
+TEST(SoundPlayer, DamagedSoundEndsWhereItsDataEnd)
+{
+    std::vector<std::int16_t> v;
+    tone(v, 44100, 0.5, 10000);
+    QByteArray stated = makeWav(44100, 1, v);
+    put32Into(stated, 40, 44100 * 2 * 3); // says 3 s, holds 0.5 s
+    // Stereo at an odd rate: 1200 bytes stated, ten frames present.
+    std::vector<std::int16_t> few(20, 3000);
+    QByteArray tiny = makeWav(60484, 2, few);
+    put32Into(tiny, 40, 1200);
+    // An MP3 cut in the middle of its frames.
+    QTemporaryDir dir;
+    const QByteArray mp3 = encodeMp3(dir, toneWav(2.0, 44100), "long");
+    ASSERT_FALSE(mp3.isEmpty()) << "the lame encoder (scripts/setup.sh) is needed";
+    const QByteArray cutMp3 = mp3.left(mp3.size() / 2 - 7);
+
+    for (const QByteArray& sound : {stated, tiny, cutMp3}) {
+        SCOPED_TRACE(sound.size());
+        TBassSoundPlayer p;
+        Events e;
+        e.attach(p);
+        ASSERT_TRUE(p.OpenMemory(sound));
+        p.Play();
+        for (int i = 0; i < 60 && p.MediaPlaying(); ++i)
+            step(p);
+        EXPECT_FALSE(p.MediaPlaying());
+        EXPECT_EQ(e.stops, 1);
+        EXPECT_LE(e.positions.size(), 12u);
+    }
+}
+
 TEST(SoundPlayer, PlayAfterStopResumesAndLoopNeverEnds)
 {
     TBassSoundPlayer p;
@@ -159,11 +214,18 @@ TEST(SoundPlayer, EveryLoaderGivesTheLengthInWholeMilliseconds)
         t.setFs("WORD", "hello");
         ASSERT_EQ(t.SaveToMemo("SOUND", wav, database::mkWave), 0);
         ASSERT_TRUE(t.Flush());
+        // The same table as a read-only archive, which keeps its memos inside itself.
+        ASSERT_TRUE(t.CreateArchive(dir.filePath("SOUNDS.oda")));
     }
     database::TODFObj obj;
     obj.SetFilename(table);
     obj.SetActive(true);
     ASSERT_TRUE(obj.Active()) << obj.LastError().toStdString();
+    database::TODFObj archive;
+    archive.SetFilename(dir.filePath("SOUNDS.oda"));
+    archive.SetActive(true);
+    ASSERT_TRUE(archive.Active()) << archive.LastError().toStdString();
+    ASSERT_TRUE(archive.ODF()->Archived());
 
     // A resource pack whose second entry is the sound.
     base::TResourcePackWriter writer;
@@ -187,6 +249,8 @@ TEST(SoundPlayer, EveryLoaderGivesTheLengthInWholeMilliseconds)
         {"LoadInFile", [&] { return p.LoadInFile(pack, 777, std::uint32_t(wav.size())); }},
         {"LoadFromODFMemo", [&] { return p.LoadFromODFMemo(&obj, "SOUND"); }},
         {"LoadFromODAMemo", [&] { return p.LoadFromODAMemo(&obj, 1, "SOUND"); }},
+        {"LoadFromODAMemo, archive", [&] { return p.LoadFromODAMemo(&archive, 1, "SOUND"); }},
+        {"LoadFromODFMemo, archive", [&] { return p.LoadFromODFMemo(&archive, "SOUND"); }},
         {"LoadFromResource", [&] { return p.LoadFromResource(&res, 2); }},
     };
     for (const Row& r : rows) {
@@ -218,6 +282,7 @@ TEST(SoundPlayer, EveryLoaderGivesTheLengthInWholeMilliseconds)
         {"slice offset past the end", [&] { return p.LoadInFile(pack, 0x7FFFFFFF, 10); }},
         {"record 0", [&] { return p.LoadFromODAMemo(&obj, 0, "SOUND"); }},
         {"record past the count", [&] { return p.LoadFromODAMemo(&obj, 2, "SOUND"); }},
+        {"archive record past the count", [&] { return p.LoadFromODAMemo(&archive, 2, "SOUND"); }},
         {"no such field", [&] { return p.LoadFromODAMemo(&obj, 1, "NOPE"); }},
         {"no table", [&] { return p.LoadFromODFMemo(nullptr, "SOUND"); }},
         {"no resource pack", [&] { return p.LoadFromResource(nullptr, 1); }},
@@ -288,13 +353,7 @@ TEST(SoundPlayer, LevelBytesScaleToSignedBytesWithoutWrapping)
 TEST(SoundPlayer, RealMp3PlaysThroughTheRealDecoder)
 {
     QTemporaryDir dir;
-    const QString lame = QStandardPaths::findExecutable("lame");
-    ASSERT_FALSE(lame.isEmpty()) << "the lame encoder (scripts/setup.sh) is needed";
-    writeFile(dir.filePath("word.wav"), toneWav(1.2, 44100));
-    QProcess enc;
-    enc.start(lame, {"--quiet", dir.filePath("word.wav"), dir.filePath("word.mp3")});
-    ASSERT_TRUE(enc.waitForFinished(60000));
-    ASSERT_EQ(enc.exitCode(), 0);
+    ASSERT_FALSE(encodeMp3(dir, toneWav(1.2, 44100), "word").isEmpty()) << "the lame encoder (scripts/setup.sh) is needed";
 
     TBassSoundPlayer p;
     Events e;

@@ -130,6 +130,8 @@ TEST(WaveSound, ReaderFixtures)
     const std::vector<Case> cases = {
         {"recording layout", makeWav(22050, 1, s), true, 10, 44},
         {"odd chunk, no pad byte", riff(chunk("fmt ", pcmRecord(22050, 1, 16), false) + chunk("LIST", "abc", false) + chunk("data", data, false)), true, 10, 55},
+        // 66 data bytes: the size's low byte is "B", so "ata" + "B" one byte on also reads as an id.
+        {"odd chunk, no pad byte, printable data size", riff(chunk("fmt ", pcmRecord(22050, 1, 16), false) + chunk("LIST", "abc", false) + chunk("data", data.repeated(7).left(66), false)), true, 66, 55},
         {"odd chunk, standard pad byte", riff(chunk("fmt ", pcmRecord(22050, 1, 16), false) + chunk("LIST", "abc", true) + chunk("data", data, false)), true, 10, 56},
         {"no data chunk", riff(chunk("fmt ", pcmRecord(22050, 1, 16), false)), true, 0, 0},
         {"data size beyond the file", lying, true, 10, 44},
@@ -154,9 +156,9 @@ TEST(WaveSound, ReaderFixtures)
         EXPECT_EQ(w.DataSize(), c.dataSize);
         if (c.dataSize > 0) {
             EXPECT_EQ(w.DataPosition(), c.dataPosition);
-            QByteArray got(64, '\0');
-            EXPECT_EQ(w.Read(got.data(), 64), c.dataSize);
-            EXPECT_EQ(got.left(int(c.dataSize)), data.left(int(c.dataSize)));
+            QByteArray got(128, '\0');
+            EXPECT_EQ(w.Read(got.data(), 128), c.dataSize);
+            EXPECT_EQ(got.left(int(c.dataSize)), c.bytes.mid(int(c.dataPosition), int(c.dataSize)));
         }
         EXPECT_EQ(w.Format().nSamplesPerSec, 22050u);
     }
@@ -251,6 +253,34 @@ TEST(WaveSound, WaveRoundTripThroughAFile)
     ASSERT_TRUE(fs.FileOpened());
     ASSERT_TRUE(fs.Open(false));
     EXPECT_EQ(fs.DataSize(), 12);
+}
+
+TEST(WaveSound, WaveInMemoryAsAStreamAndInAComponent)
+{
+    TWave wave;
+    wave.SetPCMFormat(22050, 16, 1);
+    wave.Data() = pcm({10, 20, 30});
+    TWaveObjectStream ws(&wave);
+    EXPECT_EQ(ws.Size(), 6);
+    EXPECT_EQ(ws.Format().nSamplesPerSec, 22050u);
+    EXPECT_EQ(ws.FormatSize(), 20u);
+    char got[8] = {};
+    EXPECT_EQ(ws.Seek(2, 0), 2);
+    EXPECT_EQ(ws.Read(got, 8), 4) << "reading stops at the end of the samples";
+    EXPECT_EQ(samplesOf(QByteArray(got, 4)), (std::vector<std::int16_t>{20, 30}));
+    // A write past the end grows the wave first; seeks stay inside it.
+    const QByteArray more = pcm({-1, -2});
+    EXPECT_EQ(ws.Seek(-2, 2), 4);
+    EXPECT_EQ(ws.Write(more.constData(), more.size()), 4);
+    EXPECT_EQ(samplesOf(wave.Data()), (std::vector<std::int16_t>{10, 20, -1, -2}));
+    EXPECT_EQ(ws.Seek(100, 1), 8);
+    EXPECT_EQ(ws.Seek(-100, 0), 0);
+
+    TDXWave holder;
+    holder.SetWave(wave);
+    wave.Data().clear();
+    EXPECT_EQ(holder.Wave().Size(), 8u) << "assigning copies the wave";
+    EXPECT_EQ(holder.Wave().FormatBytes().size(), 20);
 }
 
 TEST(WaveSound, MutatedWavesGiveFailureOrValidValues)
