@@ -56,7 +56,7 @@ void TQRTListItem::RedrawItem(TQRTListModel& AModel)
     if (bw <= 0 || bh <= 0) return;
     const bool fresh = FBitmap.isNull() || FBitmap.width() != bw || FBitmap.height() != bh;
     if (fresh) FBitmap = newSurface(bw, bh);
-    base::TDibCanvas& canvas = *AModel.FCanvas;
+    base::TDibCanvas& canvas = *AModel.FDibCanvas;
     // The item is drawn straight into its own bitmap: its content coordinates land there
     // through the canvas's origin.
     canvas.SetBitmap(&FBitmap);
@@ -170,7 +170,7 @@ void TQRTListColumnInfo::BuildContent(TQRTListModel& AModel)
     FBitmap = newSurface(bw, bh);
     // The model's canvas draws straight into the column bitmap, with the model's font (a
     // canvas made per column would load its font each time).
-    base::TDibCanvas& canvas = *AModel.FCanvas;
+    base::TDibCanvas& canvas = *AModel.FDibCanvas;
     canvas.SetBitmap(&FBitmap);
     if (canvas.BeginScene()) {
         // A new surface is transparent already.
@@ -197,7 +197,7 @@ void TQRTListColumnInfo::RedrawItem(TQRTListModel& AModel, const TQRTListItem& p
     const int bw = base::RoundToInt(AModel.FColumnWidth * s), bh = base::RoundToInt(p.Height * s);
     if (bw <= 0 || bh <= 0) return;
     QImage strip = newSurface(bw, bh);
-    base::TDibCanvas& canvas = *AModel.FCanvas;
+    base::TDibCanvas& canvas = *AModel.FDibCanvas;
     canvas.SetBitmap(&strip);
     if (canvas.BeginScene()) {
         canvas.SetOriginX(-position);
@@ -235,7 +235,7 @@ void TQRTListModel::DrawItem(base::TDibCanvas& ACanvas, int Index, TQRTListItem&
         textColor = FHighTextColor;
     } else {
         if (p.Color != kNoListColor) ACanvas.FillRect(R, p.Color, 1);
-        textColor = p.TextColor == kNoListColor ? FTextColor : p.TextColor;
+        textColor = p.TextColor == kNoListColor ? TextColor : p.TextColor;
     }
     if (p.Content.isEmpty()) return;
     if (p.TextHeight == 0 || p.TextHeight > p.Height) p.TextHeight = p.Height;

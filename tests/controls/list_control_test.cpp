@@ -1,6 +1,7 @@
 // The general list control on a form: the scroll bar, taps, presses, drags, the wheel and
 // the keys.
 
+#include "base/input/gesture.h"
 #include "controls/list_control.h"
 
 #include "platform/ui/form.h"
