@@ -5,6 +5,7 @@
 
 #include "base/core/general_types.h"
 #include "base/input/gesture.h"
+#include "controls/edit_parts.h"
 
 #include <QPainter>
 
@@ -32,29 +33,14 @@ TMultilineDibEdit::TMultilineDibEdit(ui::TComponent* owner) : TRectangle(owner)
     FScrollbar->SetParent(this);
     FScrollbar->SetVisible(false);
     FScrollbar->OnChange = [this](ui::TObject*) { SetTopLine(Round(FScrollbar->Value())); };
-    FStartSelector = new TEditHandle(this, 0);
-    FEndSelector = new TEditHandle(this, 1);
-    for (TEditHandle* h : {FStartSelector, FEndSelector}) {
-        h->SetParent(this);
-        h->SetHorizontalOnly(false);
-        h->OnTrack = [this](ui::TObject* s) { TrackHandle(static_cast<TEditHandle*>(s)); };
-        h->OnChange = [this](ui::TObject*) {
+    CreateSelectionHandles(
+        this, false, FSelected, FSelecting, [this](TEditHandle* h) { TrackHandle(h); },
+        [this] {
             PlaceHandles();
             MirrorSelection();
-        };
-        h->OnStartMoving = [this](TEditHandle*) {
-            if (FSelecting && FSelected.y() < FSelected.x())
-                FSelected = QPoint(FSelected.y(), FSelected.x());
-            return true;
-        };
-    }
-    FGlass = new ui::TMagnifierGlass(this);
-    FGlass->SetParent(this);
-    FGlass->SetLoupeMode(ui::TLoupeMode::Rectangle);
-    FGlass->SetZoomRegionCenter(QPointF(0, 36));
-    FGlass->SetLoupeScale(1.5f);
-    FGlass->SetVisible(false);
-    FGlass->Source = [this] { return ui::TMagnifierGlass::TSource{FDibCanvas.Bitmap(), FDibCanvas.ScaleFactor()}; };
+        },
+        FStartSelector, FEndSelector);
+    FGlass = CreateEditLoupe(this, FDibCanvas);
     SetSize(200, 75);
     FontChanged();
 }
