@@ -20,9 +20,19 @@ TDibFontDrawTextOptions LabelTextOptions(bool wordWrap, TTextAlign hAlign, TText
     return o;
 }
 
+// ---------------------------------------------------------------- TMarkupCaptionControl
+
+void TMarkupCaptionControl::SetText(const QString& text) { if (text != FText) { FText = text; CaptionChanged(); } }
+void TMarkupCaptionControl::SetFontColor(base::TColor c) { if (c != FTextColor) { FTextColor = c; CaptionChanged(); } }
+void TMarkupCaptionControl::SetMColor(base::TColor c) { if (c != FMColor) { FMColor = c; CaptionChanged(); } }
+void TMarkupCaptionControl::SetNColor(base::TColor c) { if (c != FNColor) { FNColor = c; CaptionChanged(); } }
+void TMarkupCaptionControl::SetWordWrap(bool on) { if (on != FWordWrap) { FWordWrap = on; CaptionChanged(); } }
+void TMarkupCaptionControl::SetTextAlign(TTextAlign a) { if (a != FHAlign) { FHAlign = a; CaptionChanged(); } }
+void TMarkupCaptionControl::SetVertTextAlign(TTextAlign a) { if (a != FVAlign) { FVAlign = a; CaptionChanged(); } }
+
 // ---------------------------------------------------------------- TFxLabel
 
-TFxLabel::TFxLabel(ui::TComponent* owner) : ui::TControl(owner)
+TFxLabel::TFxLabel(ui::TComponent* owner) : TMarkupCaptionControl(owner, true)
 {
     SetHitTest(false);
     FDibCanvas.SetScaleFactor(base::ScreenScale());
@@ -31,13 +41,6 @@ TFxLabel::TFxLabel(ui::TComponent* owner) : ui::TControl(owner)
     ApplyFont();
 }
 
-void TFxLabel::SetText(const QString& text) { if (text != FText) { FText = text; Refresh(); } }
-void TFxLabel::SetFontColor(base::TColor c) { if (c != FTextColor) { FTextColor = c; Refresh(); } }
-void TFxLabel::SetMColor(base::TColor c) { if (c != FMColor) { FMColor = c; Refresh(); } }
-void TFxLabel::SetNColor(base::TColor c) { if (c != FNColor) { FNColor = c; Refresh(); } }
-void TFxLabel::SetWordWrap(bool on) { if (on != FWordWrap) { FWordWrap = on; Refresh(); } }
-void TFxLabel::SetTextAlign(TTextAlign a) { if (a != FHAlign) { FHAlign = a; Refresh(); } }
-void TFxLabel::SetVertTextAlign(TTextAlign a) { if (a != FVAlign) { FVAlign = a; Refresh(); } }
 
 void TFxLabel::SetFont(const base::TCanvasFont& font)
 {

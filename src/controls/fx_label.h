@@ -15,22 +15,21 @@
 // Both: no focus, no hit test, default size 120 x 20. Main thread only.
 
 #include "base/canvas/dib_canvas.h"
+#include "controls/edit_types.h"
 #include "platform/ui/control.h"
 
 #include <QSizeF>
 
 namespace lumora::controls {
 
-// Alignment of text in a label, on either axis: Leading is left or top.
-enum class TTextAlign { Center, Leading, Trailing };
-
 // The bitmap-font options of a label's wrapping and alignment.
 base::TDibFontDrawTextOptions LabelTextOptions(bool wordWrap, TTextAlign hAlign, TTextAlign vAlign);
 
-class TFxLabel : public ui::TControl {
+// The caption a label and a check box share: the text with its "~" markup, its colours (M
+// and N for the markup's highlight toggles), wrapping, alignment and font. A setter that
+// changes a value has the face rendered again (CaptionChanged).
+class TMarkupCaptionControl : public ui::TControl {
 public:
-    explicit TFxLabel(ui::TComponent* owner = nullptr);
-
     QString Text() const { return FText; }
     void SetText(const QString& text);
     base::TColor FontColor() const { return FTextColor; }
@@ -46,10 +45,29 @@ public:
     TTextAlign VertTextAlign() const { return FVAlign; }
     void SetVertTextAlign(TTextAlign a);
     const base::TCanvasFont& Font() const { return FFont; }
-    void SetFont(const base::TCanvasFont& font);
     // Bitmap fonts instead of the system font; takes effect at the next font change or
     // layout, as a plain field.
     bool UseDibFont = false;
+
+protected:
+    TMarkupCaptionControl(ui::TComponent* owner, bool wordWrap) : ui::TControl(owner), FWordWrap(wordWrap) {}
+    virtual void CaptionChanged() = 0;
+
+    QString FText;
+    base::TColor FTextColor = 0;
+    base::TColor FMColor = 14018;
+    base::TColor FNColor = 9699518;
+    bool FWordWrap;
+    TTextAlign FHAlign = TTextAlign::Leading;
+    TTextAlign FVAlign = TTextAlign::Center;
+    base::TCanvasFont FFont;
+};
+
+class TFxLabel : public TMarkupCaptionControl {
+public:
+    explicit TFxLabel(ui::TComponent* owner = nullptr);
+
+    void SetFont(const base::TCanvasFont& font);
     float TextScale() const { return FTextScale; }
     // Limited to 0.1 .. 1.
     void SetTextScale(float scale);
@@ -64,20 +82,13 @@ public:
     void Resize() override;
 
 private:
+    void CaptionChanged() override { Refresh(); }
     void Refresh();
     void Render();
     void ResizeCanvas();
     void ApplyFont();
 
-    QString FText;
-    base::TColor FTextColor = 0;
-    base::TColor FMColor = 14018;
-    base::TColor FNColor = 9699518;
-    bool FWordWrap = true;
-    TTextAlign FHAlign = TTextAlign::Leading;
-    TTextAlign FVAlign = TTextAlign::Center;
     float FTextScale = 1.0f;
-    base::TCanvasFont FFont;
     base::TDibCanvas FDibCanvas{base::TCanvasQuality::HighQuality};
     int FRenders = 0;
 };
