@@ -17,6 +17,16 @@ class TDibCanvas;
 
 namespace lumora::controls {
 
+// Stores value in field; false when it held that value already (a setter then does nothing).
+template <class T>
+bool ChangeValue(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
 // Makes the two selection handles of `edit` (frames 0 and 1). Each step of a drag goes to
 // `track`; the release to `released`. A drag starts with the selection's ends in order
 // (anchor first), so the handle moved is the end it stands at. `selected` and `selecting`

@@ -71,21 +71,8 @@ void TMultilineDibEdit::SetText(const QString& text)
     DoChange();
 }
 
-void TMultilineDibEdit::SetFont(const base::TCanvasFont& font)
-{
-    if (font == FFont)
-        return;
-    FFont = font;
-    FontChanged();
-}
-
-void TMultilineDibEdit::SetTextColor(base::TColor color)
-{
-    if (color == FTextColor)
-        return;
-    FTextColor = color;
-    RefreshContent();
-}
+void TMultilineDibEdit::SetFont(const base::TCanvasFont& font) { if (ChangeValue(FFont, font)) FontChanged(); }
+void TMultilineDibEdit::SetTextColor(base::TColor color) { if (ChangeValue(FTextColor, color)) RefreshContent(); }
 
 void TMultilineDibEdit::SetUseDibFont(bool on)
 {
@@ -130,21 +117,8 @@ void TMultilineDibEdit::SetMargin(int margin)
     PlaceCaret();
 }
 
-void TMultilineDibEdit::SetDrawDots(bool on)
-{
-    if (on == FDrawDots)
-        return;
-    FDrawDots = on;
-    RefreshContent();
-}
-
-void TMultilineDibEdit::SetDotsColor(base::TColor color)
-{
-    if (color == FDotColor)
-        return;
-    FDotColor = color;
-    RefreshContent();
-}
+void TMultilineDibEdit::SetDrawDots(bool on) { if (ChangeValue(FDrawDots, on)) RefreshContent(); }
+void TMultilineDibEdit::SetDotsColor(base::TColor color) { if (ChangeValue(FDotColor, color)) RefreshContent(); }
 
 void TMultilineDibEdit::SetEnableEnterKey(bool on) { FEnableEnterKey = on; }
 
@@ -166,21 +140,8 @@ void TMultilineDibEdit::SetLineHeightByPixel(bool on)
     RefreshContent();
 }
 
-void TMultilineDibEdit::SetPromptText(const QString& text)
-{
-    if (text == FPromptText)
-        return;
-    FPromptText = text;
-    RefreshContent();
-}
-
-void TMultilineDibEdit::SetPromptColor(base::TColor color)
-{
-    if (color == FPromptColor)
-        return;
-    FPromptColor = color;
-    RefreshContent();
-}
+void TMultilineDibEdit::SetPromptText(const QString& text) { if (ChangeValue(FPromptText, text)) RefreshContent(); }
+void TMultilineDibEdit::SetPromptColor(base::TColor color) { if (ChangeValue(FPromptColor, color)) RefreshContent(); }
 
 void TMultilineDibEdit::SetAutoSize(bool on)
 {

@@ -96,21 +96,8 @@ void TCustomDibEdit::SetOneChar(bool on)
     RequestRender();
 }
 
-void TCustomDibEdit::SetPromptText(const QString& text)
-{
-    if (text == FPromptText)
-        return;
-    FPromptText = text;
-    RequestRender();
-}
-
-void TCustomDibEdit::SetPromptColor(base::TColor color)
-{
-    if (color == FPromptColor)
-        return;
-    FPromptColor = color;
-    RequestRender();
-}
+void TCustomDibEdit::SetPromptText(const QString& text) { if (ChangeValue(FPromptText, text)) RequestRender(); }
+void TCustomDibEdit::SetPromptColor(base::TColor color) { if (ChangeValue(FPromptColor, color)) RequestRender(); }
 
 void TCustomDibEdit::SetMargin(int margin)
 {
@@ -149,13 +136,7 @@ void TCustomDibEdit::SetVertAlignment(TTextAlign align)
         UpdateCaret();
 }
 
-void TCustomDibEdit::SetTextColor(base::TColor color)
-{
-    if (color == FTextColor)
-        return;
-    FTextColor = color;
-    RequestRender();
-}
+void TCustomDibEdit::SetTextColor(base::TColor color) { if (ChangeValue(FTextColor, color)) RequestRender(); }
 
 void TCustomDibEdit::SetUseDibFont(bool on)
 {
@@ -164,29 +145,9 @@ void TCustomDibEdit::SetUseDibFont(bool on)
     FontChanged();
 }
 
-void TCustomDibEdit::SetFont(const base::TCanvasFont& font)
-{
-    if (font == FFont)
-        return;
-    FFont = font;
-    FontChanged();
-}
-
-void TCustomDibEdit::SetDrawDots(bool on)
-{
-    if (on == FDrawDots)
-        return;
-    FDrawDots = on;
-    RequestRender();
-}
-
-void TCustomDibEdit::SetDotsColor(base::TColor color)
-{
-    if (color == FDotColor)
-        return;
-    FDotColor = color;
-    RequestRender();
-}
+void TCustomDibEdit::SetFont(const base::TCanvasFont& font) { if (ChangeValue(FFont, font)) FontChanged(); }
+void TCustomDibEdit::SetDrawDots(bool on) { if (ChangeValue(FDrawDots, on)) RequestRender(); }
+void TCustomDibEdit::SetDotsColor(base::TColor color) { if (ChangeValue(FDotColor, color)) RequestRender(); }
 
 void TCustomDibEdit::FontChanged()
 {
