@@ -20,15 +20,15 @@ TDibFontDrawTextOptions LabelTextOptions(bool wordWrap, TTextAlign hAlign, TText
     return o;
 }
 
-// ---------------------------------------------------------------- TMarkupCaptionControl
+// ---------------------------------------------------------------- caption properties
 
-void TMarkupCaptionControl::SetText(const QString& text) { if (text != FText) { FText = text; CaptionChanged(); } }
-void TMarkupCaptionControl::SetFontColor(base::TColor c) { if (c != FTextColor) { FTextColor = c; CaptionChanged(); } }
+void TCaptionControl::SetText(const QString& text) { if (text != FText) { FText = text; CaptionChanged(); } }
+void TCaptionControl::SetFontColor(base::TColor c) { if (c != FTextColor) { FTextColor = c; CaptionChanged(); } }
+void TCaptionControl::SetWordWrap(bool on) { if (on != FWordWrap) { FWordWrap = on; CaptionChanged(); } }
+void TCaptionControl::SetTextAlign(TTextAlign a) { if (a != FHAlign) { FHAlign = a; CaptionChanged(); } }
+void TCaptionControl::SetVertTextAlign(TTextAlign a) { if (a != FVAlign) { FVAlign = a; CaptionChanged(); } }
 void TMarkupCaptionControl::SetMColor(base::TColor c) { if (c != FMColor) { FMColor = c; CaptionChanged(); } }
 void TMarkupCaptionControl::SetNColor(base::TColor c) { if (c != FNColor) { FNColor = c; CaptionChanged(); } }
-void TMarkupCaptionControl::SetWordWrap(bool on) { if (on != FWordWrap) { FWordWrap = on; CaptionChanged(); } }
-void TMarkupCaptionControl::SetTextAlign(TTextAlign a) { if (a != FHAlign) { FHAlign = a; CaptionChanged(); } }
-void TMarkupCaptionControl::SetVertTextAlign(TTextAlign a) { if (a != FVAlign) { FVAlign = a; CaptionChanged(); } }
 
 // ---------------------------------------------------------------- TFxLabel
 
@@ -135,7 +135,7 @@ void TFxLabel::Paint(QPainter& canvas)
 
 // ---------------------------------------------------------------- TDFLabel
 
-TDFLabel::TDFLabel(ui::TComponent* owner) : ui::TControl(owner)
+TDFLabel::TDFLabel(ui::TComponent* owner) : TCaptionControl(owner, true)
 {
     SetHitTest(false);
     SetSize(120, 20);
@@ -168,11 +168,6 @@ void TDFLabel::SetFont(const base::TCanvasFont& font)
     ApplyFont();
 }
 
-void TDFLabel::SetText(const QString& text) { if (text != FText) { FText = text; Repaint(); } }
-void TDFLabel::SetFontColor(base::TColor c) { if (c != FTextColor) { FTextColor = c; Repaint(); } }
-void TDFLabel::SetWordWrap(bool on) { if (on != FWordWrap) { FWordWrap = on; Repaint(); } }
-void TDFLabel::SetTextAlign(TTextAlign a) { if (a != FHAlign) { FHAlign = a; Repaint(); } }
-void TDFLabel::SetVertTextAlign(TTextAlign a) { if (a != FVAlign) { FVAlign = a; Repaint(); } }
 
 void TDFLabel::Paint(QPainter& canvas)
 {
