@@ -28,6 +28,24 @@ void CreateSelectionHandles(ui::TControl* edit, bool horizontalOnly, QPoint& sel
     }
 }
 
+bool HandlesWanted(TEditHandle* start, TEditHandle* end, bool selecting, bool focused)
+{
+    if (!start || !end)
+        return false;
+    if (!selecting || !focused) {
+        start->SetVisible(false);
+        end->SetVisible(false);
+        return false;
+    }
+    return true;
+}
+
+void ShowHandlesInside(const ui::TControl& edit, TEditHandle* start, TEditHandle* end)
+{
+    for (TEditHandle* h : {start, end})
+        h->SetVisible(h->BoundsRect().intersects(edit.LocalRect()));
+}
+
 ui::TMagnifierGlass* CreateEditLoupe(ui::TControl* edit, const base::TDibCanvas& face)
 {
     auto* glass = new ui::TMagnifierGlass(edit);

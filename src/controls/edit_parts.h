@@ -35,6 +35,12 @@ void CreateSelectionHandles(ui::TControl* edit, bool horizontalOnly, QPoint& sel
                             std::function<void(TEditHandle*)> track, std::function<void()> released,
                             TEditHandle*& start, TEditHandle*& end);
 
+// The first and last steps of placing the handles. HandlesWanted hides both (and is false)
+// when the edit has none, no selection or no focus; ShowHandlesInside shows each handle only
+// where it overlaps the edit.
+bool HandlesWanted(TEditHandle* start, TEditHandle* end, bool selecting, bool focused);
+void ShowHandlesInside(const ui::TControl& edit, TEditHandle* start, TEditHandle* end);
+
 // Makes the hidden rectangular loupe of `edit`, magnifying the edit's face.
 ui::TMagnifierGlass* CreateEditLoupe(ui::TControl* edit, const base::TDibCanvas& face);
 

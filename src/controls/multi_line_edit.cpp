@@ -662,13 +662,8 @@ void TMultilineDibEdit::Resize()
 
 void TMultilineDibEdit::PlaceHandles()
 {
-    if (!FStartSelector || !FEndSelector)
+    if (!HandlesWanted(FStartSelector, FEndSelector, FSelecting, IsFocused()))
         return;
-    if (!FSelecting || !IsFocused()) {
-        FStartSelector->SetVisible(false);
-        FEndSelector->SetVisible(false);
-        return;
-    }
     const QPoint p = CaretPoint(std::min(FSelected.x(), FSelected.y()));
     const QPoint q = CaretPoint(std::max(FSelected.x(), FSelected.y()));
     const float lh = LineHeight();
@@ -677,8 +672,7 @@ void TMultilineDibEdit::PlaceHandles()
                                     p.y() - 2 * FStartSelector->Height() / 3);
     if (!FEndSelector->Moving())
         FEndSelector->SetPosition(FMargin + q.x() - FEndSelector->Width() / 2, q.y() + lh - FEndSelector->Height() / 3);
-    for (TEditHandle* h : {FStartSelector, FEndSelector})
-        h->SetVisible(h->BoundsRect().intersects(LocalRect()));
+    ShowHandlesInside(*this, FStartSelector, FEndSelector);
 }
 
 void TMultilineDibEdit::TrackHandle(TEditHandle* handle)

@@ -5,6 +5,7 @@
 
 #include "base/core/general_types.h"
 #include "base/input/gesture.h"
+#include "controls/edit_parts.h"
 
 #include <QPainter>
 
@@ -232,13 +233,8 @@ void TCustomDibEdit::Paint(QPainter& canvas)
 
 void TCustomDibEdit::PlaceHandles()
 {
-    if (!FStartSelector || !FEndSelector)
+    if (!HandlesWanted(FStartSelector, FEndSelector, FSelecting, IsFocused()))
         return;
-    if (!FSelecting || !IsFocused()) {
-        FStartSelector->SetVisible(false);
-        FEndSelector->SetVisible(false);
-        return;
-    }
     const int s = Clamp(std::min(FSelected.x(), FSelected.y()));
     const int e = Clamp(std::max(FSelected.x(), FSelected.y()));
     const float hw = FStartSelector->Width();
@@ -247,8 +243,7 @@ void TCustomDibEdit::PlaceHandles()
         FStartSelector->SetPosition(FMargin + CharX(s) - hw / 2, -2.0f / 3.0f * hh);
     if (!FEndSelector->Moving())
         FEndSelector->SetPosition(FMargin + CharX(e) - FEndSelector->Width() / 2, 8);
-    for (TEditHandle* h : {FStartSelector, FEndSelector})
-        h->SetVisible(h->BoundsRect().intersects(LocalRect()));
+    ShowHandlesInside(*this, FStartSelector, FEndSelector);
 }
 
 void TCustomDibEdit::TrackHandle(TEditHandle* handle)
