@@ -1,13 +1,36 @@
 #include "controls/edit_parts.h"
 
 #include "base/canvas/dib_canvas.h"
+#include "base/core/general_types.h"
 #include "platform/ui/keys.h"
 
+#include <QPainter>
 #include <QTextBoundaryFinder>
 
 #include <utility>
 
 namespace lumora::controls {
+
+ui::TCaret* SetUpTextBox(ui::TControl& edit, base::TDibCanvas& face)
+{
+    edit.SetCanFocus(true);
+    edit.SetTabStop(true);
+    edit.SetHitTest(true);
+    edit.SetAutoCapture(true);
+    edit.SetCursor(ui::TCursor::IBeam);
+    auto* caret = new ui::TCaret(&edit);
+    caret->SetColor(QColor(0, 0, 0));
+    face.SetScaleFactor(base::ScreenScale());
+    return caret;
+}
+
+void PaintEditFace(QPainter& canvas, const ui::TControl& edit, const base::TDibCanvas& face, bool rendered,
+                   const ui::TCaret& caret)
+{
+    if (const QImage* bmp = face.Bitmap(); bmp && !bmp->isNull() && rendered)
+        canvas.drawImage(QRectF(0, 0, base::RoundToInt(edit.Width()), base::RoundToInt(edit.Height())), *bmp);
+    caret.Paint(canvas);
+}
 
 void CreateSelectionHandles(ui::TControl* edit, bool horizontalOnly, QPoint& selected, const bool& selecting,
                             std::function<void(TEditHandle*)> track, std::function<void()> released,

@@ -1,8 +1,10 @@
 #pragma once
-// Parts the single-line and multi-line edits build and use the same way: the selection
-// handles, the loupe over the face, the word under the caret and the clipboard shortcuts.
+// Parts the single-line and multi-line edits build and use the same way: the text-box set-up
+// and face painting, the selection handles, the loupe over the face, the word under the
+// caret, the clipboard shortcuts and the setters' change check.
 
 #include "controls/edit_handle.h"
+#include "platform/ui/caret.h"
 #include "platform/ui/magnifier.h"
 
 #include <QPoint>
@@ -10,6 +12,8 @@
 
 #include <cstdint>
 #include <functional>
+
+class QPainter;
 
 namespace lumora::base {
 class TDibCanvas;
@@ -26,6 +30,13 @@ bool ChangeValue(T& field, const T& value)
     field = value;
     return true;
 }
+
+// Makes edit a focusable, tab-stop, hit-tested text box that captures the pointer and shows
+// an I-beam over it, with a black caret (returned) and its face at the screen's scale.
+ui::TCaret* SetUpTextBox(ui::TControl& edit, base::TDibCanvas& face);
+// Paints an edit: its face (once rendered) stretched to the edit's size, then its caret.
+void PaintEditFace(QPainter& canvas, const ui::TControl& edit, const base::TDibCanvas& face, bool rendered,
+                   const ui::TCaret& caret);
 
 // Makes the two selection handles of `edit` (frames 0 and 1). Each step of a drag goes to
 // `track`; the release to `released`. A drag starts with the selection's ends in order

@@ -21,14 +21,7 @@ int Round(double v) { return base::RoundToInt(v); }
 
 TMultilineDibEdit::TMultilineDibEdit(ui::TComponent* owner) : TRectangle(owner)
 {
-    SetCanFocus(true);
-    SetTabStop(true);
-    SetHitTest(true);
-    SetAutoCapture(true);
-    SetCursor(ui::TCursor::IBeam);
-    Caret = new ui::TCaret(this);
-    Caret->SetColor(QColor(0, 0, 0));
-    FDibCanvas.SetScaleFactor(base::ScreenScale());
+    Caret = SetUpTextBox(*this, FDibCanvas);
     FScrollbar = new TEditScrollBar(this);
     FScrollbar->SetParent(this);
     FScrollbar->SetVisible(false);
@@ -622,9 +615,7 @@ void TMultilineDibEdit::Paint(QPainter& canvas)
 {
     if (FRenderCount == 0 || !(TShapeStyle::Of(*this) == FRenderedStyle))
         Render();
-    if (const QImage* bmp = FDibCanvas.Bitmap(); bmp && !bmp->isNull() && FRenderCount > 0)
-        canvas.drawImage(QRectF(0, 0, Round(Width()), Round(Height())), *bmp);
-    Caret->Paint(canvas);
+    PaintEditFace(canvas, *this, FDibCanvas, FRenderCount > 0, *Caret);
 }
 
 void TMultilineDibEdit::FontChanged()

@@ -31,14 +31,7 @@ bool IsSeparator(QChar c)
 
 TCustomDibEdit::TCustomDibEdit(ui::TComponent* owner) : TRectangle(owner)
 {
-    SetCanFocus(true);
-    SetTabStop(true);
-    SetHitTest(true);
-    SetAutoCapture(true);
-    SetCursor(ui::TCursor::IBeam);
-    Caret = new ui::TCaret(this);
-    Caret->SetColor(QColor(0, 0, 0));
-    FDibCanvas.SetScaleFactor(base::ScreenScale());
+    Caret = SetUpTextBox(*this, FDibCanvas);
     CreateSelectionHandles(
         this, true, FSelected, FSelecting, [this](TEditHandle* h) { TrackHandle(h); },
         [this] {

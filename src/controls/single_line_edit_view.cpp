@@ -224,9 +224,7 @@ void TCustomDibEdit::Paint(QPainter& canvas)
     // A shape setter of the rectangle changed the look since the last render.
     if (FRenderCount == 0 || !(TShapeStyle::Of(*this) == FRenderedStyle))
         Render();
-    if (const QImage* bmp = FDibCanvas.Bitmap(); bmp && !bmp->isNull() && FRenderCount > 0)
-        canvas.drawImage(QRectF(0, 0, Round(Width()), Round(Height())), *bmp);
-    Caret->Paint(canvas);
+    PaintEditFace(canvas, *this, FDibCanvas, FRenderCount > 0, *Caret);
 }
 
 // ---------------------------------------------------------------- handles and loupe
