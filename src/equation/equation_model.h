@@ -19,6 +19,7 @@
 // keys do nothing without a current row or with an empty top row. Main thread only.
 
 #include "equation/equation.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/types.h"
 
 #include <QPointF>
@@ -39,18 +40,13 @@ using TEQModelEvent = std::function<void(TEquationModel* sender)>;
 using TEQSetEditBoxPosEvent = std::function<void(TEquationModel* sender, const QRectF& rect, TEquationItem* item)>;
 using TEQSetEditBoxTextEvent = std::function<void(TEquationModel* sender, const QString& text)>;
 
-// Virtual key codes the caret keys and the deletion keys arrive with.
-enum : std::uint16_t {
-    vkBack = 8,
-    vkReturn = 13,
-    vkEnd = 35,
-    vkHome = 36,
-    vkLeft = 37,
-    vkUp = 38,
-    vkRight = 39,
-    vkDown = 40,
-    vkDelete = 46,
-};
+// The caret keys KeyDownProcess acts on (virtual key codes).
+using ui::vkDown;
+using ui::vkEnd;
+using ui::vkHome;
+using ui::vkLeft;
+using ui::vkRight;
+using ui::vkUp;
 
 class TEquationModel {
 public:

@@ -302,7 +302,7 @@ TEST(EquationModelKeys, OtherKeysAndEmptyTopDoNothing)
     EXPECT_EQ(m.CaretPos(), 0);
     m.AddItem(10, 97);
     m.KeyDownProcess(65, 0);
-    m.KeyDownProcess(vkDelete, 0);
+    m.KeyDownProcess(ui::vkDelete, 0);
     EXPECT_EQ(m.CaretPos(), 1);
     EXPECT_EQ(m.Equation()->Count(), 1);
 }
