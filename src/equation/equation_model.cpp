@@ -24,6 +24,35 @@ bool Holds(const QRectF& r, QPointF pt)
     return pt.x() >= r.left() && pt.x() < r.right() && pt.y() >= r.top() && pt.y() < r.bottom();
 }
 
+// The operators with limits: an empty main text, and the limits the flags ask for.
+TEquationItem* AddOperatorTexts(TEQTripleElementItem* t, bool upper, const QString& up, bool lower, const QString& low)
+{
+    TEquationItem* main = t->AddMainExpr(NewText());
+    if (upper) {
+        t->SetHasSuper(true);
+        t->AddSuperExpr(NewText(up));
+    }
+    if (lower) {
+        t->SetHasSub(true);
+        t->AddSubExpr(NewText(low));
+    }
+    return main;
+}
+
+// The evaluation bar and the operator words: the same rows with "b" above and "a" below.
+template <class T>
+TEquationItem* AddLimitedTexts(T* e, bool upper, bool lower)
+{
+    e->SetHasSuper(upper);
+    e->SetHasSub(lower);
+    TEquationItem* main = e->Add(NewText());
+    if (upper)
+        e->AddSuper(NewText(QStringLiteral("b")));
+    if (lower)
+        e->AddSub(NewText(QStringLiteral("a")));
+    return main;
+}
+
 } // namespace
 
 TEquationModel::TEquationModel() : FEquation(std::make_unique<TEquation>()), FPEquation(FEquation.get()) {}
@@ -198,15 +227,7 @@ TEquationItem* TEquationModel::AddItem(std::uint8_t kind, std::uint8_t p1, std::
     case 23: {
         auto t = std::make_unique<TEQTripleExpression>();
         t->SetCharCode(kind == 5 ? 229 : kind == 6 ? 213 : kind == 7 ? 200 : 199);
-        text = t->AddMainExpr(NewText());
-        if (p1) {
-            t->SetHasSuper(true);
-            t->AddSuperExpr(NewText(QStringLiteral("2")));
-        }
-        if (p2) {
-            t->SetHasSub(true);
-            t->AddSubExpr(NewText(QStringLiteral("1")));
-        }
+        text = AddOperatorTexts(t.get(), p1 != 0, QStringLiteral("2"), p2 != 0, QStringLiteral("1"));
         made = std::move(t);
         break;
     }
@@ -241,14 +262,8 @@ TEquationItem* TEquationModel::AddItem(std::uint8_t kind, std::uint8_t p1, std::
     }
     case 12: {
         auto a = std::make_unique<TEQAbsolute>();
-        a->SetHasSuper(p1 != 0);
-        a->SetHasSub(p2 != 0);
         a->SetNumClass(p3);
-        text = a->Add(NewText());
-        if (p1)
-            a->AddSuper(NewText(QStringLiteral("b")));
-        if (p2)
-            a->AddSub(NewText(QStringLiteral("a")));
+        text = AddLimitedTexts(a.get(), p1 != 0, p2 != 0);
         made = std::move(a);
         break;
     }
@@ -301,44 +316,23 @@ TEquationItem* TEquationModel::AddItem(std::uint8_t kind, std::uint8_t p1, std::
         hideFirst = true;
         break;
     }
-    case 27:
+    case 27: {
+        auto b = std::make_unique<TEQRightIntegral>();
+        text = AddLimitedTexts(b.get(), p1 != 0, p2 != 0);
+        made = std::move(b);
+        break;
+    }
     case 35: {
-        if (kind == 27) {
-            auto b = std::make_unique<TEQRightIntegral>();
-            b->SetHasSuper(p1 != 0);
-            b->SetHasSub(p2 != 0);
-            text = b->Add(NewText());
-            if (p1)
-                b->AddSuper(NewText(QStringLiteral("b")));
-            if (p2)
-                b->AddSub(NewText(QStringLiteral("a")));
-            made = std::move(b);
-        } else {
-            auto m = std::make_unique<TEQMinMax>();
-            m->SetHasSuper(p1 != 0);
-            m->SetHasSub(p2 != 0);
-            m->SetAlignment(p3);
-            text = m->Add(NewText());
-            if (p1)
-                m->AddSuper(NewText(QStringLiteral("b")));
-            if (p2)
-                m->AddSub(NewText(QStringLiteral("a")));
-            made = std::move(m);
-        }
+        auto m = std::make_unique<TEQMinMax>();
+        m->SetAlignment(p3);
+        text = AddLimitedTexts(m.get(), p1 != 0, p2 != 0);
+        made = std::move(m);
         break;
     }
     case 32: {
         auto m = std::make_unique<TEQMultiIntegral>();
         m->SetLevelCount(p1);
-        text = m->AddMainExpr(NewText());
-        if (p2) {
-            m->SetHasSuper(true);
-            m->AddSuperExpr(NewText(QStringLiteral("D")));
-        }
-        if (p3) {
-            m->SetHasSub(true);
-            m->AddSubExpr(NewText(QStringLiteral("D")));
-        }
+        text = AddOperatorTexts(m.get(), p2 != 0, QStringLiteral("D"), p3 != 0, QStringLiteral("D"));
         made = std::move(m);
         break;
     }

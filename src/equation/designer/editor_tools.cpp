@@ -22,24 +22,10 @@ void Frame(QPainter& p, const QRectF& r)
 
 // ---- size spin ----------------------------------------------------------------------------
 
-TEQSizeSpin::TEQSizeSpin(ui::TComponent* owner) : TControl(owner) { SetSize(80, 30); }
-
-void TEQSizeSpin::SetRange(float min, float max)
+TEQSizeSpin::TEQSizeSpin(ui::TComponent* owner) : TEQRangeControl(owner)
 {
-    min_ = min;
-    max_ = std::max(min, max);
-    SetValue(value_);
-}
-
-void TEQSizeSpin::SetValue(float value)
-{
-    value = std::clamp(value, min_, max_);
-    if (value == value_)
-        return;
-    value_ = value;
-    Repaint();
-    if (OnChange)
-        OnChange(this);
+    SetSize(80, 30);
+    SetRange(0, 100);
 }
 
 void TEQSizeSpin::Paint(QPainter& p)
@@ -54,11 +40,9 @@ void TEQSizeSpin::Paint(QPainter& p)
     p.drawText(QRectF(Width() - h, 0, h, h), Qt::AlignCenter, QStringLiteral("+"));
 }
 
-void TEQSizeSpin::MouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, float y)
+void TEQSizeSpin::PressAt(float x, float)
 {
-    TControl::MouseDown(button, shift, x, y);
-    if (button != ui::TMouseButton::Left)
-        return;
+    dragging_ = false;
     const float h = Height();
     if (x >= Width() - h)
         SetValue(value_ + 1);
@@ -183,30 +167,7 @@ void TEQColorBox::MouseDown(ui::TMouseButton button, ui::TShiftState shift, floa
 
 // ---- track bar ----------------------------------------------------------------------------
 
-TEQTrackBar::TEQTrackBar(ui::TComponent* owner) : TControl(owner)
-{
-    SetSize(120, 24);
-    SetAutoCapture(true);
-}
-
-void TEQTrackBar::SetRange(float min, float max)
-{
-    min_ = min;
-    max_ = std::max(min, max);
-    value_ = std::clamp(value_, min_, max_);
-    Repaint();
-}
-
-void TEQTrackBar::SetValue(float value)
-{
-    value = std::clamp(value, min_, max_);
-    if (value == value_)
-        return;
-    value_ = value;
-    Repaint();
-    if (OnChange)
-        OnChange(this);
-}
+TEQTrackBar::TEQTrackBar(ui::TComponent* owner) : TEQRangeControl(owner) { SetSize(120, 24); }
 
 float TEQTrackBar::XOfValue(float value) const
 {
@@ -215,11 +176,11 @@ float TEQTrackBar::XOfValue(float value) const
     return thumb + span * (Width() - 2 * thumb);
 }
 
-void TEQTrackBar::SetFromX(float x)
+float TEQTrackBar::ValueAtX(float x) const
 {
     const float thumb = Height() / 2;
     const float track = Width() - 2 * thumb;
-    SetValue(track > 0 ? min_ + (x - thumb) / track * (max_ - min_) : min_);
+    return track > 0 ? min_ + (x - thumb) / track * (max_ - min_) : min_;
 }
 
 void TEQTrackBar::Paint(QPainter& p)
@@ -231,28 +192,6 @@ void TEQTrackBar::Paint(QPainter& p)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(245, 245, 245));
     p.drawEllipse(QPointF(XOfValue(value_), y), Height() / 3, Height() / 3);
-}
-
-void TEQTrackBar::MouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, float y)
-{
-    TControl::MouseDown(button, shift, x, y);
-    if (button != ui::TMouseButton::Left)
-        return;
-    dragging_ = true;
-    SetFromX(x);
-}
-
-void TEQTrackBar::MouseMove(ui::TShiftState shift, float x, float y)
-{
-    TControl::MouseMove(shift, x, y);
-    if (dragging_)
-        SetFromX(x);
-}
-
-void TEQTrackBar::MouseUp(ui::TMouseButton button, ui::TShiftState shift, float x, float y)
-{
-    TControl::MouseUp(button, shift, x, y);
-    dragging_ = false;
 }
 
 // ---- font list ----------------------------------------------------------------------------

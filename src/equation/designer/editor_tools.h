@@ -9,6 +9,7 @@
 // only.
 
 #include "base/core/general_types.h"
+#include "equation/designer/range_control.h"
 #include "platform/ui/control.h"
 
 #include <QStringList>
@@ -16,21 +17,15 @@
 namespace lumora::equation {
 
 // Font size: a number between a minimum and a maximum with a minus and a plus half.
-class TEQSizeSpin : public ui::TControl {
+class TEQSizeSpin : public TEQRangeControl {
 public:
     explicit TEQSizeSpin(ui::TComponent* owner = nullptr);
-    float Min() const { return min_; }
-    float Max() const { return max_; }
-    void SetRange(float min, float max);
-    float Value() const { return value_; }
-    // Limited to Min..Max; raises OnChange when the value changed.
-    void SetValue(float value);
-    ui::TNotifyEvent OnChange;
     void Paint(QPainter& canvas) override;
-    void MouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, float y) override;
 
-private:
-    float min_ = 0, max_ = 100, value_ = 0;
+protected:
+    // A press steps the value; there is nothing to drag.
+    void PressAt(float x, float y) override;
+    float ValueAtX(float) const override { return value_; }
 };
 
 // A colour box: the chosen colour (an alpha colour); pressed, it drops a strip of colours
@@ -63,25 +58,15 @@ private:
 };
 
 // A horizontal track bar without steps: any value from Min to Max.
-class TEQTrackBar : public ui::TControl {
+class TEQTrackBar : public TEQRangeControl {
 public:
     explicit TEQTrackBar(ui::TComponent* owner = nullptr);
-    void SetRange(float min, float max);
-    float Value() const { return value_; }
-    // Limited to Min..Max; raises OnChange when the value changed.
-    void SetValue(float value);
     // The x of a value on the track (local coordinates).
     float XOfValue(float value) const;
-    ui::TNotifyEvent OnChange;
     void Paint(QPainter& canvas) override;
-    void MouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, float y) override;
-    void MouseMove(ui::TShiftState shift, float x, float y) override;
-    void MouseUp(ui::TMouseButton button, ui::TShiftState shift, float x, float y) override;
 
-private:
-    void SetFromX(float x);
-    float min_ = 0, max_ = 1, value_ = 0;
-    bool dragging_ = false;
+protected:
+    float ValueAtX(float x) const override;
 };
 
 // The font family list: one name a row, a click selects the row and raises OnMouseClicked.

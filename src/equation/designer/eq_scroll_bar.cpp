@@ -6,27 +6,7 @@
 
 namespace lumora::equation {
 
-TEQScrollBar::TEQScrollBar(ui::TComponent* owner) : TControl(owner)
-{
-    SetHeight(10);
-    SetAutoCapture(true);
-}
-
-void TEQScrollBar::SetMax(float max)
-{
-    max_ = std::max(0.0f, max);
-    value_ = std::clamp(value_, 0.0f, max_);
-    Repaint();
-}
-
-void TEQScrollBar::SetValue(float value)
-{
-    value = std::clamp(value, 0.0f, max_);
-    if (value == value_)
-        return;
-    value_ = value;
-    Repaint();
-}
+TEQScrollBar::TEQScrollBar(ui::TComponent* owner) : TEQRangeControl(owner) { SetHeight(10); }
 
 // The thumb's share of the track is the view's share of the whole (view + Max).
 QRectF TEQScrollBar::ThumbRect() const
@@ -47,39 +27,18 @@ void TEQScrollBar::Paint(QPainter& canvas)
     canvas.drawRoundedRect(t, t.height() / 2, t.height() / 2);
 }
 
-void TEQScrollBar::SetFromX(float x)
+void TEQScrollBar::PressAt(float x, float y)
 {
+    // On the thumb the grip stays where it was taken; on the track the thumb centres there.
     const QRectF t = ThumbRect();
-    const float track = Width() - float(t.width());
-    const float v = track > 0 ? (x - grab_) / track * max_ : 0;
-    const float before = value_;
-    SetValue(v);
-    if (value_ != before && OnChange)
-        OnChange(this);
-}
-
-void TEQScrollBar::MouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, float y)
-{
-    TControl::MouseDown(button, shift, x, y);
-    if (button != ui::TMouseButton::Left)
-        return;
-    const QRectF t = ThumbRect();
-    dragging_ = true;
     grab_ = t.contains(x, y) ? x - float(t.left()) : float(t.width()) / 2;
-    SetFromX(x);
+    SetValue(ValueAtX(x));
 }
 
-void TEQScrollBar::MouseMove(ui::TShiftState shift, float x, float y)
+float TEQScrollBar::ValueAtX(float x) const
 {
-    TControl::MouseMove(shift, x, y);
-    if (dragging_)
-        SetFromX(x);
-}
-
-void TEQScrollBar::MouseUp(ui::TMouseButton button, ui::TShiftState shift, float x, float y)
-{
-    TControl::MouseUp(button, shift, x, y);
-    dragging_ = false;
+    const float track = Width() - float(ThumbRect().width());
+    return track > 0 ? (x - grab_) / track * max_ : 0;
 }
 
 } // namespace lumora::equation

@@ -3,35 +3,22 @@
 // largest value (0..Max, in control units); dragging the thumb or pressing the track sets
 // Value and raises OnChange. Main thread only.
 
-#include "platform/ui/control.h"
+#include "equation/designer/range_control.h"
 
 namespace lumora::equation {
 
-class TEQScrollBar : public ui::TControl {
+class TEQScrollBar : public TEQRangeControl {
 public:
     explicit TEQScrollBar(ui::TComponent* owner = nullptr);
-
-    float Max() const { return max_; }
-    void SetMax(float max);
-    float Value() const { return value_; }
-    // Limited to 0..Max; raises no event.
-    void SetValue(float value);
-
-    ui::TNotifyEvent OnChange;
-
-    void Paint(QPainter& canvas) override;
-    void MouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, float y) override;
-    void MouseMove(ui::TShiftState shift, float x, float y) override;
-    void MouseUp(ui::TMouseButton button, ui::TShiftState shift, float x, float y) override;
-
+    void SetMax(float max) { SetRange(0, max); }
     QRectF ThumbRect() const;
+    void Paint(QPainter& canvas) override;
+
+protected:
+    void PressAt(float x, float y) override;
+    float ValueAtX(float x) const override;
 
 private:
-    void SetFromX(float x);
-
-    float max_ = 0;
-    float value_ = 0;
-    bool dragging_ = false;
     float grab_ = 0;
 };
 
