@@ -435,6 +435,20 @@ void TEquationDesigner::KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftSt
         key = 0;
 }
 
+void TEquationDesigner::InputMethod(const ui::TInputMethodEvent& event)
+{
+    for (QChar ch : event.Commit) {
+        if (ch.unicode() < 32)
+            continue;
+        // After the first letter the edit box holds the text; the rest goes on there.
+        if (FEditBox->Visible() && SymbolCodeOf(ch) < 0) {
+            FEditBox->SetText(FEditBox->Text() + ch);
+            continue;
+        }
+        InsertChar(ch);
+    }
+}
+
 void TEquationDesigner::ShowEditBox(const QRectF& rect, TEquationItem* item)
 {
     base::TCanvasFont f = FDibCanvas->Font();

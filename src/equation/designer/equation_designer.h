@@ -81,6 +81,10 @@ public:
     void MouseWheel(ui::TShiftState shift, int wheelDelta, bool& handled) override;
     void DblClick() override;
     void KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftState shift) override;
+    // Text composed through the input method (Vietnamese letters with their tone marks)
+    // is typed as the keys would type it.
+    bool InputMethodEnabled() const override { return true; }
+    void InputMethod(const ui::TInputMethodEvent& event) override;
     void DoEnter() override;
     void DoExit() override;
     void Resize() override;

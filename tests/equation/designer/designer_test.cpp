@@ -67,6 +67,33 @@ TEST(EquationDesigner, TypingSymbolsAndTexts)
     EXPECT_EQ(f.d->Equation()->Count(), 2);
 }
 
+TEST(EquationDesigner, InputMethodTextStartsATextElement)
+{
+    OnForm f;
+    ui::TInputMethodEvent e;
+    e.Commit = QStringLiteral("\u01B0\u1EDB");
+    f.form.HandleInputMethod(e);
+    ASSERT_EQ(f.d->Equation()->Count(), 1);
+    EXPECT_EQ(f.d->Equation()->Items(0)->Expression(), QStringLiteral("\u01B0\u1EDB"));
+    EXPECT_TRUE(f.d->EditBox()->Visible());
+}
+
+TEST(EquationDesigner, CaretPastTheRightEdgeScrollsWithALead)
+{
+    OnForm f(300);
+    for (int i = 0; i < 40; ++i)
+        f.type(QLatin1Char('='));
+    ASSERT_TRUE(f.d->ScrollBar()->Visible());
+    // The caret stands after the last element: inside the view, a third of it to spare.
+    const float x = float(f.d->Model()->CaretLocation().x() + f.d->Origin().x());
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x, 300);
+    EXPECT_GT(f.d->ScrollOffset(), 0);
+    // Home: the view scrolls back just far enough to show the caret at its left edge.
+    f.press(ui::vkHome);
+    EXPECT_FLOAT_EQ(float(f.d->Model()->CaretLocation().x() + f.d->Origin().x()), 0);
+}
+
 TEST(EquationDesigner, EnterWalksAFractionThenReturnsToTheDesigner)
 {
     OnForm f;
