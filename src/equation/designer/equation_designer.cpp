@@ -430,9 +430,9 @@ void TEquationDesigner::KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftSt
     else
         FModel->KeyDownProcess(key, shift);
     PlaceCaret(true);
-    // Tab keeps moving the focus among the form's controls.
-    if (key != ui::vkTab)
-        key = 0;
+    // Every key is the designer's: Tab must not carry the focus out of the open editor
+    // into the window behind it.
+    key = 0;
 }
 
 void TEquationDesigner::InputMethod(const ui::TInputMethodEvent& event)
@@ -475,6 +475,8 @@ void TEquationDesigner::EditBoxChanged()
 
 void TEquationDesigner::EditBoxKeyDown(std::uint16_t& key, QChar&, ui::TShiftState)
 {
+    if (key == ui::vkTab)
+        key = 0;
     if (key != ui::vkReturn)
         return;
     key = 0;

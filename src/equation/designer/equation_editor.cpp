@@ -551,8 +551,11 @@ TEquationEditor* ShowEquationEditor(ui::TControl* host, const TEquation* equatio
     for (int i = 0; i < format.ftFaceName.size() && i < 50 && format.ftFaceName[i] != '\0'; ++i)
         face += QChar(std::uint8_t(format.ftFaceName[i]));
     base::TCanvasFont& def = DefaultFont();
-    def.Family = face;
-    def.Size = float(format.ftHeight);
+    // A format without a face or a height keeps the last default for that part.
+    if (!face.isEmpty())
+        def.Family = face;
+    if (format.ftHeight > 0)
+        def.Size = float(format.ftHeight);
     def.Style = ((format.ftAttr & 1) ? base::fsBold : 0) | ((format.ftAttr & 2) ? base::fsItalic : 0);
 
     auto* editor = new TEquationEditor(host, def);

@@ -188,6 +188,24 @@ TEST(EquationEditor, FontFromTheCharacterFormatZoomAndSave)
     Host::settle();
 }
 
+TEST(EquationEditor, AnEmptyCharacterFormatKeepsTheLastDefault)
+{
+    {
+        Host first({QByteArray("DejaVu Serif"), 18, 0});
+        first.ed->CloseEditor();
+        Host::settle();
+    }
+    Host h({QByteArray(), 0, 0});
+    EXPECT_EQ(h.ed->Font().Family, QStringLiteral("DejaVu Serif"));
+    EXPECT_FLOAT_EQ(h.ed->Font().Size, 18);
+    // A size outside the spin's usual range stays what it is.
+    Host big({QByteArray("DejaVu Sans"), 96, 0});
+    EXPECT_FLOAT_EQ(big.ed->FontSize()->Value(), 96);
+    big.ed->Save();
+    EXPECT_FLOAT_EQ(big.answer.font.Size, 96);
+    Host::settle();
+}
+
 TEST(EquationEditor, FontListChoosesTheFamily)
 {
     Host h;
