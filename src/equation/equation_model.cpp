@@ -671,28 +671,29 @@ void TEquationModel::DeleteEquationItem(bool prev)
     Changed();
 }
 
+// Without a selection the whole current row takes the colour (and everything below it);
+// with one, only the selected element.
+void TEquationModel::Recolour(void (TEquation::*onRow)(TColor), void (TEquationItem::*onItem)(TColor), TColor c)
+{
+    if (!FSelecting) {
+        if (FPEquation)
+            (FPEquation->*onRow)(c);
+    } else if (FPEquationItem) {
+        (FPEquationItem->*onItem)(c);
+    }
+    Repaint();
+}
+
 void TEquationModel::SetSymbolColor(TColor c)
 {
     FCurrentColor = c;
-    if (!FSelecting) {
-        if (FPEquation)
-            FPEquation->SetColor(c);
-    } else if (FPEquationItem) {
-        FPEquationItem->SetColor(c);
-    }
-    Repaint();
+    Recolour(&TEquation::SetColor, &TEquationItem::SetColor, c);
 }
 
 void TEquationModel::SetTextColor(TColor c)
 {
     FCurrentTextColor = c;
-    if (!FSelecting) {
-        if (FPEquation)
-            FPEquation->SetTextColor(c);
-    } else if (FPEquationItem) {
-        FPEquationItem->SetTextColor(c);
-    }
-    Repaint();
+    Recolour(&TEquation::SetTextColor, &TEquationItem::SetTextColor, c);
 }
 
 } // namespace lumora::equation

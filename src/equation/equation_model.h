@@ -130,6 +130,7 @@ private:
     void PlaceCaretX();
     void HitTest(TEquation* row, QPointF pt, TEquation*& foundRow, TEquationItem*& foundItem, int depth);
     void SelectAt(QPointF pt, bool activate);
+    void Recolour(void (TEquation::*onRow)(TColor), void (TEquationItem::*onItem)(TColor), TColor c);
     TEquationItem* PreviouslySelected() const { return FSelecting ? FPEquationItem : nullptr; }
 
     std::unique_ptr<TEquation> FEquation;
