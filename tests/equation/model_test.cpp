@@ -413,6 +413,44 @@ TEST(EquationModelReplacement, LoadingReturnsToTheTop)
     EXPECT_EQ(m.Equation()->Items(0)->Expression(), QStringLiteral("z"));
 }
 
+TEST(EquationModelReplacement, DamagedInputLeavesAnEmptyTopRowToEditOn)
+{
+    TEquationModel m;
+    m.AddItem(2);
+    m.AddItem(3);
+    int index = 0;
+    EXPECT_FALSE(m.ImportFrom(QStringLiteral("001100220"), index));
+    EXPECT_EQ(m.Equation()->Count(), 0);
+    const std::uint8_t junk[] = {1, 2, 3};
+    EXPECT_FALSE(m.LoadFromBuffer(junk, nullptr));
+    for (std::uint16_t k : {vkLeft, vkRight, vkUp, vkDown, vkEnd, vkHome})
+        m.KeyDownProcess(k, 0);
+    m.DeleteEquationItem(true);
+    m.EditTextChanged(QStringLiteral("x"));
+    EXPECT_EQ(m.CurrentRow(), m.Equation());
+    EXPECT_NE(m.AddItem(1), nullptr);
+    EXPECT_EQ(m.Equation()->Count(), 1);
+}
+
+TEST(EquationModelPointer, AClickInsideANumeratorMakesItTheCurrentRow)
+{
+    Laid l;
+    TEquationItem* f = l.m.AddItem(2);
+    l.m.EditTextChanged(QStringLiteral("abc"));
+    l.m.KeyDownProcess(vkDown, 0);
+    l.m.NextItem(); // back to the top row
+    l.layout();
+    ASSERT_EQ(l.m.CurrentRow(), l.m.Equation());
+    TEquationItem* num = f->Items(0)->Items(0);
+    const QRectF r = num->Rect();
+    l.m.MouseClick(TMouseButton::Left, 0, float(r.right() - 1), float(r.center().y()));
+    EXPECT_EQ(l.m.CurrentRow(), f->Items(0));
+    EXPECT_EQ(l.m.CurrentItem(), num);
+    EXPECT_EQ(l.m.CaretPos(), 1);
+    EXPECT_EQ(l.host.text, QStringLiteral("abc"));
+    EXPECT_EQ(l.host.shown, nullptr); // a single click does not open the box
+}
+
 TEST(EquationModelPointer, ClicksPlaceTheCaretByElementCentres)
 {
     Laid l;
