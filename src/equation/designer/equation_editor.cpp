@@ -285,6 +285,12 @@ TEquationEditor::TEquationEditor(ui::TControl* host, const base::TCanvasFont& de
     FEQ = new TEquationDesigner(panEditor);
     FEQ->SetParent(panEditor);
     FEQ->SetAlign(ui::TAlignLayout::Client);
+    // A press in the equation closes whatever chooser hangs open over it.
+    FEQ->OnMouseDown = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, float, float) {
+        colorSymbol->SetDroppedDown(false);
+        colorTexts->SetDroppedDown(false);
+        ListFonts->SetVisible(false);
+    };
     base::TCanvasFont f = defaultFont;
     f.Style = defaultFont.Style & (base::fsBold | base::fsItalic);
     FEQ->SetFont(f);

@@ -238,6 +238,13 @@ TEST(EquationEditor, ColourBoxesRecolourTheRowOrTheSelection)
     const TColor want = base::AlphaToColor(TEQColorBox::Choices()[3]);
     EXPECT_EQ(h.ed->Designer()->Equation()->Items(0)->Color(), want);
     EXPECT_EQ(h.ed->Designer()->Model()->SymbolColor(), want);
+
+    // Dropped, then a press in the equation closes it without a choice.
+    h.click(h.ed->TextColorBox());
+    ASSERT_TRUE(h.ed->TextColorBox()->DroppedDown());
+    h.click(h.ed->Designer());
+    EXPECT_FALSE(h.ed->TextColorBox()->DroppedDown());
+    EXPECT_EQ(h.ed->TextColorBox()->Color(), 0xFF000000u);
 }
 
 TEST(EquationEditor, CellsWrapIntoRowsOf44)
