@@ -33,6 +33,7 @@ struct THttpDownload::Impl {
     // Worker thread only.
     QNetworkReply* reply = nullptr;
     QElapsedTimer sinceProgress;
+    bool progressPending = false;
 };
 
 std::shared_ptr<THttpDownload> THttpDownload::Create(const QString& url, QIODevice* target, QObject* context)
@@ -102,8 +103,11 @@ void THttpDownload::run()
     auto queueProgress = [&](bool force) {
         if (!context)
             return;
-        if (!force && impl_->sinceProgress.isValid() && impl_->sinceProgress.elapsed() < kProgressIntervalMs)
+        if (!force && impl_->sinceProgress.isValid() && impl_->sinceProgress.elapsed() < kProgressIntervalMs) {
+            impl_->progressPending = true; // sent by the flush timer, so a pause still shows the latest count
             return;
+        }
+        impl_->progressPending = false;
         impl_->sinceProgress.start();
         // One update waits at a time: a slow main thread gets the latest numbers, not a queue.
         if (progressQueued_.exchange(true))
@@ -160,6 +164,13 @@ void THttpDownload::run()
                 drain();
         });
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer flush;
+        flush.setInterval(int(kProgressIntervalMs));
+        QObject::connect(&flush, &QTimer::timeout, &loop, [&] {
+            if (impl_->progressPending)
+                queueProgress(true);
+        });
+        flush.start();
         stall.start();
         if (cancel_)
             reply->abort();

@@ -432,6 +432,8 @@ void TDownloadManager::arrangePanel(TLayout* panel, TDexButton* retry, TDexButto
 void TDownloadManager::Resize()
 {
     TFrame::Resize();
+    if (!FltDownloading)
+        return; // sized while being built
     const float h = std::min(kStripHeight, Height());
     FltDownloading->SetBounds(0, (Height() - h) / 2, Width(), h);
     if (FltConnection->Visible())

@@ -3,6 +3,8 @@
 // links. Each entry is (name, bytes, link).
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QString>
 
@@ -23,6 +25,7 @@ struct TZipEntry {
 inline bool WriteZip(const QString& path, const std::vector<TZipEntry>& entries)
 {
     QFile::remove(path);
+    QDir().mkpath(QFileInfo(path).path());
     int error = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!z)
@@ -45,7 +48,11 @@ inline bool WriteZip(const QString& path, const std::vector<TZipEntry>& entries)
         if (e.Link)
             zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFLNK | 0777) << 16);
     }
-    return zip_close(z) == 0;
+    if (zip_close(z) != 0) {
+        zip_discard(z);
+        return false;
+    }
+    return true;
 }
 
 } // namespace lumora::test
