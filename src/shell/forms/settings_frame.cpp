@@ -154,9 +154,20 @@ TSettingsFrm::TSettingsFrm(lumora::ui::TComponent* owner, TDictPacks* packs)
     FopEEDic->SetGroupName(QStringLiteral("grDefault"));
     FopEVDic->SetIsChecked(DefaultDictionary == 0);
     FopEEDic->SetIsChecked(DefaultDictionary != 0);
-    auto dictionaryChanged = [this](lumora::ui::TObject*) { DefaultDictionary = FopEVDic->IsChecked() ? 0 : 1; };
-    FopEVDic->OnChanged = dictionaryChanged;
-    FopEEDic->OnChanged = dictionaryChanged;
+    // The box just checked names the dictionary and unchecks the other one (also when the
+    // frame is on no form, where the group messages do not reach).
+    FopEVDic->OnChanged = [this](lumora::ui::TObject*) {
+        if (FopEVDic->IsChecked()) {
+            DefaultDictionary = 0;
+            FopEEDic->SetIsChecked(false);
+        }
+    };
+    FopEEDic->OnChanged = [this](lumora::ui::TObject*) {
+        if (FopEEDic->IsChecked()) {
+            DefaultDictionary = 1;
+            FopEVDic->SetIsChecked(false);
+        }
+    };
     makeLabel(this, dict, QStringLiteral("Auto speak:"), 20, 12, true);
     FswAutoSpeak = makeCheck(this, dict, QStringLiteral("Auto speak"));
     FswAutoSpeak->SetIsChecked(AutoSpeakEnabled);
