@@ -2,6 +2,8 @@
 
 #include "zip_fixture.h"
 
+#include "support/byte_mutator.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -148,6 +150,37 @@ TEST(ZipUnpack, NotAnArchiveAndEmptyArchiveFail)
     e.write(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
     e.close();
     EXPECT_FALSE(UnpackZip(empty, dir.path(), false, plenty).Success);
+}
+
+} // namespace
+
+namespace {
+
+// Mutated archives either unpack or fail; nothing is written outside the target folder.
+TEST(ZipUnpack, CorruptedArchivesFailCleanly)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("good.zip"));
+    ASSERT_TRUE(WriteZip(zip, {{QStringLiteral("a.txt"), "alpha alpha alpha"}, {QStringLiteral("b.txt"), QByteArray(3000, 'b')}}));
+    QFile f(zip);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray original = f.readAll();
+    const QString mutated = dir.filePath(QStringLiteral("in.zip"));
+    const QString out = dir.filePath(QStringLiteral("box/out"));
+    const int runs = lumora::test::runCorruption(original, 2000, [&](const QByteArray& bytes) {
+        QFile m(mutated);
+        ASSERT_TRUE(m.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        m.write(bytes);
+        m.close();
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        const TUnpackResult r = UnpackZip(mutated, out, false, plenty);
+        for (const QString& w : r.Written)
+            EXPECT_TRUE(w.startsWith(out + u'/'));
+        EXPECT_EQ(QDir(dir.filePath(QStringLiteral("box"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                  QStringList{QStringLiteral("out")});
+    });
+    EXPECT_EQ(runs, 2000);
 }
 
 } // namespace
