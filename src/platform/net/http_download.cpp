@@ -19,6 +19,7 @@ namespace lumora::net {
 
 namespace {
 constexpr qint64 kChunk = 64 * 1024;
+constexpr qint64 kReadBuffer = 1024 * 1024;
 constexpr qint64 kProgressIntervalMs = 50;
 } // namespace
 
@@ -132,6 +133,9 @@ void THttpDownload::run()
         // that the client would undo behind our back.
         req.setRawHeader("Accept-Encoding", "identity");
         QNetworkReply* reply = head ? nam.head(req) : nam.get(req);
+        // The client reads on a thread of its own; a bounded buffer makes it wait for the
+        // disk instead of gathering the body in memory.
+        reply->setReadBufferSize(kReadBuffer);
         impl_->reply = reply;
         QEventLoop loop;
         QTimer stall;
