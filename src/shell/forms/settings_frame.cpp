@@ -6,6 +6,7 @@
 #include "shell/services/dict_packs.h"
 #include "shell/services/download_manager.h"
 #include "shell/services/shell_routines.h"
+#include "shell/services/text_button.h"
 
 #include "base/core/general_types.h"
 #include "base/core/path_alias.h"
@@ -66,14 +67,7 @@ TLabel* makeLabel(lumora::ui::TComponent* owner, lumora::ui::TControl* parent, c
 TDexButton* makeButton(lumora::ui::TComponent* owner, lumora::ui::TControl* parent, const QString& text, float w,
                        float h)
 {
-    auto* b = new TDexButton(owner);
-    b->SetParent(parent);
-    b->SetSize(w, h);
-    b->SetText(text);
-    b->SetOutline(false);
-    b->Colors().SetTextNormal(kWhite);
-    b->Colors().SetTextHot(kWhite);
-    return b;
+    return MakeTextButton(owner, parent, text, w, h, 12, kTab);
 }
 
 TDFCheckbox* makeCheck(lumora::ui::TComponent* owner, lumora::ui::TControl* parent, const QString& text)

@@ -1,6 +1,7 @@
 #include "shell/services/download_manager.h"
 
 #include "shell/services/common_routines.h"
+#include "shell/services/text_button.h"
 #include "shell/services/zip_unpack.h"
 
 #include "base/core/path_alias.h"
@@ -27,7 +28,6 @@ using lumora::ui::TRectangle;
 
 namespace {
 
-constexpr lumora::base::TColor kWhite = 0xFFFFFF;
 constexpr lumora::base::TColor kOrange = 0x1E8CFF; // red in the low byte
 constexpr float kStripHeight = 44;
 constexpr float kButtonGap = 12;
@@ -35,18 +35,7 @@ constexpr float kButtonGap = 12;
 TDexButton* makeButton(lumora::ui::TComponent* owner, lumora::ui::TControl* parent, const char* caption, float w,
                        float h, float fontSize, lumora::base::TColor back)
 {
-    auto* b = new TDexButton(owner);
-    b->SetParent(parent);
-    b->SetSize(w, h);
-    b->SetText(QString::fromLatin1(caption));
-    b->SetOutline(false);
-    lumora::base::TCanvasFont font;
-    font.Size = fontSize;
-    b->SetFont(font);
-    b->Colors().SetBackColor(back);
-    b->Colors().SetTextNormal(kWhite);
-    b->Colors().SetTextHot(kWhite);
-    return b;
+    return MakeTextButton(owner, parent, QString::fromLatin1(caption), w, h, fontSize, back);
 }
 
 TLabel* makeDetail(lumora::ui::TComponent* owner, TDexButton* button, const char* text)
