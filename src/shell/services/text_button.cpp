@@ -14,6 +14,7 @@ lumora::base::TDexButton* MakeTextButton(lumora::ui::TComponent* owner, lumora::
     b->SetSize(width, height);
     b->SetText(caption);
     b->SetOutline(false);
+    b->SetFill(true);
     lumora::base::TCanvasFont font;
     font.Size = fontSize;
     b->SetFont(font);

@@ -8,12 +8,14 @@
 #include "base/core/path_alias.h"
 #include "base/imagelist/dex_button.h"
 #include "controls/df_checkbox.h"
+#include "platform/ui/form.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
 
 #include "../services/fake_shell.h"
 #include "support/loopback_http.h"
+#include "support/test_output.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -74,6 +76,7 @@ protected:
     std::unique_ptr<TLMDataObj> data;
     std::unique_ptr<TDictPacks> packs;
     std::unique_ptr<TStaticHttpServer> http;
+    lumora::ui::TForm form;
     std::unique_ptr<TSettingsFrm> frame;
 };
 
@@ -169,6 +172,16 @@ TEST_F(SettingsFrameTest, SwitchesAndPages)
     EXPECT_TRUE(AlwaysShowVirtualKeyboard);
     AlwaysShowVirtualKeyboard = false;
 
+    int back = 0;
+    frame->OnGoBack = [&](lumora::ui::TObject*) { ++back; };
+    frame->cmdBack()->Click();
+    EXPECT_EQ(back, 1);
+    // Three tabs share the bar less 8 pixels, each edge overlapping the next by one.
+    const float w = (256 - 8) / 3.f;
+    EXPECT_FLOAT_EQ(frame->Tab(0)->Width(), w);
+    EXPECT_FLOAT_EQ(float(frame->Tab(1)->Position().x()), float(frame->Tab(0)->Position().x()) + w - 1);
+    EXPECT_FLOAT_EQ(float(frame->Tab(2)->Position().x()), float(frame->Tab(1)->Position().x()) + w - 1);
+
     EXPECT_EQ(frame->ActivePart(), 0);
     frame->ShowPart(2);
     EXPECT_TRUE(frame->Page(2)->Visible());
@@ -181,6 +194,20 @@ TEST_F(SettingsFrameTest, SwitchesAndPages)
     for (int n = 1; n <= 6; ++n)
         EXPECT_EQ(frame->lbSize(n)->Text(), TSettingsFrm::SizeLabel(n));
     EXPECT_EQ(frame->lbSize(3)->Text(), QStringLiteral("69.5MB"));
+}
+
+TEST_F(SettingsFrameTest, RendersItsPagesAsPng)
+{
+    form.SetClientSize(256, 636);
+    frame->SetParent(&form);
+    const char* names[] = {"settings_dictionary", "settings_sounds", "settings_pictures"};
+    for (int page = 0; page < 3; ++page) {
+        frame->ShowPart(page);
+        const QImage image = form.PaintToImage();
+        EXPECT_EQ(image.width(), 256);
+        lumora::test::SaveTestOutput(image, QString::fromLatin1(names[page]));
+    }
+    frame->SetParent(nullptr);
 }
 
 } // namespace

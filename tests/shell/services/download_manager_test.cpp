@@ -4,9 +4,11 @@
 #include "base/core/path_alias.h"
 #include "base/imagelist/dex_button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 
 #include "support/loopback_http.h"
+#include "support/test_output.h"
 #include "zip_fixture.h"
 
 #include <QDir>
@@ -66,6 +68,7 @@ protected:
     std::unique_ptr<TStaticHttpServer> http;
     TScriptedHttpServer scripted;
     lumora::base::TPathAlias alias;
+    lumora::ui::TForm form;
     TDownloadManager strip;
     int finished = 0;
 };
@@ -160,6 +163,8 @@ TEST_F(DownloadManagerTest, WrongSizeIsRetriedTwiceThenReported)
     EXPECT_EQ(scripted.Log().count(QStringLiteral("GET /pack")), 3);
     EXPECT_EQ(strip.RetryCount(), 3);
     EXPECT_FALSE(QFile::exists(dataDir.filePath(QStringLiteral("EDS04.oda"))));
+    // Each try wrote its file from empty: one body, not three.
+    EXPECT_EQ(readAll(dataDir.filePath(QStringLiteral("EDS04.download"))), "12345");
     // RETRY after the error: the automatic retries stay used up, so one more try, then the error.
     strip.cmdRetry()->Click();
     ASSERT_TRUE(SpinUntil([&] { return scripted.Log().count(QStringLiteral("GET /pack")) == 4 && strip.ltError()->Visible(); }));
@@ -186,6 +191,27 @@ TEST_F(DownloadManagerTest, CancelWithXEndsAStalledTransferAtOnce)
     EXPECT_FALSE(strip.Success());
     EXPECT_FALSE(strip.ltError()->Visible());
     ASSERT_TRUE(SpinUntil([&] { return !strip.Downloading(); }));
+    EXPECT_FALSE(QFile::exists(dataDir.filePath(QStringLiteral("EDS05.oda"))));
+}
+
+TEST_F(DownloadManagerTest, DestroyedWhileDownloadingCancelsAndCleansUp)
+{
+    scripted.On("/stall", [](const TRequest& r, QTcpSocket* s) {
+        s->write(TScriptedHttpServer::Answer(r, 200, "0123456789", 1000));
+        return r.Method == "HEAD";
+    });
+    int finishedHere = 0;
+    {
+        TDownloadManager local;
+        local.SetPathAlias(&alias);
+        local.OnDownloadFinish = [&](lumora::ui::TObject*) { ++finishedHere; };
+        local.DownloadUnzipFile(scripted.Url(QStringLiteral("/stall")), QStringLiteral("EDS05.oda"), QStringLiteral("Part 5"));
+        ASSERT_TRUE(SpinUntil([&] { return local.ProgressValue() == 10.f; }));
+    }
+    // Whatever was still queued for the strip is dropped with it.
+    SpinUntil([] { return false; }, 200);
+    EXPECT_EQ(finishedHere, 0);
+    EXPECT_FALSE(QFile::exists(dataDir.filePath(QStringLiteral("EDS05.download"))));
     EXPECT_FALSE(QFile::exists(dataDir.filePath(QStringLiteral("EDS05.oda"))));
 }
 
@@ -229,6 +255,10 @@ TEST_F(DownloadManagerTest, ErrorPanelPlacesRetryAndCancelSideBySide)
     EXPECT_FLOAT_EQ(strip.cmdRetry()->Position().x(), x);
     EXPECT_FLOAT_EQ(strip.cmdReturn()->Position().x(), x + 145 + 12);
     EXPECT_TRUE(strip.cmdReturn()->Visible());
+    form.SetClientSize(320, 44);
+    strip.SetParent(&form);
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("download_strip_error"));
+    strip.SetParent(nullptr);
 }
 
 } // namespace
