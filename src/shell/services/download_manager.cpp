@@ -225,10 +225,12 @@ void TDownloadManager::cancelTransfer()
 void TDownloadManager::start(bool archive)
 {
     FDownloadSuccess = false;
-    if (FDownloading)
+    if (FDownloading || FChecking)
         return; // one transfer at a time; its end decides what follows
     // The check runs on a worker; the strip waits on the main thread's event loop meanwhile.
+    FChecking = true;
     CheckInternetAvailable(FContext.get(), [this, archive](bool available) {
+        FChecking = false;
         if (available) {
             begin(archive);
             return;

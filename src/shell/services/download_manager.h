@@ -144,6 +144,8 @@ private:
     std::unique_ptr<QObject> FContext;
     bool FDownloadSuccess = false;
     bool FDownloading = false;
+    // An internet check is under way (a second RETRY click must not start a second transfer).
+    bool FChecking = false;
     int FRetryCount = 0;
     QString FUrlFile;
     QString FFilename;

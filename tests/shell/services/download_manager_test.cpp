@@ -167,8 +167,11 @@ TEST_F(DownloadManagerTest, WrongSizeIsRetriedTwiceThenReported)
     EXPECT_EQ(readAll(dataDir.filePath(QStringLiteral("EDS04.download"))), "12345");
     // RETRY after the error: the automatic retries stay used up, so one more try, then the error.
     strip.cmdRetry()->Click();
+    strip.cmdRetry()->Click(); // a second click while the first is under way starts nothing more
     ASSERT_TRUE(SpinUntil([&] { return scripted.Log().count(QStringLiteral("GET /pack")) == 4 && strip.ltError()->Visible(); }));
     EXPECT_EQ(finished, 0);
+    SpinUntil([] { return false; }, 200);
+    EXPECT_EQ(scripted.Log().count(QStringLiteral("GET /pack")), 4);
     strip.cmdReturn()->Click();
     ASSERT_TRUE(waitFinished());
     EXPECT_FALSE(strip.Success());
