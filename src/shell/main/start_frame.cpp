@@ -30,7 +30,7 @@ constexpr float kColumn = 240;
 constexpr float kGap = 8;
 constexpr float kCaption = 34;
 constexpr float kButtonWidth = 200;
-constexpr float kButtonHeight = 52;
+constexpr float kButtonHeight = 44;
 constexpr float kTallWidth = 700;
 constexpr float kWideHeight = 600;
 
@@ -120,7 +120,10 @@ TLMStartFrm::TLMStartFrm(lumora::ui::TComponent* owner) : TLMChildFrm(owner)
     Board->SetParent(Container);
 
     panInstructions = makePanel(QStringLiteral("INSTRUCTIONS"), 0xFFD5D7AF, 0);
-    docInstructions = makeText(this, panInstructions, 13, 0x303030, false, QString::fromUtf16(kInstructions));
+    // The markup ends a line at a carriage return.
+    docInstructions = makeText(this, panInstructions, 13, 0x303030, false,
+                               QString::fromUtf16(kInstructions).replace(u'\n', QStringLiteral("\r\n")));
+    docInstructions->SetVertTextAlign(TTextAlign::Leading);
     docInstructions->SetOpacity(0.8f);
     cmdQuickTips = new TDexButton(this);
     cmdQuickTips->SetParent(panInstructions);
@@ -269,7 +272,7 @@ TRectangle* TLMStartFrm::makePanel(const QString& caption, unsigned fill, int na
     panel->TagFloat = kCaption;
     if (!caption.isEmpty()) {
         const bool dark = fill == 0xFFD5D7AF;
-        auto* label = makeText(this, panel, 17, dark ? 0x3A3A2A : 0xFFFFFF, true, caption);
+        auto* label = makeText(this, panel, 15, dark ? 0x3A3A2A : 0xFFFFFF, true, caption);
         label->SetBounds(12, 0, kColumn - 24, kCaption);
         label->SetVertTextAlign(TTextAlign::Center);
         label->SetWordWrap(false);
@@ -311,11 +314,13 @@ TDexButton* TLMStartFrm::makeButton(TRectangle* panel, int taskID, int entry, co
         if (ILumMainFrm* main = LumMainFrm())
             main->ViewTask(taskID);
     };
-    auto* label = makeText(this, panel, 12, 0xF4F4F4, false, text);
-    const int lines = 1 + int(text.size()) / 34;
-    const float height = 16.0f * float(lines) + 4;
-    label->SetBounds(12, y + kButtonHeight + 4, kColumn - 24, height);
-    panel->TagFloat = y + kButtonHeight + 4 + height + 8;
+    auto* label = makeText(this, panel, 11, 0xF4F4F4, false, text);
+    label->SetVertTextAlign(TTextAlign::Leading);
+    // About 27 characters fit a line of the 216-wide description at this size.
+    const int lines = 1 + int(text.size()) / 27;
+    const float height = 17.0f * float(lines);
+    label->SetBounds(12, y + kButtonHeight + 2, kColumn - 24, height);
+    panel->TagFloat = y + kButtonHeight + 2 + height + 6;
     FButtons.push_back({button, taskID, entry});
     return button;
 }
