@@ -7,6 +7,8 @@
 #include "platform/ui/media/media_player.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 namespace {
 
 const char* g_program = "lumora";
+QElapsedTimer g_started;
 
 void sayNoDisplay()
 {
@@ -52,6 +55,7 @@ bool haveDisplay()
 
 int main(int argc, char** argv)
 {
+    g_started.start();
     if (argc > 0 && argv[0])
         g_program = argv[0];
     if (!haveDisplay()) {
@@ -76,6 +80,14 @@ int main(int argc, char** argv)
     if (lumora::shell::CountRunningInstances(QStringLiteral("lumora")) >= 2)
         return 0;
     auto* splash = new lumora::shell::TLMSplashFrm();
+    // The start-up timing (scripts/startup-time.py): the time from main to the shown main
+    // form goes to stderr and the program ends at once.
+    if (qEnvironmentVariableIsSet("LUMORA_STARTUP_REPORT")) {
+        splash->OnMainFormShown = [](lumora::shell::TLumMainFrm*) {
+            std::fprintf(stderr, "lumora: main form shown after %lld ms\n", static_cast<long long>(g_started.elapsed()));
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        };
+    }
     splash->Show();
     const int code = app.exec();
     // The forms and the data module go with the event loop; the sound library last.
