@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -227,6 +228,10 @@ TLumMainFrm::TLumMainFrm(lumora::ui::TComponent* owner) : TForm(owner)
     FWaiting->Tag = -1;
     FWaiting->OnTimer = [this](TObject* s) { WaitingTimer(s); };
 
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QObject::connect(app, &QGuiApplication::applicationStateChanged, Host(), [this](Qt::ApplicationState state) {
+            ApplicationActiveChanged(state == Qt::ApplicationActive);
+        });
     OnCloseQuery = [this](TObject*, bool& canClose) { canClose = FChildWin ? FChildWin->QueryClose() : true; };
 
     // Until the set-up has run the caption bar is invisible and the references hidden.
@@ -440,6 +445,15 @@ void TLumMainFrm::ApplyOrientation(TScreenOrientation value)
     FOrientation = value;
     if (FChildWin)
         FChildWin->SetOrientation(value);
+}
+
+void TLumMainFrm::ApplicationActiveChanged(bool active)
+{
+    FActive = active;
+    lbTaskTitle->SetOpacity(active ? 1.0f : 0.3f);
+    picCaption->SetOpacity(active ? 1.0f : 0.3f);
+    if (FChildWin)
+        FChildWin->ActiveChanged(active);
 }
 
 void TLumMainFrm::KillFocus()

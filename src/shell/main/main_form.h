@@ -125,6 +125,11 @@ public:
     bool RefHiding() const { return FRefHiding; }
     TScreenOrientation ScreenOrientation() const { return FOrientation; }
 
+    // The application became active (true) or inactive: the title and the title picture
+    // dim to 0.3 while inactive, and the current frame is told (Qt's application state).
+    void ApplicationActiveChanged(bool active);
+    bool Active() const { return FActive; }
+
     // ---- State ----
     int CurrentTaskID() const { return FCurrentTaskID; }
     TLMChildFrm* ChildWin() const { return FChildWin; }

@@ -7,6 +7,7 @@
 #include "shell/services/message_frame.h"
 
 #include "base/imagelist/dex_button.h"
+#include "base/imagelist/dex_picture.h"
 #include "controls/fx_label.h"
 #include "platform/os/os.h"
 #include "platform/ui/animation.h"
@@ -52,6 +53,8 @@ public:
         ++*alive_;
     }
     ~FakeFrame() override { --*alive_; }
+    void ActiveChanged(bool onOff) override { active.push_back(onOff); }
+    std::vector<bool> active;
     bool QueryClose() override
     {
         ++queried;
@@ -281,6 +284,21 @@ TEST(TaskSwitching, QueryCloseRefusesTheSwitchAndTheWindowClose)
     EXPECT_EQ(frame->queried, asked);
     frame->mayClose = true;
     EXPECT_TRUE(f.form.CloseQuery());
+}
+
+TEST(TaskSwitching, ActivationDimsTheTitleAndTellsTheFrame)
+{
+    MainFixture f;
+    f.switchTo(2);
+    auto* frame = dynamic_cast<FakeFrame*>(f.form.ChildWin());
+    ASSERT_NE(frame, nullptr);
+    f.form.ApplicationActiveChanged(false);
+    EXPECT_FALSE(f.form.Active());
+    EXPECT_FLOAT_EQ(f.form.lbTaskTitle->Opacity(), 0.3f);
+    EXPECT_FLOAT_EQ(f.form.picCaption->Opacity(), 0.3f);
+    f.form.ApplicationActiveChanged(true);
+    EXPECT_FLOAT_EQ(f.form.lbTaskTitle->Opacity(), 1.0f);
+    EXPECT_EQ(frame->active, (std::vector<bool>{false, true}));
 }
 
 TEST(TaskSwitching, FirstSwitchWaits100MsLaterOnes30AndAFrameMaySwitchFromItsOwnHandler)
