@@ -163,6 +163,17 @@ TLumMainFrm::TLumMainFrm(lumora::ui::TComponent* owner) : TForm(owner)
     picDicTitle = new lumora::base::TDexPicture(this);
     picDicTitle->SetParent(panReferences);
     picDicTitle->SetPicture(dexDicTitle);
+    // Until the pack has the dictionary title picture, its words stand in its place.
+    auto* dicTitle = new TFxLabel(this);
+    dicTitle->SetParent(picDicTitle);
+    dicTitle->SetAlign(lumora::ui::TAlignLayout::Client);
+    lumora::base::TCanvasFont dicFont;
+    dicFont.Size = 13;
+    dicFont.Style = lumora::base::fsBold;
+    dicTitle->SetFont(dicFont);
+    dicTitle->SetFontColor(0x5F4830);
+    dicTitle->SetVertTextAlign(TTextAlign::Center);
+    dicTitle->SetText(QStringLiteral("TỪ ĐIỂN"));
     cmdSettings = makeGlyphButton(this, panReferences, QStringLiteral("⚙"));
     cmdSettings->Colors().SetTextNormal(0x5F4830);
     cmdSettings->OnClick = [this](TObject*) { showStandInMessage(); };
@@ -313,9 +324,10 @@ void TLumMainFrm::LoadMainImages()
     dexTables->DEXBitmap()->LoadFromResource(pack.get(), 318);
     EndUpdate();
     // The product name stands in for a missing title picture only.
-    if (!dexCaption->IsEmpty())
-        for (lumora::ui::TControl* c : picCaption->Controls())
-            c->SetVisible(false);
+    for (auto [image, picture] : {std::pair{dexCaption, picCaption}, std::pair{dexDicTitle, picDicTitle}})
+        if (!image->IsEmpty())
+            for (lumora::ui::TControl* c : picture->Controls())
+                c->SetVisible(false);
     panCaptionResize();
 }
 

@@ -109,7 +109,6 @@ TLMSplashFrm::TLMSplashFrm(lumora::ui::TComponent* owner) : TForm(owner)
     Image1->SetAlign(lumora::ui::TAlignLayout::Left);
     Image1->SetWidth(336);
     Image1->SetCenter(true);
-    Image1->SetStretch(true);
     Image1->SetPicture(dexTitle);
     // The title picture: the about box's, which the interface pack ships.
     {

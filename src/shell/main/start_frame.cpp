@@ -71,7 +71,7 @@ QColor argb(unsigned value)
 
 TListeningBox::TListeningBox(lumora::ui::TComponent* owner) : TFrame(owner)
 {
-    lbTitle = makeText(this, this, 17, 0xFFFFFF, true, QStringLiteral("LISTENING"));
+    lbTitle = makeText(this, this, 15, 0xFFFFFF, true, QStringLiteral("LISTENING"));
     lbTitle->SetBounds(12, 0, 320, kCaption);
     lbTitle->SetVertTextAlign(TTextAlign::Center);
     lbEmpty = makeText(this, this, 13, 0xF0F0F0, false, QString());

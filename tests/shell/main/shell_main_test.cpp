@@ -121,6 +121,7 @@ TEST(Startup, SplashRunsTheStepsOnceAndHandsOverToTheShownMainForm)
     splash->OnCaption = [&](const QString& c) { captions.push_back(c); };
     splash->OnMainFormShown = [&](TLumMainFrm* f) { shown = f; };
     splash->Show();
+    lumora::test::SaveTestOutput(splash->PaintToImage(), QStringLiteral("splash"));
     // A fresh home: nothing of ours exists before the first tick.
     ASSERT_FALSE(QFileInfo::exists(lumoraFolder()));
 
