@@ -230,6 +230,12 @@ TLumMainFrm::TLumMainFrm(lumora::ui::TComponent* owner) : TForm(owner)
     toolList->SetParent(MultiView1);
     toolList->SetFill(QColor::fromRgba(0xFF1F2F3F));
     toolList->SetStroke(Qt::transparent);
+    toolList->SetClipChildren(true);
+    // A window lower than the menu scrolls the entries with the wheel.
+    toolList->OnMouseWheel = [this](TObject*, lumora::ui::TShiftState, int delta, bool& handled) {
+        scrollMenu(FMenuScroll + float(delta) / 2);
+        handled = true;
+    };
     dexToolIcons = new lumora::base::TDEXImage(this);
     dexToolIcons->SetScale(2);
 
@@ -538,13 +544,23 @@ void TLumMainFrm::fillMenuControls()
         label->SetText(entry.Caption);
         const float indent = entry.Header ? 8 : 50;
         const int h = MeasureMenuItem(entry, entry.Header ? 24 : 16);
-        label->SetBounds(indent, y, kMenuWidth - indent - 4, float(h));
+        label->SetBounds(indent, y + FMenuScroll, kMenuWidth - indent - 4, float(h));
+        label->TagFloat = y;
         label->SetHitTest(entry.Enabled);
         label->SetEnabled(entry.Enabled);
         label->OnClick = [this, i](TObject*) { ChooseMenuItem(i); };
         y += float(h) + kMenuEntryGap;
         FMenuLabels.push_back(label);
     }
+    FMenuHeight = y + 8;
+    scrollMenu(FMenuScroll);
+}
+
+void TLumMainFrm::scrollMenu(float offset)
+{
+    FMenuScroll = std::clamp(offset, std::min(0.0f, toolList->Height() - FMenuHeight), 0.0f);
+    for (TFxLabel* label : FMenuLabels)
+        label->SetPosition(label->Position().x(), float(label->TagFloat) + FMenuScroll);
 }
 
 void TLumMainFrm::ShowMenu()
@@ -552,6 +568,7 @@ void TLumMainFrm::ShowMenu()
     FToShowTaskID = -1;
     MultiView1->SetBounds(0, 0, layoutMain->Width(), layoutMain->Height());
     toolList->SetBounds(0, 0, kMenuWidth, layoutMain->Height());
+    scrollMenu(FMenuScroll);
     MultiView1->SetVisible(true);
     MultiView1->BringToFront();
 }

@@ -105,7 +105,7 @@ public:
     const std::vector<TTaskMenuItem>& TaskMenu() const { return FMenu; }
     void AddHistory();
     const std::vector<std::int32_t>& History() const { return FHistory; }
-    // Opens / closes the side menu; ChooseMenuItem is a click on entry `index` while it is open.
+    // Opens / closes the side menu (its entries scroll with the wheel); ChooseMenuItem is a click on entry `index` while it is open.
     void ShowMenu();
     void HideMenu();
     bool MenuShown() const;
@@ -175,6 +175,7 @@ private:
     void panCaptionResize();
     void placeReferences(float x);
     void fillMenuControls();
+    void scrollMenu(float offset);
     TLMChildFrm* defaultFrame(int id, int course);
     void titleMouseDown(float x, float y);
     void titleMouseMove(float x, float y);
@@ -185,6 +186,8 @@ private:
     std::vector<std::int32_t> FHistory;
     std::vector<TTaskMenuItem> FMenu;
     std::vector<lumora::controls::TFxLabel*> FMenuLabels;
+    float FMenuHeight = 0;
+    float FMenuScroll = 0;
     bool FActive = true;
     bool FCanShowReference = false;
     bool FRefHiding = false;

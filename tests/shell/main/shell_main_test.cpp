@@ -394,6 +394,18 @@ TEST(TaskMenu, ListsEveryTaskUnderItsHeaderAndChoosingRecordsHistory)
     // Choosing the current task still records it.
     choose(3);
     EXPECT_EQ(f.form.History(), (std::vector<std::int32_t>{2, 3}));
+    // A low window scrolls the menu so its last entry can be reached, and no further.
+    f.form.ShowMenu();
+    const QPointF wheelAt(100, 300);
+    for (int i = 0; i < 20; ++i)
+        f.form.HandleMouseWheel(0, -120, wheelAt);
+    const TControl* last = f.form.toolList->Controls().back();
+    EXPECT_LE(last->Position().y() + last->Height(), f.form.toolList->Height());
+    EXPECT_GT(last->Position().y() + last->Height(), f.form.toolList->Height() - 20);
+    for (int i = 0; i < 20; ++i)
+        f.form.HandleMouseWheel(0, 120, wheelAt);
+    EXPECT_EQ(f.form.toolList->Controls().front()->Position().y(), 8);
+    f.form.HideMenu();
     // The disabled placeholder and the headers cannot be chosen.
     f.form.ShowMenu();
     f.form.ChooseMenuItem(7);
@@ -504,6 +516,9 @@ TEST(StartScreen, QuickTipsShowOnceAfterElevenTicks)
     EXPECT_TRUE(start->HasShowedQuickTips());
     EXPECT_FALSE(start->timeQuickTips->Enabled());
     EXPECT_FALSE(start->lbTips->Text().isEmpty());
+    // Showing a tip is the first change of a value: now the configuration file is written.
+    EXPECT_TRUE(QFileInfo::exists(f.dm.ConfigFilename));
+    EXPECT_EQ(ReadConfigInt(f.dm.ConfigFilename, QStringLiteral("RecentTip"), -1), f.dm.RecentTip());
     start->HideQuickTips();
     EXPECT_FALSE(start->QuickTips->Visible());
     EXPECT_TRUE(start->cmdQuickTips->Visible());
@@ -526,4 +541,12 @@ TEST(Screenshot, MainFormWithTheStartScreen)
         EXPECT_EQ(QColor(image.pixel(2, 38)).rgb(), QColor::fromRgba(0xFF195B80).rgb());
         lumora::test::SaveTestOutput(image, QStringLiteral("main_form_start_%1x%2").arg(size.width()).arg(size.height()));
     }
+    // The side menu open over the start screen, and a module's stand-in.
+    f.form.SetClientSize(1366, 768);
+    f.form.ShowMenu();
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_menu_1366x768"));
+    f.form.ChooseMenuItem(3);
+    f.form.WaitingTimer(nullptr);
+    EXPECT_EQ(f.form.CurrentTaskID(), kTaskGrammar);
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_unavailable_1366x768"));
 }
