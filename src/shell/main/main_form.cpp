@@ -303,6 +303,8 @@ void TLumMainFrm::Setup(lumora::ui::TLabel* iLabel, lumora::ui::TNotifyEvent onD
     panRef->SetVisible(true);
     lbLoading->SetVisible(false);
     panCaption->SetOpacity(1);
+    // The title keeps the mouse while pressed, so a swipe that leaves it still ends on it.
+    lbTaskTitle->SetAutoCapture(true);
     FCurrentTaskID = kTaskStart;
 
     step(u"Loading startup . . .");

@@ -362,6 +362,9 @@ void TLMStartFrm::Arrange()
     else
         arrangeWide(Height());
     centreButtons();
+    // A new arrangement keeps the scroll position only as far as the board still reaches.
+    Board->SetPosition(std::clamp<double>(Board->Position().x(), std::min(0.0f, Container->Width() - Board->Width()), 0),
+                       std::clamp<double>(Board->Position().y(), std::min(0.0f, Container->Height() - Board->Height()), 0));
     if (cmdAbout)
         cmdAbout->SetBounds(8, Height() - 64 - 8, 64, 64);
     if (QuickTips)

@@ -499,6 +499,17 @@ TEST(StartScreen, ButtonsOpenTheirModulesAndTheArrangementFollowsTheShape)
     EXPECT_EQ(start->FListenings->ArrangeOrient, 1);
     EXPECT_EQ(start->panListenings->Width(), 700);
     EXPECT_EQ(start->panGrammar->Position().x(), 34 + 700 - 240);
+    // The wide board is wider than the frame: the wheel scrolls it sideways, within its ends.
+    start->SetSize(1108, 728);
+    bool handled = false;
+    for (int i = 0; i < 30; ++i)
+        start->panBackground->OnMouseWheel(start->panBackground, 0, -120, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(start->Board->Position().x(), start->Container->Width() - start->Board->Width());
+    EXPECT_EQ(start->Board->Position().y(), 0);
+    for (int i = 0; i < 30; ++i)
+        start->panBackground->OnMouseWheel(start->panBackground, 0, 120, handled);
+    EXPECT_EQ(start->Board->Position().x(), 0);
     // No course installed and offline: the box says so.
     EXPECT_FALSE(start->FListenings->lbEmpty->Text().isEmpty());
 }
