@@ -104,12 +104,7 @@ TLMStartFrm::TLMStartFrm(lumora::ui::TComponent* owner) : TLMChildFrm(owner)
     panBackground->OnMouseWheel = [this](TObject*, lumora::ui::TShiftState shift, int delta, bool& handled) {
         // A board that scrolls sideways only turns the wheel into sideways scrolling.
         const bool vertical = FScrollVertical && !(shift & lumora::ui::ssShift);
-        QPointF p = Board->Position();
-        if (vertical)
-            p.setY(std::clamp<double>(p.y() + delta, std::min(0.0f, Container->Height() - Board->Height()), 0));
-        else
-            p.setX(std::clamp<double>(p.x() + delta, std::min(0.0f, Container->Width() - Board->Width()), 0));
-        Board->SetPosition(p);
+        scrollBoardTo(Board->Position() + (vertical ? QPointF(0, delta) : QPointF(delta, 0)));
         handled = true;
     };
     Container = new TLayout(this);
@@ -363,8 +358,7 @@ void TLMStartFrm::Arrange()
         arrangeWide(Height());
     centreButtons();
     // A new arrangement keeps the scroll position only as far as the board still reaches.
-    Board->SetPosition(std::clamp<double>(Board->Position().x(), std::min(0.0f, Container->Width() - Board->Width()), 0),
-                       std::clamp<double>(Board->Position().y(), std::min(0.0f, Container->Height() - Board->Height()), 0));
+    scrollBoardTo(Board->Position());
     if (cmdAbout)
         cmdAbout->SetBounds(8, Height() - 64 - 8, 64, 64);
     if (QuickTips)
@@ -470,6 +464,14 @@ void TLMStartFrm::centreButtons()
     docInstructions->SetBounds(14, kCaption + 6, panInstructions->Width() - 28, panInstructions->Height() - kCaption - 60);
     cmdQuickTips->SetBounds(panInstructions->Width() - 52, panInstructions->Height() - 52, 44, 44);
     FListenings->lbEmpty->SetWidth(std::max(100.0f, panListenings->Width() - 24));
+}
+
+void TLMStartFrm::scrollBoardTo(QPointF p)
+{
+    // The board's top-left corner stays between the container's and the point where the
+    // board's far edge meets the container's.
+    Board->SetPosition(std::clamp<double>(p.x(), std::min(0.0f, Container->Width() - Board->Width()), 0),
+                       std::clamp<double>(p.y(), std::min(0.0f, Container->Height() - Board->Height()), 0));
 }
 
 void TLMStartFrm::Reshow(bool show)

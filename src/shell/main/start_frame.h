@@ -15,6 +15,8 @@
 
 #include "shell/services/module_frame.h"
 
+#include <QPointF>
+
 #include <vector>
 
 namespace lumora::ui {
@@ -111,6 +113,7 @@ private:
     void arrangeWide(float H);
     void centreButtons();
     void placeTip(float y);
+    void scrollBoardTo(QPointF topLeft);
 
     std::vector<TTaskButton> FButtons;
     std::vector<lumora::base::TDEXImage*> FImages;
