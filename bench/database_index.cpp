@@ -183,13 +183,29 @@ struct Sqlite {
     }
 };
 
-Sqlite makeSqlite(bool onDisk)
+// The fast set-up of a file database: the file mapped (as the table engine maps a table it
+// reads) and a page cache that holds all of it, so no query reads a page through pread.
+void fastSetup(Sqlite& s)
+{
+    s.exec("PRAGMA mmap_size=1073741824");
+    s.exec("PRAGMA cache_size=-1048576");
+}
+
+// `utf16`: the database keeps its texts as UTF-16, so the Vietnamese collation (which compares
+// UTF-16, as the table engine's index does) is handed the stored text without a conversion
+// per comparison. The seek and scan peers stay UTF-8, where SQLite's NOCASE works natively.
+Sqlite makeSqlite(bool onDisk, bool utf16 = false)
 {
     Sqlite s;
-    const QByteArray name = onDisk ? QFile::encodeName(workDir().filePath("dict.sqlite")) : QByteArray(":memory:");
+    const QByteArray name = onDisk ? QFile::encodeName(workDir().filePath(utf16 ? "dict16.sqlite" : "dict.sqlite"))
+                                   : QByteArray(":memory:");
     if (onDisk)
         QFile::remove(QString::fromLocal8Bit(name));
     sqlite3_open(name.constData(), &s.db);
+    if (utf16)
+        s.exec("PRAGMA encoding='UTF-16le'");
+    if (onDisk)
+        fastSetup(s);
     sqlite3_create_collation(s.db, "VIET", SQLITE_UTF16, nullptr, vietCollation);
     s.exec("PRAGMA synchronous=NORMAL");
     s.exec("CREATE TABLE words(id INTEGER PRIMARY KEY, word TEXT COLLATE NOCASE, meaning TEXT)");
@@ -199,7 +215,10 @@ Sqlite makeSqlite(bool onDisk)
     for (const Entry& e : dictionary()) {
         const QByteArray m = e.meaning.toUtf8();
         sqlite3_bind_text(ins, 1, e.word.data(), int(e.word.size()), SQLITE_STATIC);
-        sqlite3_bind_text(ins, 2, m.constData(), int(m.size()), SQLITE_TRANSIENT);
+        if (utf16)
+            sqlite3_bind_text16(ins, 2, e.meaning.utf16(), int(e.meaning.size() * 2), SQLITE_STATIC);
+        else
+            sqlite3_bind_text(ins, 2, m.constData(), int(m.size()), SQLITE_TRANSIENT);
         sqlite3_step(ins);
         sqlite3_reset(ins);
     }
@@ -226,6 +245,13 @@ Sqlite& sqliteDisk()
 }
 
 Sqlite& sqliteOf(int onDisk) { return onDisk ? sqliteDisk() : sqliteMem(); }
+
+Sqlite& sqlite16Of(int onDisk)
+{
+    static Sqlite mem = makeSqlite(false, true);
+    static Sqlite disk = makeSqlite(true, true);
+    return onDisk ? disk : mem;
+}
 
 // ---- exact seek ----
 
@@ -264,6 +290,82 @@ void BM_Seek_Sqlite(benchmark::State& state)
         }
         sqlite3_reset(s.seek);
     }
+    if (misses)
+        state.SkipWithError("a seek missed");
+}
+
+// ---- exact seeks on UTF-16 keys: case-insensitive, and in Vietnamese order ----
+// The same file indexed on MEANING; a random meaning is sought and the word of the first
+// equal record read. The peer is the UTF-16 database with an index on the meaning in the
+// same order (binary for the plain key, the VIET collation for the Vietnamese one).
+
+TODFFile& meaningTable(bool viet)
+{
+    static std::unique_ptr<TODFFile> tables[2];
+    auto& t = tables[viet ? 1 : 0];
+    if (!t) {
+        odf();
+        t = std::make_unique<TODFFile>(odf().path, kOdfReadOnly);
+        const QString idx = workDir().filePath(viet ? "meaning-viet.idx" : "meaning-wide.idx");
+        if (t->IndexOn("MEANING", idx, viet ? idxo_Advanced : idxo_CaseSensitive) != 0) {
+            std::fprintf(stderr, "cannot build the meaning index\n");
+            std::abort();
+        }
+        t->SetIndex(idx, true);
+    }
+    return *t;
+}
+
+void BM_SeekWide_Odf(benchmark::State& state)
+{
+    const bool viet = state.range(0) != 0;
+    TODFFile& t = meaningTable(viet);
+    const TStructItem* word = t.GetStructOfName("WORD");
+    const auto& d = dictionary();
+    const auto& p = picks();
+    std::size_t i = 0, misses = 0;
+    for (auto _ : state) {
+        const QString& m = d[std::size_t(p[i++ & 4095])].meaning;
+        misses += t.SeekWide(m) <= 0;
+        QByteArray w = word->fs();
+        benchmark::DoNotOptimize(w);
+    }
+    if (misses)
+        state.SkipWithError("a seek missed");
+}
+
+void BM_SeekWide_Sqlite(benchmark::State& state)
+{
+    const bool viet = state.range(0) != 0;
+    Sqlite& s = sqlite16Of(1);
+    static bool indexed[2] = {false, false};
+    if (!indexed[viet ? 1 : 0]) {
+        s.exec(viet ? "CREATE INDEX words_meaning_viet ON words(meaning COLLATE VIET)"
+                    : "CREATE INDEX words_meaning_bin ON words(meaning)");
+        indexed[viet ? 1 : 0] = true;
+    }
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(s.db,
+                       viet ? "SELECT word FROM words WHERE meaning = ?1 COLLATE VIET LIMIT 1"
+                            : "SELECT word FROM words WHERE meaning = ?1 LIMIT 1",
+                       -1, &q, nullptr);
+    const auto& d = dictionary();
+    const auto& p = picks();
+    std::size_t i = 0, misses = 0;
+    for (auto _ : state) {
+        const QString& m = d[std::size_t(p[i++ & 4095])].meaning;
+        sqlite3_bind_text16(q, 1, m.utf16(), int(m.size() * 2), SQLITE_STATIC);
+        if (sqlite3_step(q) == SQLITE_ROW) {
+            // The word as this database keeps it (UTF-16), copied out as the table's is.
+            const QString w = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(q, 0)),
+                                                 sqlite3_column_bytes16(q, 0) / 2);
+            benchmark::DoNotOptimize(w);
+        } else {
+            ++misses;
+        }
+        sqlite3_reset(q);
+    }
+    sqlite3_finalize(q);
     if (misses)
         state.SkipWithError("a seek missed");
 }
@@ -336,12 +438,57 @@ void BM_Scan_Sqlite(benchmark::State& state)
     for (auto _ : state) {
         std::size_t bytes = 0;
         while (sqlite3_step(s.scan) == SQLITE_ROW) {
-            bytes += std::size_t(sqlite3_column_bytes(s.scan, 0));
+            // The word as the table engine's field read gives it: its bytes in a QByteArray.
+            const QByteArray w(reinterpret_cast<const char*>(sqlite3_column_text(s.scan, 0)),
+                               sqlite3_column_bytes(s.scan, 0));
+            bytes += std::size_t(w.size());
             ++rows;
         }
         sqlite3_reset(s.scan);
         benchmark::DoNotOptimize(bytes);
     }
+    state.SetItemsProcessed(rows);
+}
+
+// The whole record: both fields read. The peer is the UTF-16 file database, where both
+// texts come out as stored (UTF-16, as the table keeps MEANING), each copied into a QString.
+void BM_ScanBoth_Odf(benchmark::State& state)
+{
+    TODFFile& t = *odf().plain;
+    const TStructItem* word = t.GetStructOfName("WORD");
+    const TStructItem* meaning = t.GetStructOfName("MEANING");
+    const std::uint32_t count = t.Reccount();
+    for (auto _ : state) {
+        std::size_t units = 0;
+        for (std::uint32_t k = 1; k <= count; ++k) {
+            t.Go(k);
+            units += std::size_t(word->fs().size() + meaning->fu().size());
+        }
+        benchmark::DoNotOptimize(units);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void BM_ScanBoth_Sqlite(benchmark::State& state)
+{
+    Sqlite& s = sqlite16Of(1);
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(s.db, "SELECT word, meaning FROM words", -1, &q, nullptr);
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        std::size_t units = 0;
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            const QString w = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(q, 0)),
+                                                 sqlite3_column_bytes16(q, 0) / 2);
+            const QString m = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(q, 1)),
+                                                 sqlite3_column_bytes16(q, 1) / 2);
+            units += std::size_t(w.size() + m.size());
+            ++rows;
+        }
+        sqlite3_reset(q);
+        benchmark::DoNotOptimize(units);
+    }
+    sqlite3_finalize(q);
     state.SetItemsProcessed(rows);
 }
 
@@ -363,8 +510,8 @@ void BM_BuildViet_Odf(benchmark::State& state)
 
 void BM_BuildViet_Sqlite(benchmark::State& state)
 {
-    Sqlite& s = sqliteOf(int(state.range(0)));
     const bool viet = state.range(1) != 0;
+    Sqlite& s = viet ? sqlite16Of(int(state.range(0))) : sqliteOf(int(state.range(0)));
     for (auto _ : state) {
         s.exec(viet ? "CREATE INDEX words_meaning ON words(meaning COLLATE VIET)"
                     : "CREATE INDEX words_meaning ON words(meaning)");
@@ -429,10 +576,14 @@ void BM_SortMeanings_QCollatorVi(benchmark::State& state)
 
 BENCHMARK(BM_Seek_Odf);
 BENCHMARK(BM_Seek_Sqlite)->ArgName("disk")->Arg(0)->Arg(1);
+BENCHMARK(BM_SeekWide_Odf)->ArgName("viet")->Arg(0)->Arg(1);
+BENCHMARK(BM_SeekWide_Sqlite)->ArgName("viet")->Arg(0)->Arg(1);
 BENCHMARK(BM_Near50_Odf);
 BENCHMARK(BM_Near50_Sqlite)->ArgName("disk")->Arg(0)->Arg(1);
 BENCHMARK(BM_Scan_Odf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scan_Sqlite)->ArgName("disk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanBoth_Odf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanBoth_Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildViet_Odf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildViet_Sqlite)->ArgNames({"disk", "viet"})->Args({0, 1})->Args({1, 1})->Args({0, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateVietIndex)->Unit(benchmark::kMillisecond);

@@ -47,6 +47,9 @@ struct Tables {
         odf = std::make_unique<TODFFile>(path, kOdfReadOnly);
 
         sqlite3_open(dir.filePath("bench.sqlite").toUtf8().constData(), &db);
+        // The fast set-up: the file mapped (as our table is) and a page cache that holds all
+        // of it, so the query reads pages from memory, never through pread.
+        sqlite3_exec(db, "PRAGMA mmap_size=268435456; PRAGMA cache_size=-262144;", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "CREATE TABLE t(name TEXT, count INTEGER, level INTEGER, score REAL);"
                          "BEGIN;", nullptr, nullptr, nullptr);
         sqlite3_stmt* ins = nullptr;

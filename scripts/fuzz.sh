@@ -53,9 +53,12 @@ names=()
 finish() {
   local pid="$1" t="$2"
   if wait "$pid"; then
-    local runs
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/logs/$t.log" | grep -o '[0-9]*$' || echo "?")
-    echo "fuzz $t: ${seconds} s, $runs runs, clean"
+    # How long it really ran, as libFuzzer counts it, and what it found.
+    local log="$build/logs/$t.log" runs secs added
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    secs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | awk '{print $5}' || true)
+    added=$(grep -o 'stat::new_units_added: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    echo "fuzz $t: ${secs:-?} s, $runs runs, $added new inputs, clean"
   else
     echo "fuzz $t: FAILED (see $build/logs/$t.log, input in $build/artifacts/$t/)"
     grep -m 3 -E 'ERROR|runtime error|SUMMARY' "$build/logs/$t.log" || true

@@ -84,8 +84,13 @@ int functionIndex(const QString& name)
 // ---- numbers ----
 
 // Round to the nearest integer, halves to even, saturating instead of overflowing.
-std::int64_t toInt(double v)
+inline std::int64_t toInt(double v)
 {
+    // A whole number in range (a truth value, a count) is itself: no rounding call.
+    if (v > -9.0e18 && v < 9.0e18) {
+        const auto whole = static_cast<std::int64_t>(v);
+        if (static_cast<double>(whole) == v) return whole;
+    }
     if (std::isnan(v)) return 0;
     const double r = std::nearbyint(v);
     if (r >= 9.2233720368547758e18) return std::numeric_limits<std::int64_t>::max();
@@ -670,6 +675,10 @@ constexpr int kPushLoad = 1;   // push acc; acc = slot
 constexpr int kWithSlot = 2;   // + operator: acc = acc op slot
 constexpr int kWithStack = 20; // + operator: acc = popped op acc
 constexpr int kEnd = 38;       // the last step
+// Operator codes of the program that no formula operator has ("%", ":" and "^" never get
+// here): "&", "|" and "@" of two truth values.
+constexpr std::uint8_t kTruthAnd = 5, kTruthOr = 6, kTruthXor = 7;
+static_assert(kTruthAnd == opMod && kTruthOr == opIntDiv && kTruthXor == opCaret);
 constexpr int kCodeCount = 39;
 static_assert(kWithSlot + opLessEq < kWithStack && kWithStack + opLessEq < kEnd);
 
@@ -684,6 +693,14 @@ bool numberOperator(std::uint8_t op)
     default:
         return false;
     }
+}
+
+// Whether 1 / c is exact: c is a power of two whose reciprocal is a normal number.
+bool exactReciprocal(double c)
+{
+    if (!std::isfinite(c) || c == 0) return false;
+    int exponent = 0;
+    return std::fabs(std::frexp(c, &exponent)) == 0.5 && std::isnormal(1.0 / c);
 }
 
 // What a part of the formula compiled to: a constant (folded, nothing emitted), a plain
@@ -767,31 +784,44 @@ NumberPart NumberCompiler::list(TODFFormula& f, std::vector<NumberStep>& out, bo
     // Whether the caller's acc still has to be pushed before this list first writes acc.
     bool pushPending = pushFirst && left.kind != NumberPart::InAcc;
     for (size_t i = 1; ok && i < items.size(); ++i) {
-        const std::uint8_t op = items[i - 1]->ttkOperator;
-        if (!numberOperator(op)) {
+        if (!numberOperator(items[i - 1]->ttkOperator)) {
             ok = false;
             break;
         }
         // The right side is laid out on its own first: only a group that is neither a
         // constant nor a plain operand needs the left side in acc (and pushes it).
         std::vector<NumberStep> right;
-        const NumberPart r = token(*items[i], right, true, level + 1);
+        NumberPart r = token(*items[i], right, true, level + 1);
         if (!ok) break;
         if (left.kind == NumberPart::Constant && r.kind == NumberPart::Constant) {
             // Both known: worked out now, exactly as at run time.
             Val a{left.type, left.constant, {}};
-            combineNumbers(a, op, r.type, r.constant);
+            combineNumbers(a, items[i - 1]->ttkOperator, r.type, r.constant);
             left.constant = a.num;
             left.type = a.type;
             continue;
         }
         load(left, out, pushPending);
         pushPending = false;
+        std::uint8_t op = items[i - 1]->ttkOperator;
+        if (op == opDiv && r.kind == NumberPart::Constant && exactReciprocal(r.constant)) {
+            // Dividing by a power of two is multiplying by its reciprocal, to the last bit,
+            // and a multiplication does not hold the next step up the way a division does.
+            op = opMul;
+            r.constant = 1.0 / r.constant;
+        }
+        // Two truth values (exactly 0 or 1) combine bitwise without rounding to integers.
+        std::uint8_t code = op;
+        if (left.type == fvTruth && r.type == fvTruth) {
+            if (op == opAnd) code = kTruthAnd;
+            else if (op == opOr) code = kTruthOr;
+            else if (op == opXor) code = kTruthXor;
+        }
         if (r.kind == NumberPart::InAcc) {
             out.insert(out.end(), right.begin(), right.end());
-            out.push_back(NumberStep{std::uint8_t(kWithStack + op), 0});
+            out.push_back(NumberStep{std::uint8_t(kWithStack + code), 0});
         } else {
-            out.push_back(NumberStep{std::uint8_t(kWithSlot + op), slotOf(r)});
+            out.push_back(NumberStep{std::uint8_t(kWithSlot + code), slotOf(r)});
         }
         // As combineNumbers: comparisons give truth values, everything else numbers.
         left.type = op >= opGreater ? fvTruth : fvNumber;
@@ -863,25 +893,28 @@ bool FormulaEvaluator::runNumbers(NumberProgram& p, double& result)
     X(2, x -= b)                             /* opSub */ \
     X(3, x *= b)                             /* opMul */ \
     X(4, if (b != 0) x /= b)                 /* opDiv */ \
+    X(5, x *= b)                             /* kTruthAnd: 1 only when both are 1 */ \
+    X(6, x = b > x ? b : x)                  /* kTruthOr: the larger of 0 and 1 */ \
+    X(7, x = double(x != b))                 /* kTruthXor */ \
     X(8, x = double(toInt(x) & toInt(b)))    /* opAnd */ \
     X(9, x = double(toInt(x) | toInt(b)))    /* opOr */ \
     X(10, x = double(~toInt(b)))             /* opNot */ \
     X(11, x = double(toInt(x) ^ toInt(b)))   /* opXor */ \
-    X(12, x = x > b ? 1 : 0)                 /* opGreater */ \
-    X(13, x = x < b ? 1 : 0)                 /* opLess */ \
-    X(14, x = x == b ? 1 : 0)                /* opEqual */ \
-    X(15, x = x != b ? 1 : 0)                /* opNotEqual */ \
-    X(16, x = x >= b ? 1 : 0)                /* opGreaterEq */ \
-    X(17, x = x <= b ? 1 : 0)                /* opLessEq */
+    X(12, x = double(x > b))                 /* opGreater */ \
+    X(13, x = double(x < b))                 /* opLess */ \
+    X(14, x = double(x == b))                /* opEqual */ \
+    X(15, x = double(x != b))                /* opNotEqual */ \
+    X(16, x = double(x >= b))                /* opGreaterEq */ \
+    X(17, x = double(x <= b))                /* opLessEq */
     static_assert(opAdd == 1 && opDiv == 4 && opAnd == 8 && opXor == 11 && opLessEq == 17);
     static const void* const kCode[kCodeCount] = {
         &&load, &&pushLoad,
         // kWithSlot + operator 0 .. 17
-        &&end, &&slot_1, &&slot_2, &&slot_3, &&slot_4, &&end, &&end, &&end, &&slot_8,
+        &&end, &&slot_1, &&slot_2, &&slot_3, &&slot_4, &&slot_5, &&slot_6, &&slot_7, &&slot_8,
         &&slot_9, &&slot_10, &&slot_11, &&slot_12, &&slot_13, &&slot_14, &&slot_15,
         &&slot_16, &&slot_17,
         // kWithStack + operator 0 .. 17
-        &&end, &&stack_1, &&stack_2, &&stack_3, &&stack_4, &&end, &&end, &&end, &&stack_8,
+        &&end, &&stack_1, &&stack_2, &&stack_3, &&stack_4, &&stack_5, &&stack_6, &&stack_7, &&stack_8,
         &&stack_9, &&stack_10, &&stack_11, &&stack_12, &&stack_13, &&stack_14, &&stack_15,
         &&stack_16, &&stack_17,
         // kEnd
@@ -1148,7 +1181,17 @@ TODFToken* TODFFormula::GetItems(int Index) const
 
 std::uint8_t TODFFormula::GetValue(double& Value, QString& st) { return evaluate(Value, &st); }
 
-std::uint8_t TODFFormula::GetNumber(double& Value) { return evaluate(Value, nullptr); }
+std::uint8_t TODFFormula::GetNumber(double& Value)
+{
+    // The common case of a filter or a search, without the general way's bookkeeping: the
+    // program over doubles is laid out, nothing is left from a failed evaluation, and the
+    // tables give their fields as numbers.
+    TFormulaCode& code = *m_code;
+    if (code.compiled && code.numbers.usable && m_evalError.isEmpty() && m_argumentNote.isEmpty()
+        && FormulaEvaluator::runNumbers(code.numbers, Value))
+        return code.numbers.type;
+    return evaluate(Value, nullptr);
+}
 
 std::uint8_t TODFFormula::evaluate(double& Value, QString* st)
 {

@@ -4,11 +4,14 @@
 #include "database/formula.h"
 #include "database/formula_odf.h"
 
+#include "base/core/bytes.h"
+
 #include "database/odf_file.h"
 #include "database/odf_helpers.h"
 
 #include <algorithm>
 #include <map>
+#include <span>
 
 namespace lumora::database {
 
@@ -78,25 +81,36 @@ void TODFFormulaTable::FieldValue(int index, std::uint8_t& type, double& value, 
 
 bool TODFFormulaTable::ReadNumbers(const int* indexes, int count, double* values)
 {
-    // One liveness check for all the fields; each value is what FieldValue gives.
+    // One liveness check for all the fields; each value is what FieldValue gives
+    // (TStructItem::GetDataValue), read straight from the current record's bytes, which are
+    // the bytes the items point at.
     if (!alive()) {
         std::fill(values, values + count, 0.0);
         return true;
     }
+    const std::span<const std::uint8_t> row = m_table->GetRowBuffer();
     for (int i = 0; i < count; ++i) {
         const TStructItem* item = m_table->Fields(indexes[i]);
         if (!item || !item->HasBuffer()) {
             values[i] = 0;
             continue;
         }
+        // A field that would pass the record's end reads as 0, as the item's own reads do.
+        const qint64 pos = item->Field().ofPosition;
+        const qint64 room = qint64(row.size()) - pos;
+        const std::uint8_t* p = room > 0 ? row.data() + pos : row.data();
+        double& v = values[i];
         switch (item->FieldType()) {
-        case ftString:
-        case ftWideString:
-        case ftChar:
-        case ftDate:
-            return false;
-        default:
-            values[i] = item->GetDataValue();
+        case ftByte: v = room >= 1 ? *p : 0; break;
+        case ftBoolean: v = room >= 1 && *p != 0 ? 1.0 : 0.0; break;
+        case ftWord: v = room >= 2 ? base::readU16(p) : 0; break;
+        case ftSmallInt: v = room >= 2 ? base::readI16(p) : 0; break;
+        case ftLongInt: v = room >= 4 ? base::readI32(p) : 0; break;
+        case ftReal48: v = room >= 6 ? Real48ToDouble(p) : 0.0; break;
+        case ftDouble: v = room >= 8 ? base::readF64(p) : 0.0; break;
+        case ftString: case ftWideString: case ftChar: case ftDate:
+            return false; // texts and dates are no numbers
+        default: v = 0; break; // a memo or an unknown type, as GetDataValue
         }
     }
     return true;

@@ -358,7 +358,10 @@ void TODFFile::readRecord()
         const size_t kept = got < 0 ? 0 : size_t(got);
         std::fill(odfBuffer.begin() + qsizetype(kept), odfBuffer.end(), 0);
     }
-    odfTempBuffer = odfBuffer;
+    // The copy only tells writeBack what changed; a read-only table never writes back, and a
+    // scan over it should not pay a second copy of every record.
+    if (!ReadOnly())
+        odfTempBuffer = odfBuffer;
 }
 
 bool TODFFile::writeBack()

@@ -561,10 +561,14 @@ int TODFIndex::WideNearComp(QStringView a, QStringView b, int n)
 
 // The binary search of the table engine: middle = (low + high) / 2 over 1..count; a negative
 // comparison moves low up, any other moves high down; stops on 0 or when low passes high.
-TSeekResult IndexSeekAny(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt)
+namespace {
+// Halving search for any equal entry; `low` ends as a position before which every entry
+// compares below the key.
+TSeekResult seekAny(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt, std::int64_t& low)
 {
     TSeekResult r;
-    std::int64_t low = 1, high = count;
+    low = 1;
+    std::int64_t high = count;
     while (low <= high) {
         const std::int64_t middle = (low + high) / 2;
         r.Position = std::uint32_t(middle);
@@ -580,13 +584,33 @@ TSeekResult IndexSeekAny(std::uint32_t count, const std::function<int(std::uint3
     }
     return r;
 }
+} // namespace
+
+TSeekResult IndexSeekAny(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt)
+{
+    std::int64_t low = 1;
+    return seekAny(count, compareAt, low);
+}
 
 TSeekResult IndexSeekExact(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt)
 {
-    TSeekResult r = IndexSeekAny(count, compareAt);
-    if (r.Found)
-        while (r.Position > 1 && compareAt(r.Position - 1) == 0)
-            --r.Position;
+    std::int64_t below = 1;
+    TSeekResult r = seekAny(count, compareAt, below);
+    // A unique key costs one probe more; the first of a run of equal entries is found by
+    // halving between the last entry known to be below the key and the one found, so that a
+    // key shared by thousands of records (a common meaning) is not walked back one probe at
+    // a time.
+    if (!r.Found || r.Position <= below || compareAt(r.Position - 1) != 0)
+        return r;
+    std::uint32_t low = std::uint32_t(below), high = r.Position - 1;
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (compareAt(middle) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    r.Position = low;
     return r;
 }
 

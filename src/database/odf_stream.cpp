@@ -342,7 +342,8 @@ qint64 TOdfFileStream::readAt(qint64 pos, void* dst, qint64 n)
         const qint64 avail = std::max<qint64>(0, std::min(n, m_size - pos));
         if (avail == 0)
             return 0;
-        if (mapAtLeast(pos + avail)) {
+        // Within the mapping already made (the common case of a scan), no new checks.
+        if ((m_map && pos + avail <= m_mapLen) || mapAtLeast(pos + avail)) {
             std::memcpy(dst, m_map + pos, size_t(avail));
             return avail;
         }

@@ -128,10 +128,11 @@ std::uint32_t seekAny(TODFFile& t, const std::function<int(std::uint32_t)>& comp
 
 // Evaluates `f` on the current record. false when the evaluation failed; its message, or
 // that of the first argument of a wrong kind (the value then stands), goes to `message`
-// unless an earlier one is there.
-bool evaluate(TODFFormula& f, double& v, QString& st, std::uint8_t& type, QString& message)
+// unless an earlier one is there. Without `st` a text result is not kept (searches and
+// criteria only test the number), which lets a formula of numbers skip the text work.
+bool evaluate(TODFFormula& f, double& v, QString* st, std::uint8_t& type, QString& message)
 {
-    type = f.GetValue(v, st);
+    type = st ? f.GetValue(v, *st) : f.GetNumber(v);
     if (f.EvaluationFailed()) {
         message = f.ErrorText();
         return false;
@@ -263,15 +264,15 @@ std::uint32_t TODFFile::Find(const QString& aFor)
     if (count == 0) return 0;
     Go(1);
     double v = 0;
-    QString st, message;
+    QString message;
     std::uint8_t type = fvNone;
-    const bool ok = evaluate(*FFindingFormula, v, st, type, message);
+    const bool ok = evaluate(*FFindingFormula, v, nullptr, type, message);
     if (!message.isEmpty()) FLastError = message;
     if (!ok || (type != fvNumber && type != fvTruth)) return 0;
     while (!(v > 0) && FFindingAt < count) {
         ++FFindingAt;
         Go(FFindingAt);
-        const bool more = evaluate(*FFindingFormula, v, st, type, message);
+        const bool more = evaluate(*FFindingFormula, v, nullptr, type, message);
         if (!message.isEmpty()) FLastError = message;
         if (!more) return 0;
     }
@@ -287,9 +288,8 @@ std::uint32_t TODFFile::FindNext()
         ++FFindingAt;
         Go(FFindingAt);
         double v = 0;
-        QString st;
         std::uint8_t type = fvNone;
-        const bool ok = evaluate(*FFindingFormula, v, st, type, message);
+        const bool ok = evaluate(*FFindingFormula, v, nullptr, type, message);
         if (!message.isEmpty()) FLastError = message;
         if (!ok) return 0;
         if (v > 0) return FFindingAt;
@@ -313,7 +313,7 @@ int TODFFile::Replace(const QString& aField, const QString& aRep, const QString&
     double v = 0;
     QString st, message;
     std::uint8_t repType = fvNone;
-    const bool repOk = evaluate(*rep, v, st, repType, message);
+    const bool repOk = evaluate(*rep, v, &st, repType, message);
     if (!message.isEmpty()) FLastError = message;
     if (!repOk || !fits(repType, item->FieldType())) return 0;
     std::unique_ptr<TODFFormula> criteria;
@@ -330,16 +330,15 @@ int TODFFile::Replace(const QString& aField, const QString& aRep, const QString&
         bool qualifies = true;
         if (criteria) {
             double c = 0;
-            QString cs;
             std::uint8_t ct = fvNone;
-            const bool ok = evaluate(*criteria, c, cs, ct, message);
+            const bool ok = evaluate(*criteria, c, nullptr, ct, message);
             if (!message.isEmpty()) FLastError = message;
             if (!ok) return replaced;
             qualifies = (ct == fvNumber || ct == fvTruth) && c != 0;
         }
         if (qualifies) {
             std::uint8_t t = fvNone;
-            const bool ok = evaluate(*rep, v, st, t, message);
+            const bool ok = evaluate(*rep, v, &st, t, message);
             if (!message.isEmpty()) FLastError = message;
             if (!ok) return replaced;
             if (assignValue(item, t, v, st)) ++replaced;

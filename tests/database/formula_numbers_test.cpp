@@ -81,6 +81,7 @@ std::vector<std::vector<double>> rows()
         {kNaN, 1, kNaN},
         {0.1, 0.2, 0.3},    // sums that are not exact
         {-7, 2, -1},
+        {5e-324, 1e-310, -0.0}, // subnormal: halving rounds, the same either way
     };
 }
 
@@ -90,10 +91,12 @@ const char* const kNumberFormulas[] = {
     "2+3*4", "10-2-3", "2*3+A", "A+2*3", "A+1+2", "(1+2)*(A-B)", "A*(B+(C-(A*2)))",
     "A&B", "A|B|C", "A@C", "A!B", "!0", "6&3|8@1", "-(2+3)*!1",
     "A>B", "A<B", "A=B", "A#B", "A>=B", "A<=B", "A+B=C", "(A>B)+1", "(A>B)&(B<C)",
-    "(A>0)&(B>0)|(C=0)", "1+1=2", "(1>2)=0", "A=A", "A#A", "C>=C", "(A>B)>(B>C)",
+    "(A>0)&(B>0)|(C=0)", "(A>B)@(B>C)", "(A>B)|(C<A)", "(1>0)&(A>B)", "(A>B)&1", "(A=A)|(B#B)",
+    "(A>B)&((B>C)|(C>A))", "1+1=2", "(1>2)=0", "A=A", "A#A", "C>=C", "(A>B)>(B>C)",
     "A*B*C/A/B/C", "(((A)))", "A-(B-(C-(A-(B-C))))", "0.1+0.2=0.3", "A+B+C=0.6",
     "NOSUCH+A", "NOSUCHFUNC(1)*A", "-5+A", "3*-A", "- - A", "A/B/0*C",
     "(A+B)*(A-B)-(A*A-B*B)", "(A>1)*(B>1)*(C>1)", "1/3*3", "A*0.5", "1e3",
+    "A/2", "A/0.25", "A/-8", "A/3", "(A+B)/4/2", "A/1e-300", "A/(1+1)",
 };
 
 // Formulas it leaves to the general program (texts, functions, "%", ":").
@@ -234,28 +237,31 @@ TEST(FormulaNumbers, OverATableFile)
                   t.setFs("NAME", QByteArray("n") + QByteArray::number(r));
                   t.setFd("BORN", TODFDate{std::uint16_t(2000 + r), 1, 2});
               });
-    TODFFile table(path, kOdfReadWrite);
-    ASSERT_EQ(table.odfState, 0);
     const char* const formulas[] = {
         "BY+W*SI", "(LI>0)&(BY>100)", "R6*D-LI/W", "OK|SI", "LI:7", "(R6>=0)=(D#0)",
         "BY@W!SI", "D/0+R6", "CH+1", "NAME+\"x\"", "BORN+1", "(BY>W)+(LI<SI)+(OK=1)",
         "NOSUCH*3+BY",
     };
-    for (const char* text : formulas) {
-        auto f = ParseFormula(&table, QString::fromLatin1(text));
-        for (int pass = 0; pass < 2; ++pass) {
-            for (std::uint32_t r = 1; r <= table.Reccount(); ++r) {
-                SCOPED_TRACE(::testing::Message() << text << " on record " << r << " pass " << pass);
-                table.Go(r);
-                if (pass == 1) table.setFl("LI", std::int32_t(r) * -99); // a pending edit is read
-                const Result a = evaluate(*f);
-                TODFToken tree(nullptr, 0, ttkNumber, QString(), opNone,
-                               ParseFormula(&table, QString::fromLatin1(text)));
-                Result b{};
-                b.type = tree.GetValue(b.num, b.text);
-                EXPECT_EQ(a.type, b.type);
-                EXPECT_TRUE(sameNumber(a.num, b.num)) << a.num << " vs " << b.num;
-                EXPECT_EQ(a.text, b.text);
+    // A read-only table keeps no copy of the record for writing back: same values.
+    for (const std::uint16_t mode : {kOdfReadWrite, kOdfReadOnly}) {
+        TODFFile table(path, mode);
+        ASSERT_EQ(table.odfState, 0);
+        for (const char* text : formulas) {
+            auto f = ParseFormula(&table, QString::fromLatin1(text));
+            for (int pass = 0; pass < 2; ++pass) {
+                for (std::uint32_t r = 1; r <= table.Reccount(); ++r) {
+                    SCOPED_TRACE(::testing::Message() << text << " on record " << r << " pass " << pass);
+                    table.Go(r);
+                    if (pass == 1) table.setFl("LI", std::int32_t(r) * -99); // a pending edit is read
+                    const Result a = evaluate(*f);
+                    TODFToken tree(nullptr, 0, ttkNumber, QString(), opNone,
+                                   ParseFormula(&table, QString::fromLatin1(text)));
+                    Result b{};
+                    b.type = tree.GetValue(b.num, b.text);
+                    EXPECT_EQ(a.type, b.type);
+                    EXPECT_TRUE(sameNumber(a.num, b.num)) << a.num << " vs " << b.num;
+                    EXPECT_EQ(a.text, b.text);
+                }
             }
         }
     }

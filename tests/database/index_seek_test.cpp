@@ -357,3 +357,24 @@ TEST(IndexSeek, ProbesStayLogarithmic)
     EXPECT_TRUE(t.seek("w01234", &probes).Found);
     EXPECT_LE(probes, 14);
 }
+
+// A key shared by most of the records: the first of them is found by halving, not by
+// walking back over the run.
+TEST(IndexSeek, LongRunsOfEqualKeysStayLogarithmic)
+{
+    struct Case {
+        std::uint32_t count, runStart, runEnd;
+    };
+    for (const Case c : {Case{10000, 3000, 9000}, Case{10000, 1, 10000}, Case{10000, 1, 1},
+                         Case{10000, 10000, 10000}, Case{10000, 2, 9999}, Case{1, 1, 1}}) {
+        int probes = 0;
+        const TSeekResult r = IndexSeekExact(c.count, [&](std::uint32_t p) {
+            ++probes;
+            return p < c.runStart ? -1 : p <= c.runEnd ? 0 : 1;
+        });
+        SCOPED_TRACE(::testing::Message() << c.runStart << ".." << c.runEnd);
+        EXPECT_TRUE(r.Found);
+        EXPECT_EQ(r.Position, c.runStart);
+        EXPECT_LE(probes, 30);
+    }
+}
