@@ -2,6 +2,7 @@
 // Pictures and picture tables shared by the picture holder, view and browser tests.
 
 #include "base/image/dib_object.h"
+#include "base/imagelist/dex_image.h"
 #include "database/odf_file.h"
 #include "database/odf_structure.h"
 #include "database/table_component.h"
@@ -19,6 +20,19 @@ inline QImage Solid(int w, int h, QColor c)
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(c);
     return img;
+}
+
+// An image list of square frames side by side, frame i filled with colours[i].
+inline void FillSquares(base::TDEXImage& list, int side, const std::vector<QColor>& colours)
+{
+    QImage img(side * int(colours.size()), side, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    for (int i = 0; i < int(colours.size()); ++i) p.fillRect(QRect(i * side, 0, side, side), colours[i]);
+    p.end();
+    auto dib = std::make_unique<base::TDibObject>(false);
+    dib->AssignBitmap(img);
+    list.DEXBitmap()->SetDEX(std::move(dib));
+    list.SetCount(int(colours.size()));
 }
 
 inline QByteArray Png(const QImage& img)

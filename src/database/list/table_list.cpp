@@ -58,6 +58,16 @@ TODFList::TODFList(ui::TComponent* AOwner)
     SetSize(200, 400);
     SetCanFocus(true);
     SetClipChildren(true);
+    // The thin bar at the right edge: its value is the origin in pixels, its viewport the
+    // list's height; dragging it moves the list to whole rows.
+    FScrollbar = new ui::TSmallScrollBar(this);
+    FScrollbar->SetParent(this);
+    FScrollbar->SetWidth(kScrollBarWidth);
+    FScrollbar->SetAlign(ui::TAlignLayout::Right);
+    FScrollbar->OnChange = [this](ui::TObject*) {
+        if (!FSyncingScrollbar) scrollBarTo(FScrollbar->Value());
+    };
+    syncScrollbar();
 }
 
 TODFList::~TODFList() = default;
@@ -261,7 +271,23 @@ void TODFList::updateRows()
 void TODFList::RefreshContent()
 {
     updateRows();
+    syncScrollbar();
     Repaint();
+}
+
+void TODFList::syncScrollbar()
+{
+    if (!FScrollbar) return;
+    FSyncingScrollbar = true;
+    const bool shown = !allRowsFit() && Height() > 0 && Width() >= kScrollBarWidth * 2;
+    const double total = double(FMax) * FRowHeight;
+    FScrollbar->SetMax(shown ? float(std::max(0.0, total - Height())) : 0.0f);
+    FScrollbar->SetViewportSize(Height());
+    FScrollbar->SetValue(float(FOrigin));
+    FScrollbar->SetColor(QColor(base::GetRValue(ScrollbarColor), base::GetGValue(ScrollbarColor),
+                                base::GetBValue(ScrollbarColor), 160));
+    FScrollbar->SetVisible(shown);
+    FSyncingScrollbar = false;
 }
 
 void TODFList::stopMotion()
@@ -423,34 +449,25 @@ void TODFList::Paint(QPainter& canvas)
         FItems[i]->Draw(canvas, 0, y, 1);
         y += float(FRowHeight);
     }
-    // The scroll bar: its thumb stands for the visible rows.
-    const QRectF thumb = scrollThumb();
-    if (!thumb.isEmpty()) {
-        const base::TColor c = ScrollbarColor;
-        canvas.fillRect(thumb, QColor(base::GetRValue(c), base::GetGValue(c), base::GetBValue(c), 160));
-    }
 }
 
 QRectF TODFList::scrollThumb() const
 {
-    if (allRowsFit() || Height() <= 0 || Width() < kScrollBarWidth * 2) return {};
-    const double total = double(FMax) * FRowHeight;
-    const double h = std::max(16.0, Height() * Height() / total);
-    const double range = std::max(1.0, total - Height());
-    const double top = (Height() - h) * std::clamp(double(FOrigin) / range, 0.0, 1.0);
-    return QRectF(Width() - kScrollBarWidth, top, kScrollBarWidth, h);
+    if (!FScrollbar || !FScrollbar->Visible()) return {};
+    return FScrollbar->ThumbRect().translated(FScrollbar->Position());
 }
 
-// The scroll bar's value (the top row, 1 .. FMax - visible rows + 1) for a thumb whose top
-// stands at y.
-void TODFList::scrollBarTo(float y)
+// The bar's value (an origin in pixels) moves the list to the nearest top row, 1 .. FMax -
+// visible rows + 1.
+void TODFList::scrollBarTo(float value)
 {
-    const QRectF thumb = scrollThumb();
-    if (thumb.isEmpty()) return;
-    const double track = std::max(1.0, Height() - thumb.height());
+    const float range = FScrollbar->Max();
+    if (range <= 0) return;
     const double last = std::max<double>(1, double(FMax) - VisibleRows() + 1);
-    const double f = std::clamp((y - FScrollGrab) / track, 0.0, 1.0);
+    const double f = std::clamp(double(value) / range, 0.0, 1.0);
     SetTopIndex(std::int64_t(std::nearbyint(1 + f * (last - 1))));
+    // The bar follows the whole row the list stopped at.
+    syncScrollbar();
 }
 
 void TODFList::Resize()
@@ -487,15 +504,6 @@ void TODFList::MouseDown(ui::TMouseButton button, ui::TShiftState shift, float x
 {
     ui::TControl::MouseDown(button, shift, x, y);
     stopMotion();
-    const QRectF thumb = scrollThumb();
-    if (!thumb.isEmpty() && x >= Width() - kScrollBarWidth) {
-        // On the scroll bar: the thumb follows the pointer (a press beside it jumps there).
-        FScrollDragging = true;
-        FScrollGrab = thumb.contains(x, y) ? float(y - thumb.top()) : float(thumb.height() / 2);
-        scrollBarTo(y);
-        Capture();
-        return;
-    }
     gesture().MouseDown(x, y);
     if (shift & ui::ssDouble) return;
     if (FMax > 0 && table()) {
@@ -510,10 +518,6 @@ void TODFList::MouseDown(ui::TMouseButton button, ui::TShiftState shift, float x
 void TODFList::MouseMove(ui::TShiftState shift, float x, float y)
 {
     ui::TControl::MouseMove(shift, x, y);
-    if (FScrollDragging) {
-        scrollBarTo(y);
-        return;
-    }
     gesture().MouseMove(x, y);
     if (FSwiping || FBouncing || !FLeftDowned) return;
     FWantedOrigin += roundInt(FOldMousePos.y() - y);
@@ -528,10 +532,6 @@ void TODFList::MouseMove(ui::TShiftState shift, float x, float y)
 void TODFList::MouseUp(ui::TMouseButton button, ui::TShiftState shift, float x, float y)
 {
     ui::TControl::MouseUp(button, shift, x, y);
-    if (FScrollDragging) {
-        FScrollDragging = false;
-        return;
-    }
     base::TGestureRecognizer& g = gesture();
     g.MouseUp(x, y);
     const bool wasDragging = FLeftDowned;

@@ -20,6 +20,7 @@
 
 #include "base/imagelist/dex_image.h"
 #include "platform/ui/control.h"
+#include "platform/ui/scroll_bar.h"
 #include "platform/ui/timer.h"
 
 #include <QElapsedTimer>
@@ -124,6 +125,7 @@ public:
     int RowRenders() const { return FRenders; }
     // The scroll bar's thumb (empty while every row fits), at the right edge.
     QRectF ScrollThumb() const { return scrollThumb(); }
+    ui::TSmallScrollBar* Scrollbar() const { return FScrollbar; }
     // One 2 ms step of the swipe and the spring-back (the timer runs as many as time allows).
     void AdvanceMotion(int steps = 1);
     ui::TTimer* MotionTimer() const { return FTimer; }
@@ -154,7 +156,8 @@ private:
     void timerTick();
     base::TGestureRecognizer& gesture() const;
     QRectF scrollThumb() const;
-    void scrollBarTo(float y);
+    void scrollBarTo(float value);
+    void syncScrollbar();
 
     QPointer<TODFObj> FODF;
     QString FFieldname;
@@ -191,8 +194,8 @@ private:
     qint64 FMotionSteps = 0;
     base::TGestureRecognizer* FGesture = nullptr;
     int FRenders = 0;
-    bool FScrollDragging = false;
-    float FScrollGrab = 0;
+    ui::TSmallScrollBar* FScrollbar = nullptr; // owned as a child
+    bool FSyncingScrollbar = false;
 };
 
 } // namespace lumora::database

@@ -15,6 +15,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/rectangle.h"
+#include "platform/ui/scroll_bar.h"
 #include "platform/ui/thread.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/types.h"

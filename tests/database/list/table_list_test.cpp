@@ -406,17 +406,25 @@ TEST(TableList, ScrollBarSetsTheTopRow)
     EXPECT_EQ(thumb.right(), 200);
     EXPECT_EQ(thumb.top(), 0);
     EXPECT_EQ(thumb.height(), 20); // 200 of 2000 pixels
+    // The thumb is the thin scroll bar's, at the right edge.
+    ui::TSmallScrollBar* bar = f.list->Scrollbar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->BoundsRect(), QRectF(194, 0, 6, 200));
     // Dragging the thumb to the bottom of the track shows the last rows.
-    f.list->MouseDown(ui::TMouseButton::Left, 0, 198, thumb.top() + 5);
-    f.list->MouseMove(0, 198, 200 - 20 + 5);
+    bar->MouseDown(ui::TMouseButton::Left, 0, 4, thumb.top() + 5);
+    bar->MouseMove(0, 4, 200 - 20 + 5);
     EXPECT_EQ(f.list->TopIndex(), 91u);
-    f.list->MouseMove(0, 198, 90 + 5); // half way
+    bar->MouseMove(0, 4, 90 + 5); // half way
     EXPECT_EQ(f.list->TopIndex(), 46u);
-    f.list->MouseUp(ui::TMouseButton::Left, 0, 198, 95);
+    bar->MouseUp(ui::TMouseButton::Left, 0, 4, 95);
     EXPECT_EQ(f.list->SelIndex(), 1u); // no tap on a row
     EXPECT_EQ(f.list->ScrollThumb().top(), 90);
+    // Scrolling the list moves the bar along.
+    f.list->SetTopIndex(1);
+    EXPECT_EQ(bar->Value(), 0);
     ListFixture few(3);
     EXPECT_TRUE(few.list->ScrollThumb().isEmpty());
+    EXPECT_FALSE(few.list->Scrollbar()->Visible());
 }
 
 namespace {

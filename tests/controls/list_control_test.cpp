@@ -1,0 +1,188 @@
+// The general list control on a form: the scroll bar, taps, presses, drags, the wheel and
+// the keys.
+
+#include "controls/list_control.h"
+
+#include "platform/ui/form.h"
+#include "platform/ui/keys.h"
+#include "support/test_output.h"
+
+#include <gtest/gtest.h>
+
+using namespace lumora;
+using namespace lumora::controls;
+
+namespace {
+
+struct ListOnForm {
+    std::uint32_t now = 1000;
+    base::TGestureRecognizer gesture{nullptr, [this] { return now; }};
+    ui::TForm form;
+    TQRTListControl* list = nullptr;
+
+    explicit ListOnForm(int n)
+    {
+        form.SetClientSize(400, 500);
+        list = new TQRTListControl(&form);
+        list->SetParent(&form);
+        list->SetGestureRecognizer(&gesture);
+        QStringList items;
+        for (int i = 0; i < n; ++i) items << QStringLiteral("%1 word %2").arg(QChar(u'a' + i % 26)).arg(i);
+        list->SetStringItems(items);
+    }
+    void Tap(float x, float y, ui::TShiftState shift = 0)
+    {
+        list->MouseDown(ui::TMouseButton::Left, shift, x, y);
+        now += 50;
+        list->MouseUp(ui::TMouseButton::Left, shift, x, y);
+        now += 1000;
+    }
+    void Key(std::uint16_t k, ui::TShiftState shift = 0, QChar ch = QChar())
+    {
+        list->KeyDown(k, ch, shift);
+        lastKey = k;
+    }
+    std::uint16_t lastKey = 0;
+};
+
+TEST(ListControl, ScrollBarFollowsTheLayout)
+{
+    ListOnForm f(40);
+    EXPECT_EQ(f.list->LocalRect(), QRectF(0, 0, 300, 450));
+    EXPECT_EQ(f.list->Count(), 40);
+    EXPECT_TRUE(f.list->StringItems().isEmpty()); // the items are the only copy
+    ui::TSmallScrollBar* bar = f.list->Scrollbar();
+    EXPECT_TRUE(bar->Visible());
+    EXPECT_EQ(bar->Orientation(), ui::TOrientation::Vertical);
+    EXPECT_EQ(bar->BoundsRect(), QRectF(290, 0, 10, 450));
+    EXPECT_EQ(bar->Max(), 40 * 44 - 450);
+    // Moving the bar moves the list, and the list moves the bar.
+    bar->SetValue(300);
+    EXPECT_EQ(f.list->Model().Origin().y(), 300);
+    f.list->Model().SetOrgY(100);
+    EXPECT_EQ(bar->Value(), 100);
+    // Columns turn the bar to the bottom edge; back to rows, the right edge again.
+    f.list->SetColumnWidth(150);
+    EXPECT_EQ(bar->Orientation(), ui::TOrientation::Horizontal);
+    EXPECT_EQ(bar->BoundsRect(), QRectF(0, 440, 300, 10));
+    f.list->SetColumnWidth(0);
+    EXPECT_EQ(bar->BoundsRect(), QRectF(290, 0, 10, 450));
+    // Hidden bars never show, yet the wheel still scrolls.
+    f.list->SetHideScrollbars(true);
+    f.list->Model().UpdateControl();
+    EXPECT_FALSE(bar->Visible());
+    bool handled = false;
+    f.list->MouseWheel(0, -120, handled);
+    EXPECT_TRUE(handled);
+    // A short list shows no bar.
+    ListOnForm few(3);
+    EXPECT_FALSE(few.list->Scrollbar()->Visible());
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("list_control"));
+}
+
+TEST(ListControl, TapsPressesAndLongPresses)
+{
+    ListOnForm f(5);
+    std::vector<std::string> events;
+    f.list->SetOnChanged([&](ui::TObject* s) {
+        EXPECT_EQ(s, f.list);
+        events.push_back("changed " + std::to_string(f.list->ItemIndex()));
+    });
+    f.list->OnMouseClicked = [&](ui::TObject*, float, float, ui::TShiftState) { events.push_back("clicked"); };
+    f.Tap(50, 44 * 2 + 10);
+    ASSERT_EQ(events, (std::vector<std::string>{"changed 2", "clicked"}));
+    events.clear();
+    f.Tap(50, 44 * 5 + 10); // below the last item: nothing
+    EXPECT_TRUE(events.empty());
+    // A press that selects at once; the right button does not; empty space clears.
+    f.list->MouseDownSelected = true;
+    f.list->MouseDown(ui::TMouseButton::Left, 0, 50, 10);
+    EXPECT_EQ(f.list->ItemIndex(), 0);
+    f.list->MouseUp(ui::TMouseButton::Left, 0, 50, 10);
+    f.now += 1000;
+    f.list->MouseDown(ui::TMouseButton::Right, 0, 50, 100);
+    EXPECT_EQ(f.list->ItemIndex(), 0);
+    f.list->MouseUp(ui::TMouseButton::Right, 0, 50, 100);
+    f.list->MouseDown(ui::TMouseButton::Left, 0, 50, 400);
+    EXPECT_EQ(f.list->ItemIndex(), -1);
+    f.list->MouseUp(ui::TMouseButton::Left, 0, 50, 400);
+    f.now += 1000;
+    f.list->MouseDownSelected = false;
+    // A long press makes the item current only with a handler.
+    f.list->MouseDown(ui::TMouseButton::Left, 0, 50, 60);
+    for (int i = 0; i < 6; ++i) f.gesture.LongPressTick();
+    EXPECT_EQ(f.list->ItemIndex(), -1);
+    f.list->MouseUp(ui::TMouseButton::Left, 0, 50, 60);
+    f.now += 1000;
+    int longPresses = 0;
+    f.list->OnLongPressed = [&](ui::TObject*) { ++longPresses; };
+    f.list->MouseDown(ui::TMouseButton::Left, 0, 50, 60);
+    f.now += 600;
+    for (int i = 0; i < 10 && f.gesture.LongPressPending(); ++i) f.gesture.LongPressTick();
+    EXPECT_EQ(f.list->ItemIndex(), 1);
+    EXPECT_EQ(longPresses, 1);
+    f.list->MouseUp(ui::TMouseButton::Left, 0, 50, 60);
+}
+
+TEST(ListControl, DraggingAndTheWheel)
+{
+    ListOnForm f(40);
+    f.list->MouseDown(ui::TMouseButton::Left, 0, 50, 300);
+    f.now += 400;
+    f.list->MouseMove(0, 50, 100);
+    EXPECT_EQ(f.list->Model().Origin().y(), 200);
+    f.list->MouseUp(ui::TMouseButton::Left, 0, 50, 100);
+    EXPECT_EQ(f.list->ItemIndex(), -1); // a drag is no tap
+    EXPECT_FALSE(f.list->Model().NeedCheckCache());
+    // One notch is 16 units; at the end the wheel is not handled.
+    bool handled = false;
+    f.list->MouseWheel(0, -120, handled);
+    EXPECT_EQ(f.list->Model().Origin().y(), 216);
+    f.list->Model().SetOrgY(1e6f);
+    f.list->MouseWheel(0, -120, handled);
+    EXPECT_FALSE(handled);
+    f.list->MouseWheel(0, 120, handled);
+    EXPECT_TRUE(handled);
+}
+
+TEST(ListControl, Keys)
+{
+    ListOnForm f(40);
+    int clicks = 0;
+    f.list->OnClick = [&](ui::TObject*) { ++clicks; };
+    struct Case {
+        std::uint16_t key;
+        ui::TShiftState shift;
+        int itemAfter;
+        bool consumed;
+    };
+    const Case cases[] = {
+        {ui::vkUp, 0, -1, true},          // nothing current: Up does nothing
+        {ui::vkDown, 0, 0, true},         // Down with none: the first item
+        {ui::vkUp, 0, 0, true},           // Up from 0: nothing
+        {ui::vkEnd, 0, 39, true},
+        {ui::vkHome, 0, 0, true},
+        {ui::vkDown, ui::ssShift, 0, false}, // with a modifier: passed on untouched
+        {ui::vkLeft, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        f.Key(c.key, c.shift);
+        EXPECT_EQ(f.list->ItemIndex(), c.itemAfter) << c.key;
+        EXPECT_EQ(f.lastKey == 0, c.consumed) << c.key;
+    }
+    f.Key(ui::vkReturn);
+    EXPECT_EQ(clicks, 1);
+    f.Key(ui::vkNext);
+    EXPECT_EQ(f.list->Model().Origin().y(), 450);
+    f.Key(ui::vkPrior);
+    EXPECT_EQ(f.list->Model().Origin().y(), 0);
+    // Typing a letter brings its first item to the top, the current item unchanged; again
+    // the same item.
+    f.Key(0, 0, QChar(u'S'));
+    EXPECT_EQ(f.list->Model().Origin().y(), 18 * 44);
+    EXPECT_EQ(f.list->ItemIndex(), 0);
+    f.Key(0, 0, QChar(u's'));
+    EXPECT_EQ(f.list->Model().Origin().y(), 18 * 44);
+}
+
+} // namespace
