@@ -20,36 +20,6 @@ void Frame(QPainter& p, const QRectF& r)
 
 } // namespace
 
-// ---- size spin ----------------------------------------------------------------------------
-
-TEQSizeSpin::TEQSizeSpin(ui::TComponent* owner) : TEQRangeControl(owner)
-{
-    SetSize(80, 30);
-    SetRange(0, 100);
-}
-
-void TEQSizeSpin::Paint(QPainter& p)
-{
-    const QRectF r = LocalRect();
-    p.fillRect(r, Qt::white);
-    Frame(p, r);
-    const float h = Height();
-    p.setPen(Qt::black);
-    p.drawText(QRectF(0, 0, Width() - 2 * h, h), Qt::AlignCenter, QString::number(double(value_)));
-    p.drawText(QRectF(Width() - 2 * h, 0, h, h), Qt::AlignCenter, QStringLiteral("\u2212"));
-    p.drawText(QRectF(Width() - h, 0, h, h), Qt::AlignCenter, QStringLiteral("+"));
-}
-
-void TEQSizeSpin::PressAt(float x, float)
-{
-    dragging_ = false;
-    const float h = Height();
-    if (x >= Width() - h)
-        SetValue(value_ + 1);
-    else if (x >= Width() - 2 * h)
-        SetValue(value_ - 1);
-}
-
 // ---- colour box ---------------------------------------------------------------------------
 
 namespace {

@@ -1,9 +1,8 @@
 #pragma once
-// The small choosers of the equation editor's tool bar, behind one adapter: the font size
-// spin box, the two colour boxes, the zoom track bar and the font family list. The editor
-// form talks to them only through the classes below (value, range, colour, items and one
-// change event each), so the program's own spin box, colour combo box, track bar and
-// general list can take their places without the form changing.
+// The small choosers of the equation editor that the control library does not provide: the
+// two colour boxes, the zoom track bar and the font family list. The editor form talks to
+// them only through the classes below (value, range, colour, items and one change event
+// each).
 //
 // Each is a small self-drawn control on the control tree. Nothing here throws. Main thread
 // only.
@@ -15,18 +14,6 @@
 #include <QStringList>
 
 namespace lumora::equation {
-
-// Font size: a number between a minimum and a maximum with a minus and a plus half.
-class TEQSizeSpin : public TEQRangeControl {
-public:
-    explicit TEQSizeSpin(ui::TComponent* owner = nullptr);
-    void Paint(QPainter& canvas) override;
-
-protected:
-    // A press steps the value; there is nothing to drag.
-    void PressAt(float x, float y) override;
-    float ValueAtX(float) const override { return value_; }
-};
 
 // A colour box: the chosen colour (an alpha colour); pressed, it drops a strip of colours
 // to choose from. The strip lives on the drop parent given (the form's top layer), under

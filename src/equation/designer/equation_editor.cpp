@@ -361,10 +361,11 @@ void TEquationEditor::BuildComponents()
     panFontFamily->OnClick = [this](ui::TObject*) { ToggleFontList(); };
     lbFont = Label(panFontFamily, QString(), 6, 4, 151, 22);
     lbFont->SetHitTest(false);
-    edFontSize = new TEQSizeSpin(AdvPanel1);
+    edFontSize = new controls::TAdvSpinBox(AdvPanel1);
     edFontSize->SetParent(AdvPanel1);
     edFontSize->SetBounds(222, 6, 90, 30);
-    edFontSize->SetRange(12, 64);
+    edFontSize->SetMin(12);
+    edFontSize->SetMax(64);
     edFontSize->SetValue(12);
     edFontSize->OnChange = [this](ui::TObject*) { ApplyFont(); };
     cmdBold = Button(AdvPanel1, QStringLiteral("B"), 320, 8, 28, 28);
@@ -426,7 +427,8 @@ void TEquationEditor::FillFontControls()
     // A document size outside the spin's usual range widens it, so saving never changes a
     // size the user did not touch.
     const float size = f.Size / FZoom;
-    edFontSize->SetRange(std::min(12.0f, size), std::max(64.0f, size));
+    edFontSize->SetMin(std::min(12.0f, size));
+    edFontSize->SetMax(std::max(64.0f, size));
     edFontSize->SetValue(size);
     cmdBold->SetIsPressed((f.Style & base::fsBold) != 0);
     FEnableUpdate = true;
@@ -439,7 +441,7 @@ void TEquationEditor::ApplyFont()
     base::TCanvasFont f;
     const int i = ListFonts->ItemIndex();
     f.Family = i >= 0 ? ListFonts->Items()[i] : FEQ->Font().Family;
-    f.Size = edFontSize->Value() * FZoom;
+    f.Size = float(edFontSize->Value()) * FZoom;
     f.Style = (FEQ->Font().Style & ~(base::fsBold | base::fsItalic)) | (cmdBold->IsPressed() ? base::fsBold : 0);
     FEQ->SetFont(f);
     lbFont->SetText(f.Family);
@@ -519,7 +521,7 @@ void TEquationEditor::Resize()
 void TEquationEditor::Save()
 {
     base::TCanvasFont f = FEQ->Font();
-    f.Size = edFontSize->Value();
+    f.Size = float(edFontSize->Value());
     FEQ->SetFont(f);
     if (OnEvent)
         OnEvent(this);

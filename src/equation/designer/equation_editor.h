@@ -10,13 +10,15 @@
 // loop: timers, animations and repaints of the window behind it go on, and the answer
 // arrives through the close handler (OnClosed), after which the editor frees itself.
 //
-// The size spin, colour boxes, zoom track bar and font list come through editor_tools.h.
+// The size is the program's spin box; the colour boxes, zoom track bar and font list come
+// through editor_tools.h.
 // Cell pictures are drawn from the elements the cells insert, with the equation engine.
 //
 // Nothing here throws. Main thread only.
 
 #include "base/imagelist/adv_panel.h"
 #include "base/imagelist/dex_button.h"
+#include "controls/spin_box.h"
 #include "equation/designer/editor_tools.h"
 #include "equation/designer/equation_designer.h"
 #include "platform/ui/form.h"
@@ -98,7 +100,7 @@ public:
     base::TDexButton* PaletteButton(TEQPalette p) const { return FMainButtons[std::size_t(p)]; }
     const std::vector<TEQPaletteCell*>& Cells() const { return FToolButtons; }
     base::TAdvPanel* ToolsPanel() const { return panTools; }
-    TEQSizeSpin* FontSize() const { return edFontSize; }
+    controls::TAdvSpinBox* FontSize() const { return edFontSize; }
     base::TDexButton* BoldButton() const { return cmdBold; }
     TEQColorBox* SymbolColorBox() const { return colorSymbol; }
     TEQColorBox* TextColorBox() const { return colorTexts; }
@@ -144,7 +146,7 @@ private:
     ui::TLabel* Label1 = nullptr;
     ui::TRectangle* panFontFamily = nullptr;
     ui::TLabel* lbFont = nullptr;
-    TEQSizeSpin* edFontSize = nullptr;
+    controls::TAdvSpinBox* edFontSize = nullptr;
     base::TDexButton* cmdBold = nullptr;
     ui::TLabel* DexPicture1 = nullptr;
     ui::TLabel* DexPicture2 = nullptr;

@@ -152,7 +152,7 @@ TEST(EquationEditor, AnExistingEquationComesBackWithEveryStyle)
     const base::TCanvasFont stored{QStringLiteral("DejaVu Serif"), 20, base::fsBold};
     Host h({QByteArray("DejaVu Sans"), 16, 0}, &eq, &stored);
     EXPECT_EQ(h.ed->Font().Family, QStringLiteral("DejaVu Serif"));
-    EXPECT_FLOAT_EQ(h.ed->FontSize()->Value(), 20);
+    EXPECT_DOUBLE_EQ(h.ed->FontSize()->Value(), 20);
     h.ed->Save();
     ASSERT_NE(h.answer.eq, nullptr);
     auto* back = dynamic_cast<TEQSimpleRect*>(h.answer.eq->Items(0));
@@ -169,7 +169,7 @@ TEST(EquationEditor, FontFromTheCharacterFormatZoomAndSave)
     EXPECT_EQ(h.ed->Font().Family, QStringLiteral("Arial"));
     EXPECT_FLOAT_EQ(h.ed->Font().Size, 16);
     EXPECT_TRUE(h.ed->Font().Style & base::fsBold);
-    EXPECT_FLOAT_EQ(h.ed->FontSize()->Value(), 16);
+    EXPECT_DOUBLE_EQ(h.ed->FontSize()->Value(), 16);
     EXPECT_TRUE(h.ed->BoldButton()->IsPressed());
     EXPECT_EQ(h.ed->FontLabel()->Text(), QStringLiteral("Arial"));
 
@@ -188,6 +188,28 @@ TEST(EquationEditor, FontFromTheCharacterFormatZoomAndSave)
     Host::settle();
 }
 
+TEST(EquationEditor, TheSizeSpinBoxSetsTheSizeTimesTheZoom)
+{
+    Host h({QByteArray("DejaVu Sans"), 16, 0});
+    h.ed->ZoomBar()->SetValue(2);
+    // The plus half of the spin box, then a typed size taken on Return.
+    h.click(h.ed->FontSize()->PlusButton());
+    EXPECT_DOUBLE_EQ(h.ed->FontSize()->Value(), 17);
+    EXPECT_FLOAT_EQ(h.ed->Designer()->Font().Size, 34);
+    h.click(h.ed->FontSize()->Edit());
+    h.ed->FontSize()->Edit()->SetText(QStringLiteral("20"));
+    h.form.HandleKeyDown(ui::vkReturn, QChar(), 0);
+    EXPECT_DOUBLE_EQ(h.ed->FontSize()->Value(), 20);
+    EXPECT_FLOAT_EQ(h.ed->Designer()->Font().Size, 40);
+    // Beyond the maximum the box keeps 64.
+    h.ed->FontSize()->SetValue(99);
+    EXPECT_FLOAT_EQ(h.ed->Designer()->Font().Size, 128);
+    lumora::test::SaveTestOutput(h.form.PaintToImage(), QStringLiteral("equation_editor_size_spin"));
+    h.ed->Save();
+    EXPECT_FLOAT_EQ(h.answer.font.Size, 64);
+    Host::settle();
+}
+
 TEST(EquationEditor, AnEmptyCharacterFormatKeepsTheLastDefault)
 {
     {
@@ -200,7 +222,7 @@ TEST(EquationEditor, AnEmptyCharacterFormatKeepsTheLastDefault)
     EXPECT_FLOAT_EQ(h.ed->Font().Size, 18);
     // A size outside the spin's usual range stays what it is.
     Host big({QByteArray("DejaVu Sans"), 96, 0});
-    EXPECT_FLOAT_EQ(big.ed->FontSize()->Value(), 96);
+    EXPECT_DOUBLE_EQ(big.ed->FontSize()->Value(), 96);
     big.ed->Save();
     EXPECT_FLOAT_EQ(big.answer.font.Size, 96);
     Host::settle();
