@@ -9,8 +9,6 @@ namespace lumora::equation {
 
 namespace {
 
-QColor FromAlpha(base::TAlphaColor c) { return QColor::fromRgba(c); }
-
 void Frame(QPainter& p, const QRectF& r)
 {
     p.setPen(QColor(0x80, 0x80, 0x80));
@@ -19,121 +17,6 @@ void Frame(QPainter& p, const QRectF& r)
 }
 
 } // namespace
-
-// ---- colour box ---------------------------------------------------------------------------
-
-namespace {
-constexpr float kChoiceCell = 20;
-constexpr int kChoicesPerRow = 5;
-} // namespace
-
-class TEQColorStrip : public ui::TControl {
-public:
-    TEQColorStrip(ui::TControl* parent, TEQColorBox* box) : TControl(parent), box_(box)
-    {
-        SetParent(parent);
-        const int rows = (int(TEQColorBox::Choices().size()) + kChoicesPerRow - 1) / kChoicesPerRow;
-        SetSize(kChoiceCell * kChoicesPerRow, kChoiceCell * float(rows));
-    }
-    void Paint(QPainter& p) override
-    {
-        const auto& colours = TEQColorBox::Choices();
-        for (int i = 0; i < int(colours.size()); ++i) {
-            const QRectF c = TEQColorBox::ChoiceRect(i);
-            p.fillRect(c, FromAlpha(colours[std::size_t(i)]));
-            Frame(p, c);
-        }
-    }
-    void MouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, float y) override
-    {
-        TControl::MouseDown(button, shift, x, y);
-        TEQColorBox* box = box_.Get();
-        if (!box || button != ui::TMouseButton::Left)
-            return;
-        const auto& colours = TEQColorBox::Choices();
-        for (int i = 0; i < int(colours.size()); ++i)
-            if (TEQColorBox::ChoiceRect(i).contains(x, y)) {
-                box->SetDroppedDown(false);
-                box->SetColor(colours[std::size_t(i)]);
-                return;
-            }
-    }
-
-private:
-    ui::TWeakRef<TEQColorBox> box_;
-};
-
-TEQColorBox::TEQColorBox(ui::TComponent* owner) : TControl(owner) { SetSize(60, 30); }
-
-TEQColorBox::~TEQColorBox()
-{
-    if (ui::TControl* s = strip_.Get())
-        s->Free();
-}
-
-const std::vector<base::TAlphaColor>& TEQColorBox::Choices()
-{
-    static const std::vector<base::TAlphaColor> colours = {
-        0xFF000000u, 0xFFFFFFFFu, 0xFFC00000u, 0xFFFF0000u, 0xFFFFC000u, 0xFF00B050u,
-        0xFF0070C0u, 0xFF002060u, 0xFF7030A0u, 0xFF808080u,
-    };
-    return colours;
-}
-
-QRectF TEQColorBox::ChoiceRect(int i)
-{
-    return QRectF((i % kChoicesPerRow) * kChoiceCell, (i / kChoicesPerRow) * kChoiceCell, kChoiceCell, kChoiceCell);
-}
-
-void TEQColorBox::SetColor(base::TAlphaColor color)
-{
-    if (color == color_)
-        return;
-    color_ = color;
-    Repaint();
-    if (OnChange)
-        OnChange(this);
-}
-
-bool TEQColorBox::DroppedDown() const
-{
-    const ui::TControl* s = strip_.Get();
-    return s && s->Visible();
-}
-
-void TEQColorBox::SetDroppedDown(bool on)
-{
-    ui::TControl* parent = dropParent_ ? dropParent_ : Parent();
-    if (!parent || on == DroppedDown())
-        return;
-    if (on && !strip_.Get())
-        strip_ = new TEQColorStrip(parent, this);
-    ui::TControl* s = strip_.Get();
-    if (!s)
-        return;
-    if (on) {
-        // Under the box, in the drop parent's coordinates.
-        const QPointF at = parent->AbsoluteMatrix().inverted().map(AbsoluteMatrix().map(QPointF(0, Height() + 2)));
-        s->SetPosition(at);
-        s->BringToFront();
-    }
-    s->SetVisible(on);
-}
-
-void TEQColorBox::Paint(QPainter& p)
-{
-    const QRectF r = LocalRect();
-    p.fillRect(r, Qt::white);
-    p.fillRect(r.adjusted(4, 4, -4, -4), FromAlpha(color_));
-    Frame(p, r);
-}
-
-void TEQColorBox::MouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, float y)
-{
-    TControl::MouseDown(button, shift, x, y);
-    if (button == ui::TMouseButton::Left)
-        SetDroppedDown(!DroppedDown());
-}
 
 // ---- track bar ----------------------------------------------------------------------------
 

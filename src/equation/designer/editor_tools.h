@@ -1,8 +1,7 @@
 #pragma once
 // The small choosers of the equation editor that the control library does not provide: the
-// two colour boxes, the zoom track bar and the font family list. The editor form talks to
-// them only through the classes below (value, range, colour, items and one change event
-// each).
+// zoom track bar and the font family list. The editor form talks to them only through the
+// classes below (value, range, items and one change event each).
 //
 // Each is a small self-drawn control on the control tree. Nothing here throws. Main thread
 // only.
@@ -14,35 +13,6 @@
 #include <QStringList>
 
 namespace lumora::equation {
-
-// A colour box: the chosen colour (an alpha colour); pressed, it drops a strip of colours
-// to choose from. The strip lives on the drop parent given (the form's top layer), under
-// the box, so nothing beside the box covers it.
-class TEQColorBox : public ui::TControl {
-public:
-    explicit TEQColorBox(ui::TComponent* owner = nullptr);
-    ~TEQColorBox() override;
-    base::TAlphaColor Color() const { return color_; }
-    // Raises OnChange when the colour changed.
-    void SetColor(base::TAlphaColor color);
-    void SetDropParent(ui::TControl* parent) { dropParent_ = parent; }
-    bool DroppedDown() const;
-    void SetDroppedDown(bool on);
-    // The colours the strip offers, in order.
-    static const std::vector<base::TAlphaColor>& Choices();
-    // The strip (null until first dropped) and its cell i in the strip's coordinates.
-    ui::TControl* Strip() const { return strip_.Get(); }
-    static QRectF ChoiceRect(int i);
-    ui::TNotifyEvent OnChange;
-    void Paint(QPainter& canvas) override;
-    void MouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, float y) override;
-
-private:
-    friend class TEQColorStrip;
-    base::TAlphaColor color_ = 0xFF000000u;
-    ui::TControl* dropParent_ = nullptr;
-    ui::TWeakRef<ui::TControl> strip_;
-};
 
 // A horizontal track bar without steps: any value from Min to Max.
 class TEQTrackBar : public TEQRangeControl {

@@ -189,6 +189,16 @@ base::TDexButton* Button(ui::TControl* parent, const QString& text, float x, flo
     return b;
 }
 
+// A colour box of the tool bar: 60 x 30, black.
+controls::TQRTComboColorBox* ColorBox(ui::TControl* parent, float x, float y)
+{
+    auto* box = new controls::TQRTComboColorBox(parent);
+    box->SetParent(parent);
+    box->SetBounds(x, y, 60, 30);
+    box->SetColor(0xFF000000u);
+    return box;
+}
+
 } // namespace
 
 const std::vector<TEQCellAction>& PaletteCells(TEQPalette palette)
@@ -287,8 +297,8 @@ TEquationEditor::TEquationEditor(ui::TControl* host, const base::TCanvasFont& de
     FEQ->SetAlign(ui::TAlignLayout::Client);
     // A press in the equation closes whatever chooser hangs open over it.
     FEQ->OnMouseDown = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, float, float) {
-        colorSymbol->SetDroppedDown(false);
-        colorTexts->SetDroppedDown(false);
+        colorSymbol->Popup()->ClosePopup();
+        colorTexts->Popup()->ClosePopup();
         ListFonts->SetVisible(false);
     };
     base::TCanvasFont f = defaultFont;
@@ -372,18 +382,12 @@ void TEquationEditor::BuildComponents()
     cmdBold->SetStaysPressed(true);
     cmdBold->OnClick = [this](ui::TObject*) { ApplyFont(); };
     DexPicture1 = Label(AdvPanel1, QStringLiteral("\u2211"), 360, 11, 20, 22);
-    colorSymbol = new TEQColorBox(AdvPanel1);
-    colorSymbol->SetParent(AdvPanel1);
-    colorSymbol->SetPosition(382, 7);
-    colorSymbol->SetDropParent(this);
+    colorSymbol = ColorBox(AdvPanel1, 382, 7);
     colorSymbol->OnChange = [this](ui::TObject*) {
         FEQ->SetSymbolColor(base::AlphaToColor(colorSymbol->Color()));
     };
     DexPicture2 = Label(AdvPanel1, QStringLiteral("T"), 452, 11, 20, 22);
-    colorTexts = new TEQColorBox(AdvPanel1);
-    colorTexts->SetParent(AdvPanel1);
-    colorTexts->SetPosition(474, 7);
-    colorTexts->SetDropParent(this);
+    colorTexts = ColorBox(AdvPanel1, 474, 7);
     colorTexts->OnChange = [this](ui::TObject*) {
         FEQ->SetTextColor(base::AlphaToColor(colorTexts->Color()));
     };

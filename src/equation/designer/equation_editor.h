@@ -10,14 +10,15 @@
 // loop: timers, animations and repaints of the window behind it go on, and the answer
 // arrives through the close handler (OnClosed), after which the editor frees itself.
 //
-// The size is the program's spin box; the colour boxes, zoom track bar and font list come
-// through editor_tools.h.
+// The size and the colours are the program's spin box and colour boxes; the zoom track bar
+// and the font list come through editor_tools.h.
 // Cell pictures are drawn from the elements the cells insert, with the equation engine.
 //
 // Nothing here throws. Main thread only.
 
 #include "base/imagelist/adv_panel.h"
 #include "base/imagelist/dex_button.h"
+#include "controls/colour_combo_box.h"
 #include "controls/spin_box.h"
 #include "equation/designer/editor_tools.h"
 #include "equation/designer/equation_designer.h"
@@ -102,8 +103,8 @@ public:
     base::TAdvPanel* ToolsPanel() const { return panTools; }
     controls::TAdvSpinBox* FontSize() const { return edFontSize; }
     base::TDexButton* BoldButton() const { return cmdBold; }
-    TEQColorBox* SymbolColorBox() const { return colorSymbol; }
-    TEQColorBox* TextColorBox() const { return colorTexts; }
+    controls::TQRTComboColorBox* SymbolColorBox() const { return colorSymbol; }
+    controls::TQRTComboColorBox* TextColorBox() const { return colorTexts; }
     TEQTrackBar* ZoomBar() const { return tbZoom; }
     ui::TLabel* ZoomLabel() const { return lbZoom; }
     ui::TLabel* FontLabel() const { return lbFont; }
@@ -150,8 +151,8 @@ private:
     base::TDexButton* cmdBold = nullptr;
     ui::TLabel* DexPicture1 = nullptr;
     ui::TLabel* DexPicture2 = nullptr;
-    TEQColorBox* colorSymbol = nullptr;
-    TEQColorBox* colorTexts = nullptr;
+    controls::TQRTComboColorBox* colorSymbol = nullptr;
+    controls::TQRTComboColorBox* colorTexts = nullptr;
     TEQFontList* ListFonts = nullptr;
 
     TEquationDesigner* FEQ = nullptr;

@@ -250,23 +250,36 @@ TEST(EquationEditor, ColourBoxesRecolourTheRowOrTheSelection)
 {
     Host h;
     h.ed->Designer()->AddItem(10, 43);
-    h.click(h.ed->SymbolColorBox());
-    ASSERT_TRUE(h.ed->SymbolColorBox()->DroppedDown());
-    const QRectF cell = TEQColorBox::ChoiceRect(3);
-    const QPointF p = h.ed->SymbolColorBox()->Strip()->AbsoluteRect().topLeft() + cell.center();
+    controls::TQRTComboColorBox* symbols = h.ed->SymbolColorBox();
+    EXPECT_EQ(symbols->Color(), 0xFF000000u);
+    EXPECT_FLOAT_EQ(symbols->Width(), 60);
+    h.click(symbols);
+    ASSERT_TRUE(symbols->IsDroppedDown());
+    lumora::test::SaveTestOutput(h.form.PaintToImage(), QStringLiteral("equation_editor_colour_drop_down"));
+    // A cell of the drop-down's colour table.
+    controls::TColorTable* table = symbols->ColorPanel()->Table();
+    const int cell = 9 * 16 + 7;
+    const QPointF p = table->LocalToAbsolute(table->CellRect(cell).center());
     h.form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, p);
     h.form.HandleMouseUp(ui::TMouseButton::Left, 0, p);
-    EXPECT_FALSE(h.ed->SymbolColorBox()->DroppedDown());
-    const TColor want = base::AlphaToColor(TEQColorBox::Choices()[3]);
+    const TColor want = base::AlphaToColor(table->CellColor(cell));
+    ASSERT_NE(want, TColor(0));
+    EXPECT_EQ(base::AlphaToColor(symbols->Color()), want);
     EXPECT_EQ(h.ed->Designer()->Equation()->Items(0)->Color(), want);
     EXPECT_EQ(h.ed->Designer()->Model()->SymbolColor(), want);
+    // A press in the equation closes the drop-down.
+    h.click(h.ed->Designer());
+    EXPECT_FALSE(symbols->IsDroppedDown());
 
     // Dropped, then a press in the equation closes it without a choice.
     h.click(h.ed->TextColorBox());
-    ASSERT_TRUE(h.ed->TextColorBox()->DroppedDown());
+    ASSERT_TRUE(h.ed->TextColorBox()->IsDroppedDown());
     h.click(h.ed->Designer());
-    EXPECT_FALSE(h.ed->TextColorBox()->DroppedDown());
+    EXPECT_FALSE(h.ed->TextColorBox()->IsDroppedDown());
     EXPECT_EQ(h.ed->TextColorBox()->Color(), 0xFF000000u);
+    // Set by code, the text colour reaches the row.
+    h.ed->TextColorBox()->SetColor(0xFF0000FFu);
+    EXPECT_EQ(h.ed->Designer()->Model()->TextColor(), base::AlphaToColor(0xFF0000FFu));
 }
 
 TEST(EquationEditor, CellsWrapIntoRowsOf44)
