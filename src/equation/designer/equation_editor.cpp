@@ -1,6 +1,6 @@
 #include "equation/designer/equation_editor.h"
 
-#include "platform/os/os.h"
+#include "controls/platform_extensions.h"
 
 #include <QPainter>
 
@@ -287,9 +287,16 @@ TEquationEditor::TEquationEditor(ui::TControl* host, const base::TCanvasFont& de
 
     // The font list: the installed families, sorted.
     FEnableUpdate = false;
-    QStringList families = os::installedFontFamilies();
+    QStringList families;
+    controls::PlatformExtensions().GetSystemFonts(families);
     families.sort(Qt::CaseInsensitive);
-    ListFonts->SetItems(families);
+    ListFonts->SetEnableUpdate(false);
+    // The desktop shows no scroll bars by itself: rows as high as their text, not the
+    // touch height.
+    ListFonts->Model().SetMinimumHeight(0);
+    for (const QString& family : families)
+        ListFonts->AddItem(family, false);
+    ListFonts->SetEnableUpdate(true);
     FEnableUpdate = true;
 
     FEQ = new TEquationDesigner(panEditor);
@@ -299,7 +306,7 @@ TEquationEditor::TEquationEditor(ui::TControl* host, const base::TCanvasFont& de
     FEQ->OnMouseDown = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, float, float) {
         colorSymbol->Popup()->ClosePopup();
         colorTexts->Popup()->ClosePopup();
-        ListFonts->SetVisible(false);
+        popupFonts->ClosePopup();
     };
     base::TCanvasFont f = defaultFont;
     f.Style = defaultFont.Style & (base::fsBold | base::fsItalic);
@@ -393,14 +400,19 @@ void TEquationEditor::BuildComponents()
     };
 
     // The font list drops under the family box, over everything else.
-    ListFonts = new TEQFontList(this);
-    ListFonts->SetParent(this);
-    ListFonts->SetBounds(52, 50 + 50 + 7 + 30, 284, 233);
-    ListFonts->SetVisible(false);
-    ListFonts->OnMouseClicked = [this](ui::TObject*) {
+    popupFonts = new controls::TCustomPopup(this);
+    popupFonts->SetSize(284, 233);
+    popupFonts->SetPlacementTarget(panFontFamily);
+    ListFonts = new controls::TQRTListControl(popupFonts);
+    ListFonts->SetParent(popupFonts);
+    ListFonts->SetAlign(ui::TAlignLayout::Client);
+    ListFonts->Model().SetShowLines(false);
+    ListFonts->Model().SetShowNumber(false);
+    ListFonts->Model().SetIndent(4);
+    ListFonts->OnMouseClicked = [this](ui::TObject*, float, float, ui::TShiftState) {
         if (ListFonts->ItemIndex() < 0)
             return;
-        ListFonts->SetVisible(false);
+        popupFonts->ClosePopup();
         ApplyFont();
     };
 }
@@ -426,7 +438,7 @@ void TEquationEditor::FillFontControls()
 {
     FEnableUpdate = false;
     const base::TCanvasFont& f = FEQ->Font();
-    ListFonts->SetItemIndex(int(ListFonts->Items().indexOf(f.Family)));
+    ListFonts->SetItemIndex(ListFonts->IndexOf(f.Family));
     lbFont->SetText(f.Family);
     // A document size outside the spin's usual range widens it, so saving never changes a
     // size the user did not touch.
@@ -444,7 +456,7 @@ void TEquationEditor::ApplyFont()
         return;
     base::TCanvasFont f;
     const int i = ListFonts->ItemIndex();
-    f.Family = i >= 0 ? ListFonts->Items()[i] : FEQ->Font().Family;
+    f.Family = i >= 0 ? ListFonts->GetItem(i) : FEQ->Font().Family;
     f.Size = float(edFontSize->Value()) * FZoom;
     f.Style = (FEQ->Font().Style & ~(base::fsBold | base::fsItalic)) | (cmdBold->IsPressed() ? base::fsBold : 0);
     FEQ->SetFont(f);
@@ -453,10 +465,10 @@ void TEquationEditor::ApplyFont()
 
 void TEquationEditor::ToggleFontList()
 {
-    const bool open = !ListFonts->Visible();
-    ListFonts->SetVisible(open);
-    if (open)
-        ListFonts->BringToFront();
+    if (popupFonts->IsOpen())
+        popupFonts->ClosePopup();
+    else
+        popupFonts->Popup();
 }
 
 void TEquationEditor::ZoomChanged()

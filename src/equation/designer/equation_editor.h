@@ -10,8 +10,8 @@
 // loop: timers, animations and repaints of the window behind it go on, and the answer
 // arrives through the close handler (OnClosed), after which the editor frees itself.
 //
-// The size and the colours are the program's spin box and colour boxes; the zoom track bar
-// and the font list come through editor_tools.h.
+// The size, the colours and the font list are the program's spin box, colour boxes and
+// general list (in a pop-up under the family box); the zoom is eq_track_bar.h.
 // Cell pictures are drawn from the elements the cells insert, with the equation engine.
 //
 // Nothing here throws. Main thread only.
@@ -19,8 +19,10 @@
 #include "base/imagelist/adv_panel.h"
 #include "base/imagelist/dex_button.h"
 #include "controls/colour_combo_box.h"
+#include "controls/custom_popup.h"
+#include "controls/list_control.h"
 #include "controls/spin_box.h"
-#include "equation/designer/editor_tools.h"
+#include "equation/designer/eq_track_bar.h"
 #include "equation/designer/equation_designer.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
@@ -108,7 +110,8 @@ public:
     TEQTrackBar* ZoomBar() const { return tbZoom; }
     ui::TLabel* ZoomLabel() const { return lbZoom; }
     ui::TLabel* FontLabel() const { return lbFont; }
-    TEQFontList* FontList() const { return ListFonts; }
+    controls::TQRTListControl* FontList() const { return ListFonts; }
+    controls::TCustomPopup* FontsPopup() const { return popupFonts; }
     ui::TControl* FontFamilyBox() const { return panFontFamily; }
 
     // Saves (OK) or closes without saving (Cancel): the close handler runs, then the editor
@@ -153,7 +156,8 @@ private:
     ui::TLabel* DexPicture2 = nullptr;
     controls::TQRTComboColorBox* colorSymbol = nullptr;
     controls::TQRTComboColorBox* colorTexts = nullptr;
-    TEQFontList* ListFonts = nullptr;
+    controls::TCustomPopup* popupFonts = nullptr;
+    controls::TQRTListControl* ListFonts = nullptr;
 
     TEquationDesigner* FEQ = nullptr;
     QColor FHighlightColor;

@@ -175,7 +175,12 @@ TEST(EquationEditor, FontFromTheCharacterFormatZoomAndSave)
 
     h.ed->ZoomBar()->SetValue(2);
     EXPECT_FLOAT_EQ(h.ed->Designer()->Font().Size, 32);
-    h.ed->ZoomBar()->SetValue(3);
+    // Pressed at the place of 3 on the track.
+    TEQTrackBar* zoom = h.ed->ZoomBar();
+    const QPointF at = zoom->LocalToAbsolute(QPointF(zoom->XOfValue(3), zoom->Height() / 2));
+    h.form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, at);
+    h.form.HandleMouseUp(ui::TMouseButton::Left, 0, at);
+    EXPECT_NEAR(zoom->Value(), 3, 1e-4);
     EXPECT_EQ(h.ed->ZoomLabel()->Text(), QStringLiteral("300%"));
     EXPECT_FLOAT_EQ(h.ed->Designer()->Font().Size, 48);
 
@@ -230,20 +235,44 @@ TEST(EquationEditor, AnEmptyCharacterFormatKeepsTheLastDefault)
 
 TEST(EquationEditor, FontListChoosesTheFamily)
 {
-    Host h;
-    const QStringList& items = h.ed->FontList()->Items();
-    ASSERT_FALSE(items.isEmpty());
+    Host h({QByteArray("No Such Family"), 16, 0});
+    controls::TQRTListControl* list = h.ed->FontList();
+    ASSERT_GT(list->Count(), 1);
+    // Sorted, and a family that is not installed leaves no selection.
+    for (int i = 1; i < list->Count(); ++i)
+        EXPECT_LE(list->GetItem(i - 1).compare(list->GetItem(i), Qt::CaseInsensitive), 0);
+    EXPECT_EQ(list->ItemIndex(), -1);
+    // Applying a font then keeps the designer's family.
+    h.click(h.ed->BoldButton());
+    EXPECT_EQ(h.ed->Designer()->Font().Family, QStringLiteral("No Such Family"));
+
+    std::uint32_t now = 1000;
+    base::TGestureRecognizer gesture{nullptr, [&now] { return now; }};
+    list->SetGestureRecognizer(&gesture);
     h.click(h.ed->FontFamilyBox());
-    ASSERT_TRUE(h.ed->FontList()->Visible());
+    ASSERT_TRUE(h.ed->FontsPopup()->IsOpen());
+    // Under the family box.
+    EXPECT_FLOAT_EQ(float(h.ed->FontsPopup()->AbsoluteRect().top()), float(h.ed->FontFamilyBox()->AbsoluteRect().bottom()));
     lumora::test::SaveTestOutput(h.form.PaintToImage(), QStringLiteral("equation_editor_font_list"));
-    // The first row.
-    const QRectF r = h.ed->FontList()->AbsoluteRect();
-    const QPointF p(r.left() + 10, r.top() + TEQFontList::kRowHeight / 2);
+    // A tap on the second row.
+    const QPointF p = list->LocalToAbsolute(list->GetItemRect(1).center());
     h.form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, p);
+    now += 50;
     h.form.HandleMouseUp(ui::TMouseButton::Left, 0, p);
-    EXPECT_FALSE(h.ed->FontList()->Visible());
-    EXPECT_EQ(h.ed->Designer()->Font().Family, items[0]);
-    EXPECT_EQ(h.ed->FontLabel()->Text(), items[0]);
+    now += 1000;
+    EXPECT_FALSE(h.ed->FontsPopup()->IsOpen());
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(h.ed->Designer()->Font().Family, list->GetItem(1));
+    EXPECT_EQ(h.ed->FontLabel()->Text(), list->GetItem(1));
+
+    // Opened and closed again by the family box, and closed by a press in the equation.
+    h.click(h.ed->FontFamilyBox());
+    h.click(h.ed->FontFamilyBox());
+    EXPECT_FALSE(h.ed->FontsPopup()->IsOpen());
+    h.click(h.ed->FontFamilyBox());
+    h.click(h.ed->Designer());
+    EXPECT_FALSE(h.ed->FontsPopup()->IsOpen());
+    list->SetGestureRecognizer(nullptr);
 }
 
 TEST(EquationEditor, ColourBoxesRecolourTheRowOrTheSelection)
