@@ -311,6 +311,24 @@ TEST(EquationEditor, ColourBoxesRecolourTheRowOrTheSelection)
     EXPECT_EQ(h.ed->Designer()->Model()->TextColor(), base::AlphaToColor(0xFF0000FFu));
 }
 
+TEST(EquationEditor, ClosedOrFreedWithItsPopUpsOpen)
+{
+    for (const bool closeFirst : {true, false}) {
+        auto h = std::make_unique<Host>();
+        h->click(h->ed->FontFamilyBox());
+        ASSERT_TRUE(h->ed->FontsPopup()->IsOpen());
+        h->ed->SymbolColorBox()->DropDown();
+        ASSERT_TRUE(h->ed->SymbolColorBox()->IsDroppedDown());
+        if (closeFirst) {
+            h->ed->CloseEditor();
+            Host::settle();
+            EXPECT_EQ(h->answer.result, ui::mrCancel);
+        }
+        h.reset(); // the form goes with the editor still open, or after it
+        Host::settle();
+    }
+}
+
 TEST(EquationEditor, CellsWrapIntoRowsOf44)
 {
     Host h;
