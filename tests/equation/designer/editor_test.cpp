@@ -1,13 +1,18 @@
 // The equation editor form on a host form: rendered, palettes switched and cells clicked
-// through the form's input, fonts and zoom, and the answers of OK and Cancel.
+// through the form's input, the size spin box, colour boxes (drop-down and dialog), font
+// list and zoom, closing with the pop-ups open, and the answers of OK and Cancel.
 
 #include "equation/designer/equation_editor.h"
+
+#include "controls/colour_dialog.h"
+#include "controls/onscreen_keyboard.h"
 #include "equation/equation_kinds.h"
 #include "platform/ui/timer.h"
 #include "support/test_output.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -309,6 +314,30 @@ TEST(EquationEditor, ColourBoxesRecolourTheRowOrTheSelection)
     // Set by code, the text colour reaches the row.
     h.ed->TextColorBox()->SetColor(0xFF0000FFu);
     EXPECT_EQ(h.ed->Designer()->Model()->TextColor(), base::AlphaToColor(0xFF0000FFu));
+}
+
+TEST(EquationEditor, AColourFromTheColourDialogReachesTheTexts)
+{
+    Host h;
+    controls::TQRTComboColorBox* texts = h.ed->TextColorBox();
+    h.click(texts);
+    ASSERT_TRUE(texts->IsDroppedDown());
+    texts->ColorPanel()->Pages()->SetActivePage(controls::TColorSelectorFrm::kCustomPage);
+    // The dialog answers OK with a colour of its own as soon as it shows.
+    controls::SetColorEditorShownHook([](controls::TColorEditor* d) {
+        QTimer::singleShot(0, [d] {
+            d->SetSelColor(0xFF336699u);
+            const QPointF p = d->OkButton()->LocalToAbsolute(QPointF(10, 10));
+            d->HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, p);
+            d->HandleMouseUp(ui::TMouseButton::Left, ui::ssLeft, p);
+        });
+    });
+    h.click(texts->ColorPanel()->NewColor());
+    controls::SetColorEditorShownHook({});
+    EXPECT_FALSE(texts->IsDroppedDown());
+    EXPECT_EQ(texts->Color(), 0xFF336699u);
+    EXPECT_EQ(h.ed->Designer()->Model()->TextColor(), base::AlphaToColor(0xFF336699u));
+    controls::recent_colors::Reset();
 }
 
 TEST(EquationEditor, ClosedOrFreedWithItsPopUpsOpen)
