@@ -1,0 +1,92 @@
+#pragma once
+// TDictTable: what the dictionary searches need of a dictionary table, so that the search,
+// reference and known-word logic runs over the real table engine and, in tests, over a small
+// table held in memory. A table has a current record that the searches move; the fields are
+// read from the current record.
+//
+// TODFDictTable is the form over an open table of the engine (a TODFObj): it installs the
+// dictionary comparers on the table and seeks through its index on "Word".
+//
+// Main thread only (the current record is shared). Nothing here throws: a closed table
+// answers Active() false, seeks 0 and empty fields.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+namespace lumora::database {
+class TODFObj;
+class TODFFile;
+} // namespace lumora::database
+
+namespace lumora::dictionaries {
+
+// Field names of the dictionary tables (both tables share the layout).
+inline const QString kFieldWord = QStringLiteral("Word");
+inline const QString kFieldOrd = QStringLiteral("Ord");
+inline const QString kFieldMeanings = QStringLiteral("Meanings");
+inline const QString kFieldHeader = QStringLiteral("Header");
+inline const QString kFieldFooter = QStringLiteral("Footer");
+inline const QString kFieldRoot = QStringLiteral("Root");
+inline const QString kFieldSoundPos = QStringLiteral("SoundPos");
+inline const QString kFieldSames = QStringLiteral("Sames");
+inline const QString kFieldAttributes = QStringLiteral("Attributes");
+inline const QString kFieldPicture = QStringLiteral("Picture");
+
+// The attribute bit of a record whose sound is not the preferred one.
+constexpr std::int32_t kAttrSoundNotPreferred = 0x20000000;
+
+class TDictTable {
+public:
+    virtual ~TDictTable() = default;
+
+    virtual bool Active() const = 0;
+    virtual int RecCount() const = 0;
+    // Moves to record rec (1..RecCount, index order); false and nothing moved outside it.
+    virtual bool Go(int rec) = 0;
+    virtual int RecNo() const = 0;
+    // The first record whose head word equals word under the dictionary comparer; 0 when none
+    // (the current record is then unspecified).
+    virtual int Seek(const QString& word) = 0;
+    // The first record whose head word begins with word under the nearest-seek comparer, else
+    // the last record probed; 0 on an empty table, -1 when closed.
+    virtual int SeekNear(const QString& word) = 0;
+
+    // Fields of the current record: empty text or 0 for a missing field or no record.
+    virtual QString Text(const QString& field) const = 0;
+    virtual std::int64_t Number(const QString& field) const = 0;
+    // The memo's bytes; empty when there is none or it cannot be read.
+    virtual QByteArray Memo(const QString& field) = 0;
+    // The memo holds data (without reading it).
+    virtual bool HasMemo(const QString& field) const = 0;
+
+    QString Word() const { return Text(kFieldWord); }
+};
+
+// A dictionary table of the engine. The component is not owned; it must outlive this object
+// or be cleared by SetTable(nullptr).
+class TODFDictTable final : public TDictTable {
+public:
+    explicit TODFDictTable(lumora::database::TODFObj* table = nullptr);
+    void SetTable(lumora::database::TODFObj* table);
+    // Sets the two dictionary comparers on a component (and its open table).
+    static void InstallComparers(lumora::database::TODFObj& table);
+
+    bool Active() const override;
+    int RecCount() const override;
+    bool Go(int rec) override;
+    int RecNo() const override;
+    int Seek(const QString& word) override;
+    int SeekNear(const QString& word) override;
+    QString Text(const QString& field) const override;
+    std::int64_t Number(const QString& field) const override;
+    QByteArray Memo(const QString& field) override;
+    bool HasMemo(const QString& field) const override;
+
+private:
+    lumora::database::TODFFile* file() const;
+    lumora::database::TODFObj* m_table = nullptr;
+};
+
+} // namespace lumora::dictionaries
