@@ -10,6 +10,20 @@ namespace lumora::dictionaries {
 using lumora::database::TODFFile;
 using lumora::database::TODFObj;
 
+int BuildDictionaryIndex(TODFFile& table, const QString& indexPath)
+{
+    auto previous = std::move(table.OnStringIndex);
+    table.OnStringIndex = [](TODFFile*, const QString&, lumora::database::TIdxRec& rec) {
+        const qsizetype nul = rec.Contents.indexOf('\0');
+        if (nul >= 0)
+            rec.Contents.truncate(nul);
+        rec.Contents = DictIndexKey(rec.Contents);
+    };
+    const int result = table.IndexOn(kFieldWord, indexPath, 0);
+    table.OnStringIndex = std::move(previous);
+    return result;
+}
+
 TODFDictTable::TODFDictTable(TODFObj* table) : m_table(table) {}
 
 void TODFDictTable::SetTable(TODFObj* table)

@@ -64,6 +64,11 @@ public:
     QString Word() const { return Text(kFieldWord); }
 };
 
+// Builds the index of a dictionary table over "Word" in the order the searches expect
+// (DictIndexKey, ignoring a..z case) and makes it active: 0, or -1 as IndexOn. The tools that
+// write the dictionaries call it before they archive a table.
+int BuildDictionaryIndex(lumora::database::TODFFile& table, const QString& indexPath);
+
 // A dictionary table of the engine. The component is not owned; it must outlive this object
 // or be cleared by SetTable(nullptr).
 class TODFDictTable final : public TDictTable {
