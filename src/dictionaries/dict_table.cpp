@@ -5,7 +5,31 @@
 #include "base/core/general_types.h"
 #include "database/table_component.h"
 
+#include <algorithm>
+
 namespace lumora::dictionaries {
+
+namespace {
+
+std::string upperAscii(const QByteArray& bytes)
+{
+    std::string s(bytes.constData(), std::size_t(bytes.size()));
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 32);
+    return s;
+}
+
+QByteArray storedWord(lumora::database::TODFFile& f)
+{
+    QByteArray raw = f.fs(kFieldWord);
+    const qsizetype nul = raw.indexOf('\0');
+    if (nul >= 0)
+        raw.truncate(nul);
+    return raw;
+}
+
+} // namespace
 
 using lumora::database::TODFFile;
 using lumora::database::TODFObj;
@@ -29,6 +53,38 @@ TODFDictTable::TODFDictTable(TODFObj* table) : m_table(table) {}
 void TODFDictTable::SetTable(TODFObj* table)
 {
     m_table = table;
+    m_keysOf = nullptr;
+}
+
+bool TODFDictTable::keysReady()
+{
+    TODFFile* f = file();
+    if (!f)
+        return false;
+    if (f == m_keysOf && f->Reccount() == m_keysCount)
+        return m_keysUsable;
+    m_keysOf = f;
+    m_keysCount = f->Reccount();
+    m_keys.clear();
+    m_folds.clear();
+    m_keysUsable = false;
+    if (!f->Index() && !f->Archived())
+        return false;
+    m_keys.reserve(m_keysCount);
+    m_folds.reserve(m_keysCount);
+    for (std::uint32_t pos = 1; pos <= m_keysCount; ++pos) {
+        f->Go(pos);
+        const QByteArray word = storedWord(*f);
+        m_keys.push_back(upperAscii(DictIndexKey(word)));
+        m_folds.push_back(upperAscii(FoldAccents(word)));
+    }
+    // Byte order of the upper-cased keys is the dictionary comparer's order exactly.
+    m_keysUsable = std::is_sorted(m_keys.begin(), m_keys.end());
+    if (!m_keysUsable) {
+        m_keys.clear();
+        m_folds.clear();
+    }
+    return m_keysUsable;
 }
 
 void TODFDictTable::InstallComparers(TODFObj& table)
@@ -80,7 +136,16 @@ int TODFDictTable::Seek(const QString& word)
     TODFFile* f = file();
     if (!f || word.isEmpty())
         return 0;
-    return std::max(0, f->SeekAnsi(lumora::base::EncodeAnsi(word)));
+    const QByteArray sought = lumora::base::EncodeAnsi(word);
+    if (!keysReady())
+        return std::max(0, f->SeekAnsi(sought));
+    const std::string key = upperAscii(DictIndexKey(sought));
+    const auto it = std::lower_bound(m_keys.begin(), m_keys.end(), key);
+    if (it == m_keys.end() || *it != key)
+        return 0;
+    const auto pos = std::uint32_t(it - m_keys.begin()) + 1;
+    f->Go(pos);
+    return int(pos);
 }
 
 int TODFDictTable::SeekNear(const QString& word)
@@ -88,7 +153,21 @@ int TODFDictTable::SeekNear(const QString& word)
     TODFFile* f = file();
     if (!f)
         return -1;
-    return f->SeekNearAnsi(lumora::base::EncodeAnsi(word));
+    const QByteArray sought = lumora::base::EncodeAnsi(word);
+    if (!keysReady())
+        return f->SeekNearAnsi(sought);
+    if (m_folds.empty())
+        return 0;
+    // The first entry whose folded beginning is not below the sought text's (as many
+    // characters as were typed), else the last entry.
+    const std::string prefix = upperAscii(FoldAccents(sought));
+    const std::size_t len = std::size_t(sought.size());
+    const auto it = std::lower_bound(m_folds.begin(), m_folds.end(), prefix, [&](const std::string& e, const std::string& p) {
+        return e.compare(0, len, p, 0, len) < 0;
+    });
+    const auto pos = std::uint32_t(std::min<std::size_t>(std::size_t(it - m_folds.begin()), m_folds.size() - 1)) + 1;
+    f->Go(pos);
+    return int(pos);
 }
 
 QString TODFDictTable::Text(const QString& field) const

@@ -14,6 +14,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace lumora::database {
 class TODFObj;
@@ -71,6 +73,12 @@ int BuildDictionaryIndex(lumora::database::TODFFile& table, const QString& index
 
 // A dictionary table of the engine. The component is not owned; it must outlive this object
 // or be cleared by SetTable(nullptr).
+//
+// Seeks: the first seek reads the head words once in index order and keeps their sort keys
+// (the dictionary tables are read-only), so a look-up is a binary search over those keys and
+// one move of the table, instead of a record read and two keys built per probe. When the
+// index is not in dictionary order (a table indexed some other way) the seeks go through the
+// engine and its comparers instead. The keys are read again when the open table changes.
 class TODFDictTable final : public TDictTable {
 public:
     explicit TODFDictTable(lumora::database::TODFObj* table = nullptr);
@@ -91,7 +99,15 @@ public:
 
 private:
     lumora::database::TODFFile* file() const;
+    // The keys of the open table, read when it changed; false when they cannot serve seeks.
+    bool keysReady();
+
     lumora::database::TODFObj* m_table = nullptr;
+    const lumora::database::TODFFile* m_keysOf = nullptr;
+    std::uint32_t m_keysCount = 0;
+    bool m_keysUsable = false;
+    std::vector<std::string> m_keys;  // DictIndexKey with a..z upper-cased, in index order
+    std::vector<std::string> m_folds; // FoldAccents with a..z upper-cased, in index order
 };
 
 } // namespace lumora::dictionaries
