@@ -4,6 +4,8 @@
 #include "dictionaries/dict_phonetics.h"
 #include "dictionaries/dict_sounds.h"
 
+#include "support/byte_mutator.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -78,6 +80,18 @@ TEST(DictPacks, PresentOnlyAtTheListedSize)
     EXPECT_FALSE(m.Present(dir.path(), u"EDS06.oda"_qs));
     EXPECT_EQ(m.ExpectedSize(u"EDS01.oda"_qs), 10);
     EXPECT_EQ(TPackManifest::Load(dir.filePath(u"missing"_qs)).ExpectedSize(u"EDS01.oda"_qs), 0);
+}
+
+TEST(DictPacks, DamagedManifestsGiveSizesOrNothing)
+{
+    const QByteArray good = "# packs\nEDS01.oda 60753993\nEDS02.oda 63759850\nIllustrations.oda 46375335\n";
+    const int rounds = lumora::test::runCorruption(good, 3000, [](const QByteArray& bytes) {
+        const TPackManifest m = TPackManifest::FromText(QString::fromUtf8(bytes));
+        for (int k = 1; k <= kSoundPackCount; ++k)
+            ASSERT_GE(m.ExpectedSize(SoundPackFileName(k)), 0);
+    });
+    EXPECT_EQ(rounds, 3000);
+    EXPECT_EQ(TPackManifest::FromText(QString::fromUtf8(good)).ExpectedSize(u"EDS02.oda"_qs), 63759850);
 }
 
 TEST(DictPhonetics, OldGlyphsRoundTrip)
