@@ -4,6 +4,7 @@
 
 #include "dictionaries/module/dict_manager.h"
 
+#include "base/image/dib_object.h"
 #include "database/odf_file.h"
 #include "platform/audio/audio.h"
 #include "shell/services/sound_player.h"
@@ -197,6 +198,33 @@ TEST(DictWordSound, FreedDuringADownloadAndTimeLimit)
     m.SpeakWith(u"-7"_qs);
     waitFor([] { return false; }, 100);
     EXPECT_EQ(server.Requests.size(), before);
+}
+
+TEST(DictWordSound, SynchronousFetchesOfSoundsAndPictures)
+{
+    CannedServer server;
+    const QByteArray wav = wavSound();
+    server.Replies["/DicSounds/012/00012345.mp3"] = reply(200, wav, wav.size());
+    QImage img(100, 80, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(10, 200, 30));
+    base::TDibObject pic;
+    pic.AssignBitmap(img);
+    const QByteArray dex = pic.EncodeDex(100);
+    ASSERT_FALSE(dex.isEmpty());
+    server.Replies["/Illustrations/00042.dex"] = reply(200, dex, dex.size());
+    const QByteArray page = "<html>gone</html>";
+    server.Replies["/Illustrations/00043.dex"] = reply(404, page, page.size());
+    server.Replies["/Illustrations/00044.dex"] = reply(200, "not a picture", 13);
+    TDictManager m;
+    m.SetServerBaseUrl(server.Base());
+    EXPECT_EQ(m.GetSoundWordAt(12345), wav);
+    EXPECT_TRUE(m.GetSoundWordAt(-12345).isEmpty());
+    const auto loaded = m.LoadDicPicture(42);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->Width(), 100);
+    EXPECT_FALSE(m.LoadDicPicture(43));
+    EXPECT_FALSE(m.LoadDicPicture(44));
+    EXPECT_FALSE(m.LoadDicPicture(0));
 }
 
 TEST(DictWordSound, PackSoundAndReplay)

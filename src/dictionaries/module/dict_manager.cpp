@@ -1,5 +1,6 @@
 #include "dictionaries/module/dict_manager.h"
 
+#include "base/image/dib_object.h"
 #include "database/table_component.h"
 #include "shell/services/sound_player.h"
 
@@ -139,6 +140,47 @@ QByteArray TDictManager::PictureFromPack(std::int64_t n)
         pack = openPack(kPicturePackFileName);
     ++m_packReads;
     return packMemo(pack, n, QStringLiteral("Picture"));
+}
+
+QByteArray TDictManager::fetchBlocking(const QString& path)
+{
+    if (m_serverBase.isEmpty() || path.isEmpty())
+        return {};
+    QString base = m_serverBase;
+    if (!base.endsWith(u'/'))
+        base += u'/';
+    const net::THttpResult r = net::THttpFetch::GetBlocking(QUrl(base + path), m_limits);
+    return r.Usable() ? r.Body : QByteArray();
+}
+
+QByteArray TDictManager::GetSoundWordAt(std::int64_t n)
+{
+    if (!IsValidSoundNumber(n))
+        return {};
+    const QByteArray bytes = SoundFromPack(n);
+    return bytes.isEmpty() ? fetchBlocking(SoundServerPath(n)) : bytes;
+}
+
+QByteArray TDictManager::GetDicPicture(std::int64_t n)
+{
+    const QString path = PictureServerPath(n);
+    if (path.isEmpty())
+        return {};
+    // A pack without the record (or with an empty one) falls back to the server like a
+    // missing pack.
+    const QByteArray bytes = PictureFromPack(n);
+    return bytes.isEmpty() ? fetchBlocking(path) : bytes;
+}
+
+std::unique_ptr<base::TDibObject> TDictManager::LoadDicPicture(std::int64_t n)
+{
+    const QByteArray bytes = GetDicPicture(n);
+    if (bytes.isEmpty())
+        return nullptr;
+    auto picture = std::make_unique<base::TDibObject>();
+    if (!picture->LoadFromBuffer(QByteArrayView(bytes)))
+        return nullptr;
+    return picture;
 }
 
 std::int64_t TDictManager::SoundPosOfWord(const QString& word)

@@ -37,6 +37,9 @@ class TODFObj;
 namespace lumora::shell {
 class TBassSoundPlayer;
 }
+namespace lumora::base {
+class TDibObject;
+}
 
 namespace lumora::dictionaries {
 
@@ -78,6 +81,14 @@ public:
     // The DEX bytes of picture n from the picture pack; empty when absent.
     QByteArray PictureFromPack(std::int64_t n);
     int PackReads() const { return m_packReads; }
+    // The bytes of sound n from its pack, else fetched from the content server and waited
+    // for (within the fetch limits; only a usable reply counts); empty when neither works.
+    QByteArray GetSoundWordAt(std::int64_t n);
+    // The DEX bytes of picture n: from the picture pack when it is present and holds the
+    // picture, else from the content server; empty when neither works.
+    QByteArray GetDicPicture(std::int64_t n);
+    // Picture n as a new image through the bounded DEX reader; null when it cannot be had.
+    std::unique_ptr<base::TDibObject> LoadDicPicture(std::int64_t n);
 
     // ---- word sounds ----
     void SetServerBaseUrl(const QString& url) { m_serverBase = url; }
@@ -102,6 +113,7 @@ private:
     void downloadWordSound(std::int64_t n);
     void soundDownloaded(std::uint64_t generation, std::int64_t n, const net::THttpResult& result);
     void notifyFailure();
+    QByteArray fetchBlocking(const QString& path);
     database::TODFObj* openPack(const QString& fileName);
 
     std::unique_ptr<database::TODFObj> m_evDic;
