@@ -11,6 +11,16 @@ bool sameHead(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The form for a picture layer of this size: at least the minimum width, the word bar below,
+// in screen pixels, within the screen.
+QSizeF formFor(QSizeF layer, float wordBar, float scale, QSizeF screen)
+{
+    const double w = std::max<double>(layer.width(), kPictureFormMinWidth) * scale;
+    const double h = (layer.height() + wordBar) * scale;
+    return QSizeF(screen.width() > 0 ? std::min(w, screen.width()) : w,
+                  screen.height() > 0 ? std::min(h, screen.height()) : h);
+}
+
 } // namespace
 
 TSubDictEntry TSubDictLookup::ButtonsFor(int shownRecord)
@@ -74,10 +84,7 @@ void TPictureZoom::SetPicture(QSizeF picture, float wordBar, float scale, QSizeF
     m_scale = 1;
     m_lastDistance = 0;
     m_zooming = false;
-    const double w = std::max<double>(m_picture.width(), kPictureFormMinWidth) * m_screenScale;
-    const double h = (m_picture.height() + m_wordBar) * m_screenScale;
-    m_form = QSizeF(screen.width() > 0 ? std::min(w, screen.width()) : w,
-                    screen.height() > 0 ? std::min(h, screen.height()) : h);
+    m_form = formFor(m_picture, m_wordBar, m_screenScale, screen);
 }
 
 QRectF TPictureZoom::Fit(QSizeF container) const
@@ -114,11 +121,7 @@ void TPictureZoom::EndZoom()
     if (!m_zooming)
         return;
     m_zooming = false;
-    const QSizeF layer = LayerSize();
-    const double w = std::max<double>(layer.width(), kPictureFormMinWidth) * m_screenScale;
-    const double h = (layer.height() + m_wordBar) * m_screenScale;
-    m_form = QSizeF(m_screen.width() > 0 ? std::min(w, m_screen.width()) : w,
-                    m_screen.height() > 0 ? std::min(h, m_screen.height()) : h);
+    m_form = formFor(LayerSize(), m_wordBar, m_screenScale, m_screen);
 }
 
 } // namespace lumora::dictionaries

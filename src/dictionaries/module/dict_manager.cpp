@@ -142,14 +142,22 @@ QByteArray TDictManager::PictureFromPack(std::int64_t n)
     return packMemo(pack, n, QStringLiteral("Picture"));
 }
 
-QByteArray TDictManager::fetchBlocking(const QString& path)
+QUrl TDictManager::serverUrl(const QString& path) const
 {
     if (m_serverBase.isEmpty() || path.isEmpty())
         return {};
     QString base = m_serverBase;
     if (!base.endsWith(u'/'))
         base += u'/';
-    const net::THttpResult r = net::THttpFetch::GetBlocking(QUrl(base + path), m_limits);
+    return QUrl(base + path);
+}
+
+QByteArray TDictManager::fetchBlocking(const QString& path)
+{
+    const QUrl url = serverUrl(path);
+    if (url.isEmpty())
+        return {};
+    const net::THttpResult r = net::THttpFetch::GetBlocking(url, m_limits);
     return r.Usable() ? r.Body : QByteArray();
 }
 
@@ -240,16 +248,13 @@ void TDictManager::playSoundNumber(std::int64_t n)
 
 void TDictManager::downloadWordSound(std::int64_t n)
 {
-    const QString path = SoundServerPath(n);
-    if (m_serverBase.isEmpty() || path.isEmpty()) {
+    const QUrl url = serverUrl(SoundServerPath(n));
+    if (url.isEmpty()) {
         notifyFailure();
         return;
     }
-    QString base = m_serverBase;
-    if (!base.endsWith(u'/'))
-        base += u'/';
     const std::uint64_t generation = m_generation;
-    m_fetch.Get(QUrl(base + path), m_limits, [this, generation, n](net::THttpResult result) {
+    m_fetch.Get(url, m_limits, [this, generation, n](net::THttpResult result) {
         soundDownloaded(generation, n, result);
     });
 }

@@ -25,6 +25,7 @@
 #include "platform/net/http_fetch.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <array>
 #include <cstdint>
@@ -114,6 +115,8 @@ private:
     void soundDownloaded(std::uint64_t generation, std::int64_t n, const net::THttpResult& result);
     void notifyFailure();
     QByteArray fetchBlocking(const QString& path);
+    // The content server's address of path; empty without a server or a path.
+    QUrl serverUrl(const QString& path) const;
     database::TODFObj* openPack(const QString& fileName);
 
     std::unique_ptr<database::TODFObj> m_evDic;
