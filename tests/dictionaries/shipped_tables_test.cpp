@@ -122,6 +122,41 @@ TEST(DictShipped, AnIndexedArchiveOpensThroughTheDataModule)
     EXPECT_EQ(m.EVDic()->Word(), u"café"_qs);
     EXPECT_FALSE(m.EEDic()->Active()); // no English-English table in that folder
     EXPECT_EQ(m.Search().FindWordAt(m.EVDic()->RecCount() + 1), 0);
+
+    int replaced = 0;
+    m.OnTablesReplaced = [&] { ++replaced; };
+    m.Rebirth();
+    EXPECT_EQ(replaced, 1);
+    ASSERT_TRUE(m.EVDic()->Active());
+    ASSERT_GT(m.Search().SearchWord(u"Polish"_qs), 0);
+    EXPECT_EQ(m.EVDic()->Word().toLower(), u"polish"_qs);
+}
+
+TEST(DictShipped, ATableIndexedAnotherWayIsSoughtThroughTheEngine)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto s = std::make_unique<database::TODFStructure>();
+    s->Add(database::ftString, kFieldWord, 40);
+    s->UpdatePosition();
+    auto t = std::make_unique<database::TODFFile>(dir.filePath(u"t.odf"_qs), std::move(s));
+    ASSERT_EQ(t->odfState, 0);
+    // Plain byte order puts "éa" after "zebra"; the dictionary key folds it to "ea" before
+    // "eb": the kept keys are not sorted and the engine's seek serves.
+    for (const char16_t* w : {u"éa", u"eb", u"zebra", u"apple"}) {
+        t->AppendBlank();
+        t->setFs(kFieldWord, base::EncodeAnsi(QString::fromUtf16(w)));
+    }
+    ASSERT_EQ(t->IndexOn(kFieldWord, dir.filePath(u"t.idx"_qs), 0), 0);
+    database::TODFObj obj;
+    obj.SetODF(std::move(t));
+    TODFDictTable::InstallComparers(obj);
+    TODFDictTable table(&obj);
+    ASSERT_GT(table.Seek(u"apple"_qs), 0);
+    EXPECT_EQ(table.Word(), u"apple"_qs);
+    ASSERT_GT(table.Seek(u"zebra"_qs), 0);
+    EXPECT_EQ(table.Word(), u"zebra"_qs);
+    EXPECT_EQ(table.Seek(u"zzz"_qs), 0);
 }
 
 } // namespace

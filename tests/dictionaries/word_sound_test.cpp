@@ -134,13 +134,21 @@ TEST(DictWordSound, DownloadsFromTheServer)
     server.Replies["/DicSounds/000/00000003.mp3"] = reply(404, page, page.size());
     server.Replies["/DicSounds/000/00000004.mp3"] = reply(200, wav, -1);
 
-    struct Case { std::int64_t n; bool plays; };
-    const Case cases[] = {{1, true}, {2, false}, {3, false}, {4, true}};
+    struct Case { std::int64_t n; bool notify; bool plays; };
+    const Case cases[] = {{1, true, true}, {2, true, false}, {3, true, false}, {4, true, true},
+                          {2, false, false}, {3, false, false}};
     for (const Case& c : cases) {
         TDictManager m;
         m.SetServerBaseUrl(server.Base());
         Listener l(m);
-        m.SpeakWord(c.n, false, true);
+        m.SpeakWord(c.n, false, c.notify);
+        if (!c.notify) {
+            // Without notice a failure is silent: wait for the transfer to end instead.
+            ASSERT_TRUE(waitFor([&] { return !m.SoundDownloading(); }, 8000)) << c.n;
+            EXPECT_TRUE(l.Started.isEmpty());
+            EXPECT_TRUE(l.Messages.isEmpty());
+            continue;
+        }
         ASSERT_TRUE(waitFor([&] { return !l.Started.isEmpty() || !l.Messages.isEmpty(); }, 8000)) << c.n;
         EXPECT_EQ(!l.Started.isEmpty(), c.plays) << c.n;
         EXPECT_EQ(l.Messages.isEmpty(), c.plays) << c.n;

@@ -169,6 +169,14 @@ QByteArray TDictManager::GetSoundWordAt(std::int64_t n)
     return bytes.isEmpty() ? fetchBlocking(SoundServerPath(n)) : bytes;
 }
 
+QByteArray TDictManager::GetSound(int idx)
+{
+    TDictTable* t = m_search.Table();
+    if (!t || !t->Go(idx))
+        return {};
+    return GetSoundWordAt(t->Number(kFieldSoundPos));
+}
+
 QByteArray TDictManager::GetDicPicture(std::int64_t n)
 {
     const QString path = PictureServerPath(n);

@@ -85,6 +85,9 @@ public:
     // The bytes of sound n from its pack, else fetched from the content server and waited
     // for (within the fetch limits; only a usable reply counts); empty when neither works.
     QByteArray GetSoundWordAt(std::int64_t n);
+    // The sound of dictionary record idx (empty when it has none) and of a word.
+    QByteArray GetSound(int idx);
+    QByteArray GetWordSound(const QString& word) { return GetSoundWordAt(SoundPosOfWord(word)); }
     // The DEX bytes of picture n: from the picture pack when it is present and holds the
     // picture, else from the content server; empty when neither works.
     QByteArray GetDicPicture(std::int64_t n);
