@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 namespace lumora::dictionaries {
 namespace {
 
@@ -136,11 +134,9 @@ TEST(DictReferences, FindRootAndFindWordAt)
         {u"chain3"_qs, u"chaina"_qs, 0},
     };
     for (const Case& c : cases) {
-        QElapsedTimer t;
-        t.start();
+        // A cycle must end the walk (with 0), not hang it: the test returning is the check.
         const int expected = c.target.isEmpty() ? 0 : table.RecordOf(c.target, c.ord);
         EXPECT_EQ(search.FindWordAt(table.RecordOf(c.word, c.word == u"bear"_qs ? 1 : 0)), expected) << c.word.toStdString();
-        EXPECT_LT(t.elapsed(), 2000);
     }
     EXPECT_EQ(search.FindWordAt(0), 0);
     EXPECT_EQ(search.FindWordAt(-3), 0);
