@@ -633,6 +633,24 @@ void TCustomDibEdit::Backspace()
 
 bool TCustomDibEdit::InsertChar(QChar ch)
 {
+    // The second half of a pair joins its first half (whose acceptance made room for both);
+    // one with no first half is dropped; a first half left alone goes before anything else.
+    const bool waiting = AwaitsSecondHalf(FBuffer, FCharPos);
+    if (ch.isLowSurrogate()) {
+        if (!waiting)
+            return false;
+        FBuffer.insert(FCharPos, ch);
+        ++FCharPos;
+        AdjustWidth();
+        UpdateScrollRange();
+        RequestRender();
+        DoChange();
+        return true;
+    }
+    if (waiting) {
+        FBuffer.remove(FCharPos - 1, 1);
+        --FCharPos;
+    }
     if (FOneChar) {
         SetText(QString(ch));
         FCharPos = Len();
@@ -641,7 +659,7 @@ bool TCustomDibEdit::InsertChar(QChar ch)
     }
     if (ch.unicode() < 32)
         return false;
-    if (FMaxLength > 0 && Len() >= FMaxLength)
+    if (FMaxLength > 0 && Len() + (ch.isHighSurrogate() ? 2 : 1) > FMaxLength)
         return false;
     if (FAlignment != TTextAlign::Leading
         && !(Width() > TextWidth(FBuffer) + TextWidth(QString(ch)) + TextWidth(QStringLiteral(" "))))
@@ -715,6 +733,12 @@ void TCustomDibEdit::MirrorSelection()
     FTextService.SetCaretPosition(std::max(s, e - 1));
     FTextService.EndSelection();
     FTextService.SetCaretPosition(FCharPos);
+}
+
+bool TCustomDibEdit::InputMethodSurrounding(QString& text, int& cursor, int& anchor) const
+{
+    SurroundingText(FBuffer, FCharPos, FSelecting, FSelected.x(), FSelected.y(), text, cursor, anchor);
+    return true;
 }
 
 void TCustomDibEdit::InputMethod(const ui::TInputMethodEvent& event)

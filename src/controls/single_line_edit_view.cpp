@@ -256,14 +256,14 @@ void TCustomDibEdit::TrackHandle(TEditHandle* handle)
     const int m = Round(handle->Position().x() + handle->Width() / 2);
     int i = CharUnderX(float(m));
     if (handle == FStartSelector) {
-        i = std::max(0, std::min(i, FSelected.y() - 1));
+        i = std::max(0, std::min(i, PreviousCharOffset(FBuffer, FSelected.y())));
         if (i != FSelected.x()) {
             FSelected.setX(i);
             RequestRender();
             MoveCaretToX(float(m));
         }
     } else {
-        i = std::min(Len(), std::max(i, FSelected.x() + 1));
+        i = std::min(Len(), std::max(i, NextCharOffset(FBuffer, FSelected.x())));
         if (i != FSelected.y()) {
             FSelected.setY(i);
             RequestRender();

@@ -234,9 +234,14 @@ std::uint8_t TEditorBuffer::FormatAt(std::int64_t index) const
 {
     if (index < 0 || index > FTextLength)
         return 0;
-    const char16_t c = m_text[std::size_t(index)];
+    char16_t c = m_text[std::size_t(index)];
     if (index > 0 && (c == 0 || c == u'\n' || c == u'\r'))
-        return m_format[std::size_t(index - 1)] & 0x7F;
+        c = m_text[std::size_t(--index)];
+    // The bytes of breaks, the terminator and placeholders hold paragraph indexes, alignment
+    // bits and object ids: text typed into an empty paragraph or an empty document, or
+    // beside a picture, takes the default format instead of one of those numbers.
+    if (c == 0 || c == u'\n' || c == u'\r' || c == 1)
+        return 0;
     return m_format[std::size_t(index)] & 0x7F;
 }
 
@@ -375,10 +380,14 @@ bool TEditorBuffer::LoadTextFrom(const QString& fileName)
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         return false;
+    // A device or pipe has no size to check and may never end: not a text file.
+    if (f.isSequential())
+        return false;
     const qint64 size = f.size();
     if (size < 0 || size > kMaxTextFileBytes || (FMaxSize != 0 && size > FMaxSize))
         return false;
-    const QByteArray raw = f.readAll();
+    // No more than the size checked above, even if the file grows meanwhile.
+    const QByteArray raw = f.read(size);
     if (raw.size() != size)
         return false; // a read error leaves the old text
     // Little-endian UTF-16 as it stands (a byte-order mark stays a character); an odd
@@ -611,6 +620,21 @@ std::uint32_t TEditorBuffer::InsertDataFrom(const QByteArray& block)
     TEditorFonts& fonts = *EditorInfo->eiFonts;
     TEditorParagraphs& paras = *EditorInfo->eiParas;
     std::vector<int> fontMap(tmpFonts.size(), -1), paraMap(tmpParas.size(), -1);
+    // Only the first format mapped may take over an entry (GetFormat edits an entry that no
+    // text uses in place, or reuses an unused one); the later ones are looked up or appended.
+    // No pasted character is in the text yet to show that an entry already mapped to is in
+    // use, and a take-over of it would restyle the text mapped before.
+    bool fontMapped = false, paraMapped = false;
+    auto mapFont = [&](const TCharFormat& f) {
+        const bool first = !fontMapped;
+        fontMapped = true;
+        return first ? fonts.GetFormat(0, f) : fonts.SearchFont(f);
+    };
+    auto mapPara = [&](const TParaFormat& f) {
+        const bool first = !paraMapped;
+        paraMapped = true;
+        return first ? paras.GetFormat(0, f) : paras.AppendParaFormat(f);
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
         std::uint8_t b = std::uint8_t(bytes.at(i));
@@ -620,27 +644,31 @@ std::uint32_t TEditorBuffer::InsertDataFrom(const QByteArray& block)
             if (!tmpParas.empty()) {
                 if (b < tmpParas.size()) {
                     if (paraMap[b] < 0)
-                        paraMap[b] = paras.GetFormat(0, tmpParas[b]);
-                    b = std::uint8_t(paraMap[b]);
+                        paraMap[b] = mapPara(tmpParas[b]);
+                    // A full table answers its count: the last entry, as the paragraph
+                    // reader would correct it; never an index a byte cannot hold.
+                    b = std::uint8_t(std::min({paraMap[b], paras.Count() - 1, 255}));
                 } else {
                     b = 0;
                 }
             }
             if (b >= paras.Count())
-                b = std::uint8_t(paras.Count() - 1);
+                b = std::uint8_t(std::min(paras.Count() - 1, 255));
         } else {
             const std::uint8_t mark = b & 0x80;
             if (!tmpFonts.empty()) {
                 const std::uint8_t k = b & 0x7F;
                 if (k < tmpFonts.size()) {
                     if (fontMap[k] < 0)
-                        fontMap[k] = fonts.GetFormat(0, tmpFonts[k]);
-                    b = std::uint8_t(fontMap[k]);
+                        fontMap[k] = mapFont(tmpFonts[k]);
+                    // A full table answers its count, and one read over-full from a block
+                    // may answer an entry beyond 127: as a byte either would read as a
+                    // marked lower entry, so the text draws with entry 0, its mark kept.
+                    b = fontMap[k] < std::min(fonts.Count(), kMaxFormats) ? std::uint8_t(fontMap[k]) : mark;
                 } else {
                     b = 0;
                 }
             }
-            // No free entry (a full table): the text draws with entry 0, its mark kept.
             if ((b & 0x7F) >= fonts.Count())
                 b = mark;
         }

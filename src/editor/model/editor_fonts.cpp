@@ -750,7 +750,9 @@ void TEditorFonts::Monochrome()
 
 void TEditorFonts::SetFormatChars(std::int64_t first, std::int64_t last, int index)
 {
-    if (!EditorInfo || !EditorInfo->eiBuffers || index < 0 || index >= Count())
+    // A byte holds 7 bits of index: an entry beyond 127 (a table read over-full from a
+    // block) cannot be stored and would read as a marked lower entry.
+    if (!EditorInfo || !EditorInfo->eiBuffers || index < 0 || index >= std::min(Count(), kMaxFormats))
         return;
     TEditorBuffer& b = *EditorInfo->eiBuffers;
     first = std::max<std::int64_t>(first, 0);
@@ -790,30 +792,19 @@ void TEditorFonts::replaceAll(std::vector<std::unique_ptr<TFontItem>> items)
 
 qint64 TEditorFonts::LoadFrom(QByteArrayView block, qint64 offset, int count)
 {
-    if (offset < 0 || count < 0 || count > 0xFFFF)
+    auto items = ReadTableItems<TFontItem, TCharFormat, kCharFormatSize>(block, offset, count);
+    if (!items)
         return -1;
-    const qint64 end = offset + qint64(count) * kCharFormatSize;
-    if (end > block.size())
-        return -1;
-    std::vector<std::unique_ptr<TFontItem>> items;
-    for (int i = 0; i < count; ++i)
-        items.push_back(std::make_unique<TFontItem>(TCharFormat::ReadFrom(block.data() + offset + qint64(i) * kCharFormatSize)));
-    replaceAll(std::move(items));
-    return end;
+    replaceAll(std::move(*items));
+    return offset + qint64(count) * kCharFormatSize;
 }
 
 bool TEditorFonts::Read(QIODevice* stream, int count)
 {
-    if (!stream || count < 0 || count > 0xFFFF)
+    auto items = ReadTableItems<TFontItem>(stream, count);
+    if (!items)
         return false;
-    std::vector<std::unique_ptr<TFontItem>> items;
-    for (int i = 0; i < count; ++i) {
-        auto item = TFontItem::Read(stream);
-        if (!item)
-            return false;
-        items.push_back(std::move(item));
-    }
-    replaceAll(std::move(items));
+    replaceAll(std::move(*items));
     return true;
 }
 

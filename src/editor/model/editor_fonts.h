@@ -165,7 +165,7 @@ public:
     void EnlargeReduceSize(int delta);
     void Monochrome();
     // Every character first..last (inclusive) but CR, LF, U+0000 and U+0001 gets index;
-    // nothing for an index the table does not hold.
+    // nothing for an index the table does not hold or a byte cannot (128 and above).
     void SetFormatChars(std::int64_t first, std::int64_t last, int index);
     QByteArray SaveToBytes() const;
     bool SaveToStream(QIODevice* stream) const;

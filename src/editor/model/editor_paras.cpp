@@ -601,13 +601,13 @@ bool TEditorParagraphs::usedByText(int index) const
     return false;
 }
 
-int TEditorParagraphs::addSteps(const TParaFormat& f)
+int TEditorParagraphs::addSteps(const TParaFormat& f, bool reuse)
 {
     if (Count() >= 128)
         return Count();
     if (EditorInfo->eiEditorType == TEditorDocumentType::dtUseTemplate)
         return Count() - 1;
-    if (EditorInfo->eiEditorType != TEditorDocumentType::dtTemplate) {
+    if (reuse && EditorInfo->eiEditorType != TEditorDocumentType::dtTemplate) {
         for (int i = 0; i < Count(); ++i)
             if (!usedByText(i)) {
                 List[std::size_t(i)]->SetFormat(f);
@@ -619,22 +619,33 @@ int TEditorParagraphs::addSteps(const TParaFormat& f)
     return Add(std::move(item));
 }
 
-int TEditorParagraphs::AddParaFormat(const TParaFormat& f)
+int TEditorParagraphs::FindParaFormat(const TParaFormat& f) const
 {
     for (int i = 0; i < Count(); ++i)
         if (List[std::size_t(i)]->SameAs(f))
             return i;
-    return addSteps(f);
+    return -1;
+}
+
+int TEditorParagraphs::AddParaFormat(const TParaFormat& f)
+{
+    const int i = FindParaFormat(f);
+    return i >= 0 ? i : addSteps(f, true);
+}
+
+int TEditorParagraphs::AppendParaFormat(const TParaFormat& f)
+{
+    const int i = FindParaFormat(f);
+    return i >= 0 ? i : addSteps(f, false);
 }
 
 int TEditorParagraphs::GetFormat(int current, const TParaFormat& f)
 {
     GetParaAttr(EditorInfo->eiSelecting ? EditorInfo->eiSelStart : EditorInfo->eiIndex);
-    for (int i = 0; i < Count(); ++i)
-        if (List[std::size_t(i)]->SameAs(f))
-            return i;
+    if (const int i = FindParaFormat(f); i >= 0)
+        return i;
     if (current < 0 || current >= Count() || sharedOutside(current))
-        return addSteps(f);
+        return addSteps(f, true);
     List[std::size_t(current)]->SetFormat(f);
     return current;
 }
@@ -684,30 +695,19 @@ void TEditorParagraphs::replaceAll(std::vector<std::unique_ptr<TParagraphItem>> 
 
 qint64 TEditorParagraphs::LoadFrom(QByteArrayView block, qint64 offset, int count)
 {
-    if (offset < 0 || count < 0 || count > 0xFFFF)
+    auto items = ReadTableItems<TParagraphItem, TParaFormat, kParaFormatSize>(block, offset, count);
+    if (!items)
         return -1;
-    const qint64 end = offset + qint64(count) * kParaFormatSize;
-    if (end > block.size())
-        return -1;
-    std::vector<std::unique_ptr<TParagraphItem>> items;
-    for (int i = 0; i < count; ++i)
-        items.push_back(std::make_unique<TParagraphItem>(TParaFormat::ReadFrom(block.data() + offset + qint64(i) * kParaFormatSize)));
-    replaceAll(std::move(items));
-    return end;
+    replaceAll(std::move(*items));
+    return offset + qint64(count) * kParaFormatSize;
 }
 
 bool TEditorParagraphs::Read(QIODevice* stream, int count)
 {
-    if (!stream || count < 0 || count > 0xFFFF)
+    auto items = ReadTableItems<TParagraphItem>(stream, count);
+    if (!items)
         return false;
-    std::vector<std::unique_ptr<TParagraphItem>> items;
-    for (int i = 0; i < count; ++i) {
-        auto item = TParagraphItem::Read(stream);
-        if (!item)
-            return false;
-        items.push_back(std::move(item));
-    }
-    replaceAll(std::move(items));
+    replaceAll(std::move(*items));
     return true;
 }
 

@@ -122,6 +122,11 @@ public:
     void CreateDefaultPara();
     int Add(std::unique_ptr<TParagraphItem> item);
     int AddParaFormat(const TParaFormat& f);
+    // The first entry SameAs f, or -1.
+    int FindParaFormat(const TParaFormat& f) const;
+    // As AddParaFormat, but never takes over an entry (an unused one included): for callers
+    // that map several formats before any paragraph of the text uses them.
+    int AppendParaFormat(const TParaFormat& f);
     int GetFormat(int current, const TParaFormat& f);
     TParagraphItem* GetFormatItem(int index) const;
     TParagraphItem* GetParaOfIndex(std::int64_t i);
@@ -156,7 +161,8 @@ public:
 
 private:
     bool sharedOutside(int current) const;
-    int addSteps(const TParaFormat& f);
+    // The adding steps of a lookup that found nothing; reuse takes over an unused entry.
+    int addSteps(const TParaFormat& f, bool reuse);
     bool usedByText(int index) const;
     void replaceAll(std::vector<std::unique_ptr<TParagraphItem>> items);
 };

@@ -199,6 +199,8 @@ qint64 THyperLinks::LoadFrom(QByteArrayView block, qint64 pos)
             continue;
         s = std::max<std::int64_t>(s, 0);
         e = std::min<std::int64_t>(e, n - 1);
+        if (s > e) // an empty text holds no range at all
+            continue;
         l->Info.ikStart = std::int32_t(s);
         l->Info.ikEnd = std::int32_t(e);
         List.push_back(std::move(l));

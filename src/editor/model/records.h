@@ -11,10 +11,16 @@
 #include "base/core/general_types.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QIODevice;
 
 namespace lumora::editor {
 
@@ -182,5 +188,34 @@ struct TChangeFont {
     std::uint32_t StrikeColor = 0;
     std::int32_t Size = -1;
 };
+
+// The items of a stored format table: count records of RecordSize bytes at offset of the
+// block, or of a stream (Item::Read). Nothing when any record is missing, so a table is
+// replaced whole or not at all.
+template <class Item, class Record, int RecordSize>
+std::optional<std::vector<std::unique_ptr<Item>>> ReadTableItems(QByteArrayView block, qint64 offset, int count)
+{
+    if (offset < 0 || count < 0 || count > 0xFFFF || offset + qint64(count) * RecordSize > block.size())
+        return std::nullopt;
+    std::vector<std::unique_ptr<Item>> items;
+    for (int i = 0; i < count; ++i)
+        items.push_back(std::make_unique<Item>(Record::ReadFrom(block.data() + offset + qint64(i) * RecordSize)));
+    return items;
+}
+
+template <class Item>
+std::optional<std::vector<std::unique_ptr<Item>>> ReadTableItems(QIODevice* stream, int count)
+{
+    if (!stream || count < 0 || count > 0xFFFF)
+        return std::nullopt;
+    std::vector<std::unique_ptr<Item>> items;
+    for (int i = 0; i < count; ++i) {
+        auto item = Item::Read(stream);
+        if (!item)
+            return std::nullopt;
+        items.push_back(std::move(item));
+    }
+    return items;
+}
 
 } // namespace lumora::editor

@@ -71,6 +71,21 @@ TEST_F(ModelTest, InsertedBreaksGetZeroAndFormatAtLooksBack)
     setRaw(QStringLiteral("abcde\r\nf"), QByteArray("\x01\x01\x01\x01\x85\x00\x00\x01", 8));
     EXPECT_EQ(buf().FormatAt(5), 5); // the CR reads the byte before it, mark cleared
     EXPECT_EQ(buf().FormatAt(-3), 0);
+    // No break, terminator or placeholder lends its byte as a character format.
+    struct Row { const char16_t* text; const char* bytes; int index; int format; };
+    const Row rows[] = {
+        {u"", "\x02\x01", 0, 0},                          // empty document, paragraph 2
+        {u"\r\nb", "\x02\x00\x01\x00\x00", 0, 0},         // CR of an empty first paragraph
+        {u"a\r\n\r\nb", "\x01\x00\x03\x00\x02\x01\x00\x00", 3, 0}, // empty paragraph after aligned LF
+        {u"a\x01" u"b", "\x01\x07\x01\x00\x00", 1, 0},    // a placeholder
+        {u"a\x01", "\x01\x07\x00\x00", 2, 0},              // the terminator after a placeholder
+        {u"ab", "\x01\x81\x00\x00", 2, 1},                  // the terminator after text
+    };
+    for (const Row& r : rows) {
+        const QString t = QString::fromUtf16(r.text);
+        setRaw(t, QByteArray(r.bytes, t.size() + 2));
+        EXPECT_EQ(buf().FormatAt(r.index), r.format) << t.toStdString() << " at " << r.index;
+    }
     EXPECT_EQ(buf().CharAt(99), 0);
 }
 
@@ -112,6 +127,43 @@ TEST_F(ModelTest, WordsAndSentences)
     EXPECT_EQ(buf().RightWord(6), 6);
     EXPECT_EQ(buf().LeftWord(6), 3);
     EXPECT_EQ(buf().LeftWord(0), 0);
+}
+
+TEST(CharacterClasses, DelimitersBreaksAndSentenceEnds)
+{
+    struct Row { char16_t c; bool word; bool brk; bool lineEnd; bool sentence; };
+    const Row rows[] = {
+        {u'a', false, false, false, false},  {u'7', true, false, false, false},
+        {u' ', true, false, false, false},   {u'\t', true, false, false, false},
+        {u'\r', true, true, true, true},     {u'\n', true, true, true, true},
+        {0, true, true, true, true},         {1, true, true, false, false},
+        {u'.', true, false, false, true},    {u';', true, false, false, true},
+        {u'?', true, false, false, true},    {u',', true, false, false, false},
+        {u'-', false, false, false, false},  {0x2013, true, false, false, false},
+        {0x2014, true, false, false, false}, {0x0111, false, false, false, false}, // "đ" is a letter
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(IsWordDelimiter(r.c), r.word) << int(r.c);
+        EXPECT_EQ(IsBreakChar(r.c), r.brk) << int(r.c);
+        EXPECT_EQ(IsLineEndChar(r.c), r.lineEnd) << int(r.c);
+        EXPECT_EQ(IsSentenceEndChar(r.c), r.sentence) << int(r.c);
+    }
+}
+
+TEST_F(ModelTest, CopyWithoutSelectionClearsThePasteboard)
+{
+    ui::TClipboard::SetContents(QStringLiteral("old"), QString::fromLatin1(kPasteboardType), QByteArray("x"));
+    setRaw(QStringLiteral("abc"));
+    info->eiSelecting = false;
+    buf().CopyToClipboard(); // nothing selected: the pasteboard keeps what it had
+    EXPECT_TRUE(buf().CanPaste());
+    info->eiSelecting = true;
+    info->eiSelStart = info->eiSelEnd = 1; // an empty selection makes no block
+    buf().CopyToClipboard();
+    EXPECT_FALSE(ui::TClipboard::HasData(QString::fromLatin1(kPasteboardType)));
+    EXPECT_FALSE(ui::TClipboard::HasText());
+    EXPECT_FALSE(buf().CanPaste());
+    EXPECT_EQ(buf().PasteFromClipboard(), 0u);
 }
 
 TEST_F(ModelTest, AddFormatTextKeepsTheOldLastParagraph)
@@ -192,6 +244,10 @@ TEST_F(ModelTest, TextFilesFollowTheIncomingTextRule)
     const QByteArray before = snapshot();
     EXPECT_FALSE(buf().LoadTextFrom(dir.filePath(QStringLiteral("missing"))));
     EXPECT_EQ(snapshot(), before);
+    if (QFile::exists(QStringLiteral("/dev/zero"))) { // a device that never ends
+        EXPECT_FALSE(buf().LoadTextFrom(QStringLiteral("/dev/zero")));
+        EXPECT_EQ(snapshot(), before);
+    }
 }
 
 TEST_F(ModelTest, PlainTextPasteFollowsTheIncomingTextRule)
@@ -236,6 +292,126 @@ TEST_F(ModelTest, PasteboardRoundTripMapsFormatsIntoTheOtherDocument)
     EXPECT_EQ(f[6], 0); // the placeholder became a space with byte 0
     EXPECT_EQ(other.eiFonts->Count(), 2);
     EXPECT_TRUE(CheckWellFormed(other).isEmpty()) << CheckWellFormed(other).toStdString();
+}
+
+TEST_F(ModelTest, PasteboardBlockLaidOutByHand)
+{
+    // Header, one character format (Arial 10 bold), one paragraph format (6 pt before), the
+    // text "hi CR LF yo" with its terminator, no objects, then one byte per character.
+    const QString text = QStringLiteral("hi\r\nyo");
+    QByteArray block(23, '\0');
+    put16(block, 0, 0x701);
+    put32(block, 2, 2 * 6 + 2);
+    put32(block, 6, 6);
+    put16(block, 10, 1);
+    put16(block, 12, 1);
+    put32(block, 14, 23 + 84 + 722);
+    QByteArray font(84, '\0');
+    putText(font, 0, "Arial");
+    put16(font, 51, 10);
+    font[53] = char(kAttrBold);
+    put16(font, 64, 100);
+    block += font + paraWith(6).ToBytes();
+    for (QChar c : text)
+        block += QByteArray(1, char(c.unicode())) + QByteArray(1, '\0');
+    block += QByteArray(2, '\0');
+    block += QByteArray("\x80\x00\x00\x00\x00\x00", 6); // 'h' marked, the CR paragraph 0
+
+    setRaw(QStringLiteral("AB"));
+    info->eiIndex = 1;
+    ASSERT_EQ(buf().InsertDataFrom(block), 6u);
+    EXPECT_EQ(buf().Text(), QStringLiteral("Ahi\r\nyoB"));
+    const TCharFormat& got = fonts().GetFormatItem(buf().FormatBuffer()[1] & 0x7F)->Format();
+    EXPECT_EQ(got.FaceName(), QStringLiteral("Arial"));
+    EXPECT_EQ(got.ftHeight, 10);
+    EXPECT_EQ(got.ftAttr, kAttrBold);
+    EXPECT_EQ(buf().FormatBuffer()[2], buf().FormatBuffer()[1]);
+    EXPECT_EQ(paras().GetFormatItem(buf().FormatBuffer()[3])->Format().ptBefore, 6);
+
+    // The writer lays the same header out for a selection of the same shape.
+    info->eiSelecting = true;
+    info->eiSelStart = 1;
+    info->eiSelEnd = 7;
+    const QByteArray out = buf().GetPasteboardBlock();
+    QByteArray header = block.left(23);
+    put16(header, 10, std::uint16_t(fonts().Count()));
+    put16(header, 12, std::uint16_t(paras().Count()));
+    put32(header, 14, std::uint32_t(23 + 84 * fonts().Count() + 722 * paras().Count()));
+    EXPECT_EQ(out.left(23), header);
+    EXPECT_EQ(out.size(), 23 + 84 * fonts().Count() + 722 * paras().Count() + 14 + 6);
+    EXPECT_EQ(out.mid(out.size() - 6 - 14, 14), block.mid(23 + 84 + 722, 14)); // the text as laid out
+}
+
+TEST_F(ModelTest, PasteIntoAFullTableNeverWritesAnIndexItDoesNotHold)
+{
+    const int georgia = fonts().SearchFont(format("Georgia", 9));
+    setRaw(QStringLiteral("ab"), QByteArray(1, char(georgia)) + QByteArray("\x81\x00\x00", 3));
+    info->eiSelecting = true;
+    info->eiSelStart = 0;
+    info->eiSelEnd = 2;
+    const QByteArray block = buf().GetPasteboardBlock();
+
+    TEditorInfo full(nullptr, QRectF(0, 0, 100, 100), &engine);
+    for (int i = 1; full.eiFonts->Count() < kMaxFormats; ++i)
+        full.eiFonts->SearchFont(format("Arial", i));
+    full.eiBuffers->InsertPlainText(QStringLiteral("xy")); // entry 0 is in use: not edited in place
+    full.eiIndex = 2;
+    ASSERT_EQ(full.eiBuffers->InsertDataFrom(block), 2u);
+    const std::uint8_t* f = full.eiBuffers->FormatBuffer();
+    EXPECT_EQ(f[2], 0);    // no free entry: entry 0
+    EXPECT_EQ(f[3], 0x80); // with its own mark
+    EXPECT_EQ(full.eiFonts->Count(), kMaxFormats);
+}
+
+TEST_F(ModelTest, PastedFormatsKeepTheirOwnEntries)
+{
+    // The source: two character formats and two paragraph formats, none the default.
+    fonts().List[0]->ResetFont(format("Georgia", 9));
+    fonts().SearchFont(format("Verdana", 11));
+    paras().List[0]->SetFormat(paraWith(6));
+    paras().AddParaFormat(paraWith(12));
+    ASSERT_EQ(paras().Count(), 2);
+    setRaw(QStringLiteral("a\r\nb\r\nc"), QByteArray("\x00\x00\x00\x01\x01\x00\x00\x00\x00", 9));
+    info->eiSelecting = true;
+    info->eiSelStart = 0;
+    info->eiSelEnd = 7;
+    const QByteArray block = buf().GetPasteboardBlock();
+
+    // The target: neither its character entry 0 nor its paragraph entry 0 is in use, so the
+    // first pasted format of each may take it over, but the second must not take it again.
+    TEditorInfo doc(nullptr, QRectF(0, 0, 100, 100), &engine);
+    doc.eiFonts->SearchFont(format("Arial", 10));
+    doc.eiParas->AddParaFormat(paraWith(30));
+    doc.eiBuffers->InsertPlainText(QStringLiteral("XY"));
+    doc.eiBuffers->FormatBuffer()[0] = 1;
+    doc.eiBuffers->FormatBuffer()[1] = 1;
+    doc.eiBuffers->FormatBuffer()[2] = 1; // the terminator: paragraph entry 1
+    doc.eiIndex = 2;
+    ASSERT_EQ(doc.eiBuffers->InsertDataFrom(block), 7u);
+    const std::uint8_t* f = doc.eiBuffers->FormatBuffer();
+    EXPECT_EQ(doc.eiFonts->GetFormatItem(f[2])->Format().FaceName(), QStringLiteral("Georgia"));
+    EXPECT_EQ(doc.eiFonts->GetFormatItem(f[5])->Format().FaceName(), QStringLiteral("Verdana"));
+    EXPECT_EQ(doc.eiFonts->GetFormatItem(f[0])->Format().FaceName(), QStringLiteral("Arial"));
+    EXPECT_EQ(doc.eiParas->GetFormatItem(f[3])->Format().ptBefore, 6);
+    EXPECT_EQ(doc.eiParas->GetFormatItem(f[6])->Format().ptBefore, 12);
+    EXPECT_EQ(doc.eiParas->GetFormatItem(f[9])->Format().ptBefore, 30);
+    EXPECT_TRUE(CheckWellFormed(doc).isEmpty()) << CheckWellFormed(doc).toStdString();
+
+    // The first pasted format equals the target's unused entry 0 and maps to it: the second
+    // may not take entry 0 over either.
+    fonts().List[0]->ResetFont(format("Arial", 10));
+    const QByteArray second = buf().GetPasteboardBlock();
+    TEditorInfo again(nullptr, QRectF(0, 0, 100, 100), &engine);
+    again.eiFonts->List[0]->ResetFont(format("Arial", 10));
+    again.eiFonts->SearchFont(format("Courier", 8));
+    again.eiBuffers->InsertPlainText(QStringLiteral("XY"));
+    again.eiBuffers->FormatBuffer()[0] = 1;
+    again.eiBuffers->FormatBuffer()[1] = 1;
+    again.eiIndex = 0;
+    ASSERT_EQ(again.eiBuffers->InsertDataFrom(second), 7u);
+    const std::uint8_t* g = again.eiBuffers->FormatBuffer();
+    EXPECT_EQ(again.eiFonts->GetFormatItem(g[0])->Format().FaceName(), QStringLiteral("Arial"));
+    EXPECT_EQ(again.eiFonts->GetFormatItem(g[3])->Format().FaceName(), QStringLiteral("Verdana"));
 }
 
 TEST_F(ModelTest, HostileOrForeignPasteboardBlocksLeaveTheDocumentUnchanged)

@@ -117,6 +117,28 @@ TEST_F(ModelTest, AFullTableNeverWritesAnIndexItDoesNotHold)
     EXPECT_EQ(fonts().Count(), 128);
 }
 
+TEST_F(ModelTest, AnOverFullTableNeverWritesAnIndexAByteCannotHold)
+{
+    QByteArray section;
+    for (int i = 0; i < 130; ++i)
+        section += format("Arial", i + 1).ToBytes();
+    ASSERT_EQ(fonts().LoadFrom(section, 0, 130), 130 * 84);
+    setRaw(QStringLiteral("ab"), QByteArray("\x05\x05\x00\x00", 4));
+    fonts().SetFormatChars(0, 1, 129);
+    EXPECT_EQ(formatBytes(0), QByteArray("\x05\x05", 2));
+
+    // A paste whose format equals entry 129 gets entry 0.
+    TEditorInfo src(nullptr, QRectF(0, 0, 100, 100), &engine);
+    src.eiFonts->List[0]->ResetFont(format("Arial", 130));
+    src.eiBuffers->InsertPlainText(QStringLiteral("z"));
+    src.eiSelecting = true;
+    src.eiSelStart = 0;
+    src.eiSelEnd = 1;
+    info->eiIndex = 0;
+    ASSERT_EQ(buf().InsertDataFrom(src.eiBuffers->GetPasteboardBlock()), 1u);
+    EXPECT_EQ(buf().FormatBuffer()[0], 0);
+}
+
 TEST_F(ModelTest, TheTableIsNeverEmpty)
 {
     EXPECT_EQ(fonts().LoadFrom(QByteArray(), 0, 0), 0);
@@ -128,6 +150,39 @@ TEST_F(ModelTest, TheTableIsNeverEmpty)
     EXPECT_NE(fonts().GetFormatItem(57), nullptr);
     EXPECT_EQ(fonts().GetFontColor(57), 0u);
     EXPECT_EQ(fonts().LoadFrom(QByteArray(100, '\0'), 0, 2), -1); // 168 bytes are not there
+}
+
+TEST_F(ModelTest, WholeTableChangesOfCharacterFormats)
+{
+    fonts().SearchFont(format("Arial", 12, kAttrBold));
+    fonts().SearchFont(format("Arial", 10));
+    fonts().ChangeFontSize(12, 16);
+    EXPECT_EQ(fonts().GetFormatItem(1)->Format().ftHeight, 16);
+    EXPECT_EQ(fonts().GetFormatItem(2)->Format().ftHeight, 10);
+
+    TChangeFont c;
+    c.OldName = QStringLiteral("ARIAL");
+    c.NewName = QStringLiteral("Georgia");
+    c.OldSize = 10;
+    c.Bold = 1;
+    c.Size = 11;
+    fonts().ChangeFontName(c);
+    EXPECT_EQ(fonts().GetFormatItem(1)->Format().FaceName(), QStringLiteral("Arial")); // size 16: stopped
+    EXPECT_EQ(fonts().GetFormatItem(2)->Format().FaceName(), QStringLiteral("Georgia"));
+    EXPECT_EQ(fonts().GetFormatItem(2)->Format().ftAttr, kAttrBold);
+    EXPECT_EQ(fonts().GetFormatItem(2)->Format().ftHeight, 11);
+
+    fonts().EnlargeReduceSize(-2);
+    EXPECT_EQ(fonts().GetFormatItem(1)->Format().ftHeight, 14);
+    EXPECT_EQ(fonts().GetFormatItem(0)->Format().ftHeight, 12);
+    fonts().EnlargeReduceSize(-40000); // held to the field's range, fonts still built
+    EXPECT_EQ(fonts().GetFormatItem(1)->Format().ftHeight, -32768);
+    EXPECT_GT(fonts().GetFormatItem(1)->FontHeight(), 0);
+
+    fonts().GetFormatItem(0)->SetColor(0xE0E0E0);
+    fonts().Monochrome();
+    EXPECT_EQ(fonts().GetFormatItem(0)->Format().ftColor, 0xFFFFFFu);
+    EXPECT_EQ(fonts().GetFormatItem(1)->Format().ftColor, 0u);
 }
 
 TEST_F(ModelTest, KeyValueTextRoundTripsAndClamps)
@@ -245,6 +300,17 @@ TEST_F(ModelTest, WrappedTextAndLeaders)
     EXPECT_EQ(runs[1].Text, QStringLiteral("def"));
     EXPECT_DOUBLE_EQ(runs[1].P1.y(), 20);
     EXPECT_EQ(base::SharedJustificationInfo().dfJustifyAdd, 0);
+    // A box too narrow for the first word: no break precedes the overflow, so the rest of
+    // the run is one clipped line and drawing ends.
+    TRecordingCanvas narrow(nullptr, QSize(400, 400));
+    const QString words = QStringLiteral("abc def\r\nghi");
+    EXPECT_DOUBLE_EQ(item.DrawText(&narrow, QRectF(0, 0, 0, 100), words.constData(), int(words.size()), 3), 20);
+    // A CR break takes its LF with it: two lines, not an empty one between.
+    TRecordingCanvas wide(nullptr, QSize(400, 400));
+    EXPECT_DOUBLE_EQ(item.DrawText(&wide, QRectF(0, 0, 300, 100), words.constData(), int(words.size()), 0), 40);
+    const auto wideRuns = wide.OfKind(TCanvasOpKind::Text);
+    ASSERT_EQ(wideRuns.size(), 2u);
+    EXPECT_EQ(wideRuns[1].Text, QStringLiteral("ghi"));
 
     // Bitmap path, 10 px: a leader character is 5 wide.
     info->eiUseDibFont = true;

@@ -131,6 +131,13 @@ TEST_F(ModelTest, HostileLinkSections)
     ASSERT_EQ(links().Count(), 2);
     EXPECT_EQ(links().GetItems(0)->Info.ikStart, 0);
     EXPECT_EQ(links().GetItems(1)->Info.ikEnd, 7);
+    // An empty text holds no link, not even one that starts before it.
+    setRaw(QString());
+    links().Clear();
+    TLinkItem wide(-100, 50, QStringLiteral("w"), 0);
+    EXPECT_GT(links().LoadFrom(sectionOf(1, wide.Stored()), 0), 0);
+    EXPECT_EQ(links().Count(), 0);
+    setRaw(QString(8, u'x'));
     // An odd comment size rounds down.
     QByteArray odd = a.Stored() + QByteArray("h\0i\0\0", 5);
     put16(odd, 10, 5);

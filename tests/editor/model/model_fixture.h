@@ -74,6 +74,14 @@ protected:
     std::unique_ptr<TEditorInfo> info;
 };
 
+// The default paragraph format with its space before set: distinct formats for tables.
+inline TParaFormat paraWith(std::uint16_t before)
+{
+    TParaFormat f = TParagraphItem::DefaultFormat();
+    f.ptBefore = before;
+    return f;
+}
+
 inline void put16(QByteArray& b, int at, std::uint16_t v)
 {
     b[at] = char(v & 0xFF);

@@ -13,13 +13,6 @@
 namespace lumora::editor::test {
 namespace {
 
-TParaFormat paraWith(std::uint16_t before)
-{
-    TParaFormat f = TParagraphItem::DefaultFormat();
-    f.ptBefore = before;
-    return f;
-}
-
 void fillTable(TEditorParagraphs& p, int count)
 {
     while (p.Count() < count)
@@ -121,6 +114,22 @@ TEST_F(ModelTest, ParagraphLookupAndSharing)
     EXPECT_EQ(buf().FormatBuffer()[1], 0);
 }
 
+TEST_F(ModelTest, APasteIntoAnOverFullParagraphTableNeverTruncatesAnIndex)
+{
+    QByteArray section;
+    for (int i = 0; i < 300; ++i)
+        section += paraWith(std::uint16_t(i)).ToBytes();
+    ASSERT_EQ(paras().LoadFrom(section, 0, 300), 300 * 722);
+    TEditorInfo src(nullptr, QRectF(0, 0, 100, 100), &engine);
+    src.eiParas->List[0]->SetFormat(paraWith(260));
+    src.eiBuffers->InsertPlainText(QStringLiteral("a\r\nb"));
+    src.eiSelecting = true;
+    src.eiSelStart = 0;
+    src.eiSelEnd = 4;
+    ASSERT_EQ(buf().InsertDataFrom(src.eiBuffers->GetPasteboardBlock()), 4u);
+    EXPECT_EQ(buf().FormatBuffer()[1], 255); // entry 260 cannot be stored: the last a byte holds
+}
+
 TEST_F(ModelTest, TabStops)
 {
     TTabStops t;
@@ -201,6 +210,112 @@ TEST_F(ModelTest, LineFieldsOfAParagraph)
     base::TRecordingCanvas c(nullptr, QSize(100, 100));
     paras().List[1]->PreviewPara(&c, QRectF(0, 0, 100, 60), 8);
     paras().List[1]->DrawParaBorder(&c);
+}
+
+TEST_F(ModelTest, BulletsStandInTheBulletArea)
+{
+    std::vector<std::pair<int, float>> asked;
+    SetBulletGlyphFactory([&](int glyph, float size) -> std::optional<QPainterPath> {
+        asked.emplace_back(glyph, size);
+        QPainterPath p;
+        p.addRect(10, 10, 6, 6); // the glyph is moved to its own origin
+        return p;
+    });
+    TParaFormat f = TParagraphItem::DefaultFormat();
+    f.ptBullet.blPresent = 1;
+    f.ptBullet.blColor = 0x0000FF;
+    TParagraphItem item(f);
+    item.EditorInfo = info.get();
+
+    base::TRecordingCanvas preview(nullptr, QSize(200, 200));
+    item.DrawBullet(&preview, 16, 100, 20);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, 183);
+    EXPECT_FLOAT_EQ(asked[0].second, 12); // no size given: 12
+    auto fills = preview.OfKind(base::TCanvasOpKind::FillPath);
+    ASSERT_EQ(fills.size(), 1u);
+    // Centred in the 0.3-inch area that ends at x, and in the line of height 16.
+    const QRectF r = fills[0].PathValue.boundingRect();
+    EXPECT_NEAR(r.left(), 100 - (28.8 - 6) / 2 - 6, 1e-9);
+    EXPECT_NEAR(r.top(), 25, 1e-9);
+    EXPECT_EQ(fills[0].Fill.Color, base::ColorToAlpha(0x0000FF));
+
+    TLineInfo line;
+    line.tmRegion = EdgesRect(200, 0, 400, 20);
+    line.tmBaseline = 16;
+    line.tmLineRegion.MoreHeight = 2;
+    base::TRecordingCanvas laid(nullptr, QSize(500, 200));
+    item.DrawBullet(&laid, line, 100);
+    EXPECT_EQ(asked.size(), 1u); // made once
+    const QRectF l = laid.OfKind(base::TCanvasOpKind::FillPath).at(0).PathValue.boundingRect();
+    EXPECT_NEAR(l.left(), 200 - (28.8 - 6) / 2 - 6, 1e-9);
+    EXPECT_NEAR(l.bottom(), 100 + 16 + 2, 1e-9); // stands on the baseline
+
+    // Replacing the format drops the glyph; at scale 2 a given size doubles.
+    info->eiScale = 2;
+    f.ptBullet.blSize = 9;
+    item.SetFormat(f);
+    base::TRecordingCanvas again(nullptr, QSize(500, 200));
+    item.DrawBullet(&again, 16, 100, 20);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_FLOAT_EQ(asked[1].second, 18);
+
+    // Without a glyph table nothing is drawn.
+    SetBulletGlyphFactory(nullptr);
+    TParagraphItem bare(f);
+    base::TRecordingCanvas none(nullptr, QSize(10, 10));
+    bare.DrawBullet(&none, 16, 100, 20);
+    EXPECT_TRUE(none.Ops.empty());
+}
+
+TEST_F(ModelTest, PreviewOfAHangingBullet)
+{
+    SetBulletGlyphFactory([](int, float) -> std::optional<QPainterPath> {
+        QPainterPath p;
+        p.addRect(0, 0, 6, 6);
+        return p;
+    });
+    TParaFormat f = TParagraphItem::DefaultFormat();
+    f.ptBullet.blPresent = 1; // hanging by default
+    f.ptIndent = {0.25, 1.0, 0.5};
+    f.ptTabs[0] = {0.5, 0, 0, 0};
+    TParagraphItem item(f);
+    item.EditorInfo = info.get();
+    base::TRecordingCanvas c(nullptr, QSize(200, 100));
+    item.PreviewPara(&c, QRectF(0, 0, 101, 60), 96); // one preview pixel per inch-pixel
+    SetBulletGlyphFactory(nullptr);
+
+    const auto lines = c.OfKind(base::TCanvasOpKind::Line);
+    ASSERT_EQ(lines.size(), 4u); // three sample lines and one tab tick
+    EXPECT_DOUBLE_EQ(lines[0].P1.x(), 96); // the first line starts at the left indent
+    EXPECT_DOUBLE_EQ(lines[0].P2.x(), 101 - 48 - 2);
+    EXPECT_DOUBLE_EQ(lines[2].P2.x(), 101 - 48 - 2 - 20);
+    EXPECT_DOUBLE_EQ(lines[3].P1.x(), 96 + 48);
+    const auto fills = c.OfKind(base::TCanvasOpKind::FillPath);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_LT(fills[0].PathValue.boundingRect().right(), 96); // the bullet hangs left of it
+    // The shading starts at the bullet area.
+    const auto rects = c.OfKind(base::TCanvasOpKind::FillRect);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_NEAR(rects[1].Dst.left(), 96 - 28.8, 1e-9);
+}
+
+TEST_F(ModelTest, WholeTableChangesOfParagraphFormats)
+{
+    TParaFormat f = TParagraphItem::DefaultFormat();
+    f.ptShading = 0xE0E0E0;
+    f.ptBullet.blColor = 0x202020;
+    f.ptBullet.blSize = 0;
+    f.ptTabs[0] = {1.0, 0, 0, 0};
+    TParagraphItem item(f);
+    item.EnlargeReduceSize(2);
+    EXPECT_EQ(item.Format().ptBullet.blSize, 0); // a size of 0 stays
+    item.Monochrome();
+    EXPECT_EQ(item.Format().ptShading, 0xFFFFFFu);
+    EXPECT_EQ(item.Format().ptBullet.blColor, 0u);
+    item.ScaleTabs(2);
+    EXPECT_DOUBLE_EQ(item.Format().ptTabs[0].tbPosition, 2.0);
+    EXPECT_DOUBLE_EQ(item.Format().ptTabs[1].tbPosition, 0.5); // default stops stay
 }
 
 TEST_F(ModelTest, ParagraphDescriptions)
