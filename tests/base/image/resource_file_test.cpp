@@ -1,6 +1,7 @@
 #include "base/image/resource_file.h"
 #include "image/dex_fixtures.h"
 #include "support/byte_mutator.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -273,4 +274,16 @@ TEST_F(PackFile, Corruption)
         }
     });
     EXPECT_EQ(runs, 2000);
+}
+
+TEST(ResourcePackWriter, ASaveThatRunsOutOfSpaceKeepsTheOldPack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w.rsf"));
+    TResourcePackWriter small;
+    small.AddData(QStringLiteral("a"), QByteArray("x"));
+    ASSERT_TRUE(small.SaveToFile(path));
+    TResourcePackWriter large;
+    large.AddData(QStringLiteral("b"), QByteArray(200000, 'b'));
+    lumora::test::ExpectFullDiskKeepsTheOldFile(path, 50000, [&] { return large.SaveToFile(path); });
 }
