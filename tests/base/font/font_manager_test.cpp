@@ -307,8 +307,8 @@ TEST_F(FontManager, ACreateContainerThatRunsOutOfSpaceKeepsTheOldContainer)
     put("two.dfp", handPackage("Two", {{12, false, false}, {16, false, true}}));
     put("out.dfc", QByteArray("old container"));
     const QStringList packages = {path("one.dfp"), path("two.dfp")};
-    const auto room = rlim_t(QFileInfo(path("one.dfp")).size());
-    lumora::test::ExpectFullDiskKeepsTheOldFile(path("out.dfc"), room,
+    // Room for the header and its entries only.
+    lumora::test::ExpectFullDiskKeepsTheOldFile(path("out.dfc"), 40,
                                                [&] { return manager.CreateContainer(path("out.dfc"), packages); });
 }
 

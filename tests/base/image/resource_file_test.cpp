@@ -283,7 +283,9 @@ TEST(ResourcePackWriter, ASaveThatRunsOutOfSpaceKeepsTheOldPack)
     TResourcePackWriter small;
     small.AddData(QStringLiteral("a"), QByteArray("x"));
     ASSERT_TRUE(small.SaveToFile(path));
-    TResourcePackWriter large;
-    large.AddData(QStringLiteral("b"), QByteArray(200000, 'b'));
-    lumora::test::ExpectFullDiskKeepsTheOldFile(path, 50000, [&] { return large.SaveToFile(path); });
+    QFile(path).resize(10);
+    // Smaller than Qt's write buffer, so a buffered save would only fail while committing.
+    TResourcePackWriter larger;
+    larger.AddData(QStringLiteral("b"), QByteArray(3000, 'b'));
+    lumora::test::ExpectFullDiskKeepsTheOldFile(path, 100, [&] { return larger.SaveToFile(path); });
 }

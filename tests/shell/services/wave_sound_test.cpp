@@ -315,6 +315,7 @@ TEST(Wave, ASaveThatRunsOutOfSpaceKeepsTheOldFile)
     wave.SetPCMFormat(16000, 16, 1);
     wave.Data() = pcm({1, 2, 3});
     ASSERT_TRUE(wave.SaveToFile(path));
-    wave.Data() = QByteArray(100000, char(7));
-    lumora::test::ExpectFullDiskKeepsTheOldFile(path, 20000, [&] { return wave.SaveToFile(path); });
+    // Smaller than Qt's write buffer, so a buffered save would only fail while committing.
+    wave.Data() = QByteArray(2000, char(7));
+    lumora::test::ExpectFullDiskKeepsTheOldFile(path, 500, [&] { return wave.SaveToFile(path); });
 }
