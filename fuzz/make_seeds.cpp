@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 using namespace lumora::base;
 using namespace lumora::database;
@@ -186,6 +187,14 @@ void markup()
         seed("markup", QByteArray(m));
 }
 
+void answerKeys()
+{
+    // Key, NUL, typed text.
+    for (const char* k : {"went\\goes\0Went", "\\went\0went", "\0", "I am here\0I'm here.",
+                          "a\\`b\\\\c\0b", "2\0", "don't\0do not", "Tôi đi học\\x\0tôi đi học"})
+        seed("answer_key", QByteArray(k, qsizetype(std::strlen(k) + std::strlen(k + std::strlen(k) + 1) + 1)));
+}
+
 void put16(QByteArray& b, int v)
 {
     b.append(char(v & 0xFF));
@@ -292,6 +301,7 @@ int main(int argc, char** argv)
     tables();
     formulas();
     markup();
+    answerKeys();
     waves();
     configurationFiles();
     std::printf("%d seeds in %s\n", g_written, argv[1]);

@@ -5,11 +5,13 @@
 
 #include "base/core/general_types.h"
 #include "base/input/gesture.h"
+#include "controls/edit_parts.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lumora::controls {
 
@@ -19,41 +21,19 @@ int Round(double v) { return base::RoundToInt(v); }
 
 TMultilineDibEdit::TMultilineDibEdit(ui::TComponent* owner) : TRectangle(owner)
 {
-    SetCanFocus(true);
-    SetTabStop(true);
-    SetHitTest(true);
-    SetAutoCapture(true);
-    SetCursor(ui::TCursor::IBeam);
-    Caret = new ui::TCaret(this);
-    Caret->SetColor(QColor(0, 0, 0));
-    FDibCanvas.SetScaleFactor(base::ScreenScale());
+    Caret = SetUpTextBox(*this, FDibCanvas);
     FScrollbar = new TEditScrollBar(this);
     FScrollbar->SetParent(this);
     FScrollbar->SetVisible(false);
     FScrollbar->OnChange = [this](ui::TObject*) { SetTopLine(Round(FScrollbar->Value())); };
-    FStartSelector = new TEditHandle(this, 0);
-    FEndSelector = new TEditHandle(this, 1);
-    for (TEditHandle* h : {FStartSelector, FEndSelector}) {
-        h->SetParent(this);
-        h->SetHorizontalOnly(false);
-        h->OnTrack = [this](ui::TObject* s) { TrackHandle(static_cast<TEditHandle*>(s)); };
-        h->OnChange = [this](ui::TObject*) {
+    CreateSelectionHandles(
+        this, false, FSelected, FSelecting, [this](TEditHandle* h) { TrackHandle(h); },
+        [this] {
             PlaceHandles();
             MirrorSelection();
-        };
-        h->OnStartMoving = [this](TEditHandle*) {
-            if (FSelecting && FSelected.y() < FSelected.x())
-                FSelected = QPoint(FSelected.y(), FSelected.x());
-            return true;
-        };
-    }
-    FGlass = new ui::TMagnifierGlass(this);
-    FGlass->SetParent(this);
-    FGlass->SetLoupeMode(ui::TLoupeMode::Rectangle);
-    FGlass->SetZoomRegionCenter(QPointF(0, 36));
-    FGlass->SetLoupeScale(1.5f);
-    FGlass->SetVisible(false);
-    FGlass->Source = [this] { return ui::TMagnifierGlass::TSource{FDibCanvas.Bitmap(), FDibCanvas.ScaleFactor()}; };
+        },
+        FStartSelector, FEndSelector);
+    FGlass = CreateEditLoupe(this, FDibCanvas);
     SetSize(200, 75);
     FontChanged();
 }
@@ -74,30 +54,18 @@ void TMultilineDibEdit::SetText(const QString& text)
     FSelecting = false;
     Caret->SetTemporarilyHidden(false);
     FTextService.DropMarkedText();
+    const bool held = std::exchange(FHoldRender, true);
     Relayout();
-    if (FTextService.CombinedText() != FText)
-        FTextService.SetText(FText);
+    MirrorText();
     CaretIntoView();
+    FHoldRender = held;
     RefreshContent();
     PlaceCaret();
     DoChange();
 }
 
-void TMultilineDibEdit::SetFont(const base::TCanvasFont& font)
-{
-    if (font == FFont)
-        return;
-    FFont = font;
-    FontChanged();
-}
-
-void TMultilineDibEdit::SetTextColor(base::TColor color)
-{
-    if (color == FTextColor)
-        return;
-    FTextColor = color;
-    RefreshContent();
-}
+void TMultilineDibEdit::SetFont(const base::TCanvasFont& font) { if (ChangeValue(FFont, font)) FontChanged(); }
+void TMultilineDibEdit::SetTextColor(base::TColor color) { if (ChangeValue(FTextColor, color)) RefreshContent(); }
 
 void TMultilineDibEdit::SetUseDibFont(bool on)
 {
@@ -142,21 +110,8 @@ void TMultilineDibEdit::SetMargin(int margin)
     PlaceCaret();
 }
 
-void TMultilineDibEdit::SetDrawDots(bool on)
-{
-    if (on == FDrawDots)
-        return;
-    FDrawDots = on;
-    RefreshContent();
-}
-
-void TMultilineDibEdit::SetDotsColor(base::TColor color)
-{
-    if (color == FDotColor)
-        return;
-    FDotColor = color;
-    RefreshContent();
-}
+void TMultilineDibEdit::SetDrawDots(bool on) { if (ChangeValue(FDrawDots, on)) RefreshContent(); }
+void TMultilineDibEdit::SetDotsColor(base::TColor color) { if (ChangeValue(FDotColor, color)) RefreshContent(); }
 
 void TMultilineDibEdit::SetEnableEnterKey(bool on) { FEnableEnterKey = on; }
 
@@ -178,21 +133,8 @@ void TMultilineDibEdit::SetLineHeightByPixel(bool on)
     RefreshContent();
 }
 
-void TMultilineDibEdit::SetPromptText(const QString& text)
-{
-    if (text == FPromptText)
-        return;
-    FPromptText = text;
-    RefreshContent();
-}
-
-void TMultilineDibEdit::SetPromptColor(base::TColor color)
-{
-    if (color == FPromptColor)
-        return;
-    FPromptColor = color;
-    RefreshContent();
-}
+void TMultilineDibEdit::SetPromptText(const QString& text) { if (ChangeValue(FPromptText, text)) RefreshContent(); }
+void TMultilineDibEdit::SetPromptColor(base::TColor color) { if (ChangeValue(FPromptColor, color)) RefreshContent(); }
 
 void TMultilineDibEdit::SetAutoSize(bool on)
 {
@@ -300,7 +242,7 @@ void TMultilineDibEdit::RelayoutEdit(int start, int removed, int inserted)
         return;
     }
     TLineWrapper wrapper(FDibCanvas, float(Round(Width()) - 2 * FMargin), true, float(Round(Height())), LineHeight());
-    FLines = wrapper.Rewrap(FText, FLines, start, removed, inserted);
+    FLines = wrapper.Rewrap(FText, std::move(FLines), start, removed, inserted);
     AfterLayout();
 }
 
@@ -425,9 +367,12 @@ void TMultilineDibEdit::PlaceCaretAt(float x, float y)
 {
     if (Round(LineHeight()) <= 0)
         return;
+    const int before = FCharPos;
     FCharPos = OffsetAt(x, y);
     CaretIntoView();
     PlaceCaret();
+    if (FCharPos != before && FTextService.Composing())
+        RefreshContent(); // the text being composed is drawn at the caret
 }
 
 void TMultilineDibEdit::CaretIntoView()
@@ -446,7 +391,7 @@ void TMultilineDibEdit::CaretIntoView()
     }
     FCaretPos = p;
     PlaceCaret();
-    FTextService.SetCaretPosition(FCharPos);
+    MirrorText();
     UpdateInputMethod();
 }
 
@@ -469,6 +414,8 @@ void TMultilineDibEdit::PlaceCaret()
 
 void TMultilineDibEdit::RefreshContent()
 {
+    if (FHoldRender)
+        return;
     Render();
     Repaint();
     PlaceHandles();
@@ -493,7 +440,95 @@ void TMultilineDibEdit::SetDibFont(base::TDibFont* font, float scale)
     RefreshContent();
 }
 
-void TMultilineDibEdit::Render()
+TMultilineDibEdit::TFaceKey TMultilineDibEdit::FaceKey()
+{
+    return TFaceKey{.TopLine = FTopLine,
+                    .Width = Round(Width()),
+                    .Height = Round(Height()),
+                    .Scale = FDibCanvas.ScaleFactor(),
+                    .LineHeight = LineHeight(),
+                    .TextColor = FTextColor,
+                    .Alignment = FAlignment,
+                    .Margin = FMargin,
+                    .Dots = FDrawDots,
+                    .DotsColor = FDotColor,
+                    .DibFont = FUseDibFont,
+                    .Font = FFont,
+                    .Style = TShapeStyle::Of(*this)};
+}
+
+void TMultilineDibEdit::DrawDots(float lh, float s)
+{
+    if (!FDrawDots)
+        return;
+    base::TCanvas* pc = FDibCanvas.Canvas();
+    base::TStrokeBrush dots;
+    dots.Color = base::ColorToAlpha(FDotColor);
+    dots.Thickness = s;
+    dots.Dash = base::TStrokeDash::Dot;
+    pc->Stroke = dots;
+    const float w = Width();
+    const float h = Height();
+    float y = FDibCanvas.Baseline() + s;
+    do {
+        pc->DrawLine(QPointF(0, y), QPointF(w * s, y), 0.5f);
+        y += lh * s;
+    } while (y <= h * s);
+}
+
+void TMultilineDibEdit::RenderChangedRows(float lh, float s)
+{
+    const float h = Height();
+    std::vector<QString> rows;
+    for (int i = FTopLine; i < LineCount() && float(i - FTopLine) * lh < h; ++i) {
+        const QString& t = FLines[std::size_t(i)].Text;
+        rows.push_back(t.left(LineLengthWithoutBreak(t)));
+    }
+    const int n = int(std::max(rows.size(), FFaceRows.size()));
+    const auto rowAt = [](const std::vector<QString>& v, int k) { return k < int(v.size()) ? v[std::size_t(k)] : QString(); };
+    int first = n;
+    int last = -1;
+    for (int k = 0; k < n; ++k)
+        if (rowAt(rows, k) != rowAt(FFaceRows, k)) {
+            first = std::min(first, k);
+            last = k;
+        }
+    FFaceRows = rows;
+    if (last < 0)
+        return;
+    // Glyphs may reach into the rows beside their own (accents above, descenders below),
+    // so the rows next to the changed ones are cleared too, and every row that can reach
+    // into the cleared band is drawn again inside it, in the order a full render draws.
+    const int a = std::max(0, first - 1);
+    const int b = last + 1;
+    base::TCanvas* pc = FDibCanvas.Canvas();
+    const QRectF band(0, std::floor(float(a) * lh * s), std::ceil(Width() * s),
+                      std::ceil(float(b + 1) * lh * s) - std::floor(float(a) * lh * s));
+    pc->SaveState();
+    pc->IntersectClipRect(band);
+    pc->ClearRect(band, 0);
+    DrawShapeBackground(FDibCanvas, LocalRect(), FRenderedStyle);
+    DrawDots(lh, s);
+    FDibCanvas.SetTextColor(FTextColor);
+    FDibCanvas.SetOpacity(100);
+    for (int k = std::max(0, a - 1); k <= b + 1 && k < int(rows.size()); ++k) {
+        const QString& shown = rows[std::size_t(k)];
+        if (!shown.isEmpty())
+            FDibCanvas.TextOut(float(FMargin) + AlignOffset(TextWidth(shown)), float(k) * lh, shown);
+    }
+    pc->RestoreState();
+}
+
+void TMultilineDibEdit::RefreshEditedRows()
+{
+    if (FHoldRender)
+        return;
+    Render(true);
+    Repaint();
+    PlaceHandles();
+}
+
+void TMultilineDibEdit::Render(bool changedRowsOnly)
 {
     const float w = Width();
     const float h = Height();
@@ -506,29 +541,30 @@ void TMultilineDibEdit::Render()
     ++FRenderCount;
     FRenderedStyle = TShapeStyle::Of(*this);
     base::TCanvas* pc = FDibCanvas.Canvas();
+    const float lh = LineHeight();
+    const bool composing = FTextService.Composing();
+    const TFaceKey key = FaceKey();
+    // Rows only when a row is at least as tall as the font, so a glyph reaches no further
+    // than the rows beside its own.
+    const bool plain = !FText.isEmpty() && !composing && !FSelecting && lh >= FDibCanvas.TextHeight();
+    if (changedRowsOnly && plain && FFacePlain && key == FFaceKey) {
+        RenderChangedRows(lh, s);
+        FDibCanvas.EndScene();
+        return;
+    }
+    FFaceKey = key;
+    FFacePlain = plain;
+    FFaceRows.clear();
     pc->SaveState();
     FDibCanvas.Clear();
     DrawShapeBackground(FDibCanvas, LocalRect(), FRenderedStyle);
-    const float lh = LineHeight();
-    if (FDrawDots) {
-        base::TStrokeBrush dots;
-        dots.Color = base::ColorToAlpha(FDotColor);
-        dots.Thickness = s;
-        dots.Dash = base::TStrokeDash::Dot;
-        pc->Stroke = dots;
-        float y = FDibCanvas.Baseline() + s;
-        do {
-            pc->DrawLine(QPointF(0, y), QPointF(w * s, y), 0.5f);
-            y += lh * s;
-        } while (y <= h * s);
-    }
-    const bool composing = FTextService.Composing();
+    DrawDots(lh, s);
     if (!FText.isEmpty() || composing) {
         FDibCanvas.SetTextColor(FTextColor);
         FDibCanvas.SetOpacity(100);
         const int caretLine = LineOf(FCharPos);
-        float y = 0;
-        for (int i = FTopLine; i < LineCount() && y < h; ++i, y += lh) {
+        for (int i = FTopLine; i < LineCount() && float(i - FTopLine) * lh < h; ++i) {
+            const float y = float(i - FTopLine) * lh;
             const TWrapLine& l = FLines[std::size_t(i)];
             QString shown = l.Text.left(LineLengthWithoutBreak(l.Text));
             if (composing && i == caretLine) {
@@ -541,6 +577,8 @@ void TMultilineDibEdit::Render()
             }
             if (!shown.isEmpty())
                 FDibCanvas.TextOut(float(FMargin) + AlignOffset(TextWidth(shown)), y, shown);
+            if (plain)
+                FFaceRows.push_back(shown);
         }
         if (FSelecting) {
             const int a = std::min(FSelected.x(), FSelected.y());
@@ -577,9 +615,7 @@ void TMultilineDibEdit::Paint(QPainter& canvas)
 {
     if (FRenderCount == 0 || !(TShapeStyle::Of(*this) == FRenderedStyle))
         Render();
-    if (const QImage* bmp = FDibCanvas.Bitmap(); bmp && !bmp->isNull() && FRenderCount > 0)
-        canvas.drawImage(QRectF(0, 0, Round(Width()), Round(Height())), *bmp);
-    Caret->Paint(canvas);
+    PaintEditFace(canvas, *this, FDibCanvas, FRenderCount > 0, *Caret);
 }
 
 void TMultilineDibEdit::FontChanged()
@@ -617,13 +653,8 @@ void TMultilineDibEdit::Resize()
 
 void TMultilineDibEdit::PlaceHandles()
 {
-    if (!FStartSelector || !FEndSelector)
+    if (!HandlesWanted(FStartSelector, FEndSelector, FSelecting, IsFocused()))
         return;
-    if (!FSelecting || !IsFocused()) {
-        FStartSelector->SetVisible(false);
-        FEndSelector->SetVisible(false);
-        return;
-    }
     const QPoint p = CaretPoint(std::min(FSelected.x(), FSelected.y()));
     const QPoint q = CaretPoint(std::max(FSelected.x(), FSelected.y()));
     const float lh = LineHeight();
@@ -632,8 +663,7 @@ void TMultilineDibEdit::PlaceHandles()
                                     p.y() - 2 * FStartSelector->Height() / 3);
     if (!FEndSelector->Moving())
         FEndSelector->SetPosition(FMargin + q.x() - FEndSelector->Width() / 2, q.y() + lh - FEndSelector->Height() / 3);
-    for (TEditHandle* h : {FStartSelector, FEndSelector})
-        h->SetVisible(h->BoundsRect().intersects(LocalRect()));
+    ShowHandlesInside(*this, FStartSelector, FEndSelector);
 }
 
 void TMultilineDibEdit::TrackHandle(TEditHandle* handle)
@@ -643,7 +673,8 @@ void TMultilineDibEdit::TrackHandle(TEditHandle* handle)
     const QPointF pos = handle->Position();
     if (handle == FStartSelector) {
         const QPointF probe(pos.x() + w / 2, pos.y() + h - 2);
-        const int i = std::max(0, std::min(OffsetAt(float(probe.x()), float(probe.y())), FSelected.y() - 1));
+        const int i =
+            std::max(0, std::min(OffsetAt(float(probe.x()), float(probe.y())), PreviousCharOffset(FText, FSelected.y())));
         if (i != FSelected.x()) {
             FSelected.setX(i);
             RefreshContent();
@@ -651,7 +682,8 @@ void TMultilineDibEdit::TrackHandle(TEditHandle* handle)
         }
     } else {
         const QPointF probe(pos.x() + w / 2, pos.y() + 5);
-        const int i = std::min(Len(), std::max(OffsetAt(float(probe.x()), float(probe.y())), FSelected.x() + 1));
+        const int i =
+            std::min(Len(), std::max(OffsetAt(float(probe.x()), float(probe.y())), NextCharOffset(FText, FSelected.x())));
         if (i != FSelected.y()) {
             FSelected.setY(i);
             RefreshContent();
@@ -684,9 +716,17 @@ void TMultilineDibEdit::DoChange()
 
 void TMultilineDibEdit::MirrorText()
 {
-    if (FTextService.Text() != FText)
-        FTextService.SetText(FText);
-    FTextService.SetCaretPosition(FCharPos);
+    // The service holds the caret's line (what the input method reads as surrounding
+    // text), not the whole text: a share of a long text would make the next edit copy all
+    // of it, at every keystroke.
+    QString window;
+    int cursor = 0;
+    int anchor = 0;
+    SurroundingText(FText, FCharPos, FCharPos, window, cursor, anchor);
+    FServiceOffset = FCharPos - cursor;
+    if (FTextService.Text() != window)
+        FTextService.SetText(window);
+    FTextService.SetCaretPosition(cursor);
 }
 
 void TMultilineDibEdit::MirrorSelection()
@@ -694,11 +734,11 @@ void TMultilineDibEdit::MirrorSelection()
     MirrorText();
     if (!FSelecting)
         return;
-    FTextService.SetCaretPosition(FSelected.x());
+    FTextService.SetCaretPosition(FSelected.x() - FServiceOffset);
     FTextService.BeginSelection();
-    FTextService.SetCaretPosition(FSelected.y());
+    FTextService.SetCaretPosition(FSelected.y() - FServiceOffset);
     FTextService.EndSelection();
-    FTextService.SetCaretPosition(FCharPos);
+    FTextService.SetCaretPosition(FCharPos - FServiceOffset);
 }
 
 // ---------------------------------------------------------------- focus

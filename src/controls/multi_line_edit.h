@@ -14,7 +14,8 @@
 // Input: keys through KeyDown (Ctrl stands for Command), characters through KeyChar (the
 // character handler), the platform input method through InputMethod (the preedit string
 // is shown at the caret, a commit is inserted there; the rest of the text, line breaks
-// included, is never rewritten), the on-screen keyboard through SendKey.
+// included, is never rewritten; the input method may read the caret's hard line as its
+// surrounding text), the on-screen keyboard through SendKey.
 //
 // Layout after an edit wraps again only from the line before the edit to where the old
 // lines resume, so typing in a 100,000-character text stays fast.
@@ -173,6 +174,7 @@ public:
     void InputMethod(const ui::TInputMethodEvent& event) override;
     bool InputMethodEnabled() const override { return !FReadOnly; }
     QRectF InputMethodCursorRect() const override { return Caret->Rect(); }
+    bool InputMethodSurrounding(QString& text, int& cursor, int& anchor) const override;
     // The character handler (Backspace 8 and Return 13 included).
     virtual void KeyChar(QChar ch, ui::TShiftState shift);
 
@@ -204,7 +206,15 @@ protected:
     void RelayoutEdit(int start, int removed, int inserted);
     void AfterLayout();
     void UpdateScrollBar();
-    void Render();
+    // Draws the face. With changedRowsOnly, and a face that shows plain text (no selection,
+    // no composition) drawn with everything else as it is now, only the rows whose text
+    // differs from what the face shows are drawn again: a keystroke redraws one row.
+    void Render(bool changedRowsOnly = false);
+    // RefreshContent after typing: the face is drawn again where the rows changed.
+    void RefreshEditedRows();
+    void RenderChangedRows(float lh, float s);
+    // The ruled lines under the rows, when DrawDots is on.
+    void DrawDots(float lh, float s);
     void CaretIntoView();
     void PlaceCaret();
     void PlaceCaretAt(float x, float y);
@@ -217,8 +227,10 @@ protected:
     void SetSelection(int a, int b);
     // Edits the text: removes [start, start + removed), inserts `text`, lays out again.
     void EditText(int start, int removed, const QString& text);
-    // Whether a candidate text fits the box (always, unless the box clips).
-    bool Fits(const QString& candidate);
+    // Whether the text with [start, start + removed) replaced by `insert` fits the box
+    // (always, unless the box clips; only then is the candidate built, so a keystroke in a
+    // long text copies nothing).
+    bool Fits(int start, int removed, const QString& insert);
     void DeleteForward();
     void Backspace();
     void DragSelection(float x, float y);
@@ -227,11 +239,13 @@ protected:
     float LineWidth(int line);
     base::TGestureRecognizer& Gesture();
     int Len() const { return int(FText.size()); }
-    int Clamp(int v) const { return std::clamp(v, 0, Len()); }
+    int Clamp(int v) const { return WholeCharOffset(FText, v); }
     bool Clips() const { return !FEnableEnterKey && !FAutoResize; }
     QString NormalizeInput(const QString& text) const;
 
     ui::TTextService FTextService;
+    // Where the part of the text the service holds starts in the text.
+    int FServiceOffset = 0;
     ui::TCaret* Caret = nullptr;
     base::TCanvasFont FFont;
     base::TColor FTextColor = 0;
@@ -256,6 +270,9 @@ protected:
     ui::TMagnifierGlass* FGlass = nullptr;
     float FOldMouseY = 0;
     bool FPanning = false;
+    // While set, RefreshContent leaves the face alone: an operation that would render it
+    // more than once (a new text scrolled into view) renders it once at its end.
+    bool FHoldRender = false;
     base::TColor FHighlight = 0xFEB658;
     int FLineHeight = 0;
     bool FByPixel = false;
@@ -275,6 +292,28 @@ protected:
     bool FLayoutValid = false;
     int FRenderCount = 0;
     TShapeStyle FRenderedStyle;
+    // Everything besides the rows' texts that the face depends on, as it was drawn.
+    struct TFaceKey {
+        int TopLine = -1;
+        int Width = 0;
+        int Height = 0;
+        float Scale = 0;
+        float LineHeight = 0;
+        base::TColor TextColor = 0;
+        TTextAlign Alignment = TTextAlign::Leading;
+        int Margin = 0;
+        bool Dots = false;
+        base::TColor DotsColor = 0;
+        bool DibFont = false;
+        base::TCanvasFont Font;
+        TShapeStyle Style;
+        bool operator==(const TFaceKey&) const = default;
+    };
+    TFaceKey FaceKey();
+    TFaceKey FFaceKey;
+    // The text of each row the face shows, when it shows plain text only (else empty).
+    std::vector<QString> FFaceRows;
+    bool FFacePlain = false;
 };
 
 } // namespace lumora::controls

@@ -5,10 +5,9 @@
 
 #include "base/core/general_types.h"
 #include "base/input/gesture.h"
+#include "controls/edit_parts.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/keys.h"
-
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +26,11 @@ bool CommandHeld(ui::TShiftState shift) { return (shift & (ui::ssCtrl | ui::ssCo
 
 // ---------------------------------------------------------------- editing primitives
 
-bool TMultilineDibEdit::Fits(const QString& candidate)
+bool TMultilineDibEdit::Fits(int start, int removed, const QString& insert)
 {
     if (!Clips())
         return true;
-    QString copy = candidate;
+    QString copy = FText.left(start) + insert + FText.mid(start + removed);
     TLineWrapper wrapper(FDibCanvas, float(Round(Width()) - 2 * FMargin), false, float(Round(Height())), LineHeight());
     wrapper.Wrap(copy);
     return !wrapper.Cut();
@@ -110,28 +109,38 @@ void TMultilineDibEdit::KeyChar(QChar ch, ui::TShiftState shift)
         ch = ch.toLower();
     else if (FCharCase == TEditCharCase::Upper)
         ch = ch.toUpper();
-    const bool hadSelection = FSelecting;
-    DeleteSelection();
-    if (ch.unicode() == 8) {
-        // Backspace over a selection removes the selection only.
-        if (!hadSelection)
-            Backspace();
-    } else if (ch.unicode() == 13) {
-        const QString pair = QStringLiteral("\r\n");
-        if (FEnableEnterKey && (FMaxLength <= 0 || Len() + 2 <= FMaxLength)
-            && Fits(FText.left(FCharPos) + pair + FText.mid(FCharPos))) {
-            EditText(FCharPos, 0, pair);
-            FCharPos += 2;
-            DoChange();
-        }
-    } else if (ch.unicode() >= 32 && !(FMaxLength > 0 && Len() >= FMaxLength)
-               && Fits(FText.left(FCharPos) + ch + FText.mid(FCharPos))) {
-        EditText(FCharPos, 0, QString(ch));
-        FCharPos += 1;
+    const auto insert = [this](const QString& typed) {
+        EditText(FCharPos, 0, typed);
+        FCharPos += int(typed.size());
         DoChange();
+    };
+    // The second half of a pair joins its first half (whose acceptance made room for both);
+    // one with no first half is dropped; a first half left alone goes before anything else.
+    const bool waiting = !FSelecting && ch.unicode() != 8 && AwaitsSecondHalf(FText, FCharPos);
+    if (waiting && !ch.isLowSurrogate()) {
+        EditText(FCharPos - 1, 1, QString());
+        FCharPos -= 1;
+    }
+    if (waiting && ch.isLowSurrogate()) {
+        insert(QString(ch));
+    } else if (!ch.isLowSurrogate()) {
+        const bool hadSelection = FSelecting;
+        DeleteSelection();
+        if (ch.unicode() == 8) {
+            // Backspace over a selection removes the selection only.
+            if (!hadSelection)
+                Backspace();
+        } else if (ch.unicode() == 13) {
+            const QString pair = QStringLiteral("\r\n");
+            if (FEnableEnterKey && (FMaxLength <= 0 || Len() + 2 <= FMaxLength) && Fits(FCharPos, 0, pair))
+                insert(pair);
+        } else if (ch.unicode() >= 32 && !(FMaxLength > 0 && Len() + (ch.isHighSurrogate() ? 2 : 1) > FMaxLength)
+                   && Fits(FCharPos, 0, QString(ch))) {
+            insert(QString(ch));
+        }
     }
     MirrorText();
-    RefreshContent();
+    RefreshEditedRows();
     CaretIntoView();
 }
 
@@ -199,12 +208,12 @@ void TMultilineDibEdit::PasteFromClipboard()
         return k;
     };
     n = whole(n);
-    if (Clips() && !Fits(FText.left(FCharPos) + t.left(n) + FText.mid(FCharPos))) {
+    if (Clips() && !Fits(FCharPos, 0, t.left(n))) {
         // A box that clips takes the longest part that fits.
         int lo = 0, hi = n;
         while (lo < hi) {
             const int mid = (lo + hi + 1) / 2;
-            if (Fits(FText.left(FCharPos) + t.left(mid) + FText.mid(FCharPos)))
+            if (Fits(FCharPos, 0, t.left(mid)))
                 lo = mid;
             else
                 hi = mid - 1;
@@ -227,31 +236,19 @@ void TMultilineDibEdit::SelectAll()
     if (FText.isEmpty())
         return;
     FCharPos = 0;
-    FTextService.SetCaretPosition(0);
+    FTextService.SetCaretPosition(-FServiceOffset);
     FTextService.BeginSelection();
     FSelecting = false;
     SetSelLength(Len());
-    FTextService.SetCaretPosition(FCharPos);
+    FTextService.SetCaretPosition(FCharPos - FServiceOffset);
     FTextService.EndSelection();
     CaretIntoView();
 }
 
 void TMultilineDibEdit::SelectWord()
 {
-    if (FText.isEmpty())
-        return;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, FText);
-    finder.setPosition(Clamp(FCharPos));
-    int first = (finder.isAtBoundary() && (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem))
-                    ? FCharPos
-                    : int(finder.toPreviousBoundary());
-    if (first < 0)
-        first = 0;
-    finder.setPosition(first);
-    int end = int(finder.toNextBoundary());
-    if (end < 0)
-        end = Len();
-    if (end <= first)
+    int first = 0, end = 0;
+    if (!WordAt(FText, Clamp(FCharPos), first, end))
         return;
     FSelecting = false;
     FCharPos = first;
@@ -398,15 +395,13 @@ void TMultilineDibEdit::KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftSt
                 FSelected.setY(FCharPos);
                 Caret->SetTemporarilyHidden(true);
                 RefreshContent();
-            } else {
+            } else if (FSelecting) {
                 ResetSelection();
+            } else if (FTextService.Composing()) {
+                RefreshContent(); // the text being composed is drawn at the caret
             }
         } else {
             switch (key) {
-            case ui::vkInsert:
-                if (extend)
-                    PasteFromClipboard();
-                break;
             case ui::vkDelete:
                 if (FReadOnly)
                     break;
@@ -422,24 +417,8 @@ void TMultilineDibEdit::KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftSt
                 RefreshContent();
                 DoChange();
                 break;
-            case 'C':
-                if (command)
-                    CopyToClipboard();
-                break;
-            case 'V':
-                if (command)
-                    PasteFromClipboard();
-                break;
-            // The desktop's own shortcuts beside copy and paste.
-            case 'X':
-                if (command)
-                    CutToClipboard();
-                break;
-            case 'A':
-                if (command)
-                    SelectAll();
-                break;
             default:
+                RunEditShortcut(*this, EditShortcut(key, command, extend));
                 break;
             }
         }
@@ -575,6 +554,12 @@ void TMultilineDibEdit::DblClick()
 
 // ---------------------------------------------------------------- composed text
 
+bool TMultilineDibEdit::InputMethodSurrounding(QString& text, int& cursor, int& anchor) const
+{
+    SurroundingText(FText, FCharPos, FSelecting, FSelected.x(), FSelected.y(), text, cursor, anchor);
+    return true;
+}
+
 void TMultilineDibEdit::InputMethod(const ui::TInputMethodEvent& event)
 {
     if (FReadOnly) {
@@ -586,7 +571,8 @@ void TMultilineDibEdit::InputMethod(const ui::TInputMethodEvent& event)
         DeleteSelection();
         MirrorText();
     }
-    const ui::TTextService::TEdit edit = FTextService.Apply(event);
+    ui::TTextService::TEdit edit = FTextService.Apply(event);
+    edit.ReplaceFrom += FServiceOffset; // the service holds the caret's line only
     if (edit.Changes()) {
         QString commit;
         for (QChar c : NormalizeInput(ApplyCharCase(edit.Commit, FCharCase)))
@@ -595,8 +581,7 @@ void TMultilineDibEdit::InputMethod(const ui::TInputMethodEvent& event)
         const int after = Len() - edit.ReplaceLength;
         if (FMaxLength > 0 && after + commit.size() > FMaxLength)
             commit = CutText(commit, std::max(0, FMaxLength - after));
-        const QString candidate = FText.left(edit.ReplaceFrom) + commit + FText.mid(edit.ReplaceFrom + edit.ReplaceLength);
-        if (Fits(candidate) && (edit.ReplaceLength > 0 || !commit.isEmpty())) {
+        if (Fits(edit.ReplaceFrom, edit.ReplaceLength, commit) && (edit.ReplaceLength > 0 || !commit.isEmpty())) {
             EditText(edit.ReplaceFrom, edit.ReplaceLength, commit);
             FCharPos = edit.ReplaceFrom + int(commit.size());
             MirrorText();

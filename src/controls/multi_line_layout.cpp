@@ -3,6 +3,7 @@
 #include "base/core/general_types.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace lumora::controls {
 
@@ -25,16 +26,49 @@ TLineWrapper::TLineWrapper(base::TDibCanvas& canvas, float usableWidth, bool noC
 {
 }
 
-float TLineWrapper::WordWidth(const QString& word) { return word.isEmpty() ? 0.0f : canvas_.TextWidth(word); }
+float TLineWrapper::WordWidth(const QString& word)
+{
+    if (word.isEmpty())
+        return 0.0f;
+    // Prose repeats its words: each distinct word is measured once per wrap.
+    const std::u16string_view key(reinterpret_cast<const char16_t*>(word.utf16()), std::size_t(word.size()));
+    if (const auto it = widths_.find(key); it != widths_.end())
+        return it->second;
+    const float w = canvas_.TextWidth(word);
+    if (widths_.size() >= kWidthCacheSize)
+        widths_.clear();
+    widths_.emplace(std::u16string(key), w);
+    return w;
+}
 
 template <class Resync>
 void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Resync&& resync)
 {
     out.push_back(TWrapLine{from, QString()});
     const int length = int(text.size());
+    // Room for a typical line, so that it grows by appending without reallocating.
+    constexpr qsizetype kLineReserve = 96;
     QString line;
+    line.reserve(kLineReserve);
     QString word;
     int wordStart = from;
+    // The word being read is taken from the text in one piece when it ends (its lone LFs
+    // left out), not character by character.
+    bool reading = false;
+    bool readLF = false;
+    const auto takeWord = [&](int end) {
+        if (!reading)
+            return;
+        word.resize(0);
+        if (!readLF) {
+            word.append(text.constData() + wordStart, end - wordStart);
+        } else {
+            for (int k = wordStart; k < end; ++k)
+                if (text[k].unicode() != kLF)
+                    word += text[k];
+        }
+        reading = readLF = false;
+    };
     float x = 0;
     float y = 0;
     if (!noClip_) {
@@ -59,13 +93,18 @@ void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Res
             return false;
         }
         y += lh_;
-        line = word + QChar(u' ');
-        word.clear();
+        // The old buffer now belongs to the closed line: the new one starts with the word.
+        line = QString();
+        line.reserve(kLineReserve);
+        line += word;
+        line += QChar(u' ');
+        word.resize(0);
         x = w + sw_;
         return true;
     };
     for (int i = from; i <= length && !stop; ++i) {
         if (i == length) {
+            takeWord(i);
             const float w = WordWidth(word);
             if (x + w <= usable_ || line.isEmpty()) {
                 out.back().Text = line + word;
@@ -92,14 +131,17 @@ void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Res
             break;
         }
         const char16_t c = text[i].unicode();
-        if (c == kLF)
+        if (c == kLF) {
+            readLF = readLF || reading;
             continue;
+        }
         if (c == u' ') {
+            takeWord(i);
             const float w = WordWidth(word);
             if (x + w <= usable_ || line.isEmpty()) {
                 line += word;
                 line += QChar(u' ');
-                word.clear();
+                word.resize(0);
                 x += w + sw_;
             } else if (!newLine(i, w)) {
                 break;
@@ -107,13 +149,14 @@ void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Res
             continue;
         }
         if (c == kCR) {
+            takeWord(i);
             const float w = WordWidth(word);
             if (x + w > usable_ && !line.isEmpty()) {
                 if (!newLine(i, w))
                     break;
                 // The word opens the new line without a trailing space.
                 word = line.left(line.size() - 1);
-                line.clear();
+                line.resize(0);
             }
             const bool pair = i + 1 < length && text[i + 1].unicode() == kLF;
             const int next = i + (pair ? 2 : 1);
@@ -123,9 +166,12 @@ void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Res
                 cut_ = true;
                 break;
             }
-            out.back().Text = line + word + (pair ? QStringLiteral("\r\n") : QStringLiteral("\r"));
-            line.clear();
-            word.clear();
+            line += word;
+            line += pair ? QStringLiteral("\r\n") : QStringLiteral("\r");
+            out.back().Text = line;
+            line = QString();
+            line.reserve(kLineReserve);
+            word.resize(0);
             x = 0;
             out.push_back(TWrapLine{next, QString()});
             y += lh_;
@@ -134,9 +180,10 @@ void TLineWrapper::Run(QString& text, int from, std::vector<TWrapLine>& out, Res
             i = next - 1;
             continue;
         }
-        if (word.isEmpty())
+        if (!reading) {
             wordStart = i;
-        word += QChar(c);
+            reading = true;
+        }
     }
 }
 
@@ -148,7 +195,7 @@ std::vector<TWrapLine> TLineWrapper::Wrap(QString& text)
     return out;
 }
 
-std::vector<TWrapLine> TLineWrapper::Rewrap(const QString& textIn, const std::vector<TWrapLine>& old, int editStart,
+std::vector<TWrapLine> TLineWrapper::Rewrap(const QString& textIn, std::vector<TWrapLine> old, int editStart,
                                            int removed, int inserted)
 {
     QString text = textIn;
@@ -162,12 +209,12 @@ std::vector<TWrapLine> TLineWrapper::Rewrap(const QString& textIn, const std::ve
                                [](int v, const TWrapLine& l) { return v < l.Start; });
     int line = int(it - old.begin()) - 1;
     line = std::max(0, line - 1);
-    std::vector<TWrapLine> out(old.begin(), old.begin() + line);
     const int delta = inserted - removed;
     const int oldEditEnd = editStart + removed;
     const int newEditEnd = editStart + inserted;
     std::size_t tailFrom = old.size(); // index of the first old line taken over
-    Run(text, old[std::size_t(line)].Start, out, [&](const std::vector<TWrapLine>& lines) {
+    std::vector<TWrapLine> wrapped;
+    Run(text, old[std::size_t(line)].Start, wrapped, [&](const std::vector<TWrapLine>& lines) {
         const int s = lines.back().Start;
         if (s < newEditEnd || s - delta < oldEditEnd)
             return false;
@@ -179,12 +226,14 @@ std::vector<TWrapLine> TLineWrapper::Rewrap(const QString& textIn, const std::ve
         return true;
     });
     if (tailFrom < old.size()) {
-        out.pop_back(); // the resynchronised line comes from the old list
-        out.reserve(out.size() + (old.size() - tailFrom));
+        wrapped.pop_back(); // the resynchronised line comes from the old list
         for (std::size_t k = tailFrom; k < old.size(); ++k)
-            out.push_back(TWrapLine{old[k].Start + delta, old[k].Text});
+            old[k].Start += delta;
     }
-    return out;
+    // The lines before the wrapped part, the wrapped lines, then the old tail.
+    const auto at = old.erase(old.begin() + line, old.begin() + std::ptrdiff_t(tailFrom));
+    old.insert(at, std::make_move_iterator(wrapped.begin()), std::make_move_iterator(wrapped.end()));
+    return old;
 }
 
 std::unique_ptr<base::TDataStringList> WrapText(base::TDibCanvas& canvas, QString& text, const QRect& rect, int margin,

@@ -26,7 +26,12 @@
 #include <QRect>
 #include <QString>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace lumora::controls {
@@ -45,13 +50,16 @@ public:
     std::vector<TWrapLine> Wrap(QString& text);
     // Wraps `text` again after the characters [editStart, editStart + removed) of the text
     // `old` was laid out from were replaced by `inserted` characters; `old` are the lines of
-    // the text before the edit. Without clipping only.
-    std::vector<TWrapLine> Rewrap(const QString& text, const std::vector<TWrapLine>& old, int editStart, int removed,
+    // the text before the edit. Without clipping only. The lines before and after the
+    // wrapped part are kept in `old`'s storage (moved in, not copied).
+    std::vector<TWrapLine> Rewrap(const QString& text, std::vector<TWrapLine> old, int editStart, int removed,
                                   int inserted);
     // Whether the last Wrap cut the text.
     bool Cut() const { return cut_; }
 
 private:
+    // The canvas's width of a word, remembered for the wrapper's life (the canvas and its
+    // font do not change under a wrapper).
     float WordWidth(const QString& word);
     // Wraps from offset `from` (a line start) at height y; lines go to `out`. `resync`
     // (may be null) is asked for each new line start and returns true to stop there.
@@ -65,6 +73,22 @@ private:
     float lh_;
     float sw_;
     bool cut_ = false;
+    struct ViewHash {
+        using is_transparent = void;
+        // Words are short: a multiplicative hash over their units is cheaper than a call
+        // into the library's byte hash.
+        std::size_t operator()(std::u16string_view v) const
+        {
+            std::size_t h = v.size();
+            for (char16_t c : v)
+                h = h * 131 + c;
+            return h;
+        }
+    };
+    // A text of a few distinct words stays far below this; one of all different words
+    // starts again instead of growing without bound.
+    static constexpr std::size_t kWidthCacheSize = 4096;
+    std::unordered_map<std::u16string, float, ViewHash, std::equal_to<>> widths_;
 };
 
 // The unit routine: a new line list (strings with their start offsets) of text wrapped

@@ -15,7 +15,8 @@
 // standing for Command); typed characters go through KeyPressed (OnKeyPressed, FilterChar,
 // CharCase, MaxLength, OneChar); the platform input method through InputMethod: the
 // preedit string is shown at the caret and is not part of the text, a commit is inserted
-// through the same filters. The on-screen keyboard types through SendKey, the same path
+// through the same filters, and the input method may read the text and caret as its
+// surrounding text. The on-screen keyboard types through SendKey, the same path
 // as a physical key.
 //
 // Change events: OnChange through DoChange, raised by Text (when changed), typing,
@@ -166,6 +167,7 @@ public:
     void InputMethod(const ui::TInputMethodEvent& event) override;
     bool InputMethodEnabled() const override { return !FReadOnly; }
     QRectF InputMethodCursorRect() const override { return Caret->Rect(); }
+    bool InputMethodSurrounding(QString& text, int& cursor, int& anchor) const override;
 
     // Typing of one character (Backspace 8 and Return 13 included).
     virtual void KeyPressed(QChar& ch, ui::TShiftState shift);
@@ -230,7 +232,7 @@ protected:
     QString DisplayText() const;
     float StrokeT() const { return Stroke().alpha() != 0 ? StrokeThickness() : 0; }
     int Len() const { return int(FBuffer.size()); }
-    int Clamp(int v) const { return std::clamp(v, 0, Len()); }
+    int Clamp(int v) const { return WholeCharOffset(FBuffer, v); }
 
     ui::TTextService FTextService;
     ui::TCaret* Caret = nullptr;

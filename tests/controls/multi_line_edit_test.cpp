@@ -35,20 +35,8 @@ struct MultiFixture : test::EditOnForm<TMultilineDibEdit> {
 
 const QString kThree = QStringLiteral("one\r\ntwo\r\nthree"); // o0 .. \r3 \n4 t5 .. \r8 \n9 t10 .. e14
 
-struct MultiCase {
-    const char* name;
-    QString start;
-    int caret;
-    int selA, selB;
-    std::vector<KeyStep> steps;
-    QString text;
-    int wantCaret;
-    QString selText;
-    int changes;
-    const char* setup = ""; // 'd' digits filter, 'm' max length 6, 'r' read-only, 'n' no Return
-};
-
-void PrintTo(const MultiCase& c, std::ostream* os) { *os << c.name; }
+// Setup: 'd' digits filter, 'm' max length 6, 'r' read-only, 'n' no Return.
+using MultiCase = test::EditScript;
 
 class MultiScript : public ::testing::TestWithParam<MultiCase> {};
 
@@ -64,20 +52,7 @@ TEST_P(MultiScript, GivesTextCaretSelectionAndChanges)
     if (setup.contains(u'n'))
         f.edit->SetEnableEnterKey(false);
     f.edit->SetText(c.start);
-    f.Focus();
-    f.edit->SetSelStart(c.caret);
-    if (c.selA >= 0) {
-        f.edit->SetSelStart(c.selA);
-        f.edit->SetSelLength(c.selB - c.selA);
-    }
-    if (setup.contains(u'r'))
-        f.edit->SetReadOnly(true);
-    f.changes = 0;
-    f.Run(c.steps);
-    EXPECT_EQ(f.edit->Text(), c.text);
-    EXPECT_EQ(f.edit->CaretPosition(), c.wantCaret);
-    EXPECT_EQ(f.edit->SelText(), c.selText);
-    EXPECT_EQ(f.changes, c.changes);
+    f.RunScript(c);
 }
 
 const MultiCase kMultiScripts[] = {
@@ -91,6 +66,15 @@ const MultiCase kMultiScripts[] = {
     {"BackspaceOverSelectionRemovesItOnly", "hello", 5, 1, 4, {K(ui::vkBack)}, "ho", 1, "", 1},
     {"TypeOverSelectionRaisesTwice", "hello", 5, 1, 4, {C('X')}, "hXo", 2, "", 2},
     {"DeleteForwardJoinsLines", kThree, 3, -1, -1, {K(ui::vkDelete)}, "onetwo\r\nthree", 3, "", 2},
+    {"DeleteAtEndChangesNothingButRaisesOnce", kThree, 15, -1, -1, {K(ui::vkDelete)}, kThree, 15, "", 1},
+    {"BackspaceRemovesAWholePair", QString::fromUtf8("a😀"), 3, -1, -1, {K(ui::vkBack)}, "a", 1, "", 1},
+    {"DeleteRemovesAWholePair", QString::fromUtf8("😀b"), 0, -1, -1, {K(ui::vkDelete)}, "b", 0, "", 2},
+    {"LeftRightStepOverAPair", QString::fromUtf8("a😀b"), 3, -1, -1, {K(ui::vkLeft), K(ui::vkRight), K(ui::vkRight)}, QString::fromUtf8("a😀b"), 4, "", 0},
+    {"EmojiHalvesJoin", "ab", 1, -1, -1, {C(u'\xD83D'), C(u'\xDE00')}, QString::fromUtf8("a😀b"), 3, "", 2},
+    {"LoneSecondHalfIsDropped", "ab", 1, -1, -1, {C(u'\xDE00')}, "ab", 1, "", 0},
+    {"LoneFirstHalfGoesBeforeTheNext", "ab", 1, -1, -1, {C(u'\xD83D'), C(u'x')}, "axb", 2, "", 2},
+    {"BackspaceTakesALoneFirstHalf", "ab", 1, -1, -1, {C(u'\xD83D'), K(ui::vkBack)}, "ab", 1, "", 2},
+    {"MaxLengthKeepsRoomForBothHalves", "abcde", 5, -1, -1, {C(u'\xD83D'), C(u'\xDE00')}, "abcde", 5, "", 0, "m"},
     {"DeleteWithSelectionRaisesTwice", kThree, 0, 0, 3, {K(ui::vkDelete)}, "\r\ntwo\r\nthree", 0, "", 2},
     {"EndOnHardLine", kThree, 0, -1, -1, {K(ui::vkEnd)}, kThree, 3, "", 0},
     {"EndOnLastLine", kThree, 10, -1, -1, {K(ui::vkEnd)}, kThree, 15, "", 0},
@@ -196,6 +180,72 @@ TEST(MultiLineEdit, ComposedInputLeavesLineBreaksAlone)
     EXPECT_EQ(f.edit->Text(), QString::fromUtf8("xin\r\nchào"));
 }
 
+TEST(MultiLineEdit, InputMethodReadsTheCaretsLineAsSurroundingText)
+{
+    MultiFixture f;
+    f.edit->SetText(kThree);
+    f.Focus();
+    f.edit->SetSelStart(7);
+    QWidget* host = f.form.Host();
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImSurroundingText).toString(), "two");
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImAnchorPosition).toInt(), 2);
+    // A selection reaching into the next line: the anchor stops at the caret line's end.
+    f.edit->SetSelStart(1);
+    f.edit->SetSelLength(7);
+    ASSERT_EQ(f.edit->CaretPosition(), 1);
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImSurroundingText).toString(), "one");
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImCursorPosition).toInt(), 1);
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImAnchorPosition).toInt(), 3);
+
+    // A rewrite of the letter before the caret, as read from that text, edits only it.
+    f.edit->SetText(QStringLiteral("xin\r\ncha"));
+    f.Compose(QString(), QString::fromUtf8("â"), -1, 1);
+    EXPECT_EQ(f.edit->Text(), QString::fromUtf8("xin\r\nchâ"));
+    // The same deep inside a line longer than what the input method is shown.
+    const QString longLine = QString(3000, u'a').replace(100, 1, u' ');
+    f.edit->SetText(longLine + QStringLiteral(" cha") + longLine);
+    f.edit->SetSelStart(longLine.size() + 4);
+    f.Compose(QString(), QString::fromUtf8("â"), -1, 1);
+    EXPECT_EQ(f.edit->Text(), longLine + QString::fromUtf8(" châ") + longLine);
+    EXPECT_EQ(f.edit->CaretPosition(), longLine.size() + 4);
+}
+
+TEST(EditSurroundingText, LineAroundTheCaretWithinReach)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        int caret, anchor;
+        QString want;
+        int cursor, anchorOut;
+    };
+    const QString longLine = QString(2000, u'a');
+    const QString pair = QString::fromUtf8("😀"); // two UTF-16 units
+    const Case cases[] = {
+        {"Empty", "", 0, 0, "", 0, 0},
+        {"WholeShortText", "hello", 2, 4, "hello", 2, 4},
+        {"MiddleLine", "one\r\ntwo\r\nthree", 6, 6, "two", 1, 1},
+        {"CaretAtLineEnd", "one\r\ntwo", 3, 0, "one", 3, 0},
+        {"LoneLineFeed", "ab\ncd", 4, 4, "cd", 1, 1},
+        {"CaretPastEndIsLimited", "abc", 9, 9, "abc", 3, 3},
+        {"LongLineCutToReach", longLine, 1000, 1000, QString(2 * kSurroundingReach, u'a'), kSurroundingReach,
+         kSurroundingReach},
+        {"NoHalfPairAtTheStart", pair + QString(kSurroundingReach - 1, u'b') + "c", kSurroundingReach + 1,
+         kSurroundingReach + 1, QString(kSurroundingReach - 1, u'b') + "c", kSurroundingReach - 1,
+         kSurroundingReach - 1},
+    };
+    for (const Case& c : cases) {
+        QString out;
+        int cursor = -1;
+        int anchor = -1;
+        SurroundingText(c.text, c.caret, c.anchor, out, cursor, anchor);
+        EXPECT_EQ(out, c.want) << c.name;
+        EXPECT_EQ(cursor, c.cursor) << c.name;
+        EXPECT_EQ(anchor, c.anchorOut) << c.name;
+    }
+}
+
 TEST(MultiLineEdit, CaretPointAndOffsetAtAreInverse)
 {
     for (TTextAlign align : {TTextAlign::Leading, TTextAlign::Center, TTextAlign::Trailing}) {
@@ -296,6 +346,65 @@ TEST(MultiLineEdit, DoubleClickAndSelectWord)
     EXPECT_EQ(f.edit->SelText(), "ef");
 }
 
+TEST(MultiLineEdit, HandlesFollowTheSelectionAndStayApart)
+{
+    MultiFixture f(200, 100);
+    f.edit->SetText(kThree);
+    f.Focus();
+    f.edit->SetSelStart(1);
+    f.edit->SetSelLength(1); // "n"
+    TEditHandle* start = f.edit->StartHandle();
+    TEditHandle* end = f.edit->EndHandle();
+    ASSERT_TRUE(start->Visible());
+    ASSERT_TRUE(end->Visible());
+    EXPECT_LT(start->Position().y(), end->Position().y());
+
+    // The end handle dragged one line down and right ends the selection on the next line.
+    const float lh = f.edit->LineHeight();
+    end->MouseDown(ui::TMouseButton::Left, ui::ssLeft, end->Width() / 2, 5);
+    end->MouseMove(ui::ssLeft, end->Width() / 2 + f.Cw(), 5 + lh);
+    end->MouseUp(ui::TMouseButton::Left, ui::ssLeft, end->Width() / 2 + f.Cw(), 5 + lh);
+    EXPECT_EQ(f.edit->Selection().x(), 1);
+    EXPECT_EQ(f.edit->Selection().y(), 8);
+    EXPECT_EQ(f.edit->SelText(), "ne\r\ntwo");
+
+    // The start handle dragged far past the end stops one character before it.
+    start->MouseDown(ui::TMouseButton::Left, ui::ssLeft, start->Width() / 2, 5);
+    start->MouseMove(ui::ssLeft, start->Width() / 2 + 150, 5 + lh);
+    start->MouseUp(ui::TMouseButton::Left, ui::ssLeft, start->Width() / 2 + 150, 5 + lh);
+    EXPECT_EQ(f.edit->Selection().x(), 7);
+    EXPECT_EQ(f.edit->SelText(), "o");
+
+    // Without a selection, or without focus, no handle shows.
+    f.edit->ResetSelection();
+    EXPECT_FALSE(start->Visible());
+    EXPECT_FALSE(end->Visible());
+}
+
+TEST(MultiLineEdit, LongPressShowsTheLoupeUntilRelease)
+{
+    MultiFixture f;
+    std::uint32_t now = 1000;
+    base::TGestureRecognizer gesture(nullptr, [&now] { return now; });
+    f.edit->SetGestureRecognizer(&gesture);
+    f.edit->SetText(kThree);
+    f.Focus();
+    f.Press(10, 30);
+    for (int i = 0; i < 6; ++i) {
+        now += 100;
+        gesture.LongPressTick();
+    }
+    ASSERT_TRUE(f.edit->Loupe()->Visible());
+    // Moving under the loupe moves the caret, never the text.
+    f.Move(10 + 2 * f.Cw(), 30);
+    EXPECT_EQ(f.edit->Text(), kThree);
+    EXPECT_EQ(f.edit->TopLine(), 0);
+    EXPECT_GE(f.edit->CaretPosition(), 5);
+    EXPECT_LE(f.edit->CaretPosition(), 8);
+    f.Release(10 + 2 * f.Cw(), 30);
+    EXPECT_FALSE(f.edit->Loupe()->Visible());
+}
+
 TEST(MultiLineEdit, ClippingBoxRefusesOverflowButNeverCutsOnResize)
 {
     MultiFixture f(120, 40); // two lines of 20
@@ -312,6 +421,25 @@ TEST(MultiLineEdit, ClippingBoxRefusesOverflowButNeverCutsOnResize)
     EXPECT_EQ(f.edit->Text(), typed);
     f.edit->SetText(QString(200, u'x'));
     EXPECT_EQ(f.edit->Text().size(), 200);
+}
+
+TEST(MultiLineEdit, LineHeightNeverFallsBelowOnePixel)
+{
+    for (int pts : {-40, -1, 0}) {
+        MultiFixture f(200, 40);
+        f.edit->SetLineHeightByPixel(false);
+        f.edit->SetLineHeightPts(pts);
+        EXPECT_GE(f.edit->LineHeight(), 1.0f) << pts;
+        f.edit->SetText(QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6"));
+        f.Focus();
+        bool handled = false;
+        f.edit->MouseWheel(0, -120, handled);
+        f.Key(ui::vkUp);
+        const int at = f.edit->OffsetAt(5, 30);
+        EXPECT_GE(at, 0) << pts;
+        EXPECT_LE(at, f.edit->Text().size()) << pts;
+        EXPECT_GE(f.edit->TopLine(), 0) << pts;
+    }
 }
 
 TEST(MultiLineEdit, ReplaceSetsCaretAfterTheNewTextWithoutChange)
@@ -363,6 +491,44 @@ TEST(MultiLineEdit, LongPasteKeepsEveryCharacter)
     EXPECT_GE(f.edit->TopLine(), 1);
 }
 
+// Typing redraws only the rows it changed; the face must be the one a full render draws.
+TEST(MultiLineEdit, TypingRedrawsTheFaceAFullRenderDraws)
+{
+    struct Case {
+        const char* name;
+        QString start;
+        int caret;
+        std::vector<KeyStep> steps;
+        TTextAlign align = TTextAlign::Leading;
+        bool dots = false;
+    };
+    const QString para = QString::fromUtf8("Tôi đang học tiếng Anh mỗi ngày để nói chuyện với bạn bè\r\n"
+                                           "Quyển sách này rất hay và bổ ích cho người mới học");
+    const Case cases[] = {
+        {"TypeAtTheEnd", para, int(para.size()), {C(u'!'), C(u'?'), K(ui::vkBack)}},
+        {"TypeThatRewrapsTheNextRows", para, 3, {C(u'W'), C(u'W'), C(u'W'), C(u' '), C(u'g')}, TTextAlign::Leading, true},
+        {"BackspaceJoinsRows", para, 59, {K(ui::vkBack), K(ui::vkBack)}, TTextAlign::Center},
+        {"ReturnSplitsARow", para, 20, {K(ui::vkReturn), C(u'Ấ'), C(u'g')}, TTextAlign::Trailing, true},
+    };
+    for (const Case& c : cases) {
+        MultiFixture f(220, 120);
+        f.edit->SetFont(base::TCanvasFont{});
+        f.edit->SetLineHeightPts(0);
+        f.edit->SetAlignment(c.align);
+        f.edit->SetDrawDots(c.dots);
+        f.edit->SetText(c.start);
+        f.Focus();
+        f.edit->SetSelStart(c.caret);
+        f.edit->RefreshContent();
+        for (const KeyStep& step : c.steps) {
+            f.Run({step});
+            const QImage typed = f.edit->GetBitmap()->copy();
+            f.edit->RefreshContent();
+            ASSERT_TRUE(typed == *f.edit->GetBitmap()) << c.name;
+        }
+    }
+}
+
 TEST(MultiLineEdit, KeyboardTargetTypesThroughKeys)
 {
     MultiFixture f;
@@ -394,6 +560,16 @@ TEST(MultiLineEdit, RenderedForms)
     p.edit->SetPromptText(QString::fromUtf8("Viết câu trả lời của bạn"));
     p.edit->SetAlignment(TTextAlign::Center);
     test::SaveTestOutput(p.form.PaintToImage(), QStringLiteral("multi_line_edit_prompt"));
+
+    // A long text scrolled to its end shows the scroll bar; composition shows at the caret.
+    MultiFixture s(260, 90);
+    s.edit->SetFont(base::TCanvasFont{});
+    s.edit->SetText(QString::fromUtf8("Bài 1: Chào hỏi\r\nHello, how are you?\r\nI am fine, thank you.\r\n"
+                                      "Bài 2: Giới thiệu\r\nMy name is Lan. I am from Hà Nội.\r\n"));
+    s.Focus();
+    s.Compose(QString::fromUtf8("Vi"));
+    ASSERT_TRUE(s.edit->ScrollBar()->Visible());
+    test::SaveTestOutput(s.form.PaintToImage(), QStringLiteral("multi_line_edit_scrolled_composing"));
 }
 
 } // namespace

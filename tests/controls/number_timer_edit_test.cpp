@@ -4,6 +4,7 @@
 
 #include "edit_fixture.h"
 #include "platform/ui/clipboard.h"
+#include "support/test_output.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,24 @@ TEST(TimerEdit, EmptyTextAndDisabledEventsStartNothing)
     d.AdvanceTo(10000);
     EXPECT_EQ(d.reports.size(), 1u);
     EXPECT_FALSE(d.f.edit->PauseTimer()->Enabled());
+}
+
+TEST(NumberAndTimerEdits, RenderedForms)
+{
+    test::EditOnForm<TNumberDibEdit> n(120, 28);
+    n.edit->SetAutoSelect(false);
+    n.Focus();
+    n.Type(QStringLiteral("20a26"));
+    EXPECT_EQ(n.edit->Text(), "2026");
+    test::SaveTestOutput(n.form.PaintToImage(), QStringLiteral("number_edit"));
+
+    test::EditOnForm<TTimerDibEdit> t(220, 28);
+    t.edit->SetAutoSelect(false);
+    t.edit->SetPromptText(QString::fromUtf8("Tra từ điển"));
+    test::SaveTestOutput(t.form.PaintToImage(), QStringLiteral("timer_edit_prompt"));
+    t.Focus();
+    t.Type(QStringLiteral("pronunc"));
+    test::SaveTestOutput(t.form.PaintToImage(), QStringLiteral("timer_edit_typing"));
 }
 
 } // namespace

@@ -21,21 +21,8 @@ namespace {
 
 using Fixture = test::EditOnForm<TDibEdit>;
 
-struct ScriptCase {
-    const char* name;
-    QString start;
-    int caret;
-    int selA, selB; // selection (anchor, end); -1: none
-    std::vector<KeyStep> steps;
-    QString text;
-    int wantCaret;
-    QString selText;
-    int changes;
-    // Setup: 'r' read-only, 'o' one char, 'd' digits filter, 'm' max length 3, 'u' upper.
-    const char* setup = "";
-};
-
-void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
+// Setup: 'r' read-only, 'o' one char, 'd' digits filter, 'm' max length 3, 'u' upper.
+using ScriptCase = test::EditScript;
 
 class SingleLineScript : public ::testing::TestWithParam<ScriptCase> {};
 
@@ -54,20 +41,7 @@ TEST_P(SingleLineScript, GivesTextCaretSelectionAndChanges)
         f.edit->SetMaxLength(3);
     if (setup.contains(u'u'))
         f.edit->SetCharCase(TEditCharCase::Upper);
-    f.Focus();
-    f.edit->SetSelStart(c.caret);
-    if (c.selA >= 0) {
-        f.edit->SetSelStart(c.selA);
-        f.edit->SetSelLength(c.selB - c.selA);
-    }
-    if (setup.contains(u'r'))
-        f.edit->SetReadOnly(true);
-    f.changes = 0;
-    f.Run(c.steps);
-    EXPECT_EQ(f.edit->Text(), c.text);
-    EXPECT_EQ(f.edit->CaretPosition(), c.wantCaret);
-    EXPECT_EQ(f.edit->SelText(), c.selText);
-    EXPECT_EQ(f.changes, c.changes);
+    f.RunScript(c);
     EXPECT_GE(f.edit->CaretPosition(), 0);
     EXPECT_LE(f.edit->CaretPosition(), f.edit->Text().size());
 }
@@ -79,6 +53,13 @@ const ScriptCase kScripts[] = {
     {"BackspaceAtStart", "hello", 0, -1, -1, {K(ui::vkBack)}, "hello", 0, "", 0},
     {"DeleteAtStart", "hello", 0, -1, -1, {K(ui::vkDelete)}, "ello", 0, "", 1},
     {"DeleteAtEnd", "hello", 5, -1, -1, {K(ui::vkDelete)}, "hello", 5, "", 0},
+    {"BackspaceRemovesAWholePair", QString::fromUtf8("a😀"), 3, -1, -1, {K(ui::vkBack)}, "a", 1, "", 1},
+    {"DeleteRemovesAWholePair", QString::fromUtf8("😀b"), 0, -1, -1, {K(ui::vkDelete)}, "b", 0, "", 1},
+    {"LeftRightStepOverAPair", QString::fromUtf8("a😀b"), 3, -1, -1, {K(ui::vkLeft), K(ui::vkRight), K(ui::vkRight)}, QString::fromUtf8("a😀b"), 4, "", 0},
+    {"EmojiHalvesJoin", "ab", 1, -1, -1, {C(u'\xD83D'), C(u'\xDE00')}, QString::fromUtf8("a😀b"), 3, "", 2},
+    {"LoneSecondHalfIsDropped", "ab", 1, -1, -1, {C(u'\xDE00')}, "ab", 1, "", 0},
+    {"LoneFirstHalfGoesBeforeTheNext", "ab", 1, -1, -1, {C(u'\xD83D'), C(u'x')}, "axb", 2, "", 2},
+    {"MaxLengthKeepsRoomForBothHalves", "ab", 2, -1, -1, {C(u'\xD83D'), C(u'\xDE00')}, "ab", 2, "", 0, "m"},
     {"HomeThenType", "ello", 4, -1, -1, {K(ui::vkHome), C('h')}, "hello", 1, "", 1},
     {"EndThenType", "hell", 0, -1, -1, {K(ui::vkEnd), C('o')}, "hello", 5, "", 1},
     {"LeftRightStayInside", "ab", 0, -1, -1, {K(ui::vkLeft), K(ui::vkRight), K(ui::vkRight), K(ui::vkRight)}, "ab", 2, "", 0},
@@ -123,6 +104,17 @@ TEST(SingleLineEdit, ClipboardShortcutsThroughTheWindow)
     EXPECT_EQ(f.edit->CaretPosition(), 5);
     f.QtKey(Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(f.edit->Text(), "a b ca b c");
+}
+
+TEST(SingleLineEdit, AKeyTypingAnEmojiTypesBothHalves)
+{
+    Fixture f;
+    f.edit->SetAutoSelect(false);
+    f.Focus();
+    f.QtKey(Qt::Key_A, Qt::NoModifier, "a");
+    f.QtKey(Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("😀"));
+    EXPECT_EQ(f.edit->Text(), QString::fromUtf8("a😀"));
+    EXPECT_EQ(f.edit->CaretPosition(), 3);
 }
 
 TEST(SingleLineEdit, CopyWithoutSelectionCopiesAllAndCutNeedsOne)
@@ -225,6 +217,24 @@ TEST(SingleLineEdit, ComposedInputCommitsExactlyOnce)
     // A range reaching past the text is limited to it.
     f.Compose(QString(), QStringLiteral("!"), -10, 40);
     EXPECT_EQ(f.edit->Text(), "!");
+}
+
+TEST(SingleLineEdit, InputMethodReadsTextCaretAndAnchor)
+{
+    Fixture f;
+    f.edit->SetAutoSelect(false);
+    f.Focus();
+    f.Type(QStringLiteral("xin cha"));
+    QWidget* host = f.form.Host();
+    EXPECT_TRUE(host->inputMethodQuery(Qt::ImEnabled).toBool());
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImSurroundingText).toString(), "xin cha");
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImCursorPosition).toInt(), 7);
+    f.Key(ui::vkLeft, ui::ssShift);
+    f.Key(ui::vkLeft, ui::ssShift);
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImCursorPosition).toInt(), 5);
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImAnchorPosition).toInt(), 7);
+    f.edit->SetReadOnly(true);
+    EXPECT_FALSE(host->inputMethodQuery(Qt::ImEnabled).toBool());
 }
 
 TEST(SingleLineEdit, ComposedInputFollowsFilterCaseAndReadOnly)

@@ -212,6 +212,16 @@ public:
     virtual bool InputMethodEnabled() const { return false; }
     // Where the text cursor is (local coordinates), for placing the input method's window.
     virtual QRectF InputMethodCursorRect() const { return QRectF(0, 0, 1, height_); }
+    // The text around the cursor that the input method may read (some Vietnamese input
+    // methods rewrite the letters before the cursor from it), with the cursor and the
+    // selection anchor as offsets into that text. False: the control offers none.
+    virtual bool InputMethodSurrounding(QString& text, int& cursor, int& anchor) const
+    {
+        (void)text;
+        (void)cursor;
+        (void)anchor;
+        return false;
+    }
     // Tells the platform input method that InputMethodEnabled or the cursor rectangle of
     // this (focused) control changed; text controls call it when their caret moves.
     void UpdateInputMethod();

@@ -208,6 +208,16 @@ protected:
     {
         if (!form_)
             return;
+        // A key that types a character outside the 16-bit range (an emoji) carries both
+        // halves of its surrogate pair: each reaches the control, the second as a plain
+        // character, so nothing of it is lost.
+        const QString text = e->text();
+        if (text.size() == 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate()
+            && QChar::isPrint(QChar::surrogateToUcs4(text[0], text[1]))) {
+            form_->HandleKeyDown(VirtualKeyFromQt(e->key()), text[0], shiftFromQt(e->modifiers()));
+            form_->HandleKeyDown(0, text[1], shiftFromQt(e->modifiers()));
+            return;
+        }
         form_->HandleKeyDown(VirtualKeyFromQt(e->key()), keyCharOf(e), shiftFromQt(e->modifiers()));
     }
 
@@ -248,6 +258,18 @@ protected:
             if (f)
                 return f->AbsoluteMatrix().mapRect(f->InputMethodCursorRect()).toAlignedRect();
             return QRect();
+        case Qt::ImSurroundingText:
+        case Qt::ImCursorPosition:
+        case Qt::ImAnchorPosition: {
+            QString text;
+            int cursor = 0;
+            int anchor = 0;
+            if (!f || !f->InputMethodSurrounding(text, cursor, anchor))
+                return QVariant();
+            if (query == Qt::ImSurroundingText)
+                return text;
+            return query == Qt::ImCursorPosition ? cursor : anchor;
+        }
         default:
             return QWidget::inputMethodQuery(query);
         }
@@ -281,6 +303,16 @@ TWeakRef<TForm>& mainFormRef()
 
 TForm* TForm::MainForm() { return mainFormRef().Get(); }
 void TForm::SetMainForm(TForm* form) { mainFormRef() = form; }
+
+namespace {
+TFocusChangedHandler& focusChangedHandler()
+{
+    static TFocusChangedHandler handler;
+    return handler;
+}
+} // namespace
+
+void TForm::SetFocusChangedHandler(TFocusChangedHandler handler) { focusChangedHandler() = std::move(handler); }
 
 TForm* TForm::ActiveForm()
 {
@@ -559,6 +591,9 @@ void TForm::SetFocused(TControl* control)
     if (wanted && focused_.Get() == wanted.Get())
         wanted->DoEnter();
     InputMethodChanged();
+    // Copied first: the handler may replace itself.
+    if (TFocusChangedHandler handler = focusChangedHandler())
+        handler(this, focused_.Get());
 }
 
 void TForm::InputMethodChanged()
@@ -566,7 +601,8 @@ void TForm::InputMethodChanged()
     TControl* now = focused_.Get();
     host_->setAttribute(Qt::WA_InputMethodEnabled, now && now->InputMethodEnabled());
     if (host_->hasFocus())
-        QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImCursorRectangle);
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImCursorRectangle | Qt::ImSurroundingText |
+                                               Qt::ImCursorPosition | Qt::ImAnchorPosition);
 }
 
 std::vector<TControl*> TForm::TabList() const

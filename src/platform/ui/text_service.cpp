@@ -31,8 +31,16 @@ TTextService::TEdit TTextService::Apply(const TInputMethodEvent& event)
     const int length = int(text_.size());
     // The replacement range is relative to the caret; an input method that names more than
     // the text holds gets the part that exists.
-    const long long from = std::clamp<long long>(static_cast<long long>(caret_) + event.ReplacementStart, 0, length);
-    const long long to = std::clamp<long long>(from + std::max(0, event.ReplacementLength), from, length);
+    long long from = std::clamp<long long>(static_cast<long long>(caret_) + event.ReplacementStart, 0, length);
+    long long to = std::clamp<long long>(from + std::max(0, event.ReplacementLength), from, length);
+    // A range never ends inside a surrogate pair: it takes the whole character.
+    const auto inPair = [&](long long i) {
+        return i > 0 && i < length && text_[qsizetype(i)].isLowSurrogate() && text_[qsizetype(i - 1)].isHighSurrogate();
+    };
+    if (inPair(from))
+        --from;
+    if (inPair(to))
+        ++to;
     edit.ReplaceFrom = int(from);
     edit.ReplaceLength = int(to - from);
     edit.Commit = event.Commit;

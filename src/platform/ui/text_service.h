@@ -45,7 +45,8 @@ public:
     void DropMarkedText();
 
     // Takes an event from the input method: the marked text becomes its preedit, and the
-    // returned edit is what the commit does to the text. The service's own text and caret
+    // returned edit is what the commit does to the text (a range that would cut a surrogate
+    // pair takes the whole character). The service's own text and caret
     // are not changed: the edit applies the commit through its filters and mirrors back.
     TEdit Apply(const TInputMethodEvent& event);
 
