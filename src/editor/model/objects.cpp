@@ -9,6 +9,7 @@
 #include "base/core/general_types.h"
 #include "base/canvas/dib_canvas.h"
 #include "base/draw/canvas_painter.h"
+#include "base/image/dib_object.h"
 #include "equation/equation.h"
 
 #include <QIODevice>
@@ -291,6 +292,63 @@ void prepareSurface(base::TDibCanvas& c, const TEditorInfo* info, const base::TC
 
 } // namespace
 
+struct TObjectItem::TPictureState {
+    QByteArray Source; // the stored bytes this state was decoded from
+    QImage Image;
+    bool OldFormat = false;
+    QByteArray Bytes; // what is written back
+};
+
+namespace {
+
+bool isDexRecord(const QByteArray& b)
+{
+    return b.size() > base::kDexHeaderSize && readU16(b.constData()) == std::uint16_t(base::kDexIdentifier)
+           && readU16(b.constData() + 22) == base::kDexHeaderSize;
+}
+
+} // namespace
+
+const QImage& TObjectItem::Picture() const
+{
+    // Decoded once per stored block; a block replaced since is decoded again.
+    if (FPicture && FPicture->Source.constData() == KindData.constData() && FPicture->Source.size() == KindData.size())
+        return FPicture->Image;
+    auto state = std::make_shared<TPictureState>();
+    state->Source = KindData;
+    state->Bytes = KindData;
+    if (IsPictureStyle(Info.oiStyle) && !KindData.isEmpty()) {
+        bool current = false;
+        if (isDexRecord(KindData)) {
+            base::TDibObject dib;
+            if (dib.LoadFromBuffer(QByteArrayView(KindData)) && !dib.IsEmpty()) {
+                state->Image = dib.Image();
+                state->OldFormat = dib.IsOldFormat();
+                current = !state->OldFormat;
+            }
+        } else {
+            state->Image = QImage::fromData(KindData);
+        }
+        if (!state->Image.isNull() && !current) {
+            base::TDibObject enc;
+            enc.AssignBitmap(state->Image);
+            const QByteArray dex = enc.EncodeDex(100);
+            if (!dex.isEmpty())
+                state->Bytes = dex;
+        }
+    }
+    FPicture = std::move(state);
+    return FPicture->Image;
+}
+
+bool TObjectItem::IsOldFormat() const { return !Picture().isNull() && FPicture->OldFormat; }
+
+const QByteArray& TObjectItem::PictureBytes() const
+{
+    Picture();
+    return FPicture->Bytes;
+}
+
 void TObjectItem::LayoutEquation()
 {
     FEquation.reset();
@@ -379,7 +437,7 @@ void TObjectItem::DrawObject(base::TCanvas* canvas, int x, int y, bool)
     if (IsPictureStyle(Info.oiStyle)) {
         const int top = Info.oiFloated ? y : y - Height();
         const QRectF box = scaled(x, top, x + DataWidth(), top + DataHeight());
-        const QImage image = ShowContent && !KindData.isEmpty() ? QImage::fromData(KindData) : QImage();
+        const QImage& image = ShowContent ? Picture() : QImage();
         if (!image.isNull()) {
             canvas->DrawBitmap(image, QRectF(image.rect()), box, EditorInfo ? EditorInfo->ObjectOpacity : 1.0f, false);
         } else {
@@ -547,6 +605,8 @@ std::uint32_t TObjectItem::DataSize() const
         const std::uint32_t n = Text.isEmpty() ? 0 : std::uint32_t(2 * Text.size() + 4);
         return kObjectInfoSize + kTextInfoSize + 4 + n;
     }
+    if (IsPictureStyle(Info.oiStyle))
+        return kObjectInfoSize + std::uint32_t(PictureBytes().size());
     return kObjectInfoSize + std::uint32_t(KindData.size());
 }
 
@@ -558,6 +618,13 @@ QByteArray TObjectItem::Stored() const
         r.oiSize = DataSize() - kObjectInfoSize;
     } else if (Info.oiStyle == osCaption) {
         r.oiSize = kCaptionInfoSize;
+    } else if (IsPictureStyle(Info.oiStyle)) {
+        // A decoded picture is stored with its pixel size, whatever Fit made of it on screen.
+        r.oiSize = std::uint32_t(PictureBytes().size());
+        if (const QImage& image = Picture(); !image.isNull()) {
+            r.oiWidth = std::uint16_t(std::clamp(image.width(), 1, 65535));
+            r.oiHeight = std::uint16_t(std::clamp(image.height(), 1, 65535));
+        }
     } else {
         r.oiSize = std::uint32_t(KindData.size());
     }
@@ -579,7 +646,7 @@ QByteArray TObjectItem::Stored() const
             out.append(4, '\0');
         }
     } else {
-        out.append(KindData);
+        out.append(IsPictureStyle(Info.oiStyle) ? PictureBytes() : KindData);
     }
     return out;
 }
@@ -609,6 +676,11 @@ bool TEditorObjects::AddNewObject(std::unique_ptr<TObjectItem> item)
     item->EditorInfo = EditorInfo;
     List.push_back(std::move(item));
     return true;
+}
+
+bool TEditorObjects::HasOldImageFormat() const
+{
+    return std::any_of(List.begin(), List.end(), [](const auto& o) { return IsPictureStyle(o->Info.oiStyle) && o->IsOldFormat(); });
 }
 
 std::uint32_t TEditorObjects::DataSize() const

@@ -29,6 +29,7 @@
 // Main thread only. Nothing here throws.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QImage>
 #include <QRect>
 #include <QString>
 
@@ -139,8 +140,21 @@ public:
     // the block is still written back as it was read).
     struct TEquationState;
     std::shared_ptr<TEquationState> FEquation;
+    struct TPictureState;
+    mutable std::shared_ptr<TPictureState> FPicture;
     // Reads and lays out the equation of KindData and takes its sizes.
     void LayoutEquation();
+
+    // A picture object's picture, decoded from KindData on first use (a DEX record, or any
+    // image stream the platform decodes). Null when there is none or the bytes decode to
+    // nothing; such bytes are written back as they were read.
+    const QImage& Picture() const;
+    // The picture was read from a DEX record older than version 3.
+    bool IsOldFormat() const;
+    // What a picture writes after its record: the stored bytes when they already are a
+    // current DEX record or decode to no picture, else the picture encoded as a lossless
+    // DEX record (so older records and foreign streams are stored in the current form).
+    const QByteArray& PictureBytes() const;
 
     // Sizes in layout pixels (s = oiScale, 0 read as 1); a size that comes to 0 is 5.
     int DataWidth() const;
@@ -248,6 +262,8 @@ public:
     // Adds the object under a fresh id; false (nothing added) when all ids are taken.
     bool AddNewObject(std::unique_ptr<TObjectItem> item);
     std::uint32_t DataSize() const;
+    // Some picture object was read from an older DEX record (the next write updates it).
+    bool HasOldImageFormat() const;
     QByteArray SaveToBytes() const;
     bool SaveToStream(QIODevice* stream) const;
     // Reads count records at pos and appends them. Returns the position after the last

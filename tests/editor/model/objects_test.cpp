@@ -4,6 +4,9 @@
 #include "editor/model/objects.h"
 
 #include "base/draw/canvas_recording.h"
+#include "base/image/dib_object.h"
+
+#include "../../base/image/dex_fixtures.h"
 
 namespace lumora::editor::test {
 namespace {
@@ -352,6 +355,82 @@ TEST_F(ObjectsTest, ATextBoxFillsFramesAndWritesItsTextInside)
         text = text || op.Kind == base::TCanvasOpKind::Text || op.Kind == base::TCanvasOpKind::TextInRect
             || op.Kind == base::TCanvasOpKind::Bitmap;
     EXPECT_TRUE(text);
+}
+
+QByteArray pictureRecord(const QByteArray& data)
+{
+    TObjectInfo r;
+    r.oiStyle = osPicture;
+    r.oiID = 1;
+    r.oiWidth = 7; // not the picture's size: the write puts the pixel size back
+    r.oiHeight = 9;
+    r.oiSize = std::uint32_t(data.size());
+    QByteArray out(kObjectInfoSize, '\0');
+    r.WriteTo(out.data());
+    return out + data;
+}
+
+TEST_F(ObjectsTest, PicturesDecodeOnDemandAndOlderFormsAreWrittenAsCurrentRecords)
+{
+    const QByteArray dib = fx::dib24(2, 2, fx::oldPixels());
+    const QByteArray alpha = fx::dib8(2, 2, fx::oldAlpha());
+    base::TDibObject current;
+    current.AssignBitmap(fx::pattern(3, 2, true));
+    const QByteArray currentDex = current.EncodeDex(100);
+    struct Case {
+        const char* name;
+        QByteArray data;
+        int width, height; // 0: no picture
+        bool old;
+        bool keptAsRead;
+    };
+    const Case cases[] = {
+        {"version 1", fx::recordOld(0x00010000, dib, alpha), 2, 2, true, false},
+        {"version 2", fx::recordOld(0x00020000, dib, alpha), 2, 2, true, false},
+        {"png stream", fx::encoded(fx::pattern(4, 3, false), "png"), 4, 3, false, false},
+        {"current record", currentDex, 3, 2, false, true},
+        {"no picture", QByteArray("not a picture at all"), 0, 0, false, true},
+        {"damaged record", fx::recordOld(0x00010000, dib, alpha).left(40), 0, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray block = pictureRecord(c.data);
+        qint64 pos = 0;
+        auto o = TObjectItem::Read(info.get(), block, pos);
+        ASSERT_TRUE(o);
+        EXPECT_EQ(pos, block.size());
+        EXPECT_EQ(o->KindData, c.data); // decoding does not touch the stored bytes
+        EXPECT_EQ(o->Picture().width(), c.width);
+        EXPECT_EQ(o->Picture().height(), c.height);
+        EXPECT_EQ(o->IsOldFormat(), c.old);
+        objects().List.clear();
+        objects().List.push_back(std::move(o));
+        EXPECT_EQ(objects().HasOldImageFormat(), c.old);
+        TObjectItem& item = *objects().List.back();
+
+        const QByteArray written = item.Stored();
+        EXPECT_EQ(item.DataSize(), std::uint32_t(written.size()));
+        const TObjectInfo r = TObjectInfo::ReadFrom(written.constData());
+        EXPECT_EQ(r.oiSize, std::uint32_t(written.size() - kObjectInfoSize));
+        if (c.keptAsRead) {
+            EXPECT_EQ(written.mid(kObjectInfoSize), c.data);
+        }
+        if (c.width == 0) {
+            EXPECT_EQ(r.oiWidth, 7);
+            continue;
+        }
+        EXPECT_EQ(r.oiWidth, c.width);
+        EXPECT_EQ(r.oiHeight, c.height);
+        // What was written is a current record with the same pixels, and stays as it is.
+        qint64 pos2 = 0;
+        auto again = TObjectItem::Read(info.get(), written, pos2);
+        ASSERT_TRUE(again);
+        EXPECT_FALSE(again->IsOldFormat());
+        EXPECT_EQ(again->Picture().convertToFormat(QImage::Format_ARGB32),
+                  item.Picture().convertToFormat(QImage::Format_ARGB32));
+        EXPECT_EQ(again->Stored(), written);
+    }
+    objects().List.clear();
 }
 
 } // namespace
