@@ -297,6 +297,7 @@ struct TObjectItem::TPictureState {
     QImage Image;
     bool OldFormat = false;
     QByteArray Bytes; // what is written back
+    QImage Inverted;  // the dark-mode copy, made on first use
 };
 
 namespace {
@@ -340,6 +341,25 @@ const QImage& TObjectItem::Picture() const
     FPicture = std::move(state);
     return FPicture->Image;
 }
+
+namespace {
+
+// Colours inverted, alpha kept (premultiplied: a channel c becomes alpha - c).
+QImage invertedCopy(const QImage& image)
+{
+    QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb p = row[x];
+            const int a = qAlpha(p);
+            row[x] = qRgba(a - qRed(p), a - qGreen(p), a - qBlue(p), a);
+        }
+    }
+    return out;
+}
+
+} // namespace
 
 bool TObjectItem::IsOldFormat() const { return !Picture().isNull() && FPicture->OldFormat; }
 
@@ -437,7 +457,12 @@ void TObjectItem::DrawObject(base::TCanvas* canvas, int x, int y, bool)
     if (IsPictureStyle(Info.oiStyle)) {
         const int top = Info.oiFloated ? y : y - Height();
         const QRectF box = scaled(x, top, x + DataWidth(), top + DataHeight());
-        const QImage& image = ShowContent ? Picture() : QImage();
+        QImage image = ShowContent ? Picture() : QImage();
+        if (!image.isNull() && FDarkMode && Info.oiAutoDark) {
+            if (FPicture->Inverted.isNull())
+                FPicture->Inverted = invertedCopy(image);
+            image = FPicture->Inverted;
+        }
         if (!image.isNull()) {
             canvas->DrawBitmap(image, QRectF(image.rect()), box, EditorInfo ? EditorInfo->ObjectOpacity : 1.0f, false);
         } else {
@@ -1005,6 +1030,39 @@ void TEditorObjects::PrintFloatedObjectAt(base::TCanvas* canvas, int top, bool w
         o->FOriginX = originX;
         o->FOriginY = originY;
     }
+}
+
+void TEditorObjects::PreviewFloatedObjectAt(base::TCanvas* canvas, int top, double scale)
+{
+    if (!EditorInfo)
+        return;
+    const QRect& b = EditorInfo->eiBoundRect;
+    const int right = EdgeRight(b), bottom = EdgeBottom(b);
+    auto scaledField = [scale](std::uint16_t v) {
+        return std::uint16_t(std::clamp(roundEven(scale * v), 0, 65535));
+    };
+    for (const auto& o : List) {
+        if (!o->Info.oiFloated)
+            continue;
+        const std::int64_t bandTop = std::int64_t(o->Info.oiPosition) - top;
+        if (bandTop < b.top() || bandTop + o->Height() > bottom)
+            continue;
+        const int x = o->Info.oiLayout == 1 ? right - o->Width() + pointsToPixels(o->Info.oiMargins.omLeft)
+                                            : b.left() + pointsToPixels(o->Info.oiMargins.omLeft);
+        const double y = double(bandTop) + pointsToPixels(o->Info.oiMargins.omTop);
+        const std::uint16_t w = o->Info.oiWidth, h = o->Info.oiHeight;
+        o->Info.oiWidth = scaledField(w);
+        o->Info.oiHeight = scaledField(h);
+        o->DrawObject(canvas, roundEven(scale * x), roundEven(scale * y), EditorInfo->eiPrinting);
+        o->Info.oiWidth = w;
+        o->Info.oiHeight = h;
+    }
+}
+
+void TEditorObjects::SetDarkMode(bool value)
+{
+    for (const auto& o : List)
+        o->SetDarkMode(value);
 }
 
 void TEditorObjects::DrawFloatedObjectAt(base::TCanvas* canvas)

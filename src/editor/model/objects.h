@@ -155,6 +155,10 @@ public:
     // current DEX record or decode to no picture, else the picture encoded as a lossless
     // DEX record (so older records and foreign streams are stored in the current form).
     const QByteArray& PictureBytes() const;
+    // Dark mode: a picture marked oiAutoDark is drawn as its inverted copy (made on first
+    // use); every other object draws as in light mode.
+    bool FDarkMode = false;
+    void SetDarkMode(bool value) { FDarkMode = value; }
 
     // Sizes in layout pixels (s = oiScale, 0 read as 1); a size that comes to 0 is 5.
     int DataWidth() const;
@@ -255,6 +259,11 @@ public:
     void ZeroObjPos();
     // The screen pass: floating objects whose band meets the bounds, below the top line.
     void DrawFloatedObjectAt(base::TCanvas* canvas);
+    // A scaled preview from a given top: only floating objects whose band lies wholly
+    // within the bounds' top and bottom are drawn, at scale times their place and size (the
+    // sizes are put back afterwards).
+    void PreviewFloatedObjectAt(base::TCanvas* canvas, int top, double scale);
+    void SetDarkMode(bool value);
     // The print and page pass from a given top; wholeOnly skips objects crossing the bottom.
     void PrintFloatedObjectAt(base::TCanvas* canvas, int top, bool wholeOnly, int originX, int originY);
     // The smallest id 1-255 not in use; 0 when all are taken.

@@ -3,10 +3,12 @@
 
 #include "editor/model/objects.h"
 
+#include "base/canvas/dib_canvas.h"
 #include "base/draw/canvas_recording.h"
 #include "base/image/dib_object.h"
 
 #include "../../base/image/dex_fixtures.h"
+#include "support/test_output.h"
 
 namespace lumora::editor::test {
 namespace {
@@ -431,6 +433,65 @@ TEST_F(ObjectsTest, PicturesDecodeOnDemandAndOlderFormsAreWrittenAsCurrentRecord
         EXPECT_EQ(again->Stored(), written);
     }
     objects().List.clear();
+}
+
+TEST_F(ObjectsTest, PreviewPassDrawsWholeObjectsScaledAndPutsTheirSizesBack)
+{
+    info->eiScale = 1;
+    TObjectItem* inside = add(1, true);
+    inside->Info.oiPosition = 100;
+    TObjectItem* crossingTop = add(2, true);
+    crossingTop->Info.oiPosition = 40; // starts above the top given below
+    TObjectItem* crossingBottom = add(3, true);
+    crossingBottom->Info.oiPosition = EdgeBottom(info->eiBoundRect) + 40;
+    add(4, false);
+    base::TRecordingCanvas canvas(nullptr, QSize(600, 800));
+    objects().PreviewFloatedObjectAt(&canvas, 50, 0.5);
+    EXPECT_TRUE(inside->FDrawn);
+    EXPECT_FALSE(crossingTop->FDrawn);
+    EXPECT_FALSE(crossingBottom->FDrawn);
+    ASSERT_EQ(canvas.Ops.size(), 1u);
+    // x = 3, y = 100 - 50 + 3 (top margin) = 53, size 40 x 30: all halved, halves to even.
+    EXPECT_EQ(canvas.Ops[0].Dst, QRectF(2, 26, 20, 15));
+    EXPECT_EQ(inside->Info.oiWidth, 40);
+    EXPECT_EQ(inside->Info.oiHeight, 30);
+}
+
+TEST_F(ObjectsTest, DarkModeInvertsOnlyPicturesMarkedForIt)
+{
+    info->eiScale = 1;
+    QImage source(40, 30, QImage::Format_ARGB32);
+    source.fill(qRgb(200, 50, 10));
+    for (int x = 0; x < 40; ++x)
+        source.setPixel(x, 0, qRgb(255, 255, 255)); // a white top row turns black
+    const QByteArray png = fx::encoded(source, "png");
+    TObjectItem* marked = add(1, true);
+    marked->KindData = png;
+    marked->Info.oiAutoDark = true;
+    TObjectItem* plain = add(2, true);
+    plain->KindData = png;
+    QImage out(120, 50, QImage::Format_ARGB32_Premultiplied);
+    for (bool dark : {false, true}) {
+        out.fill(Qt::gray);
+        objects().SetDarkMode(dark);
+        base::TDibCanvas canvas(&out, base::TCanvasQuality::SystemDefault);
+        ASSERT_TRUE(canvas.BeginScene());
+        marked->DrawObject(canvas.Canvas(), 10, 10, false);
+        plain->DrawObject(canvas.Canvas(), 70, 10, false);
+        canvas.EndScene();
+        const QRgb m = out.pixel(30, 25), p = out.pixel(90, 25);
+        EXPECT_EQ(m, dark ? qRgb(55, 205, 245) : qRgb(200, 50, 10)) << dark;
+        EXPECT_EQ(p, qRgb(200, 50, 10)) << dark;
+        EXPECT_EQ(out.pixel(30, 10), dark ? qRgb(0, 0, 0) : qRgb(255, 255, 255)) << dark;
+        lumora::test::SaveTestOutput(out, dark ? "editor_objects_picture_dark" : "editor_objects_picture_light");
+    }
+    // Back in light mode the marked picture is drawn as read again.
+    objects().SetDarkMode(false);
+    base::TDibCanvas canvas(&out, base::TCanvasQuality::SystemDefault);
+    ASSERT_TRUE(canvas.BeginScene());
+    marked->DrawObject(canvas.Canvas(), 10, 10, false);
+    canvas.EndScene();
+    EXPECT_EQ(out.pixel(30, 25), qRgb(200, 50, 10));
 }
 
 } // namespace
