@@ -4,6 +4,7 @@
 #include "editor/model/border_drawing.h"
 #include "editor/model/editor_fonts.h"
 #include "editor/model/editor_info.h"
+#include "editor/model/public_resources.h"
 
 #include "base/core/bytes.h"
 #include "base/core/general_types.h"
@@ -180,6 +181,10 @@ TObjectItem::TObjectItem(TEditorInfo* info, const TObjectInfo& record, QByteArra
 {
     if (IsPictureStyle(Info.oiStyle))
         Info.oiScale = scaleRule(Info.oiScale);
+    if (Info.oiStyle == osSound) {
+        Info.oiWidth = Info.oiHeight = std::uint16_t(SoundIconSize());
+        Info.oiAction = 0; // read or copied, a sound starts idle
+    }
     FOriginWidth = Info.oiWidth;
     FOriginHeight = Info.oiHeight;
 }
@@ -204,7 +209,8 @@ int TObjectItem::Height() const
 void TObjectItem::Reset()
 {
     if (Info.oiStyle == osSound) {
-        Info.oiAction = 0; // a sound's reset stops it
+        IsOpen = false; // a sound's reset stops it
+        Info.oiAction = 0;
         return;
     }
     Info.oiWidth = std::uint16_t(std::clamp(FOriginWidth, 0, 65535));
@@ -438,8 +444,33 @@ bool TObjectItem::DoubleClick(int x, int y) const
 
 void TObjectItem::OnClick(int x, int y)
 {
+    if (Info.oiStyle == osSound) {
+        if (!EnableActive)
+            return;
+        IsOpen = !IsOpen;
+        Info.oiAction = IsOpen ? 1 : 0;
+        CurrentTime = 0;
+        if (!KindData.isEmpty()) {
+            IsOpen = true;
+            Info.oiAction = 1;
+            return;
+        }
+    }
     if (EditorInfo)
         EditorInfo->ObjectClick(this, x, y);
+}
+
+int TObjectItem::SoundIconSize() { return base::ScrollBarsAutoShowing() ? 36 : 28; }
+
+void TObjectItem::Action(base::TCanvas* canvas)
+{
+    if (Info.oiStyle != osSound || !IsOpen)
+        return;
+    if (++CurrentTime < 3)
+        return;
+    CurrentTime = 0;
+    // Drawn again at the point the last draw recorded (an inline icon's baseline).
+    DrawObject(canvas, TheX, TheY, EditorInfo && EditorInfo->eiPrinting);
 }
 
 void TObjectItem::DrawObject(base::TCanvas* canvas, int x, int y, bool)
@@ -469,6 +500,10 @@ void TObjectItem::DrawObject(base::TCanvas* canvas, int x, int y, bool)
             canvas->Fill.Color = base::ColorToAlpha(128); // no picture: a dark-red box
             canvas->FillRect(box, 1);
         }
+    } else if (Info.oiStyle == osSound) {
+        const int top = Info.oiFloated ? y : y - DataHeight() + 4;
+        PublicResources().dexSpeaker.DrawInRect(canvas, scaled(x, top, x + Info.oiWidth, top + Info.oiHeight), 100,
+                                                IsOpen ? 1 : 0, 1, 1);
     } else if (Info.oiStyle == osDrawing && KindData.size() >= kDrawingInfoSize) {
         const char* d = KindData.constData();
         const std::uint8_t style = readU8(d);
@@ -1057,6 +1092,16 @@ void TEditorObjects::PreviewFloatedObjectAt(base::TCanvas* canvas, int top, doub
         o->Info.oiWidth = w;
         o->Info.oiHeight = h;
     }
+}
+
+void TEditorObjects::Action(base::TCanvas* canvas)
+{
+    if (!EditorInfo)
+        return;
+    const QRect& b = EditorInfo->eiBoundRect;
+    for (const auto& o : List)
+        if (o->FDrawn && o->ObjectRect().intersects(b))
+            o->Action(canvas);
 }
 
 void TEditorObjects::SetDarkMode(bool value)

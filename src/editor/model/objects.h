@@ -160,6 +160,16 @@ public:
     bool FDarkMode = false;
     void SetDarkMode(bool value) { FDarkMode = value; }
 
+    // A sound object is idle or playing (IsOpen, mirrored in oiAction); clicks are taken
+    // only while EnableActive. CurrentTime counts the ticks of Action while playing.
+    bool IsOpen = false;
+    bool EnableActive = true;
+    std::uint16_t CurrentTime = 0;
+    // The speaker icon's side: larger where scroll bars show only while scrolling.
+    static int SoundIconSize();
+    // The sound tick: while playing, every third tick draws the icon again where it was.
+    void Action(base::TCanvas* canvas);
+
     // Sizes in layout pixels (s = oiScale, 0 read as 1); a size that comes to 0 is 5.
     int DataWidth() const;
     int DataHeight() const;
@@ -189,12 +199,14 @@ public:
     bool MouseDown(int x, int y);
     bool MouseUp(int x, int y);
     bool DoubleClick(int x, int y) const;
-    // Hands the click to the host (EditorInfo->ObjectClick).
+    // Hands the click to the host (EditorInfo->ObjectClick). A sound object holding sound
+    // data goes to its playing state instead; one without data hands the click on too.
     void OnClick(int x, int y);
     // Records the place, then draws the kind: a picture from its stored image when the
     // platform decodes it (else a dark-red box), a drawing's line, rectangle or ellipse,
     // a caption's background, a text box's fill, frame and text, an equation rendered at its
-    // size; sounds and caption glyphs draw nothing yet.
+    // size, a sound as its speaker icon (frame 1 while playing); caption glyphs draw nothing
+    // yet.
     void DrawObject(base::TCanvas* canvas, int x, int y, bool printing);
 };
 
@@ -264,6 +276,8 @@ public:
     // sizes are put back afterwards).
     void PreviewFloatedObjectAt(base::TCanvas* canvas, int top, double scale);
     void SetDarkMode(bool value);
+    // The sound tick of every drawn object inside the bounds.
+    void Action(base::TCanvas* canvas);
     // The print and page pass from a given top; wholeOnly skips objects crossing the bottom.
     void PrintFloatedObjectAt(base::TCanvas* canvas, int top, bool wholeOnly, int originX, int originY);
     // The smallest id 1-255 not in use; 0 when all are taken.

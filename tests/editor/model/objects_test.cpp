@@ -9,6 +9,11 @@
 
 #include "../../base/image/dex_fixtures.h"
 #include "support/test_output.h"
+#include "editor/model/public_resources.h"
+#include "base/image/resource_file.h"
+#include "platform/os/os.h"
+
+#include <QTemporaryDir>
 
 namespace lumora::editor::test {
 namespace {
@@ -108,7 +113,7 @@ TEST_F(ObjectsTest, FitTable)
     }
     auto sound = object(info.get(), osSound, 32, 32);
     sound->Fit(10, 10);
-    EXPECT_EQ(sound->Info.oiWidth, 32);
+    EXPECT_EQ(sound->Info.oiWidth, TObjectItem::SoundIconSize()); // a sound is its icon's size
 }
 
 TEST_F(ObjectsTest, SizesFollowScaleAndMargins)
@@ -492,6 +497,102 @@ TEST_F(ObjectsTest, DarkModeInvertsOnlyPicturesMarkedForIt)
     marked->DrawObject(canvas.Canvas(), 10, 10, false);
     canvas.EndScene();
     EXPECT_EQ(out.pixel(30, 25), qRgb(200, 50, 10));
+}
+
+class ClickCountingInfo : public TEditorInfo {
+public:
+    using TEditorInfo::TEditorInfo;
+    int Clicks = 0;
+    void ObjectClick(void*, int, int) override { ++Clicks; }
+};
+
+TEST_F(ObjectsTest, SoundClicksPlayOrGoToTheHostAndResetStops)
+{
+    ClickCountingInfo host(nullptr, QRectF(0, 0, 600, 800), &engine);
+    struct Case {
+        bool hasData, enabled, openBefore;
+        bool openAfter;
+        int hostClicks;
+    };
+    const Case cases[] = {
+        {true, true, false, true, 0},   // with data: plays, the host hears nothing
+        {true, true, true, true, 0},    // a playing sound clicked keeps playing
+        {false, true, false, true, 1},  // without data: toggles and the host gets the click
+        {false, true, true, false, 1},
+        {true, false, false, false, 0}, // clicks not accepted
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hasData << c.enabled << c.openBefore);
+        host.Clicks = 0;
+        auto o = object(&host, osSound, 10, 10);
+        EXPECT_EQ(o->Info.oiWidth, TObjectItem::SoundIconSize());
+        if (c.hasData)
+            o->KindData = QByteArray("RIFF....WAVE", 12);
+        o->EnableActive = c.enabled;
+        o->IsOpen = c.openBefore;
+        o->Info.oiAction = c.openBefore ? 1 : 0;
+        o->CurrentTime = 2;
+        o->OnClick(1, 1);
+        EXPECT_EQ(o->IsOpen, c.openAfter);
+        EXPECT_EQ(o->Info.oiAction, c.openAfter ? 1 : 0);
+        EXPECT_EQ(host.Clicks, c.hostClicks);
+        if (c.enabled) {
+            EXPECT_EQ(o->CurrentTime, 0);
+        }
+        o->Reset();
+        EXPECT_FALSE(o->IsOpen);
+        EXPECT_EQ(o->Info.oiAction, 0);
+    }
+}
+
+TEST_F(ObjectsTest, SoundIconComesFromTheInterfacePackAndTicksWhilePlaying)
+{
+    // The shared images are read from the program data's interface pack on first use.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    base::TDibObject sheet;
+    QImage frames(20, 10, QImage::Format_ARGB32_Premultiplied);
+    frames.fill(qRgb(30, 110, 170));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 10; x < 20; ++x)
+            frames.setPixel(x, y, qRgb(46, 158, 79));
+    sheet.AssignBitmap(frames);
+    ASSERT_TRUE(sheet.CreateFrames(2, true));
+    base::TResourcePackWriter writer;
+    for (int i = 1; i < kEntrySpeaker; ++i)
+        writer.AddData(QStringLiteral("free"), QByteArrayView());
+    ASSERT_EQ(writer.AddPicture(sheet, 100), kEntrySpeaker);
+    ASSERT_TRUE(writer.SaveToFile(dir.filePath(QString::fromLatin1(base::kInterfacePackName))));
+    qputenv(lumora::os::kProgramDataVariable, dir.path().toLocal8Bit());
+    const TFEPublicResources& shared = PublicResources();
+    qunsetenv(lumora::os::kProgramDataVariable);
+    ASSERT_FALSE(shared.dexSpeaker.IsEmpty());
+
+    auto o = object(info.get(), osSound, 0, 0);
+    o->KindData = QByteArray("RIFF....WAVE", 12);
+    QImage out(100, 60, QImage::Format_ARGB32_Premultiplied);
+    const int side = TObjectItem::SoundIconSize();
+    for (bool playing : {false, true}) {
+        out.fill(Qt::white);
+        o->IsOpen = playing;
+        base::TDibCanvas canvas(&out, base::TCanvasQuality::SystemDefault);
+        ASSERT_TRUE(canvas.BeginScene());
+        o->DrawObject(canvas.Canvas(), 10, 50, false); // inline: the icon rises from the baseline
+        canvas.EndScene();
+        const int top = 50 - side + 4;
+        EXPECT_EQ(out.pixel(10 + side / 2, top + side / 2), playing ? qRgb(46, 158, 79) : qRgb(30, 110, 170));
+        EXPECT_EQ(out.pixel(10 + side / 2, top - 2), qRgb(255, 255, 255));
+        lumora::test::SaveTestOutput(out, playing ? "editor_objects_sound_playing" : "editor_objects_sound_idle");
+    }
+    // Every third tick while playing draws the icon again; an idle sound never does.
+    base::TRecordingCanvas rec(nullptr, QSize(100, 60));
+    for (int tick = 0; tick < 6; ++tick)
+        o->Action(&rec);
+    EXPECT_EQ(rec.Ops.size(), 2u);
+    o->Reset();
+    for (int tick = 0; tick < 6; ++tick)
+        o->Action(&rec);
+    EXPECT_EQ(rec.Ops.size(), 2u);
 }
 
 } // namespace
