@@ -14,7 +14,10 @@
 #include "equation/equation.h"
 
 #include <QIODevice>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
 
@@ -375,6 +378,60 @@ const QByteArray& TObjectItem::PictureBytes() const
     return FPicture->Bytes;
 }
 
+void TObjectItem::RenderCaptionGlyph()
+{
+    FCaptionGlyph = QImage();
+    if (Info.oiStyle != osCaption || KindData.size() < kCaptionInfoSize)
+        return;
+    const char* c = KindData.constData();
+    const QChar ch(char16_t(readU16(c)));
+    const TCharFormat format = TCharFormat::ReadFrom(c + 2);
+    const double scale = EditorInfo && EditorInfo->eiScale > 0 ? EditorInfo->eiScale : 1.0;
+    QFont font(format.FaceName().left(50));
+    // Heights beyond any page are cut: a damaged record must not ask for a huge bitmap.
+    font.setPixelSize(std::clamp(roundEven(format.ftHeight * 96.0 / 72.0 * scale), 1, 2000));
+    font.setBold((format.ftAttr & 1) != 0);
+    font.setItalic((format.ftAttr & 2) != 0);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(ch);
+    const int height = metrics.height();
+    if (width > 0 && height > 0 && !ch.isNull()) {
+        QImage glyph(width, height, QImage::Format_ARGB32_Premultiplied);
+        glyph.fill(Qt::transparent);
+        {
+            QPainter p(&glyph);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(0, metrics.ascent(), QString(ch));
+        }
+        int first = -1, last = -1;
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(glyph.constScanLine(y));
+            if (std::any_of(row, row + width, [](QRgb v) { return qAlpha(v) != 0; })) {
+                if (first < 0)
+                    first = y;
+                last = y;
+            }
+        }
+        if (first < 0)
+            first = last = 0;
+        const base::TAlphaColor color = base::ColorToAlpha(base::TColor(format.ftColor));
+        QImage out(width, last - first + 1, QImage::Format_ARGB32);
+        for (int y = first; y <= last; ++y) {
+            const auto* src = reinterpret_cast<const QRgb*>(glyph.constScanLine(y));
+            auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y - first));
+            for (int x = 0; x < width; ++x)
+                dst[x] = qRgba(qRed(color), qGreen(color), qBlue(color), qAlpha(src[x]));
+        }
+        FCaptionGlyph = out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        Info.oiWidth = std::uint16_t(std::clamp(roundEven(out.width() / scale), 0, 65535));
+        Info.oiHeight = std::uint16_t(std::clamp(roundEven(out.height() / scale), 0, 65535));
+    }
+    FOriginWidth = Info.oiWidth;
+    FOriginHeight = Info.oiHeight;
+}
+
 void TObjectItem::LayoutEquation()
 {
     FEquation.reset();
@@ -564,6 +621,9 @@ void TObjectItem::DrawObject(base::TCanvas* canvas, int x, int y, bool)
             canvas->Fill.Color = base::ColorToAlpha(base::TColor(readU32(KindData.constData() + 86)));
             canvas->FillRect(scaled(r.left(), r.top(), EdgeRight(r), EdgeBottom(r)), 1);
         }
+        if (!FCaptionGlyph.isNull())
+            canvas->DrawBitmap(FCaptionGlyph, QRectF(FCaptionGlyph.rect()),
+                               scaled(x, y, x + Info.oiWidth, y + Info.oiHeight), 1, false);
     } else if (Info.oiStyle == osTextBox && KindData.size() >= kTextInfoSize) {
         const char* t = KindData.constData();
         const QRect r = ObjectRect();
@@ -642,6 +702,8 @@ std::unique_ptr<TObjectItem> TObjectItem::Read(TEditorInfo* info, QByteArrayView
     auto item = std::make_unique<TObjectItem>(info, record, QByteArray(data, qsizetype(take)));
     if (item->Info.oiStyle == osEquation)
         item->LayoutEquation();
+    else if (item->Info.oiStyle == osCaption)
+        item->RenderCaptionGlyph();
     pos += kObjectInfoSize + take;
     return item;
 }
@@ -654,6 +716,7 @@ std::unique_ptr<TObjectItem> TObjectItem::CopyAs(TEditorInfo* info, std::uint8_t
     copy->FOriginHeight = FOriginHeight;
     copy->ShowContent = ShowContent;
     copy->FEquation = FEquation; // the equation is only read and drawn, never edited in place
+    copy->FCaptionGlyph = FCaptionGlyph;
     copy->Info.oiID = id;
     copy->Info.oiData = 0;
     return copy;

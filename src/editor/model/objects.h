@@ -170,6 +170,11 @@ public:
     // The sound tick: while playing, every third tick draws the icon again where it was.
     void Action(base::TCanvas* canvas);
 
+    // A caption's glyph: its character in its font at the document scale, cut to the rows
+    // that hold ink, in the caption's colour. Rendering takes its sizes (the natural size).
+    QImage FCaptionGlyph;
+    void RenderCaptionGlyph();
+
     // Sizes in layout pixels (s = oiScale, 0 read as 1); a size that comes to 0 is 5.
     int DataWidth() const;
     int DataHeight() const;
@@ -205,8 +210,8 @@ public:
     // Records the place, then draws the kind: a picture from its stored image when the
     // platform decodes it (else a dark-red box), a drawing's line, rectangle or ellipse,
     // a caption's background, a text box's fill, frame and text, an equation rendered at its
-    // size, a sound as its speaker icon (frame 1 while playing); caption glyphs draw nothing
-    // yet.
+    // size, a sound as its speaker icon (frame 1 while playing), a caption's background and
+    // glyph.
     void DrawObject(base::TCanvas* canvas, int x, int y, bool printing);
 };
 

@@ -168,7 +168,16 @@ TEST_F(DataBlockTest, ObjectRecordsLaidOutByHandReadAndWriteBackByteForByte)
     ASSERT_EQ(links().Count(), 1);
     EXPECT_EQ(links().List[0]->Info.ikEnd, 2);
     EXPECT_EQ(buf().Text(), QString(QChar(1)) + QStringLiteral("xy") + QChar(1));
-    EXPECT_EQ(saved(), b);
+    // A caption takes the size of its rendered glyph; everything else is written as read.
+    const TObjectItem& cap = *list.List[1];
+    EXPECT_GT(cap.Info.oiWidth, 0);
+    EXPECT_GT(cap.Info.oiHeight, 0);
+    EXPECT_EQ(cap.FCaptionGlyph.width(), cap.Info.oiWidth);
+    QByteArray expected = b;
+    const qsizetype capRecord = expected.indexOf(objects) + kObjectInfoSize;
+    put16(expected, int(capRecord + 132), cap.Info.oiWidth);
+    put16(expected, int(capRecord + 134), cap.Info.oiHeight);
+    EXPECT_EQ(saved(), expected);
 }
 
 TEST_F(DataBlockTest, AnEmptyTextBoxTakesThreeHundredBytes)

@@ -595,5 +595,62 @@ TEST_F(ObjectsTest, SoundIconComesFromTheInterfacePackAndTicksWhilePlaying)
     EXPECT_EQ(rec.Ops.size(), 2u);
 }
 
+TEST_F(ObjectsTest, ACaptionIsItsGlyphCutToItsInkInItsColour)
+{
+    QByteArray c(kCaptionInfoSize, '\0');
+    put16(c, 0, u'Ắ'); // marks above and below the letter: the rows are cut to the ink
+    TCharFormat f;
+    f.SetFaceName(QStringLiteral("DejaVu Sans"));
+    f.ftHeight = 36;
+    f.ftAttr = 1;
+    f.ftColor = 0x0000C0; // red in the low byte
+    f.WriteTo(c.data() + 2);
+    put32(c, 86, 0x80FFFF); // a light yellow background
+    TObjectInfo r;
+    r.oiStyle = osCaption;
+    r.oiFloated = true;
+    r.oiSize = kCaptionInfoSize;
+    QByteArray block(kObjectInfoSize, '\0');
+    r.WriteTo(block.data());
+    block += c;
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        info->eiScale = scale;
+        qint64 pos = 0;
+        auto o = TObjectItem::Read(info.get(), block, pos);
+        ASSERT_TRUE(o);
+        const QImage& g = o->FCaptionGlyph;
+        ASSERT_FALSE(g.isNull());
+        EXPECT_EQ(o->Info.oiWidth, std::lround(g.width() / scale));
+        EXPECT_EQ(o->Info.oiHeight, std::lround(g.height() / scale));
+        EXPECT_EQ(o->FOriginHeight, o->Info.oiHeight);
+        auto inked = [&](int y) {
+            for (int x = 0; x < g.width(); ++x)
+                if (qAlpha(g.pixel(x, y)) != 0)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(inked(0));
+        EXPECT_TRUE(inked(g.height() - 1));
+        // A bold 48-pixel letter with a mark on each side is taller than the font's em.
+        EXPECT_GT(g.height(), int(40 * scale));
+        bool opaqueRed = false;
+        for (int y = 0; y < g.height(); ++y)
+            for (int x = 0; x < g.width(); ++x)
+                opaqueRed = opaqueRed || g.pixel(x, y) == qRgb(0xC0, 0, 0);
+        EXPECT_TRUE(opaqueRed);
+
+        QImage out(int(120 * scale), int(120 * scale), QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::white);
+        base::TDibCanvas canvas(&out, base::TCanvasQuality::SystemDefault);
+        ASSERT_TRUE(canvas.BeginScene());
+        o->DrawObject(canvas.Canvas(), 20, 20, false);
+        canvas.EndScene();
+        const QRgb corner = out.pixel(int(22 * scale), int(22 * scale)); // background or ink
+        EXPECT_TRUE(corner == qRgb(255, 255, 128) || corner == qRgb(0xC0, 0, 0)) << std::hex << corner;
+        lumora::test::SaveTestOutput(out, scale == 1.0 ? "editor_objects_caption" : "editor_objects_caption_x2");
+    }
+}
+
 } // namespace
 } // namespace lumora::editor::test
