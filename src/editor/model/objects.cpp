@@ -432,7 +432,56 @@ void TObjectItem::RenderCaptionGlyph()
     FOriginHeight = Info.oiHeight;
 }
 
-void TObjectItem::LayoutEquation()
+bool TObjectItem::offerEquationFont(base::TCanvasFont& font)
+{
+    if (!EditorInfo || !EditorInfo->eiFonts || !EditorInfo->eiFonts->FOnCreateFont)
+        return false;
+    TCharFormat f;
+    f.SetFaceName(font.Family);
+    f.ftHeight = std::int16_t(std::clamp(roundEven(font.Size), 0, 32767));
+    f.ftAttr = std::uint8_t(((font.Style & base::fsBold) ? 1 : 0) | ((font.Style & base::fsItalic) ? 2 : 0));
+    EditorInfo->eiFonts->FOnCreateFont(this, &f, nullptr);
+    base::TCanvasFont offered = font;
+    offered.Family = f.FaceName();
+    offered.Size = float(f.ftHeight);
+    offered.Style = std::uint8_t((font.Style & ~(base::fsBold | base::fsItalic)) | ((f.ftAttr & 1) ? base::fsBold : 0)
+                                 | ((f.ftAttr & 2) ? base::fsItalic : 0));
+    if (offered == font)
+        return false;
+    font = offered;
+    return true;
+}
+
+void TObjectItem::ResetEquation(const equation::TEquation* equation, const base::TCanvasFont& font)
+{
+    if (!equation)
+        return;
+    // A copy through the text form: the object never shares the editor's equation.
+    QString text;
+    int at = 0;
+    equation->ExportTo(text, at);
+    equation::TEquation copy;
+    at = 0;
+    if (!copy.ImportFrom(text, at))
+        return;
+    const QByteArray stored = copy.SaveToBuffer(font);
+    if (stored.isEmpty())
+        return;
+    KindData = stored;
+    LayoutEquation(false); // a new state: the rendered bitmap goes with the old one
+}
+
+const equation::TEquation* TObjectItem::Equation() const { return FEquation ? &FEquation->Row : nullptr; }
+const base::TCanvasFont* TObjectItem::EquationFont() const { return FEquation ? &FEquation->Font : nullptr; }
+bool TObjectItem::EquationRendered() const { return FEquation && !FEquation->Bitmap.isNull(); }
+
+void TObjectItem::InvalidateEquation()
+{
+    if (FEquation)
+        FEquation->Bitmap = QImage(); // a cache, also of the copies that share the equation
+}
+
+void TObjectItem::LayoutEquation(bool offerFont)
 {
     FEquation.reset();
     Info.oiWidth = Info.oiHeight = 10;
@@ -442,6 +491,11 @@ void TObjectItem::LayoutEquation()
         const std::span<const std::uint8_t> block(reinterpret_cast<const std::uint8_t*>(KindData.constData()),
                                                   std::size_t(KindData.size()));
         if (state->Row.LoadFromBuffer(block, &state->Font)) {
+            if (offerFont && offerEquationFont(state->Font)) {
+                const QByteArray stored = state->Row.SaveToBuffer(state->Font);
+                if (!stored.isEmpty())
+                    KindData = stored;
+            }
             base::TDibCanvas c;
             prepareSurface(c, EditorInfo, state->Font);
             state->Row.SetFontSize(state->Font.Size);
@@ -455,6 +509,7 @@ void TObjectItem::LayoutEquation()
             FEquation = std::move(state);
         }
     }
+    Info.oiSize = std::uint32_t(KindData.size());
     FOriginWidth = Info.oiWidth;
     FOriginHeight = Info.oiHeight;
 }

@@ -41,6 +41,11 @@ class QIODevice;
 
 namespace lumora::base {
 class TCanvas;
+struct TCanvasFont;
+}
+
+namespace lumora::equation {
+class TEquation;
 }
 
 namespace lumora::editor {
@@ -140,10 +145,24 @@ public:
     // the block is still written back as it was read).
     struct TEquationState;
     std::shared_ptr<TEquationState> FEquation;
+    // The font offer of a read equation; true when the hook changed the font.
+    bool offerEquationFont(base::TCanvasFont& font);
     struct TPictureState;
     mutable std::shared_ptr<TPictureState> FPicture;
-    // Reads and lays out the equation of KindData and takes its sizes.
-    void LayoutEquation();
+    // Reads and lays out the equation of KindData and takes its sizes. A read equation
+    // (offerFont) first offers its font to the document's font-creation hook, which may
+    // change face, size, bold and italic; a changed font is stored with the equation.
+    void LayoutEquation(bool offerFont = true);
+    // The equation editor hands back the edited equation: the object takes a copy of it (null
+    // changes nothing) in the given font, lays it out and drops the rendered bitmap.
+    void ResetEquation(const equation::TEquation* equation, const base::TCanvasFont& font);
+    // Drops the rendered equation bitmap; the next draw renders it again.
+    void InvalidateEquation();
+    // The laid-out equation and its font (null without an equation); whether its bitmap
+    // has been rendered.
+    const equation::TEquation* Equation() const;
+    const base::TCanvasFont* EquationFont() const;
+    bool EquationRendered() const;
 
     // A picture object's picture, decoded from KindData on first use (a DEX record, or any
     // image stream the platform decodes). Null when there is none or the bytes decode to

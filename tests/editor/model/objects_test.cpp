@@ -652,5 +652,89 @@ TEST_F(ObjectsTest, ACaptionIsItsGlyphCutToItsInkInItsColour)
     }
 }
 
+QByteArray equationRecord(const QString& expression, float size, const base::TCanvasFont* fontOut = nullptr)
+{
+    equation::TEquation row;
+    auto x = std::make_unique<equation::TEQSimpleExpression>();
+    x->SetExpression(expression);
+    row.Add(std::move(x));
+    base::TCanvasFont font = fontOut ? *fontOut : base::TCanvasFont();
+    font.Family = QStringLiteral("DejaVu Sans");
+    font.Size = size;
+    const QByteArray block = row.SaveToBuffer(font);
+    TObjectInfo r;
+    r.oiStyle = osEquation;
+    r.oiID = 1;
+    r.oiSize = std::uint32_t(block.size());
+    QByteArray out(kObjectInfoSize, '\0');
+    r.WriteTo(out.data());
+    return out + block;
+}
+
+TEST_F(ObjectsTest, AReadEquationOffersItsFontAndResetTakesTheEditedEquation)
+{
+    info->eiScale = 1;
+    const QByteArray stored = equationRecord(QStringLiteral("x+1"), 16);
+    qint64 pos = 0;
+    auto plain = TObjectItem::Read(info.get(), stored, pos);
+    ASSERT_TRUE(plain && plain->FEquation);
+    const int plainWidth = plain->Info.oiWidth;
+
+    // The hook sees the stored font and makes it larger and bold; the object is laid out
+    // and written in that font.
+    QString seenFace;
+    int seenHeight = 0;
+    void* seenSender = nullptr;
+    info->eiFonts->FOnCreateFont = [&](void* sender, TCharFormat* f, TFontItem* item) {
+        seenSender = sender;
+        seenFace = f->FaceName();
+        seenHeight = f->ftHeight;
+        EXPECT_EQ(item, nullptr);
+        f->ftHeight = 32;
+        f->ftAttr = 1;
+    };
+    pos = 0;
+    auto offered = TObjectItem::Read(info.get(), stored, pos);
+    info->eiFonts->FOnCreateFont = nullptr;
+    ASSERT_TRUE(offered && offered->FEquation);
+    EXPECT_EQ(seenSender, offered.get());
+    EXPECT_EQ(seenFace, QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(seenHeight, 16);
+    EXPECT_GT(offered->Info.oiWidth, plainWidth * 3 / 2);
+    EXPECT_EQ(offered->EquationFont()->Size, 32.0f);
+    EXPECT_TRUE(offered->EquationFont()->Style & base::fsBold);
+    const QByteArray written = offered->Stored();
+    EXPECT_EQ(TObjectInfo::ReadFrom(written.constData()).oiSize, std::uint32_t(written.size() - kObjectInfoSize));
+    pos = 0;
+    auto again = TObjectItem::Read(info.get(), written, pos);
+    ASSERT_TRUE(again && again->FEquation);
+    EXPECT_EQ(again->EquationFont()->Size, 32.0f);
+
+    // Reset with the edited equation: a copy, laid out in the given font, bitmap dropped.
+    base::TRecordingCanvas canvas(nullptr, QSize(400, 100));
+    plain->DrawObject(&canvas, 0, 40, false);
+    ASSERT_TRUE(plain->EquationRendered());
+    equation::TEquation edited;
+    auto e = std::make_unique<equation::TEQSimpleExpression>();
+    e->SetExpression(QStringLiteral("x+1+y+2"));
+    edited.Add(std::move(e));
+    base::TCanvasFont font;
+    font.Family = QStringLiteral("DejaVu Sans");
+    font.Size = 16;
+    plain->ResetEquation(&edited, font);
+    ASSERT_TRUE(plain->FEquation);
+    EXPECT_FALSE(plain->EquationRendered());
+    EXPECT_GT(plain->Info.oiWidth, plainWidth);
+    EXPECT_EQ(plain->FOriginWidth, plain->Info.oiWidth);
+    EXPECT_EQ(plain->Equation()->ExportText(), edited.ExportText());
+    EXPECT_EQ(plain->Info.oiSize, TObjectInfo::ReadFrom(plain->Stored().constData()).oiSize);
+    const std::uint16_t width = plain->Info.oiWidth;
+    plain->ResetEquation(nullptr, font); // nothing handed back: nothing changes
+    EXPECT_EQ(plain->Info.oiWidth, width);
+    plain->DrawObject(&canvas, 0, 40, false);
+    plain->InvalidateEquation();
+    EXPECT_FALSE(plain->EquationRendered());
+}
+
 } // namespace
 } // namespace lumora::editor::test
