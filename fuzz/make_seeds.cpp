@@ -10,6 +10,14 @@
 #include "base/image/resource_file.h"
 #include "database/odf_file.h"
 #include "database/odf_filter.h"
+#include "editor/model/data_block.h"
+#include "editor/model/editor_buffer.h"
+#include "editor/model/editor_fonts.h"
+#include "editor/model/editor_info.h"
+#include "editor/model/editor_paras.h"
+#include "editor/model/font_engine.h"
+#include "editor/model/hyperlinks.h"
+#include "editor/model/objects.h"
 #include "shell/services/wave_sound.h"
 
 #include "database/table_fixtures.h"
@@ -273,6 +281,110 @@ void waves()
 
 } // namespace
 
+// Document blocks laid out by hand from the block layout: the 23-byte header, the format
+// tables (written by the model's table writers, as the fixtures do), the tagged text, the
+// 200-byte object records with their data, the link section.
+QByteArray documentHeader(std::uint16_t id, std::uint32_t textSize, std::uint32_t formatSize, int fonts, int paras,
+                          std::uint32_t objects, bool links)
+{
+    QByteArray h;
+    put16(h, id);
+    put32(h, textSize);
+    put32(h, formatSize);
+    put16(h, fonts);
+    put16(h, paras);
+    put32(h, std::uint32_t(lumora::editor::kFileHeaderSize + lumora::editor::kCharFormatSize * fonts
+                           + lumora::editor::kParaFormatSize * paras));
+    put32(h, objects);
+    h.append(char(links ? 1 : 0));
+    return h;
+}
+
+QByteArray objectRecord(std::uint16_t style, std::uint8_t id, std::uint32_t size, bool floated)
+{
+    QByteArray r(lumora::editor::kObjectInfoSize, '\0');
+    auto at16 = [&](int at, std::uint16_t v) {
+        r[at] = char(v & 0xFF);
+        r[at + 1] = char(v >> 8);
+    };
+    at16(0, style);
+    r[2] = char(id);
+    std::memcpy(r.data() + 3, "pic.png", 7);
+    at16(132, 40);
+    at16(134, 30);
+    for (int i = 0; i < 4; ++i)
+        r[136 + i] = char((size >> (8 * i)) & 0xFF);
+    r[145] = floated ? 1 : 0;
+    r[187] = 1;
+    r[192] = 1;
+    return r;
+}
+
+void documents()
+{
+    using namespace lumora::editor;
+    TFixedMetricsFontEngine engine;
+    TEditorInfo info(nullptr, QRectF(0, 0, 400, 600), &engine);
+    info.eiScale = 1;
+    const QByteArray tables = info.eiFonts->SaveToBytes() + info.eiParas->SaveToBytes();
+    const int fonts = info.eiFonts->Count(), paras = info.eiParas->Count();
+    auto block = [&](const QByteArray& tagged, std::uint32_t length, const QByteArray& objects, std::uint32_t count,
+                     const QByteArray& links) {
+        return documentHeader(kDataBlockDocument, 2 * length + 2, std::uint32_t(tagged.size()), fonts, paras, count,
+                              !links.isEmpty())
+            + tables + tagged + objects + links;
+    };
+    const QByteArray ab = QByteArray("<f0>ab<e0:0>") + '\0';
+    seed("document_block", block(ab, 2, {}, 0, {}));
+    seed("document_block", block(QByteArray("<f0>a<p2:0>b<e0:0>") + '\0', 4, {}, 0, {}));
+    seed("document_block", documentHeader(kDataBlockNoTables, 6, 13, 0, 0, 0, false) + ab);
+    seed("document_block", documentHeader(kDataBlockTemplate, 0, 0, fonts, paras, 0, false) + tables);
+
+    // One record of every kind, then a link over the first two characters.
+    QByteArray objects = objectRecord(osPicture, 1, 0, false);
+    objects[140] = 1; // linked: the record alone
+    QByteArray caption(kCaptionInfoSize, '\0');
+    caption[0] = 'A';
+    objects += objectRecord(osCaption, 2, kCaptionInfoSize, true) + caption;
+    QByteArray drawing(kDrawingInfoSize, '\0');
+    drawing[9] = 2;
+    drawing[20] = 1;
+    objects += objectRecord(osDrawing, 3, kDrawingInfoSize, true) + drawing;
+    QByteArray box(kTextInfoSize + 4 + 6, '\0');
+    box[kTextInfoSize] = 6;
+    box[kTextInfoSize + 4] = 'o';
+    box[kTextInfoSize + 6] = 'k';
+    objects += objectRecord(osTextBox, 4, std::uint32_t(box.size()), true) + box;
+    const QByteArray png = fx::encoded(fx::pattern(4, 3, true), "png");
+    objects += objectRecord(osPicture, 5, std::uint32_t(png.size()), false) + png;
+    const QByteArray old = fx::recordOld(0x00010000, fx::dib24(2, 2, fx::oldPixels()), fx::dib8(2, 2, fx::oldAlpha()));
+    objects += objectRecord(osPicture, 6, std::uint32_t(old.size()), false) + old;
+    objects += objectRecord(osSound, 7, 4, false) + QByteArray("RIFF");
+    QByteArray links;
+    {
+        THyperLinks l(&info);
+        l.SetHyperLinkAt(0, 2, QStringLiteral("lesson1"), 7, QString());
+        links = l.SaveToBytes();
+    }
+    const QByteArray tagged = QByteArray("<f0><j1>xy<j5><j6><j7><e0:0>") + '\0';
+    const QByteArray rich = block(tagged, 6, objects, 7, links);
+    seed("document_block", rich);
+
+    // The editor model's seven parts, from the same document as its writers give it back.
+    if (!LoadData(info, rich))
+        return;
+    QString fontText, linkText;
+    if (info.eiFonts->Count() > 0)
+        fontText = info.eiFonts->List[0]->ToText();
+    if (info.eiLinks->Count() > 0)
+        linkText = info.eiLinks->List[0]->GetTextData();
+    const QByteArray script("\0\1\2a\1\0\3\2\4\0\4\1\x08\1\0\3\x0b\0\0\0", 20);
+    seed("editor_model", lumora::fuzz::JoinParts({info.eiFonts->SaveToBytes(), info.eiParas->SaveToBytes(),
+                                                  info.eiLinks->SaveToBytes(), info.eiBuffers->GetPasteboardBlock(),
+                                                  fontText.toUtf8(), linkText.toUtf8(), script}));
+    seed("editor_model", lumora::fuzz::JoinParts({tables.left(kCharFormatSize), {}, {}, {}, {}, {}, script}));
+}
+
 void configurationFiles()
 {
     seed("configuration", QByteArray("AutoSpeak=1\nRecentTip=12\nServerHost=hoc.example.org\n"));
@@ -304,6 +416,7 @@ int main(int argc, char** argv)
     answerKeys();
     waves();
     configurationFiles();
+    documents();
     std::printf("%d seeds in %s\n", g_written, argv[1]);
     return 0;
 }
