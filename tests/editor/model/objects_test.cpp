@@ -291,16 +291,28 @@ TEST_F(ObjectsTest, PlacingAtAnchorsMarksOnlyOrdinaryCharacters)
 namespace lumora::editor::test {
 namespace {
 
+// An equation of one simple expression.
+void addExpression(equation::TEquation& row, const QString& expression)
+{
+    auto x = std::make_unique<equation::TEQSimpleExpression>();
+    x->SetExpression(expression);
+    row.Add(std::move(x));
+}
+
+base::TCanvasFont dejaVu(float size)
+{
+    base::TCanvasFont font;
+    font.Family = QStringLiteral("DejaVu Sans");
+    font.Size = size;
+    return font;
+}
+
 TEST_F(ObjectsTest, AnEquationObjectIsReadLaidOutAndDrawnFromItsBlock)
 {
     info->eiScale = 1;
     equation::TEquation row;
-    auto x = std::make_unique<equation::TEQSimpleExpression>();
-    x->SetExpression(QStringLiteral("x+1"));
-    row.Add(std::move(x));
-    base::TCanvasFont font;
-    font.Family = QStringLiteral("DejaVu Sans");
-    font.Size = 16;
+    addExpression(row, QStringLiteral("x+1"));
+    const base::TCanvasFont font = dejaVu(16);
     const QByteArray block = row.SaveToBuffer(font);
     ASSERT_FALSE(block.isEmpty());
 
@@ -364,6 +376,15 @@ TEST_F(ObjectsTest, ATextBoxFillsFramesAndWritesItsTextInside)
     EXPECT_TRUE(text);
 }
 
+// The record (its oiSize set to the data's) followed by the data, as a section holds them.
+QByteArray storedObject(TObjectInfo r, const QByteArray& data)
+{
+    r.oiSize = std::uint32_t(data.size());
+    QByteArray out(kObjectInfoSize, '\0');
+    r.WriteTo(out.data());
+    return out + data;
+}
+
 QByteArray pictureRecord(const QByteArray& data)
 {
     TObjectInfo r;
@@ -371,10 +392,7 @@ QByteArray pictureRecord(const QByteArray& data)
     r.oiID = 1;
     r.oiWidth = 7; // not the picture's size: the write puts the pixel size back
     r.oiHeight = 9;
-    r.oiSize = std::uint32_t(data.size());
-    QByteArray out(kObjectInfoSize, '\0');
-    r.WriteTo(out.data());
-    return out + data;
+    return storedObject(r, data);
 }
 
 TEST_F(ObjectsTest, PicturesDecodeOnDemandAndOlderFormsAreWrittenAsCurrentRecords)
@@ -609,10 +627,7 @@ TEST_F(ObjectsTest, ACaptionIsItsGlyphCutToItsInkInItsColour)
     TObjectInfo r;
     r.oiStyle = osCaption;
     r.oiFloated = true;
-    r.oiSize = kCaptionInfoSize;
-    QByteArray block(kObjectInfoSize, '\0');
-    r.WriteTo(block.data());
-    block += c;
+    const QByteArray block = storedObject(r, c);
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
         info->eiScale = scale;
@@ -652,23 +667,15 @@ TEST_F(ObjectsTest, ACaptionIsItsGlyphCutToItsInkInItsColour)
     }
 }
 
-QByteArray equationRecord(const QString& expression, float size, const base::TCanvasFont* fontOut = nullptr)
+QByteArray equationRecord(const QString& expression, float size)
 {
     equation::TEquation row;
-    auto x = std::make_unique<equation::TEQSimpleExpression>();
-    x->SetExpression(expression);
-    row.Add(std::move(x));
-    base::TCanvasFont font = fontOut ? *fontOut : base::TCanvasFont();
-    font.Family = QStringLiteral("DejaVu Sans");
-    font.Size = size;
-    const QByteArray block = row.SaveToBuffer(font);
+    addExpression(row, expression);
+    const QByteArray block = row.SaveToBuffer(dejaVu(size));
     TObjectInfo r;
     r.oiStyle = osEquation;
     r.oiID = 1;
-    r.oiSize = std::uint32_t(block.size());
-    QByteArray out(kObjectInfoSize, '\0');
-    r.WriteTo(out.data());
-    return out + block;
+    return storedObject(r, block);
 }
 
 TEST_F(ObjectsTest, AReadEquationOffersItsFontAndResetTakesTheEditedEquation)
@@ -715,12 +722,8 @@ TEST_F(ObjectsTest, AReadEquationOffersItsFontAndResetTakesTheEditedEquation)
     plain->DrawObject(&canvas, 0, 40, false);
     ASSERT_TRUE(plain->EquationRendered());
     equation::TEquation edited;
-    auto e = std::make_unique<equation::TEQSimpleExpression>();
-    e->SetExpression(QStringLiteral("x+1+y+2"));
-    edited.Add(std::move(e));
-    base::TCanvasFont font;
-    font.Family = QStringLiteral("DejaVu Sans");
-    font.Size = 16;
+    addExpression(edited, QStringLiteral("x+1+y+2"));
+    const base::TCanvasFont font = dejaVu(16);
     plain->ResetEquation(&edited, font);
     ASSERT_TRUE(plain->FEquation);
     EXPECT_FALSE(plain->EquationRendered());
