@@ -350,8 +350,8 @@ void documents()
     drawing[9] = 2;
     drawing[20] = 1;
     objects += objectRecord(osDrawing, 3, kDrawingInfoSize, true) + drawing;
-    QByteArray box(kTextInfoSize + 4 + 6, '\0');
-    box[kTextInfoSize] = 6;
+    QByteArray box(kTextInfoSize + 4 + 8, '\0'); // "ok" and its four zero bytes
+    box[kTextInfoSize] = 8;
     box[kTextInfoSize + 4] = 'o';
     box[kTextInfoSize + 6] = 'k';
     objects += objectRecord(osTextBox, 4, std::uint32_t(box.size()), true) + box;

@@ -209,9 +209,11 @@ void parseTagged(const QString& in, ParsedText& out, TEditorObjects* objects, TH
 
 // Corrects bytes that no table entry answers: an ordinary character reads as entry 0 with
 // its mark kept, a CR or the terminator takes the last paragraph format; a placeholder
-// whose object does not exist becomes a space.
-void repairBytes(ParsedText& t, const TEditorInfo& info)
+// whose object (in objects; info's own when null) does not exist becomes a space.
+void repairBytes(ParsedText& t, const TEditorInfo& info, const TEditorObjects* objects = nullptr)
 {
+    if (!objects)
+        objects = info.eiObjects;
     const int fonts = info.eiFonts->Count();
     const int paras = info.eiParas->Count();
     const std::size_t len = t.text.size() - 1; // the terminator is last
@@ -224,7 +226,7 @@ void repairBytes(ParsedText& t, const TEditorInfo& info)
         } else if (c == u'\n') {
             continue;
         } else if (c == 1) {
-            if (!info.eiObjects->Exists(b)) {
+            if (!objects->Exists(b)) {
                 t.text[i] = u' ';
                 b = 0;
             }
@@ -506,7 +508,8 @@ int LoadTemplateFromBuffer(TEditorInfo& info, QByteArrayView block)
     ParsedText t;
     t.text.assign(info.TextBuffer(), info.TextBuffer() + len + 1);
     t.bytes = QByteArray(reinterpret_cast<const char*>(info.FormatBuffer()), qsizetype(len) + 2);
-    repairBytes(t, fresh);
+    // New tables, but the document keeps its objects: its placeholders still name them.
+    repairBytes(t, fresh, info.eiObjects);
     swapList(*info.eiFonts, *fresh.eiFonts, &info, &fresh);
     swapList(*info.eiParas, *fresh.eiParas, &info, &fresh);
     std::memcpy(info.FormatBuffer(), t.bytes.constData(), std::size_t(t.bytes.size()));

@@ -746,7 +746,9 @@ std::unique_ptr<TObjectItem> TObjectItem::Read(TEditorInfo* info, QByteArrayView
         }
         item->Text = text;
         item->Info.oiSize = item->DataSize() - kObjectInfoSize;
-        pos += item->DataSize();
+        // The next record follows the stored count, not the text kept (which ends at its
+        // first U+0000 and may be shorter).
+        pos += kObjectInfoSize + kTextInfoSize + 4 + qint64(n);
         return item;
     }
     default:

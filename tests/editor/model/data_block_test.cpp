@@ -188,6 +188,23 @@ TEST_F(DataBlockTest, AnEmptyTextBoxTakesThreeHundredBytes)
     EXPECT_EQ(info->eiObjects->List[0]->Stored().size(), 300);
 }
 
+TEST_F(DataBlockTest, ATextBoxCutAtAnEarlyNulStillHandsOnToTheNextRecord)
+{
+    // "a", U+0000, "bc" and the four zero bytes: the text kept is "a", and the next record
+    // starts after all twelve stored bytes.
+    QByteArray box(kTextInfoSize + 4 + 12, '\0');
+    put32(box, kTextInfoSize, 12);
+    put16(box, kTextInfoSize + 4, u'a');
+    put16(box, kTextInfoSize + 8, u'b');
+    put16(box, kTextInfoSize + 10, u'c');
+    const QByteArray objects = record(osTextBox, 1, 112, false, true) + box + record(osPicture, 2, 0, true);
+    ASSERT_TRUE(LoadData(*info, block(z("<f0><j2><e0:0>"), 1, objects, 2)));
+    ASSERT_EQ(info->eiObjects->Count(), 2);
+    EXPECT_EQ(info->eiObjects->List[0]->Text, QStringLiteral("a"));
+    EXPECT_EQ(info->eiObjects->List[1]->Id(), 2);
+    EXPECT_TRUE(info->eiObjects->List[1]->Info.oiLink);
+}
+
 TEST_F(DataBlockTest, TwoHundredFiftyFiveObjectsSurviveAndThreeHundredAreDamage)
 {
     for (int n : {1, 254, 255}) {
@@ -336,6 +353,13 @@ TEST_F(DataBlockTest, TemplatesAndDocumentsOverTemplates)
     EXPECT_EQ(buf().Text(), QStringLiteral("q"));
     EXPECT_EQ(LoadTemplateFromBuffer(*info, tmpl.left(kFileHeaderSize)), 0);
     EXPECT_EQ(LoadTemplateFromBuffer(*info, over), 0);
+
+    // A document with an object keeps it and its placeholder under new tables.
+    ASSERT_TRUE(LoadData(*info, block(z("<f0><j1>q<e0:0>"), 2, record(osPicture, 1, 0, true), 1)));
+    EXPECT_EQ(LoadTemplateFromBuffer(*info, tmpl), 1);
+    EXPECT_EQ(info->eiObjects->Count(), 1);
+    EXPECT_EQ(buf().Text(), QString(QChar(1)) + u'q');
+    EXPECT_EQ(formatBytes(1).left(1), QByteArray(1, '\1'));
     EXPECT_EQ(LoadTemplate(*info, QStringLiteral("/nonexistent/x.itf")), 0);
 
     // From a file and from a resource-pack entry.
