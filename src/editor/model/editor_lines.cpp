@@ -1,34 +1,13 @@
 #include "editor/model/editor_lines.h"
 
 #include "editor/model/editor_paras.h"
+#include "editor/model/line_text.h"
 
 #include "base/draw/canvas_painter.h"
 
 #include <algorithm>
 
 namespace lumora::editor {
-
-int LastTabIndex(const char16_t* text, int count)
-{
-    for (int i = count - 1; i >= 0; --i)
-        if (text[i] == u'\t')
-            return i;
-    return -1;
-}
-
-int CountInnerSpaces(const char16_t* text, int count)
-{
-    if (count < 2)
-        return 0;
-    int last = count - 1;
-    while (last >= 0 && text[last] == u' ')
-        --last;
-    int n = 0;
-    for (int i = 0; i < last; ++i)
-        if (text[i] == u' ')
-            ++n;
-    return n;
-}
 
 // ---- TLineItem ----
 

@@ -34,12 +34,6 @@ namespace lumora::editor {
 
 class TParagraphItem;
 
-// The index of the last tab among the first count characters, or -1.
-int LastTabIndex(const char16_t* text, int count);
-// 0 below two characters; otherwise the spaces before the last character that is not a
-// trailing space: the breaks a justified line spreads its extra width over.
-int CountInnerSpaces(const char16_t* text, int count);
-
 class TLineItem {
 public:
     TLineItem(std::uint32_t position, std::int32_t width, std::int32_t height,
