@@ -1,0 +1,35 @@
+#pragma once
+// The line formatter: turns the text, its format bytes, the font and paragraph tables and
+// the embedded objects into laid-out lines. Every operation works on the document state's
+// current line (eiCurrentLine) and reads what the operation before it left there: the
+// previous line's paragraph and text ends, and the regions the paragraph table set.
+//
+// Layout is in layout pixels at 96 per inch; an inch value x becomes Round(x * 96), a point
+// value p is p * 96 / 72. A line region narrower than 24 pixels is laid out 24 wide, and a
+// character wider than its line gets a line of its own, so layout always advances.
+// Heights are bounded (a stored spacing of 65,535 points must not wrap the line fields).
+//
+// Main thread only. Nothing here throws.
+
+#include <cstdint>
+
+namespace lumora::editor {
+
+class TEditorInfo;
+class TParagraphItem;
+
+// Lays out one line from start into the current line; the line's height.
+int FormatLine(std::uint32_t start, TParagraphItem* para, TEditorInfo* info);
+// FormatLine, then once more when floating objects wrap the line at y.
+void CalculateLine(std::int32_t y, std::uint32_t start, TParagraphItem* para, TEditorInfo* info);
+// CalculateLine from the paragraph's whole text room: after an edit.
+void RecalculateLine(std::int32_t y, std::uint32_t start, TParagraphItem* para, TEditorInfo* info);
+// Prepares the current line for the line that starts at start: a new paragraph takes its
+// item and room from the paragraph table, a continuation line its continuation room.
+void BeginNextLine(std::uint32_t start, TParagraphItem*& para, TEditorInfo* info);
+// Lays out the whole document in one pass into the line list (cleared first), then stores
+// the lines' painting data and their document positions. The document height: the greater
+// of the lines' and the floating objects'.
+std::int64_t CalculateLines(TEditorInfo* info, bool fitObjects = true);
+
+} // namespace lumora::editor
