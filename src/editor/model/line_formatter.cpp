@@ -334,7 +334,7 @@ void BeginNextLine(std::uint32_t start, TParagraphItem*& para, TEditorInfo* info
     L.tmFirstLine = false;
 }
 
-std::int64_t CalculateLines(TEditorInfo* info, bool fitObjects)
+void BeginLayout(TEditorInfo* info, bool fitObjects, TLayoutCursor& cursor)
 {
     SetTextJustification(0, 0, 1);
     TEditorObjects& objects = *info->eiObjects;
@@ -342,39 +342,98 @@ std::int64_t CalculateLines(TEditorInfo* info, bool fitObjects)
     info->eiFitting = fitObjects;
     if (fitObjects)
         objects.FitObjects();
-    TEditorLines& lines = *info->eiLines;
-    lines.Clear();
+    info->eiLines->Clear();
     TLineInfo& L = info->eiCurrentLine;
     L.tmEndOfDoc = false;
     L.tmBreakPara = true;
     L.tmFirstLine = true;
     objects.InvalidPositionObjects();
-    TParagraphItem* para = nullptr;
-    std::int64_t y = 0;
-    std::uint32_t start = 0;
-    while (!L.tmEndOfDoc) {
-        BeginNextLine(start, para, info);
-        const TLineInfo saved = L;
-        const std::int32_t yy = std::int32_t(std::min<std::int64_t>(y, INT32_MAX));
-        CalculateLine(yy, start, para, info);
-        if (objects.UpdateFloatedPositionAt(start, L.tmLength, yy)) {
-            L = saved;
-            CalculateLine(yy, start, para, info);
-        }
-        lines.Add(TLineItem::CreateFrom(start, L));
-        y += L.tmLineRegion.MoreHeight + L.tmHeight;
-        // Layout always advances: a line that took nothing still ends the text or moves on.
-        start = L.tmIndex > start ? L.tmIndex : start + 1;
-        if (start > info->TextLength())
-            break;
+    cursor = TLayoutCursor{};
+}
+
+bool LayoutNextLine(TEditorInfo* info, TLayoutCursor& cursor)
+{
+    TLineInfo& L = info->eiCurrentLine;
+    if (L.tmEndOfDoc || cursor.Start > info->TextLength())
+        return false;
+    TEditorObjects& objects = *info->eiObjects;
+    BeginNextLine(cursor.Start, cursor.Para, info);
+    const TLineInfo saved = L;
+    const std::int32_t y = std::int32_t(std::min<std::int64_t>(cursor.Y, INT32_MAX));
+    CalculateLine(y, cursor.Start, cursor.Para, info);
+    if (objects.UpdateFloatedPositionAt(cursor.Start, L.tmLength, y)) {
+        L = saved;
+        CalculateLine(y, cursor.Start, cursor.Para, info);
     }
+    info->eiLines->Add(TLineItem::CreateFrom(cursor.Start, L));
+    cursor.Y += L.tmLineRegion.MoreHeight + L.tmHeight;
+    // Layout always advances: a line that took nothing still moves on.
+    cursor.Start = L.tmIndex > cursor.Start ? L.tmIndex : cursor.Start + 1;
+    return !L.tmEndOfDoc && cursor.Start <= info->TextLength();
+}
+
+void FinishLayout(TEditorInfo* info)
+{
+    TEditorLines& lines = *info->eiLines;
     lines.SetTopLine(0);
     info->eiIndex = 0;
     info->eiSelecting = false;
     lines.UpdateBottomLine();
     lines.UpdateYPosOfLines();
     lines.StoreAllLinesInformation();
-    return std::max<std::int64_t>(lines.DocumentHeight(), objects.GetObjsHeight());
+}
+
+std::int64_t CalculateLines(TEditorInfo* info, bool fitObjects)
+{
+    TLayoutCursor cursor;
+    BeginLayout(info, fitObjects, cursor);
+    while (LayoutNextLine(info, cursor)) {
+    }
+    FinishLayout(info);
+    return std::max<std::int64_t>(info->eiLines->DocumentHeight(), info->eiObjects->GetObjsHeight());
+}
+
+// ---- TPacedLayout ----
+
+TPacedLayout::TPacedLayout(TEditorInfo* info, bool fitObjects) : FInfo(info)
+{
+    BeginLayout(FInfo, fitObjects, FCursor);
+    FTimer.setInterval(0);
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Step(); });
+}
+
+TPacedLayout::~TPacedLayout() { FTimer.stop(); }
+
+void TPacedLayout::Start()
+{
+    if (!FFinished)
+        FTimer.start();
+}
+
+void TPacedLayout::Stop()
+{
+    if (FFinished)
+        return;
+    FTimer.stop();
+    finish();
+}
+
+bool TPacedLayout::Step()
+{
+    if (FFinished)
+        return false;
+    if (!LayoutNextLine(FInfo, FCursor))
+        finish();
+    return !FFinished;
+}
+
+void TPacedLayout::finish()
+{
+    FTimer.stop();
+    FFinished = true;
+    FinishLayout(FInfo);
+    if (OnFinished)
+        OnFinished();
 }
 
 } // namespace lumora::editor

@@ -11,7 +11,10 @@
 //
 // Main thread only. Nothing here throws.
 
+#include <QTimer>
+
 #include <cstdint>
+#include <functional>
 
 namespace lumora::editor {
 
@@ -27,9 +30,54 @@ void RecalculateLine(std::int32_t y, std::uint32_t start, TParagraphItem* para, 
 // Prepares the current line for the line that starts at start: a new paragraph takes its
 // item and room from the paragraph table, a continuation line its continuation room.
 void BeginNextLine(std::uint32_t start, TParagraphItem*& para, TEditorInfo* info);
+// Where a layout stands between lines: the next line's start and document y, and the
+// paragraph item in force.
+struct TLayoutCursor {
+    std::uint32_t Start = 0;
+    std::int64_t Y = 0;
+    TParagraphItem* Para = nullptr;
+};
+// The steps of a whole-document layout: the set-up (objects reset and fitted, lines cleared),
+// one line (false once the text end is laid out), and the closing (top line 0, caret 0, the
+// lines' positions and painting data).
+void BeginLayout(TEditorInfo* info, bool fitObjects, TLayoutCursor& cursor);
+bool LayoutNextLine(TEditorInfo* info, TLayoutCursor& cursor);
+void FinishLayout(TEditorInfo* info);
+
 // Lays out the whole document in one pass into the line list (cleared first), then stores
 // the lines' painting data and their document positions. The document height: the greater
 // of the lines' and the floating objects'.
 std::int64_t CalculateLines(TEditorInfo* info, bool fitObjects = true);
+
+// The whole-document layout paced one line per main-thread step, so the interface stays
+// responsive while a long document is laid out; it ends with the same lines as
+// CalculateLines. The document owns it and frees it before itself (the engine keeps it as a
+// member): freed, it stops and never touches the document again. Stop ends it early,
+// keeping the lines laid out so far, and still closes the layout; OnFinished runs once,
+// when the text end is laid out or on Stop, and may not free the stepper.
+class TPacedLayout {
+public:
+    // Sets the layout up at once; Start begins stepping on the main thread's event loop.
+    TPacedLayout(TEditorInfo* info, bool fitObjects = true);
+    ~TPacedLayout();
+    TPacedLayout(const TPacedLayout&) = delete;
+    TPacedLayout& operator=(const TPacedLayout&) = delete;
+
+    std::function<void()> OnFinished;
+
+    void Start();
+    void Stop();
+    // Lays out one line (what the timer does each step); false when finished.
+    bool Step();
+    bool Finished() const { return FFinished; }
+
+private:
+    void finish();
+
+    TEditorInfo* FInfo;
+    TLayoutCursor FCursor;
+    QTimer FTimer;
+    bool FFinished = false;
+};
 
 } // namespace lumora::editor

@@ -150,3 +150,95 @@ TEST_F(FormatterTest, TabsMoveToTheirStops)
 
 } // namespace
 } // namespace lumora::editor::test
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace lumora::editor::test {
+namespace {
+
+QString mixedText()
+{
+    QString t;
+    for (int i = 0; i < 40; ++i)
+        t += QStringLiteral("Xin chào các bạn, hôm nay chúng ta học tiếng Anh.\tLesson %1\r\n").arg(i);
+    return t + QStringLiteral("The end");
+}
+
+std::vector<std::vector<int>> snapshotLines(const TEditorLines& lines)
+{
+    std::vector<std::vector<int>> out;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const TLineItem& l = *lines.Items(i);
+        out.push_back({int(l.At), l.TextLength(), l.Width(), l.Height(), l.Baseline(), l.FYPosInDoc, l.xLeft()});
+    }
+    return out;
+}
+
+TEST_F(FormatterTest, PacedLayoutEndsWithTheOnePassLines)
+{
+    setRaw(mixedText());
+    info->eiBoundRect = EdgesRect(0, 0, 300, 800);
+    CalculateLines(info.get());
+    const auto onePass = snapshotLines(*info->eiLines);
+    ASSERT_GT(onePass.size(), 80u);
+
+    int finished = 0;
+    TPacedLayout paced(info.get());
+    paced.OnFinished = [&] { ++finished; };
+    EXPECT_EQ(info->eiLines->Count(), 0);
+    int steps = 0;
+    while (paced.Step())
+        ++steps;
+    EXPECT_EQ(steps + 1, int(onePass.size())); // one line a step
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(snapshotLines(*info->eiLines), onePass);
+    EXPECT_FALSE(paced.Step());
+}
+
+TEST_F(FormatterTest, PacedLayoutOnTheEventLoopAndStoppedEarly)
+{
+    setRaw(mixedText());
+    info->eiBoundRect = EdgesRect(0, 0, 300, 800);
+    {
+        bool done = false;
+        TPacedLayout paced(info.get());
+        paced.OnFinished = [&] { done = true; };
+        paced.Start();
+        QElapsedTimer t;
+        t.start();
+        while (!done && t.elapsed() < 20000)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(done);
+    }
+    const int all = info->eiLines->Count();
+    TPacedLayout paced(info.get());
+    int finished = 0;
+    paced.OnFinished = [&] { ++finished; };
+    for (int i = 0; i < 5; ++i)
+        paced.Step();
+    paced.Stop();
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(info->eiLines->Count(), 5); // the lines laid out so far stay
+    EXPECT_LT(info->eiLines->Count(), all);
+    EXPECT_TRUE(info->eiLines->Items(4)->LineInfo.tmIndex == info->eiLines->Items(4)->At);
+}
+
+TEST_F(FormatterTest, PacedLayoutFreedWithItsDocumentMidWay)
+{
+    setRaw(mixedText());
+    auto paced = std::make_unique<TPacedLayout>(info.get());
+    bool finished = false;
+    paced->OnFinished = [&] { finished = true; };
+    paced->Start();
+    QCoreApplication::processEvents(); // some lines
+    // The document goes: it frees its stepper first, then its tables.
+    paced.reset();
+    info.reset();
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(finished);
+}
+
+} // namespace
+} // namespace lumora::editor::test
