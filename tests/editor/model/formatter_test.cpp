@@ -242,3 +242,60 @@ TEST_F(FormatterTest, PacedLayoutFreedWithItsDocumentMidWay)
 
 } // namespace
 } // namespace lumora::editor::test
+
+namespace lumora::editor::test {
+namespace {
+
+TEST_F(FormatterTest, FloatingObjectsNarrowOrPushTheLines)
+{
+    // A floating object's box (Width, Height) holds its margins.
+    const struct {
+        std::uint8_t layout;
+        int width;
+        bool pushed;
+    } cases[] = {
+        {0, 100, false}, // on the left: the lines beside it start at its right edge
+        {1, 100, false}, // on the right: they end at its left edge
+        {0, 260, true},  // too little room beside it: the first line goes below it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.layout) + " " + std::to_string(c.width));
+        QString text;
+        for (int i = 0; i < 60; ++i)
+            text += QStringLiteral("ab ");
+        setRaw(text + QStringLiteral("end"));
+        info->eiBoundRect = EdgesRect(0, 0, 300, 800);
+        TEditorObjects& objects = *info->eiObjects;
+        objects.Clear();
+        TObjectInfo r;
+        r.oiID = 1;
+        r.oiWidth = std::uint16_t(c.width);
+        r.oiHeight = 50;
+        r.oiFloated = true;
+        r.oiWrapText = true;
+        r.oiLayout = c.layout;
+        r.oiAnchorAt = 0;
+        objects.List.push_back(std::make_unique<TObjectItem>(info.get(), r, QByteArray()));
+        const int w = objects.List[0]->Width(), h = objects.List[0]->Height();
+        CalculateLines(info.get(), false);
+        TEditorLines& lines = *info->eiLines;
+        ASSERT_GT(lines.Count(), 3);
+        const TLineItem& first = *lines.Items(0);
+        if (!c.pushed) {
+            EXPECT_EQ(first.FRegion.Left, c.layout == 0 ? w : 5);
+            EXPECT_EQ(first.FRegion.Right, c.layout == 0 ? 295 : 300 - w);
+            EXPECT_EQ(first.FRegion.MoreHeight, 0);
+        } else {
+            EXPECT_EQ(first.FRegion.MoreHeight, h);
+            EXPECT_EQ(first.Height(), 20 + h);
+        }
+        // Below the object every line has the whole room again.
+        const TLineItem& last = *lines.Items(lines.Count() - 1);
+        EXPECT_EQ(last.FRegion.Left, 5);
+        EXPECT_EQ(last.FRegion.Right, 295);
+        EXPECT_LE(first.Width(), first.LineWidth());
+    }
+}
+
+} // namespace
+} // namespace lumora::editor::test
