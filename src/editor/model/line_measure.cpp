@@ -36,6 +36,22 @@ double tabTo(const TParaFormat& f, double x, std::uint8_t& kind)
     return stop + 5;
 }
 
+
+// Where measuring stands after the tab at p: at the stop, less the run after it for a
+// centred (half) or right and number stop (all of it).
+double penAfterTab(const TParaFormat& f, double pen, const char16_t* p, const std::uint8_t* formats,
+                   TEditorInfo* info, int rest)
+{
+    std::uint8_t kind = 0;
+    pen = tabTo(f, pen, kind);
+    const int w = TabRunWidth(p, formats, info, rest);
+    if (kind == 1)
+        return pen - w / 2.0;
+    if (kind == 2 || kind == 3)
+        return pen - w;
+    return pen;
+}
+
 } // namespace
 
 int TabRunWidth(const char16_t* p, const std::uint8_t* formats, TEditorInfo* info, int n)
@@ -104,13 +120,7 @@ double MeasureTextWidth(const char16_t* text, const std::uint8_t* formats, int c
             continue;
         }
         if (c == u'\t') {
-            std::uint8_t kind = 0;
-            pen = tabTo(f, pen, kind);
-            const int rest = TabRunWidth(text + i, formats + i, info, L.tmLength - i - 1);
-            if (kind == 1)
-                pen -= rest / 2.0;
-            else if (kind == 2 || kind == 3)
-                pen -= rest;
+            pen = penAfterTab(f, pen, text + i, formats + i, info, L.tmLength - i - 1);
             continue;
         }
         if ((formats[i] & 0x7F) != last) {
@@ -143,13 +153,7 @@ int CharIndexAtX(const char16_t* text, const std::uint8_t* formats, double x, TP
             if (c == 1) {
                 pen += objectWidth(info, formats[i]);
             } else if (c == u'\t') {
-                std::uint8_t kind = 0;
-                pen = tabTo(f, pen, kind);
-                const int rest = TabRunWidth(text + i, formats + i, info, L.tmLength - i - 1);
-                if (kind == 1)
-                    pen -= rest / 2.0;
-                else if (kind == 2 || kind == 3)
-                    pen -= rest;
+                pen = penAfterTab(f, pen, text + i, formats + i, info, L.tmLength - i - 1);
             } else {
                 if ((formats[i] & 0x7F) != last) {
                     last = formats[i] & 0x7F;

@@ -19,14 +19,8 @@ struct TLineWant {
     int length, width, height, baseline, left;
 };
 
-class FormatterTest : public ModelTest {
+class FormatterTest : public TwelvePointTest {
 protected:
-    void SetUp() override
-    {
-        ModelTest::SetUp();
-        fonts().SetDefaultFormat(format("Test", 12));
-        fonts().RecreateFonts();
-    }
     void layout(const QString& text, int boundWidth, const QByteArray& bytes = QByteArray())
     {
         setRaw(text, bytes);

@@ -11,14 +11,8 @@
 namespace lumora::editor::test {
 namespace {
 
-class MeasureTest : public ModelTest {
+class MeasureTest : public TwelvePointTest {
 protected:
-    void SetUp() override
-    {
-        ModelTest::SetUp();
-        fonts().SetDefaultFormat(format("Test", 12));
-        fonts().RecreateFonts();
-    }
     // Lays the text out and loads line i into the current line; its paragraph item.
     TParagraphItem* load(const QString& text, std::uint8_t align, int boundWidth, int line)
     {

@@ -19,14 +19,8 @@ namespace {
 
 using base::TCanvasOpKind;
 
-class PaintingTest : public ModelTest {
+class PaintingTest : public TwelvePointTest {
 protected:
-    void SetUp() override
-    {
-        ModelTest::SetUp();
-        fonts().SetDefaultFormat(format("Test", 12));
-        fonts().RecreateFonts();
-    }
     void layout(const QString& text, const QByteArray& bytes = QByteArray(), int width = 600)
     {
         setRaw(text, bytes);
