@@ -1,6 +1,7 @@
 #include "editor/model/editor_lines.h"
 
 #include "editor/model/editor_paras.h"
+#include "editor/model/line_formatter.h"
 #include "editor/model/line_text.h"
 
 #include "base/draw/canvas_painter.h"
@@ -216,6 +217,26 @@ TParagraphItem* TEditorLines::GetLineInfoEx(int lineIdx, std::int32_t y)
     L.tmBkgndRegion = EdgesRect(L.tmBkgndRegion.left(), y, EdgeRight(L.tmBkgndRegion), bottom);
     L.tmParaRegion = EdgesRect(L.tmParaRegion.left(), y, EdgeRight(L.tmParaRegion), bottom);
     return line->Paragraph;
+}
+
+void TEditorLines::UpdateLine(int index)
+{
+    TLineItem* line = Items(index);
+    if (!line)
+        return;
+    const std::int32_t y = GetLineOnWindow(index);
+    const std::int32_t top = FAbsTopLinePos;
+    TLineInfo& L = EditorInfo->eiCurrentLine;
+    L.tmBaseline = 0;
+    L.tmEndOfDoc = false;
+    L.tmBreakPara = false;
+    L.tmFirstLine = line->IsFirstLine(EditorInfo->TextBuffer());
+    TParagraphItem* para = EditorInfo->eiParas->GetParaInfo(line->At, L.tmFirstLine);
+    RecalculateLine(top + y, line->At, para, EditorInfo);
+    line->SetInfo(line->At, L);
+    L.tmWindowPosition = y + L.tmLineRegion.MoreHeight + L.tmHeight;
+    L.tmDocPosition = top + y + L.tmLineRegion.MoreHeight + L.tmHeight;
+    line->Paragraph = para;
 }
 
 void TEditorLines::UpdateBottomLine()

@@ -111,6 +111,10 @@ public:
     // Copies the line's record into the current line with its regions moved to y; the line's
     // paragraph item. A bad index gives null and leaves the current line alone.
     TParagraphItem* GetLineInfoEx(int lineIdx, std::int32_t y);
+    // Lays line index out again in place after an edit (from its start and its paragraph's
+    // room at its window position); the current line then holds its window and document
+    // bottom. Nothing for an index outside the list.
+    void UpdateLine(int index);
     void UpdateBottomLine();
     void SetBottomLineItem(const TLineItem* line);
     void UpdateYPosOfLines();

@@ -293,3 +293,28 @@ TEST_F(FormatterTest, FloatingObjectsNarrowOrPushTheLines)
 
 } // namespace
 } // namespace lumora::editor::test
+
+namespace lumora::editor::test {
+namespace {
+
+TEST_F(FormatterTest, UpdateLineLaysOneLineOutAgainInPlace)
+{
+    setRaw(QStringLiteral("abc def ghi\r\nxyz"));
+    info->eiBoundRect = EdgesRect(0, 0, 50, 800);
+    CalculateLines(info.get());
+    TEditorLines& lines = *info->eiLines;
+    ASSERT_GE(lines.Count(), 3);
+    TLineItem& l = *lines.Items(1);
+    const int width = l.Width(), height = l.LineHeight();
+    l.FWidth = 999;
+    l.FHeight = 1;
+    lines.UpdateLine(1);
+    EXPECT_EQ(l.Width(), width);
+    EXPECT_EQ(l.LineHeight(), height);
+    EXPECT_EQ(l.LineInfo.tmIndex, lines.Items(2)->At); // the next line's start
+    EXPECT_EQ(info->eiCurrentLine.tmWindowPosition, lines.Items(0)->Height() + height);
+    lines.UpdateLine(99); // outside: nothing
+}
+
+} // namespace
+} // namespace lumora::editor::test
