@@ -77,3 +77,34 @@ TEST_F(MeasureTest, TabsMeasureToTheirStops)
 
 } // namespace
 } // namespace lumora::editor::test
+
+#include "editor/model/objects.h"
+
+namespace lumora::editor::test {
+namespace {
+
+TEST_F(MeasureTest, InlineObjectsAreFoundByTheirWholeId)
+{
+    // An object id at or above 128 names its own object, not id - 128.
+    TObjectInfo r;
+    r.oiID = 200;
+    r.oiWidth = 30;
+    r.oiHeight = 10;
+    info->eiObjects->List.push_back(std::make_unique<TObjectItem>(info.get(), r, QByteArray()));
+    const int w = info->eiObjects->List[0]->Width();
+    setRaw(QStringLiteral("a\x01" "b"), QByteArray("\0\xC8\0\0\0", 5));
+    info->eiBoundRect = EdgesRect(0, 0, 600, 800);
+    CalculateLines(info.get(), false);
+    TParagraphItem* p = info->eiLines->GetLineInfoEx(0, 0);
+    EXPECT_EQ(info->eiCurrentLine.tmWidth, 16 + w);
+    EXPECT_DOUBLE_EQ(MeasureTextWidth(at(0), fmt(0), 2, p, info.get()), 5 + 8 + w);
+    EXPECT_EQ(CharIndexAtX(at(0), fmt(0), 5 + 8 + w + 1, p, info.get()), 2);
+    // A placeholder without its object takes no room.
+    info->eiObjects->Clear();
+    CalculateLines(info.get(), false);
+    info->eiLines->GetLineInfoEx(0, 0);
+    EXPECT_EQ(info->eiCurrentLine.tmWidth, 16);
+}
+
+} // namespace
+} // namespace lumora::editor::test
