@@ -140,6 +140,9 @@ public:
     const base::TDEXImage* BitmapCheck = nullptr;
     const base::TDEXImage* BitmapQA = nullptr;
     const base::TDEXImage* BitmapConnect = nullptr;
+    ui::TCursor HotCursor = ui::TCursor::HandPoint;
+    bool AutoScale = false;
+    bool EnableStretch = false;
     ui::TNotifyEvent OnChanged;
 
     void Resize() override;

@@ -1,8 +1,9 @@
-// Creators of the checker (3), matcher (5) and multiple-check (6) kinds for the exercise holder.
+// Creators of the checker (3), matcher (5), multiple-check (6) and tracker (8) kinds for the exercise holder.
 #include "exercises/checker.h"
 #include "exercises/exercise_holder.h"
 #include "exercises/matcher.h"
 #include "exercises/multi_check.h"
+#include "exercises/tracker.h"
 
 namespace lumora::exercises {
 
@@ -66,6 +67,23 @@ void RegisterExerciseKindsII()
         m.SetBitmapQA(holder.BitmapQA);
         m.SetRequestBitmap(CopyOf(d.RequestBitmap));
         control->SetDataText(ExerciseTextOf(d.Data));
+        return control;
+    });
+    RegisterExerciseKind(8, [](TExerciseHolder& holder, const TExerciseKindData& d) -> controls::TExerciseControl* {
+        // The tracker draws its own picture: it takes no font from the holder.
+        auto* control = new TTrackerControl(&holder);
+        control->SetParent(&holder);
+        control->SetAlign(ui::TAlignLayout::Client);
+        control->SetTextColor(holder.TextColor);
+        control->AutoScale = holder.AutoScale;
+        control->EnableStretch = holder.EnableStretch;
+        control->HotCursor = holder.HotCursor;
+        TTrackerModel& m = control->Tracker();
+        m.ShowHotRegion = (d.Style & (1u << 30)) != 0;
+        m.HotType = (d.Style & (1u << 31)) != 0 ? TTrackerRegionType::hrBar : TTrackerRegionType::hrFrame;
+        if ((d.Style & 0xFFFFFFu) != 0)
+            m.HotColor = d.Style & 0xFFFFFFu;
+        control->SetDataBuffer(d.Data);
         return control;
     });
 }
