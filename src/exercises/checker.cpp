@@ -21,7 +21,7 @@ constexpr int kMarkFrame[3] = {0, 2, 1};
 
 } // namespace
 
-TExerciseCheckerModel::TExerciseCheckerModel(const QRectF& region) : TExerciseModel(region) {}
+TExerciseCheckerModel::TExerciseCheckerModel(const QRectF& region) : TVerticalExerciseModel(region) {}
 
 std::uint8_t TExerciseCheckerModel::NextMark(std::uint8_t mark, int statusNumber)
 {
@@ -158,21 +158,6 @@ bool TExerciseCheckerModel::MouseMove(float x, float y) const
 {
     const QPointF p(x, y + Origin().y());
     return std::any_of(FItems.begin(), FItems.end(), [&](const TExerCheckerItem& i) { return i.ButtonRng.contains(p); });
-}
-
-void TExerciseCheckerModel::ChangeOrigin(float delta) { SetOrigin(QPointF(0, Origin().y() + double(delta))); }
-
-int TExerciseCheckerModel::MaxOrigin() const { return std::max(0, FExerciseHeight - int(Height())); }
-
-void TExerciseCheckerModel::SetOrigin(QPointF value)
-{
-    TExerciseModel::SetOrigin(QPointF(0, std::clamp(value.y(), 0.0, double(MaxOrigin()))));
-}
-
-void TExerciseCheckerModel::UpdateScrollbar()
-{
-    if (OnScrollbarUpdate)
-        OnScrollbarUpdate(this, MaxOrigin(), int(Origin().y()), MaxOrigin() > 0);
 }
 
 void TExerciseCheckerModel::Hint()
@@ -312,10 +297,7 @@ TExerciseChecker::TExerciseChecker(ui::TComponent* owner) : TExerciseControl(own
 {
     SetupModel();
     Checker().SetStatusNumber(3);
-    Checker().OnChanged = [this](TExerciseModel*) {
-        if (OnChanged)
-            OnChanged(this);
-    };
+    ForwardModelChanges(*this);
 }
 
 std::unique_ptr<controls::TExerciseModel> TExerciseChecker::CreateModel()

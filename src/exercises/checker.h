@@ -16,8 +16,7 @@
 //
 // Main thread only; nothing throws.
 
-#include "controls/exercise_control.h"
-#include "controls/exercise_model.h"
+#include "exercises/vertical_exercise.h"
 
 #include <QImage>
 #include <QRectF>
@@ -49,7 +48,7 @@ using TCheckerMeasureItem = std::function<float(int index, const QString& text, 
 // Draws the item's text into rect; replaces the default text drawing when set.
 using TCheckerDrawItem = std::function<void(base::TDibCanvas& canvas, int index, const QRectF& rect)>;
 
-class TExerciseCheckerModel : public controls::TExerciseModel {
+class TExerciseCheckerModel : public TVerticalExerciseModel {
 public:
     static constexpr float kIndent = 25;
     static constexpr int kMinRowHeight = 24;
@@ -70,7 +69,6 @@ public:
     bool MouseDown(float x, float y);
     // True over any box (for the hand cursor).
     bool MouseMove(float x, float y) const;
-    void ChangeOrigin(float delta);
 
     int ItemCount() const { return int(FItems.size()); }
     const TExerCheckerItem& Item(int index) const { return FItems[std::size_t(index)]; }
@@ -93,21 +91,16 @@ public:
     TCheckerMeasureItem OnMeasureItem;
     TCheckerDrawItem OnDrawItem;
 
-    void SetOrigin(QPointF value) override;
     void Hint() override;
     void ReDo() override;
     float Done() override;
     void Answer() override;
     bool CanDone() const override;
-    int GetExerciseHeight() const override { return FExerciseHeight; }
-    int GetExerciseWidth() const override { return int(Width()); }
     void UpdateControl() override;
-    void UpdateScrollbar() override;
     void DrawControl(base::TDibCanvas& canvas) override;
 
 private:
     void Loaded();
-    int MaxOrigin() const;
     std::vector<TExerCheckerItem> FItems;
     int FCurrent = -1;
     int FBoxSize = 30;
@@ -115,7 +108,6 @@ private:
     int FStatusNumber = 0;
     bool FDisplayLine = true;
     const base::TDEXImage* FCheckBitmap = nullptr;
-    int FExerciseHeight = 0;
 };
 
 class TExerciseChecker : public controls::TExerciseControl {

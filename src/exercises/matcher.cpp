@@ -12,7 +12,7 @@ namespace lumora::exercises {
 using controls::TExerciseModel;
 using controls::TExerciseState;
 
-TExerciseMatcherModel::TExerciseMatcherModel(const QRectF& region) : TExerciseModel(region) {}
+TExerciseMatcherModel::TExerciseMatcherModel(const QRectF& region) : TVerticalExerciseModel(region) {}
 
 void TExerciseMatcherModel::SetDataText(const QString& text)
 {
@@ -180,15 +180,6 @@ float TExerciseMatcherModel::RowMinimum() const
     const float image = FMarkBm && !FMarkBm->IsEmpty() ? float(FMarkBm->FrameHeight()) + 8 : 0;
     return std::max(image, float(kMinRowHeight));
 }
-
-int TExerciseMatcherModel::MaxOrigin() const { return std::max(0, FExerciseHeight - int(std::lround(Height()))); }
-
-void TExerciseMatcherModel::SetOrigin(QPointF value)
-{
-    TExerciseModel::SetOrigin(QPointF(0, std::clamp(value.y(), 0.0, double(MaxOrigin()))));
-}
-
-void TExerciseMatcherModel::ChangeOrigin(float delta) { SetOrigin(QPointF(0, Origin().y() + double(delta))); }
 
 void TExerciseMatcherModel::UpdateScrollbar()
 {
@@ -447,10 +438,7 @@ TExerciseMatcher::TExerciseMatcher(ui::TComponent* owner) : TExerciseControl(own
 {
     SetSize(400, 300);
     SetupModel();
-    Matcher().OnChanged = [this](TExerciseModel*) {
-        if (OnChanged)
-            OnChanged(this);
-    };
+    ForwardModelChanges(*this);
 }
 
 std::unique_ptr<controls::TExerciseModel> TExerciseMatcher::CreateModel()

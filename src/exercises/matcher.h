@@ -14,8 +14,7 @@
 // Main thread only; nothing throws.
 
 #include "base/canvas/dib_canvas.h"
-#include "controls/exercise_control.h"
-#include "controls/exercise_model.h"
+#include "exercises/vertical_exercise.h"
 
 #include <QImage>
 #include <QPointF>
@@ -47,7 +46,7 @@ struct TExerMatchItem {
 using TMatcherMeasureItem = std::function<float(const QRectF& rect, const QString& content)>;
 using TMatcherDrawItem = std::function<void(base::TDibCanvas& canvas, const QRectF& rect, const QString& content)>;
 
-class TExerciseMatcherModel : public controls::TExerciseModel {
+class TExerciseMatcherModel : public TVerticalExerciseModel {
 public:
     static constexpr int kMinRowHeight = 24;
 
@@ -58,7 +57,6 @@ public:
     void Shuffle();
     // random(bound) answers 0..bound-1; tests pass a seeded one.
     void Shuffle(const std::function<int(int bound)>& random);
-    void ChangeOrigin(float delta);
     // Pointer in control units; the vertical origin is added here.
     bool MouseDown(ui::TMouseButton button, float x, float y);
     // True over a left connector (without a drag).
@@ -97,10 +95,7 @@ public:
 
     void UpdateScrollbar() override;
     void DrawControl(base::TDibCanvas& canvas) override;
-    int GetExerciseHeight() const override { return FExerciseHeight; }
-    int GetExerciseWidth() const override { return int(std::lround(Width())); }
     void UpdateControl() override;
-    void SetOrigin(QPointF value) override;
     void Hint() override;
     void ReDo() override;
     float Done() override;
@@ -110,7 +105,6 @@ public:
 private:
     QSizeF ButtonSize() const;
     float RowMinimum() const;
-    int MaxOrigin() const;
     void Relayout();
     void DrawItem(base::TDibCanvas& canvas, const TExerMatchItem& item, bool highlighted, float oy);
     void DrawLine(base::TDibCanvas& canvas, QPointF a, QPointF b, base::TColor color, float oy);
@@ -130,7 +124,6 @@ private:
     bool FLeftDown = false;
     float FLeftWidth = 0;
     float FRightWidth = 0;
-    int FExerciseHeight = 0;
 };
 
 class TExerciseMatcher : public controls::TExerciseControl {

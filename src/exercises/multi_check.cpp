@@ -50,7 +50,7 @@ void TExerMultiCheckItem::Tick(int column)
 
 // ---- model ----
 
-TExerMultiCheckModel::TExerMultiCheckModel(const QRectF& region) : TExerciseModel(region) {}
+TExerMultiCheckModel::TExerMultiCheckModel(const QRectF& region) : TVerticalExerciseModel(region) {}
 
 void TExerMultiCheckModel::SetDataText(const QString& text)
 {
@@ -167,21 +167,6 @@ bool TExerMultiCheckModel::MouseDown(float x, float y)
         return true;
     }
     return false;
-}
-
-void TExerMultiCheckModel::ChangeOrigin(float delta) { SetOrigin(QPointF(0, Origin().y() + double(delta))); }
-
-int TExerMultiCheckModel::MaxOrigin() const { return std::max(0, FExerciseHeight - int(Height())); }
-
-void TExerMultiCheckModel::SetOrigin(QPointF value)
-{
-    TExerciseModel::SetOrigin(QPointF(0, std::clamp(value.y(), 0.0, double(MaxOrigin()))));
-}
-
-void TExerMultiCheckModel::UpdateScrollbar()
-{
-    if (OnScrollbarUpdate)
-        OnScrollbarUpdate(this, MaxOrigin(), int(Origin().y()), MaxOrigin() > 0);
 }
 
 void TExerMultiCheckModel::Hint()
@@ -360,10 +345,7 @@ TExerciseMultiChecker::TExerciseMultiChecker(ui::TComponent* owner) : TExerciseC
 {
     SetupModel();
     MultiCheck().SetDisplayLine(false);
-    MultiCheck().OnChanged = [this](TExerciseModel*) {
-        if (OnChanged)
-            OnChanged(this);
-    };
+    ForwardModelChanges(*this);
 }
 
 std::unique_ptr<controls::TExerciseModel> TExerciseMultiChecker::CreateModel()

@@ -23,8 +23,7 @@
 // Main thread only; nothing throws.
 
 #include "base/canvas/dib_canvas.h"
-#include "controls/exercise_control.h"
-#include "controls/exercise_model.h"
+#include "exercises/vertical_exercise.h"
 
 #include <QRectF>
 #include <QString>
@@ -69,7 +68,7 @@ struct TExerMultiCheckItem {
 using TMultiCheckMeasureItem = std::function<float(int index, const QString& text, float width)>;
 using TMultiCheckDrawItem = std::function<void(base::TDibCanvas& canvas, int index, const QRectF& rect)>;
 
-class TExerMultiCheckModel : public controls::TExerciseModel {
+class TExerMultiCheckModel : public TVerticalExerciseModel {
 public:
     static constexpr float kIndent = 22;
 
@@ -78,7 +77,6 @@ public:
     void SetDataText(const QString& text);
     // x, y in control units; the scroll origin is added here. True when something changed.
     bool MouseDown(float x, float y);
-    void ChangeOrigin(float delta);
 
     int RowCount() const { return int(FRows.size()); }
     const TExerMultiCheckItem& Row(int index) const { return FRows[std::size_t(index)]; }
@@ -109,21 +107,16 @@ public:
     TMultiCheckMeasureItem OnMeasureItem;
     TMultiCheckDrawItem OnDrawItem;
 
-    void SetOrigin(QPointF value) override;
     void Hint() override;
     void ReDo() override;
     float Done() override;
     void Answer() override;
-    int GetExerciseHeight() const override { return FExerciseHeight; }
-    int GetExerciseWidth() const override { return int(Width()); }
     void UpdateControl() override;
-    void UpdateScrollbar() override;
     void DrawControl(base::TDibCanvas& canvas) override;
 
 private:
     const base::TDEXImage* MarkImages() const;
     QSizeF MarkSize() const;
-    int MaxOrigin() const;
     void DrawMark(base::TDibCanvas& canvas, const QRectF& cell, std::uint8_t mark) const;
     void DrawHeader(base::TDibCanvas& canvas, float top) const;
 
@@ -140,7 +133,6 @@ private:
     const base::TDEXImage* FBitmapCheck = nullptr;
     const base::TDEXImage* FBitmapQA = nullptr;
     TExerciseMultiCheckStyle FStyle = TExerciseMultiCheckStyle::mcOptions;
-    int FExerciseHeight = 0;
 };
 
 class TExerciseMultiChecker : public controls::TExerciseControl {
