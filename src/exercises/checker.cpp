@@ -96,25 +96,9 @@ void TExerciseCheckerModel::SetCurrent(int index)
     DoRefresh();
 }
 
-void TExerciseCheckerModel::SetBoxSize(int value)
-{
-    value = std::max(1, value);
-    if (value == FBoxSize)
-        return;
-    FBoxSize = value;
-    UpdateControl();
-    UpdateScrollbar();
-}
+void TExerciseCheckerModel::SetBoxSize(int value) { SetLayoutValue(FBoxSize, std::max(1, value)); }
 
-void TExerciseCheckerModel::SetItemDistance(int value)
-{
-    value = std::max(0, value);
-    if (value == FItemDistance)
-        return;
-    FItemDistance = value;
-    UpdateControl();
-    UpdateScrollbar();
-}
+void TExerciseCheckerModel::SetItemDistance(int value) { SetLayoutValue(FItemDistance, std::max(0, value)); }
 
 void TExerciseCheckerModel::SetDisplayLine(bool value)
 {

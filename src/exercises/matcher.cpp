@@ -128,23 +128,9 @@ namespace {
 int FixedWidth(int width) { return width < 0 ? 0 : (width > 0 && width < 80 ? 80 : width); }
 } // namespace
 
-void TExerciseMatcherModel::SetFixedLeftWidth(int width)
-{
-    width = FixedWidth(width);
-    if (width == FFixedLeftWidth)
-        return;
-    FFixedLeftWidth = width;
-    Relayout();
-}
+void TExerciseMatcherModel::SetFixedLeftWidth(int width) { SetLayoutValue(FFixedLeftWidth, FixedWidth(width)); }
 
-void TExerciseMatcherModel::SetFixedRightWidth(int width)
-{
-    width = FixedWidth(width);
-    if (width == FFixedRightWidth)
-        return;
-    FFixedRightWidth = width;
-    Relayout();
-}
+void TExerciseMatcherModel::SetFixedRightWidth(int width) { SetLayoutValue(FFixedRightWidth, FixedWidth(width)); }
 
 void TExerciseMatcherModel::SetOption(unsigned packed)
 {
@@ -153,14 +139,7 @@ void TExerciseMatcherModel::SetOption(unsigned packed)
     Relayout();
 }
 
-void TExerciseMatcherModel::SetBetweenSpace(int value)
-{
-    value = std::max(0, value);
-    if (value == FSpace)
-        return;
-    FSpace = value;
-    Relayout();
-}
+void TExerciseMatcherModel::SetBetweenSpace(int value) { SetLayoutValue(FSpace, std::max(0, value)); }
 
 void TExerciseMatcherModel::SetButtonBitmap(const base::TDEXImage* image)
 {

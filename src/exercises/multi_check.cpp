@@ -78,23 +78,9 @@ void TExerMultiCheckModel::SetDataText(const QString& text)
     UpdateScrollbar();
 }
 
-void TExerMultiCheckModel::SetStyle(TExerciseMultiCheckStyle value)
-{
-    if (value == FStyle)
-        return;
-    FStyle = value;
-    UpdateControl();
-}
+void TExerMultiCheckModel::SetStyle(TExerciseMultiCheckStyle value) { SetLayoutValue(FStyle, value); }
 
-void TExerMultiCheckModel::SetItemDistance(int value)
-{
-    value = std::max(0, value);
-    if (value == FItemDistance)
-        return;
-    FItemDistance = value;
-    UpdateControl();
-    UpdateScrollbar();
-}
+void TExerMultiCheckModel::SetItemDistance(int value) { SetLayoutValue(FItemDistance, std::max(0, value)); }
 
 void TExerMultiCheckModel::SetDisplayLine(bool value)
 {
@@ -104,13 +90,7 @@ void TExerMultiCheckModel::SetDisplayLine(bool value)
     DoRefresh();
 }
 
-void TExerMultiCheckModel::SetHeaderFont(const base::TCanvasFont& font)
-{
-    if (font == FHeaderFont)
-        return;
-    FHeaderFont = font;
-    UpdateControl();
-}
+void TExerMultiCheckModel::SetHeaderFont(const base::TCanvasFont& font) { SetLayoutValue(FHeaderFont, font); }
 
 void TExerMultiCheckModel::SetBitmapCheck(const base::TDEXImage* images)
 {

@@ -23,6 +23,17 @@ public:
     int GetExerciseWidth() const override { return int(std::lround(Width())); }
 
 protected:
+    // Stores a layout setting and lays the exercise out again when it changed.
+    template <class T>
+    void SetLayoutValue(T& field, const T& value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        UpdateControl();
+        UpdateScrollbar();
+    }
+
     int FExerciseHeight = 0;
 };
 
