@@ -12,7 +12,12 @@
 #include <QPainter>
 #include <QtEndian>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <random>
+#include <set>
 
 namespace lumora::exercises {
 namespace {
@@ -308,6 +313,47 @@ TEST_F(HolderFixture, EveryRegisteredKindDrawnInTheHolder)
                 ink = image.pixelColor(x, y).lightness() < 100;
         EXPECT_TRUE(ink) << "kind " << k.kind << " draws its text";
     }
+}
+
+} // namespace
+} // namespace lumora::exercises
+
+namespace lumora::exercises {
+namespace {
+
+// The sample records built from content/exercises into the program data: every one is shown
+// by the holder, drawn, and scores full marks once answered.
+TEST(SampleExercises, EveryRecordShowsInTheHolder)
+{
+    const QDir folder(qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/Exercises"));
+    const QStringList files = folder.entryList({QStringLiteral("*.exr")}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 6) << folder.path().toStdString();
+    ui::TForm form;
+    form.SetClientSize(640, 400);
+    auto* holder = new TExerciseHolder(&form);
+    holder->SetParent(&form);
+    holder->SetBounds(0, 0, 640, 400);
+    std::set<int> kinds;
+    for (const QString& name : files) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        QByteArray stored = f.readAll();
+        TExerciseItem* item = holder->AddExerciseEx(stored, name);
+        ASSERT_TRUE(item) << name.toStdString();
+        kinds.insert(item->Style);
+        holder->Exercise()->SetFill({controls::TBrushKind::Solid, 0xFFFFFFFFu});
+        holder->Exercise()->RefreshContent();
+        QImage image(640, 400, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            holder->Exercise()->Paint(p);
+        }
+        lumora::test::SaveTestOutput(image, QStringLiteral("sample_") + QFileInfo(name).completeBaseName());
+        holder->Answer();
+        EXPECT_NEAR(holder->Done(), 1.0f, 1e-4) << name.toStdString() << ": the key of the sample is consistent";
+    }
+    EXPECT_EQ(kinds, (std::set<int>{3, 5, 6}));
 }
 
 } // namespace
