@@ -1,5 +1,7 @@
 #include "exercises/exercise_holder.h"
 
+#include "exercises/tracker.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -289,6 +291,30 @@ bool TExerciseHolder::CanAnswer() const
 bool TExerciseHolder::Doing() const { return Exercise() && Exercise()->Doing(); }
 
 bool TExerciseHolder::ButtonsNeeded() const { return Exercise() && Exercise()->Editable(); }
+
+void TExerciseHolder::SetEnableTracking(bool value)
+{
+    if (auto* tracker = dynamic_cast<TTrackerControl*>(Exercise()))
+        tracker->Tracker().EnableTracking = value;
+}
+
+void TExerciseHolder::SetCurrentSentence(const QString& content)
+{
+    if (auto* tracker = dynamic_cast<TTrackerControl*>(Exercise()))
+        tracker->Tracker().SetSelText(content);
+}
+
+void TExerciseHolder::KeyboardShown(const QRect& keyboard)
+{
+    if (Exercise())
+        Exercise()->KeyboardShown(keyboard);
+}
+
+void TExerciseHolder::KeyboardHidden()
+{
+    if (Exercise())
+        Exercise()->KeyboardHidden();
+}
 
 float TExerciseHolder::DoneAll()
 {

@@ -102,6 +102,12 @@ public:
     bool CanDone() const;
     bool Doing() const;
     bool ButtonsNeeded() const;
+    // Kinds 7 to 10 only (image maps and picture exercises); the others ignore them.
+    void SetEnableTracking(bool value);
+    // The content of the sentence being played (empty for none) becomes the selected text.
+    void SetCurrentSentence(const QString& content);
+    void KeyboardShown(const QRect& keyboard);
+    void KeyboardHidden();
     // The average mark of the editable entries; 0 when there is none.
     float DoneAll();
     void AnswerAll();

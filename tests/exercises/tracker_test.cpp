@@ -303,6 +303,11 @@ TEST(Tracker, HolderCreatesKind8WithItsStyleWord)
     EXPECT_EQ(tracker->Tracker().HotColor, 0x00FF00u);
     EXPECT_EQ(tracker->Tracker().ItemCount(), 1);
     EXPECT_FALSE(holder->CanDone()) << "a tracker has nothing to check";
+    holder->SetCurrentSentence("GO");
+    ASSERT_TRUE(tracker->Tracker().SelItem());
+    EXPECT_EQ(tracker->Tracker().SelText(), "go");
+    holder->SetEnableTracking(false);
+    EXPECT_FALSE(tracker->Tracker().EnableTracking);
 }
 
 } // namespace
