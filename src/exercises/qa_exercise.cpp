@@ -2,6 +2,8 @@
 
 #include "base/draw/canvas_painter.h"
 
+#include "platform/ui/keys.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -183,6 +185,33 @@ void TQAExerciseModel::ChangeOrigin(float delta)
     SetOrigin(QPointF(0, std::clamp(float(FOrigin.y()) + delta, 0.0f, maxY)));
 }
 
+void TQAExerciseModel::GetItemsInView(int& first, int& last) const
+{
+    const QPointF top(Width() / 2, FOrigin.y() + 16);
+    const QPointF bottom(Width() / 2, FOrigin.y() + Height() - 16);
+    first = last = -1;
+    for (int i = 0; i < Count(); ++i) {
+        const QRectF r = FItems[std::size_t(i)]->Region;
+        if (first < 0 && r.contains(top))
+            first = i;
+        if (last < 0 && r.contains(bottom))
+            last = i;
+    }
+}
+
+void TQAExerciseModel::ScrollToQuestion(int index)
+{
+    if (const TQAQuestionItem* q = GetItem(index))
+        ChangeOrigin(float(q->Region.top() - FOrigin.y()));
+}
+
+void TQAExerciseModel::SetSelectRange(int first, int last)
+{
+    for (int i = 0; i < Count(); ++i)
+        FItems[std::size_t(i)]->Selected = i >= first && i <= last;
+    DoRefresh();
+}
+
 bool TQAExerciseModel::MouseDown(float x, float y)
 {
     if (!Doing())
@@ -272,6 +301,10 @@ void TQAExerciseModel::DrawControl(base::TDibCanvas& canvas)
         const float top = float(q.Region.top()) - oy;
         if (top > Height() || top + q.Height < 0)
             continue;
+        if (q.Selected) {
+            c->Fill.Color = 0x40F2D6B4u;
+            c->FillRect(QRectF(0, top * s, Width() * s, q.Height * s), 1);
+        }
         const float lineHeight = std::max(1.0f, canvas.LineHeight());
         if (numbers)
             DrawText(canvas, QRectF(Indent - NumberWidth - 25, top + lineHeight, NumberWidth + 20, lineHeight),
@@ -322,6 +355,25 @@ void TQAExerciseControl::DoMouseClicked(ui::TShiftState shift, float x, float y)
 {
     QAModel().MouseDown(x, y);
     TExerciseControl::DoMouseClicked(shift, x, y);
+}
+
+void TQAExerciseControl::KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftState shift)
+{
+    if ((shift & (ui::ssShift | ui::ssCtrl | ui::ssCommand)) == 0) {
+        TQAExerciseModel& m = QAModel();
+        const float page = float(Height());
+        const float far = float(m.GetExerciseHeight());
+        switch (key) {
+        case ui::vkPrior: m.ChangeOrigin(-page); key = 0; return;
+        case ui::vkNext: m.ChangeOrigin(page); key = 0; return;
+        case ui::vkHome: m.ChangeOrigin(-far); key = 0; return;
+        case ui::vkEnd: m.ChangeOrigin(far); key = 0; return;
+        case ui::vkUp: m.ChangeOrigin(-8); key = 0; return;
+        case ui::vkDown: m.ChangeOrigin(8); key = 0; return;
+        default: break;
+        }
+    }
+    TExerciseControl::KeyDown(key, keyChar, shift);
 }
 
 } // namespace lumora::exercises

@@ -93,6 +93,12 @@ public:
     // A tap at a point of the view (local units); only while doing.
     bool MouseDown(float x, float y);
     void ChangeOrigin(float delta);
+    // The questions holding the points half-way across, 16 below the top and 16 above the
+    // bottom of the view; -1 where none does.
+    void GetItemsInView(int& first, int& last) const;
+    // Puts the question's top at the top of the view (ignored out of range).
+    void ScrollToQuestion(int index);
+    void SetSelectRange(int first, int last);
 
     void Hint() override;
     void ReDo() override;
@@ -120,6 +126,8 @@ public:
     explicit TQAExerciseControl(ui::TComponent* owner);
     TQAExerciseModel& QAModel() { return static_cast<TQAExerciseModel&>(*Model()); }
     void SetDataText(const QString& text);
+    // Page Up / Page Down by the control's height, Home, End, Up and Down by 8.
+    void KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftState shift) override;
 
 protected:
     std::unique_ptr<controls::TExerciseModel> CreateModel() override;

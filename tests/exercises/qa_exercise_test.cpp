@@ -1,6 +1,7 @@
 #include "exercises/qa_exercise.h"
 
 #include "platform/ui/form.h"
+#include "platform/ui/keys.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,48 @@ TEST(QAExercise, TapsChooseOnlyWhileDoing)
     const QRectF r = m.GetItem(0)->Answers[0].Region;
     EXPECT_FALSE(m.MouseDown(float(r.center().x()), float(r.center().y())));
     EXPECT_EQ(m.GetItem(0)->CurrentSelect, 1);
+}
+
+TEST(QAExercise, ViewRangeScrollingAndKeys)
+{
+    ui::TForm form;
+    form.SetClientSize(300, 150);
+    auto* control = new TQAExerciseControl(&form);
+    control->SetParent(&form);
+    control->SetSize(300, 150);
+    QString text;
+    for (int i = 0; i < 8; ++i)
+        text += QStringLiteral("Question %1\\1\\yes\nno\\").arg(i + 1);
+    control->SetDataText(text);
+    TQAExerciseModel& m = control->QAModel();
+    ASSERT_EQ(m.Count(), 8);
+    int first = 0, last = 0;
+    m.GetItemsInView(first, last);
+    EXPECT_EQ(first, 0);
+    EXPECT_GE(last, 0);
+    m.ScrollToQuestion(3);
+    EXPECT_EQ(m.Origin().y(), m.GetItem(3)->Region.top());
+    m.GetItemsInView(first, last);
+    EXPECT_EQ(first, 3);
+    m.ScrollToQuestion(99);
+    EXPECT_EQ(m.Origin().y(), m.GetItem(3)->Region.top()) << "out of range is ignored";
+    struct Key {
+        std::uint16_t key;
+        double expected; // < 0: the end of the scroll range
+    } keys[] = {{ui::vkHome, 0}, {ui::vkDown, 8}, {ui::vkDown, 16}, {ui::vkUp, 8}, {ui::vkNext, 158},
+                {ui::vkPrior, 8}, {ui::vkEnd, -1}};
+    const double end = m.GetExerciseHeight() - 150;
+    for (const Key& k : keys) {
+        std::uint16_t key = k.key;
+        QChar ch;
+        control->KeyDown(key, ch, 0);
+        EXPECT_EQ(m.Origin().y(), k.expected < 0 ? end : k.expected) << k.key;
+    }
+    m.SetSelectRange(1, 2);
+    EXPECT_FALSE(m.GetItem(0)->Selected);
+    EXPECT_TRUE(m.GetItem(1)->Selected);
+    EXPECT_TRUE(m.GetItem(2)->Selected);
+    EXPECT_FALSE(m.GetItem(3)->Selected);
 }
 
 TEST(QAExercise, RenderedDoingAnsweredDone)
