@@ -1,0 +1,318 @@
+#include "exercises/complex_model.h"
+
+#include "base/core/bytes.h"
+#include "base/core/general_types.h"
+#include "base/image/dib_object.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace lumora::exercises {
+
+namespace {
+
+constexpr std::size_t kHeader = 23;
+constexpr int kTile = 1024;
+constexpr std::uint16_t kMaxFamilyField = 256;
+// A stored exercise larger than this is not an exercise this program wrote.
+constexpr qint64 kMaxFile = qint64(256) * 1024 * 1024;
+
+} // namespace
+
+void TExerComplexItem::SetText(const QString& text)
+{
+    frText = text;
+    frTextSize = text.isEmpty() ? 0 : std::uint16_t(std::min<qsizetype>(text.size(), 0x7FFF) * 2 + 2);
+}
+
+void TExerComplexItem::WriteToBuffer(QByteArray& out) const
+{
+    base::ByteWriter w(out);
+    w.u8(std::uint8_t(frStyle));
+    w.i32(frRegion.left());
+    w.i32(frRegion.top());
+    w.i32(frRegion.left() + frRegion.width());
+    w.i32(frRegion.top() + frRegion.height());
+    w.i32(frData);
+    w.u16(frTextSize);
+    if (frTextSize == 0)
+        return;
+    for (QChar c : frText)
+        w.u16(c.unicode());
+    w.u16(0);
+}
+
+TExerComplexModel::TExerComplexModel(const QRectF& region) : TExerciseModel(region) {}
+
+TExerComplexItem* TExerComplexModel::InsertItem(const QRect& rect, const QString& text, TExerComplexItemType style,
+                                                int data, int index)
+{
+    auto item = std::make_unique<TExerComplexItem>(this);
+    item->frRegion = rect.normalized();
+    item->SetText(text);
+    item->frStyle = style;
+    item->frData = data;
+    index = std::clamp(index, 0, ItemCount());
+    FList.insert(FList.begin() + index, std::move(item));
+    return FList[std::size_t(index)].get();
+}
+
+TExerComplexItem* TExerComplexModel::AddItem(const QRect& rect, const QString& text, TExerComplexItemType style,
+                                             int data)
+{
+    return InsertItem(rect, text, style, data, ItemCount());
+}
+
+TExerComplexItem* TExerComplexModel::GetItem(int index) const
+{
+    return index >= 0 && index < ItemCount() ? FList[std::size_t(index)].get() : nullptr;
+}
+
+void TExerComplexModel::ClearItems()
+{
+    FList.clear();
+    FChildren.Clear();
+}
+
+void TExerComplexModel::ClearAll()
+{
+    FDib.reset();
+    ClearItems();
+}
+
+void TExerComplexModel::SetPicture(const QImage& picture)
+{
+    if (picture.isNull())
+        return;
+    auto dib = std::make_unique<base::TLargeImage>(std::max(picture.width(), kTile));
+    dib->SplitFromBitmap(picture);
+    FDib = std::move(dib);
+    UpdateScrollbar();
+    DoRefresh();
+}
+
+void TExerComplexModel::SetPictureScale(float scale)
+{
+    if (!(scale > 0) || scale == FDibScale)
+        return;
+    FDibScale = scale;
+    UpdateScrollbar();
+    DoRefresh();
+}
+
+int TExerComplexModel::GetExerciseHeight() const
+{
+    return FDib ? base::RoundToInt(FDib->Height() / FDibScale) : 0;
+}
+
+int TExerComplexModel::GetExerciseWidth() const
+{
+    return FDib ? base::RoundToInt(FDib->Width() / FDibScale) : 0;
+}
+
+QByteArray TExerComplexModel::GetDataBuffer(int quality) const
+{
+    if (!FDib || FDib->IsEmpty() || ItemCount() > 0xFFFF)
+        return {};
+    for (const auto& item : FList)
+        if (item->Text().size() > kMaxItemText)
+            return {};
+    QByteArray picture;
+    if (FDib->SaveToBuffer(picture, quality) <= 0)
+        return {};
+    QByteArray family = base::StrToPAnsi(QStringView(FFont.Family).left(255));
+    if (FFont.Family.isEmpty())
+        family.clear();
+
+    QByteArray out;
+    base::ByteWriter w(out);
+    w.bytes("QRTDF");
+    w.u8(0);
+    w.u32(0); // total, set below
+    w.u32(std::uint32_t(picture.size()));
+    w.u16(std::uint16_t(ItemCount()));
+    w.u8(Style);
+    w.u16(std::uint16_t(std::clamp(int(FFont.Size), 0, 0xFFFF)));
+    w.u16(std::uint16_t(family.size()));
+    w.u8(std::uint8_t(std::clamp(FDib->SubImageCount(), 1, 255)));
+    w.u8(std::uint8_t(std::clamp(base::RoundToInt(FDibScale), 0, 255)));
+    w.bytes(family);
+    w.bytes(picture);
+    for (const auto& item : FList)
+        item->WriteToBuffer(out);
+    if (out.size() > 0xFFFFFFFFLL)
+        return {};
+    base::writeU32(out.data() + 6, std::uint32_t(out.size()));
+    return out;
+}
+
+bool TExerComplexModel::SetDataBuffer(QByteArrayView block)
+{
+    ClearAll();
+    FFontname.clear();
+    base::ByteReader head(block);
+    QByteArrayView signature;
+    std::uint8_t zero = 1, form = 0, scale = 0;
+    std::uint32_t total = 0, pictureSize = 0;
+    std::uint16_t count = 0, fontSize = 0, familyCount = 0;
+    std::uint8_t style = 0;
+    const bool headerRead = head.bytes(5, signature) && head.u8(zero) && head.u32(total) && head.u32(pictureSize)
+        && head.u16(count) && head.u8(style) && head.u16(fontSize) && head.u16(familyCount) && head.u8(form)
+        && head.u8(scale);
+    bool ok = headerRead && zero == 0 && (signature == "QRTDF" || signature == "HJVDF") && total >= kHeader
+        && total <= std::size_t(block.size()) && familyCount <= kMaxFamilyField;
+    // Everything below is read inside the stored total only.
+    base::ByteReader in(block.data(), ok ? total : 0);
+    ok = ok && in.skip(kHeader);
+    QByteArrayView familyBytes;
+    ok = ok && in.bytes(familyCount, familyBytes);
+    QByteArrayView pictureBytes;
+    ok = ok && in.bytes(pictureSize, pictureBytes);
+    std::unique_ptr<base::TLargeImage> dib;
+    if (ok) {
+        base::ByteReader pic(pictureBytes);
+        if (form != 0) {
+            dib = std::make_unique<base::TLargeImage>(kTile);
+            ok = dib->LoadFromBuffer(pic) > 0;
+        } else {
+            base::TDibObject single;
+            ok = single.LoadFromBuffer(pic);
+            if (ok) {
+                dib = std::make_unique<base::TLargeImage>(kTile);
+                dib->SplitFromDib(single);
+                ok = !dib->IsEmpty();
+            }
+        }
+    }
+    std::vector<std::unique_ptr<TExerComplexItem>> items;
+    for (int i = 0; ok && i < count; ++i) {
+        std::uint8_t kind = 0;
+        std::int32_t l = 0, t = 0, r = 0, b = 0, data = 0;
+        std::uint16_t textSize = 0;
+        ok = in.u8(kind) && in.i32(l) && in.i32(t) && in.i32(r) && in.i32(b) && in.i32(data) && in.u16(textSize)
+            && kind <= std::uint8_t(TExerComplexItemType::diQA);
+        QByteArrayView textBytes;
+        ok = ok && in.bytes(textSize, textBytes);
+        if (!ok)
+            break;
+        QString text;
+        for (qsizetype k = 0; k + 1 < textBytes.size(); k += 2) {
+            const auto unit = char16_t(base::readU16(textBytes.data() + k));
+            if (unit == 0)
+                break;
+            text += QChar(unit);
+        }
+        auto item = std::make_unique<TExerComplexItem>(this);
+        // Normalised without overflow: a hostile corner far out stays a valid (clamped) rectangle.
+        const auto clampInt = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, -(1 << 30), 1 << 30)); };
+        const int x0 = clampInt(std::min(l, r)), x1 = clampInt(std::max(l, r));
+        const int y0 = clampInt(std::min(t, b)), y1 = clampInt(std::max(t, b));
+        item->frRegion = QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+        if (x1 == x0 || y1 == y0)
+            item->frRegion = QRect(x0, y0, x1 - x0, y1 - y0);
+        item->SetText(text);
+        item->frStyle = TExerComplexItemType(kind);
+        item->frData = kind == std::uint8_t(TExerComplexItemType::diUnderline) ? 0 : data;
+        items.push_back(std::move(item));
+    }
+    if (!ok) {
+        UpdateScrollbar();
+        DoRefresh();
+        return false;
+    }
+    FDib = std::move(dib);
+    FList = std::move(items);
+    Style = style;
+    FDibScale = scale == 0 ? 1 : scale;
+    float size = fontSize;
+    if (familyCount > 0) {
+        FFontname = base::AnsiBufToStr(familyBytes.data(), std::size_t(familyBytes.size()));
+        if (OnMapFont)
+            OnMapFont(this, FFontname, size, FRaiseEdit);
+        FFont.Family = FFontname;
+    }
+    FFont.Size = size;
+    FState = controls::TExerciseState::esDoing;
+    UpdateScrollbar();
+    ApplyFont();
+    DoRefresh();
+    return true;
+}
+
+bool TExerComplexModel::SaveToFile(const QString& fileName) const
+{
+    const QByteArray block = GetDataBuffer(100);
+    if (block.isEmpty())
+        return false;
+    QSaveFile file(QString(fileName).replace(u'\\', u'/'));
+    if (!file.open(QIODevice::WriteOnly) || file.write(block) != block.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool TExerComplexModel::LoadFromFile(const QString& fileName)
+{
+    QFile file(QString(fileName).replace(u'\\', u'/'));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFile)
+        return false;
+    return SetDataBuffer(file.readAll());
+}
+
+void TExerComplexModel::DrawControl(base::TDibCanvas& canvas)
+{
+    if (!FDib)
+        return;
+    // The visible part of the picture: picture pixels from the origin's row, drawn in
+    // exercise units (the canvas scales to device pixels).
+    const QRectF view(0, FOrigin.y(), Width(), Height());
+    for (int i = 0; i < FDib->SubImageCount(); ++i) {
+        const base::TLargeImageItem& tile = FDib->Item(i);
+        const QRectF units(tile.Region.Left / FDibScale, tile.Region.Top / FDibScale, tile.Width() / FDibScale,
+                           tile.Height() / FDibScale);
+        const QRectF shown = units.intersected(view);
+        if (shown.isEmpty())
+            continue;
+        const QRectF src((shown.left() - units.left()) * FDibScale, (shown.top() - units.top()) * FDibScale,
+                         shown.width() * FDibScale, shown.height() * FDibScale);
+        canvas.DrawBitmap(tile.Image, src, shown.translated(0, -FOrigin.y()), 1);
+    }
+}
+
+std::unique_ptr<controls::TSentenceList> TExerComplexModel::TakeSentences()
+{
+    static const QRegularExpression range(QStringLiteral(":\\s*(\\d+)\\s*-\\s*(\\d+)"));
+    std::set<QString> forms;
+    for (const auto& item : FList) {
+        if (item->frStyle != TExerComplexItemType::diTrack)
+            continue;
+        const QRegularExpressionMatch m = range.match(item->Text());
+        bool ok1 = false, ok2 = false;
+        const qulonglong a = m.hasMatch() ? m.captured(1).toULongLong(&ok1) : 0;
+        const qulonglong b = m.hasMatch() ? m.captured(2).toULongLong(&ok2) : 0;
+        if (!ok1 || !ok2 || a > 0xFFFFFFFFull || b > 0xFFFFFFFFull)
+            continue; // not a time range: the region stays a plain hot region
+        const QString form = QStringLiteral("%1-%2").arg(a, 7, 10, QChar(u'0')).arg(b, 7, 10, QChar(u'0'));
+        item->SetText(QStringLiteral("0:") + form);
+        forms.insert(form);
+    }
+    auto list = std::make_unique<controls::TSentenceList>();
+    for (const QString& form : forms) {
+        const qsizetype dash = form.indexOf(u'-');
+        controls::TWaveSentence s;
+        s.WaveStart = std::uint32_t(form.left(dash).toULongLong());
+        s.WaveEnd = std::uint32_t(form.mid(dash + 1).toULongLong());
+        s.Content = QStringLiteral("0:") + form;
+        list->Add(s);
+    }
+    list->Optimize();
+    return list;
+}
+
+} // namespace lumora::exercises

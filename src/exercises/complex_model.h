@@ -1,0 +1,127 @@
+#pragma once
+// The composite exercise: a background picture (cut into tiles) over which rectangular
+// regions of eleven kinds are laid, stored as one data block with the picture, the font and
+// every region.
+//
+// Data block (little-endian):
+//   0   5  signature "QRTDF" ("HJVDF" is read too)   5  1  zero
+//   6   4  total size of the block                    10 4  picture data size
+//   14  2  item count                                 16 1  style byte (free for the caller)
+//   17  2  font size (whole number)                   19 2  family field bytes (length + 1; 0: none)
+//   21  1  picture form: tile count, 0 = one DEX record, else the tiled encoding
+//   22  1  picture scale, whole number (0 reads as 1)
+//   23  .. family, 8-bit code page, NUL-terminated (at most 255 characters)
+//   ..  .. picture data, then one record per item:
+//        0 1 kind, 1 16 region (left, top, right, bottom: signed 32-bit), 17 4 data (signed),
+//        21 2 text size in bytes (2 x characters + 2, 0 for none), 23 .. UTF-16 text and a zero unit.
+//
+// Error model: nothing throws. SetDataBuffer takes the block's bytes; the stored total must
+// fit in them and every field (family, picture, each record and its text) must lie inside
+// the stored total, or the block is refused (false) with the model already emptied: a
+// damaged block loads whole or not at all. A kind byte above 10 is damage. The writer refuses
+// (empty block) a model without a picture, with more than 65,535 items or with an item text
+// over 32,766 characters, which the 16-bit fields cannot describe.
+//
+// This model holds the stored block, the picture and the regions; answer fields, embedded
+// exercises, drawing of the regions and pointer input belong to the kinds built on it.
+// Main thread only.
+#include "base/image/large_image.h"
+#include "controls/exercise_model.h"
+#include "exercises/sentence_list.h"
+
+#include <QByteArray>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace lumora::exercises {
+
+enum class TExerComplexItemType : std::uint8_t {
+    diTrack = 0,
+    diEdit = 1,
+    diCheck = 2,
+    diList = 3,
+    diSpace = 4,
+    diMulti = 5,
+    diUnderline = 6,
+    diLeftConnect = 7,
+    diRightConnect = 8,
+    diArranger = 9,
+    diQA = 10,
+};
+
+class TExerComplexModel;
+
+class TExerComplexItem {
+public:
+    explicit TExerComplexItem(TExerComplexModel* parent) : FParent(parent) {}
+
+    TExerComplexModel* Parent() const { return FParent; }
+    QRect frRegion; // exercise coordinates, normalised
+    QString Text() const { return frText; }
+    // Also sets the stored text size.
+    void SetText(const QString& text);
+    std::uint16_t TextSize() const { return frTextSize; }
+    TExerComplexItemType frStyle = TExerComplexItemType::diEdit;
+    std::int32_t frData = 0;
+    // Bytes of the stored record.
+    int GetSize() const { return 23 + frTextSize; }
+    void WriteToBuffer(QByteArray& out) const;
+
+private:
+    TExerComplexModel* FParent;
+    QString frText;
+    std::uint16_t frTextSize = 0;
+};
+
+class TExerComplexModel : public controls::TExerciseModel {
+public:
+    // Texts longer than this cannot be described by the 16-bit size field.
+    static constexpr int kMaxItemText = 32766;
+
+    explicit TExerComplexModel(const QRectF& region);
+
+    std::uint8_t Style = 0;
+    std::function<void(TExerComplexModel*, QString& name, float& size, int& raise)> OnMapFont;
+
+    TExerComplexItem* AddItem(const QRect& rect, const QString& text, TExerComplexItemType style, int data);
+    TExerComplexItem* InsertItem(const QRect& rect, const QString& text, TExerComplexItemType style, int data,
+                                 int index);
+    TExerComplexItem* GetItem(int index) const;
+    int ItemCount() const { return int(FList.size()); }
+    void ClearItems();
+    void ClearAll();
+
+    const base::TLargeImage* Dib() const { return FDib.get(); }
+    void SetPicture(const QImage& picture);
+    float PictureScale() const { return FDibScale; }
+    // Only values above 0 are taken: the exercise size divides by it.
+    void SetPictureScale(float scale);
+    const QString& FontName() const { return FFontname; }
+    int RaiseEdit() const { return FRaiseEdit; }
+
+    // The stored block; empty when there is no picture or the model cannot be stored.
+    QByteArray GetDataBuffer(int quality = 100) const;
+    bool SetDataBuffer(QByteArrayView block);
+    bool SaveToFile(const QString& fileName) const;
+    bool LoadFromFile(const QString& fileName);
+
+    int GetExerciseHeight() const override;
+    int GetExerciseWidth() const override;
+    void DrawControl(base::TDibCanvas& canvas) override;
+    // Hot-tracking regions whose text holds "name:start-end" give sentences; their texts are
+    // rewritten as "0:" + start and end padded to 7 digits. The caller owns the list.
+    std::unique_ptr<controls::TSentenceList> TakeSentences();
+
+private:
+    std::unique_ptr<base::TLargeImage> FDib;
+    float FDibScale = 1;
+    QString FFontname;
+    int FRaiseEdit = 0;
+    std::vector<std::unique_ptr<TExerComplexItem>> FList;
+};
+
+} // namespace lumora::exercises

@@ -1,0 +1,270 @@
+#include "exercises/complex_model.h"
+
+#include "base/image/dib_object.h"
+#include "support/byte_mutator.h"
+#include "support/test_output.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace lumora;
+using namespace lumora::exercises;
+using Kind = TExerComplexItemType;
+
+namespace {
+
+QByteArray le16(std::uint16_t v) { return QByteArray() + char(v & 0xFF) + char(v >> 8); }
+QByteArray le32(std::uint32_t v) { return le16(std::uint16_t(v)) + le16(std::uint16_t(v >> 16)); }
+
+QImage TestPicture()
+{
+    QImage img(60, 40, QImage::Format_ARGB32);
+    img.fill(QColor(0x30, 0x90, 0xE0));
+    for (int x = 0; x < 60; ++x)
+        img.setPixelColor(x, 20, QColor(Qt::white));
+    return img;
+}
+
+QByteArray DexRecord()
+{
+    base::TDibObject dib;
+    dib.AssignBitmap(TestPicture());
+    QByteArray out;
+    dib.SaveDexToBuffer(out, 100);
+    return out;
+}
+
+QByteArray Record(Kind kind, int l, int t, int r, int b, int data, const QString& text)
+{
+    QByteArray rec = QByteArray(1, char(kind)) + le32(std::uint32_t(l)) + le32(std::uint32_t(t))
+        + le32(std::uint32_t(r)) + le32(std::uint32_t(b)) + le32(std::uint32_t(data));
+    if (text.isEmpty())
+        return rec + le16(0);
+    rec += le16(std::uint16_t(text.size() * 2 + 2));
+    for (QChar c : text)
+        rec += le16(c.unicode());
+    return rec + le16(0);
+}
+
+// A block laid out by hand: one DEX record as its picture (form 0), family "Arial", scale 2.
+QByteArray HandBlock(const char* signature = "QRTDF")
+{
+    const QByteArray family = QByteArray("Arial") + '\0';
+    const QByteArray picture = DexRecord();
+    const QByteArray items = Record(Kind::diEdit, 2, 3, 30, 13, 1, QStringLiteral("went\\goes"))
+        + Record(Kind::diTrack, 20, 10, 5, 2, 7, QString()) // reversed corners, empty text
+        + Record(Kind::diUnderline, 0, 0, 10, 10, 1, QStringLiteral("đẹp"));
+    QByteArray b = QByteArray(signature, 5) + '\0';
+    b += le32(std::uint32_t(23 + family.size() + picture.size() + items.size()));
+    b += le32(std::uint32_t(picture.size()));
+    b += le16(3);
+    b += char(5);   // style
+    b += le16(14);  // font size
+    b += le16(std::uint16_t(family.size()));
+    b += char(0);   // one DEX record
+    b += char(2);   // scale
+    return b + family + picture + items;
+}
+
+void ExpectHandItems(const TExerComplexModel& m)
+{
+    ASSERT_EQ(m.ItemCount(), 3);
+    const TExerComplexItem* a = m.GetItem(0);
+    EXPECT_EQ(a->frStyle, Kind::diEdit);
+    EXPECT_EQ(a->frRegion, QRect(QPoint(2, 3), QPoint(29, 12)));
+    EXPECT_EQ(a->frData, 1);
+    EXPECT_EQ(a->Text(), QStringLiteral("went\\goes"));
+    EXPECT_EQ(a->GetSize(), 23 + 20);
+    const TExerComplexItem* b = m.GetItem(1);
+    EXPECT_EQ(b->frRegion, QRect(5, 2, 15, 8)) << "normalised";
+    EXPECT_EQ(b->TextSize(), 0);
+    EXPECT_EQ(b->GetSize(), 23);
+    EXPECT_EQ(m.GetItem(2)->Text(), QStringLiteral("đẹp"));
+    EXPECT_EQ(m.GetItem(2)->frData, 0) << "an underline starts not underlined";
+}
+
+} // namespace
+
+TEST(ComplexModel, ReadsAHandLaidBlockAndWritesItBackTiled)
+{
+    for (const char* sig : {"QRTDF", "HJVDF"}) {
+        SCOPED_TRACE(sig);
+        TExerComplexModel m(QRectF(0, 0, 200, 100));
+        ASSERT_TRUE(m.SetDataBuffer(HandBlock(sig)));
+        ExpectHandItems(m);
+        EXPECT_EQ(m.Style, 5);
+        EXPECT_EQ(m.Font().Size, 14);
+        EXPECT_EQ(m.FontName(), QStringLiteral("Arial"));
+        EXPECT_EQ(m.PictureScale(), 2);
+        EXPECT_EQ(m.GetExerciseWidth(), 30);
+        EXPECT_EQ(m.GetExerciseHeight(), 20);
+
+        const QByteArray again = m.GetDataBuffer();
+        ASSERT_FALSE(again.isEmpty());
+        EXPECT_EQ(again.left(5), QByteArray("QRTDF"));
+        EXPECT_EQ(std::uint8_t(again[21]), 1) << "written back tiled: the tile count";
+        EXPECT_EQ(base::readU32(again.constData() + 6), std::uint32_t(again.size()));
+        TExerComplexModel back(QRectF(0, 0, 200, 100));
+        ASSERT_TRUE(back.SetDataBuffer(again));
+        ExpectHandItems(back);
+        EXPECT_EQ(back.Dib()->Width(), 60);
+    }
+}
+
+TEST(ComplexModel, FamilyCountZeroKeepsTheFamilyButSetsTheSize)
+{
+    QByteArray b = HandBlock();
+    const QByteArray family = QByteArray("Arial") + '\0';
+    b.remove(23, family.size());
+    b.replace(19, 2, le16(0));
+    b.replace(6, 4, le32(std::uint32_t(b.size())));
+    TExerComplexModel m(QRectF(0, 0, 200, 100));
+    const QString before = m.Font().Family;
+    ASSERT_TRUE(m.SetDataBuffer(b));
+    EXPECT_EQ(m.Font().Family, before);
+    EXPECT_TRUE(m.FontName().isEmpty());
+    EXPECT_EQ(m.Font().Size, 14);
+}
+
+TEST(ComplexModel, DamagedBlocksAreRefusedWithTheModelEmpty)
+{
+    const QByteArray good = HandBlock();
+    const int pictureAt = 23 + 6;
+    const int picSize = int(base::readU32(good.constData() + 10));
+    const int itemsAt = pictureAt + picSize;
+    auto with = [&](int at, const QByteArray& bytes) { return QByteArray(good).replace(at, bytes.size(), bytes); };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"22 bytes", good.left(22)},
+        {"wrong signature", with(0, "QRTDX")},
+        {"no zero after the signature", with(5, QByteArray(1, 'F'))},
+        {"total past the bytes", with(6, le32(std::uint32_t(good.size() + 1)))},
+        {"cut short", good.chopped(1)},
+        {"family count 300", with(19, le16(300))},
+        {"picture size past the total", with(10, le32(0x7FFFFFF0u))},
+        {"picture size cuts the record", with(10, le32(std::uint32_t(picSize - 4)))},
+        {"item count too high", with(14, le16(4))},
+        {"kind 11", with(itemsAt, QByteArray(1, char(11)))},
+        {"text size past the total", with(itemsAt + 21, le16(0xFFFF))},
+        {"tiled form over a DEX record", with(21, QByteArray(1, char(1)))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExerComplexModel m(QRectF(0, 0, 200, 100));
+        ASSERT_TRUE(m.SetDataBuffer(good));
+        EXPECT_FALSE(m.SetDataBuffer(c.bytes));
+        EXPECT_EQ(m.ItemCount(), 0);
+        EXPECT_EQ(m.Dib(), nullptr);
+        EXPECT_EQ(m.GetExerciseHeight(), 0);
+    }
+    TExerComplexModel m(QRectF(0, 0, 200, 100));
+    EXPECT_FALSE(m.SetDataBuffer(QByteArrayView()));
+}
+
+TEST(ComplexModel, SurvivesCorruption)
+{
+    const QByteArray good = HandBlock();
+    TExerComplexModel tiled(QRectF(0, 0, 200, 100));
+    ASSERT_TRUE(tiled.SetDataBuffer(good));
+    for (const QByteArray& fixture : {good, tiled.GetDataBuffer()}) {
+        const int n = test::runCorruption(fixture, 2000, [](const QByteArray& bytes) {
+            TExerComplexModel m(QRectF(0, 0, 200, 100));
+            if (m.SetDataBuffer(bytes)) {
+                EXPECT_NE(m.Dib(), nullptr);
+                (void)m.GetDataBuffer();
+                (void)m.TakeSentences();
+            } else {
+                EXPECT_EQ(m.ItemCount(), 0);
+            }
+        });
+        EXPECT_EQ(n, 2000);
+    }
+}
+
+TEST(ComplexModel, WriterLimitsAndFiles)
+{
+    TExerComplexModel m(QRectF(0, 0, 200, 100));
+    EXPECT_TRUE(m.GetDataBuffer().isEmpty()) << "no picture, no block";
+    EXPECT_EQ(m.GetExerciseHeight(), 0);
+    EXPECT_EQ(m.GetExerciseWidth(), 0);
+    m.SetPicture(TestPicture());
+    m.AddItem(QRect(0, 0, 10, 10), QString(TExerComplexModel::kMaxItemText, u'a'), Kind::diEdit, 0);
+    EXPECT_FALSE(m.GetDataBuffer().isEmpty());
+    m.AddItem(QRect(0, 0, 10, 10), QString(40000, u'a'), Kind::diEdit, 0);
+    EXPECT_TRUE(m.GetDataBuffer().isEmpty()) << "a 16-bit size cannot describe it";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.qrt"));
+    EXPECT_FALSE(m.SaveToFile(path));
+    EXPECT_FALSE(QFile::exists(path));
+
+    TExerComplexModel many(QRectF(0, 0, 200, 100));
+    many.SetPicture(TestPicture());
+    for (int i = 0; i < 70000; ++i)
+        many.AddItem(QRect(0, 0, 1, 1), QString(), Kind::diSpace, 0);
+    EXPECT_TRUE(many.GetDataBuffer().isEmpty());
+
+    TExerComplexModel ok(QRectF(0, 0, 200, 100));
+    ASSERT_TRUE(ok.SetDataBuffer(HandBlock()));
+    ASSERT_TRUE(ok.SaveToFile(path));
+    TExerComplexModel loaded(QRectF(0, 0, 200, 100));
+    ASSERT_TRUE(loaded.LoadFromFile(path));
+    ExpectHandItems(loaded);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(HandBlock().chopped(3));
+    f.close();
+    EXPECT_FALSE(loaded.LoadFromFile(path)) << "a damaged file is no success";
+    EXPECT_FALSE(loaded.LoadFromFile(dir.filePath(QStringLiteral("missing"))));
+}
+
+TEST(ComplexModel, PictureScaleAbove0Only)
+{
+    TExerComplexModel m(QRectF(0, 0, 200, 100));
+    m.SetPicture(TestPicture());
+    for (float bad : {0.0f, -1.0f, std::nanf("")}) {
+        m.SetPictureScale(bad);
+        EXPECT_EQ(m.PictureScale(), 1);
+    }
+    m.SetPictureScale(0.5f);
+    EXPECT_EQ(m.GetExerciseWidth(), 120);
+}
+
+TEST(ComplexModel, SentencesFromHotRegions)
+{
+    TExerComplexModel m(QRectF(0, 0, 200, 100));
+    m.AddItem(QRect(0, 0, 5, 5), QStringLiteral("s:2000-3500"), Kind::diTrack, 0);
+    m.AddItem(QRect(0, 0, 5, 5), QStringLiteral("s:100-900"), Kind::diTrack, 0);
+    m.AddItem(QRect(0, 0, 5, 5), QStringLiteral("x:100-900"), Kind::diTrack, 0); // duplicate range
+    m.AddItem(QRect(0, 0, 5, 5), QStringLiteral("menu"), Kind::diTrack, 0);
+    m.AddItem(QRect(0, 0, 5, 5), QStringLiteral("e:1-2"), Kind::diEdit, 0);
+    const auto list = m.TakeSentences();
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->Items(0)->WaveStart, 100u);
+    EXPECT_EQ(list->Items(0)->WaveEnd, 900u);
+    EXPECT_EQ(list->Items(0)->Content, QStringLiteral("0:0000100-0000900"));
+    EXPECT_EQ(list->Items(1)->WaveStart, 2000u);
+    EXPECT_EQ(m.GetItem(0)->Text(), QStringLiteral("0:0002000-0003500"));
+    EXPECT_EQ(m.GetItem(3)->Text(), QStringLiteral("menu"));
+    EXPECT_EQ(m.GetItem(4)->Text(), QStringLiteral("e:1-2"));
+}
+
+TEST(ComplexModel, DrawsTheVisiblePicture)
+{
+    TExerComplexModel m(QRectF(0, 0, 60, 30));
+    ASSERT_TRUE(m.SetDataBuffer(HandBlock()));
+    m.SetPictureScale(1);
+    m.PrepareContext();
+    base::TDibCanvas& canvas = m.DibCanvas();
+    ASSERT_TRUE(canvas.BeginScene());
+    canvas.Canvas()->Clear(0);
+    m.DrawControl(canvas);
+    canvas.EndScene();
+    const QImage& out = *canvas.Bitmap();
+    test::SaveTestOutput(out, QStringLiteral("complex_model_picture"));
+    EXPECT_EQ(out.pixelColor(5, 5).rgb(), QColor(0x30, 0x90, 0xE0).rgb());
+    EXPECT_EQ(out.pixelColor(5, 20).rgb(), QColor(Qt::white).rgb());
+}
