@@ -15,6 +15,16 @@ namespace {
 
 using Q = TQAParsedQuestion;
 
+// A control filling a form of the given size; the form owns it.
+TQAExerciseControl* PlaceControl(ui::TForm& form, int width, int height)
+{
+    form.SetClientSize(width, height);
+    auto* control = new TQAExerciseControl(&form);
+    control->SetParent(&form);
+    control->SetSize(float(width), float(height));
+    return control;
+}
+
 TEST(QAExercise, ParsesDataTexts)
 {
     struct Case {
@@ -168,10 +178,7 @@ TEST(QAExercise, TapsChooseOnlyWhileDoing)
 TEST(QAExercise, ViewRangeScrollingAndKeys)
 {
     ui::TForm form;
-    form.SetClientSize(300, 150);
-    auto* control = new TQAExerciseControl(&form);
-    control->SetParent(&form);
-    control->SetSize(300, 150);
+    TQAExerciseControl* control = PlaceControl(form, 300, 150);
     QString text;
     for (int i = 0; i < 8; ++i)
         text += QStringLiteral("Question %1\\1\\yes\nno\\").arg(i + 1);
@@ -210,10 +217,7 @@ TEST(QAExercise, ViewRangeScrollingAndKeys)
 TEST(QAExercise, RenderedDoingAnsweredDone)
 {
     ui::TForm form;
-    form.SetClientSize(420, 300);
-    auto* control = new TQAExerciseControl(&form);
-    control->SetParent(&form);
-    control->SetSize(420, 300);
+    TQAExerciseControl* control = PlaceControl(form, 420, 300);
     control->SetDataText(QStringLiteral("Chọn từ đúng: She ___ to school every day.\\2\\go\ngoes\ngoing\ngone\\"
                                         "Từ nào trái nghĩa với \"hot\"?\\3\\warm\nboiling\ncold\\"));
     TQAExerciseModel& m = control->QAModel();
