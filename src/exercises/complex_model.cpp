@@ -47,7 +47,253 @@ void TExerComplexItem::WriteToBuffer(QByteArray& out) const
     w.u16(0);
 }
 
+QRectF TExerComplexItem::HitRegion() const
+{
+    QRectF r(frRegion.left(), frRegion.top(), frRegion.width(), frRegion.height());
+    if (frStyle == TExerComplexItemType::diLeftConnect && ConnectRegion.right() > r.right())
+        r.setRight(ConnectRegion.right());
+    if (frStyle == TExerComplexItemType::diRightConnect && ConnectRegion.left() < r.left())
+        r.setLeft(ConnectRegion.left());
+    return r;
+}
+
 TExerComplexModel::TExerComplexModel(const QRectF& region) : TExerciseModel(region) {}
+
+void TExerComplexModel::SetTextColors(base::TColor normal, base::TColor answer, base::TColor wrong)
+{
+    NormalColor = normal;
+    AnswerColor = answer;
+    WrongColor = wrong;
+    for (int i = 0; i < FChildren.Count(); ++i) {
+        controls::TExerciseCommonEdit* f = FChildren.Items(i);
+        f->NormalColor = normal;
+        f->AnswerColor = answer;
+        f->WrongColor = wrong;
+    }
+}
+
+void TExerComplexModel::CreateEdit(TExerComplexItem& item, int index)
+{
+    if (item.frEditor)
+        return;
+    using namespace controls;
+    const QRectF r(item.frRegion.left(), item.frRegion.top(), item.frRegion.width(), item.frRegion.height());
+    const int low = item.frData & 0xFFFF;
+    std::unique_ptr<TExerciseCommonEdit> field;
+    switch (item.frStyle) {
+    case TExerComplexItemType::diEdit: {
+        auto e = std::make_unique<TExerciseEdit>(r);
+        if (low == 1)
+            e->Alignment = TFieldAlign::Center;
+        else if (low == 2)
+            e->Alignment = TFieldAlign::Trailing;
+        e->SetAnswer(item.Text());
+        field = std::move(e);
+        break;
+    }
+    case TExerComplexItemType::diMulti: {
+        auto e = std::make_unique<TExerciseMultilineEdit>(r);
+        e->Alignment = low == 1 ? TFieldAlign::Center : low == 2 ? TFieldAlign::Trailing : TFieldAlign::Leading;
+        e->LineHeightPts = (item.frData >> 16) & 0xFFFF;
+        e->SetAnswer(item.Text());
+        field = std::move(e);
+        break;
+    }
+    case TExerComplexItemType::diList: {
+        auto e = std::make_unique<TExerciseList>(r);
+        e->SetItemText(item.Text());
+        field = std::move(e);
+        break;
+    }
+    case TExerComplexItemType::diCheck: {
+        auto e = std::make_unique<TExerciseCheck>(r);
+        e->Mode = (Options & dmOptionCheck)  ? TExerciseCheckMode::cmOption
+            : (Options & dmThreeState)       ? TExerciseCheckMode::cmThreeState
+                                             : TExerciseCheckMode::cmNormal;
+        QString answer = item.Text();
+        const qsizetype hash = answer.indexOf(u'#');
+        if (hash >= 0) {
+            e->GroupID = answer.mid(hash + 1).trimmed().toInt(); // 0 when it is no number
+            answer = answer.left(hash);
+        }
+        QString value;
+        if (e->Mode == TExerciseCheckMode::cmThreeState)
+            value = answer == u"0" || answer.isEmpty() ? QStringLiteral("0")
+                : answer == u"1"                       ? QStringLiteral("1")
+                                                       : QStringLiteral("2");
+        else
+            value = answer == u"0" || answer.isEmpty() || answer == u"2" ? QStringLiteral("2")
+                : answer == u"-1"                                        ? QStringLiteral("0")
+                                                                         : QStringLiteral("1");
+        e->SetAnswer(value);
+        field = std::move(e);
+        break;
+    }
+    default:
+        return;
+    }
+    field->NormalColor = NormalColor;
+    field->AnswerColor = AnswerColor;
+    field->WrongColor = WrongColor;
+    field->SetStatus(TExerciseStatus::exNormal);
+    field->SetColor(NormalColor);
+    field->Tag = index;
+    item.frEditor = FChildren.Add(std::move(field));
+}
+
+void TExerComplexModel::PlaceConnectDots()
+{
+    constexpr float dot = 16;
+    for (const auto& item : FList) {
+        const QRect& r = item->frRegion;
+        const float y = float(r.top()) + (float(r.height()) - dot) / 2;
+        if (item->frStyle == TExerComplexItemType::diLeftConnect)
+            item->ConnectRegion = QRectF(r.left() + r.width() + 8, y, dot, dot);
+        else if (item->frStyle == TExerComplexItemType::diRightConnect)
+            item->ConnectRegion = QRectF(r.left() - 8 - dot, y, dot, dot);
+    }
+}
+
+TExerComplexItem* TExerComplexModel::FindItemAt(float x, float y) const
+{
+    for (const auto& item : FList) {
+        if (item->frEditor && !item->frEditor->Visible)
+            continue;
+        const QRectF r = item->HitRegion();
+        if (x >= r.left() && x < r.right() && y >= r.top() && y < r.bottom())
+            return item.get();
+    }
+    return nullptr;
+}
+
+bool TExerComplexModel::Join(TExerComplexItem* left, TExerComplexItem* right)
+{
+    if (!Doing() || !left || !right || left->frStyle != TExerComplexItemType::diLeftConnect
+        || right->frStyle != TExerComplexItemType::diRightConnect)
+        return false;
+    left->CurrentConnect = right;
+    DoRefresh();
+    return true;
+}
+
+bool TExerComplexModel::MouseDown(float x, float y)
+{
+    if (Doing() && FChildren.MouseDown(0, x, y + float(FOrigin.y())))
+        return true;
+    TExerComplexItem* item = FindItemAt(x, y + float(FOrigin.y()));
+    if (!item)
+        return false;
+    if (item->frStyle == TExerComplexItemType::diUnderline) {
+        item->frData = item->frData == 0 ? 1 : 0;
+        DoRefresh();
+        return true;
+    }
+    if (item->frStyle == TExerComplexItemType::diLeftConnect || item->frStyle == TExerComplexItemType::diRightConnect) {
+        FPressedConnect = item;
+        FIsLeftDown = Doing();
+        DoRefresh();
+        return Doing();
+    }
+    return false;
+}
+
+void TExerComplexModel::MouseUp(float x, float y)
+{
+    if (Doing() && FChildren.MouseUp(0, x, y + float(FOrigin.y())))
+        return;
+    TExerComplexItem* item = FindItemAt(x, y + float(FOrigin.y()));
+    if (FIsLeftDown && FPressedConnect && item && item != FPressedConnect) {
+        if (FPressedConnect->frStyle == TExerComplexItemType::diLeftConnect)
+            Join(FPressedConnect, item);
+        else
+            Join(item, FPressedConnect);
+    }
+    FIsLeftDown = false;
+    DoRefresh();
+}
+
+float TExerComplexModel::Done()
+{
+    int n = 0, right = 0;
+    for (const auto& item : FList) {
+        switch (item->frStyle) {
+        case TExerComplexItemType::diEdit:
+        case TExerComplexItemType::diList:
+        case TExerComplexItemType::diMulti:
+            if (item->frEditor && item->frEditor->Mark() == 1) {
+                ++n;
+                right += item->frEditor->Check() ? 1 : 0;
+            }
+            break;
+        case TExerComplexItemType::diCheck:
+            if (item->frEditor && item->frEditor->Mark() == 1
+                && (!(Options & dmOptionCheck) || item->frEditor->Answer() == u"1")) {
+                ++n;
+                right += item->frEditor->Check() ? 1 : 0;
+            }
+            break;
+        case TExerComplexItemType::diUnderline:
+            ++n;
+            right += (item->frData != 0) == !item->Text().isEmpty() ? 1 : 0;
+            break;
+        case TExerComplexItemType::diLeftConnect:
+            ++n;
+            right += item->CurrentConnect && item->CurrentConnect->Text() == item->Text() ? 1 : 0;
+            break;
+        default:
+            break;
+        }
+    }
+    FState = controls::TExerciseState::esDone;
+    DoRefresh();
+    return n < 1 ? 0 : float(right) / float(n);
+}
+
+void TExerComplexModel::Answer()
+{
+    for (int i = 0; i < FChildren.Count(); ++i)
+        FChildren.Items(i)->DoAnswer();
+    for (const auto& item : FList) {
+        if (item->frStyle == TExerComplexItemType::diUnderline)
+            item->frData = item->Text().isEmpty() ? 0 : 1;
+        if (item->frStyle == TExerComplexItemType::diLeftConnect) {
+            item->CurrentConnect = nullptr;
+            for (const auto& other : FList)
+                if (other->frStyle == TExerComplexItemType::diRightConnect && other->Text() == item->Text()) {
+                    item->CurrentConnect = other.get();
+                    break;
+                }
+        }
+    }
+    FHintCount = 2;
+    FState = controls::TExerciseState::esAnswered;
+    DoRefresh();
+}
+
+void TExerComplexModel::ReDo()
+{
+    for (int i = 0; i < FChildren.Count(); ++i)
+        FChildren.Items(i)->Reset();
+    for (const auto& item : FList) {
+        if (item->frStyle == TExerComplexItemType::diUnderline)
+            item->frData = 0;
+        item->CurrentConnect = nullptr;
+    }
+    FPressedConnect = nullptr;
+    FIsLeftDown = false;
+    FState = controls::TExerciseState::esDoing;
+    DoRefresh();
+}
+
+void TExerComplexModel::Hint()
+{
+    if (FHintCount >= FMaxHint)
+        return;
+    if (FChildren.DoHint()) {
+        ++FHintCount;
+        DoRefresh();
+    }
+}
 
 TExerComplexItem* TExerComplexModel::InsertItem(const QRect& rect, const QString& text, TExerComplexItemType style,
                                                 int data, int index)
@@ -75,6 +321,9 @@ TExerComplexItem* TExerComplexModel::GetItem(int index) const
 
 void TExerComplexModel::ClearItems()
 {
+    // The fields go with their items, so no press or hint reaches a field no item draws.
+    FPressedConnect = nullptr;
+    FIsLeftDown = false;
     FList.clear();
     FChildren.Clear();
 }
@@ -227,6 +476,9 @@ bool TExerComplexModel::SetDataBuffer(QByteArrayView block)
     }
     FDib = std::move(dib);
     FList = std::move(items);
+    for (int i = 0; i < ItemCount(); ++i)
+        CreateEdit(*FList[std::size_t(i)], i);
+    PlaceConnectDots();
     Style = style;
     FDibScale = scale == 0 ? 1 : scale;
     float size = fontSize;
@@ -282,6 +534,40 @@ void TExerComplexModel::DrawControl(base::TDibCanvas& canvas)
         const QRectF src((shown.left() - units.left()) * FDibScale, (shown.top() - units.top()) * FDibScale,
                          shown.width() * FDibScale, shown.height() * FDibScale);
         canvas.DrawBitmap(tile.Image, src, shown.translated(0, -FOrigin.y()), 1);
+    }
+    base::TCanvas* c = canvas.Canvas();
+    if (!c)
+        return;
+    const float s = canvas.ScaleFactor();
+    const float oy = float(FOrigin.y());
+    auto device = [&](const QRectF& r) { return QRectF(r.left() * s, (r.top() - oy) * s, r.width() * s, r.height() * s); };
+    FChildren.DrawContent(canvas, FOrigin);
+    for (const auto& item : FList) {
+        const QRect& r = item->frRegion;
+        if (item->frStyle == TExerComplexItemType::diUnderline) {
+            if (item->frData == 1) {
+                c->Fill.Color = 0xFFFF0000u;
+                c->FillRect(device(QRectF(r.left(), r.top() + r.height() - 1, r.width(), 1)), 1);
+            }
+            // After checking, a wrong underline state is shown in red.
+            if (FState == controls::TExerciseState::esDone && (item->frData != 0) != !item->Text().isEmpty()) {
+                c->Fill.Color = 0xFFFF0000u;
+                c->FillRect(device(QRectF(r.left(), r.top(), r.width(), std::max(0, r.height() - 2))), 0.3f);
+            }
+        }
+        if (item->frStyle == TExerComplexItemType::diLeftConnect || item->frStyle == TExerComplexItemType::diRightConnect) {
+            c->Fill.Color = item.get() == FPressedConnect ? 0xFFB4D6F2u : 0xFF0096C6u;
+            c->FillRect(device(item->ConnectRegion.adjusted(4, 4, -4, -4)), 1);
+        }
+        if (item->frStyle == TExerComplexItemType::diLeftConnect && item->CurrentConnect) {
+            const bool wrong = FState == controls::TExerciseState::esDone && item->CurrentConnect->Text() != item->Text();
+            c->Stroke.Color = FState == controls::TExerciseState::esAnswered ? 0xFF00FF00u
+                : wrong                                                     ? 0xFFFF0000u
+                                                                            : 0xFF0096C6u;
+            c->Stroke.Thickness = 2 * s;
+            const QPointF a = item->ConnectRegion.center(), b = item->CurrentConnect->ConnectRegion.center();
+            c->DrawLine(QPointF(a.x() * s, (a.y() - oy) * s), QPointF(b.x() * s, (b.y() - oy) * s), 1);
+        }
     }
 }
 

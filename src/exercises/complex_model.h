@@ -39,6 +39,14 @@
 
 namespace lumora::exercises {
 
+// Options byte: bit n = enumerator n.
+enum TExerComplexOption : std::uint8_t {
+    dmNormalCheck = 1 << 0,
+    dmOptionCheck = 1 << 1,
+    dmThreeState = 1 << 2,
+    dmHighlight = 1 << 3,
+};
+
 enum class TExerComplexItemType : std::uint8_t {
     diTrack = 0,
     diEdit = 1,
@@ -70,6 +78,14 @@ public:
     // Bytes of the stored record.
     int GetSize() const { return 23 + frTextSize; }
     void WriteToBuffer(QByteArray& out) const;
+    // The answer field of kinds 1, 2, 3 and 5 (owned by the model's field list), else null.
+    controls::TExerciseCommonEdit* frEditor = nullptr;
+    // A left end: the right end it is joined to.
+    TExerComplexItem* CurrentConnect = nullptr;
+    // The connection dot beside a connection end.
+    QRectF ConnectRegion;
+    // The region, extended over the dot for connection ends.
+    QRectF HitRegion() const;
 
 private:
     TExerComplexModel* FParent;
@@ -85,6 +101,12 @@ public:
     explicit TExerComplexModel(const QRectF& region);
 
     std::uint8_t Style = 0;
+    std::uint8_t Options = dmNormalCheck;
+    base::TColor NormalColor = 0x02945000;
+    base::TColor AnswerColor = 0x028000A6;
+    base::TColor WrongColor = 0x020000D0;
+    bool DrawDots = false;
+    base::TColor DotColor = 0xBE8634;
     std::function<void(TExerComplexModel*, QString& name, float& size, int& raise)> OnMapFont;
 
     TExerComplexItem* AddItem(const QRect& rect, const QString& text, TExerComplexItemType style, int data);
@@ -103,6 +125,25 @@ public:
     const QString& FontName() const { return FFontname; }
     int RaiseEdit() const { return FRaiseEdit; }
 
+    void SetTextColors(base::TColor normal, base::TColor answer, base::TColor wrong);
+    // The first item whose hit region holds the point (exercise coordinates), else null. An
+    // item with an answer field is hit only while the field is visible.
+    TExerComplexItem* FindItemAt(float x, float y) const;
+    // Joins a left end to a right end (while doing); a left end holds one partner.
+    bool Join(TExerComplexItem* left, TExerComplexItem* right);
+
+    // Pointer input in view coordinates (the vertical origin is added here).
+    bool MouseDown(float x, float y);
+    void MouseUp(float x, float y);
+    bool Dragging() const { return FIsLeftDown; }
+
+    // Fields right, underlines right, left ends joined to a right end of the same text:
+    // right / counted, 0 when nothing counts.
+    float Done() override;
+    void Answer() override;
+    void ReDo() override;
+    void Hint() override;
+
     // The stored block; empty when there is no picture or the model cannot be stored.
     QByteArray GetDataBuffer(int quality = 100) const;
     bool SetDataBuffer(QByteArrayView block);
@@ -117,7 +158,12 @@ public:
     std::unique_ptr<controls::TSentenceList> TakeSentences();
 
 private:
+    void CreateEdit(TExerComplexItem& item, int index);
+    void PlaceConnectDots();
+
     std::unique_ptr<base::TLargeImage> FDib;
+    TExerComplexItem* FPressedConnect = nullptr;
+    bool FIsLeftDown = false;
     float FDibScale = 1;
     QString FFontname;
     int FRaiseEdit = 0;

@@ -268,3 +268,112 @@ TEST(ComplexModel, DrawsTheVisiblePicture)
     EXPECT_EQ(out.pixelColor(5, 5).rgb(), QColor(0x30, 0x90, 0xE0).rgb());
     EXPECT_EQ(out.pixelColor(5, 20).rgb(), QColor(Qt::white).rgb());
 }
+
+namespace {
+
+// A composite exercise on a 300x200 picture: a typed field, an option box in group 3, two
+// underline regions (one to underline, one to leave), and two left ends with one right end.
+void FillExercise(TExerComplexModel& m, std::uint8_t options)
+{
+    QImage picture(300, 200, QImage::Format_ARGB32);
+    picture.fill(QColor(0xF8, 0xF4, 0xE8));
+    m.SetPicture(picture);
+    m.AddItem(QRect(10, 10, 80, 20), QStringLiteral("went\\goes"), Kind::diEdit, 0);
+    m.AddItem(QRect(10, 40, 16, 16), QStringLiteral("yes#3"), Kind::diCheck, 0);
+    m.AddItem(QRect(10, 70, 60, 20), QStringLiteral("x"), Kind::diUnderline, 0);
+    m.AddItem(QRect(80, 70, 60, 20), QString(), Kind::diUnderline, 0);
+    m.AddItem(QRect(10, 110, 60, 20), QStringLiteral("cat"), Kind::diLeftConnect, 0);
+    m.AddItem(QRect(10, 150, 60, 20), QStringLiteral("dog"), Kind::diLeftConnect, 0);
+    m.AddItem(QRect(200, 110, 60, 20), QStringLiteral("cat"), Kind::diRightConnect, 0);
+    m.Options = options;
+    const QByteArray block = m.GetDataBuffer();
+    ASSERT_TRUE(m.SetDataBuffer(block)); // fields are made when a block is read
+}
+
+} // namespace
+
+TEST(ComplexModel, AnswerFieldsFromTheBlock)
+{
+    TExerComplexModel m(QRectF(0, 0, 300, 200));
+    FillExercise(m, dmOptionCheck);
+    ASSERT_EQ(m.Children().Count(), 3 - 1) << "the edit and the check box";
+    auto* check = dynamic_cast<controls::TExerciseCheck*>(m.GetItem(1)->frEditor);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->Mode, controls::TExerciseCheckMode::cmOption);
+    EXPECT_EQ(check->GroupID, 3);
+    EXPECT_EQ(check->Answer(), QStringLiteral("1"));
+    EXPECT_EQ(check->Tag, 1);
+    EXPECT_EQ(m.GetItem(0)->frEditor->Answer(), QStringLiteral("went\\goes"));
+
+    struct Case {
+        std::uint8_t options;
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {dmNormalCheck, "-1", "0"}, {dmNormalCheck, "", "2"},   {dmNormalCheck, "2", "2"},
+        {dmNormalCheck, "ok", "1"}, {dmThreeState, "", "0"},    {dmThreeState, "1", "1"},
+        {dmThreeState, "x", "2"},   {dmOptionCheck, "0#x", "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TExerComplexModel one(QRectF(0, 0, 100, 100));
+        one.SetPicture(QImage(20, 20, QImage::Format_ARGB32));
+        one.AddItem(QRect(0, 0, 16, 16), QString::fromUtf8(c.text), Kind::diCheck, 0);
+        one.Options = c.options;
+        ASSERT_TRUE(one.SetDataBuffer(one.GetDataBuffer()));
+        EXPECT_EQ(one.GetItem(0)->frEditor->Answer(), QString::fromLatin1(c.value));
+    }
+    // A new block drops the old fields with the old items.
+    ASSERT_TRUE(m.SetDataBuffer(HandBlock()));
+    EXPECT_EQ(m.Children().Count(), 1);
+}
+
+TEST(ComplexModel, ScoringAnsweringAndDraggingConnections)
+{
+    TExerComplexModel m(QRectF(0, 0, 300, 200));
+    FillExercise(m, dmNormalCheck);
+    // Scored items: edit, check, two underlines, two left ends = 6.
+    EXPECT_NEAR(m.Done(), 1.0f / 6, 1e-6) << "only the empty underline is right untouched";
+    m.ReDo();
+
+    // Underline the first region by tapping it; join "cat" to "cat" by dragging its dot.
+    auto tap = [&](const QRectF& r) {
+        m.MouseDown(float(r.center().x()), float(r.center().y()));
+        m.MouseUp(float(r.center().x()), float(r.center().y()));
+    };
+    tap(QRectF(10, 70, 60, 20));
+    EXPECT_EQ(m.GetItem(2)->frData, 1);
+    const QPointF dot = m.GetItem(4)->ConnectRegion.center();
+    EXPECT_EQ(m.GetItem(4)->ConnectRegion, QRectF(78, 112, 16, 16));
+    EXPECT_EQ(m.GetItem(6)->ConnectRegion, QRectF(176, 112, 16, 16));
+    ASSERT_TRUE(m.MouseDown(float(dot.x()), float(dot.y())));
+    EXPECT_TRUE(m.Dragging());
+    m.MouseUp(230, 120);
+    EXPECT_EQ(m.GetItem(4)->CurrentConnect, m.GetItem(6));
+    // "dog" joined to the same right end: allowed, and wrong.
+    EXPECT_TRUE(m.Join(m.GetItem(5), m.GetItem(6)));
+    m.GetItem(0)->frEditor->SetText(QStringLiteral("goes"));
+    m.PrepareContext();
+    auto render = [&](const char* name) {
+        ASSERT_TRUE(m.DibCanvas().BeginScene());
+        m.DibCanvas().Canvas()->Clear(0);
+        m.DrawControl(m.DibCanvas());
+        m.DibCanvas().EndScene();
+        test::SaveTestOutput(*m.DibCanvas().Bitmap(), QString::fromLatin1(name));
+    };
+    render("complex_model_doing");
+    // Right: edit, both underlines, cat; wrong: check (empty), dog -> 4 / 6.
+    EXPECT_NEAR(m.Done(), 4.0f / 6, 1e-6);
+    render("complex_model_done");
+    m.Answer();
+    EXPECT_EQ(m.GetItem(5)->CurrentConnect, nullptr) << "no right end says dog";
+    EXPECT_EQ(m.GetItem(4)->CurrentConnect, m.GetItem(6));
+    EXPECT_EQ(m.HintCount(), 2);
+    EXPECT_EQ(m.Status(), controls::TExerciseState::esAnswered);
+    render("complex_model_answered");
+    EXPECT_FALSE(m.Join(m.GetItem(5), m.GetItem(6))) << "joined only while doing";
+    m.ReDo();
+    EXPECT_EQ(m.GetItem(4)->CurrentConnect, nullptr);
+    EXPECT_EQ(m.GetItem(2)->frData, 0);
+    EXPECT_TRUE(m.Doing());
+}
