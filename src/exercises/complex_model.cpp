@@ -22,7 +22,83 @@ constexpr std::uint16_t kMaxFamilyField = 256;
 // A stored exercise larger than this is not an exercise this program wrote.
 constexpr qint64 kMaxFile = qint64(256) * 1024 * 1024;
 
+// Fixed-width fields read from the front of a text, never past its end.
+class FieldReader {
+public:
+    explicit FieldReader(const QString& text) : FText(text) {}
+    QString Take(qsizetype n)
+    {
+        const QString part = FText.mid(FAt, n);
+        FAt = std::min(FText.size(), FAt + std::max<qsizetype>(n, 0));
+        return part;
+    }
+    int Number(int fallback)
+    {
+        bool ok = false;
+        const int v = Take(3).trimmed().toInt(&ok);
+        return ok ? v : fallback;
+    }
+    bool Flag() { return Take(3).trimmed() == u"1"; }
+    base::TColor Colour()
+    {
+        static const std::pair<const char*, base::TColor> names[] = {
+            {"clBlack", 0x000000}, {"clMaroon", 0x000080}, {"clGreen", 0x008000}, {"clOlive", 0x008080},
+            {"clNavy", 0x800000},  {"clPurple", 0x800080}, {"clTeal", 0x808000},  {"clGray", 0x808080},
+            {"clSilver", 0xC0C0C0}, {"clRed", 0x0000FF},   {"clLime", 0x00FF00},  {"clYellow", 0x00FFFF},
+            {"clBlue", 0xFF0000},  {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00}, {"clWhite", 0xFFFFFF},
+        };
+        const QString field = Take(9).trimmed();
+        for (const auto& [name, value] : names)
+            if (field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return value;
+        bool ok = false;
+        const qlonglong v = field.startsWith(u'$') ? field.mid(1).toLongLong(&ok, 16) : field.toLongLong(&ok, 10);
+        return ok && v >= 0 && v <= 0xFFFFFFFFLL ? base::TColor(v) : 0;
+    }
+    QString Rest() const { return FText.mid(FAt); }
+
+private:
+    const QString& FText;
+    qsizetype FAt = 0;
+};
+
+TEmbeddedHeader ParseCommon(FieldReader& in)
+{
+    TEmbeddedHeader h;
+    const int n = std::max(0, in.Number(0));
+    h.FontName = in.Take(n);
+    h.FontSize = std::max(0, in.Number(0));
+    h.Bold = in.Flag();
+    h.TextColor = in.Colour();
+    h.ShowNumbers = in.Flag();
+    return h;
+}
+
 } // namespace
+
+TEmbeddedHeader ParseArrangerHeader(const QString& text)
+{
+    FieldReader in(text);
+    TEmbeddedHeader h = ParseCommon(in);
+    h.FirstNumber = in.Number(1);
+    h.NumberColor = in.Colour();
+    h.ShowLines = in.Flag();
+    h.LineColor = in.Colour();
+    h.BarColor = in.Colour();
+    h.DataText = in.Rest();
+    return h;
+}
+
+TEmbeddedHeader ParseQAHeader(const QString& text)
+{
+    FieldReader in(text);
+    TEmbeddedHeader h = ParseCommon(in);
+    h.FirstNumber = in.Number(1);
+    h.NumberColor = in.Colour();
+    h.NumberWidth = in.Number(40);
+    h.DataText = in.Rest();
+    return h;
+}
 
 void TExerComplexItem::SetText(const QString& text)
 {
@@ -141,6 +217,54 @@ void TExerComplexModel::CreateEdit(TExerComplexItem& item, int index)
     item.frEditor = FChildren.Add(std::move(field));
 }
 
+void TExerComplexModel::CreateEmbedded(TExerComplexItem& item)
+{
+    const QRectF region(0, 0, std::max(1, item.frRegion.width()), std::max(1, item.frRegion.height()));
+    const bool arranger = item.frStyle == TExerComplexItemType::diArranger;
+    if (!arranger && item.frStyle != TExerComplexItemType::diQA)
+        return;
+    const TEmbeddedHeader h = item.Text().isEmpty()
+        ? TEmbeddedHeader{}
+        : (arranger ? ParseArrangerHeader(item.Text()) : ParseQAHeader(item.Text()));
+    base::TCanvasFont font = FFont;
+    QString name = h.FontName.isEmpty() ? FFont.Family : h.FontName;
+    float size = h.FontSize > 0 ? float(h.FontSize) : FFont.Size;
+    int raise = 0; // the embedded models draw their own text: the raise is dropped
+    if (OnMapFont)
+        OnMapFont(this, name, size, raise);
+    font.Family = name;
+    font.Size = size;
+    font.Style = h.Bold ? base::TFontStyles(base::fsBold) : base::TFontStyles(0);
+    if (arranger) {
+        auto m = std::make_unique<TExerciseArrangerModel>(region);
+        m->SetEnableUpdate(false);
+        m->SetFont(font);
+        m->SetTextColor(h.TextColor);
+        m->AutoNumbering = h.ShowNumbers;
+        m->StartAt = h.FirstNumber;
+        m->SetNumberColor(h.NumberColor);
+        m->SetShowLines(h.ShowLines);
+        m->SetLineColor(h.LineColor);
+        m->HighlightBarColor = h.BarColor;
+        m->AutoShuffle = AutoShuffle;
+        m->OnRefreshEvent = [this](ui::TObject*) { DoRefresh(); };
+        m->SetEnableUpdate(true);
+        m->SetDataBuffer(h.DataText);
+        item.Arranger = std::move(m);
+    } else {
+        auto m = std::make_unique<TQAExerciseModel>(region);
+        m->SetFont(font);
+        m->TextColor = h.TextColor;
+        m->AlwaysShowNumber = h.ShowNumbers;
+        m->StartNumber = h.FirstNumber;
+        m->NumberColor = ConnectLineColor;
+        m->NumberWidth = float(h.NumberWidth);
+        m->OnRefreshEvent = [this](controls::TExerciseModel*) { DoRefresh(); };
+        m->SetDataText(h.DataText);
+        item.QA = std::move(m);
+    }
+}
+
 void TExerComplexModel::PlaceConnectDots()
 {
     constexpr float dot = 16;
@@ -240,6 +364,14 @@ float TExerComplexModel::Done()
             ++n;
             right += item->CurrentConnect && item->CurrentConnect->Text() == item->Text() ? 1 : 0;
             break;
+        case TExerComplexItemType::diArranger:
+        case TExerComplexItemType::diQA: {
+            const int c = item->Arranger ? item->Arranger->Count() : item->QA ? item->QA->Count() : 0;
+            const float p = item->Arranger ? item->Arranger->Done() : item->QA ? item->QA->Done() : 0;
+            n += c;
+            right += base::RoundToInt(double(c) * p);
+            break;
+        }
         default:
             break;
         }
@@ -265,6 +397,12 @@ void TExerComplexModel::Answer()
                 }
         }
     }
+    for (const auto& item : FList) {
+        if (item->Arranger)
+            item->Arranger->Answer();
+        if (item->QA)
+            item->QA->Answer();
+    }
     FHintCount = 2;
     FState = controls::TExerciseState::esAnswered;
     DoRefresh();
@@ -278,6 +416,10 @@ void TExerComplexModel::ReDo()
         if (item->frStyle == TExerComplexItemType::diUnderline)
             item->frData = 0;
         item->CurrentConnect = nullptr;
+        if (item->Arranger)
+            item->Arranger->ReDo();
+        if (item->QA)
+            item->QA->ReDo();
     }
     FPressedConnect = nullptr;
     FIsLeftDown = false;
@@ -476,8 +618,10 @@ bool TExerComplexModel::SetDataBuffer(QByteArrayView block)
     }
     FDib = std::move(dib);
     FList = std::move(items);
-    for (int i = 0; i < ItemCount(); ++i)
+    for (int i = 0; i < ItemCount(); ++i) {
         CreateEdit(*FList[std::size_t(i)], i);
+        CreateEmbedded(*FList[std::size_t(i)]);
+    }
     PlaceConnectDots();
     Style = style;
     FDibScale = scale == 0 ? 1 : scale;

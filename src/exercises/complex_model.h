@@ -27,6 +27,8 @@
 // Main thread only.
 #include "base/image/large_image.h"
 #include "controls/exercise_model.h"
+#include "exercises/arranger.h"
+#include "exercises/qa_exercise.h"
 #include "exercises/sentence_list.h"
 
 #include <QByteArray>
@@ -63,6 +65,27 @@ enum class TExerComplexItemType : std::uint8_t {
 
 class TExerComplexModel;
 
+// The fixed-width header in front of an embedded exercise's data text. Every field is read
+// only inside the text; a missing or unreadable field takes its default and the data text is
+// what is left (empty when nothing is). Colours read as a number (decimal, or hexadecimal
+// after "$") or one of the common colour names; anything else is black.
+struct TEmbeddedHeader {
+    QString FontName; // empty: the model's font
+    int FontSize = 0;
+    bool Bold = false;
+    base::TColor TextColor = 0;
+    bool ShowNumbers = false;
+    int FirstNumber = 1;
+    base::TColor NumberColor = 0;
+    int NumberWidth = 40;     // question-and-answer blocks
+    bool ShowLines = false;   // arrangers
+    base::TColor LineColor = 0;
+    base::TColor BarColor = 0;
+    QString DataText;
+};
+TEmbeddedHeader ParseArrangerHeader(const QString& text);
+TEmbeddedHeader ParseQAHeader(const QString& text);
+
 class TExerComplexItem {
 public:
     explicit TExerComplexItem(TExerComplexModel* parent) : FParent(parent) {}
@@ -86,6 +109,9 @@ public:
     QRectF ConnectRegion;
     // The region, extended over the dot for connection ends.
     QRectF HitRegion() const;
+    // The embedded exercise of kinds 9 and 10; owned by the item.
+    std::unique_ptr<TExerciseArrangerModel> Arranger;
+    std::unique_ptr<TQAExerciseModel> QA;
 
 private:
     TExerComplexModel* FParent;
@@ -102,6 +128,8 @@ public:
 
     std::uint8_t Style = 0;
     std::uint8_t Options = dmNormalCheck;
+    bool AutoShuffle = true;
+    base::TColor ConnectLineColor = 0xC69600;
     base::TColor NormalColor = 0x02945000;
     base::TColor AnswerColor = 0x028000A6;
     base::TColor WrongColor = 0x020000D0;
@@ -159,6 +187,7 @@ public:
 
 private:
     void CreateEdit(TExerComplexItem& item, int index);
+    void CreateEmbedded(TExerComplexItem& item);
     void PlaceConnectDots();
 
     std::unique_ptr<base::TLargeImage> FDib;

@@ -377,3 +377,68 @@ TEST(ComplexModel, ScoringAnsweringAndDraggingConnections)
     EXPECT_EQ(m.GetItem(2)->frData, 0);
     EXPECT_TRUE(m.Doing());
 }
+
+TEST(ComplexModel, EmbeddedHeadersReadOnlyInsideTheirText)
+{
+    // 3 N | N name | 3 size | 3 bold | 9 colour | 3 numbers | 3 first | 9 number colour | ...
+    const QString full = QStringLiteral("005Arial012  1$0000FF    1  5clRed    ") + QStringLiteral("  1clBlue   $00FF00  ")
+        + QStringLiteral("one\ntwo");
+    const TEmbeddedHeader a = ParseArrangerHeader(full);
+    EXPECT_EQ(a.FontName, QStringLiteral("Arial"));
+    EXPECT_EQ(a.FontSize, 12);
+    EXPECT_TRUE(a.Bold);
+    EXPECT_EQ(a.TextColor, 0x0000FFu);
+    EXPECT_TRUE(a.ShowNumbers);
+    EXPECT_EQ(a.FirstNumber, 5);
+    EXPECT_EQ(a.NumberColor, 0x0000FFu);
+    EXPECT_TRUE(a.ShowLines);
+    EXPECT_EQ(a.LineColor, 0xFF0000u);
+    EXPECT_EQ(a.BarColor, 0x00FF00u);
+    EXPECT_EQ(a.DataText, QStringLiteral("  one\ntwo").mid(2));
+
+    for (const QString& text : {QString(), QStringLiteral("00"), QStringLiteral("005Ari"),
+                                QStringLiteral("999short"), QString(30, u'x')}) { // all shorter than both headers
+        SCOPED_TRACE(text.toStdString());
+        for (const TEmbeddedHeader& h : {ParseArrangerHeader(text), ParseQAHeader(text)}) {
+            EXPECT_EQ(h.FontSize, 0);
+            EXPECT_EQ(h.FirstNumber, 1);
+            EXPECT_EQ(h.TextColor, 0u);
+            EXPECT_TRUE(h.DataText.isEmpty());
+        }
+        EXPECT_EQ(ParseQAHeader(text).NumberWidth, 40);
+    }
+}
+
+TEST(ComplexModel, EmbeddedExercisesCountByTheirItems)
+{
+    TExerComplexModel m(QRectF(0, 0, 300, 200));
+    m.SetPicture(QImage(300, 200, QImage::Format_ARGB32));
+    const QString header = QStringLiteral("000012  0000000000  0  1000000000  0000000000000000000");
+    m.AddItem(QRect(10, 10, 200, 120), header + QStringLiteral("a\nb\nc\nd"), Kind::diArranger, 0);
+    m.AddItem(QRect(10, 150, 80, 20), QStringLiteral("went"), Kind::diEdit, 0);
+    m.AutoShuffle = false;
+    ASSERT_TRUE(m.SetDataBuffer(m.GetDataBuffer()));
+    TExerciseArrangerModel* list = m.GetItem(0)->Arranger.get();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Count(), 4);
+    EXPECT_EQ(list->Font().Size, 12);
+    // Two of four lines in place (swap the last two), and the field right: (2 + 1) / 5.
+    list->MoveItem(3, 2);
+    m.GetItem(1)->frEditor->SetText(QStringLiteral("went"));
+    EXPECT_NEAR(m.Done(), 0.6f, 1e-6);
+    m.Answer();
+    EXPECT_TRUE(list->InRightOrder());
+    m.ReDo();
+    EXPECT_EQ(list->Status(), controls::TExerciseState::esDoing);
+
+    TExerComplexModel qa(QRectF(0, 0, 300, 200));
+    qa.SetPicture(QImage(300, 200, QImage::Format_ARGB32));
+    qa.AddItem(QRect(0, 0, 300, 200), QStringLiteral("000012  1000000000  1  1000000000 25") + QStringLiteral("Q\\1\\a\nb\\"),
+               Kind::diQA, 0);
+    ASSERT_TRUE(qa.SetDataBuffer(qa.GetDataBuffer()));
+    ASSERT_NE(qa.GetItem(0)->QA, nullptr);
+    EXPECT_EQ(qa.GetItem(0)->QA->Count(), 1);
+    EXPECT_EQ(qa.GetItem(0)->QA->NumberWidth, 25);
+    qa.GetItem(0)->QA->GetItem(0)->CurrentSelect = 0;
+    EXPECT_NEAR(qa.Done(), 1.0f, 1e-6);
+}
