@@ -506,13 +506,20 @@ int TExerComplexModel::GetExerciseWidth() const
     return FDib ? base::RoundToInt(FDib->Width() / FDibScale) : 0;
 }
 
-QByteArray TExerComplexModel::GetDataBuffer(int quality) const
+bool TExerComplexModel::ItemsStorable() const
 {
-    if (!FDib || FDib->IsEmpty() || ItemCount() > 0xFFFF)
-        return {};
+    if (ItemCount() > 0xFFFF)
+        return false;
     for (const auto& item : FList)
         if (item->Text().size() > kMaxItemText)
-            return {};
+            return false;
+    return true;
+}
+
+QByteArray TExerComplexModel::GetDataBuffer(int quality) const
+{
+    if (!FDib || FDib->IsEmpty() || !ItemsStorable())
+        return {};
     QByteArray picture;
     if (FDib->SaveToBuffer(picture, quality) <= 0)
         return {};
@@ -534,12 +541,77 @@ QByteArray TExerComplexModel::GetDataBuffer(int quality) const
     w.u8(std::uint8_t(std::clamp(base::RoundToInt(FDibScale), 0, 255)));
     w.bytes(family);
     w.bytes(picture);
-    for (const auto& item : FList)
-        item->WriteToBuffer(out);
+    WriteItems(out);
     if (out.size() > 0xFFFFFFFFLL)
         return {};
     base::writeU32(out.data() + 6, std::uint32_t(out.size()));
     return out;
+}
+
+std::unique_ptr<base::TLargeImage> TExerComplexModel::ReadPicture(QByteArrayView bytes, bool tiled, int tileMax)
+{
+    base::ByteReader pic(bytes);
+    auto dib = std::make_unique<base::TLargeImage>(tileMax);
+    if (tiled)
+        return dib->LoadFromBuffer(pic) > 0 ? std::move(dib) : nullptr;
+    base::TDibObject single;
+    if (!single.LoadFromBuffer(pic))
+        return nullptr;
+    dib->SplitFromDib(single);
+    return dib->IsEmpty() ? nullptr : std::move(dib);
+}
+
+bool TExerComplexModel::ReadItems(base::ByteReader& in, int count, std::vector<std::unique_ptr<TExerComplexItem>>& items)
+{
+    for (int i = 0; i < count; ++i) {
+        std::uint8_t kind = 0;
+        std::int32_t l = 0, t = 0, r = 0, b = 0, data = 0;
+        std::uint16_t textSize = 0;
+        QString text;
+        if (!(in.u8(kind) && in.i32(l) && in.i32(t) && in.i32(r) && in.i32(b) && in.i32(data) && in.u16(textSize)
+              && kind <= std::uint8_t(TExerComplexItemType::diQA) && ReadText(in, textSize, text)))
+            return false;
+        auto item = std::make_unique<TExerComplexItem>(this);
+        // Normalised without overflow: a hostile corner far out stays a valid (clamped) rectangle.
+        const auto clampInt = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, -(1 << 30), 1 << 30)); };
+        const int x0 = clampInt(std::min(l, r)), x1 = clampInt(std::max(l, r));
+        const int y0 = clampInt(std::min(t, b)), y1 = clampInt(std::max(t, b));
+        item->frRegion = QRect(x0, y0, x1 - x0, y1 - y0);
+        item->SetText(text);
+        item->frStyle = TExerComplexItemType(kind);
+        item->frData = kind == std::uint8_t(TExerComplexItemType::diUnderline) ? 0 : data;
+        items.push_back(std::move(item));
+    }
+    return true;
+}
+
+bool TExerComplexModel::ReadText(base::ByteReader& in, std::uint16_t size, QString& text)
+{
+    QByteArrayView bytes;
+    if (!in.bytes(size, bytes))
+        return false;
+    text.clear();
+    for (qsizetype k = 0; k + 1 < bytes.size(); k += 2) {
+        const auto unit = char16_t(base::readU16(bytes.data() + k));
+        if (unit == 0)
+            break;
+        text += QChar(unit);
+    }
+    return true;
+}
+
+void TExerComplexModel::Adopt(std::unique_ptr<base::TLargeImage> dib, std::vector<std::unique_ptr<TExerComplexItem>> items,
+                              int scale)
+{
+    FDib = std::move(dib);
+    FList = std::move(items);
+    FDibScale = scale == 0 ? 1 : float(scale);
+    for (int i = 0; i < ItemCount(); ++i) {
+        CreateEdit(*FList[std::size_t(i)], i);
+        CreateEmbedded(*FList[std::size_t(i)]);
+    }
+    PlaceConnectDots();
+    FState = controls::TExerciseState::esDoing;
 }
 
 bool TExerComplexModel::SetDataBuffer(QByteArrayView block)
@@ -564,67 +636,15 @@ bool TExerComplexModel::SetDataBuffer(QByteArrayView block)
     ok = ok && in.bytes(familyCount, familyBytes);
     QByteArrayView pictureBytes;
     ok = ok && in.bytes(pictureSize, pictureBytes);
-    std::unique_ptr<base::TLargeImage> dib;
-    if (ok) {
-        base::ByteReader pic(pictureBytes);
-        if (form != 0) {
-            dib = std::make_unique<base::TLargeImage>(kTile);
-            ok = dib->LoadFromBuffer(pic) > 0;
-        } else {
-            base::TDibObject single;
-            ok = single.LoadFromBuffer(pic);
-            if (ok) {
-                dib = std::make_unique<base::TLargeImage>(kTile);
-                dib->SplitFromDib(single);
-                ok = !dib->IsEmpty();
-            }
-        }
-    }
+    std::unique_ptr<base::TLargeImage> dib = ok ? ReadPicture(pictureBytes, form != 0, kTile) : nullptr;
     std::vector<std::unique_ptr<TExerComplexItem>> items;
-    for (int i = 0; ok && i < count; ++i) {
-        std::uint8_t kind = 0;
-        std::int32_t l = 0, t = 0, r = 0, b = 0, data = 0;
-        std::uint16_t textSize = 0;
-        ok = in.u8(kind) && in.i32(l) && in.i32(t) && in.i32(r) && in.i32(b) && in.i32(data) && in.u16(textSize)
-            && kind <= std::uint8_t(TExerComplexItemType::diQA);
-        QByteArrayView textBytes;
-        ok = ok && in.bytes(textSize, textBytes);
-        if (!ok)
-            break;
-        QString text;
-        for (qsizetype k = 0; k + 1 < textBytes.size(); k += 2) {
-            const auto unit = char16_t(base::readU16(textBytes.data() + k));
-            if (unit == 0)
-                break;
-            text += QChar(unit);
-        }
-        auto item = std::make_unique<TExerComplexItem>(this);
-        // Normalised without overflow: a hostile corner far out stays a valid (clamped) rectangle.
-        const auto clampInt = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, -(1 << 30), 1 << 30)); };
-        const int x0 = clampInt(std::min(l, r)), x1 = clampInt(std::max(l, r));
-        const int y0 = clampInt(std::min(t, b)), y1 = clampInt(std::max(t, b));
-        item->frRegion = QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
-        if (x1 == x0 || y1 == y0)
-            item->frRegion = QRect(x0, y0, x1 - x0, y1 - y0);
-        item->SetText(text);
-        item->frStyle = TExerComplexItemType(kind);
-        item->frData = kind == std::uint8_t(TExerComplexItemType::diUnderline) ? 0 : data;
-        items.push_back(std::move(item));
-    }
+    ok = dib && ReadItems(in, count, items);
     if (!ok) {
         UpdateScrollbar();
         DoRefresh();
         return false;
     }
-    FDib = std::move(dib);
-    FList = std::move(items);
-    for (int i = 0; i < ItemCount(); ++i) {
-        CreateEdit(*FList[std::size_t(i)], i);
-        CreateEmbedded(*FList[std::size_t(i)]);
-    }
-    PlaceConnectDots();
     Style = style;
-    FDibScale = scale == 0 ? 1 : scale;
     float size = fontSize;
     if (familyCount > 0) {
         FFontname = base::AnsiBufToStr(familyBytes.data(), std::size_t(familyBytes.size()));
@@ -633,7 +653,7 @@ bool TExerComplexModel::SetDataBuffer(QByteArrayView block)
         FFont.Family = FFontname;
     }
     FFont.Size = size;
-    FState = controls::TExerciseState::esDoing;
+    Adopt(std::move(dib), std::move(items), scale);
     UpdateScrollbar();
     ApplyFont();
     DoRefresh();

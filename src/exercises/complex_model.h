@@ -25,6 +25,7 @@
 // This model holds the stored block, the picture and the regions; answer fields, embedded
 // exercises, drawing of the regions and pointer input belong to the kinds built on it.
 // Main thread only.
+#include "base/core/bytes.h"
 #include "base/image/large_image.h"
 #include "controls/exercise_model.h"
 #include "exercises/arranger.h"
@@ -184,6 +185,22 @@ public:
     // Hot-tracking regions whose text holds "name:start-end" give sentences; their texts are
     // rewritten as "0:" + start and end padded to 7 digits. The caller owns the list.
     std::unique_ptr<controls::TSentenceList> TakeSentences();
+
+protected:
+    // Block pieces shared by the kinds built on this model; each reads inside its bytes only.
+    static std::unique_ptr<base::TLargeImage> ReadPicture(QByteArrayView bytes, bool tiled, int tileMax);
+    bool ReadItems(base::ByteReader& in, int count, std::vector<std::unique_ptr<TExerComplexItem>>& items);
+    // size bytes of UTF-16 text, taken up to the first zero unit.
+    static bool ReadText(base::ByteReader& in, std::uint16_t size, QString& text);
+    // Takes the picture and the regions of a block read whole; makes their fields.
+    void Adopt(std::unique_ptr<base::TLargeImage> dib, std::vector<std::unique_ptr<TExerComplexItem>> items, int scale);
+    void WriteItems(QByteArray& out) const
+    {
+        for (const auto& item : FList)
+            item->WriteToBuffer(out);
+    }
+    bool ItemsStorable() const;
+    const std::vector<std::unique_ptr<TExerComplexItem>>& Items() const { return FList; }
 
 private:
     void CreateEdit(TExerComplexItem& item, int index);
