@@ -234,6 +234,61 @@ void TExerPicMatchModel::DrawControl(base::TDibCanvas& canvas)
     }
 }
 
+bool TExerPicMatchModel::WriteButton(QByteArray& out, const TExerPicMatchButton& b)
+{
+    if (b.Text.size() > kMaxItemText)
+        return false;
+    base::ByteWriter w(out);
+    QByteArray dex;
+    if (b.OwnPic && !b.Picture.isNull()) {
+        base::TDibObject dib;
+        dib.AssignBitmap(b.Picture);
+        dib.SaveDexToBuffer(dex, 100);
+    }
+    w.u16(b.Text.isEmpty() ? 0 : std::uint16_t(b.Text.size() * 2 + 2));
+    w.u32(std::uint32_t(dex.size()));
+    w.u16(std::uint16_t(std::clamp(b.Frames, 1, 0xFFFF)));
+    w.i32(b.OrgPos.x());
+    w.i32(b.OrgPos.y());
+    if (!b.Text.isEmpty()) {
+        for (QChar ch : b.Text)
+            w.u16(ch.unicode());
+        w.u16(0);
+    }
+    w.bytes(dex);
+    w.u32(b.TextColor);
+    w.u32(b.Color);
+    w.u32(b.OutlineColor);
+    return true;
+}
+
+bool TExerPicMatchModel::ReadButton(base::ByteReader& in, bool colours, TExerPicMatchButton& b)
+{
+    std::uint16_t textSize = 0, frames = 0;
+    std::uint32_t dibSize = 0;
+    std::int32_t x = 0, y = 0;
+    bool ok = in.u16(textSize) && in.u32(dibSize) && in.u16(frames) && in.i32(x) && in.i32(y)
+        && ReadText(in, textSize, b.Text);
+    QByteArrayView dex;
+    ok = ok && in.bytes(dibSize, dex);
+    if (ok && dibSize > 0) {
+        base::TDibObject pic;
+        ok = pic.LoadFromBuffer(dex);
+        b.Picture = pic.Image();
+        b.OwnPic = true;
+    }
+    std::uint32_t tc = 0, bc = 0x6CCB, oc = 0xFFFFFF;
+    if (ok && colours)
+        ok = in.u32(tc) && in.u32(bc) && in.u32(oc);
+    b.Frames = std::max<int>(1, frames);
+    // Positions far outside any picture are damage, kept on the plane rather than overflowing.
+    b.OrgPos = b.Pos = QPoint(std::clamp(x, -(1 << 30), 1 << 30), std::clamp(y, -(1 << 30), 1 << 30));
+    b.TextColor = tc;
+    b.Color = bc;
+    b.OutlineColor = oc;
+    return ok;
+}
+
 QByteArray TExerPicMatchModel::GetPicMatchBuffer(int quality) const
 {
     if (!Dib() || Dib()->IsEmpty() || !ItemsStorable() || ButtonCount() > 0xFFFF)
@@ -253,30 +308,9 @@ QByteArray TExerPicMatchModel::GetPicMatchBuffer(int quality) const
     w.u16(std::uint16_t(std::clamp(base::RoundToInt(PictureScale()), 0, 0xFFFF)));
     w.bytes(picture);
     WriteItems(out);
-    for (const auto& b : FButtons) {
-        if (b->Text.size() > kMaxItemText)
+    for (const auto& b : FButtons)
+        if (!WriteButton(out, *b))
             return {};
-        QByteArray dex;
-        if (b->OwnPic && !b->Picture.isNull()) {
-            base::TDibObject dib;
-            dib.AssignBitmap(b->Picture);
-            dib.SaveDexToBuffer(dex, 100);
-        }
-        w.u16(b->Text.isEmpty() ? 0 : std::uint16_t(b->Text.size() * 2 + 2));
-        w.u32(std::uint32_t(dex.size()));
-        w.u16(std::uint16_t(std::clamp(b->Frames, 1, 0xFFFF)));
-        w.i32(b->OrgPos.x());
-        w.i32(b->OrgPos.y());
-        if (!b->Text.isEmpty()) {
-            for (QChar ch : b->Text)
-                w.u16(ch.unicode());
-            w.u16(0);
-        }
-        w.bytes(dex);
-        w.u32(b->TextColor);
-        w.u32(b->Color);
-        w.u32(b->OutlineColor);
-    }
     base::writeU32(out.data() + 6, std::uint32_t(out.size()));
     return out;
 }
@@ -304,29 +338,8 @@ bool TExerPicMatchModel::SetPicMatchBuffer(QByteArrayView block)
     ok = dib && ReadItems(in, regions, items);
     std::vector<std::unique_ptr<TExerPicMatchButton>> read;
     for (int i = 0; ok && i < buttons; ++i) {
-        std::uint16_t textSize = 0, frames = 0;
-        std::uint32_t dibSize = 0;
-        std::int32_t x = 0, y = 0;
         auto b = std::make_unique<TExerPicMatchButton>(this);
-        ok = in.u16(textSize) && in.u32(dibSize) && in.u16(frames) && in.i32(x) && in.i32(y)
-            && ReadText(in, textSize, b->Text);
-        QByteArrayView dex;
-        ok = ok && in.bytes(dibSize, dex);
-        if (ok && dibSize > 0) {
-            base::TDibObject pic;
-            ok = pic.LoadFromBuffer(dex);
-            b->Picture = pic.Image();
-            b->OwnPic = true;
-        }
-        std::uint32_t tc = 0, bc = 0x6CCB, oc = 0xFFFFFF;
-        if (ok && version == 3)
-            ok = in.u32(tc) && in.u32(bc) && in.u32(oc);
-        b->Frames = std::max<int>(1, frames);
-        // Positions far outside any picture are damage, kept on the plane rather than overflowing.
-        b->OrgPos = b->Pos = QPoint(std::clamp(x, -(1 << 30), 1 << 30), std::clamp(y, -(1 << 30), 1 << 30));
-        b->TextColor = tc;
-        b->Color = bc;
-        b->OutlineColor = oc;
+        ok = ReadButton(in, version == 3, *b);
         read.push_back(std::move(b));
     }
     if (!ok) {

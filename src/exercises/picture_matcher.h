@@ -79,6 +79,10 @@ public:
     void ReDo() override;
     void DrawControl(base::TDibCanvas& canvas) override;
 
+    // One button record (see the block layout); colours only in version 3 records.
+    static bool ReadButton(base::ByteReader& in, bool colours, TExerPicMatchButton& button);
+    static bool WriteButton(QByteArray& out, const TExerPicMatchButton& button);
+
     QByteArray GetPicMatchBuffer(int quality = 100) const;
     bool SetPicMatchBuffer(QByteArrayView block);
 
