@@ -76,6 +76,41 @@ TEmbeddedHeader ParseCommon(FieldReader& in)
 
 } // namespace
 
+bool SaveBlockFile(const QString& fileName, const QByteArray& block)
+{
+    if (block.isEmpty())
+        return false;
+    QSaveFile file(QString(fileName).replace(u'\\', u'/'));
+    if (!file.open(QIODevice::WriteOnly) || file.write(block) != block.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+std::optional<QByteArray> ReadBlockFile(const QString& fileName)
+{
+    QFile file(QString(fileName).replace(u'\\', u'/'));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFile)
+        return std::nullopt;
+    return file.readAll();
+}
+
+bool ReadUtf16Text(base::ByteReader& in, std::uint16_t size, QString& text)
+{
+    QByteArrayView bytes;
+    if (!in.bytes(size, bytes))
+        return false;
+    text.clear();
+    for (qsizetype k = 0; k + 1 < bytes.size(); k += 2) {
+        const auto unit = char16_t(base::readU16(bytes.data() + k));
+        if (unit == 0)
+            break;
+        text += QChar(unit);
+    }
+    return true;
+}
+
 TEmbeddedHeader ParseArrangerHeader(const QString& text)
 {
     FieldReader in(text);
@@ -585,21 +620,6 @@ bool TExerComplexModel::ReadItems(base::ByteReader& in, int count, std::vector<s
     return true;
 }
 
-bool TExerComplexModel::ReadText(base::ByteReader& in, std::uint16_t size, QString& text)
-{
-    QByteArrayView bytes;
-    if (!in.bytes(size, bytes))
-        return false;
-    text.clear();
-    for (qsizetype k = 0; k + 1 < bytes.size(); k += 2) {
-        const auto unit = char16_t(base::readU16(bytes.data() + k));
-        if (unit == 0)
-            break;
-        text += QChar(unit);
-    }
-    return true;
-}
-
 void TExerComplexModel::Adopt(std::unique_ptr<base::TLargeImage> dib, std::vector<std::unique_ptr<TExerComplexItem>> items,
                               int scale)
 {
@@ -662,23 +682,13 @@ bool TExerComplexModel::SetDataBuffer(QByteArrayView block)
 
 bool TExerComplexModel::SaveToFile(const QString& fileName) const
 {
-    const QByteArray block = GetDataBuffer(100);
-    if (block.isEmpty())
-        return false;
-    QSaveFile file(QString(fileName).replace(u'\\', u'/'));
-    if (!file.open(QIODevice::WriteOnly) || file.write(block) != block.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SaveBlockFile(fileName, GetDataBuffer(100));
 }
 
 bool TExerComplexModel::LoadFromFile(const QString& fileName)
 {
-    QFile file(QString(fileName).replace(u'\\', u'/'));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFile)
-        return false;
-    return SetDataBuffer(file.readAll());
+    const std::optional<QByteArray> block = ReadBlockFile(fileName);
+    return block && SetDataBuffer(*block);
 }
 
 void TExerComplexModel::DrawControl(base::TDibCanvas& canvas)

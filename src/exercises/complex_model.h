@@ -38,6 +38,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace lumora::exercises {
@@ -65,6 +66,14 @@ enum class TExerComplexItemType : std::uint8_t {
 };
 
 class TExerComplexModel;
+
+// Stored blocks as files: "\" in a name is a folder separator. Saving writes a temporary
+// file renamed over the old one (true only when every byte was written); an empty block is
+// not saved. Reading refuses files over 256 MiB; std::nullopt when the file cannot be read.
+bool SaveBlockFile(const QString& fileName, const QByteArray& block);
+std::optional<QByteArray> ReadBlockFile(const QString& fileName);
+// size bytes of UTF-16 text at the reader, taken up to the first zero unit.
+bool ReadUtf16Text(base::ByteReader& in, std::uint16_t size, QString& text);
 
 // The fixed-width header in front of an embedded exercise's data text. Every field is read
 // only inside the text; a missing or unreadable field takes its default and the data text is
@@ -190,8 +199,7 @@ protected:
     // Block pieces shared by the kinds built on this model; each reads inside its bytes only.
     static std::unique_ptr<base::TLargeImage> ReadPicture(QByteArrayView bytes, bool tiled, int tileMax);
     bool ReadItems(base::ByteReader& in, int count, std::vector<std::unique_ptr<TExerComplexItem>>& items);
-    // size bytes of UTF-16 text, taken up to the first zero unit.
-    static bool ReadText(base::ByteReader& in, std::uint16_t size, QString& text);
+    static bool ReadText(base::ByteReader& in, std::uint16_t size, QString& text) { return ReadUtf16Text(in, size, text); }
     // Takes the picture and the regions of a block read whole; makes their fields.
     void Adopt(std::unique_ptr<base::TLargeImage> dib, std::vector<std::unique_ptr<TExerComplexItem>> items, int scale);
     void WriteItems(QByteArray& out) const

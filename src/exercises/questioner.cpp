@@ -5,8 +5,6 @@
 #include "controls/answer_normalisation.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -16,29 +14,12 @@ namespace {
 
 constexpr std::size_t kHeader = 22;
 constexpr int kTile = 2048;
-constexpr qint64 kMaxFile = qint64(256) * 1024 * 1024;
 
 void WriteText(base::ByteWriter& w, const QString& text)
 {
     for (QChar c : text)
         w.u16(c.unicode());
     w.u16(0);
-}
-
-// UTF-16 text of size bytes up to its first zero unit.
-bool ReadUtf16(base::ByteReader& in, std::uint16_t size, QString& text)
-{
-    QByteArrayView bytes;
-    if (!in.bytes(size, bytes))
-        return false;
-    text.clear();
-    for (qsizetype k = 0; k + 1 < bytes.size(); k += 2) {
-        const auto unit = char16_t(base::readU16(bytes.data() + k));
-        if (unit == 0)
-            break;
-        text += QChar(unit);
-    }
-    return true;
 }
 
 } // namespace
@@ -116,12 +97,12 @@ bool TExerQuestionList::LoadFromBuffer(base::ByteReader& in)
         std::uint16_t textSize = 0, answers = 0;
         std::uint32_t pictureSize = 0;
         if (!(in.u16(textSize) && in.u16(answers) && in.u32(pictureSize) && in.u32(q->QuesSound)
-              && in.u32(q->AnsSound) && ReadUtf16(in, textSize, q->Question)))
+              && in.u32(q->AnsSound) && ReadUtf16Text(in, textSize, q->Question)))
             return false;
         for (int k = 0; k < answers; ++k) {
             std::uint16_t size = 0;
             QString a;
-            if (!in.u16(size) || !ReadUtf16(in, size, a))
+            if (!in.u16(size) || !ReadUtf16Text(in, size, a))
                 return false;
             q->Answers << a;
         }
@@ -145,21 +126,13 @@ bool TExerQuestionList::LoadFromBuffer(QByteArrayView bytes)
 
 bool TExerQuestionList::SaveToFile(const QString& fileName) const
 {
-    const QByteArray bytes = SaveToBuffer();
-    QSaveFile file(QString(fileName).replace(u'\\', u'/'));
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SaveBlockFile(fileName, SaveToBuffer());
 }
 
 bool TExerQuestionList::LoadFromFile(const QString& fileName)
 {
-    QFile file(QString(fileName).replace(u'\\', u'/'));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFile)
-        return false;
-    return LoadFromBuffer(file.readAll());
+    const std::optional<QByteArray> bytes = ReadBlockFile(fileName);
+    return bytes && LoadFromBuffer(*bytes);
 }
 
 TExerQuestionerModel::TExerQuestionerModel(const QRectF& region) : TExerComplexModel(region) {}

@@ -2,6 +2,7 @@
 
 #include "base/image/dib_object.h"
 #include "support/byte_mutator.h"
+#include "render_model.h"
 #include "support/test_output.h"
 
 #include <QFile>
@@ -353,24 +354,16 @@ TEST(ComplexModel, ScoringAnsweringAndDraggingConnections)
     // "dog" joined to the same right end: allowed, and wrong.
     EXPECT_TRUE(m.Join(m.GetItem(5), m.GetItem(6)));
     m.GetItem(0)->frEditor->SetText(QStringLiteral("goes"));
-    m.PrepareContext();
-    auto render = [&](const char* name) {
-        ASSERT_TRUE(m.DibCanvas().BeginScene());
-        m.DibCanvas().Canvas()->Clear(0);
-        m.DrawControl(m.DibCanvas());
-        m.DibCanvas().EndScene();
-        test::SaveTestOutput(*m.DibCanvas().Bitmap(), QString::fromLatin1(name));
-    };
-    render("complex_model_doing");
+    RenderModel(m, "complex_model_doing");
     // Right: edit, both underlines, cat; wrong: check (empty), dog -> 4 / 6.
     EXPECT_NEAR(m.Done(), 4.0f / 6, 1e-6);
-    render("complex_model_done");
+    RenderModel(m, "complex_model_done");
     m.Answer();
     EXPECT_EQ(m.GetItem(5)->CurrentConnect, nullptr) << "no right end says dog";
     EXPECT_EQ(m.GetItem(4)->CurrentConnect, m.GetItem(6));
     EXPECT_EQ(m.HintCount(), 2);
     EXPECT_EQ(m.Status(), controls::TExerciseState::esAnswered);
-    render("complex_model_answered");
+    RenderModel(m, "complex_model_answered");
     EXPECT_FALSE(m.Join(m.GetItem(5), m.GetItem(6))) << "joined only while doing";
     m.ReDo();
     EXPECT_EQ(m.GetItem(4)->CurrentConnect, nullptr);

@@ -2,6 +2,7 @@
 
 #include "base/image/dib_object.h"
 #include "support/byte_mutator.h"
+#include "render_model.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
@@ -129,14 +130,6 @@ TEST(PictureMatcher, DraggingScoringAnswerAndRedo)
     QStringList clicks;
     m.OnAttached = [&](TExerPicMatchModel*) { ++attached; };
     m.OnClick = [&](TExerPicMatchModel*, const QString& t) { clicks << t; };
-    m.PrepareContext();
-    auto render = [&](const char* name) {
-        ASSERT_TRUE(m.DibCanvas().BeginScene());
-        m.DibCanvas().Canvas()->Clear(0);
-        m.DrawControl(m.DibCanvas());
-        m.DibCanvas().EndScene();
-        test::SaveTestOutput(*m.DibCanvas().Bitmap(), QString::fromLatin1(name));
-    };
     TExerPicMatchButton* book = m.GetButton(0);
     TExerPicMatchButton* apple = m.GetButton(1);
     // Over both targets, more over "apple": it snaps there.
@@ -144,7 +137,7 @@ TEST(PictureMatcher, DraggingScoringAnswerAndRedo)
     EXPECT_EQ(book->BelongTo, m.GetItem(0));
     EXPECT_EQ(book->Pos, QPoint(20, 20));
     EXPECT_EQ(attached, 1);
-    render("picture_matcher_doing");
+    RenderModel(m, "picture_matcher_doing");
     // A second button on the occupied target sends the first back to its start.
     Drag(m, apple, QPoint(25, 22));
     EXPECT_EQ(apple->BelongTo, m.GetItem(0));
@@ -155,7 +148,7 @@ TEST(PictureMatcher, DraggingScoringAnswerAndRedo)
     EXPECT_NEAR(m.Done(), 0.0f, 1e-6);
     EXPECT_TRUE(book->Wrong);
     EXPECT_FALSE(apple->Wrong) << "a detached button is not marked";
-    render("picture_matcher_done");
+    RenderModel(m, "picture_matcher_done");
     m.ReDo();
     Drag(m, apple, QPoint(25, 22));
     Drag(m, book, QPoint(145, 22));
@@ -163,7 +156,7 @@ TEST(PictureMatcher, DraggingScoringAnswerAndRedo)
     m.Answer();
     EXPECT_EQ(book->BelongTo, m.GetItem(1));
     EXPECT_EQ(apple->Pos, QPoint(20, 20));
-    render("picture_matcher_answered");
+    RenderModel(m, "picture_matcher_answered");
     const QPoint at = book->Pos;
     Drag(m, book, QPoint(0, 0));
     EXPECT_EQ(book->Pos, at) << "buttons move only while doing";

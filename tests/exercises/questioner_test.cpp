@@ -2,6 +2,7 @@
 
 #include "base/image/dib_object.h"
 #include "support/byte_mutator.h"
+#include "render_model.h"
 #include "support/test_output.h"
 
 #include <QTemporaryDir>
@@ -137,23 +138,15 @@ TEST(Questioner, TapsScoringAnswerRedo)
     m.PressAt(115, 15); // "9" links to nothing
     m.ReleaseAt(115, 15);
     EXPECT_EQ(opened, m.Questions().GetQuestion(0));
-    m.PrepareContext();
-    auto render = [&](const char* name) {
-        ASSERT_TRUE(m.DibCanvas().BeginScene());
-        m.DibCanvas().Canvas()->Clear(0);
-        m.DrawControl(m.DibCanvas());
-        m.DibCanvas().EndScene();
-        test::SaveTestOutput(*m.DibCanvas().Bitmap(), QString::fromLatin1(name));
-    };
-    render("questioner_doing");
+    RenderModel(m, "questioner_doing");
     // Counted: buttons 1, 2 and the second 1; right: both 1s -> 2 / 3.
     EXPECT_NEAR(m.Done(), 2.0f / 3, 1e-6);
     EXPECT_TRUE(m.GetButton(1)->Wrong);
     EXPECT_FALSE(m.GetButton(2)->Wrong);
-    render("questioner_done");
+    RenderModel(m, "questioner_done");
     m.Answer();
     EXPECT_EQ(m.Questions().GetQuestion(1)->CurrentAnswer, QStringLiteral("blue"));
-    render("questioner_answered");
+    RenderModel(m, "questioner_answered");
     m.ReDo();
     EXPECT_TRUE(m.Questions().GetQuestion(0)->CurrentAnswer.isEmpty());
     EXPECT_FALSE(m.GetButton(1)->Wrong);
