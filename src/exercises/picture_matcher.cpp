@@ -36,6 +36,34 @@ bool TExerPicMatchButton::PtInButton(float x, float y) const
     return px >= 0 && py >= 0 && px < Picture.width() && py < Picture.height() && qAlpha(Picture.pixel(px, py)) > 0;
 }
 
+bool TExerPicMatchButton::DrawPicture(base::TDibCanvas& canvas, float originY, float opacity) const
+{
+    if (Picture.isNull())
+        return false;
+    const int frame = Pressed && Frames > 1 ? 1 : 0;
+    canvas.DrawBitmap(Picture, QRectF(frame * Width(), 0, Width(), Height()), ViewRect(originY), opacity);
+    return true;
+}
+
+void TExerPicMatchButton::DrawWrongMark(base::TDibCanvas& canvas, float originY) const
+{
+    base::TCanvas* c = canvas.Canvas();
+    if (!Wrong || !c)
+        return;
+    const float s = canvas.ScaleFactor();
+    const QRectF r = ViewRect(originY);
+    c->Fill.Color = 0xFFFF0000u;
+    c->FillRect(QRectF(r.left() * s, r.top() * s, 6 * s, 6 * s), 1);
+}
+
+TExerPicMatchButton* TopmostButtonAt(const TPicButtonList& buttons, float x, float y)
+{
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
+        if ((*it)->PtInButton(x, y))
+            return it->get();
+    return nullptr;
+}
+
 TExerPicMatchModel::TExerPicMatchModel(const QRectF& region) : TExerComplexModel(region)
 {
     FHintCount = FMaxHint; // no hints in this kind
@@ -70,10 +98,7 @@ void TExerPicMatchModel::DeleteButton(int index)
 
 TExerPicMatchButton* TExerPicMatchModel::FindButtonAt(float x, float y) const
 {
-    for (auto it = FButtons.rbegin(); it != FButtons.rend(); ++it)
-        if ((*it)->PtInButton(x, y))
-            return it->get();
-    return nullptr;
+    return TopmostButtonAt(FButtons, x, y);
 }
 
 int TExerPicMatchModel::TargetCount() const
@@ -212,12 +237,9 @@ void TExerPicMatchModel::DrawControl(base::TDibCanvas& canvas)
     const float s = canvas.ScaleFactor();
     const float oy = float(FOrigin.y());
     for (const auto& b : FButtons) {
-        const QRectF r(b->Pos.x(), b->Pos.y() - oy, b->Width(), b->Height());
+        const QRectF r = b->ViewRect(oy);
         const float opacity = b->BelongTo ? 1.0f : 0.85f;
-        if (!b->Picture.isNull()) {
-            const int frame = b->Pressed && b->Frames > 1 ? 1 : 0;
-            canvas.DrawBitmap(b->Picture, QRectF(frame * b->Width(), 0, b->Width(), b->Height()), r, opacity);
-        } else {
+        if (!b->DrawPicture(canvas, oy, opacity)) {
             c->Fill.Color = base::ColorToAlpha(b->OutlineColor);
             c->FillRect(QRectF(r.left() * s, r.top() * s, r.width() * s, r.height() * s), opacity);
             c->Fill.Color = base::ColorToAlpha(b->Color);
@@ -227,10 +249,7 @@ void TExerPicMatchModel::DrawControl(base::TDibCanvas& canvas)
             DrawText(canvas, r, b->Text, {}, base::ColorToAlpha(b->TextColor), controls::TFieldAlign::Center, false,
                      false);
         }
-        if (b->Wrong) {
-            c->Fill.Color = 0xFFFF0000u;
-            c->FillRect(QRectF(r.left() * s, r.top() * s, 6 * s, 6 * s), 1);
-        }
+        b->DrawWrongMark(canvas, oy);
     }
 }
 

@@ -47,10 +47,20 @@ public:
     // Inside the rectangle and, with a picture, on one of its opaque pixels.
     bool PtInButton(float x, float y) const;
     bool IsRight() const { return BelongTo && BelongTo->Text() == Text; }
+    // Where it shows with the view scrolled to originY.
+    QRectF ViewRect(float originY) const { return QRectF(Pos.x(), Pos.y() - originY, Width(), Height()); }
+    // Its picture (frame 1 while pressed, when it has two); false for a text tile.
+    bool DrawPicture(base::TDibCanvas& canvas, float originY, float opacity) const;
+    // The wrong mark at its top-left, after checking.
+    void DrawWrongMark(base::TDibCanvas& canvas, float originY) const;
 
 private:
     TExerPicMatchModel* FParent;
 };
+
+using TPicButtonList = std::vector<std::unique_ptr<TExerPicMatchButton>>;
+// The topmost (last added) button holding the point, else null.
+TExerPicMatchButton* TopmostButtonAt(const TPicButtonList& buttons, float x, float y);
 
 class TExerPicMatchModel : public TExerComplexModel {
 public:
@@ -89,7 +99,7 @@ public:
 private:
     void Attach(TExerPicMatchButton& button, TExerComplexItem* target);
 
-    std::vector<std::unique_ptr<TExerPicMatchButton>> FButtons;
+    TPicButtonList FButtons;
     TExerPicMatchButton* FSelected = nullptr;
     TExerPicMatchButton* FPressed = nullptr;
     float FDX = 0, FDY = 0;

@@ -164,10 +164,7 @@ TExerPicMatchButton* TExerQuestionerModel::GetButton(int index) const
 
 TExerPicMatchButton* TExerQuestionerModel::FindButtonAt(float x, float y) const
 {
-    for (auto it = FButtons.rbegin(); it != FButtons.rend(); ++it)
-        if ((*it)->PtInButton(x, y))
-            return it->get();
-    return nullptr;
+    return TopmostButtonAt(FButtons, x, y);
 }
 
 TExerQuestionItem* TExerQuestionerModel::LinkedQuestion(const TExerPicMatchButton& button) const
@@ -249,20 +246,14 @@ void TExerQuestionerModel::DrawControl(base::TDibCanvas& canvas)
     const float s = canvas.ScaleFactor();
     const float oy = float(FOrigin.y());
     for (const auto& b : FButtons) {
-        const QRectF r(b->Pos.x(), b->Pos.y() - oy, b->Width(), b->Height());
-        if (!b->Picture.isNull()) {
-            const int frame = b->Pressed && b->Frames > 1 ? 1 : 0;
-            canvas.DrawBitmap(b->Picture, QRectF(frame * b->Width(), 0, b->Width(), b->Height()), r, 1);
-        } else {
+        const QRectF r = b->ViewRect(oy);
+        if (!b->DrawPicture(canvas, oy, 1)) {
             c->Fill.Color = base::ColorToAlpha(b->Color);
             c->FillRect(QRectF(r.left() * s, r.top() * s, r.width() * s, r.height() * s), 1);
         }
         DrawText(canvas, r, b->Text, {}, base::ColorToAlpha(ButtonTextColor), controls::TFieldAlign::Center, false,
                  false);
-        if (b->Wrong) {
-            c->Fill.Color = 0xFFFF0000u;
-            c->FillRect(QRectF(r.left() * s, r.top() * s, 6 * s, 6 * s), 1);
-        }
+        b->DrawWrongMark(canvas, oy);
     }
 }
 

@@ -86,7 +86,7 @@ public:
 private:
     TExerQuestionList FQuestions;
     QImage FQuesDib;
-    std::vector<std::unique_ptr<TExerPicMatchButton>> FButtons;
+    TPicButtonList FButtons;
     TExerPicMatchButton* FPressed = nullptr;
     bool FOldVersion = false;
 };
