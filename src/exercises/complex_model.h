@@ -22,9 +22,10 @@
 // (empty block) a model without a picture, with more than 65,535 items or with an item text
 // over 32,766 characters, which the 16-bit fields cannot describe.
 //
-// This model holds the stored block, the picture and the regions; answer fields, embedded
-// exercises, drawing of the regions and pointer input belong to the kinds built on it.
-// Main thread only.
+// Reading a block makes the answer fields of kinds 1, 2, 3 and 5 (the field list is emptied
+// with the items) and the embedded exercises of kinds 9 and 10. The model draws the picture,
+// the fields, underlines and connections; hot tracking and the drawing and pointer routing of
+// embedded exercises are not here yet. Main thread only.
 #include "base/core/bytes.h"
 #include "base/image/large_image.h"
 #include "controls/exercise_model.h"
