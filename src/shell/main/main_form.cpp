@@ -1,10 +1,12 @@
 #include "shell/main/main_form.h"
 
 #include "shell/forms/about_box.h"
+#include "shell/forms/settings_frame.h"
 #include "shell/main/standins.h"
 #include "shell/main/start_frame.h"
 #include "shell/services/configuration.h"
 #include "shell/services/data_module.h"
+#include "shell/services/dict_packs.h"
 #include "shell/services/message_frame.h"
 #include "shell/services/sound_player.h"
 
@@ -13,10 +15,13 @@
 #include "base/imagelist/dex_image.h"
 #include "base/imagelist/dex_picture.h"
 #include "base/input/gesture.h"
+#include "base/input/popup_manager.h"
 #include "controls/fx_label.h"
+#include "controls/keyboard_service.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/rectangle.h"
 #include "platform/ui/timer.h"
 
@@ -176,7 +181,7 @@ TLumMainFrm::TLumMainFrm(lumora::ui::TComponent* owner) : TForm(owner)
     dicTitle->SetText(QStringLiteral("TỪ ĐIỂN"));
     cmdSettings = makeGlyphButton(this, panReferences, QStringLiteral("⚙"));
     cmdSettings->Colors().SetTextNormal(0x5F4830);
-    cmdSettings->OnClick = [this](TObject*) { showStandInMessage(); };
+    cmdSettings->OnClick = [this](TObject* s) { cmdSettingsClick(s); };
     dexTables = new lumora::base::TDEXImage(this);
     dexTables->SetScale(2);
     cmdTables = makeGlyphButton(this, panReferences, QStringLiteral("▦"));
@@ -211,6 +216,10 @@ TLumMainFrm::TLumMainFrm(lumora::ui::TComponent* owner) : TForm(owner)
     panRef->SetStroke(QColor::fromRgba(0xFF9E9E9E));
     panRef->SetStrokeThickness(2);
     panRef->SetSides(lumora::ui::sdLeft);
+    ltSettings = new TLayout(this);
+    ltSettings->SetParent(panRef);
+    ltSettings->SetAlign(lumora::ui::TAlignLayout::Client);
+    ltSettings->SetVisible(false);
     aniRef = new lumora::ui::TFloatAnimation(panRef);
     aniRef->SetDuration(0.2f);
     aniRef->SetInterpolation(lumora::ui::TInterpolationType::Cubic);
@@ -249,6 +258,8 @@ TLumMainFrm::TLumMainFrm(lumora::ui::TComponent* owner) : TForm(owner)
         QObject::connect(app, &QGuiApplication::applicationStateChanged, Host(), [this](Qt::ApplicationState state) {
             ApplicationActiveChanged(state == Qt::ApplicationActive);
         });
+    OnVirtualKeyboardShown = [this](TObject* s, bool visible, const QRect& r) { FormVirtualKeyboardShown(s, visible, r); };
+    OnVirtualKeyboardHidden = [this](TObject* s, bool visible, const QRect& r) { FormVirtualKeyboardHidden(s, visible, r); };
     OnCloseQuery = [this](TObject*, bool& canClose) { canClose = FChildWin ? FChildWin->QueryClose() : true; };
 
     // Until the set-up has run the caption bar is invisible and the references hidden.
@@ -299,8 +310,12 @@ void TLumMainFrm::Setup(lumora::ui::TLabel* iLabel, lumora::ui::TNotifyEvent onD
     BeginUpdate();
     CreateReferences();
     EndUpdate();
+    lumora::controls::InstallVirtualKeyboardHandler();
+    lumora::controls::EnableVietKeys(false);
     FRefHiding = false;
+    FSettings = nullptr;
     panRef->SetVisible(true);
+    lumora::base::PopupManager().SetParent(scaleLayout);
     lbLoading->SetVisible(false);
     panCaption->SetOpacity(1);
     // The title keeps the mouse while pressed, so a swipe that leaves it still ends on it.
@@ -705,8 +720,9 @@ void TLumMainFrm::FormResize()
         layoutContent->SetBounds(0, 0, mainWidth, M);
     else
         layoutContent->SetBounds(0, 0, mainWidth - R, M);
-    panReferences->SetVisible(!FRefHiding && x < mainWidth);
+    panReferences->SetVisible(!FRefHiding && x < mainWidth && !ltSettings->Visible());
     cmdFullscreen2->SetVisible(showRef);
+    lumora::base::PopupManager().NotifyResize();
     if (FMessageBox && FMessageBox->Visible())
         FMessageBox->SetBounds(1, 0, W, H);
     if (MultiView1->Visible())
@@ -758,7 +774,7 @@ void TLumMainFrm::ShowReferences(bool show)
     panRef->SetBounds(x, 0, R, M);
     placeReferences(x);
     layoutContent->SetBounds(0, 0, cmdShowRef->Visible() ? layoutMain->Width() : layoutMain->Width() - R, M);
-    panReferences->SetVisible(show);
+    panReferences->SetVisible(show && !ltSettings->Visible());
     cmdFullscreen2->SetVisible(!show);
 }
 
@@ -767,7 +783,7 @@ void TLumMainFrm::cmdShowRefClick(TObject*)
     const float mainWidth = layoutMain->Width();
     if (panRef->Position().x() >= mainWidth) {
         aniRef->SetStopValue(mainWidth - panRef->Width());
-        panReferences->SetVisible(true);
+        panReferences->SetVisible(!ltSettings->Visible());
     } else {
         aniRef->SetStopValue(mainWidth);
     }
@@ -836,9 +852,57 @@ void TLumMainFrm::ShowAbout()
     about.ShowModal();
 }
 
-void TLumMainFrm::ShowSettings(int)
+void TLumMainFrm::cmdSettingsClick(TObject*)
 {
-    showStandInMessage();
+    if (!FSettings) {
+        // The packs the settings list live in the Data folder of the data module.
+        TLMDataObj* dm = LMDataObj();
+        if (!dm) {
+            showStandInMessage();
+            return;
+        }
+        if (!FDictPacks)
+            FDictPacks = new TDictPacks(dm->DataAlias, this);
+        FSettings = new TSettingsFrm(this, FDictPacks);
+        FSettings->SetParent(ltSettings);
+        FSettings->SetAlign(lumora::ui::TAlignLayout::Client);
+        FSettings->OnGoBack = [this](TObject* s) { SettingsGoBack(s); };
+    }
+    FSettings->CheckData();
+    ltSettings->SetVisible(true);
+    ltSettings->BringToFront();
+    panReferences->SetVisible(false);
+}
+
+void TLumMainFrm::ShowSettings(int part)
+{
+    if (panRef->Position().x() >= layoutMain->Width())
+        cmdShowRefClick(this);
+    cmdSettingsClick(this);
+    if (FSettings)
+        FSettings->ShowPart(part);
+}
+
+void TLumMainFrm::SettingsGoBack(TObject*)
+{
+    ltSettings->SetVisible(false);
+    panReferences->SetVisible(true);
+}
+
+void TLumMainFrm::FormVirtualKeyboardShown(TObject*, bool, const QRect& bounds)
+{
+    if (FChildWin) {
+        float needScrollHeight = 0;
+        FChildWin->KeyboardShown(QRectF(bounds), needScrollHeight);
+    }
+    lumora::ui::TMessageManager::DefaultManager().SendMessage(this, lumora::base::TQRTKeyboardMessage(true, bounds));
+}
+
+void TLumMainFrm::FormVirtualKeyboardHidden(TObject*, bool, const QRect& bounds)
+{
+    if (FChildWin && !FChildWin->IsDestroying())
+        FChildWin->KeyboardHidden();
+    lumora::ui::TMessageManager::DefaultManager().SendMessage(this, lumora::base::TQRTKeyboardMessage(false, bounds));
 }
 
 void TLumMainFrm::SearchEDic(const QString&, int, bool, bool, bool forceShow)

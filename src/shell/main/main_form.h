@@ -22,6 +22,7 @@
 
 #include "platform/ui/form.h"
 
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -46,8 +47,10 @@ class TFxLabel;
 
 namespace lumora::shell {
 
+class TDictPacks;
 class TLMMessageFrm;
 class TLMReferenceFrm;
+class TSettingsFrm;
 class TLMStartFrm;
 
 // One entry of the side menu: a task (icon number above 0, task id as data) or a header.
@@ -121,6 +124,16 @@ public:
     void FormResize();
     void cmdShowRefClick(lumora::ui::TObject* sender);
     void cmdFullscreenClick(lumora::ui::TObject* sender);
+    // The settings frame over the references panel: made on first use, its data checked on
+    // every opening; its back button returns to the references.
+    void cmdSettingsClick(lumora::ui::TObject* sender);
+    void SettingsGoBack(lumora::ui::TObject* sender);
+    TSettingsFrm* Settings() const { return FSettings; }
+
+    // The on-screen keyboard's notices (the form's OnVirtualKeyboardShown/Hidden): the
+    // current frame is told, then the pop-ups hear it through the message manager.
+    void FormVirtualKeyboardShown(lumora::ui::TObject* sender, bool keyboardVisible, const QRect& bounds);
+    void FormVirtualKeyboardHidden(lumora::ui::TObject* sender, bool keyboardVisible, const QRect& bounds);
     bool CanShowReference() const { return FCanShowReference; }
     bool RefHiding() const { return FRefHiding; }
     TScreenOrientation ScreenOrientation() const { return FOrientation; }
@@ -157,6 +170,7 @@ public:
     lumora::ui::TLayout* layoutContent = nullptr;
     lumora::controls::TFxLabel* lbLoading = nullptr;
     lumora::ui::TRectangle* panRef = nullptr;
+    lumora::ui::TLayout* ltSettings = nullptr;      // fills panRef; parent of the settings frame
     lumora::ui::TRectangle* MultiView1 = nullptr;   // the side menu's shadow over layoutMain
     lumora::ui::TRectangle* toolList = nullptr;     // the drawer holding the menu entries
     lumora::ui::TFloatAnimation* aniRef = nullptr;
@@ -200,6 +214,8 @@ private:
     TScreenOrientation FOrientation = TScreenOrientation::Landscape;
     TLMReferenceFrm* FReferences = nullptr;
     TLMMessageFrm* FMessageBox = nullptr;
+    TSettingsFrm* FSettings = nullptr;
+    TDictPacks* FDictPacks = nullptr;
     lumora::ui::TTimer* FWaiting = nullptr;
     bool FTitlePressed = false;
 };

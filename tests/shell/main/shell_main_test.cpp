@@ -1,4 +1,5 @@
 #include "shell/main/main_form.h"
+#include "shell/forms/settings_frame.h"
 #include "shell/main/splash.h"
 #include "shell/main/standins.h"
 #include "shell/main/start_frame.h"
@@ -8,11 +9,17 @@
 
 #include "base/imagelist/dex_button.h"
 #include "base/imagelist/dex_picture.h"
+#include "base/input/popup_manager.h"
 #include "controls/fx_label.h"
+#include "controls/keyboard_service.h"
+#include "controls/onscreen_keyboard.h"
+#include "controls/df_checkbox.h"
+#include "controls/keyboard_target.h"
 #include "platform/os/os.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/rectangle.h"
 #include "platform/ui/timer.h"
 
@@ -62,9 +69,34 @@ public:
     }
     bool mayClose = true;
     int queried = 0;
+    bool KeyboardShown(const QRectF& vkBounds, float& needScrollHeight) override
+    {
+        keyboardShown.push_back(vkBounds);
+        EXPECT_EQ(needScrollHeight, 0);
+        return false;
+    }
+    void KeyboardHidden() override { ++keyboardHidden; }
+    std::vector<QRectF> keyboardShown;
+    int keyboardHidden = 0;
 
 private:
     int* alive_;
+};
+
+// The least text control the keyboard's focus handler answers to.
+class FakeTextControl : public TControl, public lumora::controls::IKeyboardInputTarget {
+public:
+    explicit FakeTextControl(TComponent* owner) : TControl(owner) { SetCanFocus(true); }
+    QString TargetText() const override { return {}; }
+    int TargetCaret() const override { return 0; }
+    int TargetSelStart() const override { return 0; }
+    int TargetSelLength() const override { return 0; }
+    QString TargetFilterChars() const override { return {}; }
+    int TargetMaxLength() const override { return 0; }
+    lumora::controls::TVirtualKeyboardType TargetKeyboardType() const override { return {}; }
+    lumora::controls::TReturnKeyType TargetReturnKeyType() const override { return {}; }
+    bool TargetReadOnly() const override { return false; }
+    void SendKey(std::uint16_t, QChar, TShiftState) override {}
 };
 
 // A main form set up on the shipped program data, with fake frames for every module.
@@ -472,6 +504,109 @@ TEST(Layout, ReferencesPanelDocksFromWidth1320)
     f.form.aniRef->Advance(1);
     EXPECT_EQ(f.form.panRef->Position().x(), 800);
     EXPECT_FALSE(f.form.RefHiding());
+}
+
+TEST(Settings, TheSettingsButtonOpensTheFrameOverTheReferencesAndBackReturns)
+{
+    MainFixture f;
+    EXPECT_EQ(f.form.Settings(), nullptr);
+    EXPECT_FALSE(f.form.ltSettings->Visible());
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    ASSERT_TRUE(f.form.panReferences->Visible());
+    f.form.cmdSettings->Click();
+    TSettingsFrm* settings = f.form.Settings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->Parent(), f.form.ltSettings);
+    EXPECT_TRUE(f.form.ltSettings->Visible());
+    EXPECT_FALSE(f.form.panReferences->Visible());
+    // The panel's layout keeps the tab away while the settings are open.
+    f.form.FormResize();
+    EXPECT_FALSE(f.form.panReferences->Visible());
+    settings->cmdBack()->Click();
+    EXPECT_FALSE(f.form.ltSettings->Visible());
+    EXPECT_TRUE(f.form.panReferences->Visible());
+    // A second opening reuses the frame.
+    f.form.cmdSettings->Click();
+    EXPECT_EQ(f.form.Settings(), settings);
+    settings->cmdBack()->Click();
+
+    // Narrow window, panel out of view: ShowSettings slides it in and opens the page asked.
+    f.form.SetClientSize(1000, 768);
+    f.form.FormResize();
+    ASSERT_GE(f.form.panRef->Position().x(), f.form.layoutMain->Width());
+    f.form.ShowSettings(1);
+    f.form.aniRef->Advance(1);
+    EXPECT_EQ(f.form.panRef->Position().x(), 1000 - 258);
+    EXPECT_TRUE(f.form.ltSettings->Visible());
+    EXPECT_FALSE(f.form.panReferences->Visible());
+    EXPECT_EQ(settings->ActivePart(), 1);
+    // Sliding it out and in again does not bring the tab over the open settings.
+    f.form.cmdShowRefClick(nullptr);
+    f.form.aniRef->Advance(1);
+    f.form.cmdShowRefClick(nullptr);
+    f.form.aniRef->Advance(1);
+    EXPECT_FALSE(f.form.panReferences->Visible());
+}
+
+TEST(Settings, KeyboardSwitchesReachTheKeyboardService)
+{
+    MainFixture f;
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    f.form.ShowSettings(0);
+    TSettingsFrm* settings = f.form.Settings();
+    ASSERT_NE(settings, nullptr);
+    lumora::controls::SetAlwaysShowVirtualKeyboard(false);
+    settings->swShowKeyboard()->Click();
+    EXPECT_TRUE(lumora::controls::AlwaysShowVirtualKeyboard());
+    settings->swShowKeyboard()->Click();
+    EXPECT_FALSE(lumora::controls::AlwaysShowVirtualKeyboard());
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_settings_1366x768"));
+}
+
+TEST(Keyboard, StartInstallsTheHandlerAndKeyboardNoticesReachFrameAndPopups)
+{
+    lumora::controls::EnableVietKeys(true);
+    MainFixture f;
+    EXPECT_FALSE(lumora::controls::VietKeysEnabled());
+    EXPECT_EQ(lumora::base::PopupManager().Parent(), f.form.scaleLayout);
+    f.switchTo(kTaskVocabulary);
+    auto* frame = dynamic_cast<FakeFrame*>(f.form.ChildWin());
+    ASSERT_NE(frame, nullptr);
+
+    std::vector<std::pair<bool, QRect>> messages;
+    auto& bus = TMessageManager::DefaultManager();
+    const TSubscriptionId id = bus.SubscribeToMessage<lumora::base::TQRTKeyboardMessage>(
+        [&](TObject*, const lumora::base::TQRTKeyboardMessage& m) { messages.push_back({m.Showing, m.VKBounds}); });
+    const QRect keys(0, 500, 1366, 268);
+    f.form.OnVirtualKeyboardShown(nullptr, true, keys);
+    f.form.OnVirtualKeyboardHidden(nullptr, false, keys);
+    ASSERT_EQ(frame->keyboardShown.size(), 1u);
+    EXPECT_EQ(frame->keyboardShown[0], QRectF(keys));
+    EXPECT_EQ(frame->keyboardHidden, 1);
+    EXPECT_EQ(messages, (std::vector<std::pair<bool, QRect>>{{true, keys}, {false, keys}}));
+
+    // The installed focus handler: a text control taking the focus brings the keyboard,
+    // whose notice comes back through the form to the frame.
+    lumora::controls::SetAlwaysShowVirtualKeyboard(true);
+    TForm::SetMainForm(&f.form);
+    auto* edit = new FakeTextControl(frame);
+    edit->SetParent(frame);
+    edit->SetBounds(20, 40, 300, 36);
+    f.form.SetFocused(edit);
+    EXPECT_TRUE(lumora::controls::VirtualKeyboardVisible());
+    EXPECT_GE(frame->keyboardShown.size(), 2u);
+    EXPECT_GE(messages.size(), 3u);
+    f.form.SetFocused(nullptr);
+    if (auto* kb = lumora::controls::VirtualKeyboardControl()) {
+        kb->HideKeyboard();
+        kb->SlideAnimation()->Stop();
+    }
+    lumora::controls::SetAlwaysShowVirtualKeyboard(false);
+    TForm::SetMainForm(nullptr);
+    TForm::SetFocusChangedHandler({});
+    bus.Unsubscribe(id);
 }
 
 TEST(StartScreen, ButtonsOpenTheirModulesAndTheArrangementFollowsTheShape)
