@@ -15,14 +15,14 @@
 // Both: no focus, no hit test, default size 120 x 20. Main thread only.
 
 #include "base/canvas/dib_canvas.h"
+#include "controls/edit_types.h" // TTextAlign, shared with the edits
 #include "platform/ui/control.h"
 
 #include <QSizeF>
 
 namespace lumora::controls {
 
-// Alignment of text in a label, on either axis: Leading is left or top.
-enum class TTextAlign { Center, Leading, Trailing };
+// Labels align their text on either axis with the edits' TTextAlign: Leading is left or top.
 
 // The bitmap-font options of a label's wrapping and alignment.
 base::TDibFontDrawTextOptions LabelTextOptions(bool wordWrap, TTextAlign hAlign, TTextAlign vAlign);

@@ -18,6 +18,7 @@
 #include "base/input/popup_manager.h"
 #include "controls/fx_label.h"
 #include "controls/keyboard_service.h"
+#include "controls/list_control.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
@@ -45,8 +46,6 @@ using lumora::ui::TObject;
 using lumora::ui::TRectangle;
 
 namespace {
-
-constexpr float kMenuEntryGap = 2;
 
 // The modules of this version's tasks and their titles; every one is still a stand-in.
 QString moduleTitle(int id)
@@ -235,18 +234,33 @@ TLumMainFrm::TLumMainFrm(lumora::ui::TComponent* owner) : TForm(owner)
     MultiView1->SetStroke(Qt::transparent);
     MultiView1->SetVisible(false);
     MultiView1->OnClick = [this](TObject*) { HideMenu(); };
-    toolList = new TRectangle(this);
-    toolList->SetParent(MultiView1);
-    toolList->SetFill(QColor::fromRgba(0xFF1F2F3F));
-    toolList->SetStroke(Qt::transparent);
-    toolList->SetClipChildren(true);
-    // A window lower than the menu scrolls the entries with the wheel.
-    toolList->OnMouseWheel = [this](TObject*, lumora::ui::TShiftState, int delta, bool& handled) {
-        scrollMenu(FMenuScroll + float(delta) / 2);
-        handled = true;
-    };
     dexToolIcons = new lumora::base::TDEXImage(this);
     dexToolIcons->SetScale(2);
+    toolList = new lumora::controls::TQRTListControl(this);
+    toolList->SetParent(MultiView1);
+    toolList->SetVisible(false);
+    toolList->SetFill(QColor::fromRgba(0xFF1F2F3F));
+    {
+        lumora::base::TCanvasFont font;
+        font.Family = QStringLiteral("MyriadProCond");
+        font.Size = 14;
+        toolList->SetFont(font);
+        toolList->SetTextColor(0xFFFFFE);
+        lumora::controls::TQRTListModel& model = toolList->Model();
+        model.SetIndent(50);
+        model.AutoLineHeight = false;
+        model.SetNumberColor(0xF3BC29);
+        model.HighlightBarColor = 0x432F0D;
+        model.SetLineColor(0xA1721F);
+        model.UseSpecText = true;
+        model.AutoNumbering = false;
+        model.SetMinimumHeight(0);
+        model.SetIcons(dexToolIcons);
+    }
+    toolList->SetOnMeasureItem([this](TObject*, int index, lumora::controls::TQRTListItem& p, int& h) {
+        toolListMeasureItem(index, p, h);
+    });
+    toolList->OnMouseClicked = [this](TObject*, float, float, lumora::ui::TShiftState) { toolListMouseClicked(); };
 
     FWaiting = new lumora::ui::TTimer(this);
     FWaiting->SetEnabled(false);
@@ -531,7 +545,22 @@ void TLumMainFrm::BuildTaskMenu()
     item(QStringLiteral("Create Q&A Library"), 13, kTaskQALibrary);
     item(QStringLiteral("Design Q&A Exams"), 14, kTaskExamDesign);
     item(QStringLiteral("English Movies"), 17, kTaskMovies);
-    fillMenuControls();
+
+    toolList->MouseDownSelected = true;
+    toolList->SetEnableUpdate(false);
+    toolList->Clear();
+    lumora::controls::TQRTListModel& model = toolList->Model();
+    for (const TTaskMenuItem& entry : FMenu) {
+        lumora::controls::TQRTListItem* p = toolList->AddItemData(entry.Caption, entry.Data);
+        p->Number = entry.Icon;
+        if (entry.Header) {
+            p->Indent = 0;
+            p->TextColor = model.NumberColor();
+            p->Color = model.LineColor();
+        }
+        p->Enabled = entry.Enabled;
+    }
+    toolList->SetEnableUpdate(true);
 }
 
 int TLumMainFrm::MeasureMenuItem(const TTaskMenuItem& item, float textHeight)
@@ -540,52 +569,35 @@ int TLumMainFrm::MeasureMenuItem(const TTaskMenuItem& item, float textHeight)
     return item.Icon > 0 ? std::max(h, 36) : h;
 }
 
-void TLumMainFrm::fillMenuControls()
+void TLumMainFrm::toolListMeasureItem(int index, lumora::controls::TQRTListItem& p, int& h)
 {
-    for (TFxLabel* label : FMenuLabels)
-        label->Free();
-    FMenuLabels.clear();
-    float y = 8;
-    for (int i = 0; i < int(FMenu.size()); ++i) {
-        const TTaskMenuItem& entry = FMenu[std::size_t(i)];
-        auto* label = new TFxLabel(this);
-        label->SetParent(toolList);
-        lumora::base::TCanvasFont font;
-        font.Family = QStringLiteral("MyriadProCond");
-        font.Size = 14;
-        label->SetFont(font);
-        // Headers in the number colour; a disabled task entry likewise.
-        label->SetFontColor(entry.Header || !entry.Enabled ? 0xF3BC29 : 0xFFFFFE);
-        label->SetVertTextAlign(TTextAlign::Center);
-        label->SetWordWrap(!entry.Header);
-        label->SetText(entry.Caption);
-        const float indent = entry.Header ? 8 : 50;
-        const int h = MeasureMenuItem(entry, entry.Header ? 24 : 16);
-        label->SetBounds(indent, y + FMenuScroll, kMenuWidth - indent - 4, float(h));
-        label->TagFloat = y;
-        label->SetHitTest(entry.Enabled);
-        label->SetEnabled(entry.Enabled);
-        label->OnClick = [this, i](TObject*) { ChooseMenuItem(i); };
-        y += float(h) + kMenuEntryGap;
-        FMenuLabels.push_back(label);
-    }
-    FMenuHeight = y + 8;
-    scrollMenu(FMenuScroll);
+    if (index < 0 || index >= int(FMenu.size()))
+        return;
+    const TTaskMenuItem& entry = FMenu[std::size_t(index)];
+    // Items break their words over lines; headers stay on one.
+    QRectF r(p.Indent, 0, toolList->Width() - p.Indent, 16);
+    using namespace lumora::base;
+    const TDibFontDrawTextOptions options = entry.Header ? TDibFontDrawTextOptions{dtoLeft, dtoCalculate}
+                                                         : TDibFontDrawTextOptions{dtoLeft, dtoWordBreak, dtoCalculate};
+    const float measured = toolList->Model().DibCanvas().DrawFormatText(r, p.Content, options);
+    p.TextHeight = int(std::lround(measured));
+    h = MeasureMenuItem(entry, measured);
 }
 
-void TLumMainFrm::scrollMenu(float offset)
+void TLumMainFrm::toolListMouseClicked()
 {
-    FMenuScroll = std::clamp(offset, std::min(0.0f, toolList->Height() - FMenuHeight), 0.0f);
-    for (TFxLabel* label : FMenuLabels)
-        label->SetPosition(label->Position().x(), float(label->TagFloat) + FMenuScroll);
+    const int index = toolList->ItemIndex();
+    if (index >= 0)
+        ChooseMenuItem(index);
 }
 
 void TLumMainFrm::ShowMenu()
 {
     FToShowTaskID = -1;
+    toolList->SetItemIndex(-1);
     MultiView1->SetBounds(0, 0, layoutMain->Width(), layoutMain->Height());
     toolList->SetBounds(0, 0, kMenuWidth, layoutMain->Height());
-    scrollMenu(FMenuScroll);
+    toolList->SetVisible(true);
     MultiView1->SetVisible(true);
     MultiView1->BringToFront();
 }
@@ -600,6 +612,7 @@ void TLumMainFrm::HideMenu()
     if (!MultiView1->Visible())
         return;
     MultiView1->SetVisible(false);
+    toolList->SetVisible(false);
     // The menu's "hidden" notice: the choice made while it was open is carried out now.
     if (FToShowTaskID >= 0 && FToShowTaskID < int(FMenu.size())) {
         const int data = FMenu[std::size_t(FToShowTaskID)].Data;

@@ -43,6 +43,8 @@ class TDEXImage;
 }
 namespace lumora::controls {
 class TFxLabel;
+class TQRTListControl;
+class TQRTListItem;
 }
 
 namespace lumora::shell {
@@ -108,7 +110,8 @@ public:
     const std::vector<TTaskMenuItem>& TaskMenu() const { return FMenu; }
     void AddHistory();
     const std::vector<std::int32_t>& History() const { return FHistory; }
-    // Opens / closes the side menu (its entries scroll with the wheel); ChooseMenuItem is a click on entry `index` while it is open.
+    // Opens / closes the side menu (its list scrolls with the wheel and by dragging);
+    // ChooseMenuItem is a click on entry `index` while it is open.
     void ShowMenu();
     void HideMenu();
     bool MenuShown() const;
@@ -172,7 +175,7 @@ public:
     lumora::ui::TRectangle* panRef = nullptr;
     lumora::ui::TLayout* ltSettings = nullptr;      // fills panRef; parent of the settings frame
     lumora::ui::TRectangle* MultiView1 = nullptr;   // the side menu's shadow over layoutMain
-    lumora::ui::TRectangle* toolList = nullptr;     // the drawer holding the menu entries
+    lumora::controls::TQRTListControl* toolList = nullptr; // the drawer's list of menu entries
     lumora::ui::TFloatAnimation* aniRef = nullptr;
     lumora::base::TDEXImage* dexToolIcons = nullptr;
     lumora::base::TDEXImage* dexDicTitle = nullptr;
@@ -188,8 +191,8 @@ private:
     void CreateReferences();
     void panCaptionResize();
     void placeReferences(float x);
-    void fillMenuControls();
-    void scrollMenu(float offset);
+    void toolListMeasureItem(int index, lumora::controls::TQRTListItem& p, int& h);
+    void toolListMouseClicked();
     TLMChildFrm* defaultFrame(int id, int course);
     void titleMouseDown(float x, float y);
     void titleMouseMove(float x, float y);
@@ -199,9 +202,6 @@ private:
 
     std::vector<std::int32_t> FHistory;
     std::vector<TTaskMenuItem> FMenu;
-    std::vector<lumora::controls::TFxLabel*> FMenuLabels;
-    float FMenuHeight = 0;
-    float FMenuScroll = 0;
     bool FActive = true;
     bool FCanShowReference = false;
     bool FRefHiding = false;

@@ -15,6 +15,7 @@
 #include "controls/onscreen_keyboard.h"
 #include "controls/df_checkbox.h"
 #include "controls/keyboard_target.h"
+#include "controls/list_control.h"
 #include "platform/os/os.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/label.h"
@@ -429,14 +430,18 @@ TEST(TaskMenu, ListsEveryTaskUnderItsHeaderAndChoosingRecordsHistory)
     // A low window scrolls the menu so its last entry can be reached, and no further.
     f.form.ShowMenu();
     const QPointF wheelAt(100, 300);
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 60; ++i)
         f.form.HandleMouseWheel(0, -120, wheelAt);
-    const TControl* last = f.form.toolList->Controls().back();
-    EXPECT_LE(last->Position().y() + last->Height(), f.form.toolList->Height());
-    EXPECT_GT(last->Position().y() + last->Height(), f.form.toolList->Height() - 20);
-    for (int i = 0; i < 20; ++i)
+    lumora::controls::TQRTListControl* list = f.form.toolList;
+    ASSERT_EQ(list->Count(), int(menu.size()));
+    const QRectF last = list->GetItemRect(list->Count() - 1);
+    EXPECT_LE(last.bottom(), list->Height() + 1);
+    EXPECT_GT(last.bottom(), list->Height() - 20);
+    for (int i = 0; i < 60; ++i)
         f.form.HandleMouseWheel(0, 120, wheelAt);
-    EXPECT_EQ(f.form.toolList->Controls().front()->Position().y(), 8);
+    const float firstTop = float(list->GetItemRect(0).top());
+    EXPECT_GE(firstTop, 0);
+    EXPECT_LT(firstTop, 10);
     f.form.HideMenu();
     // The disabled placeholder and the headers cannot be chosen.
     f.form.ShowMenu();
@@ -445,6 +450,55 @@ TEST(TaskMenu, ListsEveryTaskUnderItsHeaderAndChoosingRecordsHistory)
     EXPECT_TRUE(f.form.MenuShown());
     f.form.HideMenu();
     EXPECT_EQ(f.form.CurrentTaskID(), 3);
+}
+
+TEST(TaskMenu, TheListShowsTheEntriesAndATapOpensItsTask)
+{
+    MainFixture f;
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    f.form.ShowMenu();
+    lumora::controls::TQRTListControl* list = f.form.toolList;
+    ASSERT_TRUE(list->Visible());
+    EXPECT_EQ(list->Width(), TLumMainFrm::kMenuWidth);
+    const auto& menu = f.form.TaskMenu();
+    ASSERT_EQ(list->Count(), int(menu.size()));
+    for (int i = 0; i < list->Count(); ++i) {
+        SCOPED_TRACE(i);
+        const lumora::controls::TQRTListItem* p = list->GetListItem(i);
+        const TTaskMenuItem& m = menu[std::size_t(i)];
+        EXPECT_EQ(p->Content, m.Caption);
+        EXPECT_EQ(p->Data, m.Data);
+        EXPECT_EQ(p->Number, m.Icon);
+        EXPECT_EQ(p->Enabled, m.Enabled);
+        // Measured heights: items at least 36 (and the row's 4 more), headers their text.
+        if (m.Header) {
+            EXPECT_EQ(p->Indent, 0);
+            EXPECT_EQ(p->TextColor, list->Model().NumberColor());
+            EXPECT_LT(p->Height, 40);
+        } else {
+            EXPECT_EQ(p->Indent, 50);
+            EXPECT_GE(p->Height, 40);
+        }
+    }
+    // A tap on a header changes nothing; a tap on "Vocabulary Study" opens it.
+    auto tap = [&](int index) {
+        const QRectF r = list->GetItemRect(index);
+        list->MouseDown(TMouseButton::Left, 0, float(r.center().x()), float(r.center().y()));
+        list->MouseUp(TMouseButton::Left, 0, float(r.center().x()), float(r.center().y()));
+    };
+    tap(4);
+    EXPECT_TRUE(f.form.MenuShown());
+    tap(5);
+    EXPECT_FALSE(f.form.MenuShown());
+    EXPECT_FALSE(list->Visible());
+    f.form.WaitingTimer(nullptr);
+    runDeferredDeletes();
+    EXPECT_EQ(f.form.CurrentTaskID(), kTaskVocabulary);
+    // Opening again starts with nothing selected.
+    f.form.ShowMenu();
+    EXPECT_EQ(list->ItemIndex(), -1);
+    f.form.HideMenu();
 }
 
 TEST(TaskMenu, TitlePictureClickOnTheStartScreenDoesNothing)
