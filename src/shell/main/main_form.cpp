@@ -4,6 +4,7 @@
 #include "shell/forms/settings_frame.h"
 #include "shell/main/standins.h"
 #include "shell/main/start_frame.h"
+#include "shell/services/common_routines.h"
 #include "shell/services/configuration.h"
 #include "shell/services/data_module.h"
 #include "shell/services/dict_packs.h"
@@ -313,7 +314,8 @@ void TLumMainFrm::Setup(lumora::ui::TLabel* iLabel, lumora::ui::TNotifyEvent onD
     LoadMainImages();
     if (TLMDataObj* dm = LMDataObj()) {
         dm->Randomize(QRandomGenerator::global()->generate() ^ std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
-        FAutoSpeak = ReadConfigInt(dm->ConfigFilename, QStringLiteral("AutoSpeak"), 0) != 0;
+        // The program-wide switch the settings frame shows and changes.
+        AutoSpeakEnabled = ReadConfigInt(dm->ConfigFilename, QStringLiteral("AutoSpeak"), 0) != 0;
     }
     FToShowTaskID = -1;
 

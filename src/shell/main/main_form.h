@@ -152,7 +152,6 @@ public:
     TLMStartFrm* Starter() const { return FStarter; }
     TLMMessageFrm* MessageBox() const { return FMessageBox; }
     TLMReferenceFrm* References() const { return FReferences; }
-    bool AutoSpeakEnabled() const { return FAutoSpeak; }
     lumora::ui::TTimer* Waiting() const { return FWaiting; }
 
     void Resize() override;
@@ -205,7 +204,6 @@ private:
     bool FActive = true;
     bool FCanShowReference = false;
     bool FRefHiding = false;
-    bool FAutoSpeak = false;
     bool FSoundStarted = false;
     TLMChildFrm* FChildWin = nullptr;
     TLMStartFrm* FStarter = nullptr;

@@ -3,6 +3,7 @@
 #include "shell/main/splash.h"
 #include "shell/main/standins.h"
 #include "shell/main/start_frame.h"
+#include "shell/services/common_routines.h"
 #include "shell/services/configuration.h"
 #include "shell/services/data_module.h"
 #include "shell/services/message_frame.h"
@@ -611,12 +612,39 @@ TEST(Settings, KeyboardSwitchesReachTheKeyboardService)
     f.form.ShowSettings(0);
     TSettingsFrm* settings = f.form.Settings();
     ASSERT_NE(settings, nullptr);
+    // Auto speak: the start read it from the configuration; the frame shows and changes it.
+    EXPECT_FALSE(AutoSpeakEnabled);
+    EXPECT_FALSE(settings->swAutoSpeak()->IsChecked());
+    settings->swAutoSpeak()->Click();
+    EXPECT_TRUE(AutoSpeakEnabled);
+    settings->swAutoSpeak()->Click();
+    EXPECT_FALSE(AutoSpeakEnabled);
     lumora::controls::SetAlwaysShowVirtualKeyboard(false);
     settings->swShowKeyboard()->Click();
     EXPECT_TRUE(lumora::controls::AlwaysShowVirtualKeyboard());
     settings->swShowKeyboard()->Click();
     EXPECT_FALSE(lumora::controls::AlwaysShowVirtualKeyboard());
     lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_settings_1366x768"));
+}
+
+TEST(Settings, AutoSpeakChosenInTheSettingsIsReadAtTheNextStart)
+{
+    {
+        MainFixture f;
+        f.form.ShowSettings(0);
+        ASSERT_NE(f.form.Settings(), nullptr);
+        f.form.Settings()->swAutoSpeak()->SetIsChecked(true);
+        EXPECT_TRUE(AutoSpeakEnabled);
+    }
+    AutoSpeakEnabled = false;
+    {
+        MainFixture f;
+        EXPECT_TRUE(AutoSpeakEnabled);
+        f.form.ShowSettings(0);
+        EXPECT_TRUE(f.form.Settings()->swAutoSpeak()->IsChecked());
+        f.form.Settings()->swAutoSpeak()->SetIsChecked(false);
+    }
+    AutoSpeakEnabled = false;
 }
 
 TEST(Keyboard, StartInstallsTheHandlerAndKeyboardNoticesReachFrameAndPopups)
