@@ -13,6 +13,7 @@
 #include "shell/services/wave_sound.h"
 
 #include "database/table_fixtures.h"
+#include "equation_fixtures.h"
 #include "font/font_fixtures.h"
 #include "image/dex_fixtures.h"
 
@@ -24,6 +25,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 using namespace lumora::base;
 using namespace lumora::database;
@@ -186,6 +188,14 @@ void markup()
         seed("markup", QByteArray(m));
 }
 
+void answerKeys()
+{
+    // Key, NUL, typed text.
+    for (const char* k : {"went\\goes\0Went", "\\went\0went", "\0", "I am here\0I'm here.",
+                          "a\\`b\\\\c\0b", "2\0", "don't\0do not", "Tôi đi học\\x\0tôi đi học"})
+        seed("answer_key", QByteArray(k, qsizetype(std::strlen(k) + std::strlen(k + std::strlen(k) + 1) + 1)));
+}
+
 void put16(QByteArray& b, int v)
 {
     b.append(char(v & 0xFF));
@@ -262,6 +272,25 @@ void waves()
     }
 }
 
+// The four equation forms of two rows: one element of every kind, and the small root of a
+// fraction with a raised 2. The file target reads a raw file when its first byte is odd.
+void equations()
+{
+    using namespace lumora::equation::test;
+    std::vector<std::unique_ptr<lumora::equation::TEquation>> rows;
+    rows.push_back(EveryKind());
+    rows.push_back(std::make_unique<lumora::equation::TEquation>());
+    rows.back()->Add(rootOfFractionWithScript());
+    for (const auto& row : rows) {
+        seed("equation_stream", row->StreamBytes());
+        seed("equation_block", row->SaveToBuffer({}));
+        seed("equation_text", row->ExportText().toUtf8());
+        const QString file = lumora::fuzz::ScratchPath(QStringLiteral("seed.eqn"));
+        if (row->SaveToFile(file, {}))
+            seed("equation_file", QByteArray(1, '\x01') + fileBytes(file));
+    }
+}
+
 } // namespace
 
 void configurationFiles()
@@ -292,8 +321,10 @@ int main(int argc, char** argv)
     tables();
     formulas();
     markup();
+    answerKeys();
     waves();
     configurationFiles();
+    equations();
     std::printf("%d seeds in %s\n", g_written, argv[1]);
     return 0;
 }

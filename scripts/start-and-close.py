@@ -4,7 +4,7 @@ xvfb-run), waits until it shows a window (of the given title, if one is given), 
 manager's close button does (WM_DELETE_WINDOW) and checks that the program then ends by
 itself with exit code 0.
 
-    xvfb-run -a /usr/bin/python3 scripts/start-and-close.py build-release/lumora [title]
+    xvfb-run -a /usr/bin/python3 scripts/start-and-close.py [--min-width N] build-release/lumora [title]
 
 With --without-display it checks instead that, with no display at all and with a DISPLAY
 naming a server that is not there, the program says so in one line naming xvfb-run and
@@ -40,14 +40,16 @@ def window_pid(d, w):
     return value.value[0] if value is not None and len(value.value) else None
 
 
-def find_window(d, pid, title):
-    """A shown window of the process `pid`; with a title, only a window of that title."""
+def find_window(d, pid, title, min_width=0):
+    """A shown window of the process `pid`; with a title, only a window of that title; with
+    min_width, only a window at least that wide (the main window, not the splash)."""
     stack = [d.screen().root]
     while stack:
         w = stack.pop()
         try:
             if (window_pid(d, w) == pid and (title is None or window_title(d, w) == title)
-                    and w.get_attributes().map_state == X.IsViewable):
+                    and w.get_attributes().map_state == X.IsViewable
+                    and w.get_geometry().width >= min_width):
                 return w
             stack.extend(w.query_tree().children)
         except error.XError:
@@ -83,10 +85,16 @@ def main():
     if len(sys.argv) >= 3 and sys.argv[1] == "--without-display":
         return check_without_display(sys.argv[2])
     if len(sys.argv) < 2:
-        print("usage: start-and-close.py [--without-display] <program> [window title]", file=sys.stderr)
+        print("usage: start-and-close.py [--without-display | --min-width N] <program> [window title]",
+              file=sys.stderr)
         return 2
-    program = sys.argv[1]
-    title = sys.argv[2] if len(sys.argv) > 2 else None
+    args = sys.argv[1:]
+    min_width = 0
+    if len(args) >= 2 and args[0] == "--min-width":
+        min_width = int(args[1])
+        args = args[2:]
+    program = args[0]
+    title = args[1] if len(args) > 1 else None
     d = display.Display()
     # A fresh home folder: the test never sees or writes the real user's files.
     home = tempfile.TemporaryDirectory(prefix="lumora-start-home-")
@@ -100,7 +108,7 @@ def main():
             print(f"{program} ended with exit code {proc.returncode} before showing its window",
                   file=sys.stderr)
             return 1
-        window = find_window(d, proc.pid, title)
+        window = find_window(d, proc.pid, title, min_width)
         if window is None:
             time.sleep(0.2)
     if window is None:

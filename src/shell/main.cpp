@@ -1,11 +1,14 @@
-// The program's entry point: checks for a display, then shows the main form.
+// The program's entry point: checks for a display, then starts through the splash.
 #include "equation/equation.h"
+#include "shell/main/splash.h"
+#include "shell/services/sound_player.h"
+
 #include "platform/ui/form.h"
-#include "platform/ui/label.h"
 #include "platform/ui/media/media_player.h"
-#include "platform/ui/rectangle.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 namespace {
 
 const char* g_program = "lumora";
+QElapsedTimer g_started;
 
 void sayNoDisplay()
 {
@@ -51,6 +55,7 @@ bool haveDisplay()
 
 int main(int argc, char** argv)
 {
+    g_started.start();
     if (argc > 0 && argv[0])
         g_program = argv[0];
     if (!haveDisplay()) {
@@ -69,26 +74,24 @@ int main(int argc, char** argv)
     heldMessages().clear();
     QApplication::setApplicationName(QStringLiteral("Lumora"));
 
-    using namespace lumora::ui;
-    TForm form;
-    TForm::SetMainForm(&form);
-    form.SetCaption(QStringLiteral("Lumora"));
-    form.SetClientSize(1024, 768);
-    auto* banner = new TRectangle(&form);
-    banner->SetParent(&form);
-    banner->SetAlign(TAlignLayout::Top);
-    banner->SetHeight(64);
-    banner->SetFill(QColor(0x1E, 0x5A, 0x96));
-    banner->SetStroke(Qt::transparent);
-    auto* title = new TLabel(&form);
-    title->SetParent(banner);
-    title->SetAlign(TAlignLayout::Client);
-    title->SetMargins(TBounds(24, 0, 24, 0));
-    title->SetFont(TFontSpec{QStringLiteral("DejaVu Sans"), 28, fsBold});
-    title->SetFontColor(Qt::white);
-    title->SetText(QStringLiteral("Lumora"));
-    form.Show();
-    // Closing the main form closes its window, the last one: the event loop ends, and the
-    // form frees its controls on the way out of main.
-    return app.exec();
+    // The program main makes only the splash; the splash makes the data module and the
+    // main form and hands over to them. A second start is not refused (see
+    // CountRunningInstances).
+    if (lumora::shell::CountRunningInstances(QStringLiteral("lumora")) >= 2)
+        return 0;
+    auto* splash = new lumora::shell::TLMSplashFrm();
+    // The start-up timing (scripts/startup-time.py): the time from main to the shown main
+    // form goes to stderr and the program ends at once.
+    if (qEnvironmentVariableIsSet("LUMORA_STARTUP_REPORT")) {
+        splash->OnMainFormShown = [](lumora::shell::TLumMainFrm*) {
+            std::fprintf(stderr, "lumora: main form shown after %lld ms\n", static_cast<long long>(g_started.elapsed()));
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        };
+    }
+    splash->Show();
+    const int code = app.exec();
+    // The forms and the data module go with the event loop; the sound library last.
+    lumora::shell::FreeStartedForms();
+    lumora::shell::FreeBassAudio();
+    return code;
 }

@@ -304,6 +304,16 @@ TWeakRef<TForm>& mainFormRef()
 TForm* TForm::MainForm() { return mainFormRef().Get(); }
 void TForm::SetMainForm(TForm* form) { mainFormRef() = form; }
 
+namespace {
+TFocusChangedHandler& focusChangedHandler()
+{
+    static TFocusChangedHandler handler;
+    return handler;
+}
+} // namespace
+
+void TForm::SetFocusChangedHandler(TFocusChangedHandler handler) { focusChangedHandler() = std::move(handler); }
+
 TForm* TForm::ActiveForm()
 {
     auto* host = dynamic_cast<TFormHost*>(QApplication::activeWindow());
@@ -581,6 +591,9 @@ void TForm::SetFocused(TControl* control)
     if (wanted && focused_.Get() == wanted.Get())
         wanted->DoEnter();
     InputMethodChanged();
+    // Copied first: the handler may replace itself.
+    if (TFocusChangedHandler handler = focusChangedHandler())
+        handler(this, focused_.Get());
 }
 
 void TForm::InputMethodChanged()

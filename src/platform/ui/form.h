@@ -29,6 +29,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 class QEventLoop;
@@ -52,6 +53,12 @@ inline constexpr TModalResult mrClose = 8;
 
 using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
+// The on-screen keyboard slid in or out: `bounds` is where it stands when fully shown
+// (screen coordinates), also while it slides and when it hides.
+using TVirtualKeyboardEvent = std::function<void(TObject* sender, bool keyboardVisible, const QRect& bounds)>;
+class TForm;
+// Called whenever the focused control of a form changes (focused is null when none is).
+using TFocusChangedHandler = std::function<void(TForm* form, TControl* focused)>;
 
 class TFormHost;
 
@@ -137,6 +144,9 @@ public:
     static TForm* MainForm();
     static void SetMainForm(TForm* form);
     static TForm* ActiveForm();
+    // The one program-wide focus-change handler (the on-screen keyboard's service installs
+    // it); a new one replaces the old, an empty one removes it.
+    static void SetFocusChangedHandler(TFocusChangedHandler handler);
 
     // The Qt widget that hosts the form (for pop-up placement, native dialogs' parent and
     // sending it Qt events in tests). Owned by the form.
@@ -146,6 +156,8 @@ public:
     TCloseEvent OnClose;
     TNotifyEvent OnShow;
     TNotifyEvent OnHide;
+    TVirtualKeyboardEvent OnVirtualKeyboardShown;
+    TVirtualKeyboardEvent OnVirtualKeyboardHidden;
 
     void Resize() override;
 

@@ -6,6 +6,7 @@
 #include "platform/os/os.h"
 
 #include <QHostAddress>
+#include <QUrl>
 
 #include <cmath>
 #include <cstring>
@@ -75,7 +76,16 @@ QString ServerURL(const QString& relPath)
 
 void CheckInternetAvailable(QObject* context, std::function<void(bool)> done)
 {
-    lumora::net::CheckReachableAsync(ServerHost(), kInternetCheckPort, kInternetCheckTimeoutMs, context,
+    // A host setting may name its port ("127.0.0.1:8080", "[::1]:8080"): the server the
+    // addresses point at is the one checked.
+    QString host = ServerHost();
+    quint16 port = kInternetCheckPort;
+    const QUrl url(QStringLiteral("http://") + host + u'/');
+    if (url.isValid() && url.port() > 0 && !url.host().isEmpty()) {
+        host = url.host();
+        port = quint16(url.port());
+    }
+    lumora::net::CheckReachableAsync(host, port, kInternetCheckTimeoutMs, context,
                                      [done = std::move(done)](lumora::net::TReachability r) {
                                          UseIPv6 = r.Reachable && r.OverIPv6;
                                          if (done)

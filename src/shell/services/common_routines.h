@@ -43,7 +43,8 @@ QString ServerBaseURL();
 // ServerBaseURL() directly followed by relPath (no separator added or removed).
 QString ServerURL(const QString& relPath);
 
-// The internet check: a TCP connection to the content server's port 80, IPv4 then IPv6,
+// The internet check: a TCP connection to the content server's port (80 unless the host
+// setting names one, "host:port"), IPv4 then IPv6,
 // each attempt bounded by 2000 ms. It runs on a worker and never holds the calling thread;
 // on the thread of `context` it sets UseIPv6 and then calls done(available). Nothing is
 // called when `context` is destroyed first.

@@ -1,0 +1,942 @@
+#include "shell/main/main_form.h"
+
+#include "shell/forms/about_box.h"
+#include "shell/forms/settings_frame.h"
+#include "shell/main/standins.h"
+#include "shell/main/start_frame.h"
+#include "shell/services/common_routines.h"
+#include "shell/services/configuration.h"
+#include "shell/services/data_module.h"
+#include "shell/services/dict_packs.h"
+#include "shell/services/message_frame.h"
+#include "shell/services/sound_player.h"
+
+#include "base/image/resource_file.h"
+#include "base/imagelist/dex_button.h"
+#include "base/imagelist/dex_image.h"
+#include "base/imagelist/dex_picture.h"
+#include "base/input/gesture.h"
+#include "base/input/popup_manager.h"
+#include "controls/fx_label.h"
+#include "controls/keyboard_service.h"
+#include "controls/list_control.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/rectangle.h"
+#include "platform/ui/timer.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumora::shell {
+
+using lumora::base::TDexButton;
+using lumora::controls::TFxLabel;
+using lumora::controls::TTextAlign;
+using lumora::ui::TLayout;
+using lumora::ui::TObject;
+using lumora::ui::TRectangle;
+
+namespace {
+
+// The modules of this version's tasks and their titles; every one is still a stand-in.
+QString moduleTitle(int id)
+{
+    switch (id) {
+    case kTaskVocabulary: return QStringLiteral("Vocabulary Study");
+    case kTaskGrammar: return QStringLiteral("Grammar");
+    case kTaskReading: return QStringLiteral("Reading Books");
+    case kTaskWriting: return QStringLiteral("Writing Assistant");
+    case kTaskAdvancedConversations: return QStringLiteral("Advanced Conversations");
+    case kTaskNoListening: return QStringLiteral("Listening");
+    case kTaskExamDesign: return QStringLiteral("Design Q&A Exams");
+    case kTaskQALibrary: return QStringLiteral("Q&A Library");
+    case kTaskExamTest: return QStringLiteral("Exam Test");
+    case kTaskCrossword: return QStringLiteral("Crossword Puzzle");
+    case kTaskBeginnerGrammar: return QStringLiteral("Grammar for Beginners");
+    case kTaskPronunciations: return QStringLiteral("Pronunciations");
+    case kTaskBasicConversations: return QStringLiteral("Basic Conversations");
+    default: return {};
+    }
+}
+
+TDexButton* makeGlyphButton(TLumMainFrm* form, lumora::ui::TControl* parent, const QString& text)
+{
+    auto* button = new TDexButton(form);
+    button->SetParent(parent);
+    button->SetText(text);
+    button->Colors().SetTextNormal(0xFFFFFF);
+    button->Colors().SetTextHot(0xFFFFFF);
+    lumora::base::TCanvasFont font;
+    font.Size = 16;
+    font.Style = lumora::base::fsBold;
+    button->SetFont(font);
+    return button;
+}
+
+} // namespace
+
+TLumMainFrm::TLumMainFrm(lumora::ui::TComponent* owner) : TForm(owner)
+{
+    SetCaption(QStringLiteral("Lumora XT"));
+    SetClientSize(1024, 768);
+    SetFill(QColor::fromRgba(0xFF30485F));
+    FrameFactory = [this](int id, int course) { return defaultFrame(id, course); };
+
+    scaleLayout = new TLayout(this);
+    scaleLayout->SetParent(this);
+    scaleLayout->SetAlign(lumora::ui::TAlignLayout::Client);
+
+    panCaption = new TRectangle(this);
+    panCaption->SetParent(scaleLayout);
+    panCaption->SetAlign(lumora::ui::TAlignLayout::Top);
+    panCaption->SetHeight(kCaptionHeight);
+    panCaption->SetFill(QColor::fromRgba(0xFF195B80));
+    panCaption->SetStroke(Qt::transparent);
+    panCaption->SetClipChildren(true);
+    panCaption->OnResize = [this](TObject*) { panCaptionResize(); };
+
+    cmdMenu = makeGlyphButton(this, panCaption, QStringLiteral("≡"));
+    cmdMenu->SetBounds(4, 0, 40, kCaptionHeight);
+    cmdMenu->OnClick = [this](TObject*) { MenuShown() ? HideMenu() : ShowMenu(); };
+
+    dexCaption = new lumora::base::TDEXImage(this);
+    dexCaption->SetScale(2);
+    picCaption = new lumora::base::TDexPicture(this);
+    picCaption->SetParent(panCaption);
+    picCaption->SetBounds(50, 0, 330, kCaptionHeight);
+    picCaption->SetPicture(dexCaption);
+    picCaption->SetHitTest(true);
+    picCaption->OnClick = [this](TObject* sender) { picCaptionClick(sender); };
+    // Until the pack has the title picture, the product name stands in its place.
+    auto* captionText = new TFxLabel(this);
+    captionText->SetParent(picCaption);
+    captionText->SetAlign(lumora::ui::TAlignLayout::Client);
+    lumora::base::TCanvasFont captionFont;
+    captionFont.Family = QStringLiteral("MyriadProCond");
+    captionFont.Size = 22;
+    captionFont.Style = lumora::base::fsBold;
+    captionText->SetFont(captionFont);
+    captionText->SetFontColor(0xFFFFFF);
+    captionText->SetVertTextAlign(TTextAlign::Center);
+    captionText->SetText(QStringLiteral("LUMORA XT"));
+
+    lbTaskTitle = new TFxLabel(this);
+    lbTaskTitle->SetParent(panCaption);
+    lbTaskTitle->SetBounds(392, 0, 400, kCaptionHeight);
+    lumora::base::TCanvasFont titleFont;
+    titleFont.Family = QStringLiteral("MyriadProCond");
+    titleFont.Size = 20;
+    lbTaskTitle->SetFont(titleFont);
+    lbTaskTitle->SetFontColor(0xFDFDFD);
+    lbTaskTitle->SetWordWrap(false);
+    lbTaskTitle->SetVertTextAlign(TTextAlign::Center);
+    lbTaskTitle->SetHitTest(true);
+    lbTaskTitle->OnMouseDown = [this](TObject*, lumora::ui::TMouseButton, lumora::ui::TShiftState, float x, float y) {
+        titleMouseDown(x, y);
+    };
+    lbTaskTitle->OnMouseMove = [this](TObject*, lumora::ui::TShiftState, float x, float y) { titleMouseMove(x, y); };
+    lbTaskTitle->OnMouseUp = [this](TObject*, lumora::ui::TMouseButton, lumora::ui::TShiftState, float x, float y) {
+        titleMouseUp(x, y);
+    };
+
+    cmdFullscreen = makeGlyphButton(this, panCaption, QStringLiteral("⛶"));
+    cmdFullscreen->OnClick = [this](TObject* s) { cmdFullscreenClick(s); };
+    cmdFullscreen2 = makeGlyphButton(this, panCaption, QStringLiteral("⛶"));
+    cmdFullscreen2->OnClick = [this](TObject* s) { cmdFullscreenClick(s); };
+    cmdShowRef = makeGlyphButton(this, panCaption, QStringLiteral("Aa"));
+    cmdShowRef->OnClick = [this](TObject* s) { cmdShowRefClick(s); };
+
+    // The references tab in the caption bar: dictionary title, settings and tables buttons.
+    panReferences = new TRectangle(this);
+    panReferences->SetParent(panCaption);
+    panReferences->SetFill(QColor::fromRgba(0xFFF4F5F6));
+    panReferences->SetStroke(Qt::transparent);
+    panReferences->SetCorners(lumora::ui::crTopLeft | lumora::ui::crTopRight);
+    panReferences->SetRadius(4, 4);
+    dexDicTitle = new lumora::base::TDEXImage(this);
+    dexDicTitle->SetScale(2);
+    picDicTitle = new lumora::base::TDexPicture(this);
+    picDicTitle->SetParent(panReferences);
+    picDicTitle->SetPicture(dexDicTitle);
+    // Until the pack has the dictionary title picture, its words stand in its place.
+    auto* dicTitle = new TFxLabel(this);
+    dicTitle->SetParent(picDicTitle);
+    dicTitle->SetAlign(lumora::ui::TAlignLayout::Client);
+    lumora::base::TCanvasFont dicFont;
+    dicFont.Size = 13;
+    dicFont.Style = lumora::base::fsBold;
+    dicTitle->SetFont(dicFont);
+    dicTitle->SetFontColor(0x5F4830);
+    dicTitle->SetVertTextAlign(TTextAlign::Center);
+    dicTitle->SetText(QStringLiteral("TỪ ĐIỂN"));
+    cmdSettings = makeGlyphButton(this, panReferences, QStringLiteral("⚙"));
+    cmdSettings->Colors().SetTextNormal(0x5F4830);
+    cmdSettings->OnClick = [this](TObject* s) { cmdSettingsClick(s); };
+    dexTables = new lumora::base::TDEXImage(this);
+    dexTables->SetScale(2);
+    cmdTables = makeGlyphButton(this, panReferences, QStringLiteral("▦"));
+    cmdTables->Colors().SetTextNormal(0x5F4830);
+    cmdTables->OnClick = [this](TObject*) { showStandInMessage(); };
+
+    layoutMain = new TLayout(this);
+    layoutMain->SetParent(scaleLayout);
+    layoutMain->SetAlign(lumora::ui::TAlignLayout::Client);
+    layoutMain->SetClipChildren(true);
+    layoutMain->OnResize = [this](TObject*) { FormResize(); };
+    layoutContent = new TLayout(this);
+    layoutContent->SetParent(layoutMain);
+    layoutContent->OnResize = [this](TObject*) {
+        if (FChildWin)
+            FChildWin->SetBounds(0, 0, layoutContent->Width(), layoutContent->Height());
+        lbLoading->SetBounds(0, 0, layoutContent->Width(), layoutContent->Height());
+    };
+    lbLoading = new TFxLabel(this);
+    lbLoading->SetParent(layoutContent);
+    lumora::base::TCanvasFont loadingFont;
+    loadingFont.Size = 16;
+    lbLoading->SetFont(loadingFont);
+    lbLoading->SetFontColor(0xFFFFFF);
+    lbLoading->SetTextAlign(TTextAlign::Center);
+    lbLoading->SetVertTextAlign(TTextAlign::Center);
+    lbLoading->SetText(QStringLiteral("Loading . . ."));
+
+    panRef = new TRectangle(this);
+    panRef->SetParent(layoutMain);
+    panRef->SetFill(QColor::fromRgba(0xFFF4F5F6));
+    panRef->SetStroke(QColor::fromRgba(0xFF9E9E9E));
+    panRef->SetStrokeThickness(2);
+    panRef->SetSides(lumora::ui::sdLeft);
+    ltSettings = new TLayout(this);
+    ltSettings->SetParent(panRef);
+    ltSettings->SetAlign(lumora::ui::TAlignLayout::Client);
+    ltSettings->SetVisible(false);
+    aniRef = new lumora::ui::TFloatAnimation(panRef);
+    aniRef->SetDuration(0.2f);
+    aniRef->SetInterpolation(lumora::ui::TInterpolationType::Cubic);
+    aniRef->SetAnimationType(lumora::ui::TAnimationType::InOut);
+    aniRef->Getter = [this] { return float(panRef->Position().x()); };
+    aniRef->Setter = [this](float x) { placeReferences(x); };
+    aniRef->SetStartFromCurrent(true);
+
+    // The side menu: a shadow over the main area and the drawer of task entries.
+    MultiView1 = new TRectangle(this);
+    MultiView1->SetParent(layoutMain);
+    MultiView1->SetFill(QColor(0, 0, 0, 128));
+    MultiView1->SetStroke(Qt::transparent);
+    MultiView1->SetVisible(false);
+    MultiView1->OnClick = [this](TObject*) { HideMenu(); };
+    dexToolIcons = new lumora::base::TDEXImage(this);
+    dexToolIcons->SetScale(2);
+    toolList = new lumora::controls::TQRTListControl(this);
+    toolList->SetParent(MultiView1);
+    toolList->SetVisible(false);
+    toolList->SetFill(QColor::fromRgba(0xFF1F2F3F));
+    {
+        lumora::base::TCanvasFont font;
+        font.Family = QStringLiteral("MyriadProCond");
+        font.Size = 14;
+        toolList->SetFont(font);
+        toolList->SetTextColor(0xFFFFFE);
+        lumora::controls::TQRTListModel& model = toolList->Model();
+        model.SetIndent(50);
+        model.AutoLineHeight = false;
+        model.SetNumberColor(0xF3BC29);
+        model.HighlightBarColor = 0x432F0D;
+        model.SetLineColor(0xA1721F);
+        model.UseSpecText = true;
+        model.AutoNumbering = false;
+        model.SetMinimumHeight(0);
+        model.SetIcons(dexToolIcons);
+    }
+    toolList->SetOnMeasureItem([this](TObject*, int index, lumora::controls::TQRTListItem& p, int& h) {
+        toolListMeasureItem(index, p, h);
+    });
+    toolList->OnMouseClicked = [this](TObject*, float, float, lumora::ui::TShiftState) { toolListMouseClicked(); };
+
+    FWaiting = new lumora::ui::TTimer(this);
+    FWaiting->SetEnabled(false);
+    FWaiting->SetInterval(kFirstSwitchInterval);
+    FWaiting->Tag = -1;
+    FWaiting->OnTimer = [this](TObject* s) { WaitingTimer(s); };
+
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QObject::connect(app, &QGuiApplication::applicationStateChanged, Host(), [this](Qt::ApplicationState state) {
+            ApplicationActiveChanged(state == Qt::ApplicationActive);
+        });
+    OnVirtualKeyboardShown = [this](TObject* s, bool visible, const QRect& r) { FormVirtualKeyboardShown(s, visible, r); };
+    OnVirtualKeyboardHidden = [this](TObject* s, bool visible, const QRect& r) { FormVirtualKeyboardHidden(s, visible, r); };
+    OnCloseQuery = [this](TObject*, bool& canClose) { canClose = FChildWin ? FChildWin->QueryClose() : true; };
+
+    // Until the set-up has run the caption bar is invisible and the references hidden.
+    panCaption->SetOpacity(0);
+    panRef->SetVisible(false);
+    SetLumMainFrm(this);
+}
+
+TLumMainFrm::~TLumMainFrm()
+{
+    if (LumMainFrm() == this)
+        SetLumMainFrm(nullptr);
+}
+
+void TLumMainFrm::Setup(lumora::ui::TLabel* iLabel, lumora::ui::TNotifyEvent onDone)
+{
+    auto step = [this, iLabel](const char16_t* caption) {
+        const QString text = QString::fromUtf16(caption);
+        if (iLabel)
+            iLabel->SetText(text);
+        if (OnStepCaption)
+            OnStepCaption(text);
+        QCoreApplication::processEvents();
+    };
+    if (TLMDataObj* dm = LMDataObj())
+        dm->Setup();
+
+    step(u"Loading sound manager . . .");
+    // No sound device is no reason to stop: sounds then play on the silent sink.
+    InitBassAudio(nullptr);
+    FSoundStarted = true;
+
+    step(u"Loading dictionary manager . . .");
+    FHistory.clear();
+
+    step(u"Loading resources . . .");
+    LoadMainImages();
+    if (TLMDataObj* dm = LMDataObj()) {
+        dm->Randomize(QRandomGenerator::global()->generate() ^ std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
+        // The program-wide switch the settings frame shows and changes.
+        AutoSpeakEnabled = ReadConfigInt(dm->ConfigFilename, QStringLiteral("AutoSpeak"), 0) != 0;
+    }
+    FToShowTaskID = -1;
+
+    step(u"Creating menu . . .");
+    BuildTaskMenu();
+
+    step(u"Creating the default dictionary . . .");
+    BeginUpdate();
+    CreateReferences();
+    EndUpdate();
+    lumora::controls::InstallVirtualKeyboardHandler();
+    lumora::controls::EnableVietKeys(false);
+    FRefHiding = false;
+    FSettings = nullptr;
+    panRef->SetVisible(true);
+    lumora::base::PopupManager().SetParent(scaleLayout);
+    lbLoading->SetVisible(false);
+    panCaption->SetOpacity(1);
+    // The title keeps the mouse while pressed, so a swipe that leaves it still ends on it.
+    lbTaskTitle->SetAutoCapture(true);
+    FCurrentTaskID = kTaskStart;
+
+    step(u"Loading startup . . .");
+    CreateTaskFrame(kTaskStart);
+    FormResize();
+
+    if (iLabel)
+        iLabel->SetText(QStringLiteral("Loading . . ."));
+    if (OnStepCaption)
+        OnStepCaption(QStringLiteral("Loading . . ."));
+    if (onDone)
+        onDone(this);
+}
+
+void TLumMainFrm::LoadMainImages()
+{
+    TLMDataObj* dm = LMDataObj();
+    if (!dm)
+        return;
+    BeginUpdate();
+    const auto pack = dm->OpenResourceFile();
+    dexCaption->DEXBitmap()->LoadFromResource(pack.get(), 1);
+    dexToolIcons->DEXBitmap()->LoadFromResource(pack.get(), 2);
+    dexDicTitle->DEXBitmap()->LoadFromResource(pack.get(), 3);
+    dexTables->DEXBitmap()->LoadFromResource(pack.get(), 318);
+    EndUpdate();
+    // The product name stands in for a missing title picture only.
+    for (auto [image, picture] : {std::pair{dexCaption, picCaption}, std::pair{dexDicTitle, picDicTitle}})
+        if (!image->IsEmpty())
+            for (lumora::ui::TControl* c : picture->Controls())
+                c->SetVisible(false);
+    panCaptionResize();
+}
+
+void TLumMainFrm::CreateReferences()
+{
+    FReferences = new TLMReferenceFrm(this);
+    FReferences->SetParent(panRef);
+    FReferences->SetAlign(lumora::ui::TAlignLayout::Client);
+    FReferences->SetVisible(true);
+}
+
+// ---------------------------------------------------------------- task switching
+
+TLMChildFrm* TLumMainFrm::defaultFrame(int id, int course)
+{
+    if (id == kTaskStart)
+        return new TLMStartFrm(this);
+    if (id == kTaskNoListening) {
+        // The listening module opens a course only; with none installed nothing opens.
+        if (!ListeningManager().GetListenings(course))
+            return nullptr;
+        return new TLMUnavailableFrm(this, ListeningManager().GetListeningNames(course));
+    }
+    const QString title = moduleTitle(id);
+    return title.isEmpty() ? nullptr : new TLMUnavailableFrm(this, title);
+}
+
+void TLumMainFrm::TaskSelected(int id)
+{
+    SetFocused(nullptr);
+    if (id == kTaskAbout) {
+        ShowAbout();
+        return;
+    }
+    layoutContent->SetOpacity(1);
+    if (id == FCurrentTaskID) {
+        if (FChildWin)
+            FChildWin->SetEnabled(true);
+        return;
+    }
+    if (FChildWin && !FChildWin->QueryClose()) {
+        FChildWin->SetEnabled(true);
+        return;
+    }
+    CloseCurrentFrame();
+    FCurrentTaskID = id;
+    lbLoading->SetVisible(true);
+    lbLoading->BringToFront();
+    FWaiting->Tag = id;
+    FWaiting->SetEnabled(true);
+}
+
+void TLumMainFrm::ViewTask(int id)
+{
+    AddHistory();
+    TaskSelected(id);
+}
+
+void TLumMainFrm::WaitingTimer(TObject*)
+{
+    FWaiting->SetEnabled(false);
+    CreateTaskFrame(FCurrentTaskID);
+    lbLoading->SetVisible(false);
+    FWaiting->SetInterval(kLaterSwitchInterval);
+}
+
+void TLumMainFrm::CreateTaskFrame(int id)
+{
+    int course = 0;
+    if (id >= kTaskListeningBase && id <= kTaskListeningBase + 999) {
+        course = id - kTaskListeningBase;
+        id = kTaskNoListening;
+    }
+    CloseCurrentFrame();
+    TLMChildFrm* frame = nullptr;
+    if (id == kTaskStart && FStarter) {
+        frame = FStarter;
+        frame->SetEnabled(true);
+    } else {
+        frame = FrameFactory ? FrameFactory(id, course) : nullptr;
+        if (id == kTaskStart)
+            FStarter = dynamic_cast<TLMStartFrm*>(frame);
+    }
+    if (!frame)
+        return;
+    if (frame == FStarter && FStarter)
+        FStarter->Reshow(true);
+    frame->SetVisible(true);
+    frame->SetOrientation(FOrientation);
+    SetChildWin(frame);
+    lbTaskTitle->SetText(frame->Title.toUpper());
+}
+
+void TLumMainFrm::SetChildWin(TLMChildFrm* frame)
+{
+    FChildWin = frame;
+    if (frame) {
+        frame->SetParent(layoutContent);
+        frame->SetBounds(0, 0, layoutContent->Width(), layoutContent->Height());
+        lbLoading->BringToFront();
+    }
+}
+
+void TLumMainFrm::CloseCurrentFrame()
+{
+    if (FChildWin) {
+        if (FChildWin == FStarter) {
+            // The start frame is kept and only hidden; it stays referenced as the frame.
+            FStarter->Reshow(false);
+            FStarter->SetVisible(false);
+        } else {
+            // Hidden now, freed from the event loop: the frame may have asked for this
+            // switch from one of its own handlers, which must not return into a freed frame.
+            TLMChildFrm* old = FChildWin;
+            FChildWin = nullptr;
+            old->SetVisible(false);
+            old->Release();
+        }
+    }
+    ShowReferences(true);
+}
+
+void TLumMainFrm::ApplyOrientation(TScreenOrientation value)
+{
+    if (value == FOrientation)
+        return;
+    FOrientation = value;
+    if (FChildWin)
+        FChildWin->SetOrientation(value);
+}
+
+void TLumMainFrm::ApplicationActiveChanged(bool active)
+{
+    FActive = active;
+    lbTaskTitle->SetOpacity(active ? 1.0f : 0.3f);
+    picCaption->SetOpacity(active ? 1.0f : 0.3f);
+    if (FChildWin)
+        FChildWin->ActiveChanged(active);
+}
+
+void TLumMainFrm::KillFocus()
+{
+    SetFocused(nullptr);
+}
+
+// ---------------------------------------------------------------- task menu and history
+
+void TLumMainFrm::BuildTaskMenu()
+{
+    FMenu.clear();
+    auto item = [this](const QString& caption, int icon, int data) { FMenu.push_back({caption, icon, data, false, true}); };
+    auto header = [this](const char* caption) { FMenu.push_back({QString::fromLatin1(caption), 0, 0, true, false}); };
+    item(QStringLiteral("~BStart~b"), 16, kTaskStart);
+    header("~B GRAMMAR");
+    item(QStringLiteral("For Beginners"), 1, kTaskBeginnerGrammar);
+    item(QStringLiteral("For Advancers"), 2, kTaskGrammar);
+    header("~B VOCABULARY");
+    item(QStringLiteral("Vocabulary Study"), 3, kTaskVocabulary);
+    header("~B LISTENING");
+    const int courses = ListeningManager().GetCount();
+    if (courses == 0)
+        FMenu.push_back({QStringLiteral("(no Listenings installed)"), 4, kTaskNoListening, false, false});
+    for (int i = 0; i < courses; ++i)
+        item(ListeningManager().GetListeningNames(i), 5, kTaskListeningBase + i);
+    header("~B SPEAKING");
+    item(QStringLiteral("Pronunciations"), 6, kTaskPronunciations);
+    item(QStringLiteral("Basic Conversations"), 7, kTaskBasicConversations);
+    item(QStringLiteral("Advanced Conversations"), 8, kTaskAdvancedConversations);
+    header("~B READING");
+    item(QStringLiteral("Reading Books"), 9, kTaskReading);
+    header("~B WRITING");
+    item(QStringLiteral("Writing Assistant"), 10, kTaskWriting);
+    header("~B TEST YOURSELF");
+    item(QStringLiteral("Exam Test (Q&A)"), 11, kTaskExamTest);
+    header("~B ENTERTAINMENT");
+    item(QStringLiteral("Crossword Puzzle"), 12, kTaskCrossword);
+    header("~B TOOLS & UTILITIES");
+    item(QStringLiteral("Create Q&A Library"), 13, kTaskQALibrary);
+    item(QStringLiteral("Design Q&A Exams"), 14, kTaskExamDesign);
+    item(QStringLiteral("English Movies"), 17, kTaskMovies);
+
+    toolList->MouseDownSelected = true;
+    toolList->SetEnableUpdate(false);
+    toolList->Clear();
+    lumora::controls::TQRTListModel& model = toolList->Model();
+    for (const TTaskMenuItem& entry : FMenu) {
+        lumora::controls::TQRTListItem* p = toolList->AddItemData(entry.Caption, entry.Data);
+        p->Number = entry.Icon;
+        if (entry.Header) {
+            p->Indent = 0;
+            p->TextColor = model.NumberColor();
+            p->Color = model.LineColor();
+        }
+        p->Enabled = entry.Enabled;
+    }
+    toolList->SetEnableUpdate(true);
+}
+
+int TLumMainFrm::MeasureMenuItem(const TTaskMenuItem& item, float textHeight)
+{
+    const int h = int(std::lround(textHeight));
+    return item.Icon > 0 ? std::max(h, 36) : h;
+}
+
+void TLumMainFrm::toolListMeasureItem(int index, lumora::controls::TQRTListItem& p, int& h)
+{
+    if (index < 0 || index >= int(FMenu.size()))
+        return;
+    const TTaskMenuItem& entry = FMenu[std::size_t(index)];
+    // Items break their words over lines; headers stay on one.
+    QRectF r(p.Indent, 0, toolList->Width() - p.Indent, 16);
+    using namespace lumora::base;
+    const TDibFontDrawTextOptions options = entry.Header ? TDibFontDrawTextOptions{dtoLeft, dtoCalculate}
+                                                         : TDibFontDrawTextOptions{dtoLeft, dtoWordBreak, dtoCalculate};
+    const float measured = toolList->Model().DibCanvas().DrawFormatText(r, p.Content, options);
+    p.TextHeight = int(std::lround(measured));
+    h = MeasureMenuItem(entry, measured);
+}
+
+void TLumMainFrm::toolListMouseClicked()
+{
+    const int index = toolList->ItemIndex();
+    if (index >= 0)
+        ChooseMenuItem(index);
+}
+
+void TLumMainFrm::ShowMenu()
+{
+    FToShowTaskID = -1;
+    toolList->SetItemIndex(-1);
+    MultiView1->SetBounds(0, 0, layoutMain->Width(), layoutMain->Height());
+    toolList->SetBounds(0, 0, kMenuWidth, layoutMain->Height());
+    toolList->SetVisible(true);
+    MultiView1->SetVisible(true);
+    MultiView1->BringToFront();
+}
+
+bool TLumMainFrm::MenuShown() const
+{
+    return MultiView1->Visible();
+}
+
+void TLumMainFrm::HideMenu()
+{
+    if (!MultiView1->Visible())
+        return;
+    MultiView1->SetVisible(false);
+    toolList->SetVisible(false);
+    // The menu's "hidden" notice: the choice made while it was open is carried out now.
+    if (FToShowTaskID >= 0 && FToShowTaskID < int(FMenu.size())) {
+        const int data = FMenu[std::size_t(FToShowTaskID)].Data;
+        FToShowTaskID = -1;
+        TaskSelected(data);
+    }
+    FToShowTaskID = -1;
+}
+
+void TLumMainFrm::ChooseMenuItem(int index)
+{
+    if (index < 0 || index >= int(FMenu.size()) || FMenu[std::size_t(index)].Header ||
+        !FMenu[std::size_t(index)].Enabled)
+        return;
+    if (FMenu[std::size_t(index)].Data == kTaskAbout) {
+        HideMenu();
+        ShowAbout();
+        return;
+    }
+    FToShowTaskID = index;
+    AddHistory();
+    layoutContent->SetOpacity(0.2f);
+    if (FChildWin)
+        FChildWin->SetEnabled(false);
+    HideMenu();
+}
+
+void TLumMainFrm::AddHistory()
+{
+    if (FCurrentTaskID != kTaskStart)
+        FHistory.push_back(FCurrentTaskID);
+}
+
+void TLumMainFrm::titleMouseDown(float x, float y)
+{
+    FTitlePressed = true;
+    lumora::base::SharedGestureRecognizer().MouseDown(x, y);
+}
+
+void TLumMainFrm::titleMouseMove(float x, float y)
+{
+    if (FTitlePressed)
+        lumora::base::SharedGestureRecognizer().MouseMove(x, y);
+}
+
+void TLumMainFrm::titleMouseUp(float x, float y)
+{
+    if (!FTitlePressed)
+        return;
+    FTitlePressed = false;
+    auto& gesture = lumora::base::SharedGestureRecognizer();
+    gesture.MouseUp(x, y);
+    // A fast right-to-left swipe goes back one task; going back records nothing. The
+    // direction is read from the distance: a release in the same millisecond as the press
+    // has no velocity to read it from.
+    if (gesture.SwipedX() && gesture.Distance().width() < 0 && !FHistory.empty()) {
+        const int id = FHistory.back();
+        FHistory.pop_back();
+        TaskSelected(id);
+    }
+}
+
+void TLumMainFrm::picCaptionClick(TObject*)
+{
+    if (!FWaiting->Enabled() && FCurrentTaskID != kTaskStart && !MenuShown())
+        TaskSelected(kTaskStart);
+}
+
+void TLumMainFrm::ListeningsChanged()
+{
+    BuildTaskMenu();
+}
+
+// ---------------------------------------------------------------- layout
+
+void TLumMainFrm::Resize()
+{
+    TForm::Resize();
+}
+
+void TLumMainFrm::FormResize()
+{
+    if (!layoutMain || !panRef)
+        return;
+    const float W = Width();
+    const float H = Height();
+    if (W < kMinWidth || H < kMinHeight) {
+        SetClientSize(std::max(W, kMinWidth), std::max(H, kMinHeight));
+        return; // the new size comes back through this handler
+    }
+    if (WindowState() == lumora::ui::TWindowState::Maximized || FullScreen()) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const bool tall = screen && screen->size().height() > screen->size().width();
+        ApplyOrientation(tall ? TScreenOrientation::Portrait : TScreenOrientation::Landscape);
+    } else {
+        ApplyOrientation(TScreenOrientation::Landscape);
+    }
+    BeginUpdate();
+    const float R = W > 1500 ? 300 : 258;
+    const float M = layoutMain->Height();
+    const float mainWidth = layoutMain->Width();
+    float x;
+    bool showRef;
+    if (W < kDockWidth) {
+        FCanShowReference = false;
+        x = W;
+        showRef = true;
+    } else {
+        FCanShowReference = true;
+        x = FRefHiding ? W : W - R;
+        showRef = FRefHiding;
+    }
+    cmdShowRef->SetVisible(showRef);
+    cmdFullscreen->SetVisible(!showRef);
+    panRef->SetBounds(x, 0, R, M);
+    placeReferences(x);
+    if (showRef || FRefHiding)
+        layoutContent->SetBounds(0, 0, mainWidth, M);
+    else
+        layoutContent->SetBounds(0, 0, mainWidth - R, M);
+    panReferences->SetVisible(!FRefHiding && x < mainWidth && !ltSettings->Visible());
+    cmdFullscreen2->SetVisible(showRef);
+    lumora::base::PopupManager().NotifyResize();
+    if (FMessageBox && FMessageBox->Visible())
+        FMessageBox->SetBounds(1, 0, W, H);
+    if (MultiView1->Visible())
+        ShowMenu();
+    panCaptionResize();
+    EndUpdate();
+}
+
+void TLumMainFrm::placeReferences(float x)
+{
+    panRef->SetPosition(x, 0);
+    panReferences->SetBounds(x + 1, 6, panRef->Width() + 2, kCaptionHeight - 6);
+    picDicTitle->SetBounds(8, 0, 120, kCaptionHeight - 6);
+    cmdTables->SetBounds(panReferences->Width() - 40 - 40, 0, 36, kCaptionHeight - 6);
+    cmdSettings->SetBounds(panReferences->Width() - 40, 0, 36, kCaptionHeight - 6);
+}
+
+void TLumMainFrm::panCaptionResize()
+{
+    const float W = panCaption->Width();
+    // The buttons on the right of the bar: full screen, and the references tab's opener.
+    cmdFullscreen->SetBounds(W - 44, 0, 40, kCaptionHeight);
+    cmdFullscreen2->SetBounds(W - 88, 0, 40, kCaptionHeight);
+    cmdShowRef->SetBounds(W - 44, 0, 40, kCaptionHeight);
+    if (W > picCaption->Width() / 2 + 200) {
+        picCaption->SetVisible(true);
+        lbTaskTitle->SetPosition(392, 0);
+    } else {
+        picCaption->SetVisible(false);
+        lbTaskTitle->SetPosition(50, 0);
+    }
+    const float right = std::min(float(panReferences->Position().x()), W - 96);
+    lbTaskTitle->SetWidth(std::max(100.0f, right - float(lbTaskTitle->Position().x())));
+}
+
+void TLumMainFrm::ShowReferences(bool show)
+{
+    if (QCoreApplication::closingDown() || show == !FRefHiding)
+        return;
+    FRefHiding = !show;
+    if (show && !FCanShowReference)
+        return;
+    const float W = Width();
+    const float R = W > 1500 ? 300 : 258;
+    const float M = layoutMain->Height();
+    const float x = show ? W - R : W;
+    cmdShowRef->SetVisible(!show);
+    cmdFullscreen->SetVisible(show);
+    panRef->SetBounds(x, 0, R, M);
+    placeReferences(x);
+    layoutContent->SetBounds(0, 0, cmdShowRef->Visible() ? layoutMain->Width() : layoutMain->Width() - R, M);
+    panReferences->SetVisible(show && !ltSettings->Visible());
+    cmdFullscreen2->SetVisible(!show);
+}
+
+void TLumMainFrm::cmdShowRefClick(TObject*)
+{
+    const float mainWidth = layoutMain->Width();
+    if (panRef->Position().x() >= mainWidth) {
+        aniRef->SetStopValue(mainWidth - panRef->Width());
+        panReferences->SetVisible(!ltSettings->Visible());
+    } else {
+        aniRef->SetStopValue(mainWidth);
+    }
+    panRef->BringToFront();
+    aniRef->Start();
+}
+
+void TLumMainFrm::cmdFullscreenClick(TObject*)
+{
+    if (FullScreen()) {
+        SetFullScreen(false);
+        SetWindowState(lumora::ui::TWindowState::Maximized);
+    } else {
+        SetFullScreen(true);
+    }
+}
+
+// ---------------------------------------------------------------- shell routines
+
+TLMMessageFrm* TLumMainFrm::messageFrame()
+{
+    if (!FMessageBox) {
+        FMessageBox = new TLMMessageFrm(this);
+        FMessageBox->SetParent(scaleLayout);
+    }
+    FMessageBox->SetBounds(1, 0, Width(), Height());
+    return FMessageBox;
+}
+
+void TLumMainFrm::MessageDialog(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    MessageDialog(message, type, buttons, {});
+}
+
+void TLumMainFrm::MessageDialog(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons,
+                                TInputCloseDialogProc closeProc)
+{
+    TLMMessageFrm* frame = messageFrame();
+    frame->MessageDialog(message, type, buttons, std::move(closeProc));
+    frame->SetVisible(true);
+    frame->BringToFront();
+    frame->SetFocus();
+}
+
+void TLumMainFrm::ShowMessage(const QString& message)
+{
+    TLMMessageFrm* frame = messageFrame();
+    frame->ShowMessage(message);
+    frame->SetVisible(true);
+    frame->BringToFront();
+    frame->SetFocus();
+}
+
+void TLumMainFrm::showStandInMessage()
+{
+    MessageDialog(UnavailableModuleText(), TMsgDlgType::mtInformation, mbOK);
+}
+
+void TLumMainFrm::ShowAbout()
+{
+    if (OnShowAbout) {
+        OnShowAbout();
+        return;
+    }
+    TLMAboutFrm about(this);
+    about.ShowModal();
+}
+
+void TLumMainFrm::cmdSettingsClick(TObject*)
+{
+    if (!FSettings) {
+        // The packs the settings list live in the Data folder of the data module.
+        TLMDataObj* dm = LMDataObj();
+        if (!dm) {
+            showStandInMessage();
+            return;
+        }
+        if (!FDictPacks)
+            FDictPacks = new TDictPacks(dm->DataAlias, this);
+        FSettings = new TSettingsFrm(this, FDictPacks);
+        FSettings->SetParent(ltSettings);
+        FSettings->SetAlign(lumora::ui::TAlignLayout::Client);
+        FSettings->OnGoBack = [this](TObject* s) { SettingsGoBack(s); };
+    }
+    FSettings->CheckData();
+    ltSettings->SetVisible(true);
+    ltSettings->BringToFront();
+    panReferences->SetVisible(false);
+}
+
+void TLumMainFrm::ShowSettings(int part)
+{
+    if (panRef->Position().x() >= layoutMain->Width())
+        cmdShowRefClick(this);
+    cmdSettingsClick(this);
+    if (FSettings)
+        FSettings->ShowPart(part);
+}
+
+void TLumMainFrm::SettingsGoBack(TObject*)
+{
+    ltSettings->SetVisible(false);
+    panReferences->SetVisible(true);
+}
+
+void TLumMainFrm::FormVirtualKeyboardShown(TObject*, bool, const QRect& bounds)
+{
+    if (FChildWin) {
+        float needScrollHeight = 0;
+        FChildWin->KeyboardShown(QRectF(bounds), needScrollHeight);
+    }
+    lumora::ui::TMessageManager::DefaultManager().SendMessage(this, lumora::base::TQRTKeyboardMessage(true, bounds));
+}
+
+void TLumMainFrm::FormVirtualKeyboardHidden(TObject*, bool, const QRect& bounds)
+{
+    if (FChildWin && !FChildWin->IsDestroying())
+        FChildWin->KeyboardHidden();
+    lumora::ui::TMessageManager::DefaultManager().SendMessage(this, lumora::base::TQRTKeyboardMessage(false, bounds));
+}
+
+void TLumMainFrm::SearchEDic(const QString&, int, bool, bool, bool forceShow)
+{
+    // The dictionary views are not part of this version: the panel is only brought up.
+    if (forceShow && cmdShowRef->Visible() && panRef->Position().x() >= layoutMain->Width())
+        cmdShowRefClick(this);
+}
+
+void TLumMainFrm::ShowIllustration(int, const lumora::base::TDibObject*, const QString&, int)
+{
+    showStandInMessage();
+}
+
+void TLumMainFrm::LoadGrammarUnit(int, const QString&)
+{
+    // Until the grammar module exists, the request opens its stand-in.
+    if (FCurrentTaskID != kTaskGrammar)
+        ViewTask(kTaskGrammar);
+}
+
+} // namespace lumora::shell

@@ -1,0 +1,54 @@
+#pragma once
+// Stand-ins for the parts of the window whose subsystems are not built yet: a module frame
+// that says in one Vietnamese line that its module is not available in this version, the
+// references panel without its dictionary views, and the listening-course manager with no
+// course installed. Each keeps the window whole and is replaced by its module later.
+//
+// Main thread only.
+
+#include "shell/services/module_frame.h"
+
+#include <QString>
+
+namespace lumora::controls {
+class TFxLabel;
+}
+
+namespace lumora::shell {
+
+// The one line every module stand-in shows.
+QString UnavailableModuleText();
+
+// The frame of a task whose module is not part of this version.
+class TLMUnavailableFrm : public TLMChildFrm {
+public:
+    TLMUnavailableFrm(lumora::ui::TComponent* owner, const QString& title);
+    lumora::controls::TFxLabel* lbMessage = nullptr;
+};
+
+// The references panel's content: the title of the default English-Vietnamese view and a
+// line that the dictionary is not available in this version.
+class TLMReferenceFrm : public lumora::ui::TFrame {
+public:
+    explicit TLMReferenceFrm(lumora::ui::TComponent* owner);
+    lumora::controls::TFxLabel* lbTitle = nullptr;
+    lumora::controls::TFxLabel* lbMessage = nullptr;
+};
+
+// Installed listening courses: none in this version.
+struct TLMListeningInfo {
+    QString lisName;
+    QString lisFolder;
+    QString lisCommand;
+};
+
+class TListeningManager {
+public:
+    int GetCount() const { return 0; }
+    QString GetListeningNames(int) const { return {}; }
+    const TLMListeningInfo* GetListenings(int) const { return nullptr; }
+};
+
+TListeningManager& ListeningManager();
+
+} // namespace lumora::shell

@@ -1,0 +1,546 @@
+#include "shell/main/start_frame.h"
+
+#include "shell/main/standins.h"
+#include "shell/services/data_module.h"
+#include "shell/services/shell_routines.h"
+
+#include "base/image/resource_file.h"
+#include "base/imagelist/dex_button.h"
+#include "base/imagelist/dex_image.h"
+#include "controls/fx_label.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/rectangle.h"
+#include "platform/ui/timer.h"
+
+#include <algorithm>
+
+namespace lumora::shell {
+
+using lumora::base::TDexButton;
+using lumora::controls::TFxLabel;
+using lumora::controls::TTextAlign;
+using lumora::ui::TLayout;
+using lumora::ui::TObject;
+using lumora::ui::TRectangle;
+
+namespace {
+
+constexpr float kColumn = 240;
+constexpr float kGap = 8;
+constexpr float kCaption = 34;
+constexpr float kButtonWidth = 200;
+constexpr float kButtonHeight = 44;
+constexpr float kTallWidth = 700;
+constexpr float kWideHeight = 600;
+
+// The instructions panel's text until the instructions document is part of this version.
+const char16_t* const kInstructions =
+    u"~BChào mừng bạn đến với Lumora!~b\n\n"
+    u"Chọn một ô màu bên phải để bắt đầu học: văn phạm, từ vựng, luyện nghe, luyện nói, "
+    u"đọc sách, viết, kiểm tra trình độ hay các công cụ tiện ích.\n\n"
+    u"Nút ~Bthực đơn~b ở góc trên bên trái mở danh sách mọi phần học. Muốn trở lại phần "
+    u"trước, hãy vuốt từ phải sang trái trên tên phần học ở thanh tiêu đề; bấm vào hình "
+    u"tiêu đề để về trang này.\n\n"
+    u"Khung ~BTừ điển~b bên phải luôn sẵn sàng để tra nghĩa một từ tiếng Anh.";
+
+TFxLabel* makeText(lumora::ui::TComponent* owner, lumora::ui::TControl* parent, float size, unsigned color,
+                   bool bold, const QString& text)
+{
+    auto* label = new TFxLabel(owner);
+    label->SetParent(parent);
+    lumora::base::TCanvasFont font;
+    font.Size = size;
+    if (bold)
+        font.Style = lumora::base::fsBold;
+    label->SetFont(font);
+    label->SetFontColor(color);
+    label->SetWordWrap(true);
+    label->SetText(text);
+    return label;
+}
+
+QColor argb(unsigned value)
+{
+    return QColor::fromRgba(value);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- listening box
+
+TListeningBox::TListeningBox(lumora::ui::TComponent* owner) : TFrame(owner)
+{
+    lbTitle = makeText(this, this, 15, 0xFFFFFF, true, QStringLiteral("LISTENING"));
+    lbTitle->SetBounds(12, 0, 320, kCaption);
+    lbTitle->SetVertTextAlign(TTextAlign::Center);
+    lbEmpty = makeText(this, this, 13, 0xF0F0F0, false, QString());
+    lbEmpty->SetBounds(12, kCaption + 8, 320, 120);
+    GetListeningsOnServer();
+}
+
+void TListeningBox::GetListeningsOnServer()
+{
+    const int count = ListeningManager().GetCount();
+    lbEmpty->SetText(count == 0 ? QStringLiteral("Chưa có khóa luyện nghe nào được cài đặt. Các khóa "
+                                                 "luyện nghe sẽ hiện ở đây khi bạn cài đặt chúng.")
+                                : QString());
+    lbEmpty->SetWidth(std::max(100.0f, Width() - 24));
+}
+
+// ---------------------------------------------------------------- start frame
+
+TLMStartFrm::TLMStartFrm(lumora::ui::TComponent* owner) : TLMChildFrm(owner)
+{
+    Title = QStringLiteral("Start");
+    SetSize(1148, 552);
+    BeginUpdate();
+
+    panBackground = new TRectangle(this);
+    panBackground->SetParent(this);
+    panBackground->SetAlign(lumora::ui::TAlignLayout::Client);
+    panBackground->SetFill(argb(0xFF30485F));
+    panBackground->SetStroke(Qt::transparent);
+    panBackground->OnMouseWheel = [this](TObject*, lumora::ui::TShiftState shift, int delta, bool& handled) {
+        // A board that scrolls sideways only turns the wheel into sideways scrolling.
+        const bool vertical = FScrollVertical && !(shift & lumora::ui::ssShift);
+        scrollBoardTo(Board->Position() + (vertical ? QPointF(0, delta) : QPointF(delta, 0)));
+        handled = true;
+    };
+    Container = new TLayout(this);
+    Container->SetParent(panBackground);
+    Container->SetAlign(lumora::ui::TAlignLayout::Client);
+    Container->SetClipChildren(true);
+    Board = new TLayout(this);
+    Board->SetParent(Container);
+
+    panInstructions = makePanel(QStringLiteral("INSTRUCTIONS"), 0xFFD5D7AF, 0);
+    // The markup ends a line at a carriage return.
+    docInstructions = makeText(this, panInstructions, 13, 0x303030, false,
+                               QString::fromUtf16(kInstructions).replace(u'\n', QStringLiteral("\r\n")));
+    docInstructions->SetVertTextAlign(TTextAlign::Leading);
+    docInstructions->SetOpacity(0.8f);
+    cmdQuickTips = new TDexButton(this);
+    cmdQuickTips->SetParent(panInstructions);
+    cmdQuickTips->SetText(QStringLiteral("Mẹo"));
+    cmdQuickTips->SetFill(true);
+    cmdQuickTips->Colors().SetBackColor(0x97B2B0);
+    cmdQuickTips->SetVisible(false);
+    cmdQuickTips->OnClick = [this](TObject*) { ShowQuickTips(); };
+
+    panGrammar = makePanel(QStringLiteral("GRAMMAR"), 0xFF3975AF, 315);
+    makeButton(panGrammar, kTaskBeginnerGrammar, 244,
+               QStringLiteral("Văn phạm cho người mới bắt đầu học tiếng Anh. Hãy học theo thứ tự từng bài để "
+                              "nắm những yếu tố văn phạm căn bản nhất."), 0, 0);
+    makeButton(panGrammar, kTaskGrammar, 245,
+               QStringLiteral("Văn phạm nâng cao. Nếu bạn đã có vốn văn phạm căn bản, khi cần tìm hiểu kỹ phần "
+                              "văn phạm nào, hãy tra cứu trong này, làm bài tập để nắm cho nhuần nhuyễn."), 0, 0);
+    panVocabulary = makePanel(QStringLiteral("VOCABULARY STUDY"), 0xFF904646, 158);
+    makeButton(panVocabulary, kTaskVocabulary, 246,
+               QStringLiteral("~BVocabulary Study~b cung cấp cho bạn nhiều công cụ để bạn nâng cao vốn từ vựng "
+                              "tiếng Anh của mình."), 0, 0);
+    panListenings = makePanel(QString(), 0xFF478061, 0);
+    FListenings = new TListeningBox(this);
+    FListenings->SetParent(panListenings);
+    FListenings->SetAlign(lumora::ui::TAlignLayout::Client);
+    FListenings->OnOpenEvent = [this](TObject*) {
+        if (ILumMainFrm* main = LumMainFrm())
+            main->ViewTask(FListenings->SelectedListeningID);
+    };
+    panSpeaking = makePanel(QStringLiteral("SPEAKING"), 0xFFA5571F, 312);
+    makeButton(panSpeaking, kTaskPronunciations, 247, QStringLiteral("Luyện phát âm."), 0, 0);
+    makeButton(panSpeaking, kTaskBasicConversations, 248,
+               QStringLiteral("Luyện nghe và thực tập đàm thoại với máy dựa trên những bài đàm thoại căn bản."), 0, 0);
+    makeButton(panSpeaking, kTaskAdvancedConversations, 249,
+               QStringLiteral("Tìm hiểu chuyên sâu về các tình huống đàm thoại."), 0, 0);
+    panReading = makePanel(QStringLiteral("READING"), 0xFF363F91, 185);
+    makeButton(panReading, kTaskReading, 250,
+               QStringLiteral("Luyện đọc sách giúp bạn nâng cao vốn từ. ~BReading~b cung cấp cho bạn thư viện sách "
+                              "phong phú mà bạn có thể download về từ server của Lumora, trong đó có cả audio "
+                              "book."), 0, 0);
+    panWriting = makePanel(QStringLiteral("WRITING ASSISTANT"), 0xFF91368B, 205);
+    makeButton(panWriting, kTaskWriting, 251,
+               QStringLiteral("Hỗ trợ viết tiếng Anh. ~BWriting Assistant~b cung cấp cho bạn các thông tin để viết "
+                              "đúng và tốt tiếng Anh. Nó còn cung cấp tài liệu tra cứu các lỗi thường mắc phải "
+                              "cùng với hơn 1000 bài luận văn mẫu."), 0, 0);
+    panTestYourself = makePanel(QStringLiteral("TEST YOURSELF"), 0xFF913636, 240);
+    makeButton(panTestYourself, kTaskExamTest, 252, QStringLiteral("Làm bài tập trắc nghiệm."), 0, 0);
+    makeButton(panTestYourself, kTaskCrossword, 333, QStringLiteral("Trò chơi ô chữ tiếng Anh."), 0, 0);
+    panTools = makePanel(QStringLiteral("TOOLS & UTILITIES"), 0xFF526E24, 0);
+    ltTools1 = new TLayout(this);
+    ltTools1->SetParent(panTools);
+    ltTools1->SetBounds(10, kCaption, 220, 210);
+    makeButton(panTools, kTaskQALibrary, 253, QStringLiteral("Công cụ tạo thư viện bài tập trắc nghiệm."), 0, 0);
+    makeButton(panTools, kTaskExamDesign, 254,
+               QStringLiteral("Thiết kế đề thi trắc nghiệm. Các đề thi này có thể dùng trong ~BExam Tests~b."), 0, 0);
+    ltSpace = new TLayout(this);
+    ltSpace->SetParent(Board);
+    ltSpace->SetSize(16, 16);
+
+    cmdAbout = new TDexButton(this);
+    cmdAbout->SetParent(panBackground);
+    cmdAbout->SetText(QStringLiteral("i"));
+    cmdAbout->SetCircleShape(true);
+    cmdAbout->SetFill(true);
+    cmdAbout->Colors().SetBackColor(0x5F4830);
+    cmdAbout->Colors().SetTextNormal(0xFFFFFF);
+    cmdAbout->OnClick = [](TObject*) {
+        if (ILumMainFrm* main = LumMainFrm())
+            main->ShowAbout();
+    };
+
+    // Quick tips: a half-dark veil over the frame holding the tip panel.
+    QuickTips = new TRectangle(this);
+    QuickTips->SetParent(this);
+    QuickTips->SetFill(argb(0x80000000));
+    QuickTips->SetStroke(Qt::transparent);
+    QuickTips->SetVisible(false);
+    panTip = new TRectangle(this);
+    panTip->SetParent(QuickTips);
+    panTip->SetFill(argb(0xFFFCFFDE));
+    panTip->SetStroke(Qt::white);
+    panTip->SetSize(420, 200);
+    auto* tipTop = new TRectangle(this);
+    tipTop->SetParent(panTip);
+    tipTop->SetAlign(lumora::ui::TAlignLayout::Top);
+    tipTop->SetHeight(40);
+    tipTop->SetFill(argb(0xFE015C86));
+    tipTop->SetStroke(Qt::transparent);
+    auto* tipTitle = makeText(this, tipTop, 15, 0xFFFFFF, true, QStringLiteral("MẸO NHỎ"));
+    tipTitle->SetBounds(12, 0, 200, 40);
+    tipTitle->SetVertTextAlign(TTextAlign::Center);
+    cmdTipNext = new TDexButton(this);
+    cmdTipNext->SetParent(tipTop);
+    cmdTipNext->SetBounds(420 - 40, 2, 36, 36);
+    cmdTipNext->SetText(QStringLiteral(">"));
+    cmdTipNext->Colors().SetTextNormal(0xFFFFFF);
+    cmdTipNext->OnClick = [this](TObject*) {
+        NextTip();
+        placeTip((Height() - panTip->Height()) / 2);
+    };
+    auto* tipBottom = new TRectangle(this);
+    tipBottom->SetParent(panTip);
+    tipBottom->SetAlign(lumora::ui::TAlignLayout::Bottom);
+    tipBottom->SetHeight(44);
+    tipBottom->SetFill(argb(0xFF015C86));
+    tipBottom->SetStroke(Qt::transparent);
+    cmdTipClose = new TDexButton(this);
+    cmdTipClose->SetParent(tipBottom);
+    cmdTipClose->SetBounds((420 - 100) / 2, 6, 100, 32);
+    cmdTipClose->SetText(QStringLiteral("CLOSE"));
+    cmdTipClose->Colors().SetTextNormal(0xFFFFFF);
+    cmdTipClose->OnClick = [this](TObject*) { HideQuickTips(); };
+    lbTips = makeText(this, panTip, 14, 0x202020, false, QString());
+    lbTips->SetBounds(16, 56, 420 - 32, 100);
+    aniShowTip = new lumora::ui::TFloatAnimation(panTip);
+    aniShowTip->SetDuration(0.5f);
+    aniShowTip->SetInterpolation(lumora::ui::TInterpolationType::Back);
+    aniShowTip->SetAnimationType(lumora::ui::TAnimationType::Out);
+    aniShowTip->Setter = [this](float y) { panTip->SetPosition(panTip->Position().x(), y); };
+
+    Waiting = new lumora::ui::TTimer(this);
+    Waiting->SetEnabled(false);
+    Waiting->SetInterval(500);
+    Waiting->OnTimer = [this](TObject*) { WaitingTick(); };
+    timeQuickTips = new lumora::ui::TTimer(this);
+    timeQuickTips->SetEnabled(false);
+    timeQuickTips->SetInterval(1000);
+    timeQuickTips->OnTimer = [this](TObject*) { QuickTipsTick(); };
+
+    LoadStartResources();
+    FArrangeOrient = 0;
+    EndUpdate();
+    Arrange();
+    Waiting->SetEnabled(true);
+}
+
+TLMStartFrm::~TLMStartFrm() = default;
+
+TRectangle* TLMStartFrm::makePanel(const QString& caption, unsigned fill, int naturalHeight)
+{
+    auto* panel = new TRectangle(this);
+    panel->SetParent(Board);
+    panel->SetFill(argb(fill));
+    panel->SetStroke(Qt::transparent);
+    panel->SetRadius(4, 4);
+    panel->Tag = naturalHeight;
+    panel->TagFloat = kCaption;
+    if (!caption.isEmpty()) {
+        const bool dark = fill == 0xFFD5D7AF;
+        auto* label = makeText(this, panel, 15, dark ? 0x3A3A2A : 0xFFFFFF, true, caption);
+        label->SetBounds(12, 0, kColumn - 24, kCaption);
+        label->SetVertTextAlign(TTextAlign::Center);
+        label->SetWordWrap(false);
+    }
+    return panel;
+}
+
+TDexButton* TLMStartFrm::makeButton(TRectangle* panel, int taskID, int entry, const QString& text, float, float)
+{
+    // Rows stack downwards from the caption: the button, then its description.
+    const float y = float(panel->TagFloat);
+    auto* button = new TDexButton(this);
+    button->SetParent(panel);
+    button->SetBounds(12, y, kButtonWidth, kButtonHeight);
+    button->SetFill(true);
+    button->SetOutline(false);
+    button->SetXRadius(6);
+    button->SetYRadius(6);
+    button->Colors().SetBackColor(0x2A2A2A);
+    button->Colors().SetHighlightColor(0x3A3A3A);
+    button->Colors().SetTextNormal(0xFFFFFF);
+    button->Colors().SetTextHot(0xFFFFFF);
+    lumora::base::TCanvasFont font;
+    font.Size = 14;
+    font.Style = lumora::base::fsBold;
+    button->SetFont(font);
+    static const std::pair<int, const char*> kNames[] = {
+        {kTaskBeginnerGrammar, "For Beginners"},       {kTaskGrammar, "For Advancers"},
+        {kTaskVocabulary, "Vocabulary Study"},         {kTaskPronunciations, "Pronunciations"},
+        {kTaskBasicConversations, "Basic Conversations"}, {kTaskAdvancedConversations, "Advanced Conversations"},
+        {kTaskReading, "Reading Books"},               {kTaskWriting, "Writing Assistant"},
+        {kTaskExamTest, "Exam Test (Q&A)"},            {kTaskCrossword, "Crossword Puzzle"},
+        {kTaskQALibrary, "Create Q&A Library"},        {kTaskExamDesign, "Design Q&A Exams"},
+    };
+    for (const auto& [id, name] : kNames)
+        if (id == taskID)
+            button->SetText(QString::fromLatin1(name));
+    button->OnClick = [taskID](TObject*) {
+        if (ILumMainFrm* main = LumMainFrm())
+            main->ViewTask(taskID);
+    };
+    auto* label = makeText(this, panel, 11, 0xF4F4F4, false, text);
+    label->SetVertTextAlign(TTextAlign::Leading);
+    // About 27 characters fit a line of the 216-wide description at this size.
+    const int lines = 1 + int(text.size()) / 27;
+    const float height = 17.0f * float(lines);
+    label->SetBounds(12, y + kButtonHeight + 2, kColumn - 24, height);
+    panel->TagFloat = y + kButtonHeight + 2 + height + 6;
+    FButtons.push_back({button, taskID, entry});
+    return button;
+}
+
+void TLMStartFrm::LoadStartResources()
+{
+    TLMDataObj* dm = LMDataObj();
+    if (!dm)
+        return;
+    const auto pack = dm->OpenResourceFile();
+    for (const TTaskButton& b : FButtons) {
+        auto* image = new lumora::base::TDEXImage(this);
+        image->SetScale(2);
+        image->DEXBitmap()->LoadFromResource(pack.get(), b.Entry);
+        FImages.push_back(image);
+        // A pack without the picture keeps the button's own caption on its fill.
+        if (!image->IsEmpty()) {
+            b.Button->SetImage(image);
+            b.Button->SetFill(false);
+        }
+    }
+}
+
+void TLMStartFrm::Resize()
+{
+    TLMChildFrm::Resize();
+    if (QuickTips && QuickTips->Visible())
+        QuickTips->SetVisible(false);
+    Arrange();
+}
+
+void TLMStartFrm::Arrange()
+{
+    if (!Board)
+        return;
+    BeginUpdate();
+    if (Height() > Width())
+        arrangeTall(Width());
+    else
+        arrangeWide(Height());
+    centreButtons();
+    // A new arrangement keeps the scroll position only as far as the board still reaches.
+    scrollBoardTo(Board->Position());
+    if (cmdAbout)
+        cmdAbout->SetBounds(8, Height() - 64 - 8, 64, 64);
+    if (QuickTips)
+        QuickTips->SetBounds(0, 0, Width(), Height());
+    EndUpdate();
+}
+
+void TLMStartFrm::arrangeTall(float W)
+{
+    FArrangeOrient = 1;
+    FListenings->ArrangeOrient = 1;
+    float cw;
+    float x0;
+    if (W > kTallWidth) {
+        cw = kTallWidth;
+        x0 = (W - kTallWidth) / 2;
+    } else {
+        cw = std::max(500.0f, W - 32);
+        x0 = 16;
+    }
+    float y = 16;
+    const float right = x0 + cw - kColumn;
+    panGrammar->SetBounds(right, y, kColumn, float(panGrammar->Tag));
+    panVocabulary->SetBounds(right, y + panGrammar->Height() + kGap, kColumn, float(panVocabulary->Tag));
+    panInstructions->SetBounds(x0, y, cw - kColumn - kGap, panGrammar->Height() + panVocabulary->Height() + kGap);
+    y += panInstructions->Height() + kGap;
+    panListenings->SetBounds(x0, y, cw, 300);
+    y += 300 + kGap;
+    const float half = (cw - kGap) / 2;
+    panSpeaking->SetBounds(x0, y, half, float(panSpeaking->Tag));
+    panReading->SetBounds(x0 + half + kGap, y, half, float(panSpeaking->Tag));
+    y += float(panSpeaking->Tag) + kGap;
+    panWriting->SetBounds(x0, y, half, float(panTestYourself->Tag));
+    panTestYourself->SetBounds(x0 + half + kGap, y, half, float(panTestYourself->Tag));
+    y += float(panTestYourself->Tag) + kGap;
+    panTools->SetBounds(x0, y, cw, 280);
+    ltTools1->SetPosition((cw - 2 * ltTools1->Width() - 40) / 2, kCaption);
+    y += 280 + kGap;
+    ltSpace->SetPosition(x0, y);
+    Board->SetBounds(0, 0, std::max(W, x0 + cw + 16), y + 16);
+    FScrollVertical = true;
+}
+
+void TLMStartFrm::arrangeWide(float H)
+{
+    FArrangeOrient = 0;
+    FListenings->ArrangeOrient = 0;
+    float ch;
+    float y0;
+    if (H > 632) {
+        ch = kWideHeight;
+        y0 = (H - kWideHeight) / 2;
+    } else {
+        ch = std::max(490.0f, H - 32);
+        y0 = 16;
+    }
+    float x = 16;
+    panInstructions->SetBounds(16, y0, 250, ch + kGap);
+    x += 258;
+    auto column = [&](TRectangle* top, TRectangle* bottom, bool always) {
+        const float natural = float(top->Tag + bottom->Tag) + kGap;
+        if (always || ch > natural) {
+            const float spare = std::max(0.0f, (ch - natural) / 2);
+            top->SetBounds(x, y0, kColumn, float(top->Tag) + spare);
+            bottom->SetBounds(x, y0 + top->Height() + kGap, kColumn, float(bottom->Tag) + spare);
+        } else {
+            top->SetPosition(x, y0);
+            bottom->SetPosition(x, y0 + top->Height() + kGap);
+        }
+        x += kColumn + kGap;
+    };
+    column(panGrammar, panVocabulary, true);
+    panListenings->SetBounds(x, y0, 348, ch + kGap);
+    x += 348 + kGap;
+    panSpeaking->SetSize(kColumn, float(panSpeaking->Tag));
+    panReading->SetSize(kColumn, float(panReading->Tag));
+    column(panSpeaking, panReading, false);
+    panWriting->SetSize(kColumn, float(panWriting->Tag));
+    panTestYourself->SetSize(kColumn, float(panTestYourself->Tag));
+    column(panWriting, panTestYourself, false);
+    panTools->SetBounds(x, y0, kColumn + kGap, ch + kGap);
+    ltTools1->SetPosition(10, kCaption);
+    ltSpace->SetPosition(x + 248, y0 + panTools->Height() + kGap);
+    Board->SetBounds(0, 0, x + 248 + 16, std::max(H, y0 + ch + kGap + 16));
+    FScrollVertical = false;
+}
+
+void TLMStartFrm::centreButtons()
+{
+    // The buttons stand centred in their panel, their descriptions below them.
+    for (const TTaskButton& b : FButtons) {
+        auto* panel = b.Button->Parent();
+        const float x = std::max(8.0f, (panel->Width() - kButtonWidth) / 2);
+        b.Button->SetPosition(x, b.Button->Position().y());
+    }
+    for (TRectangle* panel : {panGrammar, panVocabulary, panSpeaking, panReading, panWriting, panTestYourself,
+                              panTools, panInstructions}) {
+        for (lumora::ui::TControl* c : panel->Controls()) {
+            if (auto* label = dynamic_cast<TFxLabel*>(c); label && c->Position().y() >= kCaption)
+                label->SetWidth(panel->Width() - 24);
+        }
+    }
+    docInstructions->SetBounds(14, kCaption + 6, panInstructions->Width() - 28, panInstructions->Height() - kCaption - 60);
+    cmdQuickTips->SetBounds(panInstructions->Width() - 52, panInstructions->Height() - 52, 44, 44);
+    FListenings->lbEmpty->SetWidth(std::max(100.0f, panListenings->Width() - 24));
+}
+
+void TLMStartFrm::scrollBoardTo(QPointF p)
+{
+    // The board's top-left corner stays between the container's and the point where the
+    // board's far edge meets the container's.
+    Board->SetPosition(std::clamp<double>(p.x(), std::min(0.0f, Container->Width() - Board->Width()), 0),
+                       std::clamp<double>(p.y(), std::min(0.0f, Container->Height() - Board->Height()), 0));
+}
+
+void TLMStartFrm::Reshow(bool show)
+{
+    if (show) {
+        if (!FHasShowedQuickTips) {
+            timeQuickTips->Tag = 0;
+            timeQuickTips->SetEnabled(true);
+        }
+        SetVisible(true);
+    } else {
+        timeQuickTips->SetEnabled(false);
+        SetVisible(false);
+    }
+}
+
+void TLMStartFrm::QuickTipsTick()
+{
+    ++timeQuickTips->Tag;
+    if (timeQuickTips->Tag > 10) {
+        timeQuickTips->SetEnabled(false);
+        FHasShowedQuickTips = true;
+        ShowQuickTips();
+    }
+}
+
+void TLMStartFrm::WaitingTick()
+{
+    Waiting->SetEnabled(false);
+    FListenings->GetListeningsOnServer();
+    Arrange();
+}
+
+void TLMStartFrm::placeTip(float y)
+{
+    panTip->SetPosition((Width() - panTip->Width()) / 2, y);
+}
+
+void TLMStartFrm::ShowQuickTips()
+{
+    timeQuickTips->SetEnabled(false);
+    QuickTips->SetBounds(0, 0, Width(), Height());
+    QuickTips->BringToFront();
+    placeTip(Height());
+    QuickTips->SetVisible(true);
+    NextTip();
+    aniShowTip->SetStartValue(Height());
+    aniShowTip->SetStopValue((Height() - panTip->Height()) / 2);
+    aniShowTip->Start();
+}
+
+void TLMStartFrm::NextTip()
+{
+    TLMDataObj* dm = LMDataObj();
+    const QString tip = dm ? dm->GetTip() : QString();
+    if (tip.isEmpty())
+        return;
+    lbTips->SetText(tip);
+    const int lines = 1 + int(tip.size()) / 48;
+    const float textHeight = 20.0f * float(lines);
+    lbTips->SetHeight(textHeight);
+    panTip->SetHeight(textHeight + 40 + 44 + 32);
+}
+
+void TLMStartFrm::HideQuickTips()
+{
+    aniShowTip->Stop();
+    QuickTips->SetVisible(false);
+    cmdQuickTips->SetVisible(true);
+}
+
+} // namespace lumora::shell

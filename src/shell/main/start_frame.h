@@ -1,0 +1,125 @@
+#pragma once
+// TLMStartFrm: the module frame of task 0, the page shown after start-up and whenever the
+// start task is chosen again. A scrollable board of coloured panels, one per area of study,
+// with large image buttons that open a module through the main form's ViewTask, a panel of
+// listening-course tiles, an instructions panel and, about eleven seconds after it is first
+// shown, the quick-tips overlay (once per run; the instructions panel's button opens it again).
+//
+// Arrangement: a frame taller than wide stacks the panels in a 700-wide column (tall, 1);
+// otherwise they stand side by side in a 600-high row that scrolls horizontally (wide, 0).
+// The pictures come from the interface pack; a pack without them leaves the buttons empty.
+//
+// The listening box lists the courses installed locally; with none (and offline) it says so.
+//
+// Main thread only. Created once by the main form, then shown and hidden through Reshow.
+
+#include "shell/services/module_frame.h"
+
+#include <QPointF>
+
+#include <vector>
+
+namespace lumora::ui {
+class TLayout;
+class TRectangle;
+class TTimer;
+class TFloatAnimation;
+}
+namespace lumora::base {
+class TDexButton;
+class TDEXImage;
+}
+namespace lumora::controls {
+class TFxLabel;
+}
+
+namespace lumora::shell {
+
+// The listening-course tiles of the start screen: the installed courses, or one line that
+// none is installed. Never reaches the network while no course list is asked for.
+class TListeningBox : public lumora::ui::TFrame {
+public:
+    explicit TListeningBox(lumora::ui::TComponent* owner);
+    std::uint8_t ArrangeOrient = 0;
+    std::int32_t SelectedListeningID = 0;
+    lumora::ui::TNotifyEvent OnOpenEvent;
+    // Shows the installed courses (the content server's list is not part of this version).
+    void GetListeningsOnServer();
+    lumora::controls::TFxLabel* lbTitle = nullptr;
+    lumora::controls::TFxLabel* lbEmpty = nullptr;
+};
+
+class TLMStartFrm : public TLMChildFrm {
+public:
+    explicit TLMStartFrm(lumora::ui::TComponent* owner = nullptr);
+    ~TLMStartFrm() override;
+
+    void Reshow(bool show);
+    void ShowQuickTips();
+    void HideQuickTips();
+    void NextTip();
+    // Arranges the panels for the frame's size (runs on every resize).
+    void Arrange();
+    // The quick-tips timer's tick (the timer calls it; tests may too).
+    void QuickTipsTick();
+    // The one-shot tick that asks the listening box for its courses and arranges.
+    void WaitingTick();
+
+    std::uint8_t ArrangeOrient() const { return FArrangeOrient; }
+    bool HasShowedQuickTips() const { return FHasShowedQuickTips; }
+
+    void Resize() override;
+
+    struct TTaskButton {
+        lumora::base::TDexButton* Button;
+        int TaskID;
+        int Entry;
+    };
+    const std::vector<TTaskButton>& TaskButtons() const { return FButtons; }
+
+    lumora::ui::TRectangle* panBackground = nullptr;
+    lumora::ui::TLayout* Container = nullptr;
+    lumora::ui::TLayout* Board = nullptr;
+    lumora::base::TDexButton* cmdAbout = nullptr;
+    lumora::ui::TRectangle* panInstructions = nullptr;
+    lumora::controls::TFxLabel* docInstructions = nullptr;
+    lumora::base::TDexButton* cmdQuickTips = nullptr;
+    lumora::ui::TRectangle* panGrammar = nullptr;
+    lumora::ui::TRectangle* panVocabulary = nullptr;
+    lumora::ui::TRectangle* panListenings = nullptr;
+    lumora::ui::TRectangle* panSpeaking = nullptr;
+    lumora::ui::TRectangle* panReading = nullptr;
+    lumora::ui::TRectangle* panWriting = nullptr;
+    lumora::ui::TRectangle* panTestYourself = nullptr;
+    lumora::ui::TRectangle* panTools = nullptr;
+    lumora::ui::TLayout* ltTools1 = nullptr;
+    lumora::ui::TLayout* ltSpace = nullptr;
+    lumora::ui::TTimer* Waiting = nullptr;
+    lumora::ui::TTimer* timeQuickTips = nullptr;
+    lumora::ui::TRectangle* QuickTips = nullptr;
+    lumora::ui::TRectangle* panTip = nullptr;
+    lumora::controls::TFxLabel* lbTips = nullptr;
+    lumora::base::TDexButton* cmdTipNext = nullptr;
+    lumora::base::TDexButton* cmdTipClose = nullptr;
+    lumora::ui::TFloatAnimation* aniShowTip = nullptr;
+    TListeningBox* FListenings = nullptr;
+
+private:
+    lumora::ui::TRectangle* makePanel(const QString& caption, unsigned fill, int naturalHeight);
+    lumora::base::TDexButton* makeButton(lumora::ui::TRectangle* panel, int taskID, int entry,
+                                         const QString& text, float x, float y);
+    void LoadStartResources();
+    void arrangeTall(float W);
+    void arrangeWide(float H);
+    void centreButtons();
+    void placeTip(float y);
+    void scrollBoardTo(QPointF topLeft);
+
+    std::vector<TTaskButton> FButtons;
+    std::vector<lumora::base::TDEXImage*> FImages;
+    std::uint8_t FArrangeOrient = 0;
+    bool FHasShowedQuickTips = false;
+    bool FScrollVertical = false;
+};
+
+} // namespace lumora::shell

@@ -1,0 +1,780 @@
+#include "shell/main/main_form.h"
+#include "shell/forms/settings_frame.h"
+#include "shell/main/splash.h"
+#include "shell/main/standins.h"
+#include "shell/main/start_frame.h"
+#include "shell/services/common_routines.h"
+#include "shell/services/configuration.h"
+#include "shell/services/data_module.h"
+#include "shell/services/message_frame.h"
+
+#include "base/imagelist/dex_button.h"
+#include "base/imagelist/dex_picture.h"
+#include "base/input/popup_manager.h"
+#include "controls/fx_label.h"
+#include "controls/keyboard_service.h"
+#include "controls/onscreen_keyboard.h"
+#include "controls/df_checkbox.h"
+#include "controls/keyboard_target.h"
+#include "controls/list_control.h"
+#include "platform/os/os.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/rectangle.h"
+#include "platform/ui/timer.h"
+
+#include "support/test_output.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace lumora::shell;
+using namespace lumora::ui;
+
+namespace {
+
+QString lumoraFolder()
+{
+    return lumora::os::homeFolder() + QStringLiteral("/Lumora");
+}
+
+void runDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// A module frame whose answers a test sets and whose life it can watch.
+class FakeFrame : public TLMChildFrm {
+public:
+    FakeFrame(TComponent* owner, int id, int* alive) : TLMChildFrm(owner), alive_(alive)
+    {
+        Title = QStringLiteral("Fake %1").arg(id);
+        ++*alive_;
+    }
+    ~FakeFrame() override { --*alive_; }
+    void ActiveChanged(bool onOff) override { active.push_back(onOff); }
+    std::vector<bool> active;
+    bool QueryClose() override
+    {
+        ++queried;
+        return mayClose;
+    }
+    bool mayClose = true;
+    int queried = 0;
+    bool KeyboardShown(const QRectF& vkBounds, float& needScrollHeight) override
+    {
+        keyboardShown.push_back(vkBounds);
+        EXPECT_EQ(needScrollHeight, 0);
+        return false;
+    }
+    void KeyboardHidden() override { ++keyboardHidden; }
+    std::vector<QRectF> keyboardShown;
+    int keyboardHidden = 0;
+
+private:
+    int* alive_;
+};
+
+// The least text control the keyboard's focus handler answers to.
+class FakeTextControl : public TControl, public lumora::controls::IKeyboardInputTarget {
+public:
+    explicit FakeTextControl(TComponent* owner) : TControl(owner) { SetCanFocus(true); }
+    QString TargetText() const override { return {}; }
+    int TargetCaret() const override { return 0; }
+    int TargetSelStart() const override { return 0; }
+    int TargetSelLength() const override { return 0; }
+    QString TargetFilterChars() const override { return {}; }
+    int TargetMaxLength() const override { return 0; }
+    lumora::controls::TVirtualKeyboardType TargetKeyboardType() const override { return {}; }
+    lumora::controls::TReturnKeyType TargetReturnKeyType() const override { return {}; }
+    bool TargetReadOnly() const override { return false; }
+    void SendKey(std::uint16_t, QChar, TShiftState) override {}
+};
+
+// A main form set up on the shipped program data, with fake frames for every module.
+struct MainFixture {
+    TLMDataObj dm;
+    TLumMainFrm form;
+    int alive = 0;
+    MainFixture(bool fakes = true)
+    {
+        if (fakes)
+            form.FrameFactory = [this](int id, int) -> TLMChildFrm* {
+                if (id == kTaskStart)
+                    return new TLMStartFrm(&form);
+                if (id == kTaskMovies || id == 1 || id == 11 || id == 13)
+                    return nullptr;
+                return new FakeFrame(&form, id, &alive);
+            };
+        form.SetClientSize(1366, 768);
+        form.Setup(nullptr, {});
+    }
+    // A switch as the learner makes it: the choice, then the timer's tick.
+    void switchTo(int id, bool record = true)
+    {
+        record ? form.ViewTask(id) : form.TaskSelected(id);
+        if (form.Waiting()->Enabled())
+            form.WaitingTimer(nullptr);
+        runDeferredDeletes();
+    }
+    void swipeTitle(float fromX, float toX)
+    {
+        auto* title = form.lbTaskTitle;
+        title->OnMouseDown(title, TMouseButton::Left, 0, fromX, 10);
+        title->OnMouseMove(title, ssLeft, (fromX + toX) / 2, 10);
+        title->OnMouseMove(title, ssLeft, toX, 10);
+        title->OnMouseUp(title, TMouseButton::Left, 0, toX, 10);
+        if (form.Waiting()->Enabled())
+            form.WaitingTimer(nullptr);
+        runDeferredDeletes();
+    }
+};
+
+} // namespace
+
+TEST(Startup, SplashRunsTheStepsOnceAndHandsOverToTheShownMainForm)
+{
+    std::vector<QString> captions;
+    TLumMainFrm* shown = nullptr;
+    auto* splash = new TLMSplashFrm();
+    EXPECT_EQ(splash->ClientWidth(), 692);
+    EXPECT_EQ(splash->ClientHeight(), 400);
+    EXPECT_EQ(splash->Caption(), QStringLiteral("Lumora XT"));
+    EXPECT_TRUE(splash->StartupTimer->Enabled());
+    EXPECT_EQ(splash->StartupTimer->Interval(), 500);
+    splash->OnCaption = [&](const QString& c) { captions.push_back(c); };
+    splash->OnMainFormShown = [&](TLumMainFrm* f) { shown = f; };
+    splash->Show();
+    lumora::test::SaveTestOutput(splash->PaintToImage(), QStringLiteral("splash"));
+    // A fresh home: nothing of ours exists before the first tick.
+    ASSERT_FALSE(QFileInfo::exists(lumoraFolder()));
+
+    splash->StartupTimerTimer(splash);
+    splash->StartupTimerTimer(splash); // a second tick starts nothing
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown, SplashMainForm());
+    EXPECT_EQ(TForm::MainForm(), shown);
+    EXPECT_TRUE(shown->IsShown());
+    EXPECT_EQ(shown->WindowState(), TWindowState::Maximized);
+    EXPECT_EQ(shown->CurrentTaskID(), kTaskStart);
+    EXPECT_NE(shown->Starter(), nullptr);
+    EXPECT_EQ(static_cast<TLMChildFrm*>(shown->Starter()), shown->ChildWin());
+    EXPECT_TRUE(shown->Starter()->Visible());
+    EXPECT_EQ(shown->lbTaskTitle->Text(), QStringLiteral("START"));
+    const std::vector<QString> expected = {
+        QStringLiteral("Loading sound manager . . ."), QStringLiteral("Loading dictionary manager . . ."),
+        QStringLiteral("Loading resources . . ."),     QStringLiteral("Creating menu . . ."),
+        QStringLiteral("Creating the default dictionary . . ."), QStringLiteral("Loading startup . . ."),
+        QStringLiteral("Loading . . ."),
+    };
+    EXPECT_EQ(captions, expected);
+
+    EXPECT_TRUE(QFileInfo(lumoraFolder()).isDir());
+    EXPECT_TRUE(QFileInfo(lumoraFolder() + QStringLiteral("/Data")).isDir());
+    // Nothing changed a value, so no configuration file was written.
+    EXPECT_FALSE(QFileInfo::exists(lumoraFolder() + QStringLiteral("/Data/LUMORAXT.ini")));
+    // The shipped program data is whole: no warning is showing.
+    EXPECT_TRUE(shown->MessageBox() == nullptr || !shown->MessageBox()->Visible());
+
+    ASSERT_NE(SystemFontService(), nullptr);
+    EXPECT_EQ(SystemFontService()->GetDefaultFontFamilyName(), QStringLiteral("Segoe UI"));
+    EXPECT_EQ(SystemFontService()->GetDefaultFontSize(), 12.0f);
+    EXPECT_EQ(QApplication::font().family(), lumora::os::mapFontFamily(QStringLiteral("Segoe UI")));
+
+    // The splash released itself; the main form and the data module outlive it.
+    runDeferredDeletes();
+    EXPECT_EQ(TForm::MainForm(), shown);
+    ASSERT_TRUE(shown->Close());
+    FreeStartedForms();
+    EXPECT_EQ(LMDataObj(), nullptr);
+    EXPECT_EQ(LumMainFrm(), nullptr);
+}
+
+TEST(Startup, DamagedInterfacePackAndMissingTipsShowTheMessageAndStart)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    {
+        QFile pack(data.path() + QStringLiteral("/LMGUI.rsf"));
+        ASSERT_TRUE(pack.open(QIODevice::WriteOnly));
+        pack.write("not an interface pack at all");
+    }
+    const QByteArray before = qgetenv(lumora::os::kProgramDataVariable);
+    qputenv(lumora::os::kProgramDataVariable, data.path().toLocal8Bit());
+    {
+        TLMDataObj dm;
+        TLumMainFrm form;
+        form.SetClientSize(1366, 768);
+        bool done = false;
+        form.Setup(nullptr, [&](TObject*) { done = true; });
+        EXPECT_TRUE(done);
+        ASSERT_NE(form.MessageBox(), nullptr);
+        EXPECT_TRUE(form.MessageBox()->Visible());
+        const QString text = form.MessageBox()->lbMessage()->Text() + form.MessageBox()->lbSubMessage()->Text();
+        EXPECT_TRUE(text.contains(QStringLiteral("LMGUI.rsf"))) << text.toStdString();
+        EXPECT_EQ(form.CurrentTaskID(), kTaskStart);
+        EXPECT_NE(form.Starter(), nullptr);
+        // The window still draws.
+        EXPECT_FALSE(form.PaintToImage().isNull());
+    }
+    qputenv(lumora::os::kProgramDataVariable, before);
+}
+
+TEST(TaskSwitching, EveryTaskIdOpensItsFrameAndTheHistoryGoesBack)
+{
+    MainFixture f;
+    TLMStartFrm* start = f.form.Starter();
+    ASSERT_NE(start, nullptr);
+    struct Case {
+        int id;
+        bool frame;
+    };
+    const Case cases[] = {{2, true},  {3, true},  {4, true},  {5, true},  {6, true},  {8, true},
+                          {9, true},  {10, true}, {12, true}, {14, true}, {15, true}, {16, true},
+                          {17, false}, {1, false}, {7, true},  {7000, true}};
+    std::vector<int> visited;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const QString before = f.form.lbTaskTitle->Text();
+        f.switchTo(c.id);
+        EXPECT_EQ(f.form.CurrentTaskID(), c.id);
+        EXPECT_FALSE(start->Visible());
+        if (c.frame) {
+            ASSERT_NE(f.form.ChildWin(), nullptr);
+            EXPECT_EQ(f.form.ChildWin()->Parent(), f.form.layoutContent);
+            EXPECT_TRUE(f.form.lbTaskTitle->Text().startsWith(QStringLiteral("FAKE ")));
+            EXPECT_EQ(f.alive, 1); // the frame before it was freed
+        } else {
+            // No frame: the content stays empty and the previous title stays.
+            EXPECT_EQ(f.alive, 0);
+            EXPECT_EQ(f.form.lbTaskTitle->Text(), before);
+        }
+        visited.push_back(c.id);
+    }
+    // The start task never enters the history; every later task does, in order.
+    std::vector<std::int32_t> expected(visited.begin(), visited.end() - 1);
+    EXPECT_EQ(f.form.History(), expected);
+
+    // Back through the history by fast right-to-left swipes on the title.
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it) {
+        f.swipeTitle(300, 100);
+        EXPECT_EQ(f.form.CurrentTaskID(), *it);
+    }
+    EXPECT_TRUE(f.form.History().empty());
+    f.swipeTitle(300, 100); // nothing left to go back to
+    EXPECT_EQ(f.form.CurrentTaskID(), 2);
+
+    // The title picture goes to the start screen, which is shown again, not made anew.
+    f.form.picCaptionClick(nullptr);
+    f.form.WaitingTimer(nullptr);
+    runDeferredDeletes();
+    EXPECT_EQ(f.form.CurrentTaskID(), kTaskStart);
+    EXPECT_EQ(f.form.Starter(), start);
+    EXPECT_TRUE(start->Visible());
+    EXPECT_EQ(f.alive, 0);
+}
+
+TEST(TaskSwitching, SlowOrLeftToRightSwipesDoNotGoBack)
+{
+    MainFixture f;
+    f.switchTo(2);
+    f.switchTo(3);
+    f.swipeTitle(100, 300); // left to right
+    EXPECT_EQ(f.form.CurrentTaskID(), 3);
+    f.swipeTitle(300, 260); // too short to be a swipe
+    EXPECT_EQ(f.form.CurrentTaskID(), 3);
+    f.swipeTitle(300, 100);
+    EXPECT_EQ(f.form.CurrentTaskID(), 2);
+}
+
+TEST(TaskSwitching, QueryCloseRefusesTheSwitchAndTheWindowClose)
+{
+    MainFixture f;
+    f.switchTo(2);
+    auto* frame = dynamic_cast<FakeFrame*>(f.form.ChildWin());
+    ASSERT_NE(frame, nullptr);
+    frame->mayClose = false;
+    frame->SetEnabled(false);
+    f.switchTo(3);
+    EXPECT_EQ(f.form.CurrentTaskID(), 2);
+    EXPECT_EQ(f.form.ChildWin(), frame);
+    EXPECT_TRUE(frame->Enabled());
+    EXPECT_FALSE(f.form.Waiting()->Enabled());
+    EXPECT_FALSE(f.form.CloseQuery());
+    // The same task only enables the frame again; it does not ask it.
+    const int asked = frame->queried;
+    frame->SetEnabled(false);
+    f.form.TaskSelected(2);
+    EXPECT_TRUE(frame->Enabled());
+    EXPECT_EQ(frame->queried, asked);
+    frame->mayClose = true;
+    EXPECT_TRUE(f.form.CloseQuery());
+}
+
+TEST(TaskSwitching, ActivationDimsTheTitleAndTellsTheFrame)
+{
+    MainFixture f;
+    f.switchTo(2);
+    auto* frame = dynamic_cast<FakeFrame*>(f.form.ChildWin());
+    ASSERT_NE(frame, nullptr);
+    f.form.ApplicationActiveChanged(false);
+    EXPECT_FALSE(f.form.Active());
+    EXPECT_FLOAT_EQ(f.form.lbTaskTitle->Opacity(), 0.3f);
+    EXPECT_FLOAT_EQ(f.form.picCaption->Opacity(), 0.3f);
+    f.form.ApplicationActiveChanged(true);
+    EXPECT_FLOAT_EQ(f.form.lbTaskTitle->Opacity(), 1.0f);
+    EXPECT_EQ(frame->active, (std::vector<bool>{false, true}));
+}
+
+TEST(TaskSwitching, FirstSwitchWaits100MsLaterOnes30AndAFrameMaySwitchFromItsOwnHandler)
+{
+    MainFixture f;
+    EXPECT_EQ(f.form.Waiting()->Interval(), 100);
+    f.form.TaskSelected(2);
+    EXPECT_TRUE(f.form.Waiting()->Enabled());
+    EXPECT_TRUE(f.form.lbLoading->Visible());
+    f.form.WaitingTimer(nullptr);
+    EXPECT_FALSE(f.form.lbLoading->Visible());
+    EXPECT_EQ(f.form.Waiting()->Interval(), 30);
+
+    // A frame asks for another task from its own click handler: it is hidden at once and
+    // freed only when the event loop runs again.
+    TLMChildFrm* frame = f.form.ChildWin();
+    frame->OnClick = [&](TObject*) { f.form.TaskSelected(3); };
+    frame->OnClick(frame);
+    EXPECT_EQ(f.alive, 1);
+    EXPECT_FALSE(frame->Visible());
+    runDeferredDeletes();
+    EXPECT_EQ(f.alive, 0);
+}
+
+TEST(TaskSwitching, ModulesOfThisVersionOpenTheirStandIn)
+{
+    MainFixture f(false);
+    for (int id : {2, 3, 4, 5, 6, 8, 9, 10, 12, 14, 15, 16}) {
+        SCOPED_TRACE(id);
+        f.switchTo(id, false);
+        auto* frame = dynamic_cast<TLMUnavailableFrm*>(f.form.ChildWin());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->lbMessage->Text(), UnavailableModuleText());
+        EXPECT_FALSE(frame->Title.isEmpty());
+    }
+    // Listening with no course installed, and the movies, open nothing.
+    for (int id : {7, 7001, 17}) {
+        f.switchTo(id, false);
+        EXPECT_EQ(f.form.ChildWin(), nullptr);
+        EXPECT_EQ(f.form.CurrentTaskID(), id);
+    }
+    int abouts = 0;
+    f.form.OnShowAbout = [&] { ++abouts; };
+    f.form.TaskSelected(kTaskAbout);
+    EXPECT_EQ(abouts, 1);
+    EXPECT_EQ(f.form.CurrentTaskID(), 17);
+}
+
+TEST(TaskMenu, ListsEveryTaskUnderItsHeaderAndChoosingRecordsHistory)
+{
+    MainFixture f;
+    const auto& menu = f.form.TaskMenu();
+    ASSERT_EQ(menu.size(), 24u); // 9 headers, start, 13 tasks, the listening placeholder
+    int headers = 0;
+    for (const TTaskMenuItem& m : menu) {
+        if (m.Header) {
+            ++headers;
+            EXPECT_FALSE(m.Enabled);
+            EXPECT_EQ(m.Icon, 0);
+        }
+    }
+    EXPECT_EQ(headers, 9);
+    EXPECT_EQ(menu[0].Caption, QStringLiteral("~BStart~b"));
+    EXPECT_EQ(menu[0].Icon, 16);
+    EXPECT_EQ(menu[7].Caption, QStringLiteral("(no Listenings installed)"));
+    EXPECT_FALSE(menu[7].Enabled);
+    EXPECT_EQ(menu[7].Data, 7);
+    EXPECT_EQ(menu.back().Data, kTaskMovies);
+
+    // Item heights: at least 36; a header keeps what it measured.
+    EXPECT_EQ(TLumMainFrm::MeasureMenuItem(menu[2], 20), 36);
+    EXPECT_EQ(TLumMainFrm::MeasureMenuItem(menu[2], 40.4f), 40);
+    EXPECT_EQ(TLumMainFrm::MeasureMenuItem(menu[1], 20), 20);
+
+    // A choice: vocabulary, then grammar, from the menu.
+    auto choose = [&](int data) {
+        f.form.ShowMenu();
+        EXPECT_TRUE(f.form.MenuShown());
+        for (int i = 0; i < int(menu.size()); ++i)
+            if (!menu[std::size_t(i)].Header && menu[std::size_t(i)].Data == data) {
+                f.form.ChooseMenuItem(i);
+                break;
+            }
+        EXPECT_FALSE(f.form.MenuShown());
+        f.form.WaitingTimer(nullptr);
+        runDeferredDeletes();
+    };
+    choose(2);
+    choose(3);
+    EXPECT_EQ(f.form.CurrentTaskID(), 3);
+    EXPECT_EQ(f.form.History(), std::vector<std::int32_t>{2});
+    // Choosing the current task still records it.
+    choose(3);
+    EXPECT_EQ(f.form.History(), (std::vector<std::int32_t>{2, 3}));
+    // A low window scrolls the menu so its last entry can be reached, and no further.
+    f.form.ShowMenu();
+    const QPointF wheelAt(100, 300);
+    for (int i = 0; i < 60; ++i)
+        f.form.HandleMouseWheel(0, -120, wheelAt);
+    lumora::controls::TQRTListControl* list = f.form.toolList;
+    ASSERT_EQ(list->Count(), int(menu.size()));
+    const QRectF last = list->GetItemRect(list->Count() - 1);
+    EXPECT_LE(last.bottom(), list->Height() + 1);
+    EXPECT_GT(last.bottom(), list->Height() - 20);
+    for (int i = 0; i < 60; ++i)
+        f.form.HandleMouseWheel(0, 120, wheelAt);
+    const float firstTop = float(list->GetItemRect(0).top());
+    EXPECT_GE(firstTop, 0);
+    EXPECT_LT(firstTop, 10);
+    f.form.HideMenu();
+    // The disabled placeholder and the headers cannot be chosen.
+    f.form.ShowMenu();
+    f.form.ChooseMenuItem(7);
+    f.form.ChooseMenuItem(1);
+    EXPECT_TRUE(f.form.MenuShown());
+    f.form.HideMenu();
+    EXPECT_EQ(f.form.CurrentTaskID(), 3);
+}
+
+TEST(TaskMenu, TheListShowsTheEntriesAndATapOpensItsTask)
+{
+    MainFixture f;
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    f.form.ShowMenu();
+    lumora::controls::TQRTListControl* list = f.form.toolList;
+    ASSERT_TRUE(list->Visible());
+    EXPECT_EQ(list->Width(), TLumMainFrm::kMenuWidth);
+    const auto& menu = f.form.TaskMenu();
+    ASSERT_EQ(list->Count(), int(menu.size()));
+    for (int i = 0; i < list->Count(); ++i) {
+        SCOPED_TRACE(i);
+        const lumora::controls::TQRTListItem* p = list->GetListItem(i);
+        const TTaskMenuItem& m = menu[std::size_t(i)];
+        EXPECT_EQ(p->Content, m.Caption);
+        EXPECT_EQ(p->Data, m.Data);
+        EXPECT_EQ(p->Number, m.Icon);
+        EXPECT_EQ(p->Enabled, m.Enabled);
+        // Measured heights: items at least 36 (and the row's 4 more), headers their text.
+        if (m.Header) {
+            EXPECT_EQ(p->Indent, 0);
+            EXPECT_EQ(p->TextColor, list->Model().NumberColor());
+            EXPECT_LT(p->Height, 40);
+        } else {
+            EXPECT_EQ(p->Indent, 50);
+            EXPECT_GE(p->Height, 40);
+        }
+    }
+    // A tap on a header changes nothing; a tap on "Vocabulary Study" opens it.
+    auto tap = [&](int index) {
+        const QRectF r = list->GetItemRect(index);
+        list->MouseDown(TMouseButton::Left, 0, float(r.center().x()), float(r.center().y()));
+        list->MouseUp(TMouseButton::Left, 0, float(r.center().x()), float(r.center().y()));
+    };
+    tap(4);
+    EXPECT_TRUE(f.form.MenuShown());
+    tap(5);
+    EXPECT_FALSE(f.form.MenuShown());
+    EXPECT_FALSE(list->Visible());
+    f.form.WaitingTimer(nullptr);
+    runDeferredDeletes();
+    EXPECT_EQ(f.form.CurrentTaskID(), kTaskVocabulary);
+    // Opening again starts with nothing selected.
+    f.form.ShowMenu();
+    EXPECT_EQ(list->ItemIndex(), -1);
+    f.form.HideMenu();
+}
+
+TEST(TaskMenu, TitlePictureClickOnTheStartScreenDoesNothing)
+{
+    MainFixture f;
+    f.form.picCaptionClick(nullptr);
+    EXPECT_FALSE(f.form.Waiting()->Enabled());
+    f.form.TaskSelected(2);
+    f.form.picCaptionClick(nullptr); // while the switch is under way
+    EXPECT_EQ(f.form.CurrentTaskID(), 2);
+}
+
+TEST(Layout, ReferencesPanelDocksFromWidth1320)
+{
+    MainFixture f;
+    struct Case {
+        float width;
+        bool hiding;
+        float panelX;
+        float panelWidth;
+        float contentWidth;
+        bool showRef;
+    };
+    const Case cases[] = {
+        {1000, false, 1000, 258, 1000, true}, {1319, false, 1319, 258, 1319, true},
+        {1320, false, 1062, 258, 1062, false}, {1400, false, 1142, 258, 1142, false},
+        {1500, false, 1242, 258, 1242, false}, {1501, false, 1201, 300, 1201, false},
+        {1600, false, 1300, 300, 1300, false}, {1600, true, 1600, 300, 1600, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        f.form.ShowReferences(!c.hiding);
+        f.form.SetClientSize(c.width, 768);
+        f.form.FormResize();
+        EXPECT_EQ(f.form.panRef->Position().x(), c.panelX);
+        EXPECT_EQ(f.form.panRef->Width(), c.panelWidth);
+        EXPECT_EQ(f.form.layoutContent->Width(), c.contentWidth);
+        EXPECT_EQ(f.form.cmdShowRef->Visible(), c.showRef);
+        EXPECT_EQ(f.form.cmdFullscreen->Visible(), !c.showRef);
+        EXPECT_EQ(f.form.ChildWin()->Width(), c.contentWidth);
+        EXPECT_EQ(f.form.CanShowReference(), c.width >= 1320);
+    }
+    f.form.ShowReferences(true);
+
+    // Too small a window is raised to 800 x 600.
+    f.form.SetClientSize(700, 500);
+    f.form.FormResize();
+    EXPECT_EQ(f.form.ClientWidth(), 800);
+    EXPECT_EQ(f.form.ClientHeight(), 600);
+
+    // Narrow: the panel slides in over the content and out again.
+    f.form.cmdShowRefClick(nullptr);
+    f.form.aniRef->Advance(1);
+    EXPECT_EQ(f.form.panRef->Position().x(), 800 - 258);
+    EXPECT_TRUE(f.form.panReferences->Visible());
+    f.form.cmdShowRefClick(nullptr);
+    f.form.aniRef->Advance(1);
+    EXPECT_EQ(f.form.panRef->Position().x(), 800);
+    EXPECT_FALSE(f.form.RefHiding());
+}
+
+TEST(Settings, TheSettingsButtonOpensTheFrameOverTheReferencesAndBackReturns)
+{
+    MainFixture f;
+    EXPECT_EQ(f.form.Settings(), nullptr);
+    EXPECT_FALSE(f.form.ltSettings->Visible());
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    ASSERT_TRUE(f.form.panReferences->Visible());
+    f.form.cmdSettings->Click();
+    TSettingsFrm* settings = f.form.Settings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->Parent(), f.form.ltSettings);
+    EXPECT_TRUE(f.form.ltSettings->Visible());
+    EXPECT_FALSE(f.form.panReferences->Visible());
+    // The panel's layout keeps the tab away while the settings are open.
+    f.form.FormResize();
+    EXPECT_FALSE(f.form.panReferences->Visible());
+    settings->cmdBack()->Click();
+    EXPECT_FALSE(f.form.ltSettings->Visible());
+    EXPECT_TRUE(f.form.panReferences->Visible());
+    // A second opening reuses the frame.
+    f.form.cmdSettings->Click();
+    EXPECT_EQ(f.form.Settings(), settings);
+    settings->cmdBack()->Click();
+
+    // Narrow window, panel out of view: ShowSettings slides it in and opens the page asked.
+    f.form.SetClientSize(1000, 768);
+    f.form.FormResize();
+    ASSERT_GE(f.form.panRef->Position().x(), f.form.layoutMain->Width());
+    f.form.ShowSettings(1);
+    f.form.aniRef->Advance(1);
+    EXPECT_EQ(f.form.panRef->Position().x(), 1000 - 258);
+    EXPECT_TRUE(f.form.ltSettings->Visible());
+    EXPECT_FALSE(f.form.panReferences->Visible());
+    EXPECT_EQ(settings->ActivePart(), 1);
+    // Sliding it out and in again does not bring the tab over the open settings.
+    f.form.cmdShowRefClick(nullptr);
+    f.form.aniRef->Advance(1);
+    f.form.cmdShowRefClick(nullptr);
+    f.form.aniRef->Advance(1);
+    EXPECT_FALSE(f.form.panReferences->Visible());
+}
+
+TEST(Settings, KeyboardSwitchesReachTheKeyboardService)
+{
+    MainFixture f;
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    f.form.ShowSettings(0);
+    TSettingsFrm* settings = f.form.Settings();
+    ASSERT_NE(settings, nullptr);
+    // Auto speak: the start read it from the configuration; the frame shows and changes it.
+    EXPECT_FALSE(AutoSpeakEnabled);
+    EXPECT_FALSE(settings->swAutoSpeak()->IsChecked());
+    settings->swAutoSpeak()->Click();
+    EXPECT_TRUE(AutoSpeakEnabled);
+    settings->swAutoSpeak()->Click();
+    EXPECT_FALSE(AutoSpeakEnabled);
+    lumora::controls::SetAlwaysShowVirtualKeyboard(false);
+    settings->swShowKeyboard()->Click();
+    EXPECT_TRUE(lumora::controls::AlwaysShowVirtualKeyboard());
+    settings->swShowKeyboard()->Click();
+    EXPECT_FALSE(lumora::controls::AlwaysShowVirtualKeyboard());
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_settings_1366x768"));
+}
+
+TEST(Settings, AutoSpeakChosenInTheSettingsIsReadAtTheNextStart)
+{
+    {
+        MainFixture f;
+        f.form.ShowSettings(0);
+        ASSERT_NE(f.form.Settings(), nullptr);
+        f.form.Settings()->swAutoSpeak()->SetIsChecked(true);
+        EXPECT_TRUE(AutoSpeakEnabled);
+    }
+    AutoSpeakEnabled = false;
+    {
+        MainFixture f;
+        EXPECT_TRUE(AutoSpeakEnabled);
+        f.form.ShowSettings(0);
+        EXPECT_TRUE(f.form.Settings()->swAutoSpeak()->IsChecked());
+        f.form.Settings()->swAutoSpeak()->SetIsChecked(false);
+    }
+    AutoSpeakEnabled = false;
+}
+
+TEST(Keyboard, StartInstallsTheHandlerAndKeyboardNoticesReachFrameAndPopups)
+{
+    lumora::controls::EnableVietKeys(true);
+    MainFixture f;
+    EXPECT_FALSE(lumora::controls::VietKeysEnabled());
+    EXPECT_EQ(lumora::base::PopupManager().Parent(), f.form.scaleLayout);
+    f.switchTo(kTaskVocabulary);
+    auto* frame = dynamic_cast<FakeFrame*>(f.form.ChildWin());
+    ASSERT_NE(frame, nullptr);
+
+    std::vector<std::pair<bool, QRect>> messages;
+    auto& bus = TMessageManager::DefaultManager();
+    const TSubscriptionId id = bus.SubscribeToMessage<lumora::base::TQRTKeyboardMessage>(
+        [&](TObject*, const lumora::base::TQRTKeyboardMessage& m) { messages.push_back({m.Showing, m.VKBounds}); });
+    const QRect keys(0, 500, 1366, 268);
+    f.form.OnVirtualKeyboardShown(nullptr, true, keys);
+    f.form.OnVirtualKeyboardHidden(nullptr, false, keys);
+    ASSERT_EQ(frame->keyboardShown.size(), 1u);
+    EXPECT_EQ(frame->keyboardShown[0], QRectF(keys));
+    EXPECT_EQ(frame->keyboardHidden, 1);
+    EXPECT_EQ(messages, (std::vector<std::pair<bool, QRect>>{{true, keys}, {false, keys}}));
+
+    // The installed focus handler: a text control taking the focus brings the keyboard,
+    // whose notice comes back through the form to the frame.
+    lumora::controls::SetAlwaysShowVirtualKeyboard(true);
+    TForm::SetMainForm(&f.form);
+    auto* edit = new FakeTextControl(frame);
+    edit->SetParent(frame);
+    edit->SetBounds(20, 40, 300, 36);
+    f.form.SetFocused(edit);
+    EXPECT_TRUE(lumora::controls::VirtualKeyboardVisible());
+    EXPECT_GE(frame->keyboardShown.size(), 2u);
+    EXPECT_GE(messages.size(), 3u);
+    f.form.SetFocused(nullptr);
+    if (auto* kb = lumora::controls::VirtualKeyboardControl()) {
+        kb->HideKeyboard();
+        kb->SlideAnimation()->Stop();
+    }
+    lumora::controls::SetAlwaysShowVirtualKeyboard(false);
+    TForm::SetMainForm(nullptr);
+    TForm::SetFocusChangedHandler({});
+    bus.Unsubscribe(id);
+}
+
+TEST(StartScreen, ButtonsOpenTheirModulesAndTheArrangementFollowsTheShape)
+{
+    MainFixture f;
+    TLMStartFrm* start = f.form.Starter();
+    ASSERT_EQ(start->TaskButtons().size(), 12u);
+    for (const auto& b : start->TaskButtons()) {
+        SCOPED_TRACE(b.TaskID);
+        f.form.TaskSelected(kTaskStart);
+        if (f.form.Waiting()->Enabled())
+            f.form.WaitingTimer(nullptr);
+        runDeferredDeletes();
+        b.Button->OnClick(b.Button);
+        f.form.WaitingTimer(nullptr);
+        EXPECT_EQ(f.form.CurrentTaskID(), b.TaskID);
+    }
+    start->SetSize(1108, 728);
+    EXPECT_EQ(start->ArrangeOrient(), 0);
+    EXPECT_EQ(start->panInstructions->Width(), 250);
+    EXPECT_EQ(start->panInstructions->Height(), 608);
+    EXPECT_EQ(start->panGrammar->Position().x(), 274);
+    start->SetSize(768, 1000);
+    EXPECT_EQ(start->ArrangeOrient(), 1);
+    EXPECT_EQ(start->FListenings->ArrangeOrient, 1);
+    EXPECT_EQ(start->panListenings->Width(), 700);
+    EXPECT_EQ(start->panGrammar->Position().x(), 34 + 700 - 240);
+    // The wide board is wider than the frame: the wheel scrolls it sideways, within its ends.
+    start->SetSize(1108, 728);
+    bool handled = false;
+    for (int i = 0; i < 30; ++i)
+        start->panBackground->OnMouseWheel(start->panBackground, 0, -120, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(start->Board->Position().x(), start->Container->Width() - start->Board->Width());
+    EXPECT_EQ(start->Board->Position().y(), 0);
+    for (int i = 0; i < 30; ++i)
+        start->panBackground->OnMouseWheel(start->panBackground, 0, 120, handled);
+    EXPECT_EQ(start->Board->Position().x(), 0);
+    // No course installed and offline: the box says so.
+    EXPECT_FALSE(start->FListenings->lbEmpty->Text().isEmpty());
+}
+
+TEST(StartScreen, QuickTipsShowOnceAfterElevenTicks)
+{
+    MainFixture f;
+    TLMStartFrm* start = f.form.Starter();
+    EXPECT_TRUE(start->timeQuickTips->Enabled());
+    for (int i = 0; i < 10; ++i)
+        start->QuickTipsTick();
+    EXPECT_FALSE(start->QuickTips->Visible());
+    start->QuickTipsTick();
+    EXPECT_TRUE(start->QuickTips->Visible());
+    EXPECT_TRUE(start->HasShowedQuickTips());
+    EXPECT_FALSE(start->timeQuickTips->Enabled());
+    EXPECT_FALSE(start->lbTips->Text().isEmpty());
+    // Showing a tip is the first change of a value: now the configuration file is written.
+    EXPECT_TRUE(QFileInfo::exists(f.dm.ConfigFilename));
+    EXPECT_EQ(ReadConfigInt(f.dm.ConfigFilename, QStringLiteral("RecentTip"), -1), f.dm.RecentTip());
+    start->HideQuickTips();
+    EXPECT_FALSE(start->QuickTips->Visible());
+    EXPECT_TRUE(start->cmdQuickTips->Visible());
+    // Shown once a run: coming back to the start screen does not start the count again.
+    start->Reshow(false);
+    start->Reshow(true);
+    EXPECT_FALSE(start->timeQuickTips->Enabled());
+}
+
+TEST(Screenshot, MainFormWithTheStartScreen)
+{
+    MainFixture f(false);
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        f.form.SetClientSize(size.width(), size.height());
+        f.form.FormResize();
+        EXPECT_EQ(f.form.cmdShowRef->Visible(), size.width() < 1320);
+        const QImage image = f.form.PaintToImage();
+        ASSERT_EQ(image.size(), size);
+        // The caption bar's colour shows at its left end.
+        EXPECT_EQ(QColor(image.pixel(2, 38)).rgb(), QColor::fromRgba(0xFF195B80).rgb());
+        lumora::test::SaveTestOutput(image, QStringLiteral("main_form_start_%1x%2").arg(size.width()).arg(size.height()));
+    }
+    // The side menu open over the start screen, and a module's stand-in.
+    f.form.SetClientSize(1366, 768);
+    f.form.ShowMenu();
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_menu_1366x768"));
+    f.form.ChooseMenuItem(3);
+    f.form.WaitingTimer(nullptr);
+    EXPECT_EQ(f.form.CurrentTaskID(), kTaskGrammar);
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_unavailable_1366x768"));
+}
