@@ -73,6 +73,6 @@ if(TARGET lumora_dictbuild)
     DEPENDS lumora_dictbuild ${dict_packs}
     COMMENT "Dictionary packs: Packs.manifest"
     VERBATIM)
-  add_custom_target(lumora_dictionaries DEPENDS ${dict_outputs} ${dict_data}/Packs.manifest)
-  add_dependencies(program_data lumora_dictionaries)
+  add_custom_target(dictionary_data DEPENDS ${dict_outputs} ${dict_data}/Packs.manifest)
+  add_dependencies(program_data dictionary_data)
 endif()
