@@ -2,6 +2,7 @@
 
 #include "base/core/bytes.h"
 #include "base/core/general_types.h"
+#include "base/core/save_file.h"
 #include "database/vietnamese.h"
 
 #include <QFile>
@@ -251,7 +252,7 @@ bool TODFIndex::writeAll()
         p += 4;
     }
     QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(base::kSaveFileMode))
         return false;
     if (f.write(bytes) != bytes.size())
         return false;

@@ -1,6 +1,7 @@
 #include "equation/equation.h"
 
 #include "base/core/bytes.h"
+#include "base/core/save_file.h"
 #include "database/vietnamese.h"
 
 #include <QFile>
@@ -845,7 +846,7 @@ bool TEquation::SaveToFile(const QString& fileName, const TCanvasFont& font) con
     out += FontIDBytes(id);
     out += StreamBytes();
     QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(base::kSaveFileMode))
         return false;
     if (f.write(out) != out.size()) {
         f.cancelWriting();

@@ -3,6 +3,7 @@
 #include "equation_fixtures.h"
 
 #include "support/byte_mutator.h"
+#include "support/file_size_limit.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -183,6 +184,16 @@ TEST(EquationFileForm, HandLaidFileReadsAndRefusesAWrongSize)
         EXPECT_EQ(describe(row), kSampleShape);
     }
     EXPECT_FALSE(row.SaveToFile(dir.filePath(QStringLiteral("no/such/folder/x.eq")), font));
+}
+
+TEST(EquationFile, ASaveThatRunsOutOfSpaceKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("e.eq"));
+    const auto row = sample();
+    ASSERT_TRUE(row->SaveToFile(file, {}));
+    QFile(file).resize(10);
+    lumora::test::ExpectFullDiskKeepsTheOldFile(file, 20, [&] { return row->SaveToFile(file, {}); });
 }
 
 TEST(EquationTextForm, HandWrittenSampleReadsAndWritesBack)

@@ -1,6 +1,7 @@
 #include "base/font/dib_font.h"
 
 #include "base/core/bytes.h"
+#include "base/core/save_file.h"
 #include "base/draw/canvas_painter.h"
 #include "base/draw/dib_context.h"
 #include "base/image/dib_object.h"
@@ -312,7 +313,7 @@ bool TDibFont::SaveToFile(const QString& fileName) const
     if (QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".dfu");
     QSaveFile f(name);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(kSaveFileMode))
         return false;
     if (f.write(bytes) != bytes.size())
         return false;

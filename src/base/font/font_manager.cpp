@@ -1,6 +1,7 @@
 #include "base/font/font_manager.h"
 
 #include "base/core/bytes.h"
+#include "base/core/save_file.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -376,7 +377,7 @@ bool TDibFontManager::CreateContainer(const QString& fileName, const QStringList
         sizes.push_back(fi.size());
     }
     QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(kSaveFileMode))
         return false;
     QByteArray head;
     ByteWriter w(head);

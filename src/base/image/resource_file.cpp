@@ -1,6 +1,7 @@
 #include "base/image/resource_file.h"
 
 #include "base/core/bytes.h"
+#include "base/core/save_file.h"
 #include "base/image/image_codec.h"
 #include "platform/os/os.h"
 
@@ -247,7 +248,7 @@ bool TResourcePackWriter::SaveToFile(const QString& fileName) const
     if (pack.isEmpty())
         return false;
     QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(kSaveFileMode))
         return false;
     if (f.write(pack) != pack.size())
         return false;

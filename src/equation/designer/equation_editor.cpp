@@ -1,6 +1,6 @@
 #include "equation/designer/equation_editor.h"
 
-#include "platform/os/os.h"
+#include "controls/platform_extensions.h"
 
 #include <QPainter>
 
@@ -189,6 +189,16 @@ base::TDexButton* Button(ui::TControl* parent, const QString& text, float x, flo
     return b;
 }
 
+// A colour box of the tool bar: 60 x 30, black.
+controls::TQRTComboColorBox* ColorBox(ui::TControl* parent, float x, float y)
+{
+    auto* box = new controls::TQRTComboColorBox(parent);
+    box->SetParent(parent);
+    box->SetBounds(x, y, 60, 30);
+    box->SetColor(0xFF000000u);
+    return box;
+}
+
 } // namespace
 
 const std::vector<TEQCellAction>& PaletteCells(TEQPalette palette)
@@ -277,9 +287,16 @@ TEquationEditor::TEquationEditor(ui::TControl* host, const base::TCanvasFont& de
 
     // The font list: the installed families, sorted.
     FEnableUpdate = false;
-    QStringList families = os::installedFontFamilies();
+    QStringList families;
+    controls::PlatformExtensions().GetSystemFonts(families);
     families.sort(Qt::CaseInsensitive);
-    ListFonts->SetItems(families);
+    ListFonts->SetEnableUpdate(false);
+    // The desktop shows no scroll bars by itself: rows as high as their text, not the
+    // touch height.
+    ListFonts->Model().SetMinimumHeight(0);
+    for (const QString& family : families)
+        ListFonts->AddItem(family, false);
+    ListFonts->SetEnableUpdate(true);
     FEnableUpdate = true;
 
     FEQ = new TEquationDesigner(panEditor);
@@ -287,9 +304,9 @@ TEquationEditor::TEquationEditor(ui::TControl* host, const base::TCanvasFont& de
     FEQ->SetAlign(ui::TAlignLayout::Client);
     // A press in the equation closes whatever chooser hangs open over it.
     FEQ->OnMouseDown = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, float, float) {
-        colorSymbol->SetDroppedDown(false);
-        colorTexts->SetDroppedDown(false);
-        ListFonts->SetVisible(false);
+        colorSymbol->Popup()->ClosePopup();
+        colorTexts->Popup()->ClosePopup();
+        popupFonts->ClosePopup();
     };
     base::TCanvasFont f = defaultFont;
     f.Style = defaultFont.Style & (base::fsBold | base::fsItalic);
@@ -361,41 +378,41 @@ void TEquationEditor::BuildComponents()
     panFontFamily->OnClick = [this](ui::TObject*) { ToggleFontList(); };
     lbFont = Label(panFontFamily, QString(), 6, 4, 151, 22);
     lbFont->SetHitTest(false);
-    edFontSize = new TEQSizeSpin(AdvPanel1);
+    edFontSize = new controls::TAdvSpinBox(AdvPanel1);
     edFontSize->SetParent(AdvPanel1);
     edFontSize->SetBounds(222, 6, 90, 30);
-    edFontSize->SetRange(12, 64);
+    edFontSize->SetMin(12);
+    edFontSize->SetMax(64);
     edFontSize->SetValue(12);
     edFontSize->OnChange = [this](ui::TObject*) { ApplyFont(); };
     cmdBold = Button(AdvPanel1, QStringLiteral("B"), 320, 8, 28, 28);
     cmdBold->SetStaysPressed(true);
     cmdBold->OnClick = [this](ui::TObject*) { ApplyFont(); };
     DexPicture1 = Label(AdvPanel1, QStringLiteral("\u2211"), 360, 11, 20, 22);
-    colorSymbol = new TEQColorBox(AdvPanel1);
-    colorSymbol->SetParent(AdvPanel1);
-    colorSymbol->SetPosition(382, 7);
-    colorSymbol->SetDropParent(this);
+    colorSymbol = ColorBox(AdvPanel1, 382, 7);
     colorSymbol->OnChange = [this](ui::TObject*) {
         FEQ->SetSymbolColor(base::AlphaToColor(colorSymbol->Color()));
     };
     DexPicture2 = Label(AdvPanel1, QStringLiteral("T"), 452, 11, 20, 22);
-    colorTexts = new TEQColorBox(AdvPanel1);
-    colorTexts->SetParent(AdvPanel1);
-    colorTexts->SetPosition(474, 7);
-    colorTexts->SetDropParent(this);
+    colorTexts = ColorBox(AdvPanel1, 474, 7);
     colorTexts->OnChange = [this](ui::TObject*) {
         FEQ->SetTextColor(base::AlphaToColor(colorTexts->Color()));
     };
 
     // The font list drops under the family box, over everything else.
-    ListFonts = new TEQFontList(this);
-    ListFonts->SetParent(this);
-    ListFonts->SetBounds(52, 50 + 50 + 7 + 30, 284, 233);
-    ListFonts->SetVisible(false);
-    ListFonts->OnMouseClicked = [this](ui::TObject*) {
+    popupFonts = new controls::TCustomPopup(this);
+    popupFonts->SetSize(284, 233);
+    popupFonts->SetPlacementTarget(panFontFamily);
+    ListFonts = new controls::TQRTListControl(popupFonts);
+    ListFonts->SetParent(popupFonts);
+    ListFonts->SetAlign(ui::TAlignLayout::Client);
+    ListFonts->Model().SetShowLines(false);
+    ListFonts->Model().SetShowNumber(false);
+    ListFonts->Model().SetIndent(4);
+    ListFonts->OnMouseClicked = [this](ui::TObject*, float, float, ui::TShiftState) {
         if (ListFonts->ItemIndex() < 0)
             return;
-        ListFonts->SetVisible(false);
+        popupFonts->ClosePopup();
         ApplyFont();
     };
 }
@@ -421,12 +438,13 @@ void TEquationEditor::FillFontControls()
 {
     FEnableUpdate = false;
     const base::TCanvasFont& f = FEQ->Font();
-    ListFonts->SetItemIndex(int(ListFonts->Items().indexOf(f.Family)));
+    ListFonts->SetItemIndex(ListFonts->IndexOf(f.Family));
     lbFont->SetText(f.Family);
     // A document size outside the spin's usual range widens it, so saving never changes a
     // size the user did not touch.
     const float size = f.Size / FZoom;
-    edFontSize->SetRange(std::min(12.0f, size), std::max(64.0f, size));
+    edFontSize->SetMin(std::min(12.0f, size));
+    edFontSize->SetMax(std::max(64.0f, size));
     edFontSize->SetValue(size);
     cmdBold->SetIsPressed((f.Style & base::fsBold) != 0);
     FEnableUpdate = true;
@@ -438,8 +456,8 @@ void TEquationEditor::ApplyFont()
         return;
     base::TCanvasFont f;
     const int i = ListFonts->ItemIndex();
-    f.Family = i >= 0 ? ListFonts->Items()[i] : FEQ->Font().Family;
-    f.Size = edFontSize->Value() * FZoom;
+    f.Family = i >= 0 ? ListFonts->GetItem(i) : FEQ->Font().Family;
+    f.Size = float(edFontSize->Value()) * FZoom;
     f.Style = (FEQ->Font().Style & ~(base::fsBold | base::fsItalic)) | (cmdBold->IsPressed() ? base::fsBold : 0);
     FEQ->SetFont(f);
     lbFont->SetText(f.Family);
@@ -447,10 +465,10 @@ void TEquationEditor::ApplyFont()
 
 void TEquationEditor::ToggleFontList()
 {
-    const bool open = !ListFonts->Visible();
-    ListFonts->SetVisible(open);
-    if (open)
-        ListFonts->BringToFront();
+    if (popupFonts->IsOpen())
+        popupFonts->ClosePopup();
+    else
+        popupFonts->Popup();
 }
 
 void TEquationEditor::ZoomChanged()
@@ -519,7 +537,7 @@ void TEquationEditor::Resize()
 void TEquationEditor::Save()
 {
     base::TCanvasFont f = FEQ->Font();
-    f.Size = edFontSize->Value();
+    f.Size = float(edFontSize->Value());
     FEQ->SetFont(f);
     if (OnEvent)
         OnEvent(this);

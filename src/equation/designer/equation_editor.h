@@ -10,14 +10,19 @@
 // loop: timers, animations and repaints of the window behind it go on, and the answer
 // arrives through the close handler (OnClosed), after which the editor frees itself.
 //
-// The size spin, colour boxes, zoom track bar and font list come through editor_tools.h.
+// The size, the colours and the font list are the program's spin box, colour boxes and
+// general list (in a pop-up under the family box); the zoom is eq_track_bar.h.
 // Cell pictures are drawn from the elements the cells insert, with the equation engine.
 //
 // Nothing here throws. Main thread only.
 
 #include "base/imagelist/adv_panel.h"
 #include "base/imagelist/dex_button.h"
-#include "equation/designer/editor_tools.h"
+#include "controls/colour_combo_box.h"
+#include "controls/custom_popup.h"
+#include "controls/list_control.h"
+#include "controls/spin_box.h"
+#include "equation/designer/eq_track_bar.h"
 #include "equation/designer/equation_designer.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
@@ -98,14 +103,15 @@ public:
     base::TDexButton* PaletteButton(TEQPalette p) const { return FMainButtons[std::size_t(p)]; }
     const std::vector<TEQPaletteCell*>& Cells() const { return FToolButtons; }
     base::TAdvPanel* ToolsPanel() const { return panTools; }
-    TEQSizeSpin* FontSize() const { return edFontSize; }
+    controls::TAdvSpinBox* FontSize() const { return edFontSize; }
     base::TDexButton* BoldButton() const { return cmdBold; }
-    TEQColorBox* SymbolColorBox() const { return colorSymbol; }
-    TEQColorBox* TextColorBox() const { return colorTexts; }
+    controls::TQRTComboColorBox* SymbolColorBox() const { return colorSymbol; }
+    controls::TQRTComboColorBox* TextColorBox() const { return colorTexts; }
     TEQTrackBar* ZoomBar() const { return tbZoom; }
     ui::TLabel* ZoomLabel() const { return lbZoom; }
     ui::TLabel* FontLabel() const { return lbFont; }
-    TEQFontList* FontList() const { return ListFonts; }
+    controls::TQRTListControl* FontList() const { return ListFonts; }
+    controls::TCustomPopup* FontsPopup() const { return popupFonts; }
     ui::TControl* FontFamilyBox() const { return panFontFamily; }
 
     // Saves (OK) or closes without saving (Cancel): the close handler runs, then the editor
@@ -144,13 +150,14 @@ private:
     ui::TLabel* Label1 = nullptr;
     ui::TRectangle* panFontFamily = nullptr;
     ui::TLabel* lbFont = nullptr;
-    TEQSizeSpin* edFontSize = nullptr;
+    controls::TAdvSpinBox* edFontSize = nullptr;
     base::TDexButton* cmdBold = nullptr;
     ui::TLabel* DexPicture1 = nullptr;
     ui::TLabel* DexPicture2 = nullptr;
-    TEQColorBox* colorSymbol = nullptr;
-    TEQColorBox* colorTexts = nullptr;
-    TEQFontList* ListFonts = nullptr;
+    controls::TQRTComboColorBox* colorSymbol = nullptr;
+    controls::TQRTComboColorBox* colorTexts = nullptr;
+    controls::TCustomPopup* popupFonts = nullptr;
+    controls::TQRTListControl* ListFonts = nullptr;
 
     TEquationDesigner* FEQ = nullptr;
     QColor FHighlightColor;

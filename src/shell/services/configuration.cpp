@@ -1,5 +1,7 @@
 #include "shell/services/configuration.h"
 
+#include "base/core/save_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -181,10 +183,7 @@ bool WriteConfigString(const QString& fileName, const QString& name, const QStri
     const QByteArray bytes = encode(text);
 
     QSaveFile file(fileName);
-    // Unbuffered: a write cut short by a full disk then shows in the count written. Through
-    // the buffer the cut happens while committing, which renamed the cut file over the old
-    // one and reported success.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+    if (!file.open(base::kSaveFileMode) || file.write(bytes) != bytes.size() ||
         !file.commit())
         return refuse(error, QStringLiteral("Không ghi được tệp cấu hình \"%1\": %2").arg(fileName, file.errorString()));
     return true;

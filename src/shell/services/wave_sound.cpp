@@ -1,6 +1,7 @@
 #include "shell/services/wave_sound.h"
 
 #include "base/core/bytes.h"
+#include "base/core/save_file.h"
 
 #include <QSaveFile>
 
@@ -401,7 +402,7 @@ bool TWave::SaveToStream(QIODevice* Stream) const
 bool TWave::SaveToFile(const QString& FileName) const
 {
     QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(base::kSaveFileMode))
         return false;
     if (!SaveToStream(&f))
         return false;

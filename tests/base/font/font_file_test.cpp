@@ -5,6 +5,8 @@
 #include "base/font/dib_font.h"
 #include "base/font/font_file.h"
 
+#include "support/file_size_limit.h"
+
 #include <QBuffer>
 #include <QTemporaryDir>
 
@@ -151,6 +153,18 @@ TEST(FontFile, SaveToFileAddsTheExtensionAndRefusesAnEmptyFont)
     TDibFont back;
     EXPECT_TRUE(back.LoadFromFile(dir.filePath("synthetic.dfu")));
     EXPECT_FALSE(back.LoadFromFile(dir.filePath("missing.dfu")));
+}
+
+TEST(FontFile, ASaveThatRunsOutOfSpaceKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("synthetic.dfu"));
+    TDibFont font;
+    ASSERT_TRUE(font.LoadFromBuffer(SyntheticFont().file()));
+    ASSERT_TRUE(font.SaveToFile(path));
+    QFile(path).resize(3);
+    const auto size = font.SaveToBuffer().size();
+    lumora::test::ExpectFullDiskKeepsTheOldFile(path, rlim_t(size / 2), [&] { return font.SaveToFile(path); });
 }
 
 TEST(FontFile, GenerationThreeIsConvertedAndSavedAsCurrent)

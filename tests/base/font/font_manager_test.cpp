@@ -3,6 +3,8 @@
 
 #include "base/font/font_manager.h"
 
+#include "support/file_size_limit.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -297,6 +299,17 @@ TEST_F(FontManager, CreateContainerFailsWithoutLeavingAFile)
     put("one.dfp", handPackage("One", {{12, false, false}}));
     EXPECT_FALSE(manager.CreateContainer(path("out.dfc"), {path("one.dfp"), path("missing.dfp")}));
     EXPECT_FALSE(QFile::exists(path("out.dfc")));
+}
+
+TEST_F(FontManager, ACreateContainerThatRunsOutOfSpaceKeepsTheOldContainer)
+{
+    put("one.dfp", handPackage("One", {{12, false, false}, {14, true, false}}));
+    put("two.dfp", handPackage("Two", {{12, false, false}, {16, false, true}}));
+    put("out.dfc", QByteArray("old container"));
+    const QStringList packages = {path("one.dfp"), path("two.dfp")};
+    // Room for the header and its entries only.
+    lumora::test::ExpectFullDiskKeepsTheOldFile(path("out.dfc"), 40,
+                                               [&] { return manager.CreateContainer(path("out.dfc"), packages); });
 }
 
 TEST_F(FontManager, PackageFontsBySpec)

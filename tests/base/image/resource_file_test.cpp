@@ -1,6 +1,7 @@
 #include "base/image/resource_file.h"
 #include "image/dex_fixtures.h"
 #include "support/byte_mutator.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -273,4 +274,18 @@ TEST_F(PackFile, Corruption)
         }
     });
     EXPECT_EQ(runs, 2000);
+}
+
+TEST(ResourcePackWriter, ASaveThatRunsOutOfSpaceKeepsTheOldPack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w.rsf"));
+    TResourcePackWriter small;
+    small.AddData(QStringLiteral("a"), QByteArray("x"));
+    ASSERT_TRUE(small.SaveToFile(path));
+    QFile(path).resize(10);
+    // Smaller than Qt's write buffer, so a buffered save would only fail while committing.
+    TResourcePackWriter larger;
+    larger.AddData(QStringLiteral("b"), QByteArray(3000, 'b'));
+    lumora::test::ExpectFullDiskKeepsTheOldFile(path, 100, [&] { return larger.SaveToFile(path); });
 }

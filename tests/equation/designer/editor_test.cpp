@@ -1,13 +1,18 @@
 // The equation editor form on a host form: rendered, palettes switched and cells clicked
-// through the form's input, fonts and zoom, and the answers of OK and Cancel.
+// through the form's input, the size spin box, colour boxes (drop-down and dialog), font
+// list and zoom, closing with the pop-ups open, and the answers of OK and Cancel.
 
 #include "equation/designer/equation_editor.h"
+
+#include "controls/colour_dialog.h"
+#include "controls/onscreen_keyboard.h"
 #include "equation/equation_kinds.h"
 #include "platform/ui/timer.h"
 #include "support/test_output.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -152,7 +157,7 @@ TEST(EquationEditor, AnExistingEquationComesBackWithEveryStyle)
     const base::TCanvasFont stored{QStringLiteral("DejaVu Serif"), 20, base::fsBold};
     Host h({QByteArray("DejaVu Sans"), 16, 0}, &eq, &stored);
     EXPECT_EQ(h.ed->Font().Family, QStringLiteral("DejaVu Serif"));
-    EXPECT_FLOAT_EQ(h.ed->FontSize()->Value(), 20);
+    EXPECT_DOUBLE_EQ(h.ed->FontSize()->Value(), 20);
     h.ed->Save();
     ASSERT_NE(h.answer.eq, nullptr);
     auto* back = dynamic_cast<TEQSimpleRect*>(h.answer.eq->Items(0));
@@ -169,13 +174,18 @@ TEST(EquationEditor, FontFromTheCharacterFormatZoomAndSave)
     EXPECT_EQ(h.ed->Font().Family, QStringLiteral("Arial"));
     EXPECT_FLOAT_EQ(h.ed->Font().Size, 16);
     EXPECT_TRUE(h.ed->Font().Style & base::fsBold);
-    EXPECT_FLOAT_EQ(h.ed->FontSize()->Value(), 16);
+    EXPECT_DOUBLE_EQ(h.ed->FontSize()->Value(), 16);
     EXPECT_TRUE(h.ed->BoldButton()->IsPressed());
     EXPECT_EQ(h.ed->FontLabel()->Text(), QStringLiteral("Arial"));
 
     h.ed->ZoomBar()->SetValue(2);
     EXPECT_FLOAT_EQ(h.ed->Designer()->Font().Size, 32);
-    h.ed->ZoomBar()->SetValue(3);
+    // Pressed at the place of 3 on the track.
+    TEQTrackBar* zoom = h.ed->ZoomBar();
+    const QPointF at = zoom->LocalToAbsolute(QPointF(zoom->XOfValue(3), zoom->Height() / 2));
+    h.form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, at);
+    h.form.HandleMouseUp(ui::TMouseButton::Left, 0, at);
+    EXPECT_NEAR(zoom->Value(), 3, 1e-4);
     EXPECT_EQ(h.ed->ZoomLabel()->Text(), QStringLiteral("300%"));
     EXPECT_FLOAT_EQ(h.ed->Designer()->Font().Size, 48);
 
@@ -185,6 +195,28 @@ TEST(EquationEditor, FontFromTheCharacterFormatZoomAndSave)
 
     h.ed->Save();
     EXPECT_FLOAT_EQ(h.answer.font.Size, 16);
+    Host::settle();
+}
+
+TEST(EquationEditor, TheSizeSpinBoxSetsTheSizeTimesTheZoom)
+{
+    Host h({QByteArray("DejaVu Sans"), 16, 0});
+    h.ed->ZoomBar()->SetValue(2);
+    // The plus half of the spin box, then a typed size taken on Return.
+    h.click(h.ed->FontSize()->PlusButton());
+    EXPECT_DOUBLE_EQ(h.ed->FontSize()->Value(), 17);
+    EXPECT_FLOAT_EQ(h.ed->Designer()->Font().Size, 34);
+    h.click(h.ed->FontSize()->Edit());
+    h.ed->FontSize()->Edit()->SetText(QStringLiteral("20"));
+    h.form.HandleKeyDown(ui::vkReturn, QChar(), 0);
+    EXPECT_DOUBLE_EQ(h.ed->FontSize()->Value(), 20);
+    EXPECT_FLOAT_EQ(h.ed->Designer()->Font().Size, 40);
+    // Beyond the maximum the box keeps 64.
+    h.ed->FontSize()->SetValue(99);
+    EXPECT_FLOAT_EQ(h.ed->Designer()->Font().Size, 128);
+    lumora::test::SaveTestOutput(h.form.PaintToImage(), QStringLiteral("equation_editor_size_spin"));
+    h.ed->Save();
+    EXPECT_FLOAT_EQ(h.answer.font.Size, 64);
     Host::settle();
 }
 
@@ -200,7 +232,7 @@ TEST(EquationEditor, AnEmptyCharacterFormatKeepsTheLastDefault)
     EXPECT_FLOAT_EQ(h.ed->Font().Size, 18);
     // A size outside the spin's usual range stays what it is.
     Host big({QByteArray("DejaVu Sans"), 96, 0});
-    EXPECT_FLOAT_EQ(big.ed->FontSize()->Value(), 96);
+    EXPECT_DOUBLE_EQ(big.ed->FontSize()->Value(), 96);
     big.ed->Save();
     EXPECT_FLOAT_EQ(big.answer.font.Size, 96);
     Host::settle();
@@ -208,43 +240,122 @@ TEST(EquationEditor, AnEmptyCharacterFormatKeepsTheLastDefault)
 
 TEST(EquationEditor, FontListChoosesTheFamily)
 {
-    Host h;
-    const QStringList& items = h.ed->FontList()->Items();
-    ASSERT_FALSE(items.isEmpty());
+    Host h({QByteArray("No Such Family"), 16, 0});
+    controls::TQRTListControl* list = h.ed->FontList();
+    ASSERT_GT(list->Count(), 1);
+    // Sorted, and a family that is not installed leaves no selection.
+    for (int i = 1; i < list->Count(); ++i)
+        EXPECT_LE(list->GetItem(i - 1).compare(list->GetItem(i), Qt::CaseInsensitive), 0);
+    EXPECT_EQ(list->ItemIndex(), -1);
+    // Applying a font then keeps the designer's family.
+    h.click(h.ed->BoldButton());
+    EXPECT_EQ(h.ed->Designer()->Font().Family, QStringLiteral("No Such Family"));
+
+    std::uint32_t now = 1000;
+    base::TGestureRecognizer gesture{nullptr, [&now] { return now; }};
+    list->SetGestureRecognizer(&gesture);
     h.click(h.ed->FontFamilyBox());
-    ASSERT_TRUE(h.ed->FontList()->Visible());
+    ASSERT_TRUE(h.ed->FontsPopup()->IsOpen());
+    // Under the family box.
+    EXPECT_FLOAT_EQ(float(h.ed->FontsPopup()->AbsoluteRect().top()), float(h.ed->FontFamilyBox()->AbsoluteRect().bottom()));
     lumora::test::SaveTestOutput(h.form.PaintToImage(), QStringLiteral("equation_editor_font_list"));
-    // The first row.
-    const QRectF r = h.ed->FontList()->AbsoluteRect();
-    const QPointF p(r.left() + 10, r.top() + TEQFontList::kRowHeight / 2);
+    // A tap on the second row.
+    const QPointF p = list->LocalToAbsolute(list->GetItemRect(1).center());
     h.form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, p);
+    now += 50;
     h.form.HandleMouseUp(ui::TMouseButton::Left, 0, p);
-    EXPECT_FALSE(h.ed->FontList()->Visible());
-    EXPECT_EQ(h.ed->Designer()->Font().Family, items[0]);
-    EXPECT_EQ(h.ed->FontLabel()->Text(), items[0]);
+    now += 1000;
+    EXPECT_FALSE(h.ed->FontsPopup()->IsOpen());
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(h.ed->Designer()->Font().Family, list->GetItem(1));
+    EXPECT_EQ(h.ed->FontLabel()->Text(), list->GetItem(1));
+
+    // Opened and closed again by the family box, and closed by a press in the equation.
+    h.click(h.ed->FontFamilyBox());
+    h.click(h.ed->FontFamilyBox());
+    EXPECT_FALSE(h.ed->FontsPopup()->IsOpen());
+    h.click(h.ed->FontFamilyBox());
+    h.click(h.ed->Designer());
+    EXPECT_FALSE(h.ed->FontsPopup()->IsOpen());
+    list->SetGestureRecognizer(nullptr);
 }
 
 TEST(EquationEditor, ColourBoxesRecolourTheRowOrTheSelection)
 {
     Host h;
     h.ed->Designer()->AddItem(10, 43);
-    h.click(h.ed->SymbolColorBox());
-    ASSERT_TRUE(h.ed->SymbolColorBox()->DroppedDown());
-    const QRectF cell = TEQColorBox::ChoiceRect(3);
-    const QPointF p = h.ed->SymbolColorBox()->Strip()->AbsoluteRect().topLeft() + cell.center();
+    controls::TQRTComboColorBox* symbols = h.ed->SymbolColorBox();
+    EXPECT_EQ(symbols->Color(), 0xFF000000u);
+    EXPECT_FLOAT_EQ(symbols->Width(), 60);
+    h.click(symbols);
+    ASSERT_TRUE(symbols->IsDroppedDown());
+    lumora::test::SaveTestOutput(h.form.PaintToImage(), QStringLiteral("equation_editor_colour_drop_down"));
+    // A cell of the drop-down's colour table.
+    controls::TColorTable* table = symbols->ColorPanel()->Table();
+    const int cell = 9 * 16 + 7;
+    const QPointF p = table->LocalToAbsolute(table->CellRect(cell).center());
     h.form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, p);
     h.form.HandleMouseUp(ui::TMouseButton::Left, 0, p);
-    EXPECT_FALSE(h.ed->SymbolColorBox()->DroppedDown());
-    const TColor want = base::AlphaToColor(TEQColorBox::Choices()[3]);
+    const TColor want = base::AlphaToColor(table->CellColor(cell));
+    ASSERT_NE(want, TColor(0));
+    EXPECT_EQ(base::AlphaToColor(symbols->Color()), want);
     EXPECT_EQ(h.ed->Designer()->Equation()->Items(0)->Color(), want);
     EXPECT_EQ(h.ed->Designer()->Model()->SymbolColor(), want);
+    // A press in the equation closes the drop-down.
+    h.click(h.ed->Designer());
+    EXPECT_FALSE(symbols->IsDroppedDown());
 
     // Dropped, then a press in the equation closes it without a choice.
     h.click(h.ed->TextColorBox());
-    ASSERT_TRUE(h.ed->TextColorBox()->DroppedDown());
+    ASSERT_TRUE(h.ed->TextColorBox()->IsDroppedDown());
     h.click(h.ed->Designer());
-    EXPECT_FALSE(h.ed->TextColorBox()->DroppedDown());
+    EXPECT_FALSE(h.ed->TextColorBox()->IsDroppedDown());
     EXPECT_EQ(h.ed->TextColorBox()->Color(), 0xFF000000u);
+    // Set by code, the text colour reaches the row.
+    h.ed->TextColorBox()->SetColor(0xFF0000FFu);
+    EXPECT_EQ(h.ed->Designer()->Model()->TextColor(), base::AlphaToColor(0xFF0000FFu));
+}
+
+TEST(EquationEditor, AColourFromTheColourDialogReachesTheTexts)
+{
+    Host h;
+    controls::TQRTComboColorBox* texts = h.ed->TextColorBox();
+    h.click(texts);
+    ASSERT_TRUE(texts->IsDroppedDown());
+    texts->ColorPanel()->Pages()->SetActivePage(controls::TColorSelectorFrm::kCustomPage);
+    // The dialog answers OK with a colour of its own as soon as it shows.
+    controls::SetColorEditorShownHook([](controls::TColorEditor* d) {
+        QTimer::singleShot(0, [d] {
+            d->SetSelColor(0xFF336699u);
+            const QPointF p = d->OkButton()->LocalToAbsolute(QPointF(10, 10));
+            d->HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, p);
+            d->HandleMouseUp(ui::TMouseButton::Left, ui::ssLeft, p);
+        });
+    });
+    h.click(texts->ColorPanel()->NewColor());
+    controls::SetColorEditorShownHook({});
+    EXPECT_FALSE(texts->IsDroppedDown());
+    EXPECT_EQ(texts->Color(), 0xFF336699u);
+    EXPECT_EQ(h.ed->Designer()->Model()->TextColor(), base::AlphaToColor(0xFF336699u));
+    controls::recent_colors::Reset();
+}
+
+TEST(EquationEditor, ClosedOrFreedWithItsPopUpsOpen)
+{
+    for (const bool closeFirst : {true, false}) {
+        auto h = std::make_unique<Host>();
+        h->click(h->ed->FontFamilyBox());
+        ASSERT_TRUE(h->ed->FontsPopup()->IsOpen());
+        h->ed->SymbolColorBox()->DropDown();
+        ASSERT_TRUE(h->ed->SymbolColorBox()->IsDroppedDown());
+        if (closeFirst) {
+            h->ed->CloseEditor();
+            Host::settle();
+            EXPECT_EQ(h->answer.result, ui::mrCancel);
+        }
+        h.reset(); // the form goes with the editor still open, or after it
+        Host::settle();
+    }
 }
 
 TEST(EquationEditor, CellsWrapIntoRowsOf44)

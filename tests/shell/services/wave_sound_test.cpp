@@ -5,6 +5,7 @@
 #include "sound_fixture.h"
 
 #include "support/byte_mutator.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -304,4 +305,17 @@ TEST(WaveSound, MutatedWavesGiveFailureOrValidValues)
         ASSERT_EQ(copy.size(), before);
     });
     EXPECT_EQ(runs, 3000);
+}
+
+TEST(Wave, ASaveThatRunsOutOfSpaceKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.wav"));
+    TWave wave;
+    wave.SetPCMFormat(16000, 16, 1);
+    wave.Data() = pcm({1, 2, 3});
+    ASSERT_TRUE(wave.SaveToFile(path));
+    // Smaller than Qt's write buffer, so a buffered save would only fail while committing.
+    wave.Data() = QByteArray(2000, char(7));
+    lumora::test::ExpectFullDiskKeepsTheOldFile(path, 500, [&] { return wave.SaveToFile(path); });
 }

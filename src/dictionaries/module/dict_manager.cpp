@@ -1,0 +1,294 @@
+#include "dictionaries/module/dict_manager.h"
+
+#include "base/image/dib_object.h"
+#include "database/table_component.h"
+#include "shell/services/sound_player.h"
+
+#include <QUrl>
+
+namespace lumora::dictionaries {
+
+using database::TODFObj;
+
+namespace {
+
+std::unique_ptr<TODFObj> dictionaryTable()
+{
+    auto t = std::make_unique<TODFObj>();
+    TODFDictTable::InstallComparers(*t);
+    return t;
+}
+
+} // namespace
+
+TDictManager::TDictManager()
+    : m_evDic(dictionaryTable()), m_eeDic(dictionaryTable()), m_evTable(m_evDic.get()), m_eeTable(m_eeDic.get()),
+      m_search(&m_evTable), m_speaker(std::make_unique<shell::TBassSoundPlayer>())
+{
+}
+
+TDictManager::~TDictManager()
+{
+    // The download goes first: its reply must not reach a half-destroyed module.
+    m_fetch.Cancel();
+}
+
+void TDictManager::Open(const QString& programDataFolder, const QString& dataFolder)
+{
+    m_dataFolder = dataFolder;
+    m_evDic->SetActive(false);
+    m_eeDic->SetActive(false);
+    m_evDic->SetFilename(programDataFolder + u'/' + kEVDicFileName);
+    m_eeDic->SetFilename(programDataFolder + u'/' + kEEDicFileName);
+    m_evDic->SetActive(true);
+    m_eeDic->SetActive(true);
+    m_search.SetTable(&m_evTable);
+    CheckDataAvailable();
+}
+
+void TDictManager::Rebirth()
+{
+    m_evDic->SetActive(false);
+    m_eeDic->SetActive(false);
+    m_evDic->SetActive(true);
+    m_eeDic->SetActive(true);
+    for (auto& pack : m_packs)
+        pack.reset();
+    m_speaker->Close();
+    m_lastWordSpoken = 0;
+    CheckDataAvailable();
+    if (OnTablesReplaced)
+        OnTablesReplaced();
+}
+
+void TDictManager::CheckDataAvailable()
+{
+    m_manifest = TPackManifest::Load(m_dataFolder + u'/' + kPackManifestFileName);
+    m_available.fill(false);
+    for (int k = 1; k <= kSoundPackCount; ++k)
+        m_available[std::size_t(k)] = !m_dataFolder.isEmpty() && m_manifest.Present(m_dataFolder, SoundPackFileName(k));
+    m_available[7] = !m_dataFolder.isEmpty() && m_manifest.Present(m_dataFolder, kPicturePackFileName);
+}
+
+bool TDictManager::GetSoundAvailable(int index) const
+{
+    return index >= 1 && index <= 7 && m_available[std::size_t(index)];
+}
+
+std::int64_t TDictManager::GetSoundFileSize(int index) const
+{
+    if (index < 1 || index > kSoundPackCount)
+        return 0;
+    return m_manifest.ExpectedSize(SoundPackFileName(index));
+}
+
+bool TDictManager::SoundReady(std::int64_t n) const
+{
+    const auto loc = SoundLocation(n);
+    return loc && GetSoundAvailable(loc->Pack);
+}
+
+TODFObj* TDictManager::openPack(const QString& fileName)
+{
+    auto t = std::make_unique<TODFObj>();
+    t->SetFilename(m_dataFolder + u'/' + fileName);
+    t->SetActive(true);
+    if (!t->Active())
+        return nullptr;
+    TODFObj* raw = t.get();
+    if (fileName == kPicturePackFileName)
+        m_packs[0] = std::move(t);
+    else
+        m_packs[std::size_t(fileName.mid(3, 2).toInt())] = std::move(t);
+    return raw;
+}
+
+namespace {
+
+// The memo of record rec of a pack; empty outside its records.
+QByteArray packMemo(TODFObj* pack, std::int64_t rec, const QString& field)
+{
+    if (!pack || !pack->ODF())
+        return {};
+    database::TODFFile* f = pack->ODF();
+    if (rec < 1 || rec > std::int64_t(f->Reccount()))
+        return {};
+    f->Go(std::uint32_t(rec));
+    return f->ReadFromMemo(field).value_or(QByteArray());
+}
+
+} // namespace
+
+QByteArray TDictManager::SoundFromPack(std::int64_t n)
+{
+    const auto loc = SoundLocation(n);
+    if (!loc || !GetSoundAvailable(loc->Pack))
+        return {};
+    TODFObj* pack = m_packs[std::size_t(loc->Pack)].get();
+    if (!pack)
+        pack = openPack(SoundPackFileName(loc->Pack));
+    ++m_packReads;
+    return packMemo(pack, loc->Record, QStringLiteral("Sound"));
+}
+
+QByteArray TDictManager::PictureFromPack(std::int64_t n)
+{
+    if (!PicturesAvailable())
+        return {};
+    TODFObj* pack = m_packs[0].get();
+    if (!pack)
+        pack = openPack(kPicturePackFileName);
+    ++m_packReads;
+    return packMemo(pack, n, QStringLiteral("Picture"));
+}
+
+QUrl TDictManager::serverUrl(const QString& path) const
+{
+    if (m_serverBase.isEmpty() || path.isEmpty())
+        return {};
+    QString base = m_serverBase;
+    if (!base.endsWith(u'/'))
+        base += u'/';
+    return QUrl(base + path);
+}
+
+QByteArray TDictManager::fetchBlocking(const QString& path)
+{
+    const QUrl url = serverUrl(path);
+    if (url.isEmpty())
+        return {};
+    const net::THttpResult r = net::THttpFetch::GetBlocking(url, m_limits);
+    return r.Usable() ? r.Body : QByteArray();
+}
+
+QByteArray TDictManager::GetSoundWordAt(std::int64_t n)
+{
+    if (!IsValidSoundNumber(n))
+        return {};
+    const QByteArray bytes = SoundFromPack(n);
+    return bytes.isEmpty() ? fetchBlocking(SoundServerPath(n)) : bytes;
+}
+
+QByteArray TDictManager::GetSound(int idx)
+{
+    TDictTable* t = m_search.Table();
+    if (!t || !t->Go(idx))
+        return {};
+    return GetSoundWordAt(t->Number(kFieldSoundPos));
+}
+
+QByteArray TDictManager::GetDicPicture(std::int64_t n)
+{
+    const QString path = PictureServerPath(n);
+    if (path.isEmpty())
+        return {};
+    // A pack without the record (or with an empty one) falls back to the server like a
+    // missing pack.
+    const QByteArray bytes = PictureFromPack(n);
+    return bytes.isEmpty() ? fetchBlocking(path) : bytes;
+}
+
+std::unique_ptr<base::TDibObject> TDictManager::LoadDicPicture(std::int64_t n)
+{
+    const QByteArray bytes = GetDicPicture(n);
+    if (bytes.isEmpty())
+        return nullptr;
+    auto picture = std::make_unique<base::TDibObject>();
+    if (!picture->LoadFromBuffer(QByteArrayView(bytes)))
+        return nullptr;
+    return picture;
+}
+
+std::int64_t TDictManager::SoundPosOfWord(const QString& word)
+{
+    const int rec = m_search.FindWordForSound(word);
+    if (rec <= 0)
+        return 0;
+    const std::int64_t n = m_search.Table()->Number(kFieldSoundPos);
+    return IsValidSoundNumber(n) ? n : 0;
+}
+
+void TDictManager::SpeakWord(const QString& word, bool checkReady)
+{
+    if (const std::int64_t n = SoundPosOfWord(word); n > 0)
+        SpeakWord(n, checkReady, false);
+}
+
+void TDictManager::SpeakWord(std::int64_t n, bool checkReady, bool notify)
+{
+    if (!IsValidSoundNumber(n))
+        return;
+    if (n == m_lastWordSpoken && m_speaker->Ready()) {
+        // The same word again: any running download was for another word and is dropped.
+        m_fetch.Cancel();
+        ++m_generation;
+        m_speaker->Stop();
+        m_speaker->SetPosition(0);
+        m_speaker->Play();
+        if (OnSoundStarted)
+            OnSoundStarted(n);
+        return;
+    }
+    if (checkReady && !SoundReady(n))
+        return;
+    m_enableNotify = notify;
+    playSoundNumber(n);
+}
+
+void TDictManager::playSoundNumber(std::int64_t n)
+{
+    // A new request supersedes the running download at once.
+    m_fetch.Cancel();
+    ++m_generation;
+    const QByteArray bytes = SoundFromPack(n);
+    if (!bytes.isEmpty()) {
+        // A damaged record plays nothing and is tried again on the next press.
+        if (m_speaker->OpenMemory(bytes)) {
+            m_lastWordSpoken = n;
+            m_speaker->Play();
+            if (OnSoundStarted)
+                OnSoundStarted(n);
+        }
+        return;
+    }
+    downloadWordSound(n);
+}
+
+void TDictManager::downloadWordSound(std::int64_t n)
+{
+    const QUrl url = serverUrl(SoundServerPath(n));
+    if (url.isEmpty()) {
+        notifyFailure();
+        return;
+    }
+    const std::uint64_t generation = m_generation;
+    m_fetch.Get(url, m_limits, [this, generation, n](net::THttpResult result) {
+        soundDownloaded(generation, n, result);
+    });
+}
+
+void TDictManager::soundDownloaded(std::uint64_t generation, std::int64_t n, const net::THttpResult& result)
+{
+    if (generation != m_generation)
+        return; // superseded: its bytes go with the result
+    if (!result.Usable()) {
+        notifyFailure();
+        return;
+    }
+    if (!m_speaker->OpenMemory(result.Body)) {
+        notifyFailure();
+        return;
+    }
+    m_lastWordSpoken = n;
+    m_speaker->Play();
+    if (OnSoundStarted)
+        OnSoundStarted(n);
+}
+
+void TDictManager::notifyFailure()
+{
+    if (m_enableNotify && OnMessage)
+        OnMessage(kSoundDownloadFailed);
+}
+
+} // namespace lumora::dictionaries

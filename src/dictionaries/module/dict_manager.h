@@ -1,0 +1,144 @@
+#pragma once
+// TDictManager: the dictionary data module, one for the whole run. It owns the
+// English-Vietnamese and English-English tables ("EVDic.oda", "EEDic.oda" in the program-data
+// folder, opened with the dictionary comparers), the six sound packs and the picture pack
+// (Data folder, present only at the sizes of the pack manifest), the word-sound player and
+// the one word-sound download that may run at a time.
+//
+// Searches go to FDicDatabase (the English-Vietnamese table unless a view chose another)
+// through Search(); see dictionaries/dict_search.h.
+//
+// Word sounds: a sound number is played from its pack when the pack is present and holds the
+// record, else fetched from the content server. A new request cancels the running download
+// at once (no waiting, no nested event loop); a download's result plays only when it is still
+// the request asked for last, so the learner hears the last word tapped. A body plays only
+// when it is a 2xx reply of the announced length, within the size cap. The same sound asked
+// for twice is replayed without reading the pack again.
+//
+// Main thread only. Nothing here throws; failures show the download message when the request
+// asked for notice (through OnMessage, which the shell points at its message frame).
+
+#include "dictionaries/dict_search.h"
+#include "dictionaries/dict_sounds.h"
+#include "dictionaries/dict_table.h"
+
+#include "platform/net/http_fetch.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace lumora::database {
+class TODFObj;
+}
+namespace lumora::shell {
+class TBassSoundPlayer;
+}
+namespace lumora::base {
+class TDibObject;
+}
+
+namespace lumora::dictionaries {
+
+inline const QString kEVDicFileName = QStringLiteral("EVDic.oda");
+inline const QString kEEDicFileName = QStringLiteral("EEDic.oda");
+// The message shown when a word's sound could not be had.
+inline const QString kSoundDownloadFailed = QStringLiteral("Không tải được phần âm thanh phát âm từ.");
+
+class TDictManager {
+public:
+    TDictManager();
+    ~TDictManager();
+    TDictManager(const TDictManager&) = delete;
+    TDictManager& operator=(const TDictManager&) = delete;
+
+    // Opens the tables from programDataFolder and checks the packs in dataFolder.
+    void Open(const QString& programDataFolder, const QString& dataFolder);
+    // Reopens both tables after their files were replaced and raises OnTablesReplaced, so the
+    // views drop the record numbers they keep.
+    void Rebirth();
+    std::function<void()> OnTablesReplaced;
+
+    database::TODFObj* odfEVDic() const { return m_evDic.get(); }
+    database::TODFObj* odfEEDic() const { return m_eeDic.get(); }
+    TDictTable* EVDic() { return &m_evTable; }
+    TDictTable* EEDic() { return &m_eeTable; }
+    // The table the searches use; null gives the English-Vietnamese one.
+    void SetDicDatabase(TDictTable* table) { m_search.SetTable(table ? table : &m_evTable); }
+    TDictSearch& Search() { return m_search; }
+
+    // ---- packs ----
+    void CheckDataAvailable();
+    bool GetSoundAvailable(int index) const; // 1..6 sound packs, 7 the picture pack
+    std::int64_t GetSoundFileSize(int index) const;
+    bool PicturesAvailable() const { return m_available[7]; }
+    bool SoundReady(std::int64_t n) const;
+    // The MP3 bytes of sound n from its pack; empty when the pack is absent or lacks it.
+    QByteArray SoundFromPack(std::int64_t n);
+    // The DEX bytes of picture n from the picture pack; empty when absent.
+    QByteArray PictureFromPack(std::int64_t n);
+    int PackReads() const { return m_packReads; }
+    // The bytes of sound n from its pack, else fetched from the content server and waited
+    // for (within the fetch limits; only a usable reply counts); empty when neither works.
+    QByteArray GetSoundWordAt(std::int64_t n);
+    // The sound of dictionary record idx (empty when it has none) and of a word.
+    QByteArray GetSound(int idx);
+    QByteArray GetWordSound(const QString& word) { return GetSoundWordAt(SoundPosOfWord(word)); }
+    // The DEX bytes of picture n: from the picture pack when it is present and holds the
+    // picture, else from the content server; empty when neither works.
+    QByteArray GetDicPicture(std::int64_t n);
+    // Picture n as a new image through the bounded DEX reader; null when it cannot be had.
+    std::unique_ptr<base::TDibObject> LoadDicPicture(std::int64_t n);
+
+    // ---- word sounds ----
+    void SetServerBaseUrl(const QString& url) { m_serverBase = url; }
+    void SetFetchLimits(const net::THttpLimits& limits) { m_limits = limits; }
+    void SpeakWord(std::int64_t n, bool checkReady, bool notify);
+    // The word's record for sound, and its sound.
+    void SpeakWord(const QString& word, bool checkReady);
+    void SpeakWith(const QString& text) { SpeakWord(ParseSoundNumber(text), false, false); }
+    bool WordHasSound(const QString& word) { return SoundPosOfWord(word) > 0; }
+    std::int64_t SoundPosOfWord(const QString& word);
+    shell::TBassSoundPlayer& Speaker() { return *m_speaker; }
+    std::int64_t LastWordSpoken() const { return m_lastWordSpoken; }
+    bool SoundDownloading() const { return m_fetch.Running(); }
+
+    // Shows a message (the shell sets its message frame here).
+    std::function<void(const QString&)> OnMessage;
+    // Raised after a sound started playing (its number).
+    std::function<void(std::int64_t)> OnSoundStarted;
+
+private:
+    void playSoundNumber(std::int64_t n);
+    void downloadWordSound(std::int64_t n);
+    void soundDownloaded(std::uint64_t generation, std::int64_t n, const net::THttpResult& result);
+    void notifyFailure();
+    QByteArray fetchBlocking(const QString& path);
+    // The content server's address of path; empty without a server or a path.
+    QUrl serverUrl(const QString& path) const;
+    database::TODFObj* openPack(const QString& fileName);
+
+    std::unique_ptr<database::TODFObj> m_evDic;
+    std::unique_ptr<database::TODFObj> m_eeDic;
+    TODFDictTable m_evTable;
+    TODFDictTable m_eeTable;
+    TDictSearch m_search;
+    QString m_dataFolder;
+    TPackManifest m_manifest;
+    std::array<bool, 8> m_available{};
+    std::array<std::unique_ptr<database::TODFObj>, kSoundPackCount + 1> m_packs; // 1..6
+    std::unique_ptr<shell::TBassSoundPlayer> m_speaker;
+    net::THttpFetch m_fetch;
+    net::THttpLimits m_limits;
+    QString m_serverBase;
+    std::int64_t m_lastWordSpoken = 0;
+    std::uint64_t m_generation = 0;
+    bool m_enableNotify = false;
+    int m_packReads = 0;
+};
+
+} // namespace lumora::dictionaries

@@ -1,0 +1,280 @@
+// Word sounds: from a sound pack (replay without a second read) and from a content server on
+// loopback (a 2xx reply of its announced length plays; a cut body, an error page or a
+// superseded download plays nothing), on the silent sink.
+
+#include "dictionaries/module/dict_manager.h"
+
+#include "base/image/dib_object.h"
+#include "database/odf_file.h"
+#include "platform/audio/audio.h"
+#include "shell/services/sound_player.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+namespace lumora::dictionaries {
+namespace {
+
+class SoundEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        audio::SetOutputMode(audio::TOutputMode::SilentDriven);
+        ASSERT_EQ(shell::InitBassAudio(), 0);
+    }
+    void TearDown() override { shell::FreeBassAudio(); }
+};
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new SoundEnvironment);
+
+void put16(QByteArray& b, std::uint16_t v) { b.append(char(v & 0xFF)).append(char(v >> 8)); }
+void put32(QByteArray& b, std::uint32_t v) { put16(b, std::uint16_t(v & 0xFFFF)); put16(b, std::uint16_t(v >> 16)); }
+
+// A short mono 16-bit WAV (the decoder takes it as it takes MP3).
+QByteArray wavSound()
+{
+    QByteArray data;
+    for (int i = 0; i < 800; ++i)
+        put16(data, std::uint16_t((i % 40) * 500));
+    QByteArray b("RIFF");
+    put32(b, std::uint32_t(36 + data.size()));
+    b.append("WAVEfmt ");
+    put32(b, 16);
+    put16(b, 1);
+    put16(b, 1);
+    put32(b, 8000);
+    put32(b, 16000);
+    put16(b, 2);
+    put16(b, 16);
+    b.append("data");
+    put32(b, std::uint32_t(data.size()));
+    return b + data;
+}
+
+// Serves canned replies by request path; a path without a reply is held open silently.
+class CannedServer {
+public:
+    CannedServer()
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = m_server.nextPendingConnection()) {
+                auto* buffer = new QByteArray;
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
+                    buffer->append(s->readAll());
+                    const qsizetype end = buffer->indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return;
+                    const QList<QByteArray> first = buffer->left(buffer->indexOf("\r\n")).split(' ');
+                    const QByteArray path = first.size() > 1 ? first[1] : QByteArray();
+                    Requests << path;
+                    if (Replies.contains(path)) {
+                        s->write(Replies.value(path));
+                        s->disconnectFromHost();
+                    }
+                });
+                QObject::connect(s, &QTcpSocket::disconnected, s, [s, buffer] {
+                    delete buffer;
+                    s->deleteLater();
+                });
+            }
+        });
+    }
+    QString Base() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort()); }
+    QHash<QByteArray, QByteArray> Replies;
+    QList<QByteArray> Requests;
+
+private:
+    QTcpServer m_server;
+};
+
+QByteArray reply(int status, const QByteArray& body, qsizetype announced)
+{
+    QByteArray r = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Not Found") + "\r\n";
+    if (announced >= 0)
+        r += "Content-Length: " + QByteArray::number(announced) + "\r\n";
+    r += "Connection: close\r\n\r\n" + body;
+    return r;
+}
+
+template <class Pred>
+bool waitFor(Pred pred, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return pred();
+}
+
+struct Listener {
+    explicit Listener(TDictManager& m)
+    {
+        m.OnSoundStarted = [this](std::int64_t n) { Started << n; };
+        m.OnMessage = [this](const QString& s) { Messages << s; };
+    }
+    QList<std::int64_t> Started;
+    QStringList Messages;
+};
+
+TEST(DictWordSound, DownloadsFromTheServer)
+{
+    CannedServer server;
+    const QByteArray wav = wavSound();
+    server.Replies["/DicSounds/000/00000001.mp3"] = reply(200, wav, wav.size());
+    server.Replies["/DicSounds/000/00000002.mp3"] = reply(200, wav.left(wav.size() / 2), wav.size());
+    const QByteArray page = "<html><body>Not here</body></html>";
+    server.Replies["/DicSounds/000/00000003.mp3"] = reply(404, page, page.size());
+    server.Replies["/DicSounds/000/00000004.mp3"] = reply(200, wav, -1);
+
+    struct Case { std::int64_t n; bool notify; bool plays; };
+    const Case cases[] = {{1, true, true}, {2, true, false}, {3, true, false}, {4, true, true},
+                          {2, false, false}, {3, false, false}};
+    for (const Case& c : cases) {
+        TDictManager m;
+        m.SetServerBaseUrl(server.Base());
+        Listener l(m);
+        m.SpeakWord(c.n, false, c.notify);
+        if (!c.notify) {
+            // Without notice a failure is silent: wait for the transfer to end instead.
+            ASSERT_TRUE(waitFor([&] { return !m.SoundDownloading(); }, 8000)) << c.n;
+            EXPECT_TRUE(l.Started.isEmpty());
+            EXPECT_TRUE(l.Messages.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return !l.Started.isEmpty() || !l.Messages.isEmpty(); }, 8000)) << c.n;
+        EXPECT_EQ(!l.Started.isEmpty(), c.plays) << c.n;
+        EXPECT_EQ(l.Messages.isEmpty(), c.plays) << c.n;
+        EXPECT_EQ(m.LastWordSpoken(), c.plays ? c.n : 0) << c.n;
+        if (!c.plays) {
+            EXPECT_EQ(l.Messages.value(0), kSoundDownloadFailed);
+        }
+    }
+}
+
+TEST(DictWordSound, ASecondWordSupersedesAStalledDownload)
+{
+    CannedServer server;
+    const QByteArray wav = wavSound();
+    server.Replies["/DicSounds/000/00000006.mp3"] = reply(200, wav, wav.size());
+    TDictManager m;
+    m.SetServerBaseUrl(server.Base());
+    Listener l(m);
+    m.SpeakWord(5, false, true); // the server never answers this one
+    ASSERT_TRUE(waitFor([&] { return server.Requests.contains("/DicSounds/000/00000005.mp3"); }, 5000));
+    m.SpeakWord(6, false, true);
+    ASSERT_TRUE(waitFor([&] { return !l.Started.isEmpty(); }, 8000));
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(l.Started, QList<std::int64_t>{6});
+    EXPECT_TRUE(l.Messages.isEmpty());
+    EXPECT_EQ(m.LastWordSpoken(), 6);
+}
+
+TEST(DictWordSound, FreedDuringADownloadAndTimeLimit)
+{
+    CannedServer server;
+    {
+        auto m = std::make_unique<TDictManager>();
+        m->SetServerBaseUrl(server.Base());
+        m->SpeakWord(8, false, true);
+        waitFor([&] { return !server.Requests.isEmpty(); }, 5000);
+        m.reset(); // the pending reply must not reach the freed module
+        waitFor([] { return false; }, 200);
+    }
+    TDictManager m;
+    m.SetServerBaseUrl(server.Base());
+    net::THttpLimits limits;
+    limits.TotalMs = 300;
+    m.SetFetchLimits(limits);
+    Listener l(m);
+    m.SpeakWord(9, false, true);
+    ASSERT_TRUE(waitFor([&] { return !l.Messages.isEmpty(); }, 5000));
+    EXPECT_TRUE(l.Started.isEmpty());
+    EXPECT_FALSE(m.SoundDownloading());
+    // Numbers that are no sound never reach the server.
+    const qsizetype before = server.Requests.size();
+    m.SpeakWord(0, false, true);
+    m.SpeakWord(-1, false, true);
+    m.SpeakWord(100000000, false, true);
+    m.SpeakWith(u"-7"_qs);
+    waitFor([] { return false; }, 100);
+    EXPECT_EQ(server.Requests.size(), before);
+}
+
+TEST(DictWordSound, SynchronousFetchesOfSoundsAndPictures)
+{
+    CannedServer server;
+    const QByteArray wav = wavSound();
+    server.Replies["/DicSounds/012/00012345.mp3"] = reply(200, wav, wav.size());
+    QImage img(100, 80, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(10, 200, 30));
+    base::TDibObject pic;
+    pic.AssignBitmap(img);
+    const QByteArray dex = pic.EncodeDex(100);
+    ASSERT_FALSE(dex.isEmpty());
+    server.Replies["/Illustrations/00042.dex"] = reply(200, dex, dex.size());
+    const QByteArray page = "<html>gone</html>";
+    server.Replies["/Illustrations/00043.dex"] = reply(404, page, page.size());
+    server.Replies["/Illustrations/00044.dex"] = reply(200, "not a picture", 13);
+    TDictManager m;
+    m.SetServerBaseUrl(server.Base());
+    EXPECT_EQ(m.GetSoundWordAt(12345), wav);
+    EXPECT_TRUE(m.GetSoundWordAt(-12345).isEmpty());
+    const auto loaded = m.LoadDicPicture(42);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->Width(), 100);
+    EXPECT_FALSE(m.LoadDicPicture(43));
+    EXPECT_FALSE(m.LoadDicPicture(44));
+    EXPECT_FALSE(m.LoadDicPicture(0));
+}
+
+TEST(DictWordSound, PackSoundAndReplay)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        auto s = std::make_unique<database::TODFStructure>();
+        s->Add(database::ftMemo, u"Sound"_qs);
+        s->UpdatePosition();
+        database::TODFFile pack(dir.filePath(u"EDS01.oda"_qs), std::move(s));
+        ASSERT_EQ(pack.odfState, 0);
+        pack.AppendBlank();
+        pack.SaveToMemo(u"Sound"_qs, wavSound(), database::mkMp3);
+        pack.AppendBlank(); // record 2 has no sound
+        ASSERT_TRUE(pack.Flush());
+    }
+    const qint64 size = QFileInfo(dir.filePath(u"EDS01.oda"_qs)).size();
+    QFile manifest(dir.filePath(kPackManifestFileName));
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    manifest.write("EDS01.oda " + QByteArray::number(size) + "\nEDS02.oda 5\n");
+    manifest.close();
+
+    TDictManager m;
+    m.Open(dir.path(), dir.path());
+    EXPECT_TRUE(m.GetSoundAvailable(1));
+    EXPECT_FALSE(m.GetSoundAvailable(2));
+    EXPECT_FALSE(m.GetSoundAvailable(0));
+    EXPECT_FALSE(m.GetSoundAvailable(7));
+    EXPECT_EQ(m.GetSoundFileSize(1), size);
+    EXPECT_TRUE(m.SoundReady(1));
+    EXPECT_FALSE(m.SoundReady(25001));
+    Listener l(m);
+    m.SpeakWord(1, true, false);
+    m.SpeakWord(1, true, false);
+    EXPECT_EQ(l.Started, (QList<std::int64_t>{1, 1}));
+    EXPECT_EQ(m.PackReads(), 1);
+    EXPECT_TRUE(m.SoundFromPack(2).isEmpty());
+    EXPECT_TRUE(m.SoundFromPack(25000).isEmpty()); // beyond the pack's records
+    m.SpeakWord(30000, true, true); // pack 2 absent: nothing, no download
+    EXPECT_FALSE(m.SoundDownloading());
+}
+
+} // namespace
+} // namespace lumora::dictionaries
