@@ -274,7 +274,7 @@ void TExerComplexModel::CreateEmbedded(TExerComplexItem& item)
         auto m = std::make_unique<TExerciseArrangerModel>(region);
         m->SetEnableUpdate(false);
         m->SetFont(font);
-        m->SetTextColor(h.TextColor);
+        m->TextColor = h.TextColor;
         m->AutoNumbering = h.ShowNumbers;
         m->StartAt = h.FirstNumber;
         m->SetNumberColor(h.NumberColor);
@@ -282,7 +282,7 @@ void TExerComplexModel::CreateEmbedded(TExerComplexItem& item)
         m->SetLineColor(h.LineColor);
         m->HighlightBarColor = h.BarColor;
         m->AutoShuffle = AutoShuffle;
-        m->OnRefreshEvent = [this](ui::TObject*) { DoRefresh(); };
+        m->OnRefreshEvent = [this](controls::TExerciseModel*) { DoRefresh(); };
         m->SetEnableUpdate(true);
         m->SetDataBuffer(h.DataText);
         item.Arranger = std::move(m);
