@@ -23,7 +23,7 @@ bool SameGroupName(const QString& a, const QString& b)
     return true;
 }
 
-TDFCheckbox::TDFCheckbox(ui::TComponent* owner) : ui::TControl(owner)
+TDFCheckbox::TDFCheckbox(ui::TComponent* owner) : TMarkupCaptionControl(owner, false)
 {
     SetCanFocus(true);
     SetAutoCapture(true);
@@ -80,13 +80,6 @@ void TDFCheckbox::SetImages(base::TDEXImage* images)
 }
 
 void TDFCheckbox::SetSpacing(int v) { if (v != FSpacing) { FSpacing = v; Refresh(); } }
-void TDFCheckbox::SetText(const QString& v) { if (v != FText) { FText = v; Refresh(); } }
-void TDFCheckbox::SetFontColor(base::TColor c) { if (c != FTextColor) { FTextColor = c; Refresh(); } }
-void TDFCheckbox::SetMColor(base::TColor c) { if (c != FMColor) { FMColor = c; Refresh(); } }
-void TDFCheckbox::SetNColor(base::TColor c) { if (c != FNColor) { FNColor = c; Refresh(); } }
-void TDFCheckbox::SetWordWrap(bool on) { if (on != FWordWrap) { FWordWrap = on; Refresh(); } }
-void TDFCheckbox::SetTextAlign(TTextAlign a) { if (a != FHAlign) { FHAlign = a; Refresh(); } }
-void TDFCheckbox::SetVertTextAlign(TTextAlign a) { if (a != FVAlign) { FVAlign = a; Refresh(); } }
 
 void TDFCheckbox::SetFont(const base::TCanvasFont& font)
 {

@@ -29,7 +29,7 @@ private:
     QString FGroupName;
 };
 
-class TDFCheckbox : public ui::TControl {
+class TDFCheckbox : public TMarkupCaptionControl {
 public:
     explicit TDFCheckbox(ui::TComponent* owner = nullptr);
     ~TDFCheckbox() override;
@@ -40,23 +40,7 @@ public:
     void SetImages(base::TDEXImage* images);
     int Spacing() const { return FSpacing; }
     void SetSpacing(int spacing);
-    QString Text() const { return FText; }
-    void SetText(const QString& text);
-    base::TColor FontColor() const { return FTextColor; }
-    void SetFontColor(base::TColor c);
-    base::TColor MColor() const { return FMColor; }
-    void SetMColor(base::TColor c);
-    base::TColor NColor() const { return FNColor; }
-    void SetNColor(base::TColor c);
-    bool WordWrap() const { return FWordWrap; }
-    void SetWordWrap(bool on);
-    TTextAlign TextAlign() const { return FHAlign; }
-    void SetTextAlign(TTextAlign a);
-    TTextAlign VertTextAlign() const { return FVAlign; }
-    void SetVertTextAlign(TTextAlign a);
-    const base::TCanvasFont& Font() const { return FFont; }
     void SetFont(const base::TCanvasFont& font);
-    bool UseDibFont = false;
     QString GroupName() const { return FGroupName; }
     // Trimmed blanks; an empty or integer name is stored trimmed, any other as given.
     void SetGroupName(const QString& name);
@@ -71,6 +55,7 @@ public:
     void Resize() override;
 
 private:
+    void CaptionChanged() override { Refresh(); }
     void Refresh();
     void Render();
     void GroupMessage(ui::TObject* sender, const TDFCheckBoxGroupMessage& message);
@@ -79,14 +64,6 @@ private:
     bool FRenderedEnabled = true; // the enabled look the face was rendered with
     ui::TWeakRef<base::TDEXImage> FCheckDibs;
     int FSpacing = 4;
-    QString FText;
-    base::TColor FTextColor = 0;
-    base::TColor FMColor = 14018;
-    base::TColor FNColor = 9699518;
-    bool FWordWrap = false;
-    TTextAlign FHAlign = TTextAlign::Leading;
-    TTextAlign FVAlign = TTextAlign::Center;
-    base::TCanvasFont FFont;
     QString FGroupName;
     base::TDibCanvas FDibCanvas{base::TCanvasQuality::HighQuality};
     ui::TSubscriptionId FGroupSubscription = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// Types the single-line and multi-line edits share.
+// Types the single-line and multi-line edits share (the text alignment with the labels).
 
 #include "platform/ui/types.h"
 
@@ -11,7 +11,7 @@
 namespace lumora::controls {
 
 enum class TEditCharCase { Normal, Lower, Upper };
-// Horizontal (and vertical) placement of an edit's text.
+// Placement of an edit's or a label's text, on either axis: Leading is left or top.
 enum class TTextAlign { Center, Leading, Trailing };
 // Called before a typed character is used; the handler may replace it, or set it to 0 to
 // drop it.

@@ -1,7 +1,6 @@
 #include "controls/exercise_control.h"
 
 #include "base/input/gesture.h"
-#include "controls/edit_scroll_bar.h"
 #include "platform/ui/form.h"
 
 #include <QPainter>
@@ -49,15 +48,19 @@ TExerciseControl::TExerciseControl(ui::TComponent* owner) : ui::TControl(owner)
     SetAutoCapture(true);
     SetCanFocus(true);
     SetClipChildren(true);
-    FScrollbar = new TEditScrollBar(this);
+    FScrollbar = new ui::TSmallScrollBar(this);
     FScrollbar->SetParent(this);
-    FScrollbar->SetAlign(ui::TAlignLayout::Right);
-    FScrollbar->SetWidth(float(FScrollSize));
     FScrollbar->SetVisible(false);
     FScrollbar->OnChange = [this](ui::TObject*) {
-        if (!FDisableScrollbarEvent)
+        if (FDisableScrollbarEvent)
+            return;
+        if (FVerticalScroll)
             VScrollChanged(0, Round(FScrollbar->Value()));
+        else
+            HScrollChanged(0, Round(FScrollbar->Value()));
     };
+    PlaceScrollbar();
+    SetScrollbarColor(FScrollColor);
     FSwipeTimer = new ui::TTimer(this);
     FSwipeTimer->SetEnabled(false);
     FSwipeTimer->SetInterval(kTickInterval);
@@ -150,7 +153,36 @@ void TExerciseControl::SetScrollbarSize(int value)
     if (value == FScrollSize)
         return;
     FScrollSize = value;
-    FScrollbar->SetWidth(float(value));
+    PlaceScrollbar();
+}
+
+void TExerciseControl::SetScrollbarColor(base::TColor value)
+{
+    FScrollColor = value;
+    FScrollbar->SetColor(QColor(base::GetRValue(value), base::GetGValue(value), base::GetBValue(value), 160));
+}
+
+void TExerciseControl::SetScrollAxis(bool vertical)
+{
+    if (vertical == FVerticalScroll)
+        return;
+    StopSwiping();
+    EndBounce();
+    FVerticalScroll = vertical;
+    PlaceScrollbar();
+}
+
+void TExerciseControl::PlaceScrollbar()
+{
+    if (FVerticalScroll) {
+        FScrollbar->SetOrientation(ui::TOrientation::Vertical);
+        FScrollbar->SetAlign(ui::TAlignLayout::Right);
+        FScrollbar->SetWidth(float(FScrollSize));
+    } else {
+        FScrollbar->SetOrientation(ui::TOrientation::Horizontal);
+        FScrollbar->SetAlign(ui::TAlignLayout::Bottom);
+        FScrollbar->SetHeight(float(FScrollSize));
+    }
 }
 
 void TExerciseControl::SetCaptured(bool value)
@@ -213,14 +245,20 @@ void TExerciseControl::ScrollbarUpdate(int max, int pos, bool visible)
     FScrollRange = max;
     if (!FScrollbar)
         return;
+    // Following the model is no move of the user's.
+    const bool muted = FDisableScrollbarEvent;
+    FDisableScrollbarEvent = true;
     if (visible) {
         FScrollbar->SetMax(float(max));
+        if (FModel)
+            FScrollbar->SetViewportSize(FVerticalScroll ? FModel->Height() : FModel->Width());
         FScrollbar->SetValue(float(pos));
         FScrollbar->SetVisible(true);
     } else {
         FScrollbar->SetMax(0);
         FScrollbar->SetVisible(false);
     }
+    FDisableScrollbarEvent = muted;
 }
 
 void TExerciseControl::RefreshContent()

@@ -2,8 +2,8 @@
 // TExerciseControl: puts an exercise model (TExerciseModel) on a form. It owns the model,
 // keeps the model's size and visibility in step with itself, redraws the model's surface
 // when the model asks, turns pointer input into panning with swipe inertia and a
-// rubber-band bounce at the ends, keeps a thin vertical bar at its right edge in step with
-// the model, moves the focused edit control of an answer field above the on-screen
+// rubber-band bounce at the ends, keeps the thin scroll bar (platform/ui/scroll_bar.h) at its
+// right edge (or along the bottom for horizontal scrolling) in step with the model, moves the focused edit control of an answer field above the on-screen
 // keyboard, and passes Hint, ReDo, Done, Answer, CanHint and CanDone on to the model.
 //
 // Never used alone: every exercise kind's control and the general list control derive from
@@ -25,6 +25,7 @@
 #include "base/core/general_types.h"
 #include "controls/exercise_model.h"
 #include "platform/ui/control.h"
+#include "platform/ui/scroll_bar.h"
 #include "platform/ui/timer.h"
 
 #include <QPoint>
@@ -40,8 +41,6 @@ class TGestureRecognizer;
 }
 
 namespace lumora::controls {
-
-class TEditScrollBar;
 
 class TExerciseControl : public ui::TControl {
 public:
@@ -75,9 +74,11 @@ public:
     void SetUseDibFont(bool value) { FModel->SetUseDibFont(value); }
     void SetFill(const TExerciseFill& fill) { FModel->SetFill(fill); }
     void SetStroke(const TExerciseStroke& stroke);
-    base::TColor ScrollbarColor = 0x808080;
+    // Red in the low byte; the bar's colour.
+    base::TColor ScrollbarColor() const { return FScrollColor; }
+    void SetScrollbarColor(base::TColor value);
     int ScrollbarSize() const { return FScrollSize; }
-    // Kept within 8..32.
+    // Kept within 8..32: the bar's width when vertical, its height otherwise.
     void SetScrollbarSize(int value);
     ui::TCursor HotCursor = ui::TCursor::HandPoint;
     ui::TCursor DoingCursor = ui::TCursor::HandPoint;
@@ -86,7 +87,7 @@ public:
 
     bool Captured() const { return HasCapture(); }
     void SetCaptured(bool value);
-    TEditScrollBar* Scrollbar() const { return FScrollbar; }
+    ui::TSmallScrollBar* Scrollbar() const { return FScrollbar; }
     int ScrollRange() const { return FScrollRange; }
     ui::TControl* FocusedControl() const { return FFocusedControl; }
     // Derived controls set the edit they open over the active answer field.
@@ -112,8 +113,9 @@ public:
     virtual void SwipeTimerTick();
     virtual void DoMouseClicked(ui::TShiftState shift, float x, float y);
     virtual void ScrollbarUpdate(int max, int pos, bool visible);
-    virtual void HScrollChanged(int, int) {}
-    virtual void VScrollChanged(int, int) {}
+    // The user moved the bar (horizontal or vertical) to value.
+    virtual void HScrollChanged(int, int /*value*/) {}
+    virtual void VScrollChanged(int, int /*value*/) {}
     virtual void OriginChanged() {}
     virtual void UpdateControl() { FModel->UpdateControl(); }
     virtual void Hint() { FModel->Hint(); }
@@ -155,9 +157,15 @@ protected:
     void SetupModel();
     void Notification(ui::TComponent* component, ui::TOperation operation) override;
 
+    // Vertical: the bar stands at the right and drag, swipe and bounce run vertically;
+    // otherwise it lies along the bottom and they run horizontally.
+    void SetScrollAxis(bool vertical);
+    bool VerticalScroll() const { return FVerticalScroll; }
+
     bool FDisableScrollbarEvent = false;
 
 private:
+    void PlaceScrollbar();
     void LongPressed();
     void UpdateBouncing(QPointF p);
     void CancelBounce();
@@ -172,7 +180,8 @@ private:
     base::TCanvasFont FFont;
     base::TColor FTextColor = 0;
     int FScrollSize = 10;
-    TEditScrollBar* FScrollbar = nullptr;
+    base::TColor FScrollColor = 0x808080;
+    ui::TSmallScrollBar* FScrollbar = nullptr; // a child
     int FScrollRange = 0;
     bool FLeftDown = false;
     float Fx = 0, Fy = 0;

@@ -30,9 +30,8 @@ base::TDibFontDrawTextOptions AlignOptions(TFieldAlign align)
 
 } // namespace
 
-TExerciseModel::TExerciseModel(const QRectF& region)
-    : FRegion(0, 0, region.width(), region.height()),
-      FDibCanvas(std::make_unique<base::TDibCanvas>(base::TCanvasQuality::HighQuality))
+TExerciseModel::TExerciseModel(const QRectF& region, base::TCanvasQuality quality)
+    : FRegion(0, 0, region.width(), region.height()), FDibCanvas(std::make_unique<base::TDibCanvas>(quality))
 {
     FChildren.OnRepaint = [this] { DoRefresh(); };
     ApplyFont();
@@ -55,7 +54,7 @@ void TExerciseModel::SetUseDibFont(bool value)
     if (value == FUseDibFont)
         return;
     FUseDibFont = value;
-    FDibCanvas->SetUseDibFont(value);
+    ApplyFont();
 }
 
 void TExerciseModel::SetEnableUpdate(bool value)

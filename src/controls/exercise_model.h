@@ -61,13 +61,17 @@ using TModelEvent = std::function<void(TExerciseModel* sender)>;
 
 class TExerciseModel {
 public:
-    explicit TExerciseModel(const QRectF& region);
+    // The general list renders through the system's default quality; the kinds draw smooth.
+    explicit TExerciseModel(const QRectF& region,
+                            base::TCanvasQuality quality = base::TCanvasQuality::HighQuality);
     virtual ~TExerciseModel();
     TExerciseModel(const TExerciseModel&) = delete;
     TExerciseModel& operator=(const TExerciseModel&) = delete;
 
     TExerciseEditList& Children() { return FChildren; }
-    base::TDibCanvas& DibCanvas() { return *FDibCanvas; }
+    base::TDibCanvas& DibCanvas() const { return *FDibCanvas; }
+    // Always at 0,0, the control's size in local units.
+    const QRectF& Region() const { return FRegion; }
     const base::TCanvasFont& Font() const { return FFont; }
     void SetFont(const base::TCanvasFont& font);
     TExerciseState Status() const { return FState; }
@@ -76,6 +80,7 @@ public:
     int ExerciseWidth() const { return GetExerciseWidth(); }
     QPointF Origin() const { return FOrigin; }
     bool UseDibFont() const { return FUseDibFont; }
+    // Goes through ApplyFont, so kinds that measure with the font lay out again.
     void SetUseDibFont(bool value);
     base::TColor TextColor = 0;
     bool EnableUpdate() const { return FUpdated; }

@@ -20,9 +20,19 @@ TDibFontDrawTextOptions LabelTextOptions(bool wordWrap, TTextAlign hAlign, TText
     return o;
 }
 
+// ---------------------------------------------------------------- caption properties
+
+void TCaptionControl::SetText(const QString& text) { if (text != FText) { FText = text; CaptionChanged(); } }
+void TCaptionControl::SetFontColor(base::TColor c) { if (c != FTextColor) { FTextColor = c; CaptionChanged(); } }
+void TCaptionControl::SetWordWrap(bool on) { if (on != FWordWrap) { FWordWrap = on; CaptionChanged(); } }
+void TCaptionControl::SetTextAlign(TTextAlign a) { if (a != FHAlign) { FHAlign = a; CaptionChanged(); } }
+void TCaptionControl::SetVertTextAlign(TTextAlign a) { if (a != FVAlign) { FVAlign = a; CaptionChanged(); } }
+void TMarkupCaptionControl::SetMColor(base::TColor c) { if (c != FMColor) { FMColor = c; CaptionChanged(); } }
+void TMarkupCaptionControl::SetNColor(base::TColor c) { if (c != FNColor) { FNColor = c; CaptionChanged(); } }
+
 // ---------------------------------------------------------------- TFxLabel
 
-TFxLabel::TFxLabel(ui::TComponent* owner) : ui::TControl(owner)
+TFxLabel::TFxLabel(ui::TComponent* owner) : TMarkupCaptionControl(owner, true)
 {
     SetHitTest(false);
     FDibCanvas.SetScaleFactor(base::ScreenScale());
@@ -31,13 +41,6 @@ TFxLabel::TFxLabel(ui::TComponent* owner) : ui::TControl(owner)
     ApplyFont();
 }
 
-void TFxLabel::SetText(const QString& text) { if (text != FText) { FText = text; Refresh(); } }
-void TFxLabel::SetFontColor(base::TColor c) { if (c != FTextColor) { FTextColor = c; Refresh(); } }
-void TFxLabel::SetMColor(base::TColor c) { if (c != FMColor) { FMColor = c; Refresh(); } }
-void TFxLabel::SetNColor(base::TColor c) { if (c != FNColor) { FNColor = c; Refresh(); } }
-void TFxLabel::SetWordWrap(bool on) { if (on != FWordWrap) { FWordWrap = on; Refresh(); } }
-void TFxLabel::SetTextAlign(TTextAlign a) { if (a != FHAlign) { FHAlign = a; Refresh(); } }
-void TFxLabel::SetVertTextAlign(TTextAlign a) { if (a != FVAlign) { FVAlign = a; Refresh(); } }
 
 void TFxLabel::SetFont(const base::TCanvasFont& font)
 {
@@ -132,7 +135,7 @@ void TFxLabel::Paint(QPainter& canvas)
 
 // ---------------------------------------------------------------- TDFLabel
 
-TDFLabel::TDFLabel(ui::TComponent* owner) : ui::TControl(owner)
+TDFLabel::TDFLabel(ui::TComponent* owner) : TCaptionControl(owner, true)
 {
     SetHitTest(false);
     SetSize(120, 20);
@@ -165,11 +168,6 @@ void TDFLabel::SetFont(const base::TCanvasFont& font)
     ApplyFont();
 }
 
-void TDFLabel::SetText(const QString& text) { if (text != FText) { FText = text; Repaint(); } }
-void TDFLabel::SetFontColor(base::TColor c) { if (c != FTextColor) { FTextColor = c; Repaint(); } }
-void TDFLabel::SetWordWrap(bool on) { if (on != FWordWrap) { FWordWrap = on; Repaint(); } }
-void TDFLabel::SetTextAlign(TTextAlign a) { if (a != FHAlign) { FHAlign = a; Repaint(); } }
-void TDFLabel::SetVertTextAlign(TTextAlign a) { if (a != FVAlign) { FVAlign = a; Repaint(); } }
 
 void TDFLabel::Paint(QPainter& canvas)
 {

@@ -15,30 +15,24 @@
 // Both: no focus, no hit test, default size 120 x 20. Main thread only.
 
 #include "base/canvas/dib_canvas.h"
+#include "controls/edit_types.h"
 #include "platform/ui/control.h"
 
 #include <QSizeF>
 
 namespace lumora::controls {
 
-// Alignment of text in a label, on either axis: Leading is left or top.
-enum class TTextAlign { Center, Leading, Trailing };
-
 // The bitmap-font options of a label's wrapping and alignment.
 base::TDibFontDrawTextOptions LabelTextOptions(bool wordWrap, TTextAlign hAlign, TTextAlign vAlign);
 
-class TFxLabel : public ui::TControl {
+// The caption the labels and the check box share: text, colour, wrapping, alignment and
+// font. A setter that changes a value has the face drawn again (CaptionChanged).
+class TCaptionControl : public ui::TControl {
 public:
-    explicit TFxLabel(ui::TComponent* owner = nullptr);
-
     QString Text() const { return FText; }
     void SetText(const QString& text);
     base::TColor FontColor() const { return FTextColor; }
     void SetFontColor(base::TColor c);
-    base::TColor MColor() const { return FMColor; }
-    void SetMColor(base::TColor c);
-    base::TColor NColor() const { return FNColor; }
-    void SetNColor(base::TColor c);
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool on);
     TTextAlign TextAlign() const { return FHAlign; }
@@ -46,10 +40,43 @@ public:
     TTextAlign VertTextAlign() const { return FVAlign; }
     void SetVertTextAlign(TTextAlign a);
     const base::TCanvasFont& Font() const { return FFont; }
-    void SetFont(const base::TCanvasFont& font);
+
+protected:
+    TCaptionControl(ui::TComponent* owner, bool wordWrap) : ui::TControl(owner), FWordWrap(wordWrap) {}
+    virtual void CaptionChanged() = 0;
+
+    QString FText;
+    base::TColor FTextColor = 0;
+    bool FWordWrap;
+    TTextAlign FHAlign = TTextAlign::Leading;
+    TTextAlign FVAlign = TTextAlign::Center;
+    base::TCanvasFont FFont;
+};
+
+// A caption with the "~" markup: also the colours of the markup's M and N highlight toggles,
+// and the choice of bitmap fonts.
+class TMarkupCaptionControl : public TCaptionControl {
+public:
+    base::TColor MColor() const { return FMColor; }
+    void SetMColor(base::TColor c);
+    base::TColor NColor() const { return FNColor; }
+    void SetNColor(base::TColor c);
     // Bitmap fonts instead of the system font; takes effect at the next font change or
     // layout, as a plain field.
     bool UseDibFont = false;
+
+protected:
+    using TCaptionControl::TCaptionControl;
+
+    base::TColor FMColor = 14018;
+    base::TColor FNColor = 9699518;
+};
+
+class TFxLabel : public TMarkupCaptionControl {
+public:
+    explicit TFxLabel(ui::TComponent* owner = nullptr);
+
+    void SetFont(const base::TCanvasFont& font);
     float TextScale() const { return FTextScale; }
     // Limited to 0.1 .. 1.
     void SetTextScale(float scale);
@@ -64,40 +91,22 @@ public:
     void Resize() override;
 
 private:
+    void CaptionChanged() override { Refresh(); }
     void Refresh();
     void Render();
     void ResizeCanvas();
     void ApplyFont();
 
-    QString FText;
-    base::TColor FTextColor = 0;
-    base::TColor FMColor = 14018;
-    base::TColor FNColor = 9699518;
-    bool FWordWrap = true;
-    TTextAlign FHAlign = TTextAlign::Leading;
-    TTextAlign FVAlign = TTextAlign::Center;
     float FTextScale = 1.0f;
-    base::TCanvasFont FFont;
     base::TDibCanvas FDibCanvas{base::TCanvasQuality::HighQuality};
     int FRenders = 0;
 };
 
-class TDFLabel : public ui::TControl {
+class TDFLabel : public TCaptionControl {
 public:
     explicit TDFLabel(ui::TComponent* owner = nullptr);
     ~TDFLabel() override;
 
-    QString Text() const { return FText; }
-    void SetText(const QString& text);
-    base::TColor FontColor() const { return FTextColor; }
-    void SetFontColor(base::TColor c);
-    bool WordWrap() const { return FWordWrap; }
-    void SetWordWrap(bool on);
-    TTextAlign TextAlign() const { return FHAlign; }
-    void SetTextAlign(TTextAlign a);
-    TTextAlign VertTextAlign() const { return FVAlign; }
-    void SetVertTextAlign(TTextAlign a);
-    const base::TCanvasFont& Font() const { return FFont; }
     // Takes a bitmap font of the family at Trunc(size x scale) from the font manager.
     void SetFont(const base::TCanvasFont& font);
     // The pixel factor of the bitmap font: 2 on a screen above 1, else the screen's scale.
@@ -108,16 +117,11 @@ public:
     void Paint(QPainter& canvas) override;
 
 private:
+    void CaptionChanged() override { Repaint(); }
     void ApplyFont();
     void ReleaseFont();
 
-    QString FText;
-    base::TColor FTextColor = 0;
-    bool FWordWrap = true;
-    TTextAlign FHAlign = TTextAlign::Leading;
-    TTextAlign FVAlign = TTextAlign::Center;
     float FScale = 1;
-    base::TCanvasFont FFont;
     base::TDibFont* FDibFont = nullptr;
 };
 

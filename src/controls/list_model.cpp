@@ -80,8 +80,7 @@ void TQRTListItem::Assign(const TQRTListItem& p)
 
 // ---- TQRTListModel: construction and base ----
 
-TQRTListModel::TQRTListModel(const QRectF& ARegion)
-    : FRegion(0, 0, ARegion.width(), ARegion.height()), FCanvas(std::make_unique<base::TDibCanvas>())
+TQRTListModel::TQRTListModel(const QRectF& ARegion) : TExerciseModel(ARegion, base::TCanvasQuality::SystemDefault)
 {
     PrepareContext();
     ApplyFont();
@@ -89,50 +88,15 @@ TQRTListModel::TQRTListModel(const QRectF& ARegion)
 
 TQRTListModel::~TQRTListModel() = default;
 
-void TQRTListModel::Resize(const QRectF& ARegion)
-{
-    const QRectF r(0, 0, ARegion.width(), ARegion.height());
-    if (r == FRegion) return;
-    FRegion = r;
-    PrepareContext();
-    UpdateControl();
-}
-
-void TQRTListModel::SetFont(const base::TCanvasFont& font)
-{
-    FFont = font;
-    ApplyFont();
-}
-
-void TQRTListModel::SetUseDibFont(bool on)
-{
-    FUseDibFont = on;
-    ApplyFont();
-}
-
-void TQRTListModel::SetTextColor(base::TColor c)
-{
-    if (FTextColor == c) return;
-    FTextColor = c;
-    DoRefresh();
-}
-
-void TQRTListModel::SetEnableUpdate(bool on)
-{
-    if (FBaseUpdated == on) return;
-    FBaseUpdated = on;
-    if (on) UpdateControl();
-}
-
 void TQRTListModel::PrepareContext()
 {
-    FCanvas->SetCanvasSize(20, 20);
+    FDibCanvas->SetCanvasSize(20, 20);
 }
 
 void TQRTListModel::ApplyFont()
 {
-    FCanvas->SetUseDibFont(FUseDibFont);
-    FCanvas->SetFont(FFont);
+    FDibCanvas->SetUseDibFont(FUseDibFont);
+    FDibCanvas->SetFont(FFont);
     UpdateControl();
 }
 
@@ -157,7 +121,7 @@ TQRTListItem* TQRTListModel::AddItem(const QString& st, bool AUpdate)
     p->Number = Count() + 1;
     TQRTListItem* raw = p.get();
     FList.push_back(std::move(p));
-    if (FUpdated && AUpdate) UpdateControl();
+    if (FListUpdated && AUpdate) UpdateControl();
     return raw;
 }
 
@@ -165,10 +129,10 @@ TQRTListItem* TQRTListModel::InsertItem(const QString& st, int AtIndex, bool AUp
 {
     if (AtIndex < 0 || AtIndex > Count()) return nullptr;
     auto p = newItem(st);
-    p->TextColor = FTextColor;
+    p->TextColor = TextColor;
     TQRTListItem* raw = p.get();
     FList.insert(FList.begin() + AtIndex, std::move(p));
-    if (FUpdated && AUpdate) UpdateControl();
+    if (FListUpdated && AUpdate) UpdateControl();
     return raw;
 }
 
@@ -176,7 +140,7 @@ TQRTListItem* TQRTListModel::AddItemData(const QString& st, int AData)
 {
     TQRTListItem* p = AddItem(st, false);
     p->Data = AData;
-    if (FUpdated) UpdateControl();
+    if (FListUpdated) UpdateControl();
     return p;
 }
 
@@ -184,7 +148,7 @@ TQRTListItem* TQRTListModel::AddItemObject(const QString& st, ui::TObject* AObj)
 {
     TQRTListItem* p = AddItem(st, false);
     p->ObjectData = AObj;
-    if (FUpdated) UpdateControl();
+    if (FListUpdated) UpdateControl();
     return p;
 }
 
@@ -193,7 +157,7 @@ TQRTListItem* TQRTListModel::InsertItemData(const QString& st, int AData, int At
     TQRTListItem* p = InsertItem(st, AtIndex, false);
     if (!p) return nullptr;
     p->Data = AData;
-    if (FUpdated) UpdateControl();
+    if (FListUpdated) UpdateControl();
     return p;
 }
 
@@ -202,7 +166,7 @@ TQRTListItem* TQRTListModel::InsertItemObject(const QString& st, ui::TObject* AO
     TQRTListItem* p = InsertItem(st, AtIndex, false);
     if (!p) return nullptr;
     p->ObjectData = AObject;
-    if (FUpdated) UpdateControl();
+    if (FListUpdated) UpdateControl();
     return p;
 }
 
@@ -292,7 +256,7 @@ void TQRTListModel::SetSelected(int Index, bool Value)
     TQRTListItem* p = GetListItem(Index);
     if (!p || p->Selected() == Value) return;
     p->SetSelected(Value);
-    if (FBaseUpdated) DoRefresh();
+    if (FUpdated) DoRefresh();
 }
 
 void TQRTListModel::ClearSelection()
@@ -350,12 +314,12 @@ void TQRTListModel::measureItem(int index, TQRTListItem& p)
             p.TextHeight = 4;
         } else if (r.width() <= 0) {
             // No room for text: one line, so that the row still has a height.
-            p.TextHeight = base::RoundToInt(FCanvas->LineHeight());
+            p.TextHeight = base::RoundToInt(FDibCanvas->LineHeight());
         } else if (UseSpecText) {
             QRectF fr = r;
-            p.TextHeight = base::RoundToInt(FCanvas->DrawFormatText(fr, p.Content, {base::dtoLeft, base::dtoWordBreak, base::dtoCalculate}));
+            p.TextHeight = base::RoundToInt(FDibCanvas->DrawFormatText(fr, p.Content, {base::dtoLeft, base::dtoWordBreak, base::dtoCalculate}));
         } else {
-            p.TextHeight = base::RoundToInt(FCanvas->CalcText(r, p.Content));
+            p.TextHeight = base::RoundToInt(FDibCanvas->CalcText(r, p.Content));
         }
         p.Height = ItemSpacing + p.TextHeight + 4;
     }
@@ -477,12 +441,12 @@ void TQRTListModel::UpdateScrollbar()
     if (!OnScrollbarUpdate) return;
     if (FColumnWidth > 0) {
         if (FMaxWidth > FRegion.width())
-            OnScrollbarUpdate(Parent, FMaxWidth - base::RoundToInt(FRegion.width()), base::RoundToInt(FOrigin.x()), true);
-        else OnScrollbarUpdate(Parent, 0, 0, false);
+            OnScrollbarUpdate(this, FMaxWidth - base::RoundToInt(FRegion.width()), base::RoundToInt(FOrigin.x()), true);
+        else OnScrollbarUpdate(this, 0, 0, false);
     } else {
         if (FMaxHeight > FRegion.height())
-            OnScrollbarUpdate(Parent, FMaxHeight - base::RoundToInt(FRegion.height()), base::RoundToInt(FOrigin.y()), true);
-        else OnScrollbarUpdate(Parent, 0, 0, false);
+            OnScrollbarUpdate(this, FMaxHeight - base::RoundToInt(FRegion.height()), base::RoundToInt(FOrigin.y()), true);
+        else OnScrollbarUpdate(this, 0, 0, false);
     }
 }
 
@@ -675,8 +639,8 @@ void TQRTListModel::Sort(const TQRTListSortProc& Proc)
 
 void TQRTListModel::SetEnableUpdated(bool v)
 {
-    if (FUpdated == v) return;
-    FUpdated = v;
+    if (FListUpdated == v) return;
+    FListUpdated = v;
     if (v) UpdateControl();
 }
 
@@ -734,7 +698,7 @@ void TQRTListModel::SetMinimumHeight(int v)
 {
     if (FMinimumHeight == v) return;
     FMinimumHeight = v;
-    if (FUpdated) UpdateControl();
+    if (FListUpdated) UpdateControl();
 }
 
 void TQRTListModel::SetColumnWidth(int v)

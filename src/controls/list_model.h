@@ -18,9 +18,10 @@
 // Every UpdateControl frees the caches; a colour or switch changed through its setter only
 // asks for a repaint, so rows already cached keep their look until the next layout.
 //
-// The model stands alone: the scroll origin, the region, the font, the text colour, the
-// surface and the refresh and scroll-bar notices it needs of an exercise model are its own
-// members here, named as an exercise model names them.
+// It is an exercise model (exercise_model.h): the region, the scroll origin, the font, the
+// text colour, the surface and the refresh, origin, stop-swiping and scroll-bar events are
+// the base's, so the exercise control under the general list drives it like any exercise.
+// The list's own events (OnChanged, OnDrawItem, ...) name Parent as their sender.
 //
 // Errors: an index outside the items reads as empty text, 0, nullptr or false and writes
 // nothing; InsertItem with AtIndex outside 0..Count and MoveItem with an index outside
@@ -32,6 +33,7 @@
 #include "base/core/general_types.h"
 #include "base/imagelist/dex_image.h"
 #include "controls/edit_types.h"
+#include "controls/exercise_model.h"
 #include "platform/ui/component.h"
 #include "platform/ui/types.h"
 
@@ -125,40 +127,21 @@ using TQRTListDrawNumber = std::function<void(ui::TObject* Sender, base::TDibCan
                                               TQRTListItem& p, bool& handled)>;
 using TQRTMeasureItem = std::function<void(ui::TObject* Sender, int Index, TQRTListItem& p, int& h)>;
 using TQRTListSortProc = std::function<int(const QString& a, const QString& b)>;
-using TListScrollbarUpdate = std::function<void(ui::TObject* Sender, int AMax, int APos, bool AVisible)>;
 
 // The list comparison: ordinal over UTF-16 code units with only a-z folded to A-Z; of two
 // texts that agree over the shorter length the shorter sorts first.
 int CompareListText(const QString& a, const QString& b);
 
-class TQRTListModel {
+class TQRTListModel : public TExerciseModel {
 public:
     explicit TQRTListModel(const QRectF& ARegion);
-    virtual ~TQRTListModel();
+    ~TQRTListModel() override;
     TQRTListModel(const TQRTListModel&) = delete;
     TQRTListModel& operator=(const TQRTListModel&) = delete;
 
-    // ---- what an exercise model gives its kinds ----
-    const QRectF& Region() const { return FRegion; }
-    // A new size re-lays out at once.
-    void Resize(const QRectF& ARegion);
-    QPointF Origin() const { return FOrigin; }
-    base::TDibCanvas& DibCanvas() const { return *FCanvas; }
-    const base::TCanvasFont& Font() const { return FFont; }
-    void SetFont(const base::TCanvasFont& font);
-    bool UseDibFont() const { return FUseDibFont; }
-    void SetUseDibFont(bool on);
-    base::TColor TextColor() const { return FTextColor; }
-    void SetTextColor(base::TColor c);
-    bool EnableUpdate() const { return FBaseUpdated; }
-    // Switching it on re-lays out.
-    void SetEnableUpdate(bool on);
-    bool Validating = false;
-    ui::TObject* Parent = nullptr; // the sender of every event; the owning control
-    ui::TNotifyEvent OnRefreshEvent;
-    ui::TNotifyEvent OnOriginChanged;
-    ui::TNotifyEvent OnStopSwiping;
-    TListScrollbarUpdate OnScrollbarUpdate;
+    // ---- of the exercise model: region, origin, font, TextColor, surface, EnableUpdate,
+    // Validating and the refresh, origin, stop-swiping and scroll-bar events ----
+    ui::TObject* Parent = nullptr; // the sender of the list's own events; the owning control
 
     // ---- items ----
     int Count() const { return int(FList.size()); }
@@ -189,7 +172,7 @@ public:
     void Clear();
 
     // ---- layout, selection, hit testing ----
-    virtual void UpdateControl();
+    void UpdateControl() override;
     virtual void Renumbering();
     virtual void DoTapped(ui::TShiftState Shift, float X, float Y);
     void MoveDownItem();
@@ -200,10 +183,11 @@ public:
     int GetItemAt(float x, float y) const;
     void SetOrgX(float Value);
     void SetOrgY(float Value);
-    virtual void SetOrigin(QPointF Value);
+    void SetOrigin(QPointF Value) override;
     bool ChangeOrigin(int Delta);
-    virtual int GetExerciseHeight() const { return FMaxHeight; }
-    void UpdateScrollbar();
+    int GetExerciseHeight() const override { return FMaxHeight; }
+    int GetExerciseWidth() const override { return FMaxWidth; }
+    void UpdateScrollbar() override;
 
     // ---- search and order ----
     int IndexOf(const QString& st) const;
@@ -218,9 +202,11 @@ public:
     virtual void DrawItem(base::TDibCanvas& ACanvas, int Index, TQRTListItem& p, bool ASelected);
     virtual void DrawNumber(base::TDibCanvas& ACanvas, TQRTListItem& item);
     void TrimCaches();
-    virtual void ClearCaches();
-    virtual void PrepareContext();
-    virtual void ApplyFont();
+    void ClearCaches() override;
+    // Items render into bitmaps of their own: the surface stays small.
+    void PrepareContext() override;
+    // Lays out again: heights follow the font.
+    void ApplyFont() override;
     bool NeedCheckCache() const { return FNeedCheckCach; }
     int ColumnCountRaw() const { return int(FColumns.size()); }
     const TQRTListColumnInfo* Column(int i) const;
@@ -232,7 +218,7 @@ public:
     int MaxHeight() const { return FMaxHeight; }
     int MaxWidth() const { return FMaxWidth; }
     bool SpecialDrawing() const { return FSpecial; }
-    bool EnableUpdated() const { return FUpdated; }
+    bool EnableUpdated() const { return FListUpdated; }
     void SetEnableUpdated(bool v);
     bool ShowLines() const { return FShowLines; }
     void SetShowLines(bool v);
@@ -276,6 +262,8 @@ public:
     int IconMargin = 4;
     float DisableOpacity = 1.0f;
     int MaximumCaches = 100;
+    // The list's own notice of a new current item or selection (hides the exercise
+    // model's OnChanged, which the list never raises).
     ui::TNotifyEvent OnChanged;
     TQRTListDrawItem OnDrawItem;
     TQRTListDrawNumber OnDrawNumber;
@@ -285,9 +273,6 @@ public:
 protected:
     // Derived models may highlight from 25 units right of a row's left edge.
     void SetSpecialDrawing(bool v) { FSpecial = v; }
-    void DoRefresh() { if (OnRefreshEvent) OnRefreshEvent(Parent); }
-    void DoOriginChanged() { if (OnOriginChanged) OnOriginChanged(Parent); }
-    void DoStopSwiping() { if (OnStopSwiping) OnStopSwiping(Parent); }
 
 private:
     friend class TQRTListItem;
@@ -302,15 +287,7 @@ private:
     void clearAllSelected();
     void drawInto(base::TDibCanvas& canvas, int index, TQRTListItem& p);
     int firstVisibleRow() const;
-    float scale() const { return FCanvas->ScaleFactor(); }
-
-    QRectF FRegion;
-    QPointF FOrigin;
-    std::unique_ptr<base::TDibCanvas> FCanvas;
-    base::TCanvasFont FFont;
-    bool FUseDibFont = false;
-    base::TColor FTextColor = 0;
-    bool FBaseUpdated = true;
+    float scale() const { return FDibCanvas->ScaleFactor(); }
 
     std::vector<std::unique_ptr<TQRTListItem>> FList;
     std::vector<std::unique_ptr<TQRTListColumnInfo>> FColumns;
@@ -320,7 +297,7 @@ private:
     bool FSorted = false;
     bool FNeedCheckCach = false;
     bool FSpecial = false;
-    bool FUpdated = false;
+    bool FListUpdated = false;
     bool FShowLines = true;
     bool FShowNumber = true;
     int FIndent = 30;

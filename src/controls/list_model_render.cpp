@@ -37,6 +37,14 @@ void drawBitmap(QPainter& painter, const QImage& bitmap, const QRectF& dest, flo
     painter.setOpacity(old);
 }
 
+// A horizontal line one unit thick centred on y, as the flat-capped 1-unit pen draws it,
+// filled as its rectangle: the same pixels without the antialiasing stroker, which cost
+// more than the row's text.
+void hairline(base::TDibCanvas& canvas, float x1, float x2, float y, base::TColor color)
+{
+    if (x2 > x1) canvas.FillRect(QRectF(x1, y - 0.5f, x2 - x1, 1), color, 1);
+}
+
 } // namespace
 
 // ---- rows ----
@@ -56,7 +64,7 @@ void TQRTListItem::RedrawItem(TQRTListModel& AModel)
     if (bw <= 0 || bh <= 0) return;
     const bool fresh = FBitmap.isNull() || FBitmap.width() != bw || FBitmap.height() != bh;
     if (fresh) FBitmap = newSurface(bw, bh);
-    base::TDibCanvas& canvas = *AModel.FCanvas;
+    base::TDibCanvas& canvas = *AModel.FDibCanvas;
     // The item is drawn straight into its own bitmap: its content coordinates land there
     // through the canvas's origin.
     canvas.SetBitmap(&FBitmap);
@@ -170,7 +178,7 @@ void TQRTListColumnInfo::BuildContent(TQRTListModel& AModel)
     FBitmap = newSurface(bw, bh);
     // The model's canvas draws straight into the column bitmap, with the model's font (a
     // canvas made per column would load its font each time).
-    base::TDibCanvas& canvas = *AModel.FCanvas;
+    base::TDibCanvas& canvas = *AModel.FDibCanvas;
     canvas.SetBitmap(&FBitmap);
     if (canvas.BeginScene()) {
         // A new surface is transparent already.
@@ -197,7 +205,7 @@ void TQRTListColumnInfo::RedrawItem(TQRTListModel& AModel, const TQRTListItem& p
     const int bw = base::RoundToInt(AModel.FColumnWidth * s), bh = base::RoundToInt(p.Height * s);
     if (bw <= 0 || bh <= 0) return;
     QImage strip = newSurface(bw, bh);
-    base::TDibCanvas& canvas = *AModel.FCanvas;
+    base::TDibCanvas& canvas = *AModel.FDibCanvas;
     canvas.SetBitmap(&strip);
     if (canvas.BeginScene()) {
         canvas.SetOriginX(-position);
@@ -235,7 +243,7 @@ void TQRTListModel::DrawItem(base::TDibCanvas& ACanvas, int Index, TQRTListItem&
         textColor = FHighTextColor;
     } else {
         if (p.Color != kNoListColor) ACanvas.FillRect(R, p.Color, 1);
-        textColor = p.TextColor == kNoListColor ? FTextColor : p.TextColor;
+        textColor = p.TextColor == kNoListColor ? TextColor : p.TextColor;
     }
     if (p.Content.isEmpty()) return;
     if (p.TextHeight == 0 || p.TextHeight > p.Height) p.TextHeight = p.Height;
@@ -252,7 +260,7 @@ void TQRTListModel::DrawItem(base::TDibCanvas& ACanvas, int Index, TQRTListItem&
     if (p.Content == QLatin1String("---")) {
         // A separator: the item's own text colour as stored.
         const float ly = float(p.y + p.Height / 2.0 - 0.5);
-        ACanvas.Line(float(p.x + 2), ly, float(p.x + W - 2), ly, p.TextColor, 1, 1);
+        hairline(ACanvas, float(p.x + 2), float(p.x + W - 2), ly, p.TextColor);
     } else if (T.width() > 0) {
         ACanvas.SetFontStyle(FFont.Style);
         ACanvas.SetTextColor(textColor);
@@ -266,7 +274,7 @@ void TQRTListModel::DrawItem(base::TDibCanvas& ACanvas, int Index, TQRTListItem&
     if (FShowNumber && p.Number > 0) DrawNumber(ACanvas, p);
     if (Index != Count() - 1 && FShowLines) {
         const float ly = float(p.y + p.Height - 0.5);
-        ACanvas.Line(float(p.x), ly, float(p.x + W), ly, FLineColor, 1, 1);
+        hairline(ACanvas, float(p.x), float(p.x + W), ly, FLineColor);
     }
 }
 

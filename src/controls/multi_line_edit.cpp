@@ -5,6 +5,7 @@
 
 #include "base/core/general_types.h"
 #include "base/input/gesture.h"
+#include "controls/edit_parts.h"
 
 #include <QPainter>
 
@@ -20,41 +21,19 @@ int Round(double v) { return base::RoundToInt(v); }
 
 TMultilineDibEdit::TMultilineDibEdit(ui::TComponent* owner) : TRectangle(owner)
 {
-    SetCanFocus(true);
-    SetTabStop(true);
-    SetHitTest(true);
-    SetAutoCapture(true);
-    SetCursor(ui::TCursor::IBeam);
-    Caret = new ui::TCaret(this);
-    Caret->SetColor(QColor(0, 0, 0));
-    FDibCanvas.SetScaleFactor(base::ScreenScale());
+    Caret = SetUpTextBox(*this, FDibCanvas);
     FScrollbar = new TEditScrollBar(this);
     FScrollbar->SetParent(this);
     FScrollbar->SetVisible(false);
     FScrollbar->OnChange = [this](ui::TObject*) { SetTopLine(Round(FScrollbar->Value())); };
-    FStartSelector = new TEditHandle(this, 0);
-    FEndSelector = new TEditHandle(this, 1);
-    for (TEditHandle* h : {FStartSelector, FEndSelector}) {
-        h->SetParent(this);
-        h->SetHorizontalOnly(false);
-        h->OnTrack = [this](ui::TObject* s) { TrackHandle(static_cast<TEditHandle*>(s)); };
-        h->OnChange = [this](ui::TObject*) {
+    CreateSelectionHandles(
+        this, false, FSelected, FSelecting, [this](TEditHandle* h) { TrackHandle(h); },
+        [this] {
             PlaceHandles();
             MirrorSelection();
-        };
-        h->OnStartMoving = [this](TEditHandle*) {
-            if (FSelecting && FSelected.y() < FSelected.x())
-                FSelected = QPoint(FSelected.y(), FSelected.x());
-            return true;
-        };
-    }
-    FGlass = new ui::TMagnifierGlass(this);
-    FGlass->SetParent(this);
-    FGlass->SetLoupeMode(ui::TLoupeMode::Rectangle);
-    FGlass->SetZoomRegionCenter(QPointF(0, 36));
-    FGlass->SetLoupeScale(1.5f);
-    FGlass->SetVisible(false);
-    FGlass->Source = [this] { return ui::TMagnifierGlass::TSource{FDibCanvas.Bitmap(), FDibCanvas.ScaleFactor()}; };
+        },
+        FStartSelector, FEndSelector);
+    FGlass = CreateEditLoupe(this, FDibCanvas);
     SetSize(200, 75);
     FontChanged();
 }
@@ -85,21 +64,8 @@ void TMultilineDibEdit::SetText(const QString& text)
     DoChange();
 }
 
-void TMultilineDibEdit::SetFont(const base::TCanvasFont& font)
-{
-    if (font == FFont)
-        return;
-    FFont = font;
-    FontChanged();
-}
-
-void TMultilineDibEdit::SetTextColor(base::TColor color)
-{
-    if (color == FTextColor)
-        return;
-    FTextColor = color;
-    RefreshContent();
-}
+void TMultilineDibEdit::SetFont(const base::TCanvasFont& font) { if (ChangeValue(FFont, font)) FontChanged(); }
+void TMultilineDibEdit::SetTextColor(base::TColor color) { if (ChangeValue(FTextColor, color)) RefreshContent(); }
 
 void TMultilineDibEdit::SetUseDibFont(bool on)
 {
@@ -144,21 +110,8 @@ void TMultilineDibEdit::SetMargin(int margin)
     PlaceCaret();
 }
 
-void TMultilineDibEdit::SetDrawDots(bool on)
-{
-    if (on == FDrawDots)
-        return;
-    FDrawDots = on;
-    RefreshContent();
-}
-
-void TMultilineDibEdit::SetDotsColor(base::TColor color)
-{
-    if (color == FDotColor)
-        return;
-    FDotColor = color;
-    RefreshContent();
-}
+void TMultilineDibEdit::SetDrawDots(bool on) { if (ChangeValue(FDrawDots, on)) RefreshContent(); }
+void TMultilineDibEdit::SetDotsColor(base::TColor color) { if (ChangeValue(FDotColor, color)) RefreshContent(); }
 
 void TMultilineDibEdit::SetEnableEnterKey(bool on) { FEnableEnterKey = on; }
 
@@ -180,21 +133,8 @@ void TMultilineDibEdit::SetLineHeightByPixel(bool on)
     RefreshContent();
 }
 
-void TMultilineDibEdit::SetPromptText(const QString& text)
-{
-    if (text == FPromptText)
-        return;
-    FPromptText = text;
-    RefreshContent();
-}
-
-void TMultilineDibEdit::SetPromptColor(base::TColor color)
-{
-    if (color == FPromptColor)
-        return;
-    FPromptColor = color;
-    RefreshContent();
-}
+void TMultilineDibEdit::SetPromptText(const QString& text) { if (ChangeValue(FPromptText, text)) RefreshContent(); }
+void TMultilineDibEdit::SetPromptColor(base::TColor color) { if (ChangeValue(FPromptColor, color)) RefreshContent(); }
 
 void TMultilineDibEdit::SetAutoSize(bool on)
 {
@@ -675,9 +615,7 @@ void TMultilineDibEdit::Paint(QPainter& canvas)
 {
     if (FRenderCount == 0 || !(TShapeStyle::Of(*this) == FRenderedStyle))
         Render();
-    if (const QImage* bmp = FDibCanvas.Bitmap(); bmp && !bmp->isNull() && FRenderCount > 0)
-        canvas.drawImage(QRectF(0, 0, Round(Width()), Round(Height())), *bmp);
-    Caret->Paint(canvas);
+    PaintEditFace(canvas, *this, FDibCanvas, FRenderCount > 0, *Caret);
 }
 
 void TMultilineDibEdit::FontChanged()
@@ -715,13 +653,8 @@ void TMultilineDibEdit::Resize()
 
 void TMultilineDibEdit::PlaceHandles()
 {
-    if (!FStartSelector || !FEndSelector)
+    if (!HandlesWanted(FStartSelector, FEndSelector, FSelecting, IsFocused()))
         return;
-    if (!FSelecting || !IsFocused()) {
-        FStartSelector->SetVisible(false);
-        FEndSelector->SetVisible(false);
-        return;
-    }
     const QPoint p = CaretPoint(std::min(FSelected.x(), FSelected.y()));
     const QPoint q = CaretPoint(std::max(FSelected.x(), FSelected.y()));
     const float lh = LineHeight();
@@ -730,8 +663,7 @@ void TMultilineDibEdit::PlaceHandles()
                                     p.y() - 2 * FStartSelector->Height() / 3);
     if (!FEndSelector->Moving())
         FEndSelector->SetPosition(FMargin + q.x() - FEndSelector->Width() / 2, q.y() + lh - FEndSelector->Height() / 3);
-    for (TEditHandle* h : {FStartSelector, FEndSelector})
-        h->SetVisible(h->BoundsRect().intersects(LocalRect()));
+    ShowHandlesInside(*this, FStartSelector, FEndSelector);
 }
 
 void TMultilineDibEdit::TrackHandle(TEditHandle* handle)

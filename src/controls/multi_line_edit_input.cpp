@@ -5,10 +5,9 @@
 
 #include "base/core/general_types.h"
 #include "base/input/gesture.h"
+#include "controls/edit_parts.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/keys.h"
-
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -248,20 +247,8 @@ void TMultilineDibEdit::SelectAll()
 
 void TMultilineDibEdit::SelectWord()
 {
-    if (FText.isEmpty())
-        return;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, FText);
-    finder.setPosition(Clamp(FCharPos));
-    int first = (finder.isAtBoundary() && (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem))
-                    ? FCharPos
-                    : int(finder.toPreviousBoundary());
-    if (first < 0)
-        first = 0;
-    finder.setPosition(first);
-    int end = int(finder.toNextBoundary());
-    if (end < 0)
-        end = Len();
-    if (end <= first)
+    int first = 0, end = 0;
+    if (!WordAt(FText, Clamp(FCharPos), first, end))
         return;
     FSelecting = false;
     FCharPos = first;
@@ -415,10 +402,6 @@ void TMultilineDibEdit::KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftSt
             }
         } else {
             switch (key) {
-            case ui::vkInsert:
-                if (extend)
-                    PasteFromClipboard();
-                break;
             case ui::vkDelete:
                 if (FReadOnly)
                     break;
@@ -434,24 +417,8 @@ void TMultilineDibEdit::KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftSt
                 RefreshContent();
                 DoChange();
                 break;
-            case 'C':
-                if (command)
-                    CopyToClipboard();
-                break;
-            case 'V':
-                if (command)
-                    PasteFromClipboard();
-                break;
-            // The desktop's own shortcuts beside copy and paste.
-            case 'X':
-                if (command)
-                    CutToClipboard();
-                break;
-            case 'A':
-                if (command)
-                    SelectAll();
-                break;
             default:
+                RunEditShortcut(*this, EditShortcut(key, command, extend));
                 break;
             }
         }

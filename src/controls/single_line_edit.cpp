@@ -5,10 +5,9 @@
 
 #include "base/core/general_types.h"
 #include "base/input/gesture.h"
+#include "controls/edit_parts.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/keys.h"
-
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -32,37 +31,15 @@ bool IsSeparator(QChar c)
 
 TCustomDibEdit::TCustomDibEdit(ui::TComponent* owner) : TRectangle(owner)
 {
-    SetCanFocus(true);
-    SetTabStop(true);
-    SetHitTest(true);
-    SetAutoCapture(true);
-    SetCursor(ui::TCursor::IBeam);
-    Caret = new ui::TCaret(this);
-    Caret->SetColor(QColor(0, 0, 0));
-    FDibCanvas.SetScaleFactor(base::ScreenScale());
-    FStartSelector = new TEditHandle(this, 0);
-    FEndSelector = new TEditHandle(this, 1);
-    for (TEditHandle* h : {FStartSelector, FEndSelector}) {
-        h->SetParent(this);
-        h->SetHorizontalOnly(true);
-        h->OnTrack = [this](ui::TObject* s) { TrackHandle(static_cast<TEditHandle*>(s)); };
-        h->OnChange = [this](ui::TObject*) {
+    Caret = SetUpTextBox(*this, FDibCanvas);
+    CreateSelectionHandles(
+        this, true, FSelected, FSelecting, [this](TEditHandle* h) { TrackHandle(h); },
+        [this] {
             PlaceHandles();
             MirrorSelection();
-        };
-        h->OnStartMoving = [this](TEditHandle*) {
-            if (FSelecting && FSelected.y() < FSelected.x())
-                FSelected = QPoint(FSelected.y(), FSelected.x());
-            return true;
-        };
-    }
-    FGlass = new ui::TMagnifierGlass(this);
-    FGlass->SetParent(this);
-    FGlass->SetLoupeMode(ui::TLoupeMode::Rectangle);
-    FGlass->SetZoomRegionCenter(QPointF(0, 36));
-    FGlass->SetLoupeScale(1.5f);
-    FGlass->SetVisible(false);
-    FGlass->Source = [this] { return ui::TMagnifierGlass::TSource{FDibCanvas.Bitmap(), FDibCanvas.ScaleFactor()}; };
+        },
+        FStartSelector, FEndSelector);
+    FGlass = CreateEditLoupe(this, FDibCanvas);
     SetSize(100, 25);
     FontChanged();
 }
@@ -112,21 +89,8 @@ void TCustomDibEdit::SetOneChar(bool on)
     RequestRender();
 }
 
-void TCustomDibEdit::SetPromptText(const QString& text)
-{
-    if (text == FPromptText)
-        return;
-    FPromptText = text;
-    RequestRender();
-}
-
-void TCustomDibEdit::SetPromptColor(base::TColor color)
-{
-    if (color == FPromptColor)
-        return;
-    FPromptColor = color;
-    RequestRender();
-}
+void TCustomDibEdit::SetPromptText(const QString& text) { if (ChangeValue(FPromptText, text)) RequestRender(); }
+void TCustomDibEdit::SetPromptColor(base::TColor color) { if (ChangeValue(FPromptColor, color)) RequestRender(); }
 
 void TCustomDibEdit::SetMargin(int margin)
 {
@@ -165,13 +129,7 @@ void TCustomDibEdit::SetVertAlignment(TTextAlign align)
         UpdateCaret();
 }
 
-void TCustomDibEdit::SetTextColor(base::TColor color)
-{
-    if (color == FTextColor)
-        return;
-    FTextColor = color;
-    RequestRender();
-}
+void TCustomDibEdit::SetTextColor(base::TColor color) { if (ChangeValue(FTextColor, color)) RequestRender(); }
 
 void TCustomDibEdit::SetUseDibFont(bool on)
 {
@@ -180,29 +138,9 @@ void TCustomDibEdit::SetUseDibFont(bool on)
     FontChanged();
 }
 
-void TCustomDibEdit::SetFont(const base::TCanvasFont& font)
-{
-    if (font == FFont)
-        return;
-    FFont = font;
-    FontChanged();
-}
-
-void TCustomDibEdit::SetDrawDots(bool on)
-{
-    if (on == FDrawDots)
-        return;
-    FDrawDots = on;
-    RequestRender();
-}
-
-void TCustomDibEdit::SetDotsColor(base::TColor color)
-{
-    if (color == FDotColor)
-        return;
-    FDotColor = color;
-    RequestRender();
-}
+void TCustomDibEdit::SetFont(const base::TCanvasFont& font) { if (ChangeValue(FFont, font)) FontChanged(); }
+void TCustomDibEdit::SetDrawDots(bool on) { if (ChangeValue(FDrawDots, on)) RequestRender(); }
+void TCustomDibEdit::SetDotsColor(base::TColor color) { if (ChangeValue(FDotColor, color)) RequestRender(); }
 
 void TCustomDibEdit::FontChanged()
 {
@@ -377,20 +315,8 @@ void TCustomDibEdit::SelectAll()
 
 void TCustomDibEdit::SelectWord()
 {
-    if (FBuffer.isEmpty())
-        return;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, FBuffer);
-    finder.setPosition(Clamp(FCharPos));
-    int start = finder.isAtBoundary() && (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
-                    ? FCharPos
-                    : int(finder.toPreviousBoundary());
-    if (start < 0)
-        start = 0;
-    finder.setPosition(start);
-    int end = int(finder.toNextBoundary());
-    if (end < 0)
-        end = Len();
-    if (end <= start)
+    int start = 0, end = 0;
+    if (!WordAt(FBuffer, Clamp(FCharPos), start, end))
         return;
     ResetSelection();
     FCharPos = start;
@@ -518,34 +444,16 @@ void TCustomDibEdit::KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftState
         FCharPos = target;
         break;
     }
-    case ui::vkInsert:
-        if (extend)
-            PasteFromClipboard();
-        break;
     case ui::vkDelete:
         DeleteAction(shift);
         break;
+    case ui::vkInsert:
     case 'C':
-        if (command)
-            CopyToClipboard();
-        else
-            TControl::KeyDown(key, keyChar, shift);
-        break;
     case 'V':
-        if (command)
-            PasteFromClipboard();
-        break;
-    // The desktop's own shortcuts beside copy and paste.
     case 'X':
-        if (command)
-            CutToClipboard();
-        else
-            TControl::KeyDown(key, keyChar, shift);
-        break;
     case 'A':
-        if (command)
-            SelectAll();
-        else
+        // Without Command, C, X and A go on as other keys do; V and Insert stop here.
+        if (!RunEditShortcut(*this, EditShortcut(key, command, extend)) && key != ui::vkInsert && key != 'V')
             TControl::KeyDown(key, keyChar, shift);
         break;
     default:

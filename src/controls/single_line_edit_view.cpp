@@ -5,6 +5,7 @@
 
 #include "base/core/general_types.h"
 #include "base/input/gesture.h"
+#include "controls/edit_parts.h"
 
 #include <QPainter>
 
@@ -223,22 +224,15 @@ void TCustomDibEdit::Paint(QPainter& canvas)
     // A shape setter of the rectangle changed the look since the last render.
     if (FRenderCount == 0 || !(TShapeStyle::Of(*this) == FRenderedStyle))
         Render();
-    if (const QImage* bmp = FDibCanvas.Bitmap(); bmp && !bmp->isNull() && FRenderCount > 0)
-        canvas.drawImage(QRectF(0, 0, Round(Width()), Round(Height())), *bmp);
-    Caret->Paint(canvas);
+    PaintEditFace(canvas, *this, FDibCanvas, FRenderCount > 0, *Caret);
 }
 
 // ---------------------------------------------------------------- handles and loupe
 
 void TCustomDibEdit::PlaceHandles()
 {
-    if (!FStartSelector || !FEndSelector)
+    if (!HandlesWanted(FStartSelector, FEndSelector, FSelecting, IsFocused()))
         return;
-    if (!FSelecting || !IsFocused()) {
-        FStartSelector->SetVisible(false);
-        FEndSelector->SetVisible(false);
-        return;
-    }
     const int s = Clamp(std::min(FSelected.x(), FSelected.y()));
     const int e = Clamp(std::max(FSelected.x(), FSelected.y()));
     const float hw = FStartSelector->Width();
@@ -247,8 +241,7 @@ void TCustomDibEdit::PlaceHandles()
         FStartSelector->SetPosition(FMargin + CharX(s) - hw / 2, -2.0f / 3.0f * hh);
     if (!FEndSelector->Moving())
         FEndSelector->SetPosition(FMargin + CharX(e) - FEndSelector->Width() / 2, 8);
-    for (TEditHandle* h : {FStartSelector, FEndSelector})
-        h->SetVisible(h->BoundsRect().intersects(LocalRect()));
+    ShowHandlesInside(*this, FStartSelector, FEndSelector);
 }
 
 void TCustomDibEdit::TrackHandle(TEditHandle* handle)

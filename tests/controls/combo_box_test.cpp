@@ -1,6 +1,7 @@
 // The combo box: its items and index, dropping the list, choosing by key and by pointer,
 // and its face.
 
+#include "base/input/gesture.h"
 #include "controls/combo_box.h"
 
 #include "platform/ui/form.h"

@@ -10,7 +10,11 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <ostream>
+#include <vector>
 
 namespace lumora::test {
 
@@ -24,6 +28,24 @@ struct KeyStep {
 };
 inline KeyStep K(std::uint16_t key, ui::TShiftState shift = 0) { return {key, QChar(0), shift}; }
 inline KeyStep C(char16_t ch) { return {0, QChar(ch), 0}; }
+
+// A key script for an edit: where it starts (text, caret, selection anchor and end, -1 for
+// none), its keys, and what it must end with (text, caret, selected text, OnChange count).
+// The letters of setup are options each edit's test reads for itself ('r' read-only).
+struct EditScript {
+    const char* name;
+    QString start;
+    int caret;
+    int selA, selB;
+    std::vector<KeyStep> steps;
+    QString text;
+    int wantCaret;
+    QString selText;
+    int changes;
+    const char* setup = "";
+};
+
+inline void PrintTo(const EditScript& c, std::ostream* os) { *os << c.name; }
 
 template <class Edit>
 struct EditOnForm {
@@ -51,6 +73,25 @@ struct EditOnForm {
     {
         for (const KeyStep& s : steps)
             form.HandleKeyDown(s.key, s.ch, s.shift);
+    }
+    // Focuses the edit (its text set already), places the script's caret and selection,
+    // makes it read-only when setup says 'r', runs the keys and checks the outcome.
+    void RunScript(const EditScript& c)
+    {
+        Focus();
+        edit->SetSelStart(c.caret);
+        if (c.selA >= 0) {
+            edit->SetSelStart(c.selA);
+            edit->SetSelLength(c.selB - c.selA);
+        }
+        if (QString::fromLatin1(c.setup).contains(u'r'))
+            edit->SetReadOnly(true);
+        changes = 0;
+        Run(c.steps);
+        EXPECT_EQ(edit->Text(), c.text);
+        EXPECT_EQ(edit->CaretPosition(), c.wantCaret);
+        EXPECT_EQ(edit->SelText(), c.selText);
+        EXPECT_EQ(changes, c.changes);
     }
     // A key as the window system delivers it (Qt key event to the form's window).
     void QtKey(int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})

@@ -58,6 +58,13 @@ protected:
         return std::make_unique<LinesModel>(LocalRect(), content);
     }
 
+public:
+    std::vector<int> barMoves; // values the user moved the bar to
+    void VScrollChanged(int, int value) override
+    {
+        barMoves.push_back(value);
+    }
+
 private:
     int content;
 };
@@ -245,6 +252,23 @@ TEST_F(ControlFixture, ScrollbarFollowsTheModelAndItsSizeStaysInBounds)
     }
     control->SetStroke(TExerciseStroke{TBrushKind::Solid, base::TStrokeBrush{0xFF000000u, 2}});
     EXPECT_EQ(control->Scrollbar()->Margins(), ui::TBounds(0, 2, 2, 2));
+}
+
+TEST_F(ControlFixture, TheThinBarShowsThePageAndPassesOnlyTheUsersMoves)
+{
+    ui::TSmallScrollBar* bar = control->Scrollbar();
+    EXPECT_EQ(bar->Orientation(), ui::TOrientation::Vertical);
+    EXPECT_EQ(bar->ViewportSize(), 200) << "the thumb stands for the visible page";
+    EXPECT_FALSE(bar->ThumbRect().isEmpty());
+    bar->SetValue(1000);
+    EXPECT_EQ(control->barMoves, std::vector<int>{1000});
+    // The model moving the bar is no move of the user's.
+    control->SetOrigin(QPointF(0, 2400));
+    control->Model()->UpdateScrollbar();
+    EXPECT_EQ(bar->Value(), 2400);
+    EXPECT_EQ(control->barMoves, std::vector<int>{1000});
+    control->SetScrollbarColor(0x0000FF);
+    EXPECT_EQ(bar->Color(), QColor(255, 0, 0, 160));
 }
 
 TEST_F(ControlFixture, KeyboardMovesTheFocusedEditOnceAndPutsItBackExactly)

@@ -1,6 +1,7 @@
 // The general list control on a form: the scroll bar, taps, presses, drags, the wheel and
 // the keys.
 
+#include "base/input/gesture.h"
 #include "controls/list_control.h"
 
 #include "platform/ui/form.h"
@@ -143,6 +144,106 @@ TEST(ListControl, DraggingAndTheWheel)
     EXPECT_FALSE(handled);
     f.list->MouseWheel(0, 120, handled);
     EXPECT_TRUE(handled);
+}
+
+// Drag, swipe inertia, the bounce at the ends and the double press are the exercise
+// control's; the list keeps its origin inside its content, so they stop at its ends.
+TEST(ListControl, SwipesBouncesAndDoublePressesThroughTheExerciseBase)
+{
+    ListOnForm f(200); // 8800 units of rows, 8350 to scroll
+    std::int64_t clock = 0;
+    f.list->SetClock([&] { return clock; });
+    const auto runTimer = [&](int gap, std::vector<int>* offsets = nullptr) {
+        for (int ticks = 0; f.list->SwipeTimer()->Enabled() && ticks < 100000; ++ticks) {
+            clock += gap;
+            f.list->SwipeTimerTick();
+            if (offsets) offsets->push_back(f.list->BouncingPos().y());
+        }
+    };
+    const auto flick = [&](float fromY, float toY) {
+        f.list->MouseDown(ui::TMouseButton::Left, 0, 50, fromY);
+        f.now += 100;
+        f.list->MouseMove(0, 50, toY);
+        f.list->MouseUp(ui::TMouseButton::Left, 0, 50, toY);
+        f.now += 1000;
+    };
+    // 300 units up in 100 ms: the drag moves 300, then 3000 u/s of inertia, 30 units the first
+    // 2 ms step and 0.2 less each step (2265 in all, the last steps under half a unit lost).
+    std::vector<double> ends;
+    for (int gap : {2, 7, 50}) {
+        f.list->Model().SetOrgY(0);
+        flick(400, 100);
+        EXPECT_EQ(f.list->Model().Origin().y(), 300);
+        ASSERT_TRUE(f.list->Swiping());
+        if (gap == 2) {
+            clock += 2;
+            f.list->SwipeTimerTick();
+            EXPECT_EQ(f.list->Model().Origin().y(), 330);
+        }
+        runTimer(gap);
+        EXPECT_FALSE(f.list->Swiping());
+        EXPECT_EQ(f.list->ItemIndex(), -1) << "a flick is no tap";
+        ends.push_back(f.list->Model().Origin().y());
+    }
+    EXPECT_NEAR(ends[0], 300 + 2265, 2);
+    EXPECT_EQ(ends[1], ends[0]) << "late ticks arrive at the same place";
+    EXPECT_EQ(ends[2], ends[0]);
+    EXPECT_EQ(f.list->Scrollbar()->Value(), float(ends[0]));
+    // Inertia into the end stops there, at once.
+    f.list->Model().SetOrgY(8000);
+    f.list->StartSwipeY(-3000);
+    runTimer(2);
+    EXPECT_EQ(f.list->Model().Origin().y(), 8350);
+    EXPECT_FALSE(f.list->SwipeTimer()->Enabled());
+
+    // Pulled past either end, the picture follows a fifth of the way and comes back.
+    const struct {
+        float org, drag;
+        int offset;
+        std::vector<int> returns;
+    } pulls[] = {{0, 200, 40, {32, 24, 16, 8, 0}}, {8350, -200, -40, {-32, -24, -16, -8, 0}}, {0, 12, 2, {1, 0}}};
+    for (const auto& c : pulls) {
+        f.list->Model().SetOrgY(c.org);
+        f.list->MouseDown(ui::TMouseButton::Left, 0, 50, 225);
+        f.now += 500;
+        f.list->MouseMove(0, 50, 225 + c.drag);
+        EXPECT_EQ(f.list->Model().Origin().y(), c.org) << "the list keeps its end";
+        EXPECT_EQ(f.list->BouncingPos().y(), c.offset);
+        const int first = c.org == 0 ? 0 : 199;
+        EXPECT_EQ(f.list->GetItemRect(first).top(), f.list->Model().GetItemRect(first).top() + c.offset)
+            << "items are painted where they were pulled";
+        f.list->MouseUp(ui::TMouseButton::Left, 0, 50, 225 + c.drag);
+        std::vector<int> offsets;
+        runTimer(2, &offsets);
+        EXPECT_EQ(offsets, c.returns) << c.drag;
+        EXPECT_FALSE(f.list->Bouncing());
+        f.now += 1000;
+    }
+    // In columns the bounce runs along the horizontal axis.
+    f.list->SetColumnWidth(100);
+    f.list->Model().SetOrgX(0);
+    f.list->MouseDown(ui::TMouseButton::Left, 0, 50, 225);
+    f.now += 500;
+    f.list->MouseMove(0, 250, 225);
+    EXPECT_EQ(f.list->BouncingPos(), QPoint(40, 0));
+    f.list->MouseUp(ui::TMouseButton::Left, 0, 250, 225);
+    runTimer(2);
+    EXPECT_TRUE(f.list->BouncingPos().isNull());
+    f.list->SetColumnWidth(0);
+    f.now += 1000;
+
+    // A double press stops the inertia and neither pans nor taps.
+    std::vector<std::string> events;
+    f.list->SetOnChanged([&](ui::TObject*) { events.push_back("changed"); });
+    f.list->OnMouseClicked = [&](ui::TObject*, float, float, ui::TShiftState) { events.push_back("clicked"); };
+    f.list->Model().SetOrgY(1000);
+    f.list->StartSwipeY(-3000);
+    f.list->MouseDown(ui::TMouseButton::Left, ui::ssDouble, 50, 100);
+    EXPECT_FALSE(f.list->Swiping());
+    f.list->MouseMove(0, 50, 300);
+    f.list->MouseUp(ui::TMouseButton::Left, ui::ssDouble, 50, 300);
+    EXPECT_EQ(f.list->Model().Origin().y(), 1000);
+    EXPECT_TRUE(events.empty());
 }
 
 TEST(ListControl, Keys)

@@ -199,7 +199,7 @@ TEST(ListModel, HitTestingAndScrollingIntoView)
     // A scroll bar notice follows every layout.
     int max = -1;
     bool visible = false;
-    m->OnScrollbarUpdate = [&](ui::TObject*, int aMax, int, bool aVisible) { max = aMax; visible = aVisible; };
+    m->OnScrollbarUpdate = [&](TExerciseModel*, int aMax, int, bool aVisible) { max = aMax; visible = aVisible; };
     m->UpdateControl();
     EXPECT_EQ(max, 300 * 44 - 450);
     EXPECT_TRUE(visible);

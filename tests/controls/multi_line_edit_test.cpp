@@ -35,20 +35,8 @@ struct MultiFixture : test::EditOnForm<TMultilineDibEdit> {
 
 const QString kThree = QStringLiteral("one\r\ntwo\r\nthree"); // o0 .. \r3 \n4 t5 .. \r8 \n9 t10 .. e14
 
-struct MultiCase {
-    const char* name;
-    QString start;
-    int caret;
-    int selA, selB;
-    std::vector<KeyStep> steps;
-    QString text;
-    int wantCaret;
-    QString selText;
-    int changes;
-    const char* setup = ""; // 'd' digits filter, 'm' max length 6, 'r' read-only, 'n' no Return
-};
-
-void PrintTo(const MultiCase& c, std::ostream* os) { *os << c.name; }
+// Setup: 'd' digits filter, 'm' max length 6, 'r' read-only, 'n' no Return.
+using MultiCase = test::EditScript;
 
 class MultiScript : public ::testing::TestWithParam<MultiCase> {};
 
@@ -64,20 +52,7 @@ TEST_P(MultiScript, GivesTextCaretSelectionAndChanges)
     if (setup.contains(u'n'))
         f.edit->SetEnableEnterKey(false);
     f.edit->SetText(c.start);
-    f.Focus();
-    f.edit->SetSelStart(c.caret);
-    if (c.selA >= 0) {
-        f.edit->SetSelStart(c.selA);
-        f.edit->SetSelLength(c.selB - c.selA);
-    }
-    if (setup.contains(u'r'))
-        f.edit->SetReadOnly(true);
-    f.changes = 0;
-    f.Run(c.steps);
-    EXPECT_EQ(f.edit->Text(), c.text);
-    EXPECT_EQ(f.edit->CaretPosition(), c.wantCaret);
-    EXPECT_EQ(f.edit->SelText(), c.selText);
-    EXPECT_EQ(f.changes, c.changes);
+    f.RunScript(c);
 }
 
 const MultiCase kMultiScripts[] = {

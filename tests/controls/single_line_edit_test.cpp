@@ -21,21 +21,8 @@ namespace {
 
 using Fixture = test::EditOnForm<TDibEdit>;
 
-struct ScriptCase {
-    const char* name;
-    QString start;
-    int caret;
-    int selA, selB; // selection (anchor, end); -1: none
-    std::vector<KeyStep> steps;
-    QString text;
-    int wantCaret;
-    QString selText;
-    int changes;
-    // Setup: 'r' read-only, 'o' one char, 'd' digits filter, 'm' max length 3, 'u' upper.
-    const char* setup = "";
-};
-
-void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
+// Setup: 'r' read-only, 'o' one char, 'd' digits filter, 'm' max length 3, 'u' upper.
+using ScriptCase = test::EditScript;
 
 class SingleLineScript : public ::testing::TestWithParam<ScriptCase> {};
 
@@ -54,20 +41,7 @@ TEST_P(SingleLineScript, GivesTextCaretSelectionAndChanges)
         f.edit->SetMaxLength(3);
     if (setup.contains(u'u'))
         f.edit->SetCharCase(TEditCharCase::Upper);
-    f.Focus();
-    f.edit->SetSelStart(c.caret);
-    if (c.selA >= 0) {
-        f.edit->SetSelStart(c.selA);
-        f.edit->SetSelLength(c.selB - c.selA);
-    }
-    if (setup.contains(u'r'))
-        f.edit->SetReadOnly(true);
-    f.changes = 0;
-    f.Run(c.steps);
-    EXPECT_EQ(f.edit->Text(), c.text);
-    EXPECT_EQ(f.edit->CaretPosition(), c.wantCaret);
-    EXPECT_EQ(f.edit->SelText(), c.selText);
-    EXPECT_EQ(f.changes, c.changes);
+    f.RunScript(c);
     EXPECT_GE(f.edit->CaretPosition(), 0);
     EXPECT_LE(f.edit->CaretPosition(), f.edit->Text().size());
 }

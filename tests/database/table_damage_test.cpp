@@ -5,6 +5,7 @@
 #include "database/odf_memo.h"
 #include "support/byte_mutator.h"
 #include "table_fixtures.h"
+#include "../../fuzz/table_common.h"
 
 #include <QTemporaryDir>
 
@@ -30,28 +31,8 @@ QByteArray withU32(QByteArray b, int at, std::uint32_t v)
     return b;
 }
 
-// Everything a reader of the table does, over every record.
-void exerciseTable(TODFFile& t)
-{
-    const std::uint32_t n = t.Reccount();
-    for (std::uint32_t pos = 0; pos <= n + 1; ++pos) {
-        t.Go(pos);
-        (void)t.Deleted();
-        for (int f = 0; f < t.FieldCount(); ++f) {
-            TStructItem* it = t.Fields(f);
-            (void)it->GetDataStr();
-            (void)it->GetStringValue();
-            (void)it->GetDataValue();
-            (void)it->Value();
-            (void)t.fe(it->Fieldname());
-            (void)t.fu(it->Fieldname());
-            if (it->FieldType() == ftMemo) {
-                (void)t.ReadFromMemo(it->Fieldname());
-                (void)t.IsMemoContiguous(it->Fieldname());
-            }
-        }
-    }
-}
+// Everything a reader of the table does, over every record (as the table fuzzer reads).
+void exerciseTable(TODFFile& t) { lumora::fuzz::ReadRecords(t, UINT32_MAX); }
 
 } // namespace
 

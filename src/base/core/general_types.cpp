@@ -37,6 +37,12 @@ int roundEven(long double v)
 
 int clampByte(int v) { return std::clamp(v, 0, 255); }
 
+// Lightness and the channel formulas add half the divisor before dividing, which already rounds
+// to nearest; rounding that quotient again pushes exact halves up (a grey of 77 to lightness 78,
+// full lightness with full saturation to a red of 254, a channel at hue 0 up by one), so those keep
+// only the whole part. Saturation and the hue steps keep their rounding: the round trip is closer.
+int wholePart(long double v) { return static_cast<int>(std::floor(v)); }
+
 // Characters 128..159 of the WinAnsi page that the stored code page carries.
 constexpr std::array<char16_t, 9> kWinAnsiSpecials = {
     0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122};
@@ -107,7 +113,7 @@ void RGBToHLS(TColor c, int& h, int& l, int& s)
     const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
     const int mx = std::max({r, g, b});
     const int mn = std::min({r, g, b});
-    l = roundEven(((mx + mn) * 255.0L + 255.0L) / 510.0L);
+    l = wholePart(((mx + mn) * 255.0L + 255.0L) / 510.0L);
     if (mx == mn) {
         s = 0;
         h = 170;
@@ -142,11 +148,11 @@ int HueToRGB(int n1, int n2, int hue)
     if (hue >= 256)
         hue -= 255;
     if (hue <= 41)
-        return roundEven(n1 + ((n2 - n1) * static_cast<long double>(hue) + 21.25L) / 42.5L);
+        return wholePart(n1 + ((n2 - n1) * static_cast<long double>(hue) + 21.25L) / 42.5L);
     if (hue <= 127)
         return n2;
     if (hue <= 169)
-        return roundEven(n1 + ((170 - hue) * static_cast<long double>(n2 - n1) + 21.25L) / 42.5L);
+        return wholePart(n1 + ((170 - hue) * static_cast<long double>(n2 - n1) + 21.25L) / 42.5L);
     return n1;
 }
 
@@ -156,12 +162,12 @@ TColor HLSToRGB(int h, int l, int s)
         return h == 170 ? RGB(l, l, l) : RGB(0, 0, 0);
     int magic2;
     if (l <= 128)
-        magic2 = roundEven((l * (255.0L + s) + 127.5L) / 255.0L);
+        magic2 = wholePart((l * (255.0L + s) + 127.5L) / 255.0L);
     else
-        magic2 = l + s - roundEven((static_cast<long double>(l) * s + 127.5L) / 255.0L);
+        magic2 = l + s - wholePart((static_cast<long double>(l) * s + 127.5L) / 255.0L);
     const int magic1 = 2 * l - magic2;
     auto channel = [&](int hue) {
-        return clampByte(roundEven((HueToRGB(magic1, magic2, hue) * 255.0L + 127.5L) / 255.0L));
+        return clampByte(wholePart((HueToRGB(magic1, magic2, hue) * 255.0L + 127.5L) / 255.0L));
     };
     return RGB(channel(h + 85), channel(h), channel(h - 85));
 }

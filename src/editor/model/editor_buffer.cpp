@@ -2,6 +2,7 @@
 
 #include "editor/model/editor_fonts.h"
 #include "editor/model/editor_info.h"
+#include "editor/model/objects.h"
 #include "editor/model/editor_paras.h"
 #include "editor/model/hyperlinks.h"
 #include "editor/model/well_formed.h"
@@ -134,6 +135,14 @@ std::int64_t TEditorBuffer::clampIndex(std::int64_t index) const
     return std::clamp<std::int64_t>(index, 0, FTextLength);
 }
 
+void TEditorBuffer::SwapText(TEditorBuffer& other)
+{
+    std::swap(FCurrentSize, other.FCurrentSize);
+    std::swap(FTextLength, other.FTextLength);
+    m_text.swap(other.m_text);
+    m_format.swap(other.m_format);
+}
+
 void TEditorBuffer::Clear()
 {
     SetCapacity(256);
@@ -163,8 +172,10 @@ bool TEditorBuffer::InsertBuffer(std::int64_t index, std::int64_t count)
     std::memmove(m_text.data() + from + count, m_text.data() + from, move * sizeof(char16_t));
     std::memmove(m_format.data() + from + count, m_format.data() + from, move);
     FTextLength = std::uint32_t(newLength); // the gap is filled by the caller
-    if (EditorInfo && EditorInfo->eiLinks)
+    if (EditorInfo && EditorInfo->eiLinks) {
         EditorInfo->eiLinks->UpdateAt(index, count);
+        EditorInfo->eiObjects->UpdateAt(index, count);
+    }
     return true;
 }
 
@@ -179,8 +190,10 @@ void TEditorBuffer::DeleteBuffer(std::int64_t index, std::int64_t count)
     std::memmove(m_format.data() + from, m_format.data() + from + count, move);
     FTextLength -= std::uint32_t(count);
     SetCapacity(std::uint64_t(FTextLength) + 2);
-    if (EditorInfo && EditorInfo->eiLinks)
+    if (EditorInfo && EditorInfo->eiLinks) {
         EditorInfo->eiLinks->UpdateAt(index, -count);
+        EditorInfo->eiObjects->UpdateAt(index, -count);
+    }
 }
 
 bool TEditorBuffer::InsertChar(const char16_t* chars, std::uint8_t format, std::int64_t count,
@@ -418,8 +431,10 @@ void TEditorBuffer::cutAt(std::uint32_t at, std::uint8_t terminatorByte, std::ui
     m_format[at] = terminatorByte;
     m_format[at + 1] = alignByte;
     FTextLength = at;
-    if (removed > 0 && EditorInfo && EditorInfo->eiLinks)
+    if (removed > 0 && EditorInfo && EditorInfo->eiLinks) {
         EditorInfo->eiLinks->UpdateAt(at, -removed);
+        EditorInfo->eiObjects->UpdateAt(at, -removed);
+    }
     SetCapacity(std::uint64_t(FTextLength) + 2);
 }
 
@@ -520,6 +535,10 @@ QByteArray TEditorBuffer::GetPasteboardBlock() const
     for (QChar c : std::as_const(text))
         w.u16(c.unicode());
     w.u16(0);
+    // One record per placeholder, in text order, so the count matches what is written.
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i).unicode() == 1)
+            block.append(EditorInfo->eiObjects->Find(std::uint8_t(bytes.at(i)))->Stored());
     block.append(bytes);
     return block;
 }
@@ -581,12 +600,16 @@ std::uint32_t TEditorBuffer::InsertDataFrom(const QByteArray& block)
         return 0;
     const std::uint64_t n = h.fehTextSize / 2 - 1;
     const std::uint64_t objectsAt = textAt + h.fehTextSize;
-    // Objects are not part of this document model yet: a block that carries object
-    // records cannot be read past them and is refused whole.
-    if (h.fehObjectNumber != 0)
+    if (h.fehObjectNumber > std::uint32_t(kMaxObjects) || objectsAt > size || n == 0)
         return 0;
-    const std::uint64_t formatsAt = objectsAt;
-    if (formatsAt + n > size || n == 0)
+    // The block's objects, read apart: they join the document only with the text.
+    TEditorObjects blockObjects(EditorInfo);
+    bool complete = true;
+    const qint64 afterObjects = blockObjects.LoadFrom(block, qint64(objectsAt), h.fehObjectNumber, complete);
+    if (!complete)
+        return 0; // the format bytes after the objects cannot be found
+    const std::uint64_t formatsAt = std::uint64_t(afterObjects);
+    if (formatsAt + n > size)
         return 0;
 
     std::vector<TCharFormat> tmpFonts;
@@ -599,16 +622,32 @@ std::uint32_t TEditorBuffer::InsertDataFrom(const QByteArray& block)
     QString raw(qsizetype(n), Qt::Uninitialized);
     for (std::uint64_t i = 0; i < n; ++i)
         raw[qsizetype(i)] = QChar(char16_t(readU16(block.constData() + textAt + 2 * i)));
-    // Placeholders name objects of the block, which are not read: each becomes a space.
+    // Placeholders name objects of the block: each keeps its object under an id that is
+    // free in the document; one that names no object of the block, or finds no free id,
+    // becomes a space.
     QByteArray bytes = block.mid(qsizetype(formatsAt), qsizetype(n));
+    std::vector<std::unique_ptr<TObjectItem>> adopted;
+    std::vector<bool> taken(kMaxObjects + 1, false);
+    for (const auto& o : EditorInfo->eiObjects->List)
+        taken[o->Id()] = true;
     for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (raw.at(i).unicode() == 1) {
+        if (raw.at(i).unicode() != 1)
+            continue;
+        const TObjectItem* source = blockObjects.Find(std::uint8_t(bytes.at(i)));
+        int id = 1;
+        while (id <= kMaxObjects && taken[std::size_t(id)])
+            ++id;
+        if (!source || id > kMaxObjects) {
             raw[i] = u' ';
             bytes[i] = 0;
+            continue;
         }
+        taken[std::size_t(id)] = true;
+        adopted.push_back(source->CopyAs(EditorInfo, std::uint8_t(id)));
+        bytes[i] = char(id);
     }
     // Breaks the rule adds get 0; a U+0000 becomes a space (an ordinary character).
-    const QString text = NormalizeIncomingText(raw, &bytes, 0);
+    const QString text = NormalizeKeepingPlaceholders(raw, bytes, 0);
 
     std::int64_t at = clampIndex(EditorInfo->eiIndex);
     if (at > 0 && at < FTextLength && m_text[std::size_t(at)] == u'\n' && m_text[std::size_t(at - 1)] == u'\r')
@@ -638,7 +677,7 @@ std::uint32_t TEditorBuffer::InsertDataFrom(const QByteArray& block)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
         std::uint8_t b = std::uint8_t(bytes.at(i));
-        if (c == u'\n')
+        if (c == u'\n' || c == 1)
             continue;
         if (c == u'\r') {
             if (!tmpParas.empty()) {
@@ -676,6 +715,8 @@ std::uint32_t TEditorBuffer::InsertDataFrom(const QByteArray& block)
     }
     if (!insertPrepared(at, text, bytes))
         return 0;
+    for (auto& o : adopted)
+        EditorInfo->eiObjects->List.push_back(std::move(o));
     DebugCheckWellFormed(EditorInfo);
     return std::uint32_t(text.size());
 }

@@ -91,6 +91,9 @@ public:
     bool SetCapacity(std::uint64_t n);
 
     void Clear();
+    // Exchanges the text, format bytes, length and capacity with another buffer (the
+    // data-block reader fills a fresh one and takes it over whole).
+    void SwapText(TEditorBuffer& other);
     // Opens a gap of count characters at index (stale contents) and shifts the links.
     bool InsertBuffer(std::int64_t index, std::int64_t count);
     // Removes count characters at index (never the terminator) and shifts the links.

@@ -1,4 +1,5 @@
 #include "editor/model/editor_info.h"
+#include "editor/model/objects.h"
 
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_fonts.h"

@@ -199,18 +199,8 @@ public:
     std::int32_t GetAbsPosition(std::int32_t atLine) const;
 };
 
-// Placeholders of the tables that later parts of the model fill in: the embedded objects,
-// the laid-out lines and the pages. Until then a document has no objects, no lines and
-// no pages.
-class TEditorObjects {
-public:
-    explicit TEditorObjects(TEditorInfo* info) : EditorInfo(info) {}
-    int Count() const { return 0; }
-    bool Exists(std::uint8_t) const { return false; }
-    void Clear() {}
-    TEditorInfo* EditorInfo;
-};
-
+// Placeholders of the tables that later parts of the model fill in: the laid-out lines and
+// the pages. Until then a document has no lines and no pages.
 class TEditorLines {
 public:
     explicit TEditorLines(TEditorInfo* info) : EditorInfo(info) {}

@@ -3,6 +3,7 @@
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_fonts.h"
 #include "editor/model/editor_info.h"
+#include "editor/model/objects.h"
 #include "editor/model/editor_paras.h"
 #include "editor/model/hyperlinks.h"
 
@@ -83,6 +84,27 @@ void DebugCheckWellFormed(const TEditorInfo* info)
 #else
     Q_UNUSED(info);
 #endif
+}
+
+QString NormalizeKeepingPlaceholders(const QString& text, QByteArray& bytes, std::uint8_t breakByte)
+{
+    QString out;
+    QByteArray outBytes;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text.at(i).unicode() != 1)
+            continue;
+        QByteArray part = bytes.mid(from, i - from);
+        out += NormalizeIncomingText(text.mid(from, i - from), &part, breakByte);
+        outBytes += part;
+        if (i < text.size()) {
+            out += QChar(char16_t(1));
+            outBytes += bytes.at(i);
+        }
+        from = i + 1;
+    }
+    bytes = outBytes;
+    return out;
 }
 
 QString NormalizeIncomingText(const QString& text, QByteArray* bytes, std::uint8_t breakByte)

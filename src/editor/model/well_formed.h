@@ -44,5 +44,9 @@ void DebugCheckWellFormed(const TEditorInfo* info);
 // the rule adds gets breakByte.
 QString NormalizeIncomingText(const QString& text, QByteArray* bytes = nullptr,
                               std::uint8_t breakByte = 0);
+// The same rule for stored text whose U+0001 placeholders stand for objects: it runs
+// between them and leaves each placeholder and its byte as they are. bytes holds exactly one
+// byte per character.
+QString NormalizeKeepingPlaceholders(const QString& text, QByteArray& bytes, std::uint8_t breakByte = 0);
 
 } // namespace lumora::editor

@@ -482,6 +482,16 @@ Channel* find(THandle handle)
     return it->second.get();
 }
 
+// Runs body on the channel of handle under the engine lock; `missing` when there is no such
+// channel (find has set the error).
+template <class R, class Body>
+R onChannel(THandle handle, R missing, Body body)
+{
+    std::lock_guard lock(g.mutex);
+    Channel* c = find(handle);
+    return c ? body(*c) : missing;
+}
+
 THandle addChannel(std::unique_ptr<TDecoder> decoder, int error, std::uint32_t flags)
 {
     if (!decoder) {
@@ -560,25 +570,23 @@ bool Init(int device, int freq, std::uint32_t)
     return true;
 }
 
-bool Start()
+namespace {
+
+bool setRunning(bool running)
 {
     std::lock_guard lock(g.mutex);
     if (!g.started)
         return fail(kErrorInit);
-    g.running = true;
+    g.running = running;
     ok();
     return true;
 }
 
-bool Stop()
-{
-    std::lock_guard lock(g.mutex);
-    if (!g.started)
-        return fail(kErrorInit);
-    g.running = false;
-    ok();
-    return true;
-}
+} // namespace
+
+bool Start() { return setRunning(true); }
+
+bool Stop() { return setRunning(false); }
 
 bool Free()
 {
@@ -709,19 +717,17 @@ bool StreamFree(THandle handle)
 
 bool ChannelPlay(THandle handle, bool restart)
 {
-    std::lock_guard lock(g.mutex);
-    Channel* c = find(handle);
-    if (!c)
-        return false;
-    if (c->decodeOnly)
-        return fail(kErrorNotAvail);
-    // A stream that has played to its end starts again from its beginning.
-    if (restart || c->frame() >= c->decoder->Frames())
-        c->seekFrames(0);
-    c->state = TActive::Playing;
-    c->endFired = false;
-    ok();
-    return true;
+    return onChannel(handle, false, [&](Channel& c) -> bool {
+        if (c.decodeOnly)
+            return fail(kErrorNotAvail);
+        // A stream that has played to its end starts again from its beginning.
+        if (restart || c.frame() >= c.decoder->Frames())
+            c.seekFrames(0);
+        c.state = TActive::Playing;
+        c.endFired = false;
+        ok();
+        return true;
+    });
 }
 
 bool ChannelStop(THandle handle)
@@ -754,15 +760,13 @@ bool ChannelStop(THandle handle)
 
 bool ChannelPause(THandle handle)
 {
-    std::lock_guard lock(g.mutex);
-    Channel* c = find(handle);
-    if (!c)
-        return false;
-    if (c->decodeOnly || c->state != TActive::Playing)
-        return fail(kErrorNotAvail);
-    c->state = TActive::Paused;
-    ok();
-    return true;
+    return onChannel(handle, false, [&](Channel& c) -> bool {
+        if (c.decodeOnly || c.state != TActive::Playing)
+            return fail(kErrorNotAvail);
+        c.state = TActive::Paused;
+        ok();
+        return true;
+    });
 }
 
 TActive ChannelIsActive(THandle handle)
@@ -782,137 +786,121 @@ TActive ChannelIsActive(THandle handle)
 
 std::uint32_t ChannelFlags(THandle handle, std::uint32_t flags, std::uint32_t mask)
 {
-    std::lock_guard lock(g.mutex);
-    Channel* c = find(handle);
-    if (!c)
-        return 0xFFFFFFFFu;
-    mask &= kSampleLoop;
-    c->flags = (c->flags & ~mask) | (flags & mask);
-    ok();
-    return c->flags;
+    return onChannel(handle, std::uint32_t{0xFFFFFFFFu}, [&](Channel& c) -> std::uint32_t {
+        mask &= kSampleLoop;
+        c.flags = (c.flags & ~mask) | (flags & mask);
+        ok();
+        return c.flags;
+    });
 }
 
 std::uint64_t ChannelGetLength(THandle handle)
 {
-    std::lock_guard lock(g.mutex);
-    Channel* c = find(handle);
-    if (!c)
-        return ~std::uint64_t{0};
-    ok();
-    return static_cast<std::uint64_t>(c->decoder->Frames()) * c->frameBytes();
+    return onChannel(handle, ~std::uint64_t{0}, [&](Channel& c) -> std::uint64_t {
+        ok();
+        return static_cast<std::uint64_t>(c.decoder->Frames()) * c.frameBytes();
+    });
 }
 
 std::uint64_t ChannelGetPosition(THandle handle)
 {
-    std::lock_guard lock(g.mutex);
-    Channel* c = find(handle);
-    if (!c)
-        return ~std::uint64_t{0};
-    ok();
-    const std::int64_t f = c->decodeOnly ? c->decoder->Position() : std::min(c->frame(), c->decoder->Frames());
-    return static_cast<std::uint64_t>(f) * c->frameBytes();
+    return onChannel(handle, ~std::uint64_t{0}, [&](Channel& c) -> std::uint64_t {
+        ok();
+        const std::int64_t f = c.decodeOnly ? c.decoder->Position() : std::min(c.frame(), c.decoder->Frames());
+        return static_cast<std::uint64_t>(f) * c.frameBytes();
+    });
 }
 
 bool ChannelSetPosition(THandle handle, std::uint64_t position)
 {
-    std::lock_guard lock(g.mutex);
-    Channel* c = find(handle);
-    if (!c)
-        return false;
-    const auto f = static_cast<std::int64_t>(position / c->frameBytes());
-    if (f > c->decoder->Frames())
-        return fail(kErrorPosition);
-    c->seekFrames(f);
-    if (c->decoder->Position() != f)
-        return fail(kErrorPosition);
-    c->endFired = false;
-    ok();
-    return true;
+    return onChannel(handle, false, [&](Channel& c) -> bool {
+        const auto f = static_cast<std::int64_t>(position / c.frameBytes());
+        if (f > c.decoder->Frames())
+            return fail(kErrorPosition);
+        c.seekFrames(f);
+        if (c.decoder->Position() != f)
+            return fail(kErrorPosition);
+        c.endFired = false;
+        ok();
+        return true;
+    });
 }
 
 double ChannelBytes2Seconds(THandle handle, std::uint64_t bytes)
 {
-    std::lock_guard lock(g.mutex);
-    Channel* c = find(handle);
-    if (!c)
-        return -1;
-    ok();
-    return static_cast<double>(bytes / c->frameBytes()) / c->decoder->Rate();
+    return onChannel(handle, -1.0, [&](Channel& c) -> double {
+        ok();
+        return static_cast<double>(bytes / c.frameBytes()) / c.decoder->Rate();
+    });
 }
 
 std::uint64_t ChannelSeconds2Bytes(THandle handle, double seconds)
 {
-    std::lock_guard lock(g.mutex);
-    Channel* c = find(handle);
-    if (!c)
-        return ~std::uint64_t{0};
-    ok();
-    if (!(seconds > 0))
-        return 0;
-    const double frames = std::floor(seconds * c->decoder->Rate());
-    return static_cast<std::uint64_t>(std::min(frames, 1e15)) * c->frameBytes();
+    return onChannel(handle, ~std::uint64_t{0}, [&](Channel& c) -> std::uint64_t {
+        ok();
+        if (!(seconds > 0))
+            return 0;
+        const double frames = std::floor(seconds * c.decoder->Rate());
+        return static_cast<std::uint64_t>(std::min(frames, 1e15)) * c.frameBytes();
+    });
 }
 
 std::int64_t ChannelGetData(THandle handle, void* buffer, std::uint32_t length)
 {
-    std::lock_guard lock(g.mutex);
-    Channel* c = find(handle);
-    if (!c)
-        return -1;
-    if (!c->decodeOnly) {
-        fail(kErrorNotAvail);
-        return -1;
-    }
-    const int frames = static_cast<int>(length / c->frameBytes());
-    if (c->decoder->Position() >= c->decoder->Frames()) {
-        fail(kErrorNotAvail);
-        return -1;
-    }
-    const int got = c->decoder->Read(static_cast<std::int16_t*>(buffer), frames);
-    ok();
-    return static_cast<std::int64_t>(got) * static_cast<std::int64_t>(c->frameBytes());
+    return onChannel(handle, std::int64_t{-1}, [&](Channel& c) -> std::int64_t {
+        if (!c.decodeOnly) {
+            fail(kErrorNotAvail);
+            return -1;
+        }
+        const int frames = static_cast<int>(length / c.frameBytes());
+        if (c.decoder->Position() >= c.decoder->Frames()) {
+            fail(kErrorNotAvail);
+            return -1;
+        }
+        const int got = c.decoder->Read(static_cast<std::int16_t*>(buffer), frames);
+        ok();
+        return static_cast<std::int64_t>(got) * static_cast<std::int64_t>(c.frameBytes());
+    });
 }
 
 bool ChannelGetInfo(THandle handle, TChannelInfo* info)
 {
-    std::lock_guard lock(g.mutex);
-    Channel* c = find(handle);
-    if (!c || !info)
-        return false;
-    info->freq = static_cast<std::uint32_t>(c->decoder->Rate());
-    info->chans = static_cast<std::uint32_t>(c->chans());
-    info->flags = c->flags | (c->decodeOnly ? kStreamDecode : 0);
-    ok();
-    return true;
+    return onChannel(handle, false, [&](Channel& c) -> bool {
+        if (!info)
+            return false;
+        info->freq = static_cast<std::uint32_t>(c.decoder->Rate());
+        info->chans = static_cast<std::uint32_t>(c.chans());
+        info->flags = c.flags | (c.decodeOnly ? kStreamDecode : 0);
+        ok();
+        return true;
+    });
 }
 
 bool ChannelGetAttribute(THandle handle, int attrib, float* value)
 {
-    std::lock_guard lock(g.mutex);
-    Channel* c = find(handle);
-    if (!c || !value)
-        return false;
-    if (attrib == kAttribFreq)
-        *value = static_cast<float>(c->decoder->Rate());
-    else if (attrib == kAttribVol)
-        *value = c->volume;
-    else
-        return fail(kErrorIllParam);
-    ok();
-    return true;
+    return onChannel(handle, false, [&](Channel& c) -> bool {
+        if (!value)
+            return false;
+        if (attrib == kAttribFreq)
+            *value = static_cast<float>(c.decoder->Rate());
+        else if (attrib == kAttribVol)
+            *value = c.volume;
+        else
+            return fail(kErrorIllParam);
+        ok();
+        return true;
+    });
 }
 
 bool ChannelSetAttribute(THandle handle, int attrib, float value)
 {
-    std::lock_guard lock(g.mutex);
-    Channel* c = find(handle);
-    if (!c)
-        return false;
-    if (attrib != kAttribVol || !(value >= 0))
-        return fail(kErrorIllParam);
-    c->volume = std::min(value, 1.0f);
-    ok();
-    return true;
+    return onChannel(handle, false, [&](Channel& c) -> bool {
+        if (attrib != kAttribVol || !(value >= 0))
+            return fail(kErrorIllParam);
+        c.volume = std::min(value, 1.0f);
+        ok();
+        return true;
+    });
 }
 
 bool ChannelSetEndSync(THandle handle, std::function<void()> fn)

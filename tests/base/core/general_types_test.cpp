@@ -65,6 +65,42 @@ TEST(Colours, HlsTable)
     EXPECT_EQ(ColorLuminance(RGB(255, 0, 0)), 128);
 }
 
+// Worked by hand: lightness and channels add half the divisor and keep the whole part, saturation
+// and hue steps round halves to even; greys and the ends of each range come out exact.
+TEST(Colours, HlsExactAtGreysAndRangeEnds)
+{
+    struct ToHls { TColor c; int h, l, s; };
+    const ToHls toHls[] = {
+        {RGB(0, 0, 0), 170, 0, 0},           {RGB(1, 1, 1), 170, 1, 0},
+        {RGB(77, 77, 77), 170, 77, 0},       {RGB(254, 254, 254), 170, 254, 0},
+        {RGB(255, 255, 255), 170, 255, 0},   {RGB(128, 0, 0), 0, 64, 255},
+        {RGB(255, 128, 128), 0, 192, 255},   {RGB(0, 128, 255), 149, 128, 255},
+        {RGB(200, 100, 50), 14, 125, 154},
+    };
+    for (const auto& c : toHls) {
+        int h = -1, l = -1, s = -1;
+        RGBToHLS(c.c, h, l, s);
+        EXPECT_EQ(h, c.h) << std::hex << c.c;
+        EXPECT_EQ(l, c.l) << std::hex << c.c;
+        EXPECT_EQ(s, c.s) << std::hex << c.c;
+    }
+    struct ToRgb { int h, l, s; TColor c; };
+    const ToRgb toRgb[] = {
+        {0, 255, 255, RGB(255, 255, 255)},   {170, 255, 0, RGB(255, 255, 255)},
+        {0, 0, 255, RGB(0, 0, 0)},           {170, 0, 0, RGB(0, 0, 0)},
+        {85, 128, 255, RGB(0, 255, 0)},      {170, 128, 255, RGB(0, 0, 255)},
+        {42, 128, 255, RGB(255, 255, 0)},    {0, 64, 255, RGB(128, 0, 0)},
+        {0, 192, 255, RGB(255, 129, 129)},
+    };
+    for (const auto& c : toRgb)
+        EXPECT_EQ(HLSToRGB(c.h, c.l, c.s), c.c) << c.h << ',' << c.l << ',' << c.s;
+    for (int v = 0; v < 256; ++v) {
+        EXPECT_EQ(ColorLuminance(RGB(v, v, v)), v);
+        EXPECT_EQ(HLSToRGB(170, v, 0), RGB(v, v, v));
+    }
+    EXPECT_EQ(ChangeColorLuminance(0xFF000000u, 255), 0xFFFFFFFFu);
+}
+
 // One hue step of the 0-255 model moves a saturated channel by up to 6.
 TEST(Colours, HlsRoundTripStaysClose)
 {
