@@ -21,6 +21,7 @@
 #include "shell/services/wave_sound.h"
 
 #include "database/table_fixtures.h"
+#include "equation_fixtures.h"
 #include "font/font_fixtures.h"
 #include "image/dex_fixtures.h"
 
@@ -279,6 +280,25 @@ void waves()
     }
 }
 
+// The four equation forms of two rows: one element of every kind, and the small root of a
+// fraction with a raised 2. The file target reads a raw file when its first byte is odd.
+void equations()
+{
+    using namespace lumora::equation::test;
+    std::vector<std::unique_ptr<lumora::equation::TEquation>> rows;
+    rows.push_back(EveryKind());
+    rows.push_back(std::make_unique<lumora::equation::TEquation>());
+    rows.back()->Add(rootOfFractionWithScript());
+    for (const auto& row : rows) {
+        seed("equation_stream", row->StreamBytes());
+        seed("equation_block", row->SaveToBuffer({}));
+        seed("equation_text", row->ExportText().toUtf8());
+        const QString file = lumora::fuzz::ScratchPath(QStringLiteral("seed.eqn"));
+        if (row->SaveToFile(file, {}))
+            seed("equation_file", QByteArray(1, '\x01') + fileBytes(file));
+    }
+}
+
 } // namespace
 
 // Document blocks laid out by hand from the block layout: the 23-byte header, the format
@@ -417,6 +437,7 @@ int main(int argc, char** argv)
     waves();
     configurationFiles();
     documents();
+    equations();
     std::printf("%d seeds in %s\n", g_written, argv[1]);
     return 0;
 }

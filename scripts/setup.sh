@@ -17,6 +17,8 @@ PACKAGES=(
   # speech synthesis with the flite engine (English voices, no daemon)
   libmpg123-dev
   libmp3lame-dev lame
+  # the built-in dictionaries: WordNet (English-English), espeak-ng (IPA and word sounds), SVG word pictures
+  wordnet-base espeak-ng qt6-svg-dev
   qt6-speech-dev qt6-speech-flite-plugin
   # the speech module's CMake package asks for the QML integration package
   qt6-declarative-dev

@@ -3,6 +3,7 @@
 
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_fonts.h"
+#include "editor/model/editor_lines.h"
 #include "editor/model/editor_paras.h"
 #include "editor/model/font_engine.h"
 #include "editor/model/hyperlinks.h"

@@ -40,24 +40,25 @@ enum class TEditorDocumentType : std::uint8_t { dtNormal, dtUseTemplate, dtTempl
 enum TEditorMarkType : std::uint8_t { mtZigzag = 0 };
 enum TEditorHighlightType : std::uint8_t { htText = 0, htBar = 1 };
 
-// The horizontal room of one line (layout pixels).
+// The horizontal room of one line (layout pixels). Sizes and lengths of a line are 32-bit:
+// a tall inline object or a long unbreakable run must not wrap them.
 struct TLineRegion {
-    std::int16_t Left = 0;
-    std::int16_t Right = 0;
-    std::int16_t MoreHeight = 0;
+    std::int32_t Left = 0;
+    std::int32_t Right = 0;
+    std::int32_t MoreHeight = 0;
 };
 
 // The line record that layout and painting work on.
 struct TLineInfo {
     std::int32_t tmLeft = 0;
     std::int32_t tmRight = 0;
-    std::uint16_t tmWidth = 0;
-    std::uint16_t tmHeight = 0;
-    std::uint16_t tmBaseline = 0;
-    std::uint16_t tmTextHeight = 0;
+    std::int32_t tmWidth = 0;
+    std::int32_t tmHeight = 0;
+    std::int32_t tmBaseline = 0;
+    std::int32_t tmTextHeight = 0;
     bool tmBreakPara = false;
     bool tmEndOfDoc = false;
-    std::uint16_t tmLength = 0;
+    std::int32_t tmLength = 0;
     bool tmFirstLine = false;
     std::uint32_t tmIndex = 0;
     QRect tmParaRegion;
@@ -74,7 +75,7 @@ struct TLineInfo {
     bool tmSameNextPara = false;
     std::int32_t tmWindowPosition = 0;
     std::int32_t tmDocPosition = 0;
-    std::uint16_t tmBreakCount = 0;
+    std::int32_t tmBreakCount = 0;
     std::int32_t tmJustifyWidth = 0;
 };
 
@@ -197,26 +198,6 @@ public:
 
     std::int32_t GetLinePos(std::uint32_t idx) const;
     std::int32_t GetAbsPosition(std::int32_t atLine) const;
-};
-
-// Placeholders of the tables that later parts of the model fill in: the laid-out lines and
-// the pages. Until then a document has no lines and no pages.
-class TEditorLines {
-public:
-    explicit TEditorLines(TEditorInfo* info) : EditorInfo(info) {}
-    std::int32_t GetLinePos(std::uint32_t) const { return 0; }
-    std::int32_t GetAbsPos(std::int32_t) const { return 0; }
-    std::int32_t AbsTopLinePos() const { return 0; }
-    void Clear() {}
-    TEditorInfo* EditorInfo;
-};
-
-class TEditorPages {
-public:
-    explicit TEditorPages(TEditorInfo* info) : EditorInfo(info) {}
-    int Count() const { return 0; }
-    void Clear() {}
-    TEditorInfo* EditorInfo;
 };
 
 // The base of the document view and the editing control.

@@ -12,6 +12,7 @@
 #include "base/core/path_alias.h"
 #include "base/imagelist/dex_button.h"
 #include "controls/df_checkbox.h"
+#include "controls/keyboard_service.h"
 #include "database/table_component.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
@@ -21,9 +22,6 @@
 #include <QObject>
 
 namespace lumora::shell {
-
-bool AlwaysShowVirtualKeyboard = false;
-bool DisableVirtualKeyboard = false;
 
 using lumora::base::TDexButton;
 using lumora::controls::TDFCheckbox;
@@ -182,10 +180,10 @@ TSettingsFrm::TSettingsFrm(lumora::ui::TComponent* owner, TDictPacks* packs)
     makeLabel(this, FltKeyboard, QStringLiteral("~BVirtual keyboard:"), 20, 12, true);
     FswShowKeyboard = makeCheck(this, FltKeyboard, QStringLiteral("Always show keyboard"));
     FswDisableKeyboard = makeCheck(this, FltKeyboard, QStringLiteral("Disable virtual keyboard"));
-    FswShowKeyboard->SetIsChecked(AlwaysShowVirtualKeyboard);
-    FswDisableKeyboard->SetIsChecked(DisableVirtualKeyboard);
-    FswShowKeyboard->OnChanged = [this](lumora::ui::TObject*) { AlwaysShowVirtualKeyboard = FswShowKeyboard->IsChecked(); };
-    FswDisableKeyboard->OnChanged = [this](lumora::ui::TObject*) { DisableVirtualKeyboard = FswDisableKeyboard->IsChecked(); };
+    FswShowKeyboard->SetIsChecked(lumora::controls::AlwaysShowVirtualKeyboard());
+    FswDisableKeyboard->SetIsChecked(lumora::controls::DisableVirtualKeyboard());
+    FswShowKeyboard->OnChanged = [this](lumora::ui::TObject*) { lumora::controls::SetAlwaysShowVirtualKeyboard(FswShowKeyboard->IsChecked()); };
+    FswDisableKeyboard->OnChanged = [this](lumora::ui::TObject*) { lumora::controls::SetDisableVirtualKeyboard(FswDisableKeyboard->IsChecked()); };
     // A desktop platform: the keyboard options are always offered; touch tracking decides which.
     FltKeyboard->SetVisible(true);
     const bool touch = lumora::base::ScrollTouchTracking();

@@ -38,10 +38,6 @@ namespace lumora::shell {
 class TDictPacks;
 class TDownloadManager;
 
-// The on-screen keyboard's switches (not stored).
-extern bool AlwaysShowVirtualKeyboard;
-extern bool DisableVirtualKeyboard;
-
 inline constexpr const char* kSoundDeleteConfirm = "Bạn có thật sự muốn xóa phần âm thanh này không?";
 inline constexpr const char* kPicDeleteConfirm = "Bạn có thật sự muốn xóa thư viện hình minh họa?";
 inline constexpr const char* kNoInternet = "Vui lòng kết nối internet để tải.";

@@ -1,10 +1,13 @@
 #include "shell/main/main_form.h"
 
 #include "shell/forms/about_box.h"
+#include "shell/forms/settings_frame.h"
 #include "shell/main/standins.h"
 #include "shell/main/start_frame.h"
+#include "shell/services/common_routines.h"
 #include "shell/services/configuration.h"
 #include "shell/services/data_module.h"
+#include "shell/services/dict_packs.h"
 #include "shell/services/message_frame.h"
 #include "shell/services/sound_player.h"
 
@@ -13,10 +16,14 @@
 #include "base/imagelist/dex_image.h"
 #include "base/imagelist/dex_picture.h"
 #include "base/input/gesture.h"
+#include "base/input/popup_manager.h"
 #include "controls/fx_label.h"
+#include "controls/keyboard_service.h"
+#include "controls/list_control.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/rectangle.h"
 #include "platform/ui/timer.h"
 
@@ -40,8 +47,6 @@ using lumora::ui::TObject;
 using lumora::ui::TRectangle;
 
 namespace {
-
-constexpr float kMenuEntryGap = 2;
 
 // The modules of this version's tasks and their titles; every one is still a stand-in.
 QString moduleTitle(int id)
@@ -176,7 +181,7 @@ TLumMainFrm::TLumMainFrm(lumora::ui::TComponent* owner) : TForm(owner)
     dicTitle->SetText(QStringLiteral("TỪ ĐIỂN"));
     cmdSettings = makeGlyphButton(this, panReferences, QStringLiteral("⚙"));
     cmdSettings->Colors().SetTextNormal(0x5F4830);
-    cmdSettings->OnClick = [this](TObject*) { showStandInMessage(); };
+    cmdSettings->OnClick = [this](TObject* s) { cmdSettingsClick(s); };
     dexTables = new lumora::base::TDEXImage(this);
     dexTables->SetScale(2);
     cmdTables = makeGlyphButton(this, panReferences, QStringLiteral("▦"));
@@ -211,6 +216,10 @@ TLumMainFrm::TLumMainFrm(lumora::ui::TComponent* owner) : TForm(owner)
     panRef->SetStroke(QColor::fromRgba(0xFF9E9E9E));
     panRef->SetStrokeThickness(2);
     panRef->SetSides(lumora::ui::sdLeft);
+    ltSettings = new TLayout(this);
+    ltSettings->SetParent(panRef);
+    ltSettings->SetAlign(lumora::ui::TAlignLayout::Client);
+    ltSettings->SetVisible(false);
     aniRef = new lumora::ui::TFloatAnimation(panRef);
     aniRef->SetDuration(0.2f);
     aniRef->SetInterpolation(lumora::ui::TInterpolationType::Cubic);
@@ -226,18 +235,33 @@ TLumMainFrm::TLumMainFrm(lumora::ui::TComponent* owner) : TForm(owner)
     MultiView1->SetStroke(Qt::transparent);
     MultiView1->SetVisible(false);
     MultiView1->OnClick = [this](TObject*) { HideMenu(); };
-    toolList = new TRectangle(this);
-    toolList->SetParent(MultiView1);
-    toolList->SetFill(QColor::fromRgba(0xFF1F2F3F));
-    toolList->SetStroke(Qt::transparent);
-    toolList->SetClipChildren(true);
-    // A window lower than the menu scrolls the entries with the wheel.
-    toolList->OnMouseWheel = [this](TObject*, lumora::ui::TShiftState, int delta, bool& handled) {
-        scrollMenu(FMenuScroll + float(delta) / 2);
-        handled = true;
-    };
     dexToolIcons = new lumora::base::TDEXImage(this);
     dexToolIcons->SetScale(2);
+    toolList = new lumora::controls::TQRTListControl(this);
+    toolList->SetParent(MultiView1);
+    toolList->SetVisible(false);
+    toolList->SetFill(QColor::fromRgba(0xFF1F2F3F));
+    {
+        lumora::base::TCanvasFont font;
+        font.Family = QStringLiteral("MyriadProCond");
+        font.Size = 14;
+        toolList->SetFont(font);
+        toolList->SetTextColor(0xFFFFFE);
+        lumora::controls::TQRTListModel& model = toolList->Model();
+        model.SetIndent(50);
+        model.AutoLineHeight = false;
+        model.SetNumberColor(0xF3BC29);
+        model.HighlightBarColor = 0x432F0D;
+        model.SetLineColor(0xA1721F);
+        model.UseSpecText = true;
+        model.AutoNumbering = false;
+        model.SetMinimumHeight(0);
+        model.SetIcons(dexToolIcons);
+    }
+    toolList->SetOnMeasureItem([this](TObject*, int index, lumora::controls::TQRTListItem& p, int& h) {
+        toolListMeasureItem(index, p, h);
+    });
+    toolList->OnMouseClicked = [this](TObject*, float, float, lumora::ui::TShiftState) { toolListMouseClicked(); };
 
     FWaiting = new lumora::ui::TTimer(this);
     FWaiting->SetEnabled(false);
@@ -249,6 +273,8 @@ TLumMainFrm::TLumMainFrm(lumora::ui::TComponent* owner) : TForm(owner)
         QObject::connect(app, &QGuiApplication::applicationStateChanged, Host(), [this](Qt::ApplicationState state) {
             ApplicationActiveChanged(state == Qt::ApplicationActive);
         });
+    OnVirtualKeyboardShown = [this](TObject* s, bool visible, const QRect& r) { FormVirtualKeyboardShown(s, visible, r); };
+    OnVirtualKeyboardHidden = [this](TObject* s, bool visible, const QRect& r) { FormVirtualKeyboardHidden(s, visible, r); };
     OnCloseQuery = [this](TObject*, bool& canClose) { canClose = FChildWin ? FChildWin->QueryClose() : true; };
 
     // Until the set-up has run the caption bar is invisible and the references hidden.
@@ -288,7 +314,8 @@ void TLumMainFrm::Setup(lumora::ui::TLabel* iLabel, lumora::ui::TNotifyEvent onD
     LoadMainImages();
     if (TLMDataObj* dm = LMDataObj()) {
         dm->Randomize(QRandomGenerator::global()->generate() ^ std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
-        FAutoSpeak = ReadConfigInt(dm->ConfigFilename, QStringLiteral("AutoSpeak"), 0) != 0;
+        // The program-wide switch the settings frame shows and changes.
+        AutoSpeakEnabled = ReadConfigInt(dm->ConfigFilename, QStringLiteral("AutoSpeak"), 0) != 0;
     }
     FToShowTaskID = -1;
 
@@ -299,8 +326,12 @@ void TLumMainFrm::Setup(lumora::ui::TLabel* iLabel, lumora::ui::TNotifyEvent onD
     BeginUpdate();
     CreateReferences();
     EndUpdate();
+    lumora::controls::InstallVirtualKeyboardHandler();
+    lumora::controls::EnableVietKeys(false);
     FRefHiding = false;
+    FSettings = nullptr;
     panRef->SetVisible(true);
+    lumora::base::PopupManager().SetParent(scaleLayout);
     lbLoading->SetVisible(false);
     panCaption->SetOpacity(1);
     // The title keeps the mouse while pressed, so a swipe that leaves it still ends on it.
@@ -516,7 +547,22 @@ void TLumMainFrm::BuildTaskMenu()
     item(QStringLiteral("Create Q&A Library"), 13, kTaskQALibrary);
     item(QStringLiteral("Design Q&A Exams"), 14, kTaskExamDesign);
     item(QStringLiteral("English Movies"), 17, kTaskMovies);
-    fillMenuControls();
+
+    toolList->MouseDownSelected = true;
+    toolList->SetEnableUpdate(false);
+    toolList->Clear();
+    lumora::controls::TQRTListModel& model = toolList->Model();
+    for (const TTaskMenuItem& entry : FMenu) {
+        lumora::controls::TQRTListItem* p = toolList->AddItemData(entry.Caption, entry.Data);
+        p->Number = entry.Icon;
+        if (entry.Header) {
+            p->Indent = 0;
+            p->TextColor = model.NumberColor();
+            p->Color = model.LineColor();
+        }
+        p->Enabled = entry.Enabled;
+    }
+    toolList->SetEnableUpdate(true);
 }
 
 int TLumMainFrm::MeasureMenuItem(const TTaskMenuItem& item, float textHeight)
@@ -525,52 +571,35 @@ int TLumMainFrm::MeasureMenuItem(const TTaskMenuItem& item, float textHeight)
     return item.Icon > 0 ? std::max(h, 36) : h;
 }
 
-void TLumMainFrm::fillMenuControls()
+void TLumMainFrm::toolListMeasureItem(int index, lumora::controls::TQRTListItem& p, int& h)
 {
-    for (TFxLabel* label : FMenuLabels)
-        label->Free();
-    FMenuLabels.clear();
-    float y = 8;
-    for (int i = 0; i < int(FMenu.size()); ++i) {
-        const TTaskMenuItem& entry = FMenu[std::size_t(i)];
-        auto* label = new TFxLabel(this);
-        label->SetParent(toolList);
-        lumora::base::TCanvasFont font;
-        font.Family = QStringLiteral("MyriadProCond");
-        font.Size = 14;
-        label->SetFont(font);
-        // Headers in the number colour; a disabled task entry likewise.
-        label->SetFontColor(entry.Header || !entry.Enabled ? 0xF3BC29 : 0xFFFFFE);
-        label->SetVertTextAlign(TTextAlign::Center);
-        label->SetWordWrap(!entry.Header);
-        label->SetText(entry.Caption);
-        const float indent = entry.Header ? 8 : 50;
-        const int h = MeasureMenuItem(entry, entry.Header ? 24 : 16);
-        label->SetBounds(indent, y + FMenuScroll, kMenuWidth - indent - 4, float(h));
-        label->TagFloat = y;
-        label->SetHitTest(entry.Enabled);
-        label->SetEnabled(entry.Enabled);
-        label->OnClick = [this, i](TObject*) { ChooseMenuItem(i); };
-        y += float(h) + kMenuEntryGap;
-        FMenuLabels.push_back(label);
-    }
-    FMenuHeight = y + 8;
-    scrollMenu(FMenuScroll);
+    if (index < 0 || index >= int(FMenu.size()))
+        return;
+    const TTaskMenuItem& entry = FMenu[std::size_t(index)];
+    // Items break their words over lines; headers stay on one.
+    QRectF r(p.Indent, 0, toolList->Width() - p.Indent, 16);
+    using namespace lumora::base;
+    const TDibFontDrawTextOptions options = entry.Header ? TDibFontDrawTextOptions{dtoLeft, dtoCalculate}
+                                                         : TDibFontDrawTextOptions{dtoLeft, dtoWordBreak, dtoCalculate};
+    const float measured = toolList->Model().DibCanvas().DrawFormatText(r, p.Content, options);
+    p.TextHeight = int(std::lround(measured));
+    h = MeasureMenuItem(entry, measured);
 }
 
-void TLumMainFrm::scrollMenu(float offset)
+void TLumMainFrm::toolListMouseClicked()
 {
-    FMenuScroll = std::clamp(offset, std::min(0.0f, toolList->Height() - FMenuHeight), 0.0f);
-    for (TFxLabel* label : FMenuLabels)
-        label->SetPosition(label->Position().x(), float(label->TagFloat) + FMenuScroll);
+    const int index = toolList->ItemIndex();
+    if (index >= 0)
+        ChooseMenuItem(index);
 }
 
 void TLumMainFrm::ShowMenu()
 {
     FToShowTaskID = -1;
+    toolList->SetItemIndex(-1);
     MultiView1->SetBounds(0, 0, layoutMain->Width(), layoutMain->Height());
     toolList->SetBounds(0, 0, kMenuWidth, layoutMain->Height());
-    scrollMenu(FMenuScroll);
+    toolList->SetVisible(true);
     MultiView1->SetVisible(true);
     MultiView1->BringToFront();
 }
@@ -585,6 +614,7 @@ void TLumMainFrm::HideMenu()
     if (!MultiView1->Visible())
         return;
     MultiView1->SetVisible(false);
+    toolList->SetVisible(false);
     // The menu's "hidden" notice: the choice made while it was open is carried out now.
     if (FToShowTaskID >= 0 && FToShowTaskID < int(FMenu.size())) {
         const int data = FMenu[std::size_t(FToShowTaskID)].Data;
@@ -705,8 +735,9 @@ void TLumMainFrm::FormResize()
         layoutContent->SetBounds(0, 0, mainWidth, M);
     else
         layoutContent->SetBounds(0, 0, mainWidth - R, M);
-    panReferences->SetVisible(!FRefHiding && x < mainWidth);
+    panReferences->SetVisible(!FRefHiding && x < mainWidth && !ltSettings->Visible());
     cmdFullscreen2->SetVisible(showRef);
+    lumora::base::PopupManager().NotifyResize();
     if (FMessageBox && FMessageBox->Visible())
         FMessageBox->SetBounds(1, 0, W, H);
     if (MultiView1->Visible())
@@ -758,7 +789,7 @@ void TLumMainFrm::ShowReferences(bool show)
     panRef->SetBounds(x, 0, R, M);
     placeReferences(x);
     layoutContent->SetBounds(0, 0, cmdShowRef->Visible() ? layoutMain->Width() : layoutMain->Width() - R, M);
-    panReferences->SetVisible(show);
+    panReferences->SetVisible(show && !ltSettings->Visible());
     cmdFullscreen2->SetVisible(!show);
 }
 
@@ -767,7 +798,7 @@ void TLumMainFrm::cmdShowRefClick(TObject*)
     const float mainWidth = layoutMain->Width();
     if (panRef->Position().x() >= mainWidth) {
         aniRef->SetStopValue(mainWidth - panRef->Width());
-        panReferences->SetVisible(true);
+        panReferences->SetVisible(!ltSettings->Visible());
     } else {
         aniRef->SetStopValue(mainWidth);
     }
@@ -836,9 +867,57 @@ void TLumMainFrm::ShowAbout()
     about.ShowModal();
 }
 
-void TLumMainFrm::ShowSettings(int)
+void TLumMainFrm::cmdSettingsClick(TObject*)
 {
-    showStandInMessage();
+    if (!FSettings) {
+        // The packs the settings list live in the Data folder of the data module.
+        TLMDataObj* dm = LMDataObj();
+        if (!dm) {
+            showStandInMessage();
+            return;
+        }
+        if (!FDictPacks)
+            FDictPacks = new TDictPacks(dm->DataAlias, this);
+        FSettings = new TSettingsFrm(this, FDictPacks);
+        FSettings->SetParent(ltSettings);
+        FSettings->SetAlign(lumora::ui::TAlignLayout::Client);
+        FSettings->OnGoBack = [this](TObject* s) { SettingsGoBack(s); };
+    }
+    FSettings->CheckData();
+    ltSettings->SetVisible(true);
+    ltSettings->BringToFront();
+    panReferences->SetVisible(false);
+}
+
+void TLumMainFrm::ShowSettings(int part)
+{
+    if (panRef->Position().x() >= layoutMain->Width())
+        cmdShowRefClick(this);
+    cmdSettingsClick(this);
+    if (FSettings)
+        FSettings->ShowPart(part);
+}
+
+void TLumMainFrm::SettingsGoBack(TObject*)
+{
+    ltSettings->SetVisible(false);
+    panReferences->SetVisible(true);
+}
+
+void TLumMainFrm::FormVirtualKeyboardShown(TObject*, bool, const QRect& bounds)
+{
+    if (FChildWin) {
+        float needScrollHeight = 0;
+        FChildWin->KeyboardShown(QRectF(bounds), needScrollHeight);
+    }
+    lumora::ui::TMessageManager::DefaultManager().SendMessage(this, lumora::base::TQRTKeyboardMessage(true, bounds));
+}
+
+void TLumMainFrm::FormVirtualKeyboardHidden(TObject*, bool, const QRect& bounds)
+{
+    if (FChildWin && !FChildWin->IsDestroying())
+        FChildWin->KeyboardHidden();
+    lumora::ui::TMessageManager::DefaultManager().SendMessage(this, lumora::base::TQRTKeyboardMessage(false, bounds));
 }
 
 void TLumMainFrm::SearchEDic(const QString&, int, bool, bool, bool forceShow)

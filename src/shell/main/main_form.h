@@ -22,6 +22,7 @@
 
 #include "platform/ui/form.h"
 
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -42,12 +43,16 @@ class TDEXImage;
 }
 namespace lumora::controls {
 class TFxLabel;
+class TQRTListControl;
+class TQRTListItem;
 }
 
 namespace lumora::shell {
 
+class TDictPacks;
 class TLMMessageFrm;
 class TLMReferenceFrm;
+class TSettingsFrm;
 class TLMStartFrm;
 
 // One entry of the side menu: a task (icon number above 0, task id as data) or a header.
@@ -105,7 +110,8 @@ public:
     const std::vector<TTaskMenuItem>& TaskMenu() const { return FMenu; }
     void AddHistory();
     const std::vector<std::int32_t>& History() const { return FHistory; }
-    // Opens / closes the side menu (its entries scroll with the wheel); ChooseMenuItem is a click on entry `index` while it is open.
+    // Opens / closes the side menu (its list scrolls with the wheel and by dragging);
+    // ChooseMenuItem is a click on entry `index` while it is open.
     void ShowMenu();
     void HideMenu();
     bool MenuShown() const;
@@ -121,6 +127,16 @@ public:
     void FormResize();
     void cmdShowRefClick(lumora::ui::TObject* sender);
     void cmdFullscreenClick(lumora::ui::TObject* sender);
+    // The settings frame over the references panel: made on first use, its data checked on
+    // every opening; its back button returns to the references.
+    void cmdSettingsClick(lumora::ui::TObject* sender);
+    void SettingsGoBack(lumora::ui::TObject* sender);
+    TSettingsFrm* Settings() const { return FSettings; }
+
+    // The on-screen keyboard's notices (the form's OnVirtualKeyboardShown/Hidden): the
+    // current frame is told, then the pop-ups hear it through the message manager.
+    void FormVirtualKeyboardShown(lumora::ui::TObject* sender, bool keyboardVisible, const QRect& bounds);
+    void FormVirtualKeyboardHidden(lumora::ui::TObject* sender, bool keyboardVisible, const QRect& bounds);
     bool CanShowReference() const { return FCanShowReference; }
     bool RefHiding() const { return FRefHiding; }
     TScreenOrientation ScreenOrientation() const { return FOrientation; }
@@ -136,7 +152,6 @@ public:
     TLMStartFrm* Starter() const { return FStarter; }
     TLMMessageFrm* MessageBox() const { return FMessageBox; }
     TLMReferenceFrm* References() const { return FReferences; }
-    bool AutoSpeakEnabled() const { return FAutoSpeak; }
     lumora::ui::TTimer* Waiting() const { return FWaiting; }
 
     void Resize() override;
@@ -157,8 +172,9 @@ public:
     lumora::ui::TLayout* layoutContent = nullptr;
     lumora::controls::TFxLabel* lbLoading = nullptr;
     lumora::ui::TRectangle* panRef = nullptr;
+    lumora::ui::TLayout* ltSettings = nullptr;      // fills panRef; parent of the settings frame
     lumora::ui::TRectangle* MultiView1 = nullptr;   // the side menu's shadow over layoutMain
-    lumora::ui::TRectangle* toolList = nullptr;     // the drawer holding the menu entries
+    lumora::controls::TQRTListControl* toolList = nullptr; // the drawer's list of menu entries
     lumora::ui::TFloatAnimation* aniRef = nullptr;
     lumora::base::TDEXImage* dexToolIcons = nullptr;
     lumora::base::TDEXImage* dexDicTitle = nullptr;
@@ -174,8 +190,8 @@ private:
     void CreateReferences();
     void panCaptionResize();
     void placeReferences(float x);
-    void fillMenuControls();
-    void scrollMenu(float offset);
+    void toolListMeasureItem(int index, lumora::controls::TQRTListItem& p, int& h);
+    void toolListMouseClicked();
     TLMChildFrm* defaultFrame(int id, int course);
     void titleMouseDown(float x, float y);
     void titleMouseMove(float x, float y);
@@ -185,13 +201,9 @@ private:
 
     std::vector<std::int32_t> FHistory;
     std::vector<TTaskMenuItem> FMenu;
-    std::vector<lumora::controls::TFxLabel*> FMenuLabels;
-    float FMenuHeight = 0;
-    float FMenuScroll = 0;
     bool FActive = true;
     bool FCanShowReference = false;
     bool FRefHiding = false;
-    bool FAutoSpeak = false;
     bool FSoundStarted = false;
     TLMChildFrm* FChildWin = nullptr;
     TLMStartFrm* FStarter = nullptr;
@@ -200,6 +212,8 @@ private:
     TScreenOrientation FOrientation = TScreenOrientation::Landscape;
     TLMReferenceFrm* FReferences = nullptr;
     TLMMessageFrm* FMessageBox = nullptr;
+    TSettingsFrm* FSettings = nullptr;
+    TDictPacks* FDictPacks = nullptr;
     lumora::ui::TTimer* FWaiting = nullptr;
     bool FTitlePressed = false;
 };

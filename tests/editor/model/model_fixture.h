@@ -74,6 +74,18 @@ protected:
     std::unique_ptr<TEditorInfo> info;
 };
 
+// The default character format at 12 points: letters 8 px, spaces 4 px, lines 20 px high
+// with the baseline at 16 on the fixed metrics. Layout, measuring and painting tests use it.
+class TwelvePointTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        fonts().SetDefaultFormat(format("Test", 12));
+        fonts().RecreateFonts();
+    }
+};
+
 // The default paragraph format with its space before set: distinct formats for tables.
 inline TParaFormat paraWith(std::uint16_t before)
 {

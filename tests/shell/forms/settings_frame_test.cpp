@@ -8,6 +8,7 @@
 #include "base/core/path_alias.h"
 #include "base/imagelist/dex_button.h"
 #include "controls/df_checkbox.h"
+#include "controls/keyboard_service.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
@@ -168,9 +169,17 @@ TEST_F(SettingsFrameTest, SwitchesAndPages)
     EXPECT_TRUE(frame->ltKeyboard()->Visible());
     EXPECT_TRUE(frame->swShowKeyboard()->Visible());
     EXPECT_FALSE(frame->swDisableKeyboard()->Visible());
+    // The switches are the keyboard service's own: a click changes what the service decides.
+    lumora::controls::SetAlwaysShowVirtualKeyboard(false);
+    EXPECT_FALSE(lumora::controls::VirtualKeyboardWanted());
     frame->swShowKeyboard()->Click();
-    EXPECT_TRUE(AlwaysShowVirtualKeyboard);
-    AlwaysShowVirtualKeyboard = false;
+    EXPECT_TRUE(lumora::controls::AlwaysShowVirtualKeyboard());
+    EXPECT_TRUE(lumora::controls::VirtualKeyboardWanted());
+    frame->swShowKeyboard()->Click();
+    EXPECT_FALSE(lumora::controls::AlwaysShowVirtualKeyboard());
+    frame->swDisableKeyboard()->Click();
+    EXPECT_TRUE(lumora::controls::DisableVirtualKeyboard());
+    lumora::controls::SetDisableVirtualKeyboard(false);
 
     int back = 0;
     frame->OnGoBack = [&](lumora::ui::TObject*) { ++back; };

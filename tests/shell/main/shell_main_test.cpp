@@ -1,18 +1,27 @@
 #include "shell/main/main_form.h"
+#include "shell/forms/settings_frame.h"
 #include "shell/main/splash.h"
 #include "shell/main/standins.h"
 #include "shell/main/start_frame.h"
+#include "shell/services/common_routines.h"
 #include "shell/services/configuration.h"
 #include "shell/services/data_module.h"
 #include "shell/services/message_frame.h"
 
 #include "base/imagelist/dex_button.h"
 #include "base/imagelist/dex_picture.h"
+#include "base/input/popup_manager.h"
 #include "controls/fx_label.h"
+#include "controls/keyboard_service.h"
+#include "controls/onscreen_keyboard.h"
+#include "controls/df_checkbox.h"
+#include "controls/keyboard_target.h"
+#include "controls/list_control.h"
 #include "platform/os/os.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/rectangle.h"
 #include "platform/ui/timer.h"
 
@@ -62,9 +71,34 @@ public:
     }
     bool mayClose = true;
     int queried = 0;
+    bool KeyboardShown(const QRectF& vkBounds, float& needScrollHeight) override
+    {
+        keyboardShown.push_back(vkBounds);
+        EXPECT_EQ(needScrollHeight, 0);
+        return false;
+    }
+    void KeyboardHidden() override { ++keyboardHidden; }
+    std::vector<QRectF> keyboardShown;
+    int keyboardHidden = 0;
 
 private:
     int* alive_;
+};
+
+// The least text control the keyboard's focus handler answers to.
+class FakeTextControl : public TControl, public lumora::controls::IKeyboardInputTarget {
+public:
+    explicit FakeTextControl(TComponent* owner) : TControl(owner) { SetCanFocus(true); }
+    QString TargetText() const override { return {}; }
+    int TargetCaret() const override { return 0; }
+    int TargetSelStart() const override { return 0; }
+    int TargetSelLength() const override { return 0; }
+    QString TargetFilterChars() const override { return {}; }
+    int TargetMaxLength() const override { return 0; }
+    lumora::controls::TVirtualKeyboardType TargetKeyboardType() const override { return {}; }
+    lumora::controls::TReturnKeyType TargetReturnKeyType() const override { return {}; }
+    bool TargetReadOnly() const override { return false; }
+    void SendKey(std::uint16_t, QChar, TShiftState) override {}
 };
 
 // A main form set up on the shipped program data, with fake frames for every module.
@@ -397,14 +431,18 @@ TEST(TaskMenu, ListsEveryTaskUnderItsHeaderAndChoosingRecordsHistory)
     // A low window scrolls the menu so its last entry can be reached, and no further.
     f.form.ShowMenu();
     const QPointF wheelAt(100, 300);
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 60; ++i)
         f.form.HandleMouseWheel(0, -120, wheelAt);
-    const TControl* last = f.form.toolList->Controls().back();
-    EXPECT_LE(last->Position().y() + last->Height(), f.form.toolList->Height());
-    EXPECT_GT(last->Position().y() + last->Height(), f.form.toolList->Height() - 20);
-    for (int i = 0; i < 20; ++i)
+    lumora::controls::TQRTListControl* list = f.form.toolList;
+    ASSERT_EQ(list->Count(), int(menu.size()));
+    const QRectF last = list->GetItemRect(list->Count() - 1);
+    EXPECT_LE(last.bottom(), list->Height() + 1);
+    EXPECT_GT(last.bottom(), list->Height() - 20);
+    for (int i = 0; i < 60; ++i)
         f.form.HandleMouseWheel(0, 120, wheelAt);
-    EXPECT_EQ(f.form.toolList->Controls().front()->Position().y(), 8);
+    const float firstTop = float(list->GetItemRect(0).top());
+    EXPECT_GE(firstTop, 0);
+    EXPECT_LT(firstTop, 10);
     f.form.HideMenu();
     // The disabled placeholder and the headers cannot be chosen.
     f.form.ShowMenu();
@@ -413,6 +451,55 @@ TEST(TaskMenu, ListsEveryTaskUnderItsHeaderAndChoosingRecordsHistory)
     EXPECT_TRUE(f.form.MenuShown());
     f.form.HideMenu();
     EXPECT_EQ(f.form.CurrentTaskID(), 3);
+}
+
+TEST(TaskMenu, TheListShowsTheEntriesAndATapOpensItsTask)
+{
+    MainFixture f;
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    f.form.ShowMenu();
+    lumora::controls::TQRTListControl* list = f.form.toolList;
+    ASSERT_TRUE(list->Visible());
+    EXPECT_EQ(list->Width(), TLumMainFrm::kMenuWidth);
+    const auto& menu = f.form.TaskMenu();
+    ASSERT_EQ(list->Count(), int(menu.size()));
+    for (int i = 0; i < list->Count(); ++i) {
+        SCOPED_TRACE(i);
+        const lumora::controls::TQRTListItem* p = list->GetListItem(i);
+        const TTaskMenuItem& m = menu[std::size_t(i)];
+        EXPECT_EQ(p->Content, m.Caption);
+        EXPECT_EQ(p->Data, m.Data);
+        EXPECT_EQ(p->Number, m.Icon);
+        EXPECT_EQ(p->Enabled, m.Enabled);
+        // Measured heights: items at least 36 (and the row's 4 more), headers their text.
+        if (m.Header) {
+            EXPECT_EQ(p->Indent, 0);
+            EXPECT_EQ(p->TextColor, list->Model().NumberColor());
+            EXPECT_LT(p->Height, 40);
+        } else {
+            EXPECT_EQ(p->Indent, 50);
+            EXPECT_GE(p->Height, 40);
+        }
+    }
+    // A tap on a header changes nothing; a tap on "Vocabulary Study" opens it.
+    auto tap = [&](int index) {
+        const QRectF r = list->GetItemRect(index);
+        list->MouseDown(TMouseButton::Left, 0, float(r.center().x()), float(r.center().y()));
+        list->MouseUp(TMouseButton::Left, 0, float(r.center().x()), float(r.center().y()));
+    };
+    tap(4);
+    EXPECT_TRUE(f.form.MenuShown());
+    tap(5);
+    EXPECT_FALSE(f.form.MenuShown());
+    EXPECT_FALSE(list->Visible());
+    f.form.WaitingTimer(nullptr);
+    runDeferredDeletes();
+    EXPECT_EQ(f.form.CurrentTaskID(), kTaskVocabulary);
+    // Opening again starts with nothing selected.
+    f.form.ShowMenu();
+    EXPECT_EQ(list->ItemIndex(), -1);
+    f.form.HideMenu();
 }
 
 TEST(TaskMenu, TitlePictureClickOnTheStartScreenDoesNothing)
@@ -472,6 +559,136 @@ TEST(Layout, ReferencesPanelDocksFromWidth1320)
     f.form.aniRef->Advance(1);
     EXPECT_EQ(f.form.panRef->Position().x(), 800);
     EXPECT_FALSE(f.form.RefHiding());
+}
+
+TEST(Settings, TheSettingsButtonOpensTheFrameOverTheReferencesAndBackReturns)
+{
+    MainFixture f;
+    EXPECT_EQ(f.form.Settings(), nullptr);
+    EXPECT_FALSE(f.form.ltSettings->Visible());
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    ASSERT_TRUE(f.form.panReferences->Visible());
+    f.form.cmdSettings->Click();
+    TSettingsFrm* settings = f.form.Settings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->Parent(), f.form.ltSettings);
+    EXPECT_TRUE(f.form.ltSettings->Visible());
+    EXPECT_FALSE(f.form.panReferences->Visible());
+    // The panel's layout keeps the tab away while the settings are open.
+    f.form.FormResize();
+    EXPECT_FALSE(f.form.panReferences->Visible());
+    settings->cmdBack()->Click();
+    EXPECT_FALSE(f.form.ltSettings->Visible());
+    EXPECT_TRUE(f.form.panReferences->Visible());
+    // A second opening reuses the frame.
+    f.form.cmdSettings->Click();
+    EXPECT_EQ(f.form.Settings(), settings);
+    settings->cmdBack()->Click();
+
+    // Narrow window, panel out of view: ShowSettings slides it in and opens the page asked.
+    f.form.SetClientSize(1000, 768);
+    f.form.FormResize();
+    ASSERT_GE(f.form.panRef->Position().x(), f.form.layoutMain->Width());
+    f.form.ShowSettings(1);
+    f.form.aniRef->Advance(1);
+    EXPECT_EQ(f.form.panRef->Position().x(), 1000 - 258);
+    EXPECT_TRUE(f.form.ltSettings->Visible());
+    EXPECT_FALSE(f.form.panReferences->Visible());
+    EXPECT_EQ(settings->ActivePart(), 1);
+    // Sliding it out and in again does not bring the tab over the open settings.
+    f.form.cmdShowRefClick(nullptr);
+    f.form.aniRef->Advance(1);
+    f.form.cmdShowRefClick(nullptr);
+    f.form.aniRef->Advance(1);
+    EXPECT_FALSE(f.form.panReferences->Visible());
+}
+
+TEST(Settings, KeyboardSwitchesReachTheKeyboardService)
+{
+    MainFixture f;
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    f.form.ShowSettings(0);
+    TSettingsFrm* settings = f.form.Settings();
+    ASSERT_NE(settings, nullptr);
+    // Auto speak: the start read it from the configuration; the frame shows and changes it.
+    EXPECT_FALSE(AutoSpeakEnabled);
+    EXPECT_FALSE(settings->swAutoSpeak()->IsChecked());
+    settings->swAutoSpeak()->Click();
+    EXPECT_TRUE(AutoSpeakEnabled);
+    settings->swAutoSpeak()->Click();
+    EXPECT_FALSE(AutoSpeakEnabled);
+    lumora::controls::SetAlwaysShowVirtualKeyboard(false);
+    settings->swShowKeyboard()->Click();
+    EXPECT_TRUE(lumora::controls::AlwaysShowVirtualKeyboard());
+    settings->swShowKeyboard()->Click();
+    EXPECT_FALSE(lumora::controls::AlwaysShowVirtualKeyboard());
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_settings_1366x768"));
+}
+
+TEST(Settings, AutoSpeakChosenInTheSettingsIsReadAtTheNextStart)
+{
+    {
+        MainFixture f;
+        f.form.ShowSettings(0);
+        ASSERT_NE(f.form.Settings(), nullptr);
+        f.form.Settings()->swAutoSpeak()->SetIsChecked(true);
+        EXPECT_TRUE(AutoSpeakEnabled);
+    }
+    AutoSpeakEnabled = false;
+    {
+        MainFixture f;
+        EXPECT_TRUE(AutoSpeakEnabled);
+        f.form.ShowSettings(0);
+        EXPECT_TRUE(f.form.Settings()->swAutoSpeak()->IsChecked());
+        f.form.Settings()->swAutoSpeak()->SetIsChecked(false);
+    }
+    AutoSpeakEnabled = false;
+}
+
+TEST(Keyboard, StartInstallsTheHandlerAndKeyboardNoticesReachFrameAndPopups)
+{
+    lumora::controls::EnableVietKeys(true);
+    MainFixture f;
+    EXPECT_FALSE(lumora::controls::VietKeysEnabled());
+    EXPECT_EQ(lumora::base::PopupManager().Parent(), f.form.scaleLayout);
+    f.switchTo(kTaskVocabulary);
+    auto* frame = dynamic_cast<FakeFrame*>(f.form.ChildWin());
+    ASSERT_NE(frame, nullptr);
+
+    std::vector<std::pair<bool, QRect>> messages;
+    auto& bus = TMessageManager::DefaultManager();
+    const TSubscriptionId id = bus.SubscribeToMessage<lumora::base::TQRTKeyboardMessage>(
+        [&](TObject*, const lumora::base::TQRTKeyboardMessage& m) { messages.push_back({m.Showing, m.VKBounds}); });
+    const QRect keys(0, 500, 1366, 268);
+    f.form.OnVirtualKeyboardShown(nullptr, true, keys);
+    f.form.OnVirtualKeyboardHidden(nullptr, false, keys);
+    ASSERT_EQ(frame->keyboardShown.size(), 1u);
+    EXPECT_EQ(frame->keyboardShown[0], QRectF(keys));
+    EXPECT_EQ(frame->keyboardHidden, 1);
+    EXPECT_EQ(messages, (std::vector<std::pair<bool, QRect>>{{true, keys}, {false, keys}}));
+
+    // The installed focus handler: a text control taking the focus brings the keyboard,
+    // whose notice comes back through the form to the frame.
+    lumora::controls::SetAlwaysShowVirtualKeyboard(true);
+    TForm::SetMainForm(&f.form);
+    auto* edit = new FakeTextControl(frame);
+    edit->SetParent(frame);
+    edit->SetBounds(20, 40, 300, 36);
+    f.form.SetFocused(edit);
+    EXPECT_TRUE(lumora::controls::VirtualKeyboardVisible());
+    EXPECT_GE(frame->keyboardShown.size(), 2u);
+    EXPECT_GE(messages.size(), 3u);
+    f.form.SetFocused(nullptr);
+    if (auto* kb = lumora::controls::VirtualKeyboardControl()) {
+        kb->HideKeyboard();
+        kb->SlideAnimation()->Stop();
+    }
+    lumora::controls::SetAlwaysShowVirtualKeyboard(false);
+    TForm::SetMainForm(nullptr);
+    TForm::SetFocusChangedHandler({});
+    bus.Unsubscribe(id);
 }
 
 TEST(StartScreen, ButtonsOpenTheirModulesAndTheArrangementFollowsTheShape)

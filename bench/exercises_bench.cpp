@@ -1,0 +1,141 @@
+// A scroll frame of a vertical tracker (1024 x 6000 picture in six tiles, 100 items, hot
+// highlight over the items sharing the hot text) beside a QGraphicsScene (what a QGraphicsView paints) showing the same
+// pixmap with 100 rectangle items; and the hot highlight of 50 regions sharing one text
+// (Clipper union and path building) beside QPainterPath::united over the same rectangles.
+// Both sides render the same 1024 x 768 view into a reused image; set-up is outside the loop.
+#include "base/canvas/dib_canvas.h"
+#include "base/path/clipper_path.h"
+#include "exercises/tracker.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <random>
+
+using namespace lumora;
+
+namespace {
+
+QImage BigPicture()
+{
+    QImage image(1024, 6000, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(250, 248, 240));
+    QPainter p(&image);
+    std::mt19937 rng(6);
+    for (int i = 0; i < 400; ++i)
+        p.fillRect(int(rng() % 1000), int(rng() % 5980), 24, 20, QColor(int(rng() % 255), 120, 160));
+    return image;
+}
+
+std::vector<QRect> ItemRects()
+{
+    std::vector<QRect> rects;
+    for (int i = 0; i < 100; ++i)
+        rects.emplace_back((i % 4) * 256 + 8, (i / 4) * 240 + 8, 240, 220);
+    return rects;
+}
+
+void BM_TrackerScrollFrame(benchmark::State& state)
+{
+    exercises::TTrackerModel model(QRectF(0, 0, 1024, 768));
+    model.PrepareContext();
+    model.SetImage(BigPicture());
+    const std::vector<QRect> rects = ItemRects();
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        model.AddItem(rects[i], i % 10 == 0 ? QStringLiteral("shared") : QString::number(i));
+    model.ShowHotRegion = true;
+    model.HotType = exercises::TTrackerRegionType::hrFill;
+    model.SetSelItem(model.GetItem(0));
+    base::TDibCanvas& canvas = model.DibCanvas();
+    int step = 0;
+    for (auto _ : state) {
+        model.SetOrigin(QPointF(0, (step++ * 37) % 5000));
+        canvas.BeginScene();
+        model.DrawControl(canvas);
+        canvas.EndScene();
+        benchmark::DoNotOptimize(canvas.Bitmap()->constBits());
+    }
+}
+BENCHMARK(BM_TrackerScrollFrame);
+
+void BM_GraphicsViewScrollFrame(benchmark::State& state)
+{
+    QGraphicsScene scene;
+    scene.addItem(new QGraphicsPixmapItem(QPixmap::fromImage(BigPicture())));
+    const std::vector<QRect> rects = ItemRects();
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        auto* item = scene.addRect(rects[i], QPen(Qt::NoPen), i % 10 == 0 ? QColor(255, 0, 0, 77) : Qt::NoBrush);
+        item->setZValue(1);
+    }
+    // The scene renders what a 1024 x 768 view scrolled to y shows (a QGraphicsView widget
+    // paints through the same call).
+    QImage target(1024, 768, QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        const int y = (step++ * 37) % 5000;
+        QPainter p(&target);
+        scene.render(&p, QRectF(0, 0, 1024, 768), QRectF(0, y, 1024, 768));
+        p.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_GraphicsViewScrollFrame);
+
+std::vector<QRectF> SharedRegions()
+{
+    std::vector<QRectF> rects;
+    std::mt19937 rng(50);
+    for (int i = 0; i < 50; ++i)
+        rects.emplace_back(double(rng() % 900), double(rng() % 700), 40 + double(rng() % 80), 30 + double(rng() % 40));
+    return rects;
+}
+
+void BM_HotHighlightClipper(benchmark::State& state)
+{
+    const std::vector<QRectF> rects = SharedRegions();
+    for (auto _ : state) {
+        base::TClipperPath path;
+        for (const QRectF& r : rects)
+            path.AddRectangle(r);
+        auto united = path.GetPath(base::TClipperPath::TPathClipType::pctUnion, 0);
+        benchmark::DoNotOptimize(united);
+    }
+}
+BENCHMARK(BM_HotHighlightClipper);
+
+void BM_HotHighlightQPainterPath(benchmark::State& state)
+{
+    const std::vector<QRectF> rects = SharedRegions();
+    for (auto _ : state) {
+        QPainterPath united;
+        for (const QRectF& r : rects) {
+            QPainterPath one;
+            one.addRect(r);
+            united = united.united(one);
+        }
+        benchmark::DoNotOptimize(united);
+    }
+}
+BENCHMARK(BM_HotHighlightQPainterPath);
+
+} // namespace
+
+// The graphics scene needs the widgets application.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,78 @@
+# The dictionaries: StartUp/EVDic.oda from content/dictionary_ev (IPA and sounds by espeak-ng
+# and lame), StartUp/EEDic.oda from the WordNet database with its licence beside it, and in
+# StartUp/Data the first sound pack, the picture pack from content/dictionary_pictures and the
+# manifest of their sizes. Each step runs only when its inputs changed; the speech step (the
+# slow one) only when the list of head words changed, not when a meaning did.
+if(TARGET lumora_dictbuild)
+  find_program(LUMORA_ESPEAK espeak-ng)
+  find_program(LUMORA_LAME lame)
+  set(LUMORA_WORDNET_DIR /usr/share/wordnet CACHE PATH "The WordNet database files")
+  set(dict_bin ${CMAKE_CURRENT_BINARY_DIR}/dictionaries)
+  set(dict_data ${LUMORA_STARTUP_DIR}/Data)
+  set(dict_env ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen)
+  file(GLOB dict_ev_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/dictionary_ev/*.txt)
+  file(GLOB dict_pictures CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/dictionary_pictures/*.svg)
+  set(dict_outputs)
+
+  add_custom_command(OUTPUT ${dict_data}/Illustrations.oda
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dict_bin} ${dict_data}
+    COMMAND ${dict_env} $<TARGET_FILE:lumora_dictbuild> pictures --pictures ${CMAKE_CURRENT_LIST_DIR}/dictionary_pictures
+            --table ${dict_bin}/Illustrations.odf --archive ${dict_data}/Illustrations.oda
+    DEPENDS lumora_dictbuild ${dict_pictures}
+    COMMENT "Dictionary pictures: Illustrations.oda"
+    VERBATIM)
+  set(dict_packs ${dict_data}/Illustrations.oda)
+
+  if(LUMORA_ESPEAK AND LUMORA_LAME)
+    # The word list is rewritten only when it changed, so the speech step keeps its sounds.
+    add_custom_command(OUTPUT ${dict_bin}/words.stamp
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dict_bin}
+      COMMAND ${dict_env} $<TARGET_FILE:lumora_dictbuild> words --ev ${CMAKE_CURRENT_LIST_DIR}/dictionary_ev --out ${dict_bin}/words.new
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${dict_bin}/words.new ${dict_bin}/words.txt
+      COMMAND ${CMAKE_COMMAND} -E touch ${dict_bin}/words.stamp
+      DEPENDS lumora_dictbuild ${dict_ev_sources}
+      BYPRODUCTS ${dict_bin}/words.txt
+      COMMENT "Dictionary head words"
+      VERBATIM)
+    add_custom_command(OUTPUT ${dict_bin}/speech/ipa.txt
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tools/dictbuild/speak.sh ${dict_bin}/words.txt ${dict_bin}/speech
+      DEPENDS ${dict_bin}/words.stamp ${PROJECT_SOURCE_DIR}/tools/dictbuild/speak.sh
+      COMMENT "Dictionary sounds and IPA (espeak-ng, lame)"
+      VERBATIM)
+    add_custom_command(OUTPUT ${LUMORA_STARTUP_DIR}/EVDic.oda ${dict_data}/EDS01.oda
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dict_data}
+      COMMAND ${dict_env} $<TARGET_FILE:lumora_dictbuild> ev --ev ${CMAKE_CURRENT_LIST_DIR}/dictionary_ev
+              --speech ${dict_bin}/speech --pictures ${CMAKE_CURRENT_LIST_DIR}/dictionary_pictures
+              --table ${dict_bin}/EVDic.odf --archive ${LUMORA_STARTUP_DIR}/EVDic.oda
+              --pack ${dict_bin}/EDS01.odf --pack-archive ${dict_data}/EDS01.oda
+      DEPENDS lumora_dictbuild ${dict_ev_sources} ${dict_pictures} ${dict_bin}/speech/ipa.txt
+      COMMENT "Dictionary: EVDic.oda and EDS01.oda"
+      VERBATIM)
+    list(APPEND dict_outputs ${LUMORA_STARTUP_DIR}/EVDic.oda)
+    list(APPEND dict_packs ${dict_data}/EDS01.oda)
+  else()
+    message(WARNING "espeak-ng or lame is missing (scripts/setup.sh installs them): no English-Vietnamese dictionary")
+  endif()
+
+  if(EXISTS ${LUMORA_WORDNET_DIR}/data.noun)
+    add_custom_command(OUTPUT ${LUMORA_STARTUP_DIR}/EEDic.oda ${LUMORA_STARTUP_DIR}/EEDic.licence.txt
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dict_bin}
+      COMMAND ${dict_env} $<TARGET_FILE:lumora_dictbuild> ee --wordnet ${LUMORA_WORDNET_DIR}
+              --table ${dict_bin}/EEDic.odf --archive ${LUMORA_STARTUP_DIR}/EEDic.oda
+      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/dictionary_ee/LICENCE.txt ${LUMORA_STARTUP_DIR}/EEDic.licence.txt
+      DEPENDS lumora_dictbuild ${LUMORA_WORDNET_DIR}/data.noun ${CMAKE_CURRENT_LIST_DIR}/dictionary_ee/LICENCE.txt
+      COMMENT "Dictionary: EEDic.oda from WordNet"
+      VERBATIM)
+    list(APPEND dict_outputs ${LUMORA_STARTUP_DIR}/EEDic.oda)
+  else()
+    message(WARNING "WordNet is missing (scripts/setup.sh installs wordnet-base): no English-English dictionary")
+  endif()
+
+  add_custom_command(OUTPUT ${dict_data}/Packs.manifest
+    COMMAND ${dict_env} $<TARGET_FILE:lumora_dictbuild> manifest --out ${dict_data}/Packs.manifest ${dict_packs}
+    DEPENDS lumora_dictbuild ${dict_packs}
+    COMMENT "Dictionary packs: Packs.manifest"
+    VERBATIM)
+  add_custom_target(dictionary_data DEPENDS ${dict_outputs} ${dict_data}/Packs.manifest)
+  add_dependencies(program_data dictionary_data)
+endif()

@@ -1,0 +1,29 @@
+// The tracker data block (image map: pictures and text items) as screens load it from memo
+// fields and resource packs: read, then drawn with every item lit, hit-tested and written back.
+#include "fuzz_support.h"
+
+#include "exercises/tracker.h"
+
+using namespace lumora::exercises;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    lumora::fuzz::Init();
+    TTrackerModel model(QRectF(0, 0, 96, 64));
+    model.PrepareContext();
+    if (!model.SetDataBuffer(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size))))
+        return 0;
+    model.ShowHotRegion = true;
+    lumora::base::TDibCanvas& canvas = model.DibCanvas();
+    for (int i = 0; i < model.ItemCount() && i < 64; ++i) {
+        model.SetSelItem(model.GetItem(i));
+        (void)model.FindItemAt(float(model.GetItem(i)->Region.left()), float(model.GetItem(i)->Region.top()));
+        if (canvas.BeginScene()) {
+            model.DrawControl(canvas);
+            canvas.EndScene();
+        }
+    }
+    model.ChangeOrigin(1 << 20);
+    (void)model.GetDataBuffer();
+    return 0;
+}

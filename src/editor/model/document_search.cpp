@@ -1,0 +1,116 @@
+#include "editor/model/document_search.h"
+
+#include "editor/model/editor_buffer.h"
+#include "editor/model/editor_info.h"
+
+#include <algorithm>
+
+namespace lumora::editor {
+
+namespace {
+
+bool isBreak(char16_t c) { return c == 0 || c == 1 || c == u'\r' || c == u'\n'; }
+
+QString folded(QStringView s)
+{
+    QString out(s.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < s.size(); ++i)
+        out[i] = s[i].toLower();
+    return out;
+}
+
+} // namespace
+
+std::int32_t FindText(const TEditorInfo& info, std::int64_t start, const QString& what, std::int32_t formatId,
+                      TFindOptions options)
+{
+    const std::uint32_t n = info.TextLength();
+    if (start < 0 || start > n || n == 0 || what.isEmpty())
+        return -1;
+    const QStringView doc(reinterpret_cast<const QChar*>(info.TextBuffer()), n);
+    const QString text = options.MatchCase ? doc.toString() : folded(doc);
+    const QString pattern = options.MatchCase ? what : folded(what);
+    const std::uint8_t* bytes = info.FormatBuffer();
+    const qsizetype m = pattern.size();
+    for (qsizetype i = text.indexOf(pattern, start); i >= 0; i = text.indexOf(pattern, i + 1)) {
+        if (options.WholeWord) {
+            const char16_t before = i == start ? u' ' : text[i - 1].unicode();
+            const char16_t after = i + m >= text.size() ? u' ' : text[i + m].unicode();
+            if (!IsWordDelimiter(before) || !IsWordDelimiter(after))
+                continue;
+        }
+        if (formatId != -1 && bytes[i] != formatId)
+            continue;
+        return std::int32_t(i);
+    }
+    return -1;
+}
+
+std::int32_t FindFormatRun(const TEditorInfo& info, std::int64_t start, std::uint8_t f, QString& text)
+{
+    text.clear();
+    const std::uint32_t n = info.TextLength();
+    if (start < 0 || start >= n)
+        return -1;
+    const char16_t* t = info.TextBuffer();
+    const std::uint8_t* b = info.FormatBuffer();
+    std::uint32_t i = std::uint32_t(start);
+    while (i < n && (b[i] != f || isBreak(t[i])))
+        ++i;
+    if (i >= n)
+        return -1;
+    std::uint32_t e = i;
+    while (e < n && b[e] == f && !isBreak(t[e]))
+        ++e;
+    text = QString(reinterpret_cast<const QChar*>(t + i), qsizetype(e - i));
+    return std::int32_t(i);
+}
+
+bool FindParagraph(const TEditorInfo& info, std::int64_t start, std::uint8_t p, std::uint32_t& first,
+                   std::uint32_t& end)
+{
+    const std::uint32_t n = info.TextLength();
+    if (start < 0 || start >= n)
+        return false;
+    const char16_t* t = info.TextBuffer();
+    const std::uint8_t* b = info.FormatBuffer();
+    std::int64_t found = -1;
+    for (std::uint32_t i = std::uint32_t(start); i < n && found < 0; ++i)
+        if (t[i] == u'\r' && b[i] == p)
+            found = i;
+    if (found < 0 && b[n] == p)
+        found = n;
+    if (found < 0)
+        return false;
+    std::int64_t s = found;
+    while (s > 0 && t[s - 1] != u'\n')
+        --s;
+    first = std::uint32_t(s);
+    end = std::uint32_t(found);
+    return true;
+}
+
+void MarkRange(TEditorInfo& info, std::int64_t a, std::int64_t b, bool mark)
+{
+    const std::int64_t n = info.TextLength();
+    if (n == 0)
+        return;
+    const std::int64_t lo = std::clamp(std::min(a, b), std::int64_t(0), n - 1);
+    const std::int64_t hi = std::clamp(std::max(a, b), std::int64_t(0), n - 1);
+    char16_t* t = info.TextBuffer();
+    std::uint8_t* bytes = info.FormatBuffer();
+    for (std::int64_t i = lo; i <= hi; ++i) {
+        if (isBreak(t[i]))
+            continue;
+        bytes[i] = mark ? std::uint8_t(bytes[i] | 0x80) : std::uint8_t(bytes[i] & 0x7F);
+    }
+    info.RepaintParent();
+}
+
+void ClearMarks(TEditorInfo& info)
+{
+    if (info.TextLength() > 0)
+        MarkRange(info, 0, info.TextLength() - 1, false);
+}
+
+} // namespace lumora::editor

@@ -1,0 +1,377 @@
+#include "editor/model/editor_lines.h"
+
+#include "editor/model/editor_paras.h"
+#include "editor/model/line_formatter.h"
+#include "editor/model/line_text.h"
+
+#include "base/draw/canvas_painter.h"
+
+#include <algorithm>
+
+namespace lumora::editor {
+
+// ---- TLineItem ----
+
+TLineItem::TLineItem(std::uint32_t position, std::int32_t width, std::int32_t height, const TLineRegion* region)
+    : At(position), FWidth(width), FHeight(height)
+{
+    if (region)
+        FRegion = *region;
+}
+
+std::unique_ptr<TLineItem> TLineItem::CreateFrom(std::uint32_t idx, const TLineInfo& info)
+{
+    auto item = std::make_unique<TLineItem>(idx, info.tmWidth, info.tmHeight, &info.tmLineRegion);
+    item->FBaseLine = info.tmBaseline;
+    item->FTextHeight = info.tmTextHeight;
+    item->FTextLen = info.tmLength;
+    return item;
+}
+
+void TLineItem::SetInfo(std::uint32_t idx, const TLineInfo& info)
+{
+    At = idx;
+    FWidth = info.tmWidth;
+    FHeight = info.tmHeight;
+    FBaseLine = info.tmBaseline;
+    FTextHeight = info.tmTextHeight;
+    FRegion = info.tmLineRegion;
+    LineInfo = info;
+}
+
+bool TLineItem::IsFirstLine(const char16_t* buffer) const { return At == 0 || buffer[At - 1] == u'\n'; }
+
+std::int32_t TLineItem::xRight() const
+{
+    if (LineInfo.tmAlignment == 3 && !LineInfo.tmBreakPara)
+        return LineInfo.tmLineRegion.Right;
+    return LineInfo.tmLeft + LineInfo.tmWidth;
+}
+
+// ---- TEditorLines ----
+
+TLineItem* TEditorLines::Items(int index) const
+{
+    return index >= 0 && index < Count() ? List[std::size_t(index)].get() : nullptr;
+}
+
+void TEditorLines::Clear()
+{
+    List.clear();
+    FTopLine = FBottomLine = FAbsTopLinePos = 0;
+}
+
+int TEditorLines::Add(std::unique_ptr<TLineItem> item)
+{
+    List.push_back(std::move(item));
+    return Count() - 1;
+}
+
+void TEditorLines::Delete(int index)
+{
+    if (index >= 0 && index < Count())
+        List.erase(List.begin() + index);
+}
+
+std::int64_t TEditorLines::DocumentHeight() const
+{
+    std::int64_t h = 0;
+    for (const auto& l : List)
+        h += l->Height();
+    return h;
+}
+
+std::int32_t TEditorLines::GetAbsPos(std::int32_t index) const
+{
+    if (List.empty())
+        return 0;
+    return List[std::size_t(std::clamp(index, 0, Count() - 1))]->FYPosInDoc;
+}
+
+std::int32_t TEditorLines::GetLinePos(std::uint32_t idxAt) const
+{
+    if (List.empty())
+        return -1;
+    // Lines are in text order: the first line starting after idxAt, less one.
+    auto it = std::upper_bound(List.begin(), List.end(), idxAt,
+                               [](std::uint32_t v, const std::unique_ptr<TLineItem>& l) { return v < l->At; });
+    return std::max(0, int(it - List.begin()) - 1);
+}
+
+std::int32_t TEditorLines::GetLineOnWindow(std::int32_t lineAt)
+{
+    if (List.empty())
+        return 0;
+    FTopLine = std::clamp(FTopLine, 0, Count() - 1);
+    lineAt = std::clamp(lineAt, 0, Count() - 1);
+    std::int32_t y = 0;
+    for (int i = FTopLine; i < lineAt; ++i)
+        y += List[std::size_t(i)]->Height();
+    for (int i = lineAt; i < FTopLine; ++i)
+        y -= List[std::size_t(i)]->Height();
+    return y;
+}
+
+std::int32_t TEditorLines::GetLineAtPoint(std::int32_t yPos) const
+{
+    if (yPos == 0)
+        return FTopLine;
+    std::int64_t sum = 0;
+    if (yPos > 0) {
+        for (int i = std::max(FTopLine, 0); i < Count(); ++i) {
+            sum += List[std::size_t(i)]->Height();
+            if (yPos <= sum)
+                return i;
+        }
+        return -1;
+    }
+    for (int i = std::min(FTopLine, Count()) - 1; i >= 0; --i) {
+        sum -= List[std::size_t(i)]->Height();
+        if (yPos >= sum)
+            return i;
+    }
+    return -1;
+}
+
+std::int32_t TEditorLines::GetLineAtAbsPos(std::int32_t yPos) const
+{
+    if (List.empty())
+        return -1;
+    if (yPos <= 0)
+        return 0;
+    std::int64_t sum = 0;
+    for (int k = 0; k < Count(); ++k) {
+        sum += List[std::size_t(k)]->Height();
+        if (yPos <= sum)
+            return k;
+    }
+    return Count() - 1;
+}
+
+bool TEditorLines::EndsParagraph(int i) const
+{
+    if (List.empty() || i >= Count() - 1)
+        return true;
+    // A paragraph mark CR LF lies just before the next line. A first line that wrapped after
+    // one character (a wide picture, a narrow column) starts its successor at 1 and goes on.
+    const std::uint32_t s = List[std::size_t(i + 1)]->At;
+    if (s < 2 || s - 2 > EditorInfo->TextLength())
+        return false;
+    const char16_t c = EditorInfo->TextBuffer()[s - 2];
+    return c == u'\r' || c == 0;
+}
+
+std::uint32_t TEditorLines::GetNextPara(int fromLine) const
+{
+    if (fromLine > Count() - 1)
+        return EditorInfo->TextLength();
+    int j = std::max(fromLine, 0);
+    while (!EndsParagraph(j))
+        ++j;
+    int k = j + 1;
+    while (k < Count() && !EndsParagraph(k))
+        ++k;
+    return k < Count() ? List[std::size_t(k)]->At : EditorInfo->TextLength();
+}
+
+int TEditorLines::StartOfParaFrom(int atLine) const
+{
+    for (int i = std::min(atLine, Count()) - 1; i >= 0; --i)
+        if (EndsParagraph(i))
+            return i + 1;
+    return 0;
+}
+
+std::int32_t TEditorLines::GetLineLength(int lineIdx)
+{
+    TLineItem* line = Items(lineIdx);
+    if (!line)
+        return 0;
+    const char16_t* text = EditorInfo->TextBuffer();
+    const std::uint32_t n = EditorInfo->TextLength();
+    const std::uint32_t s = std::min(line->At, n);
+    std::uint32_t len = 0;
+    if (lineIdx == Count() - 1) {
+        len = n - s;
+    } else {
+        const std::uint32_t next = std::clamp(List[std::size_t(lineIdx + 1)]->At, s, n);
+        while (s + len < next) {
+            const char16_t c = text[s + len];
+            if (c == u'\r' || c == u'\n' || c == 0)
+                break;
+            ++len;
+        }
+    }
+    line->FTextLen = std::int32_t(len);
+    return line->FTextLen;
+}
+
+TParagraphItem* TEditorLines::GetLineInfoEx(int lineIdx, std::int32_t y)
+{
+    TLineItem* line = Items(lineIdx);
+    if (!line)
+        return nullptr;
+    TLineInfo& L = EditorInfo->eiCurrentLine;
+    L = line->LineInfo;
+    const int bottom = y + line->Height();
+    L.tmBkgndRegion = EdgesRect(L.tmBkgndRegion.left(), y, EdgeRight(L.tmBkgndRegion), bottom);
+    L.tmParaRegion = EdgesRect(L.tmParaRegion.left(), y, EdgeRight(L.tmParaRegion), bottom);
+    return line->Paragraph;
+}
+
+void TEditorLines::UpdateLine(int index)
+{
+    TLineItem* line = Items(index);
+    if (!line)
+        return;
+    const std::int32_t y = GetLineOnWindow(index);
+    const std::int32_t top = FAbsTopLinePos;
+    TLineInfo& L = EditorInfo->eiCurrentLine;
+    L.tmBaseline = 0;
+    L.tmEndOfDoc = false;
+    L.tmBreakPara = false;
+    L.tmFirstLine = line->IsFirstLine(EditorInfo->TextBuffer());
+    TParagraphItem* para = EditorInfo->eiParas->GetParaInfo(line->At, L.tmFirstLine);
+    RecalculateLine(top + y, line->At, para, EditorInfo);
+    line->SetInfo(line->At, L);
+    L.tmWindowPosition = y + L.tmLineRegion.MoreHeight + L.tmHeight;
+    L.tmDocPosition = top + y + L.tmLineRegion.MoreHeight + L.tmHeight;
+    line->Paragraph = para;
+}
+
+void TEditorLines::UpdateBottomLine()
+{
+    const std::int64_t limit = EdgeBottom(EditorInfo->eiBoundRect);
+    std::int64_t sum = 0;
+    int i = std::max(FTopLine, 0);
+    while (i < Count() && sum < limit) {
+        sum += List[std::size_t(i)]->Height();
+        ++i;
+    }
+    FBottomLine = std::clamp(i - 1, 0, std::max(Count() - 1, 0));
+}
+
+void TEditorLines::SetBottomLineItem(const TLineItem* line)
+{
+    FBottomLine = -1;
+    for (int i = 0; i < Count(); ++i)
+        if (List[std::size_t(i)].get() == line)
+            FBottomLine = i;
+}
+
+void TEditorLines::UpdateYPosOfLines()
+{
+    std::int64_t y = 0;
+    for (auto& l : List) {
+        l->FYPosInDoc = std::int32_t(std::min<std::int64_t>(y, INT32_MAX));
+        y += l->Height();
+    }
+}
+
+void TEditorLines::SetLinesVisible(bool visible)
+{
+    for (auto& l : List)
+        l->Visible = visible;
+}
+
+void TEditorLines::StoreAllLinesInformation()
+{
+    TLineInfo& L = EditorInfo->eiCurrentLine;
+    L.tmEndOfDoc = false;
+    L.tmBreakPara = true;
+    if (List.empty())
+        return;
+    const char16_t* text = EditorInfo->TextBuffer();
+    const std::uint32_t n = EditorInfo->TextLength();
+    TEditorParagraphs* paras = EditorInfo->eiParas;
+    TParagraphItem* para = paras->GetParaInfo(List[0]->At, true);
+    for (int i = 0; i < Count(); ++i) {
+        TLineItem& line = *List[std::size_t(i)];
+        // A new paragraph takes its item and room afresh; a continuation line keeps them.
+        if (i > 0 && L.tmBreakPara)
+            para = paras->GetParaInfo(line.At, line.IsFirstLine(text));
+        L.tmWidth = line.Width();
+        L.tmHeight = line.LineHeight();
+        L.tmTextHeight = line.TextHeight();
+        L.tmBaseline = line.FBaseLine;
+        L.tmLength = GetLineLength(i);
+        L.tmFirstLine = line.IsFirstLine(text);
+        L.tmBreakPara = EndsParagraph(i);
+        L.tmLineRegion = line.FRegion;
+        L.tmBkgndRegion = EdgesRect(L.tmBkgndRegion.left(), 0, EdgeRight(L.tmBkgndRegion), line.Height());
+        L.tmParaRegion = EdgesRect(L.tmParaRegion.left(), 0, EdgeRight(L.tmParaRegion), line.Height());
+        L.tmIndex = line.At;
+        L.tmBreakCount = 0;
+        L.tmJustifyWidth = 0;
+        const std::int32_t left = L.tmLineRegion.Left, right = L.tmLineRegion.Right;
+        switch (L.tmAlignment) {
+        case 0: L.tmLeft = left; break;
+        case 1: L.tmLeft = left + (right - left - L.tmWidth) / 2; break;
+        case 2: L.tmLeft = right - L.tmWidth; break;
+        case 3: {
+            L.tmLeft = left;
+            const char16_t* s = text + std::min(line.At, n);
+            if (LastTabIndex(s, L.tmLength) < 0 && !L.tmBreakPara && !L.tmEndOfDoc) {
+                const int spaces = CountInnerSpaces(s, L.tmLength);
+                L.tmBreakCount = spaces;
+                L.tmJustifyWidth = spaces > 0 ? right - left - L.tmWidth : 0;
+            }
+            break;
+        }
+        default: break;
+        }
+        line.LineInfo = L;
+        line.Paragraph = para;
+    }
+}
+
+void TEditorLines::UpdateAlignmentInfo(std::uint32_t start, std::uint32_t end, std::uint8_t align)
+{
+    for (auto& l : List)
+        if (l->At >= start && std::int64_t(l->At) + l->FTextLen <= std::int64_t(end))
+            l->LineInfo.tmAlignment = align;
+    StoreAllLinesInformation();
+}
+
+void TEditorLines::SetTopLine(std::int32_t line)
+{
+    line = List.empty() ? -1 : std::clamp(line, 0, Count() - 1);
+    if (line == FTopLine)
+        return;
+    FTopLine = line;
+    const TLineItem* item = Items(line);
+    FAbsTopLinePos = item ? item->FYPosInDoc : 0;
+}
+
+// ---- pages and columns ----
+
+void TEditorPages::Delete(int index)
+{
+    if (index >= 0 && index < Count())
+        List.erase(List.begin() + index);
+}
+
+TPageItem* TEditorPages::Items(int index) const
+{
+    return index >= 0 && index < Count() ? List[std::size_t(index)].get() : nullptr;
+}
+
+void TDocViewColumn::Draw(base::TCanvas* canvas, const QRectF& r, float opacity) const
+{
+    if (!FBitmap || !canvas)
+        return;
+    canvas->DrawBitmap(*FBitmap, QRectF(0, 0, FBitmap->width(), FBitmap->height()), r, opacity, false);
+}
+
+void TDocViewColumnList::ClearCaches()
+{
+    for (auto& c : List)
+        c->SetBitmap(nullptr);
+}
+
+TDocViewColumn* TDocViewColumnList::Items(int index) const
+{
+    return index >= 0 && index < Count() ? List[std::size_t(index)].get() : nullptr;
+}
+
+} // namespace lumora::editor

@@ -1,0 +1,171 @@
+#pragma once
+// TExerciseHolder: runs a series of exercises of kinds 1..10 on one screen. Each exercise
+// arrives as a stored exercise record (exercise_record.h); the holder unpacks it, creates the
+// control of the record's kind through the kind registry below, hands it the kind's data, shows
+// the record's request document above it (or merged into the exercise as its request picture)
+// and passes the learner's commands to the shown exercise or to all of them.
+//
+// Modes: single (UseMultiple off): one entry at most, each record replaces the last and is
+// shown at once. Series: records are appended hidden; ShowExerise picks one. Merge
+// (MergeRequest): the request is drawn inside the kinds that take a request picture (2, 3, 5,
+// 6) and the request area stays hidden.
+//
+// Kinds register a creator (RegisterExerciseKind); a kind without one is an unknown kind: its
+// record adds nothing (in single mode the previous exercise is still gone).
+//
+// Request documents are drawn by a renderer the document layer registers
+// (SetRequestRenderer); without one, requests are kept with their entries but not shown.
+//
+// Main thread only; nothing throws.
+
+#include "base/canvas/dib_canvas.h"
+#include "controls/exercise_control.h"
+#include "exercises/exercise_record.h"
+#include "platform/ui/control.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace lumora::base {
+class TDEXImage;
+}
+
+namespace lumora::exercises {
+
+class TExerciseHolder;
+
+struct TExerciseKindData {
+    int Kind = 0;
+    std::uint32_t Style = 0;
+    QByteArrayView Data;
+    const QImage* RequestBitmap = nullptr; // merge mode only
+};
+
+// Creates the kind's control with the holder as owner and parent, applies the holder's settings
+// of that kind and hands it the data; nullptr when it cannot.
+using TExerciseKindCreator = std::function<controls::TExerciseControl*(TExerciseHolder& holder,
+                                                                       const TExerciseKindData& data)>;
+void RegisterExerciseKind(int kind, TExerciseKindCreator creator);
+bool ExerciseKindRegistered(int kind);
+
+// Renders a request document into a picture as wide as given; nullopt when it cannot.
+using TRequestRenderer = std::function<std::optional<QImage>(QByteArrayView document, float width, bool useDibFont)>;
+void SetRequestRenderer(TRequestRenderer renderer);
+
+struct TExerciseItem {
+    TExerciseItem() = default;
+    ~TExerciseItem();
+    TExerciseItem(const TExerciseItem&) = delete;
+    TExerciseItem& operator=(const TExerciseItem&) = delete;
+
+    void AddRequest(QByteArray data, std::uint8_t type, bool useTemplate);
+
+    controls::TExerciseControl* Exercise = nullptr; // owned
+    std::uint16_t Style = 0;                        // the entry's kind
+    float Mark = -1;                                // screens write it
+    std::uint32_t RequestSize = 0;
+    std::uint8_t RequestType = 0;
+    bool RequestTemplate = false;
+    QByteArray RequestData;
+    QString HelpText;
+    QString UsageText;
+    std::int32_t Data = 0;
+    QByteArray SoundData;
+    QString TextData;
+};
+
+class TExerciseHolder : public ui::TControl {
+public:
+    explicit TExerciseHolder(ui::TComponent* owner = nullptr);
+    ~TExerciseHolder() override;
+
+    // Takes the stored record over (it is cleared on every path).
+    TExerciseItem* AddExerciseEx(QByteArray& data, const QString& helpText);
+    TExerciseItem* AddExercise(int kind, QByteArrayView data, std::uint32_t style, const QImage* requestBitmap);
+    void ShowExerise(int index);
+    void Clear();
+    TExerciseItem* GetExerciseItem(int index) const;
+
+    float Done();
+    void Answer();
+    void Redo();
+    void HintMe();
+    bool CanHint() const;
+    bool CanAnswer() const;
+    bool CanDone() const;
+    bool Doing() const;
+    bool ButtonsNeeded() const;
+    // Kinds 7 to 10 only (image maps and picture exercises); the others ignore them.
+    void SetEnableTracking(bool value);
+    // The content of the sentence being played (empty for none) becomes the selected text.
+    void SetCurrentSentence(const QString& content);
+    void KeyboardShown(const QRect& keyboard);
+    void KeyboardHidden();
+    // The average mark of the editable entries; 0 when there is none.
+    float DoneAll();
+    void AnswerAll();
+    void RedoAll();
+
+    int ExerciseCount() const { return int(FItems.size()); }
+    controls::TExerciseControl* Exercise() const { return FCurrent ? FCurrent->Exercise : nullptr; }
+    int ExerciseIndex() const { return FIndex; }
+    int ExerciseWidth() const { return Exercise() ? Exercise()->ExerciseWidth() : 0; }
+    int ExerciseHeight() const { return Exercise() ? Exercise()->ExerciseHeight() : 0; }
+    float CurrentMark() const { return FCurrent ? FCurrent->Mark : 0; }
+    QString HelpText() const { return FCurrent ? FCurrent->HelpText : QString(); }
+    float LastMark() const { return FLastMark; }
+    bool RequestVisible() const;
+    float RequestHeight() const;
+    // Sets the request area's height from the shown exercise and the request.
+    void UpdateRequestHeight();
+
+    bool MergeRequest = false;
+    bool UseMultiple() const { return FUseMultiple; }
+    void SetUseMultiple(bool value) { FUseMultiple = value; }
+    base::TCanvasFont ExerciseFont;
+    base::TColor TextColor = 0;
+    bool UseDibFont = false;
+    int ScrollbarSize = 12;
+    base::TCanvasFont HeaderFont{QStringLiteral("Arial"), 12, 1};
+    base::TColor HeaderColor = 0x606060;
+    base::TColor HeaderTextColor = 0xFFFFFF;
+    base::TColor HighlightColor = 0xF2D6B4;
+    int MaxRequestHeight = 100;
+    bool UseTemplate = true;
+    base::TColor NumberColor = 0x963C00;
+    base::TColor LabelColor = 0x162292;
+    base::TColor ConnectLineColor = 0xFFCA24;
+    int ConnectBetweenSpace = 80;
+    const base::TDEXImage* BitmapCheck = nullptr;
+    const base::TDEXImage* BitmapQA = nullptr;
+    const base::TDEXImage* BitmapConnect = nullptr;
+    ui::TCursor HotCursor = ui::TCursor::HandPoint;
+    bool AutoScale = false;
+    bool EnableStretch = false;
+    ui::TNotifyEvent OnChanged;
+
+    void Resize() override;
+    void Paint(QPainter& canvas) override;
+
+private:
+    void FreeItems();
+    void ShowRequest(const QByteArray& document);
+    void HideRequest();
+
+    std::vector<std::unique_ptr<TExerciseItem>> FItems;
+    TExerciseItem* FCurrent = nullptr;
+    int FIndex = -1;
+    bool FUseMultiple = false;
+    float FLastMark = 0;
+    ui::TControl* FRequestArea = nullptr;
+    QImage FRequestImage;
+};
+
+} // namespace lumora::exercises

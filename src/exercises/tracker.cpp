@@ -1,0 +1,626 @@
+#include "exercises/tracker.h"
+
+#include "base/canvas/dib_canvas.h"
+#include "base/core/bytes.h"
+#include "base/image/dib_object.h"
+#include "base/path/clipper_path.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumora::exercises {
+
+using controls::TExerciseModel;
+
+namespace {
+
+void Put16(QByteArray& b, std::uint16_t v)
+{
+    char c[2];
+    qToLittleEndian(v, c);
+    b.append(c, 2);
+}
+void Put32(QByteArray& b, std::uint32_t v)
+{
+    char c[4];
+    qToLittleEndian(v, c);
+    b.append(c, 4);
+}
+
+bool ReadRegion(base::ByteReader& in, QRect& region)
+{
+    std::int32_t l = 0, t = 0, r = 0, b = 0;
+    if (!in.i32(l) || !in.i32(t) || !in.i32(r) || !in.i32(b))
+        return false;
+    region = QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+    return true;
+}
+
+// A format-1 record: region, L, L bytes of UTF-16 with its NUL. L must be even and inside the block.
+bool ReadItem1(base::ByteReader& in, TTrackerItem& item)
+{
+    std::uint16_t length = 0;
+    if (!ReadRegion(in, item.Region) || !in.u16(length) || length % 2 != 0)
+        return false;
+    QByteArrayView text;
+    if (!in.bytes(length, text))
+        return false;
+    item.Text.clear();
+    for (qsizetype i = 0; i + 1 < text.size(); i += 2) {
+        const char16_t u = qFromLittleEndian<char16_t>(text.data() + i);
+        if (u == 0)
+            break;
+        item.Text.append(QChar(u));
+    }
+    return true;
+}
+
+// A 37-byte record: region and 21 bytes of 8-bit text, at most 20 read.
+bool ReadItem0(base::ByteReader& in, TTrackerItem& item)
+{
+    QByteArrayView text;
+    if (!ReadRegion(in, item.Region) || !in.bytes(21, text))
+        return false;
+    item.Text.clear();
+    for (qsizetype i = 0; i < 20 && text[i] != 0; ++i)
+        item.Text.append(QChar(char16_t(std::uint8_t(text[i]))));
+    return true;
+}
+
+bool ReadPicture(QByteArrayView part, int tiles, base::TLargeImage& into)
+{
+    base::ByteReader in(part);
+    if (tiles != 0)
+        return into.LoadFromBuffer(in) > 0;
+    base::TDibObject dib;
+    if (!dib.LoadFromBuffer(in))
+        return false;
+    into.SplitFromDib(dib);
+    return !into.IsEmpty();
+}
+
+bool ReadBackground(QByteArrayView part, int tiles, base::TLargeImage& into)
+{
+    if (tiles != 0) {
+        base::ByteReader in(part);
+        return into.LoadFromBuffer(in) > 0;
+    }
+    QImage image;
+    if (!image.loadFromData(part))
+        return false;
+    into.SplitFromBitmap(image);
+    return true;
+}
+
+} // namespace
+
+void TTrackerItem::SaveToBuffer(QByteArray& out) const
+{
+    Put32(out, std::uint32_t(Region.left()));
+    Put32(out, std::uint32_t(Region.top()));
+    Put32(out, std::uint32_t(Region.right() + 1));
+    Put32(out, std::uint32_t(Region.bottom() + 1));
+    Put16(out, std::uint16_t(Text.isEmpty() ? 0 : Text.size() * 2 + 2));
+    if (Text.isEmpty())
+        return;
+    for (QChar c : Text)
+        Put16(out, c.unicode());
+    Put16(out, 0);
+}
+
+TTrackerModel::TTrackerModel(const QRectF& region) : TExerciseModel(region) { FEditable = false; }
+
+QByteArray TTrackerModel::GetDataBuffer(int quality) const
+{
+    if (!HasPicture())
+        return {};
+    QByteArray background, picture, items;
+    if (!FBkImage.IsEmpty())
+        FBkImage.SaveToBuffer(background, quality);
+    FDib.SaveToBuffer(picture, quality);
+    for (const auto& item : FList)
+        item->SaveToBuffer(items);
+    QByteArray b;
+    Put32(b, kSignature);
+    Put32(b, std::uint32_t(kHeaderSize + background.size() + picture.size() + items.size()));
+    Put32(b, std::uint32_t(picture.size()));
+    Put32(b, std::uint32_t(background.size()));
+    b.append(char(FScrollOrient == TTrackerOrientation::dtoHorizontal ? 1 : 0));
+    Put16(b, std::uint16_t(FList.size()));
+    Put16(b, 1);
+    Put16(b, std::uint16_t(background.isEmpty() ? 0 : FBkImage.SubImageCount()));
+    Put16(b, std::uint16_t(FDib.SubImageCount()));
+    Put16(b, std::uint16_t(std::lround(FDibScale)));
+    return b + background + picture + items;
+}
+
+bool TTrackerModel::SetDataBuffer(QByteArrayView buffer)
+{
+    DoStopSwiping();
+    Clear();
+    bool ok = false;
+    if (buffer.size() >= 4) {
+        const std::uint32_t signature = qFromLittleEndian<std::uint32_t>(buffer.data());
+        if (signature == kOldSignature)
+            ok = LoadOldData(buffer);
+        else if (signature == kSignature)
+            ok = LoadFromData(buffer);
+    }
+    if (!ok) {
+        // Whatever a damaged block put in goes again: the model is empty, not half-loaded.
+        FList.clear();
+        FDib.Clear();
+        FBkImage.Clear();
+        FDibScale = 1;
+    }
+    Loaded();
+    return ok;
+}
+
+void TTrackerModel::Loaded()
+{
+    FCurrentSel = nullptr;
+    MouseDownItem = nullptr;
+    FOrg = 0;
+    FOrigin = QPointF();
+    UpdateImageSize();
+    UpdateScrollbar();
+    DoRefresh();
+}
+
+bool TTrackerModel::LoadFromData(QByteArrayView buffer)
+{
+    base::ByteReader in(buffer);
+    std::uint32_t signature = 0, total = 0, pictureSize = 0, backgroundSize = 0;
+    std::uint8_t orientation = 0;
+    std::uint16_t count = 0, format = 0, bkTiles = 0, tiles = 0, scale = 0;
+    if (!in.u32(signature) || !in.u32(total) || !in.u32(pictureSize) || !in.u32(backgroundSize) ||
+        !in.u8(orientation) || !in.u16(count) || !in.u16(format) || !in.u16(bkTiles) || !in.u16(tiles) ||
+        !in.u16(scale))
+        return false;
+    if (total > std::uint64_t(buffer.size()) || format > 1)
+        return false;
+    FScrollOrient = orientation == 1 ? TTrackerOrientation::dtoHorizontal : TTrackerOrientation::dtoVertical;
+    QByteArrayView part;
+    if (backgroundSize != 0 && (!in.bytes(backgroundSize, part) || !ReadBackground(part, bkTiles, FBkImage)))
+        return false;
+    if (!in.bytes(pictureSize, part) || !ReadPicture(part, tiles, FDib))
+        return false;
+    FDibScale = scale > 1 ? float(scale) : 1.0f;
+    // A lying count cannot make more items than the rest of the block holds records.
+    if (std::uint64_t(count) * (format == 1 ? 18 : TTrackerItem::kOldRecordSize) > in.remaining())
+        return false;
+    for (int i = 0; i < count; ++i) {
+        auto item = std::make_unique<TTrackerItem>();
+        if (!(format == 1 ? ReadItem1(in, *item) : ReadItem0(in, *item)))
+            return false;
+        FList.push_back(std::move(item));
+    }
+    ApplyBitmapScale();
+    return true;
+}
+
+bool TTrackerModel::LoadOldData(QByteArrayView buffer)
+{
+    base::ByteReader in(buffer);
+    std::uint16_t count = 0;
+    if (!in.skip(12) || !in.u16(count))
+        return false;
+    base::TDibObject dib;
+    if (!dib.LoadFromBuffer(in))
+        return false;
+    FDib.SplitFromDib(dib);
+    FDibScale = 1;
+    if (std::uint64_t(count) * TTrackerItem::kOldRecordSize > in.remaining())
+        return false;
+    for (int i = 0; i < count; ++i) {
+        auto item = std::make_unique<TTrackerItem>();
+        if (!ReadItem0(in, *item))
+            return false;
+        FList.push_back(std::move(item));
+    }
+    ApplyBitmapScale();
+    return !FDib.IsEmpty();
+}
+
+void TTrackerModel::ApplyBitmapScale()
+{
+    if (FDibScale != DibCanvas().ScaleFactor()) {
+        DibCanvas().SetScaleFactor(FDibScale);
+        PrepareContext();
+    }
+}
+
+void TTrackerModel::SetImage(const QImage& image)
+{
+    if (image.isNull())
+        return;
+    const int across = FScrollOrient == TTrackerOrientation::dtoHorizontal ? image.height() : image.width();
+    FDib = base::TLargeImage(std::max(kTile, across));
+    FDib.SplitFromBitmap(image);
+    FOrg = 0;
+    FOrigin = QPointF();
+    UpdateImageSize();
+    UpdateScrollbar();
+    DoRefresh();
+}
+
+void TTrackerModel::Clear()
+{
+    FDib.Clear();
+    FBkImage.Clear();
+    FScrollOrient = TTrackerOrientation::dtoVertical;
+    FList.clear();
+    FCurrentSel = nullptr;
+    MouseDownItem = nullptr;
+    UpdateImageSize();
+    UpdateScrollbar();
+    DoRefresh();
+}
+
+void TTrackerModel::SetBitmapScale(float value)
+{
+    // Picture pixels per unit: below 1 would divide by zero or turn the content size negative.
+    value = std::max(1.0f, value);
+    if (value == FDibScale)
+        return;
+    FDibScale = value;
+    FOrg = 0;
+    FOrigin = QPointF();
+    UpdateImageSize();
+    UpdateScrollbar();
+    DoRefresh();
+}
+
+void TTrackerModel::SetScrollOrient(TTrackerOrientation value)
+{
+    FScrollOrient = value;
+    UpdateControl();
+}
+
+void TTrackerModel::UpdateImageSize()
+{
+    if (FDib.IsEmpty()) {
+        FImgWidth = FImgHeight = 0;
+        return;
+    }
+    FImgWidth = std::max(FBkImage.Width(), int(std::lround(float(FDib.Width()) / FDibScale)));
+    FImgHeight = std::max(FBkImage.Height(), int(std::lround(float(FDib.Height()) / FDibScale)));
+}
+
+TTrackerItem* TTrackerModel::AddItem(const QRect& rect, const QString& text)
+{
+    auto item = std::make_unique<TTrackerItem>();
+    item->Region = rect;
+    item->Text = text;
+    FList.push_back(std::move(item));
+    return FList.back().get();
+}
+
+TTrackerItem* TTrackerModel::GetItem(int index)
+{
+    return index >= 0 && index < ItemCount() ? FList[std::size_t(index)].get() : nullptr;
+}
+
+TTrackerItem* TTrackerModel::FindItemAt(float x, float y)
+{
+    for (const auto& item : FList) {
+        const QRect& r = item->Region;
+        if (r.left() <= x && x < r.right() + 1 && r.top() <= y && y < r.bottom() + 1)
+            return item.get();
+    }
+    return nullptr;
+}
+
+void TTrackerModel::MoveItemUp(int index)
+{
+    if (index > 0 && index < ItemCount()) {
+        std::swap(FList[std::size_t(index)], FList[std::size_t(index - 1)]);
+        DoRefresh();
+    }
+}
+
+void TTrackerModel::MoveItemDown(int index)
+{
+    if (index >= 0 && index < ItemCount() - 1) {
+        std::swap(FList[std::size_t(index)], FList[std::size_t(index + 1)]);
+        DoRefresh();
+    }
+}
+
+int TTrackerModel::MaxOrigin() const
+{
+    return FScrollOrient == TTrackerOrientation::dtoHorizontal ? FImgWidth - int(std::lround(Width()))
+                                                               : FImgHeight - int(std::lround(Height()));
+}
+
+QPoint TTrackerModel::LocalOrigin() const
+{
+    return FScrollOrient == TTrackerOrientation::dtoHorizontal ? QPoint(FOrg, 0) : QPoint(0, FOrg);
+}
+
+void TTrackerModel::SetOrigin(QPointF value)
+{
+    const int max = MaxOrigin();
+    if (max < 0)
+        return;
+    const double along = FScrollOrient == TTrackerOrientation::dtoHorizontal ? value.x() : value.y();
+    const int org = std::clamp(int(std::lround(along)), 0, max);
+    if (org == FOrg) {
+        DoStopSwiping();
+        return;
+    }
+    FOrg = org;
+    FOrigin = QPointF(LocalOrigin());
+    Validating = false;
+    DoOriginChanged();
+    DoRefresh();
+}
+
+void TTrackerModel::ChangeOrigin(int delta)
+{
+    const QPoint o = LocalOrigin();
+    SetOrigin(FScrollOrient == TTrackerOrientation::dtoHorizontal ? QPointF(o.x() + delta, 0)
+                                                                  : QPointF(0, o.y() + delta));
+}
+
+void TTrackerModel::ScrollInView(const QRect& rect)
+{
+    const bool horizontal = FScrollOrient == TTrackerOrientation::dtoHorizontal;
+    const int start = horizontal ? rect.left() : rect.top();
+    const int end = horizontal ? rect.right() + 1 : rect.bottom() + 1;
+    const int view = int(std::lround(horizontal ? Width() : Height()));
+    int org = FOrg;
+    if (start < org)
+        org = start;
+    else if (end - org > view)
+        org = end - view + 8;
+    SetOrigin(horizontal ? QPointF(org, 0) : QPointF(0, org));
+}
+
+void TTrackerModel::UpdateScrollbar()
+{
+    if (!OnScrollbarUpdate)
+        return;
+    const int range = MaxOrigin();
+    const int pos = std::min(FOrg, range);
+    SetOrigin(FScrollOrient == TTrackerOrientation::dtoHorizontal ? QPointF(pos, 0) : QPointF(0, pos));
+    OnScrollbarUpdate(this, std::max(0, range), std::max(0, pos), range > 0);
+}
+
+void TTrackerModel::UpdateControl()
+{
+    FOrg = 0;
+    FOrigin = QPointF();
+    UpdateImageSize();
+    UpdateScrollbar();
+    DoRefresh();
+}
+
+void TTrackerModel::SetSelItem(TTrackerItem* item)
+{
+    if (item == FCurrentSel)
+        return;
+    FCurrentSel = item;
+    DoRefresh();
+}
+
+void TTrackerModel::SetSelText(const QString& text)
+{
+    TTrackerItem* last = nullptr;
+    QRect all;
+    for (const auto& item : FList) {
+        if (item->Text.compare(text, Qt::CaseInsensitive) == 0) {
+            all = all.isNull() ? item->Region : all.united(item->Region);
+            last = item.get();
+        }
+    }
+    if (last)
+        ScrollInView(all);
+    SetSelItem(last);
+}
+
+void TTrackerModel::DrawHotRegion(base::TDibCanvas& canvas) const
+{
+    base::TCanvas* c = canvas.Canvas();
+    if (!ShowHotRegion || !FCurrentSel || !c)
+        return;
+    const QPoint d = LocalOrigin();
+    const float k = canvas.ScaleFactor();
+    const float inset = k * HotLineWidth / 2;
+    base::TClipperPath path;
+    for (const auto& item : FList) {
+        if (item->Text != FCurrentSel->Text)
+            continue;
+        const QRect& r = item->Region;
+        // Normalised first, and dropped when the inset leaves no area: an inverted rectangle
+        // would cancel its neighbour's winding and punch a hole into the united shape.
+        QRectF rect = QRectF(QPointF(r.left() - d.x(), r.top() - d.y()),
+                             QPointF(r.right() + 1 - d.x() + 1, r.bottom() + 1 - d.y() + 1))
+                          .normalized();
+        rect = QRectF(rect.left() * k, rect.top() * k, rect.width() * k, rect.height() * k)
+                   .adjusted(inset, inset, -inset, -inset);
+        if (rect.width() > 0 && rect.height() > 0)
+            path.AddRectangle(rect);
+    }
+    const base::TAlphaColor color = base::ColorToAlpha(HotColor);
+    if (HotType == TTrackerRegionType::hrFrame) {
+        base::TStrokeBrush stroke = c->Stroke;
+        stroke.Color = color;
+        stroke.Thickness = HotLineWidth * k;
+        path.DrawPath(*c, base::TClipperPath::TPathClipType::pctUnion, &stroke, 1);
+    } else {
+        const base::TFillBrush fill{color};
+        path.FillPath(*c, base::TClipperPath::TPathClipType::pctUnion, &fill,
+                      HotType == TTrackerRegionType::hrBar ? 0.5f : 0.3f);
+    }
+}
+
+void TTrackerModel::DrawControl(base::TDibCanvas& canvas)
+{
+    base::TCanvas* c = canvas.Canvas();
+    if (!c)
+        return;
+    DoFillBackground(*c, 1);
+    if (!HasPicture())
+        return;
+    QPainter* painter = c->Painter();
+    const float k = canvas.ScaleFactor();
+    const QPoint d = LocalOrigin();
+    const QRectF view(d.x(), d.y(), Width(), Height());
+    if (painter && !FBkImage.IsEmpty())
+        FBkImage.Draw(*painter, view, QRectF(0, 0, Width() * k, Height() * k), 1);
+    if (HotType == TTrackerRegionType::hrBar)
+        DrawHotRegion(canvas);
+    if (painter) {
+        const QRectF source(view.left() * FDibScale, view.top() * FDibScale, view.width() * FDibScale,
+                            view.height() * FDibScale);
+        FDib.Draw(*painter, source, QRectF(0, 0, Width() * k, Height() * k), 1);
+    }
+    if (HotType != TTrackerRegionType::hrBar)
+        DrawHotRegion(canvas);
+    if (OnDrawContent)
+        OnDrawContent(this);
+    DoDrawFrame(*c, 1);
+}
+
+// ---- control ----
+
+TTrackerControl::TTrackerControl(ui::TComponent* owner) : TExerciseControl(owner)
+{
+    SetSize(400, 300);
+    SetupModel();
+}
+
+std::unique_ptr<controls::TExerciseModel> TTrackerControl::CreateModel()
+{
+    return std::make_unique<TTrackerModel>(LocalRect());
+}
+
+bool TTrackerControl::SetDataBuffer(QByteArrayView buffer)
+{
+    const bool ok = Tracker().SetDataBuffer(buffer);
+    UpdateModelRegion();
+    return ok;
+}
+
+void TTrackerControl::UpdateModelRegion()
+{
+    TTrackerModel* m = Model() ? &Tracker() : nullptr;
+    if (!m)
+        return;
+    FViewScale = 1;
+    if (AutoScale) {
+        const bool horizontal = m->ScrollOrient() == TTrackerOrientation::dtoHorizontal;
+        const int extent = horizontal ? m->DataHeight() : m->DataWidth();
+        // Without a picture there is nothing to fit: scale 1 rather than a division by zero.
+        if (extent > 0)
+            FViewScale = (horizontal ? Height() : Width()) / float(extent);
+        if (!EnableStretch)
+            FViewScale = std::min(FViewScale, 1.0f);
+        if (!(FViewScale > 0))
+            FViewScale = 1;
+    }
+    m->SetVisible(AbsoluteVisible());
+    m->Resize(QRectF(0, 0, Width() / FViewScale, Height() / FViewScale));
+}
+
+void TTrackerControl::Paint(QPainter& canvas)
+{
+    const QImage* image = Model() ? Model()->DibCanvas().Bitmap() : nullptr;
+    if (!image || image->isNull())
+        return;
+    const QPoint bounce = BouncingPos();
+    canvas.drawImage(QRectF(bounce.x(), bounce.y(), std::round(Width()), std::round(Height())), *image);
+}
+
+QPointF TTrackerControl::ContentPoint(float x, float y) const
+{
+    return QPointF(x / FViewScale, y / FViewScale) + QPointF(Tracker().LocalOrigin());
+}
+
+void TTrackerControl::MouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, float y)
+{
+    TExerciseControl::MouseDown(button, shift, x, y);
+    TTrackerModel& m = Tracker();
+    FOrgBeforePanning = m.Origin();
+    if (!m.HasPicture())
+        return;
+    const QPointF p = ContentPoint(x, y);
+    TTrackerItem* item = m.EnableTracking && m.ItemCount() > 0 ? m.FindItemAt(float(p.x()), float(p.y())) : nullptr;
+    m.MouseDownItem = item;
+    if (m.EnableTracking)
+        m.SetSelItem(item);
+    if (MouseDownHottrack && item && OnHottrack)
+        OnHottrack(this, item->Region, item->Text);
+}
+
+void TTrackerControl::MouseMove(ui::TShiftState shift, float x, float y)
+{
+    TExerciseControl::MouseMove(shift, x, y);
+    if (Swiping())
+        return;
+    TTrackerModel& m = Tracker();
+    if (shift & ui::ssLeft) {
+        const bool horizontal = m.ScrollOrient() == TTrackerOrientation::dtoHorizontal;
+        const double moved = horizontal ? m.Origin().x() - FOrgBeforePanning.x() : m.Origin().y() - FOrgBeforePanning.y();
+        if (m.MouseDownItem && std::abs(moved) > 20) {
+            m.MouseDownItem = nullptr;
+            if (m.EnableTracking)
+                m.SetSelItem(nullptr);
+        }
+        return;
+    }
+    if (!m.EnableTracking) {
+        SetCursor(ui::TCursor::Default);
+        return;
+    }
+    if (!m.HasPicture() || m.ItemCount() == 0)
+        return;
+    const QPointF p = ContentPoint(x, y);
+    TTrackerItem* item = m.FindItemAt(float(p.x()), float(p.y()));
+    if (item) {
+        SetCursor(HotCursor);
+        if (OnTracking)
+            OnTracking(this, item->Region, item->Text);
+    } else {
+        SetCursor(ui::TCursor::Arrow);
+    }
+    m.SetSelItem(item);
+}
+
+void TTrackerControl::DoMouseClicked(ui::TShiftState shift, float x, float y)
+{
+    TExerciseControl::DoMouseClicked(shift, x, y);
+    FTapped = true;
+}
+
+void TTrackerControl::MouseUp(ui::TMouseButton button, ui::TShiftState shift, float x, float y)
+{
+    FTapped = false;
+    TExerciseControl::MouseUp(button, shift, x, y);
+    TTrackerModel& m = Tracker();
+    if (!m.HasPicture())
+        return;
+    if (m.EnableTracking && m.ItemCount() > 0 && m.MouseDownItem && !MouseDownHottrack && FTapped) {
+        const QPointF p = ContentPoint(x, y);
+        TTrackerItem* item = m.FindItemAt(float(p.x()), float(p.y()));
+        if (item == m.MouseDownItem && OnHottrack)
+            OnHottrack(this, item->Region, item->Text);
+    }
+    if (m.EnableTracking)
+        m.SetSelItem(nullptr);
+}
+
+void TTrackerControl::MouseWheel(ui::TShiftState shift, int wheelDelta, bool& handled)
+{
+    TExerciseControl::MouseWheel(shift, wheelDelta, handled);
+    Tracker().ChangeOrigin(wheelDelta < 1 ? 12 : -12);
+    handled = true;
+}
+
+} // namespace lumora::exercises

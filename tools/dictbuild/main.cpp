@@ -1,0 +1,258 @@
+// lumora_dictbuild: builds the dictionary tables and packs with the table engine's own writers.
+//
+//   lumora_dictbuild words    --ev DIR --out WORDS.txt
+//   lumora_dictbuild ev       --ev DIR --speech DIR --pictures DIR --table T.odf --archive EVDic.oda
+//                             [--pack EDS01.odf --pack-archive EDS01.oda]
+//   lumora_dictbuild ee       --wordnet DIR --table T.odf --archive EEDic.oda
+//   lumora_dictbuild pictures --pictures DIR --table T.odf --archive Illustrations.oda
+//   lumora_dictbuild manifest --out Packs.manifest FILE...
+//
+// "words" lists the distinct head words of the English-Vietnamese sources (content/
+// dictionary_ev, format in its README), one a line; line n is sound number n. The speech step
+// (speak.sh) turns that list into ipa.txt (line n: the IPA of word n) and n.mp3 files, which
+// "ev" reads back. Pictures are numbered 1.. in the name order of the SVG files.
+//
+// Records are written in the order of the dictionary index (the accent-folded key of the
+// head word, then the word, ignoring a..z case; homonyms by their number), and the index
+// written beside them keeps exactly that order, so record order and index order agree.
+// Exit status 0 on success, 1 on a bad source, 2 on a file that could not be written.
+
+#include "dict_sources.h"
+
+#include "database/odf_file.h"
+
+#include "base/core/general_types.h"
+#include "base/image/dib_object.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cstdio>
+
+using namespace lumora::database;
+using namespace lumora::tools;
+
+namespace {
+
+[[noreturn]] void fail(int code, const QString& message)
+{
+    std::fprintf(stderr, "lumora_dictbuild: %s\n", message.toUtf8().constData());
+    std::exit(code);
+}
+
+QString argValue(const QStringList& args, const QString& name, bool required = true)
+{
+    const qsizetype i = args.indexOf(name);
+    if (i < 0 || i + 1 >= args.size()) {
+        if (required) fail(1, QStringLiteral("%1 is needed").arg(name));
+        return {};
+    }
+    return args[i + 1];
+}
+
+QString memoPathOf(const QString& table)
+{
+    const QFileInfo fi(table);
+    return fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".odm");
+}
+
+// A fresh table under the given path (old files of an earlier build removed first).
+std::unique_ptr<TODFFile> createTable(const QString& path, std::unique_ptr<TODFStructure> s)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile::remove(path);
+    QFile::remove(memoPathOf(path));
+    s->UpdatePosition();
+    auto t = std::make_unique<TODFFile>(path, std::move(s));
+    if (t->odfState != 0) fail(2, QStringLiteral("cannot create %1: %2").arg(path, t->LastError()));
+    return t;
+}
+
+std::unique_ptr<TODFStructure> dictionaryStructure()
+{
+    auto s = std::make_unique<TODFStructure>();
+    s->Add(ftString, QStringLiteral("Word"), kMaxHeadBytes);
+    s->Add(ftByte, QStringLiteral("Ord"), 1);
+    s->Add(ftMemo, QStringLiteral("Meanings"), 10);
+    s->Add(ftMemo, QStringLiteral("Header"), 10);
+    s->Add(ftMemo, QStringLiteral("Footer"), 10);
+    s->Add(ftString, QStringLiteral("Root"), kMaxHeadBytes);
+    s->Add(ftLongInt, QStringLiteral("SoundPos"), 4);
+    s->Add(ftMemo, QStringLiteral("Sames"), 10);
+    s->Add(ftLongInt, QStringLiteral("Attributes"), 4);
+    s->Add(ftLongInt, QStringLiteral("Picture"), 4);
+    return s;
+}
+
+void saveText(TODFFile& t, const QString& field, const QString& text)
+{
+    if (text.isEmpty()) return;
+    if (t.SaveToMemo(field, Utf16TextBytes(text), mkUnicode) != 0)
+        fail(2, QStringLiteral("cannot write a memo of %1").arg(t.FileName()));
+}
+
+// Writes the sorted entries, indexes the table in that same order and archives it.
+void writeDictionary(const std::vector<TDictEntry>& entries, const QString& tablePath, const QString& archive)
+{
+    auto t = createTable(tablePath, dictionaryStructure());
+    for (const TDictEntry& e : entries) {
+        if (!t->AppendBlank()) fail(2, QStringLiteral("cannot write %1: %2").arg(tablePath, t->LastError()));
+        t->setFs(QStringLiteral("Word"), lumora::base::EncodeAnsi(e.Word));
+        t->setFb(QStringLiteral("Ord"), std::uint8_t(e.Ord));
+        t->setFs(QStringLiteral("Root"), lumora::base::EncodeAnsi(e.Root));
+        t->setFl(QStringLiteral("SoundPos"), e.SoundPos);
+        t->setFl(QStringLiteral("Attributes"), e.Attributes);
+        t->setFl(QStringLiteral("Picture"), e.Picture);
+        saveText(*t, QStringLiteral("Meanings"), e.Meanings);
+        saveText(*t, QStringLiteral("Header"), e.Header);
+        saveText(*t, QStringLiteral("Footer"), e.Footer);
+        saveText(*t, QStringLiteral("Sames"), e.Sames);
+    }
+    if (!t->Flush()) fail(2, QStringLiteral("cannot write %1: %2").arg(tablePath, t->LastError()));
+    // The records already stand in dictionary order: the index keeps their order by keying
+    // each on its record number, so no second comparer can disagree with the one above.
+    t->OnStringIndex = [](TODFFile*, const QString&, TIdxRec& rec) {
+        rec.Contents = QByteArray::number(rec.Position).rightJustified(10, '0');
+    };
+    const QString indexPath = QFileInfo(tablePath).path() + QLatin1Char('/') + QFileInfo(tablePath).completeBaseName() + QStringLiteral(".idx");
+    if (t->IndexOn(QStringLiteral("Word"), indexPath) != 0) fail(2, QStringLiteral("cannot write the index %1").arg(indexPath));
+    if (!t->CreateArchive(archive)) fail(2, QStringLiteral("cannot write the archive %1").arg(archive));
+    std::printf("%s: %zu records\n", QFileInfo(archive).fileName().toUtf8().constData(), entries.size());
+}
+
+// A pack: record n holds item n in the memo `field` of kind `kind`.
+void writePack(const QString& tablePath, const QString& archive, const QString& field, std::uint8_t kind,
+               const std::vector<QByteArray>& items)
+{
+    auto s = std::make_unique<TODFStructure>();
+    s->Add(ftMemo, field, 10);
+    auto t = createTable(tablePath, std::move(s));
+    for (const QByteArray& bytes : items) {
+        if (!t->AppendBlank()) fail(2, QStringLiteral("cannot write %1").arg(tablePath));
+        if (!bytes.isEmpty() && t->SaveToMemo(field, bytes, kind) != 0) fail(2, QStringLiteral("cannot write a memo of %1").arg(tablePath));
+    }
+    if (!t->Flush() || !t->CreateArchive(archive)) fail(2, QStringLiteral("cannot write the archive %1").arg(archive));
+    std::printf("%s: %zu records\n", QFileInfo(archive).fileName().toUtf8().constData(), items.size());
+}
+
+QStringList pictureNames(const QString& dir)
+{
+    QStringList names = QDir(dir).entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name);
+    for (QString& n : names) n.chop(4);
+    return names;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int runWords(const QStringList& args)
+{
+    QString error;
+    const std::vector<TEvSourceEntry> src = ReadEvSources(argValue(args, QStringLiteral("--ev")), error);
+    if (!error.isEmpty()) fail(1, error);
+    QFile out(argValue(args, QStringLiteral("--out")));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail(2, QStringLiteral("cannot write %1").arg(out.fileName()));
+    out.write(SoundWords(src).join(QLatin1Char('\n')).toUtf8() + '\n');
+    return 0;
+}
+
+int runEv(const QStringList& args)
+{
+    QString error;
+    const std::vector<TEvSourceEntry> src = ReadEvSources(argValue(args, QStringLiteral("--ev")), error);
+    if (!error.isEmpty()) fail(1, error);
+    const QString speech = argValue(args, QStringLiteral("--speech"));
+    const QStringList words = SoundWords(src);
+    QStringList ipa = QString::fromUtf8(readFile(speech + QStringLiteral("/ipa.txt"))).split(QLatin1Char('\n'));
+    if (ipa.size() < words.size()) fail(1, QStringLiteral("%1/ipa.txt has %2 lines for %3 words").arg(speech).arg(ipa.size()).arg(words.size()));
+    const QStringList pictures = pictureNames(argValue(args, QStringLiteral("--pictures")));
+    std::vector<TDictEntry> entries = BuildEvEntries(src, words, ipa, pictures, error);
+    if (!error.isEmpty()) fail(1, error);
+    SortDictionary(entries);
+    writeDictionary(entries, argValue(args, QStringLiteral("--table")), argValue(args, QStringLiteral("--archive")));
+
+    const QString pack = argValue(args, QStringLiteral("--pack"), false);
+    if (!pack.isEmpty()) {
+        std::vector<QByteArray> sounds;
+        for (qsizetype n = 1; n <= words.size(); ++n) {
+            QByteArray mp3 = readFile(speech + QStringLiteral("/%1.mp3").arg(n));
+            if (mp3.isEmpty()) fail(1, QStringLiteral("no sound %1 (%2) in %3").arg(n).arg(words[n - 1], speech));
+            sounds.push_back(std::move(mp3));
+        }
+        writePack(pack, argValue(args, QStringLiteral("--pack-archive")), QStringLiteral("Sound"), mkMp3, sounds);
+    }
+    return 0;
+}
+
+int runEe(const QStringList& args)
+{
+    QString error;
+    std::vector<TDictEntry> entries = ReadWordNet(argValue(args, QStringLiteral("--wordnet")), error);
+    if (!error.isEmpty()) fail(1, error);
+    SortDictionary(entries);
+    writeDictionary(entries, argValue(args, QStringLiteral("--table")), argValue(args, QStringLiteral("--archive")));
+    return 0;
+}
+
+int runPictures(const QStringList& args)
+{
+    const QString dir = argValue(args, QStringLiteral("--pictures"));
+    std::vector<QByteArray> items;
+    for (const QString& name : pictureNames(dir)) {
+        QSvgRenderer svg(dir + QLatin1Char('/') + name + QStringLiteral(".svg"));
+        if (!svg.isValid()) fail(1, QStringLiteral("%1.svg is not a readable SVG picture").arg(name));
+        // Word pictures are shown in a 256-point frame and zoomed up to twice that.
+        QImage image(512, 512, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            svg.render(&p);
+        }
+        lumora::base::TDibObject dib;
+        dib.AssignBitmap(image);
+        QByteArray dex = dib.EncodeDex(100);
+        if (dex.isEmpty()) fail(2, QStringLiteral("%1 cannot be encoded").arg(name));
+        items.push_back(std::move(dex));
+    }
+    writePack(argValue(args, QStringLiteral("--table")), argValue(args, QStringLiteral("--archive")), QStringLiteral("Picture"), mkDex, items);
+    return 0;
+}
+
+int runManifest(const QStringList& args)
+{
+    const QString outPath = argValue(args, QStringLiteral("--out"));
+    QString text = QStringLiteral("# The packs of the Data folder and their exact sizes: a file of another size is not opened.\n");
+    for (qsizetype i = args.indexOf(QStringLiteral("--out")) + 2; i < args.size(); ++i) {
+        const QFileInfo fi(args[i]);
+        if (!fi.isFile()) fail(1, QStringLiteral("no pack %1").arg(args[i]));
+        text += fi.fileName() + QLatin1Char(' ') + QString::number(fi.size()) + QLatin1Char('\n');
+    }
+    QFile out(outPath);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text.toUtf8()) < 0)
+        fail(2, QStringLiteral("cannot write %1").arg(outPath));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString command = args.size() > 1 ? args[1] : QString();
+    if (command == QLatin1String("words")) return runWords(args);
+    if (command == QLatin1String("ev")) return runEv(args);
+    if (command == QLatin1String("ee")) return runEe(args);
+    if (command == QLatin1String("pictures")) return runPictures(args);
+    if (command == QLatin1String("manifest")) return runManifest(args);
+    fail(1, QStringLiteral("usage: lumora_dictbuild words|ev|ee|pictures|manifest ... (see the head of tools/dictbuild/main.cpp)"));
+}

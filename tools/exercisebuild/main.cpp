@@ -1,0 +1,75 @@
+// lumora_exercisebuild: builds stored exercise records (zlib of the 36-byte header, the data
+// block and no request) from readable sources, with the holder's own record writer.
+//
+//   lumora_exercisebuild --out FOLDER SOURCE.txt...
+//
+// A source is UTF-8. Its first line is "kind=N style=S" (N 1..6, the text kinds; S the style
+// word, decimal or 0x hex); every further line is the kind's data text as it stands. Each
+// source becomes FOLDER/<source name without .txt>.exr. A bad first line, a kind outside 1..6
+// or empty data stops the build naming the file: nothing is written half.
+// Exit status 0 on success, 1 on a bad source, 2 on a file that could not be written.
+
+#include "exercises/exercise_record.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cstdio>
+
+using namespace lumora::exercises;
+
+int main(int argc, char** argv)
+{
+    QString out;
+    QStringList sources;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--out") && i + 1 < argc)
+            out = QString::fromLocal8Bit(argv[++i]);
+        else
+            sources << a;
+    }
+    if (out.isEmpty() || sources.isEmpty()) {
+        std::fprintf(stderr, "usage: lumora_exercisebuild --out FOLDER SOURCE.txt...\n");
+        return 1;
+    }
+    if (!QDir().mkpath(out)) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(out));
+        return 2;
+    }
+    static const QRegularExpression header(QStringLiteral(R"(^kind=(\d+)\s+style=(0x[0-9A-Fa-f]+|\d+)\s*$)"));
+    for (const QString& source : sources) {
+        QFile f(source);
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "%s: cannot be read\n", qPrintable(source));
+            return 1;
+        }
+        const QString text = QString::fromUtf8(f.readAll());
+        const qsizetype firstBreak = text.indexOf(u'\n');
+        const QString first = (firstBreak < 0 ? text : text.left(firstBreak)).trimmed();
+        const QString data = firstBreak < 0 ? QString() : text.mid(firstBreak + 1).trimmed();
+        const QRegularExpressionMatch m = header.match(first);
+        bool ok = false;
+        const uint style = m.hasMatch() ? m.captured(2).toUInt(&ok, 0) : 0;
+        const int kind = m.hasMatch() ? m.captured(1).toInt() : 0;
+        if (!m.hasMatch() || !ok || kind < 1 || kind > 6 || data.isEmpty()) {
+            std::fprintf(stderr, "%s: first line must be \"kind=1..6 style=S\" and data must follow\n",
+                         qPrintable(source));
+            return 1;
+        }
+        TExerciseRecord record;
+        record.Kind = kind;
+        record.Style = style;
+        record.Data = ExerciseTextBlock(data);
+        QSaveFile file(QDir(out).filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".exr")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(StoreExerciseRecord(record)) < 0 || !file.commit()) {
+            std::fprintf(stderr, "%s: cannot be written\n", qPrintable(file.fileName()));
+            return 2;
+        }
+    }
+    std::printf("%d exercise records in %s\n", int(sources.size()), qPrintable(out));
+    return 0;
+}
