@@ -108,6 +108,11 @@ struct RecordChannel {
 class Output;
 
 struct Engine {
+    // The output thread mixes from the members below until it is joined. Members are
+    // destroyed in reverse order, so a program that ends without Free() would otherwise free
+    // mixBuf and observer while that thread still renders into them.
+    ~Engine() { output.reset(); }
+
     std::mutex mutex;
     TOutputMode mode = TOutputMode::Automatic;
     bool started = false;
