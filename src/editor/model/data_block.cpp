@@ -547,11 +547,12 @@ void SetFormatText(TEditorInfo& info, const QString& value)
     info.eiBuffers->Clear();
     ParsedText t;
     parseTagged(value, t, info.eiObjects, info.eiLinks);
-    if (t.text.size() <= 1)
-        return;
-    repairBytes(t, info);
-    fillBuffer(*info.eiBuffers, t);
-    // Links from the value that the text cannot hold are dropped.
+    if (t.text.size() > 1) {
+        repairBytes(t, info);
+        fillBuffer(*info.eiBuffers, t);
+    }
+    // Links from the value that the text cannot hold are dropped (every one of them when the
+    // value holds no text: a link over an empty document spans nothing).
     auto& links = info.eiLinks->List;
     const std::int64_t last = std::int64_t(info.TextLength()) - 1;
     links.erase(std::remove_if(links.begin(), links.end(),

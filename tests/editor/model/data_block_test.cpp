@@ -470,6 +470,16 @@ TEST_F(DataBlockTest, FormatTextCarriesObjectsAndLinks)
     EXPECT_EQ(links().List[0]->GetTextData(), linkText);
 }
 
+// A value whose link tags come before any text (found by fuzzing): the text is empty, so no
+// link may stay, and the document is well formed.
+TEST_F(DataBlockTest, FormatTextWithLinksButNoTextKeepsNoLink)
+{
+    SetFormatText(*info, QStringLiteral("<h0\r\n0\r\n3\r\ngo>"));
+    EXPECT_EQ(info->TextLength(), 0);
+    EXPECT_EQ(links().Count(), 0);
+    EXPECT_TRUE(CheckWellFormed(*info, true).isEmpty()) << CheckWellFormed(*info, true).toStdString();
+}
+
 TEST_F(DataBlockTest, CorruptedBlocksLoadWhollyOrLeaveTheDocument)
 {
     fonts().AddFontFormat(format("Arial", 10));
