@@ -23,7 +23,9 @@ cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TY
 cmake --build "$build" -j "$jobs"
 
 rm -rf "$build/seeds"
-"$build/lumora_fuzz_seeds" "$build/seeds" >/dev/null
+# The seed writer only lays out inputs; what Qt's font machinery keeps until exit in it is no
+# finding, so leak checks stay with the targets.
+ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$build/lumora_fuzz_seeds" "$build/seeds" >/dev/null
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
