@@ -607,8 +607,9 @@ bool TExerComplexModel::ReadItems(base::ByteReader& in, int count, std::vector<s
               && kind <= std::uint8_t(TExerComplexItemType::diQA) && ReadText(in, textSize, text)))
             return false;
         auto item = std::make_unique<TExerComplexItem>(this);
-        // Normalised without overflow: a hostile corner far out stays a valid (clamped) rectangle.
-        const auto clampInt = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, -(1 << 30), 1 << 30)); };
+        // Normalised without overflow: a hostile corner far out stays a valid (clamped) rectangle
+        // whose width and height still fit an int.
+        const auto clampInt = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, -(1 << 29), 1 << 29)); };
         const int x0 = clampInt(std::min(l, r)), x1 = clampInt(std::max(l, r));
         const int y0 = clampInt(std::min(t, b)), y1 = clampInt(std::max(t, b));
         item->frRegion = QRect(x0, y0, x1 - x0, y1 - y0);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 using namespace lumora;
 using namespace lumora::exercises;
 using Kind = TExerComplexItemType;
@@ -50,17 +52,18 @@ QByteArray Record(Kind kind, int l, int t, int r, int b, int data, const QString
 }
 
 // A block laid out by hand: one DEX record as its picture (form 0), family "Arial", scale 2.
-QByteArray HandBlock(const char* signature = "QRTDF")
+QByteArray HandBlock(const char* signature = "QRTDF", QByteArray items = {}, int count = 3)
 {
     const QByteArray family = QByteArray("Arial") + '\0';
     const QByteArray picture = DexRecord();
-    const QByteArray items = Record(Kind::diEdit, 2, 3, 30, 13, 1, QStringLiteral("went\\goes"))
-        + Record(Kind::diTrack, 20, 10, 5, 2, 7, QString()) // reversed corners, empty text
-        + Record(Kind::diUnderline, 0, 0, 10, 10, 1, QStringLiteral("đẹp"));
+    if (items.isEmpty())
+        items = Record(Kind::diEdit, 2, 3, 30, 13, 1, QStringLiteral("went\\goes"))
+            + Record(Kind::diTrack, 20, 10, 5, 2, 7, QString()) // reversed corners, empty text
+            + Record(Kind::diUnderline, 0, 0, 10, 10, 1, QStringLiteral("đẹp"));
     QByteArray b = QByteArray(signature, 5) + '\0';
     b += le32(std::uint32_t(23 + family.size() + picture.size() + items.size()));
     b += le32(std::uint32_t(picture.size()));
-    b += le16(3);
+    b += le16(std::uint16_t(count));
     b += char(5);   // style
     b += le16(14);  // font size
     b += le16(std::uint16_t(family.size()));
@@ -112,6 +115,20 @@ TEST(ComplexModel, ReadsAHandLaidBlockAndWritesItBackTiled)
         ExpectHandItems(back);
         EXPECT_EQ(back.Dib()->Width(), 60);
     }
+}
+
+// Corners at the ends of the stored range (found by fuzzing): the region is clamped so that
+// its width and height are computed without overflow.
+TEST(ComplexModel, CornersAtTheEndsOfTheRangeGiveAClampedRegion)
+{
+    TExerComplexModel m(QRectF(0, 0, 200, 100));
+    const QByteArray far = Record(Kind::diTrack, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, QString());
+    ASSERT_TRUE(m.SetDataBuffer(HandBlock("QRTDF", far, 1)));
+    ASSERT_EQ(m.ItemCount(), 1);
+    const QRect r = m.GetItem(0)->frRegion;
+    EXPECT_EQ(r.left(), -(1 << 29));
+    EXPECT_EQ(r.width(), 1 << 30);
+    EXPECT_EQ(r.height(), 1 << 30);
 }
 
 TEST(ComplexModel, FamilyCountZeroKeepsTheFamilyButSetsTheSize)
