@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QStringList families;
         manager.GetFontList(families);
     }
-    for (const char* spec : {"", "b", "i", "bi", "12", "14 B", "0"})
-        (void)LoadPackageFontBySpec(package, QString::fromLatin1(spec));
+    for (const char* sizeText : {"", "b", "i", "bi", "12", "14 B", "0"})
+        (void)LoadPackageFontBySizeText(package, QString::fromLatin1(sizeText));
     return 0;
 }

@@ -126,8 +126,8 @@ void TDFComboBox::SetUseDibFont(bool v)
 
 void TDFComboBox::SetUseFormatText(bool v)
 {
-    FUseSpecText = v;
-    FListBox->Model().UseSpecText = v;
+    FUseFormatText = v;
+    FListBox->Model().UseFormatText = v;
 }
 
 void TDFComboBox::SetShowLines(bool v) { FListBox->Model().SetShowLines(v); }
@@ -309,7 +309,7 @@ void TDFComboBox::render()
         QRectF r = LocalRect().adjusted(4, 1, -4, -1);
         r.setRight(r.right() - aw);
         FDibCanvas.SetTextColor(FTextColor);
-        if (FUseSpecText) {
+        if (FUseFormatText) {
             FDibCanvas.SetSpecialDibTextColor(FNColor, FMColor);
             FDibCanvas.DrawFormatText(r, FText, {base::dtoLeft, base::dtoBaseline});
         } else {

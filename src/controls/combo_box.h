@@ -56,7 +56,7 @@ public:
     void SetTextColor(base::TColor c);
     bool UseDibFont() const { return FUseDibFont; }
     void SetUseDibFont(bool v);
-    bool UseFormatText() const { return FUseSpecText; }
+    bool UseFormatText() const { return FUseFormatText; }
     void SetUseFormatText(bool v);
     void SetShowLines(bool v);
     void SetAutoLineHeight(bool v);
@@ -122,7 +122,7 @@ private:
     ui::TWeakRef<TQRTListControl> FListRef;
     base::TColor FBarColor = 13331456;
     base::TColor FMColor = 14018, FNColor = 9699518;
-    bool FUseSpecText = false;
+    bool FUseFormatText = false;
     ui::TWeakRef<base::TDEXImage> FIcons;
     int FIconMargin = 0;
     TQRTListDrawItem FOnDrawItem;

@@ -315,7 +315,7 @@ void TQRTListModel::measureItem(int index, TQRTListItem& p)
         } else if (r.width() <= 0) {
             // No room for text: one line, so that the row still has a height.
             p.TextHeight = base::RoundToInt(FDibCanvas->LineHeight());
-        } else if (UseSpecText) {
+        } else if (UseFormatText) {
             QRectF fr = r;
             p.TextHeight = base::RoundToInt(FDibCanvas->DrawFormatText(fr, p.Content, {base::dtoLeft, base::dtoWordBreak, base::dtoCalculate}));
         } else {
@@ -585,7 +585,7 @@ int TQRTListModel::SeekNear(const QString& wst) const
 {
     for (int i = 0; i < Count(); ++i) {
         QString t = FList[size_t(i)]->Content;
-        if (UseSpecText)
+        if (UseFormatText)
             while (t.startsWith(QChar(u'~'))) t.remove(0, 2);
         t.truncate(wst.size());
         if (CompareListText(t, wst) == 0) return i;

@@ -251,7 +251,7 @@ public:
     void SetLineColor(base::TColor c);
     base::TColor SpecialMColor = 14018, SpecialNColor = 9699518;
     base::TColor SpecialMHighColor = 11730175, SpecialNHighColor = 65419;
-    bool UseSpecText = false;
+    bool UseFormatText = false;
     TTextAlign TextAlignment() const { return FAlignment; }
     void SetTextAlignment(TTextAlign a);
     bool MultiSelect = false;

@@ -268,7 +268,7 @@ void TQRTListModel::DrawItem(base::TDibCanvas& ACanvas, int Index, TQRTListItem&
         options.Include(FAlignment == TTextAlign::Center     ? base::dtoCenter
                         : FAlignment == TTextAlign::Trailing ? base::dtoRight
                                                              : base::dtoLeft);
-        if (UseSpecText) ACanvas.DrawFormatText(T, p.Content, options);
+        if (UseFormatText) ACanvas.DrawFormatText(T, p.Content, options);
         else ACanvas.DrawText(T, p.Content, options);
     }
     if (FShowNumber && p.Number > 0) DrawNumber(ACanvas, p);

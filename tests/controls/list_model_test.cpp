@@ -212,7 +212,7 @@ TEST(ListModel, SearchAndIndexOf)
     EXPECT_EQ(m.Count(), 6);
     struct Case {
         QString text;
-        bool spec;
+        bool formatText;
         int seek;
     };
     const Case cases[] = {
@@ -222,10 +222,10 @@ TEST(ListModel, SearchAndIndexOf)
         {QStringLiteral("~vab"), false, 4}, {QStringLiteral("đà"), false, -1},
     };
     for (const Case& c : cases) {
-        m.UseSpecText = c.spec;
+        m.UseFormatText = c.formatText;
         EXPECT_EQ(m.SeekNear(c.text), c.seek) << c.text.toStdString();
     }
-    m.UseSpecText = true;
+    m.UseFormatText = true;
     m.SetItem(0, QStringLiteral("~Rzzabc"));
     EXPECT_EQ(m.SeekNear(QStringLiteral("zzab")), 0);
     EXPECT_EQ(m.IndexOf(QStringLiteral("HELLO")), 3);

@@ -42,9 +42,9 @@ int fail(int code, const QString& message)
     return code;
 }
 
-bool parseFont(const QString& spec, TCharFormat& f)
+bool parseFont(const QString& fields, TCharFormat& f)
 {
-    const QStringList p = spec.split(u'|');
+    const QStringList p = fields.split(u'|');
     if (p.size() != 4)
         return false;
     bool ok = false;
@@ -74,9 +74,9 @@ bool parseFont(const QString& spec, TCharFormat& f)
     return true;
 }
 
-bool parsePara(const QString& spec, TParaFormat& f)
+bool parsePara(const QString& fields, TParaFormat& f)
 {
-    const QStringList p = spec.split(u'|');
+    const QStringList p = fields.split(u'|');
     if (p.size() != 2)
         return false;
     bool ok1 = false, ok2 = false;

@@ -560,7 +560,7 @@ std::unique_ptr<TDibFont> LoadPackageFont(const QString& fileName, int size, boo
     return nullptr;
 }
 
-std::unique_ptr<TDibFont> LoadPackageFontBySpec(const QString& fileName, const QString& sizeText)
+std::unique_ptr<TDibFont> LoadPackageFontBySizeText(const QString& fileName, const QString& sizeText)
 {
     const QString s = sizeText.trimmed().toUpper();
     const bool bold = s.contains(QLatin1Char('B'));

@@ -182,6 +182,6 @@ void DestroyCurrentFontManager();
 std::unique_ptr<TDibFont> LoadPackageFont(const QString& fileName, int size, bool bold, bool italic);
 // The same with size and style from a size text such as "12 BI" (digits: size; "B": bold; "I":
 // italic; letters in either case).
-std::unique_ptr<TDibFont> LoadPackageFontBySpec(const QString& fileName, const QString& sizeText);
+std::unique_ptr<TDibFont> LoadPackageFontBySizeText(const QString& fileName, const QString& sizeText);
 
 } // namespace lumora::base

@@ -253,7 +253,7 @@ TLumMainFrm::TLumMainFrm(lumora::ui::TComponent* owner) : TForm(owner)
         model.SetNumberColor(0xF3BC29);
         model.HighlightBarColor = 0x432F0D;
         model.SetLineColor(0xA1721F);
-        model.UseSpecText = true;
+        model.UseFormatText = true;
         model.AutoNumbering = false;
         model.SetMinimumHeight(0);
         model.SetIcons(dexToolIcons);

@@ -109,7 +109,7 @@ TEST(FontCorruption, PackagesAndContainers)
         TDibFontManager m;
         m.AutoRegisterPackages(dir.path());
         use(m);
-        std::unique_ptr<TDibFont> f = LoadPackageFontBySpec(file, QStringLiteral("14 B"));
+        std::unique_ptr<TDibFont> f = LoadPackageFontBySizeText(file, QStringLiteral("14 B"));
         if (f)
             exercise(*f);
     });

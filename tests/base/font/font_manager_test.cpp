@@ -312,7 +312,7 @@ TEST_F(FontManager, ACreateContainerThatRunsOutOfSpaceKeepsTheOldContainer)
                                                [&] { return manager.CreateContainer(path("out.dfc"), packages); });
 }
 
-TEST_F(FontManager, PackageFontsBySpec)
+TEST_F(FontManager, PackageFontsBySizeText)
 {
     put("sized.dfp", handPackage("Sized", {{16, true, false}, {12, false, false}, {16, false, false},
                                           {14, true, true}, {12, true, false}}));
@@ -325,7 +325,7 @@ TEST_F(FontManager, PackageFontsBySpec)
         {"13", "none"}, {"9999999999999", "none"}, {"I", "none"},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<TDibFont> f = LoadPackageFontBySpec(file, QString::fromLatin1(c.sizeText));
+        std::unique_ptr<TDibFont> f = LoadPackageFontBySizeText(file, QString::fromLatin1(c.sizeText));
         EXPECT_EQ(nameOf(f.get()), c.font) << c.sizeText;
     }
     EXPECT_EQ(LoadPackageFont(path("missing.dfp"), 12, false, false), nullptr);
