@@ -388,6 +388,11 @@ protected:
     void BuildColumnList();
     // The 1-based page holding a text index, 0 when none.
     int PageOfIndex(std::int64_t index) const;
+    // Shows the page holding a text index as the layout chooses it: page 1 when none holds
+    // it, and never a request for another document.
+    void ShowPageForLayout(std::int64_t index);
+    // Stops a running inertia (not a bounce-back).
+    void StopInertia();
     // The layout's height (the view's, rounded).
     std::int32_t LayoutHeight() const;
     // Hands the scroll state to the scroll bar and OnUpdateScrollbar.
@@ -402,6 +407,8 @@ protected:
     void InsertTextWith(const QString& st, std::uint8_t format);
 
     // ---- cache helpers (document_view_paint.cpp) ----
+    // The height of one strip: the view's, at most 1500 px.
+    int StripHeight() const;
     void BuildStripList();
     void RenderColumn(int i);
     // Paints the page from the top line into canvas (the page bitmap).
