@@ -457,7 +457,10 @@ void TDocumentView::SetOriginY(int value)
     if (OnHideComment)
         OnHideComment(this);
     FViewPortOrg.setY(value);
-    lines.SetTopLine(std::clamp(lines.GetLineAtAbsPos(value), 0, std::max(lines.Count() - 1, 0)));
+    // The top line is the one whose top is at or above the origin and whose bottom is below
+    // it: scrolling to a line's top makes that line the top line, so a stored reading
+    // position (TopPosIndex) comes back to the same line, not to the one above it.
+    lines.SetTopLine(std::clamp(lines.GetLineAtAbsPos(value + 1), 0, std::max(lines.Count() - 1, 0)));
     lines.UpdateBottomLine();
     HandScrollState(FMaxVScroll, value);
     Repaint();
@@ -1314,19 +1317,16 @@ std::int32_t TDocumentView::ReplaceAll(const QString& aText, std::int32_t fForma
     const bool saved = FEnabledUpdate;
     FEnabledUpdate = false;
     std::int32_t count = 0;
-    std::int64_t lastFrom = -1;
+    std::int32_t lastFound = -1;
     for (;;) {
-        // Each search must start past the last one: a replacement that leaves the search
-        // where it was would otherwise repeat for ever.
-        const std::int64_t from = FInfo->eiSelecting ? FInfo->eiSelEnd : FInfo->eiIndex;
-        if (from <= lastFrom)
-            break;
-        lastFrom = from;
         QString buf;
         const std::int32_t i = aText.isEmpty() ? FInfo->FindFormat(-1, std::uint8_t(fFormat), true, buf)
                                                : FInfo->Find(-1, aText, fFormat, options, true);
-        if (i < 0)
+        // Each hit lies past the last one: a search that came round to a replacement again
+        // (it starts over from the text end) would otherwise repeat for ever.
+        if (i < 0 || (count > 0 && i <= lastFound))
             break;
+        lastFound = i;
         const std::uint32_t runEnd = std::max(FInfo->eiSelStart, FInfo->eiSelEnd);
         ReplaceWith(aRepText, fRepFormat);
         if (!FInfo->eiSelecting && aRepText.isEmpty())
