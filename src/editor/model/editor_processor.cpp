@@ -147,11 +147,14 @@ void TEditorProcessor::linesCalculated()
     KeepCalculatingLines = false;
     FCurrentLine = 0;
     FOriginX = 0;
-    // The stepper's closing already set the top line, the caret and the line data; the
-    // height is kept up to date here too, so that a view scrolls over the whole document.
+    // The stepper's closing already set the top line, the caret and the line data. The
+    // height, the scroll range and the content follow the new lines here too: a view left
+    // with the range and the strips of the document before would not reach the new end.
     FDocHeight = CalcDocumentHeight();
     if (FParent) {
+        FParent->UpdateScrollRange();
         FParent->RepaginatePages();
+        FParent->RefreshContent();
         if (FParent->FOnFinishLoading)
             FParent->FOnFinishLoading(FParent);
     }

@@ -403,6 +403,7 @@ TEST_F(ProcessorTest, PacedLayoutWhileRepaginatingEndsWithTheSameLines)
     int finished = 0;
     control.FOnFinishLoading = [&](ui::TControl*) { ++finished; };
     control.FJustRepaginating = true;
+    takeLog();
     e->CalculateLines();
     EXPECT_TRUE(e->Calculating());
     EXPECT_TRUE(e->KeepCalculatingLines);
@@ -412,6 +413,11 @@ TEST_F(ProcessorTest, PacedLayoutWhileRepaginatingEndsWithTheSameLines)
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(e->eiLines->Count(), lines);
     EXPECT_EQ(e->DocumentHeight(), height);
+    // The parent gets the new range and content, then the pages.
+    const QStringList log = takeLog();
+    EXPECT_TRUE(log.contains("UpdateScrollRange"));
+    EXPECT_TRUE(log.contains("RepaginatePages"));
+    EXPECT_EQ(log.last(), QStringLiteral("RefreshContent"));
 
     // Stopped through the flag: the lines so far stay and the closing still runs.
     e->CalculateLines();
