@@ -416,16 +416,21 @@ std::int32_t TEditorProcessor::FindFormat(std::int64_t start, std::uint8_t forma
     }
     if (n == 0 || start >= n)
         return -1;
-    const std::int32_t i = FindFormatRun(*this, start, formatByte, text);
+    const std::int32_t i = FindFormatRun(*this, start, formatByte, text); // fills text first
+    return found(i, text.size(), select);
+}
+
+std::int32_t TEditorProcessor::found(std::int32_t i, qsizetype length, bool select)
+{
     if (i < 0) {
         if (FParent)
-            FParent->SetCaretIndex(std::uint32_t(n));
+            FParent->SetCaretIndex(TextLength());
         return -1;
     }
     if (select) {
-        SetSelText(i, i + text.size());
+        SetSelText(i, i + length);
         if (FParent)
-            FParent->ScrollInView(std::uint32_t(i), std::uint32_t(i + text.size()));
+            FParent->ScrollInView(std::uint32_t(i), std::uint32_t(i + length));
     }
     return i;
 }
@@ -442,18 +447,7 @@ std::int32_t TEditorProcessor::Find(std::int64_t start, const QString& what, std
     if (start > n || n == 0)
         return -1;
     const TFindOptions o{(options & FindOption(efoMatchCase)) != 0, (options & FindOption(efoWholeWord)) != 0};
-    const std::int32_t i = FindText(*this, start, what, format, o);
-    if (i < 0) {
-        if (FParent)
-            FParent->SetCaretIndex(std::uint32_t(n));
-        return -1;
-    }
-    if (select) {
-        SetSelText(i, i + what.size());
-        if (FParent)
-            FParent->ScrollInView(std::uint32_t(i), std::uint32_t(i + what.size()));
-    }
-    return i;
+    return found(FindText(*this, start, what, format, o), what.size(), select);
 }
 
 // ---- fonts ----

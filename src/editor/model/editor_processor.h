@@ -172,6 +172,8 @@ private:
     // The font table's creation hook: offers the format to the parent's OnCreateFont.
     void createFont(TCharFormat* format, TFontItem* item);
     bool wordRange(std::int64_t index, std::int64_t& start, std::int64_t& end) const;
+    // A search's end: the hit selected and scrolled into view, or the caret sent to the end.
+    std::int32_t found(std::int32_t i, qsizetype length, bool select);
     void linesCalculated();
     void stopPaced();
 
