@@ -56,6 +56,7 @@ class QPainter;
 
 namespace lumora::base {
 class TCanvas;
+class TGestureRecognizer;
 class TQRTResourceFile;
 } // namespace lumora::base
 
@@ -353,6 +354,29 @@ public:
     void ExternalDblClick(float x, float y);
     void ResetCurrentObject();
 
+    // ---- input: clock, gestures and the motion's state (document_view_input.cpp) ----
+    // Milliseconds on a monotonic clock; inertia, the bounce-back, the tap delay and the
+    // double-click guard follow it (null: the program's clock). Tests drive it.
+    using Clock = std::function<std::int64_t()>;
+    void SetClock(Clock clock);
+    std::int64_t Now() const;
+    // The recogniser the view feeds its presses to (null: the shared one).
+    void SetGestureRecognizer(base::TGestureRecognizer* recognizer);
+    // The ticks of the 2 ms motion timer and the tap timer, and the long-press routine (the
+    // timers and the recogniser call them; tests may too).
+    void SwipeTick();
+    void TapTick();
+    void LongPress();
+    // What lies at a document point: 0 nothing, 1 the selection, 2 a link (it becomes the
+    // hotspot), 3 an object, 4 a sound object.
+    int HitKindAt(QPointF doc);
+    // The text index at a document point; -1 off the text, or with nearest the closest index
+    // of the line there (eiIndex when there is no line).
+    std::int64_t IndexAtPoint(QPointF doc, bool nearest);
+    QPoint BouncingPos() const { return FBouncingPos; }
+    bool Swiping() const { return FSwiping; }
+    bool Bouncing() const { return FBouncing; }
+
     // ---- events ----
     TNotifyEvent OnTextClick;
     TEditorHyperLinkEvent OnHyperLink;
@@ -487,6 +511,37 @@ protected:
     // The layout height the fixed columns were last built for.
     std::int32_t FColumnsBuiltHeight = -1;
     bool FDestroying = false;
+
+    // ---- input helpers and state (document_view_input.cpp) ----
+    base::TGestureRecognizer& Gestures() const;
+    bool HasOption(TEditorOption option) const;
+    // (x + |origin X|, y).
+    QPointF DocumentPoint(QPointF viewPoint) const;
+    // The 0-based column at a document x; -1 beyond the last column.
+    int ColumnAt(double docX) const;
+    TObjectItem* ObjectAtPoint(QPointF doc) const;
+    void SetHotspot(TLinkItem* link);
+    bool SelectWordAt(QPointF doc);
+    bool ClickLinkAt(QPointF doc);
+    void CancelTap();
+    // The scroll offset along the scrolling axis and scrolling to one (keeping the rubber band).
+    std::int32_t ScrollPosition() const;
+    void ScrollAxisTo(std::int32_t pos);
+    void UpdateRubberBand();
+    void StartInertia(double velocity);
+    void StartBounce();
+    void StartMotionClock();
+    void ExtendSelectionTo(QPointF doc);
+    void HoverAt(QPointF doc);
+    void SelectorTracked(controls::TSelectionControl* handle);
+    void SelectorReleased();
+    Clock FClock;
+    base::TGestureRecognizer* FGesture = nullptr; // not owned
+    std::int64_t FSwipeClock = 0;                 // the motion's last whole 2 ms step
+    double FSwipeExact = 0;                       // the inertia's unrounded scroll offset
+    std::int64_t FTapAt = 0;
+    std::int64_t FDblClickAt = -1;
+    controls::TSelectionControl* FDraggedSelector = nullptr;
 };
 
 } // namespace lumora::editor
