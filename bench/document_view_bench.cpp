@@ -18,6 +18,8 @@
 #include "editor/model/editor_fonts.h"
 #include "editor/model/editor_lines.h"
 
+#include "long_document.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -207,17 +209,8 @@ BENCHMARK(BM_QTextDocumentEntrySetHtmlToFirstPaint)->Unit(benchmark::kMicrosecon
 
 // ---- the long document ----
 
-const QString& word(int i)
-{
-    static const QStringList words = {QStringLiteral("apple"), QStringLiteral("house"), QStringLiteral("teacher"),
-                                      QStringLiteral("river"), QStringLiteral("morning"), QStringLiteral("window")};
-    return words.at(i % words.size());
-}
-
-QString sentence(int i)
-{
-    return QStringLiteral(": từ số %1, nghĩa là một danh từ thường gặp trong bài học hằng ngày.").arg(i);
-}
+const QString& word(int i) { return lumora::bench::LongDocumentWord(i); }
+QString sentence(int i) { return lumora::bench::LongDocumentSentence(i); }
 
 // The scroll positions of the timed frames: a window of the document, every position inside
 // it painted once before the timing so that both sides have what they keep.
