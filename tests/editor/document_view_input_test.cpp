@@ -8,6 +8,7 @@
 #include "editor/model/font_engine.h"
 
 #include "base/input/gesture.h"
+#include "controls/selection_control.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
 
@@ -298,4 +299,165 @@ TEST_F(ViewInputTest, TextAccessKeepsTheLastCharacter)
     view->WordRangeAtPos(1, s, e);
     EXPECT_EQ(s, 0);
     EXPECT_EQ(e, 2);
+}
+
+TEST_F(ViewInputTest, HitKindsAndTheHoverCursor)
+{
+    show(QStringLiteral("<f0>Hello world, see the dictionary entry<e0:0>"));
+    view->AddHyperLink(21, 30, QStringLiteral("dictionary"), 7);
+    paint();
+    const auto at = [&](int index) { return QPointF(view->GetIndexPoint(0, std::uint32_t(index)).x() + 2, 5); };
+    EXPECT_EQ(view->HitKindAt(at(1)), 0);
+    EXPECT_EQ(view->HitKindAt(at(24)), 2);
+    // Beyond the end of the line the nearest character is no link.
+    EXPECT_EQ(view->HitKindAt(QPointF(295, 5)), 0);
+    // Below the last line there is nothing.
+    EXPECT_EQ(view->HitKindAt(QPointF(10, 190)), 0);
+    view->SetSelText(0, 5);
+    EXPECT_EQ(view->HitKindAt(at(1)), 1);
+    EXPECT_EQ(view->HitKindAt(at(6)), 0);
+
+    struct Row {
+        int index;
+        TEditorOptions options;
+        ui::TCursor cursor;
+    } const rows[] = {
+        {24, {}, ui::TCursor::HandPoint},
+        {8, {}, ui::TCursor::Arrow},
+        {1, {}, ui::TCursor::Arrow},
+        {1, {TEditorOption::eoRespond}, ui::TCursor::HandPoint},
+    };
+    for (const Row& r : rows) {
+        view->SetOptions(r.options);
+        view->MouseMove(0, float(at(r.index).x()), 5);
+        EXPECT_EQ(view->Cursor(), r.cursor) << r.index;
+    }
+}
+
+TEST_F(ViewInputTest, PressesInsideAndOutsideTheSelection)
+{
+    show(QStringLiteral("<f0>one two three four<e0:0>"));
+    const auto at = [&](int index) { return float(view->GetIndexPoint(0, std::uint32_t(index)).x() + 2); };
+    int clicks = 0, selects = 0;
+    view->OnTextClick = [&](ui::TControl*) { ++clicks; };
+    view->OnDocSelect = [&](ui::TControl*, int, int) { ++selects; };
+
+    // With eoRespond a press inside the selection reports the text and keeps the selection.
+    view->SetOptions({TEditorOption::eoRespond});
+    view->SetSelText(4, 7);
+    press(at(5), 5);
+    EXPECT_EQ(clicks, 1);
+    release(at(5), 5);
+    EXPECT_EQ(view->SelLength(), 3);
+    // Without it the press keeps the selection silently.
+    view->SetOptions({});
+    now += 1000;
+    press(at(5), 5);
+    release(at(5), 5);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(view->SelLength(), 3);
+    // A press outside removes it and says so.
+    const int before = selects;
+    now += 1000;
+    press(at(10), 5);
+    EXPECT_EQ(view->SelLength(), 0);
+    EXPECT_EQ(selects, before + 1);
+    release(at(10), 5);
+
+    // With eoSingleClickWord one press selects the word.
+    view->SetOptions({TEditorOption::eoSingleClickWord});
+    now += 1000;
+    press(at(15), 5);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(view->GetText(view->SelStart(), view->SelLength()), QStringLiteral("four"));
+    release(at(15), 5);
+
+    // Without EnableSelecting a double click selects nothing.
+    view->Deselect();
+    view->SetEnableSelecting(false);
+    now += 1000;
+    press(at(1), 5, ui::ssDouble);
+    view->DblClick();
+    EXPECT_EQ(view->SelLength(), 0);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ViewInputTest, ACommentTapReportsTheComment)
+{
+    show(QStringLiteral("<f0>Bank (ngân hàng) and bank (bờ sông)<e0:0>"));
+    view->InsertComment(0, 3, 5, QStringLiteral("a place for money"));
+    paint();
+    int comments = 0, taps = 0;
+    TCommentInfo got;
+    view->OnCommentClick = [&](ui::TControl*, int, int, const TCommentInfo& info) {
+        ++comments;
+        got = info;
+    };
+    view->OnDocTap = [&](ui::TControl*, QPointF) { ++taps; };
+    tap(float(view->GetIndexPoint(0, 1).x()) + 2, 5);
+    now += 150;
+    view->TapTick();
+    EXPECT_EQ(comments, 1);
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(got.ciStart, 0);
+    EXPECT_EQ(got.ciEnd, 3);
+    EXPECT_EQ(got.ciData, 5);
+    EXPECT_EQ(got.ciComment, QStringLiteral("a place for money"));
+}
+
+TEST_F(ViewInputTest, TheSelectionHandlesFollowAndMoveTheSelection)
+{
+    show(QStringLiteral("<f0>one two three four five<e0:0>"));
+    view->SetAutoShowSelectors(true);
+    view->SetSelText(4, 7);
+    paint();
+    std::vector<controls::TSelectionControl*> handles;
+    for (ui::TControl* c : view->Controls())
+        if (auto* h = dynamic_cast<controls::TSelectionControl*>(c))
+            handles.push_back(h);
+    ASSERT_EQ(handles.size(), 2u);
+    controls::TSelectionControl* end = handles[1];
+    EXPECT_TRUE(handles[0]->Visible());
+    EXPECT_TRUE(end->Visible());
+    int selects = 0;
+    view->OnDocSelect = [&](ui::TControl*, int, int) { ++selects; };
+    // The end handle dragged over "five" (index 19) moves the selection's end there.
+    const QPoint five = view->GetIndexPoint(0, 19);
+    end->SetPosition(float(five.x()) + 2 - end->Width() / 2, 0);
+    end->OnTrack(end);
+    EXPECT_EQ(view->SelStart(), 4);
+    EXPECT_EQ(view->SelLength(), 15);
+    EXPECT_EQ(selects, 1);
+    // Dragged before the start it keeps one character.
+    end->SetPosition(-end->Width() / 2, 0);
+    end->OnTrack(end);
+    EXPECT_EQ(view->SelStart(), 4);
+    EXPECT_EQ(view->SelLength(), 1);
+    end->OnChange(end);
+    view->Deselect();
+    paint();
+    EXPECT_FALSE(end->Visible());
+}
+
+TEST_F(ViewInputTest, TheWheelAsksForAnotherDocumentInThePageLayout)
+{
+    show(lines(60));
+    view->SetViewByPage(true);
+    paint();
+    ASSERT_GT(view->PageCount(), 1);
+    std::vector<int> asked;
+    view->OnQueryNextPage = [&](ui::TControl*, int delta) { asked.push_back(delta); };
+    bool handled = false;
+    view->MouseWheel(0, -120, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(asked, std::vector<int>{120});
+    EXPECT_EQ(view->PageIndex(), 1);
+    // Without the handler the wheel turns the page.
+    view->OnQueryNextPage = nullptr;
+    view->MouseWheel(0, -120, handled);
+    EXPECT_EQ(view->PageIndex(), 2);
+    std::uint16_t key = ui::vkHome;
+    QChar ch;
+    view->KeyDown(key, ch, 0);
+    EXPECT_EQ(view->PageIndex(), 1);
 }
