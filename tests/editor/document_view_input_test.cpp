@@ -6,6 +6,7 @@
 #include "editor/document_selection.h"
 #include "editor/model/editor_buffer.h"
 #include "editor/model/font_engine.h"
+#include "editor/model/objects.h"
 
 #include "base/input/gesture.h"
 #include "controls/selection_control.h"
@@ -460,4 +461,127 @@ TEST_F(ViewInputTest, TheWheelAsksForAnotherDocumentInThePageLayout)
     QChar ch;
     view->KeyDown(key, ch, 0);
     EXPECT_EQ(view->PageIndex(), 1);
+}
+
+TEST_F(ViewInputTest, AnObjectTapGoesToTheObjectAndTheScreen)
+{
+    view->SetFormatText(QStringLiteral("<f0>Look: <e0:0>"));
+    QImage picture(40, 30, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    view->AppendImageFromBitmap(picture);
+    view->AppendText(QStringLiteral(" a red box"), 0);
+    view->Refresh();
+    paint();
+    ASSERT_EQ(view->ObjectCount(), 1);
+    const std::int64_t at = view->SearchObjectOfText(QString()) >= 0 ? view->SearchObjectOfText(QString()) : 6;
+    int clicks = 0, taps = 0;
+    std::uint8_t clickedId = 0;
+    view->OnObjClick = [&](ui::TControl*, void*, TObjectInfo* info) {
+        ++clicks;
+        clickedId = info->oiID;
+    };
+    view->OnDocTap = [&](ui::TControl*, QPointF) { ++taps; };
+    const QPoint p = view->GetIndexPoint(0, std::uint32_t(at));
+    const QPointF onPicture(p.x() + 20, 15);
+    EXPECT_EQ(view->HitKindAt(onPicture), 3);
+    tap(float(onPicture.x()), float(onPicture.y()));
+    now += 150;
+    view->TapTick();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clickedId, view->GetObjectHandle(0)->Info.oiID);
+    EXPECT_EQ(taps, 0);
+
+    // Without eoObjectClick the object takes the tap silently.
+    view->SetOptions({});
+    now += 1000;
+    tap(float(onPicture.x()), float(onPicture.y()));
+    now += 150;
+    view->TapTick();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(taps, 0);
+}
+
+TEST_F(ViewInputTest, FixedColumnsScrollSidewaysByTheirSteps)
+{
+    show(lines(120));
+    view->SetFixColumnWidth(200);
+    paint();
+    ASSERT_TRUE(view->UsingFixColumnWidth());
+    const int pitch = view->ColumnPitch();
+    bool handled = false;
+    view->MouseWheel(0, -120, handled);
+    EXPECT_EQ(-view->Viewport().x(), pitch / 2);
+    std::uint16_t key = ui::vkRight;
+    QChar ch;
+    view->KeyDown(key, ch, 0);
+    EXPECT_EQ(-view->Viewport().x(), pitch / 2 + 8);
+    key = ui::vkHome;
+    view->KeyDown(key, ch, 0);
+    EXPECT_EQ(view->Viewport().x(), 0);
+
+    // A horizontal drag scrolls by its movement; a fast one starts inertia to the right.
+    now += 1000;
+    press(250, 100);
+    now += 40;
+    move(230, 100);
+    EXPECT_EQ(-view->Viewport().x(), 20);
+    now += 60;
+    release(130, 100); // 120 px in 100 ms
+    EXPECT_TRUE(view->Swiping());
+    runMotion(2);
+    EXPECT_EQ(-view->Viewport().x(), 20 + 366); // 12 px shrinking by 0.2: 60 steps
+}
+
+TEST_F(ViewInputTest, TheRecognisersLongPressSurvivesASmallDragAndLateTicksChangeNothing)
+{
+    show(QStringLiteral("<f0>one two three four five six seven<e0:0>"));
+    int longPresses = 0;
+    view->OnLongPressed = [&](ui::TControl*) { ++longPresses; };
+    press(20, 5);
+    now += 100;
+    move(29, 5); // 9 px: no scroll, the long press still comes
+    for (int i = 0; i < 10 && gestures->LongPressPending(); ++i) {
+        now += 100;
+        gestures->LongPressTick();
+    }
+    EXPECT_EQ(longPresses, 1);
+    EXPECT_EQ(view->Viewport().y(), 0);
+    release(29, 5);
+
+    // A bounce-back driven by late ticks ends where the on-time one does.
+    show(lines(60));
+    now += 1000;
+    press(100, 20);
+    for (int y = 40; y <= 220; y += 20) {
+        now += 50;
+        move(100, float(y));
+    }
+    const QPoint band = view->BouncingPos();
+    EXPECT_EQ(band, QPoint(0, 40));
+    now += 50;
+    release(100, 220);
+    EXPECT_LE(runMotion(25), 1);
+    EXPECT_EQ(view->BouncingPos(), QPoint(0, 0));
+    EXPECT_FALSE(view->Bouncing());
+}
+
+TEST_F(ViewInputTest, AHostPressFollowsALinkAtOnce)
+{
+    show(QStringLiteral("<f0>Hello world, see the dictionary entry<e0:0>"));
+    view->AddHyperLink(21, 30, QStringLiteral("dictionary"), 9);
+    paint();
+    int links = 0;
+    view->OnHyperLink = [&](ui::TControl*, const THyperTextInfo*) { ++links; };
+    const QPoint link = view->GetIndexPoint(0, 24);
+    view->ExternalMouseDown(float(link.x()) + 2, 5);
+    EXPECT_EQ(links, 1);
+    view->ExternalMouseUp(float(link.x()) + 2, 5);
+    // A host drag pans without threshold.
+    show(lines(60));
+    view->ExternalMouseDown(100, 100);
+    view->ExternalMouseMove(100, 97);
+    EXPECT_EQ(view->Viewport().y(), 3);
+    view->ExternalMouseUp(100, 97);
+    view->ExternalDblClick(10, 5);
+    EXPECT_GT(view->SelLength(), 0);
 }
