@@ -585,3 +585,40 @@ TEST_F(ViewInputTest, AHostPressFollowsALinkAtOnce)
     view->ExternalDblClick(10, 5);
     EXPECT_GT(view->SelLength(), 0);
 }
+
+TEST_F(ViewInputTest, WordsSentencesAndMarksAtPoints)
+{
+    show(QStringLiteral("<f0>I like tea. She likes coffee.<p0:0>Tôi thích trà.<e0:0>"));
+    // Points on the first line.
+    const auto at = [&](int index) { return QPointF(view->GetIndexPoint(0, std::uint32_t(index)).x() + 2, 5); };
+    std::int64_t index = 0;
+    EXPECT_EQ(view->WordAtPos(at(3), &index), QStringLiteral("like"));
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(view->CharIndexAt(at(3)), 3);
+    QPoint range;
+    EXPECT_EQ(view->SentenceAtPos(at(14), &range).trimmed(), QStringLiteral("She likes coffee."));
+    EXPECT_LE(range.x(), 12);
+    EXPECT_EQ(range.y(), 28);
+    // Beyond the last line: no word, no index.
+    EXPECT_EQ(view->WordAtPos(QPointF(10, 195), &index), QString());
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(view->ParaIDAtPos(QPointF(10, 195)), -1);
+    EXPECT_EQ(view->ParaIDAtPos(at(3)), 0);
+
+    // MarkRange in either order marks both ends and skips the paragraph break.
+    const std::int64_t cr = 29;
+    ASSERT_EQ(view->GetText(cr, 1), QStringLiteral("\r"));
+    view->MarkRange(cr + 2, cr - 2);
+    const std::uint8_t* f = view->FormatBuffer();
+    for (std::int64_t i = cr - 3; i <= cr + 3; ++i) {
+        const bool breakChar = i == cr || i == cr + 1;
+        const bool inRange = i >= cr - 2 && i <= cr + 2;
+        EXPECT_EQ((f[i] & 0x80) != 0, inRange && !breakChar) << i;
+    }
+    // The format index under a selection never carries the mark bit.
+    view->SetSelText(cr - 3, cr);
+    EXPECT_EQ(view->SelFormatID(), 0);
+    view->ClearMarks();
+    for (std::int64_t i = 0; i < view->TextLength(); ++i)
+        EXPECT_EQ(f[i] & 0x80, 0) << i;
+}
