@@ -622,3 +622,16 @@ TEST_F(ViewInputTest, WordsSentencesAndMarksAtPoints)
     for (std::int64_t i = 0; i < view->TextLength(); ++i)
         EXPECT_EQ(f[i] & 0x80, 0) << i;
 }
+
+TEST_F(ViewInputTest, ALongPressAfterTheViewWasFreedReachesNothing)
+{
+    show(QStringLiteral("<f0>one two<e0:0>"));
+    int longPresses = 0;
+    view->OnLongPressed = [&](ui::TControl*) { ++longPresses; };
+    press(10, 5);
+    delete view;
+    view = nullptr;
+    now += 700;
+    gestures->LongPressTick();
+    EXPECT_EQ(longPresses, 0);
+}
