@@ -457,14 +457,35 @@ void TDocumentView::SetOriginY(int value)
     if (OnHideComment)
         OnHideComment(this);
     FViewPortOrg.setY(value);
-    // The top line is the one whose top is at or above the origin and whose bottom is below
-    // it: scrolling to a line's top makes that line the top line, so a stored reading
-    // position (TopPosIndex) comes back to the same line, not to the one above it.
-    lines.SetTopLine(std::clamp(lines.GetLineAtAbsPos(value + 1), 0, std::max(lines.Count() - 1, 0)));
+    lines.SetTopLine(LineAtDocY(value));
     lines.UpdateBottomLine();
     HandScrollState(FMaxVScroll, value);
     Repaint();
     FireDocRepaint();
+}
+
+std::int32_t TDocumentView::LineAtDocY(std::int32_t y) const
+{
+    // The line whose top is at or above y and whose bottom is below it: scrolling to a line's
+    // top makes that line the top line, so a stored reading position (TopPosIndex) comes back
+    // to the same line, not to the one above it.
+    const TEditorLines& lines = *FInfo->eiLines;
+    const int n = lines.Count();
+    if (n == 0)
+        return 0;
+    // The lines' document positions are up to date once a layout has finished: a scroll
+    // frame then finds its line by halving instead of adding up every line above it.
+    if (FInfo->Calculating())
+        return std::clamp(lines.GetLineAtAbsPos(y + 1), 0, n - 1);
+    int lo = 0, hi = n - 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (lines.Items(mid)->FYPosInDoc <= y)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
 }
 
 void TDocumentView::FixColumnWidthScrollTo(int fx)

@@ -42,6 +42,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -103,8 +104,14 @@ public:
     const QRectF& Region() const { return FRegion; }
 
 private:
+    // Finds the bands of the bitmap that hold anything (see FInk).
+    void FindInk();
+
     TDocumentView* FParent; // not owned
     std::unique_ptr<QImage> FBitmap;
+    // The parts of the bitmap (device pixels) that are not wholly transparent, in bands of
+    // rows: drawing blends only these.
+    std::vector<QRect> FInk;
     QRectF FRegion;
     std::int32_t FY;
     bool FBuilding = false;
@@ -417,6 +424,8 @@ protected:
     void ShowPageForLayout(std::int64_t index);
     // Stops a running inertia (not a bounce-back).
     void StopInertia();
+    // The line holding document y (its top at or above y, its bottom below), 0 .. Count - 1.
+    std::int32_t LineAtDocY(std::int32_t y) const;
     // The layout's height (the view's, rounded).
     std::int32_t LayoutHeight() const;
     // Hands the scroll state to the scroll bar and OnUpdateScrollbar.

@@ -79,9 +79,45 @@ void TDocContentCachedItem::BuildContent()
         canvas.EndScene();
     }
     FBitmap = std::move(img);
+    FindInk();
     v.FViewPortOrg.setY(saved);
     ++v.FRenderCount;
     FBuilding = false;
+}
+
+void TDocContentCachedItem::FindInk()
+{
+    // The strip is mostly transparent (the right of short lines, the space between
+    // paragraphs): a frame blends only the bands that hold something, each as wide as what
+    // it holds. Pixels left out are fully transparent, so the frame is the same.
+    FInk.clear();
+    const QImage& img = *FBitmap;
+    constexpr int kBand = 16;
+    for (int top = 0; top < img.height(); top += kBand) {
+        const int bottom = std::min(top + kBand, img.height());
+        int left = img.width(), right = -1;
+        for (int y = top; y < bottom; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+            int x = 0;
+            while (x < left && qAlpha(row[x]) == 0)
+                ++x;
+            if (x < left)
+                left = x;
+            int r = img.width() - 1;
+            while (r > right && qAlpha(row[r]) == 0)
+                --r;
+            if (r > right)
+                right = r;
+        }
+        if (right >= left) {
+            // Neighbouring bands of the same reach go in one blend.
+            if (!FInk.empty() && FInk.back().bottom() + 1 == top && FInk.back().left() == left &&
+                FInk.back().right() == right)
+                FInk.back().setBottom(bottom - 1);
+            else
+                FInk.push_back(QRect(QPoint(left, top), QPoint(right, bottom - 1)));
+        }
+    }
 }
 
 bool TDocContentCachedItem::Draw(QPainter& canvas, const QRectF& rt, float opacity)
@@ -95,12 +131,17 @@ bool TDocContentCachedItem::Draw(QPainter& canvas, const QRectF& rt, float opaci
     if (FBuilding || !FBitmap)
         return rendered;
     const double s = scaleOf(*FParent->FInfo);
+    const double viewHeight = FParent->Height();
     // Drawn 1:1 at the view's scale, from the row above the strip.
-    const QRectF dst(rt.left(), rt.top() - 1, FBitmap->width() / s, FBitmap->height() / s);
     canvas.save();
     canvas.setOpacity(canvas.opacity() * opacity);
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    canvas.drawImage(dst, *FBitmap);
+    for (const QRect& r : FInk) {
+        const QRectF dst(rt.left() + r.left() / s, rt.top() - 1 + r.top() / s, r.width() / s, r.height() / s);
+        if (dst.bottom() < 0 || dst.top() > viewHeight)
+            continue;
+        canvas.drawImage(dst, *FBitmap, QRectF(r));
+    }
     canvas.restore();
     return rendered;
 }

@@ -594,6 +594,78 @@ TEST_F(DocumentViewTest, ReplaceAllCountsAndStops)
     EXPECT_EQ(view->ReplaceAll(QString(), 0, QString(), nullptr, 0), 0);
 }
 
+// The first column x (at or after from) in a band of rows that holds ink; -1 when none.
+int firstInkX(const QImage& image, int from, int top, int bottom)
+{
+    for (int x = from; x < image.width(); ++x)
+        for (int y = top; y < bottom; ++y)
+            if (isInk(image.pixel(x, y)))
+                return x;
+    return -1;
+}
+
+TEST_F(DocumentViewTest, FixedColumnsPaintSideBySideAndSelectingRendersNoColumn)
+{
+    form->SetSize(600, 200);
+    view->SetBounds(0, 0, 600, 200);
+    loadLines(40);
+    view->SetFixColumnWidth(250);
+    const int lh = lineHeight();
+    const int perColumn = 200 / lh;
+    ASSERT_GE(view->Columns(), 3);
+    QImage image = paint();
+    lumora::test::SaveTestOutput(image, QStringLiteral("editor_document_view_columns"));
+    // The second column's first line ("line <perColumn>") starts one pitch to the right.
+    const int x0 = firstInkX(image, 0, 0, lh);
+    const int x1 = firstInkX(image, 250, 0, lh);
+    EXPECT_NEAR(x1 - x0, 250, 1);
+    // The line between the first two columns (translucent black at the column's right edge).
+    const QRgb between = image.pixel(250 - 5, 100);
+    EXPECT_LT(qGray(between), 250);
+    const int renders = view->RenderCount();
+    view->SetSelText(lines().Items(perColumn)->At, lines().Items(perColumn + 2)->At);
+    image = paint();
+    EXPECT_EQ(view->RenderCount(), renders);
+    const auto bluish = [](QRgb p) { return qBlue(p) - qRed(p) > 30; };
+    EXPECT_TRUE(bluish(image.pixel(x1 + 2, lh / 2)));        // selected, in the second column
+    EXPECT_FALSE(bluish(image.pixel(x0 + 2, lh / 2)));       // the first column's line is not
+    // Scrolled by a pitch, the second column shows first.
+    view->FixColumnWidthScrollTo(250);
+    image = paint();
+    EXPECT_NEAR(firstInkX(image, 0, 0, lh), x0, 1);
+    EXPECT_TRUE(bluish(image.pixel(x0 + 2, lh / 2)));
+}
+
+TEST_F(DocumentViewTest, PagesPaintTheirColumnsAndOnlyTheirLines)
+{
+    form->SetSize(600, 200);
+    view->SetBounds(0, 0, 600, 200);
+    loadLines(100);
+    view->SetColumns(2);
+    view->SetViewByPage(true);
+    const int lh = lineHeight();
+    const int perPage = 2 * (200 / lh);
+    ASSERT_EQ(view->PageCount(), (100 + perPage - 1) / perPage);
+    const int pitch = view->ColumnPitch();
+    QImage image = paint();
+    lumora::test::SaveTestOutput(image, QStringLiteral("editor_document_view_page"));
+    const int x0 = firstInkX(image, 0, 0, lh);
+    const int x1 = firstInkX(image, pitch - 2, 0, lh);
+    EXPECT_NEAR(x1 - x0, pitch, 1);
+    view->SetPageIndex(3);
+    EXPECT_EQ(view->TopIndex(), 2 * perPage);
+    image = paint();
+    EXPECT_NEAR(firstInkX(image, 0, 0, lh), x0, 1);
+    // Only the shown page's lines count as painted (hit tests find no others).
+    for (int i = 0; i < lines().Count(); ++i)
+        EXPECT_EQ(lines().Items(i)->Visible, i >= 2 * perPage && i < 3 * perPage) << i;
+    // A selection on the page shows over its line; one on another page shows nothing.
+    view->SetSelText(lines().Items(2 * perPage)->At, lines().Items(2 * perPage)->At + 3);
+    image = paint();
+    const auto bluish = [](QRgb p) { return qBlue(p) - qRed(p) > 30; };
+    EXPECT_TRUE(bluish(image.pixel(x0 + 2, lh / 2)));
+}
+
 TEST_F(DocumentViewTest, AStoredReadingPositionComesBackToTheSameLine)
 {
     loadLines(60);
@@ -666,12 +738,11 @@ TEST_F(DocumentViewTest, RenderedMixedDocument)
     body.ftHeight = 11;
     TCharFormat english = body;
     english.ftAttr = 2;
-    english.ftColor = 0x00008B;
+    english.ftColor = 0x8B0000; // dark blue (red is the low byte)
+    v->Clear();
     const int h = v->AddFontFormat(&heading);
     const int b = v->AddFontFormat(&body);
     const int e = v->AddFontFormat(&english);
-    v->Clear();
-    v->SetDocumentType(TEditorDocumentType::dtUseTemplate);
     v->AppendText(QStringLiteral("Bài 3: Hỏi đường — Asking for directions"), std::uint8_t(h));
     v->AppendParaBreakFormat(1, 0);
     v->AppendText(QStringLiteral("Khi bạn lạc đường ở một thành phố nói tiếng Anh, hãy hỏi lịch sự: "), std::uint8_t(b));

@@ -7,6 +7,8 @@
 
 #include <QFontMetricsF>
 
+#include <unordered_map>
+
 namespace lumora::editor {
 
 using namespace lumora::base;
@@ -29,6 +31,17 @@ public:
     }
     double TextWidth(QStringView text) const override
     {
+        // Layout asks for one character at a time; its advance is the same wherever it stands,
+        // so it is shaped once per font instead of once per character laid out.
+        if (text.size() == 1) {
+            const char16_t c = text[0].unicode();
+            const auto it = m_advances.find(c);
+            if (it != m_advances.end())
+                return it->second;
+            const double w = m_metrics->horizontalAdvance(text.toString());
+            m_advances.emplace(c, w);
+            return w;
+        }
         return m_metrics->horizontalAdvance(text.toString());
     }
     double TextHeight(QStringView) const override { return m_metrics->height(); }
@@ -44,6 +57,7 @@ public:
 private:
     QFont m_font;
     std::optional<QFontMetricsF> m_metrics;
+    mutable std::unordered_map<char16_t, double> m_advances;
 };
 
 class QtBitmapFont final : public TEngineBitmapFont {

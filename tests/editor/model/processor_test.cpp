@@ -9,6 +9,8 @@
 #include "editor/model/font_engine.h"
 #include "editor/model/well_formed.h"
 
+#include "model_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -65,16 +67,7 @@ protected:
     }
     void TearDown() override { SetWellFormedHandler(nullptr); }
 
-    void setText(const QString& s, const QByteArray& bytes = QByteArray())
-    {
-        TEditorBuffer& b = *e->eiBuffers;
-        b.SetCapacity(std::uint64_t(s.size()) + 2);
-        std::memcpy(b.TextBuffer(), s.utf16(), std::size_t(s.size()) * 2);
-        b.TextBuffer()[s.size()] = 0;
-        for (qsizetype i = 0; i < s.size() + 2; ++i)
-            b.FormatBuffer()[i] = i < bytes.size() ? std::uint8_t(bytes[i]) : 0;
-        b.UpdateLength();
-    }
+    void setText(const QString& s, const QByteArray& bytes = QByteArray()) { setRawText(*e->eiBuffers, s, bytes); }
     QStringList takeLog()
     {
         QStringList l = control.Log;
