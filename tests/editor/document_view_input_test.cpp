@@ -5,6 +5,7 @@
 
 #include "editor/document_selection.h"
 #include "editor/model/editor_buffer.h"
+#include "editor/model/editor_lines.h"
 #include "editor/model/font_engine.h"
 #include "editor/model/objects.h"
 
@@ -634,4 +635,31 @@ TEST_F(ViewInputTest, ALongPressAfterTheViewWasFreedReachesNothing)
     now += 700;
     gestures->LongPressTick();
     EXPECT_EQ(longPresses, 0);
+}
+
+TEST_F(ViewInputTest, AHighlightInThePageLayoutShowsThePageItCoversMost)
+{
+    show(lines(60));
+    view->SetViewByPage(true);
+    paint();
+    ASSERT_GE(view->PageCount(), 3);
+    const auto pageStart = [&](int page) { return std::int64_t(view->Engine()->eiPages->Items(page - 1)->Index); };
+    int changes = 0;
+    view->OnPageChanged = [&](ui::TControl*) { ++changes; };
+
+    // Wholly on page 2.
+    view->SetHighlight(pageStart(2) + 3, pageStart(2) + 10, true);
+    EXPECT_EQ(view->PageIndex(), 2);
+    EXPECT_EQ(changes, 1);
+    // Two characters on page 2, many on page 3: page 3. The ends come in either order.
+    view->SetHighlight(pageStart(4) - 20, pageStart(3) - 2, true);
+    EXPECT_EQ(view->PageIndex(), 3);
+    // Many on page 1, two on page 2: page 1.
+    view->SetHighlight(pageStart(2) + 1, 5, true);
+    EXPECT_EQ(view->PageIndex(), 1);
+    EXPECT_EQ(view->Engine()->eiHighStart, 5);
+    // Equal ends clear the highlight and leave the page.
+    view->SetHighlight(40, 40, true);
+    EXPECT_EQ(view->PageIndex(), 1);
+    EXPECT_EQ(view->Engine()->eiHighStart, view->Engine()->eiHighEnd);
 }
