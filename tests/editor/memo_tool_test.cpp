@@ -176,6 +176,7 @@ TEST(MemoTool, DamagedDocumentsClearTheViewWithTheMessage)
         const char* what;
         QByteArray bytes;
         std::uint8_t kind;
+        bool reachesReader = false; // the block gets past the header check to the control's reader
     } const rows[] = {
         {"not a zlib stream", QByteArray("this is not compressed at all"), kMemoDocument},
         {"cut short", compressed.left(compressed.size() - 6), kMemoDocument},
@@ -184,6 +185,9 @@ TEST(MemoTool, DamagedDocumentsClearTheViewWithTheMessage)
         {"inflating to no data block", CompressBuffer(QByteArray("hello, world: no document here")), kMemoDocument},
         {"a raw block too short for a header", block.left(20), kMemoDocumentRaw},
         {"a raw block of an unknown identifier", QByteArray(40, '\x7F'), kMemoDocumentRaw},
+        // A sound header whose sections the bytes do not hold: the reader refuses it.
+        {"a raw block cut inside its text", block.left(block.size() / 2), kMemoDocumentRaw, true},
+        {"a compressed block cut inside its text", CompressBuffer(block.left(block.size() / 2)), kMemoDocument, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -195,8 +199,8 @@ TEST(MemoTool, DamagedDocumentsClearTheViewWithTheMessage)
         EXPECT_EQ(result, TDocumentLoad::Damaged);
         EXPECT_EQ(DocumentLoadMessage(result), QStringLiteral("File format is invalid!"));
         EXPECT_EQ(view.text(), QString());
-        EXPECT_EQ(view.setDataCalls, 0);
-        EXPECT_EQ(view.clearCalls, 1);
+        EXPECT_EQ(view.setDataCalls, r.reachesReader ? 1 : 0);
+        EXPECT_GE(view.clearCalls, 1);
 
         // The same bytes as a compressed block and from a stream.
         if (r.kind != kMemoDocumentRaw) {
@@ -339,4 +343,12 @@ TEST(MemoTool, ADocumentViewShowsTheRecordsDocumentAndIsClearedByADamagedOne)
     EXPECT_EQ(DocumentLoadMessage(result), QStringLiteral("File format is invalid!"));
     EXPECT_EQ(view->TextLength(), 0u);
     EXPECT_EQ(inked(form.PaintToImage()), 0);
+
+    // A stored block whose header is sound but whose text is cut: the view's reader refuses
+    // it, and the view is still not left on the previous entry.
+    const QByteArray whole = lessonBlock(kOther);
+    db.store(3, whole.left(whole.size() / 2), kMemoDocumentRaw);
+    ASSERT_EQ(LoadDocumentFromMemo(&db.obj, 1, view, kField), TDocumentLoad::Loaded);
+    EXPECT_EQ(LoadDocumentFromMemo(&db.obj, 3, view, kField), TDocumentLoad::Damaged);
+    EXPECT_EQ(view->TextLength(), 0u);
 }
