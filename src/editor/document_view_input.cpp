@@ -218,11 +218,11 @@ void TDocumentView::SetHotspot(TLinkItem* link)
     if (link == FCurrentHotspot)
         return;
     FCurrentHotspot = link;
+    // The link under the pointer shows as the highlight (a screen's own highlight gives way).
     if (link)
         FInfo->SetHighlight(link->Info.ikStart, link->Info.ikEnd, false);
     else
         FInfo->SetHighlight(0, 0, false);
-    FCurrentHotspot = link; // the engine forgets its own hotspot when it highlights
 }
 
 int TDocumentView::HitKindAt(QPointF doc)
@@ -306,7 +306,7 @@ QString TDocumentView::SelText() const
 std::uint8_t TDocumentView::SelFormatID() const
 {
     const std::int64_t at = FInfo->eiSelecting ? std::int64_t(FInfo->eiSelStart) + 1 : std::int64_t(FInfo->eiIndex);
-    return std::uint8_t(FInfo->eiBuffers->FormatAt(std::clamp<std::int64_t>(at, 0, FInfo->TextLength())) & 0x7F);
+    return FInfo->FormatAt(std::clamp<std::int64_t>(at, 0, FInfo->TextLength()));
 }
 
 void TDocumentView::SetHighlight(std::int64_t highStart, std::int64_t highEnd, bool aScrollInView)
