@@ -663,3 +663,40 @@ TEST_F(ViewInputTest, AHighlightInThePageLayoutShowsThePageItCoversMost)
     EXPECT_EQ(view->PageIndex(), 1);
     EXPECT_EQ(view->Engine()->eiHighStart, view->Engine()->eiHighEnd);
 }
+
+TEST_F(ViewInputTest, EdgesPullTheBandSidewaysAndHandlesScrollTheView)
+{
+    show(lines(120));
+    view->SetFixColumnWidth(200);
+    paint();
+    // Fixed columns at their left end: a drag to the right pulls the band, the release lets go.
+    press(20, 100);
+    for (int x = 40; x <= 220; x += 20) {
+        now += 50;
+        move(float(x), 100);
+    }
+    EXPECT_EQ(view->Viewport().x(), 0);
+    EXPECT_EQ(view->BouncingPos(), QPoint(40, 0));
+    now += 50;
+    release(220, 100);
+    runMotion(2);
+    EXPECT_EQ(view->BouncingPos(), QPoint(0, 0));
+
+    // The scrolling layout: an end handle dragged near the bottom edge scrolls down by 44 px.
+    view->SetFixColumnWidth(0);
+    view->SetAutoShowSelectors(true);
+    view->SetSelText(0, 10);
+    paint();
+    controls::TSelectionControl* end = nullptr;
+    for (ui::TControl* c : view->Controls())
+        if (auto* h = dynamic_cast<controls::TSelectionControl*>(c))
+            end = h; // the second one made is the end handle
+    ASSERT_NE(end, nullptr);
+    end->SetPosition(100, float(view->Height()) - 30);
+    end->OnTrack(end);
+    EXPECT_EQ(view->Viewport().y(), 44);
+    EXPECT_TRUE(end->DisableMoving);
+    end->OnChange(end);
+    EXPECT_FALSE(end->DisableMoving);
+    EXPECT_GT(view->SelLength(), 10);
+}
