@@ -696,9 +696,10 @@ void TDocumentView::Refresh()
         const TLineItem* l = lines.Items(lines.TopLine());
         const int page = PageOfIndex(l ? l->At : 0);
         if (page >= 1 && page != FCurrentPage)
-            FCurrentPage = page;
+            SetPageIndex(page);
         else if (page < 1)
             FCurrentPage = 1; // no page holds it (none yet): page 1, no request to the screen
+        // The page is shown from its first line, wherever the top line stood in it.
         if (const TPageItem* p = FInfo->eiPages->Items(FCurrentPage - 1))
             lines.SetTopLine(p->AtLine);
     }
