@@ -130,8 +130,20 @@ void TDocumentView::SetColumns(int value)
     FInfo->FUseFixColumnWidth = false;
     FColumnList->Clear();
     FColumns = value;
+    RelayoutColumns();
+}
+
+void TDocumentView::RelayoutColumns()
+{
+    const TLineItem* top = FInfo->eiLines->Items(FInfo->eiLines->TopLine());
+    const std::uint32_t index = top ? top->At : 0;
     UpdateColumnLayout();
     LayoutIfEnabled();
+    if (FPageMode && FEnabledUpdate) {
+        // Other columns make other pages: show the one that holds what was on top.
+        FCurrentPage = 0;
+        ShowPageForLayout(index);
+    }
     RefreshContent();
 }
 
@@ -190,9 +202,7 @@ void TDocumentView::SetSpacing(std::uint16_t value)
     if (value == FSpacing)
         return;
     FSpacing = value;
-    UpdateColumnLayout();
-    LayoutIfEnabled();
-    RefreshContent();
+    RelayoutColumns();
 }
 
 void TDocumentView::SetHighlightStyle(TEditorHighlightType value)

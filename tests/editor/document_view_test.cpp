@@ -230,6 +230,24 @@ TEST_F(DocumentViewTest, PageIndexAndTheNextDocument)
     EXPECT_EQ(asked.size(), 2);
 }
 
+TEST_F(DocumentViewTest, MoreColumnsKeepTheTopTextOnThePageShown)
+{
+    loadLines(100);
+    view->SetViewByPage(true);
+    view->SetPageIndex(4);
+    const std::uint32_t top = lines().Items(view->TopIndex())->At;
+    view->SetColumns(2);
+    ASSERT_GT(view->PageCount(), 1);
+    const TPageItem* page = view->Engine()->eiPages->Items(view->PageIndex() - 1);
+    const TPageItem* next = view->Engine()->eiPages->Items(view->PageIndex());
+    ASSERT_NE(page, nullptr);
+    EXPECT_LE(std::uint32_t(page->Index), top);
+    if (next) {
+        EXPECT_GT(std::uint32_t(next->Index), top);
+    }
+    EXPECT_EQ(view->TopIndex(), page->AtLine);
+}
+
 TEST_F(DocumentViewTest, ALineTallerThanAPageTakesAPageOfItsOwn)
 {
     // A 2,000-px picture line between two text lines on a 200-px page.
