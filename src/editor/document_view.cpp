@@ -390,7 +390,9 @@ void TDocumentView::UpdateScrollRange()
         return;
     FMaxVScroll = LargestScroll();
     FInfo->FVMaxScroll = FMaxVScroll;
-    HandScrollState(FMaxVScroll, 0);
+    // The bar shows where the view stands (a re-layout keeps the origin it restores).
+    const int pos = FUseFixColumnWidth ? -FViewPortOrg.x() : FViewPortOrg.y();
+    HandScrollState(FMaxVScroll, std::clamp(pos, 0, std::max(FMaxVScroll, 0)));
 }
 
 std::int32_t TDocumentView::LayoutHeight() const { return RoundToInt(Height()); }
