@@ -130,8 +130,20 @@ void TDocumentView::SetColumns(int value)
     FInfo->FUseFixColumnWidth = false;
     FColumnList->Clear();
     FColumns = value;
+    RelayoutColumns();
+}
+
+void TDocumentView::RelayoutColumns()
+{
+    const TLineItem* top = FInfo->eiLines->Items(FInfo->eiLines->TopLine());
+    const std::uint32_t index = top ? top->At : 0;
     UpdateColumnLayout();
     LayoutIfEnabled();
+    if (FPageMode && FEnabledUpdate) {
+        // Other columns make other pages: show the one that holds what was on top.
+        FCurrentPage = 0;
+        ShowPageForLayout(index);
+    }
     RefreshContent();
 }
 
@@ -190,9 +202,7 @@ void TDocumentView::SetSpacing(std::uint16_t value)
     if (value == FSpacing)
         return;
     FSpacing = value;
-    UpdateColumnLayout();
-    LayoutIfEnabled();
-    RefreshContent();
+    RelayoutColumns();
 }
 
 void TDocumentView::SetHighlightStyle(TEditorHighlightType value)
@@ -380,7 +390,9 @@ void TDocumentView::UpdateScrollRange()
         return;
     FMaxVScroll = LargestScroll();
     FInfo->FVMaxScroll = FMaxVScroll;
-    HandScrollState(FMaxVScroll, 0);
+    // The bar shows where the view stands (a re-layout keeps the origin it restores).
+    const int pos = FUseFixColumnWidth ? -FViewPortOrg.x() : FViewPortOrg.y();
+    HandScrollState(FMaxVScroll, std::clamp(pos, 0, std::max(FMaxVScroll, 0)));
 }
 
 std::int32_t TDocumentView::LayoutHeight() const { return RoundToInt(Height()); }
@@ -696,9 +708,10 @@ void TDocumentView::Refresh()
         const TLineItem* l = lines.Items(lines.TopLine());
         const int page = PageOfIndex(l ? l->At : 0);
         if (page >= 1 && page != FCurrentPage)
-            FCurrentPage = page;
+            SetPageIndex(page);
         else if (page < 1)
             FCurrentPage = 1; // no page holds it (none yet): page 1, no request to the screen
+        // The page is shown from its first line, wherever the top line stood in it.
         if (const TPageItem* p = FInfo->eiPages->Items(FCurrentPage - 1))
             lines.SetTopLine(p->AtLine);
     }
