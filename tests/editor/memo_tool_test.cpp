@@ -3,6 +3,7 @@
 #include "editor/memo_tool.h"
 
 #include "editor/document_view.h"
+#include "editor/model/editor_lines.h"
 
 #include "fake_document_control.h"
 
@@ -10,6 +11,8 @@
 #include "database/odf_file.h"
 #include "database/table_component.h"
 #include "platform/ui/form.h"
+
+#include "support/test_output.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -335,7 +338,26 @@ TEST(MemoTool, ADocumentViewShowsTheRecordsDocumentAndIsClearedByADamagedOne)
         return n;
     };
     const QImage shown = form.PaintToImage();
+    lumora::test::SaveTestOutput(shown, QStringLiteral("editor_memo_document_view"));
     EXPECT_GT(inked(shown), 50);
+    // The first line's ink starts where the layout puts its first character, and a selection's
+    // overlay lies over the selected word ("Greetings", characters 7 .. 15).
+    const int lineHeight = view->Engine()->eiLines->Items(0)->Height();
+    int firstInk = -1;
+    for (int x = 0; x < 320 && firstInk < 0; ++x)
+        for (int y = 0; y < lineHeight; ++y)
+            if (qGray(shown.pixel(x, y)) < 128 && qAlpha(shown.pixel(x, y)) > 0) {
+                firstInk = x;
+                break;
+            }
+    EXPECT_NEAR(firstInk, view->GetIndexPoint(0, 0).x(), 1);
+    view->SetSelText(7, 16);
+    const QImage selected = form.PaintToImage();
+    const int left = view->GetIndexPoint(0, 7).x(), right = view->GetIndexPoint(0, 16).x();
+    const auto bluish = [](QRgb p) { return qBlue(p) - qRed(p) > 30; };
+    EXPECT_TRUE(bluish(selected.pixel((left + right) / 2, lineHeight / 2)));
+    EXPECT_FALSE(bluish(selected.pixel(right + 4, lineHeight / 2)));
+    view->Deselect();
 
     // The next record's memo is cut short: the view is emptied, not left on the last entry.
     const TDocumentLoad result = LoadDocumentFromMemo(&db.obj, 2, view, kField);
