@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 using namespace lumora;
 using namespace lumora::editor;
@@ -699,4 +700,58 @@ TEST_F(ViewInputTest, EdgesPullTheBandSidewaysAndHandlesScrollTheView)
     end->OnChange(end);
     EXPECT_FALSE(end->DisableMoving);
     EXPECT_GT(view->SelLength(), 10);
+}
+
+TEST_F(ViewInputTest, RandomInputKeepsTheViewInItsBoundsAndEveryMotionComesToRest)
+{
+    QString text;
+    for (int k = 0; k < 40; ++k)
+        text += QStringLiteral("<f0>Câu %1: the quick brown fox nhảy qua con chó<p0:0>").arg(k);
+    show(text + QStringLiteral("<f0>end<e0:0>"));
+    view->AddHyperLink(10, 20, QStringLiteral("link"), 1);
+    view->InsertComment(60, 70, 2, QStringLiteral("a comment"));
+    view->SetAutoShowSelectors(true);
+    std::mt19937 rng(20261231);
+    auto coord = [&](int range) { return float(int(rng() % unsigned(range + 80)) - 40); };
+    const std::uint16_t keys[] = {ui::vkPrior, ui::vkNext, ui::vkHome, ui::vkEnd, ui::vkUp, ui::vkDown,
+                                  ui::vkLeft, ui::vkRight, ui::vkA + 2};
+    for (int i = 0; i < 3000; ++i) {
+        now += rng() % 120;
+        const float x = coord(300), y = coord(200);
+        switch (rng() % 12) {
+        case 0: case 1: press(x, y, (rng() % 5 == 0) ? ui::TShiftState(ui::ssDouble) : 0); break;
+        case 2: case 3: case 4: move(x, y); break;
+        case 5: case 6: release(x, y); break;
+        case 7: {
+            bool handled = false;
+            view->MouseWheel(0, (rng() % 2) ? 120 : -120, handled);
+            break;
+        }
+        case 8: {
+            std::uint16_t key = keys[rng() % std::size(keys)];
+            QChar ch;
+            view->KeyDown(key, ch, (rng() % 3 == 0) ? ui::TShiftState(ui::ssCtrl) : 0);
+            break;
+        }
+        case 9: view->SwipeTick(); view->TapTick(); break;
+        case 10: view->DblClick(); break;
+        default:
+            if (rng() % 4 == 0)
+                view->SetViewByPage(!view->ViewByPage());
+            else if (rng() % 4 == 0)
+                view->SetFixColumnWidth(view->UsingFixColumnWidth() ? 0 : 200);
+            else
+                paint();
+            break;
+        }
+        ASSERT_GE(view->Viewport().y(), 0);
+        ASSERT_LE(view->Viewport().y(), std::max(0, view->MaxVScroll()));
+        ASSERT_LE(std::abs(view->BouncingPos().x()), 80);
+        ASSERT_LE(std::abs(view->BouncingPos().y()), 80);
+        ASSERT_LE(view->SelStart() + view->SelLength(), std::int64_t(view->TextLength()));
+    }
+    release(0, 0);
+    EXPECT_LT(runMotion(2, 100000), 100000);
+    EXPECT_FALSE(view->Swiping());
+    EXPECT_FALSE(view->Bouncing());
 }
