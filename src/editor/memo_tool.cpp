@@ -17,8 +17,8 @@ namespace lumora::editor {
 
 namespace {
 
-// A block that cannot even be a data block is refused here: the control's reader would keep
-// the previous document on screen.
+// A block that cannot even be a data block (too short for the header, an unknown identifier)
+// never reaches the control's reader.
 bool looksLikeDataBlock(QByteArrayView block)
 {
     return block.size() > kFileHeaderSize && CurrentIdentifier(base::readU16(block.data())) != 0;
