@@ -518,8 +518,9 @@ void TDocumentView::TapTick()
         FTapTimer->SetEnabled(false);
         return;
     }
-    // On the view's clock: an early tick waits for the rest of the delay.
-    if (Now() - FTapAt < kTapDelayMs)
+    // On the view's clock: a tick well before the delay (a driven clock, a stray tick) waits
+    // for the rest of it; the timer's own few per cent of slack does not hold the tap back.
+    if (Now() - FTapAt < kTapDelayMs * 9 / 10)
         return;
     FTapTimer->SetEnabled(false);
     FWillRaiseTappedEvent = false;
