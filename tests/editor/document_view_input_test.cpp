@@ -755,3 +755,31 @@ TEST_F(ViewInputTest, RandomInputKeepsTheViewInItsBoundsAndEveryMotionComesToRes
     EXPECT_FALSE(view->Swiping());
     EXPECT_FALSE(view->Bouncing());
 }
+
+TEST_F(ViewInputTest, EventsRoutedByTheFormReachTheView)
+{
+    show(QStringLiteral("<f0>Hello world, good morning<e0:0>"));
+    int taps = 0, words = 0;
+    view->OnDocTap = [&](ui::TControl*, QPointF) { ++taps; };
+    view->OnTextClick = [&](ui::TControl*) { ++words; };
+    const QPointF p(view->GetIndexPoint(0, 14).x() + 2, 5);
+    form->HandleMouseDown(ui::TMouseButton::Left, 0, p);
+    now += 40;
+    form->HandleMouseUp(ui::TMouseButton::Left, 0, p);
+    now += 120;
+    view->TapTick();
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(view->IsFocused());
+    // A double click through the form selects the word.
+    now += 1000;
+    form->HandleMouseDown(ui::TMouseButton::Left, 0, p);
+    form->HandleMouseUp(ui::TMouseButton::Left, 0, p);
+    now += 30;
+    form->HandleMouseDown(ui::TMouseButton::Left, ui::ssDouble, p, true);
+    form->HandleMouseUp(ui::TMouseButton::Left, ui::ssDouble, p);
+    now += 200;
+    view->TapTick();
+    EXPECT_EQ(words, 1);
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(view->GetText(view->SelStart(), view->SelLength()), QStringLiteral("good"));
+}
