@@ -14,9 +14,9 @@
 // character format builds its font and metrics), layout (CalculateLines), and all three in
 // one iteration. The peer builds its document from the same runs through QTextCursor (its
 // fastest way in; setHtml is several times slower) and lays it out (setTextWidth, then
-// documentSize, which finishes the layout). Peak memory: the largest growth of the heap in
-// use (mallinfo2) seen at the phase ends of one whole iteration, and the heap the laid-out
-// document holds.
+// documentSize, which finishes the layout). Memory, from one run outside the timing: the
+// peak of resident memory above what was resident before (Linux's high-water mark, reset
+// first), and the heap the laid-out document holds (mallinfo2).
 //
 // Run through bench/ratios.py (random interleaving, repetitions) so that the ratios come from
 // one run.
@@ -37,6 +37,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -46,6 +47,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -287,6 +289,34 @@ std::int64_t layout(TEditorInfo& d) { return CalculateLines(&d, false); }
 // The heap in use, bytes.
 std::int64_t heapInUse() { return std::int64_t(mallinfo2().uordblks); }
 
+// A "VmRSS:" or "VmHWM:" line of /proc/self/status, bytes; 0 when it cannot be read.
+std::int64_t statusBytes(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// The peak of resident memory while work() runs, above what was resident before it: free
+// heap is handed back first and the high-water mark is reset (Linux 4.0 and later), so the
+// figure holds every allocation the work made, also those it freed again before it ended.
+template <class Work>
+double peakMegabytes(Work work)
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        return -1;
+    clear.close();
+    const std::int64_t before = statusBytes("VmRSS:");
+    work();
+    return double(statusBytes("VmHWM:") - before) / 1e6;
+}
+
 // ---- the peer ----
 
 QTextCharFormat peerChar(const TCharSpec& s)
@@ -406,26 +436,34 @@ void BM_DocumentLayout(benchmark::State& state)
 }
 BENCHMARK(BM_DocumentLayout)->Unit(benchmark::kMillisecond);
 
+void loadAndLayout(benchmark::State& state, std::unique_ptr<TEditorInfo>& d)
+{
+    d = newDocument();
+    parse(*d, state);
+    d->eiFonts->RecreateFonts();
+    benchmark::DoNotOptimize(layout(*d));
+}
+
 void BM_DocumentLoadAndLayout(benchmark::State& state)
 {
     ourBlock();
-    std::int64_t peak = 0, held = 0;
-    for (auto _ : state) {
+    // Memory, from one run outside the timing: the peak while loading and laying out, and
+    // the heap the laid-out document holds.
+    std::unique_ptr<TEditorInfo> d;
+    std::int64_t held = 0;
+    state.counters["peak_MB"] = peakMegabytes([&] {
         const std::int64_t base = heapInUse();
-        auto d = newDocument();
-        parse(*d, state);
-        std::int64_t top = heapInUse() - base;
-        d->eiFonts->RecreateFonts();
-        top = std::max(top, heapInUse() - base);
-        benchmark::DoNotOptimize(layout(*d));
+        loadAndLayout(state, d);
         held = heapInUse() - base;
-        peak = std::max({peak, top, held});
+    });
+    state.counters["held_MB"] = double(held) / 1e6;
+    d.reset();
+    for (auto _ : state) {
+        loadAndLayout(state, d);
         state.PauseTiming();
         d.reset();
         state.ResumeTiming();
     }
-    state.counters["peak_MB"] = double(peak) / 1e6;
-    state.counters["held_MB"] = double(held) / 1e6;
 }
 BENCHMARK(BM_DocumentLoadAndLayout)->Unit(benchmark::kMillisecond);
 
@@ -463,20 +501,23 @@ BENCHMARK(BM_QTextDocumentLayout)->Unit(benchmark::kMillisecond);
 void BM_QTextDocumentBuildAndLayout(benchmark::State& state)
 {
     content();
-    std::int64_t peak = 0, held = 0;
-    for (auto _ : state) {
+    std::unique_ptr<QTextDocument> doc;
+    std::int64_t held = 0;
+    state.counters["peak_MB"] = peakMegabytes([&] {
         const std::int64_t base = heapInUse();
-        auto doc = peerBuild();
-        const std::int64_t top = heapInUse() - base;
+        doc = peerBuild();
         benchmark::DoNotOptimize(peerLayout(*doc));
         held = heapInUse() - base;
-        peak = std::max({peak, top, held});
+    });
+    state.counters["held_MB"] = double(held) / 1e6;
+    doc.reset();
+    for (auto _ : state) {
+        doc = peerBuild();
+        benchmark::DoNotOptimize(peerLayout(*doc));
         state.PauseTiming();
         doc.reset();
         state.ResumeTiming();
     }
-    state.counters["peak_MB"] = double(peak) / 1e6;
-    state.counters["held_MB"] = double(held) / 1e6;
 }
 BENCHMARK(BM_QTextDocumentBuildAndLayout)->Unit(benchmark::kMillisecond);
 
