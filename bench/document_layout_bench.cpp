@@ -13,7 +13,7 @@
 // (LoadData of the document's data block into a fresh document), fonts (RecreateFonts: every
 // character format builds its font and metrics), layout (CalculateLines), and all three in
 // one iteration. The peer builds its document from the same runs through QTextCursor (its
-// fastest way in; setHtml is several times slower) and lays it out (setTextWidth, then
+// fastest way in: no markup to parse) and lays it out (setTextWidth, then
 // documentSize, which finishes the layout). Memory, from one run outside the timing: the
 // peak of resident memory above what was resident before (Linux's high-water mark, reset
 // first), and the heap the laid-out document holds (mallinfo2).
