@@ -219,9 +219,13 @@ const QByteArray& ourBlock()
             item->EditorInfo = &d;
             d.eiFonts->Add(std::move(item));
         }
+        // The table keeps one entry for formats that differ only in their alignment (the
+        // alignment is the byte of each paragraph's LF), so the centred paragraphs share
+        // entry 0 with the left ones.
         d.eiParas->List[0]->SetFormat(paraFormat(kParas[0]));
+        int paraEntry[4] = {0, 0, 0, 0};
         for (int i = 1; i < 4; ++i)
-            d.eiParas->AppendParaFormat(paraFormat(kParas[i]));
+            paraEntry[i] = d.eiParas->AppendParaFormat(paraFormat(kParas[i]));
         // Links are placed by text index: count the characters as the text is written
         // (a paragraph break is CR LF, a picture one placeholder).
         struct TLinkAt {
@@ -260,7 +264,9 @@ const QByteArray& ourBlock()
                 at += std::int32_t(run.text.size());
             }
             const int align = kParas[p.format].align;
-            tagged += (i + 1 < c.size() ? QStringLiteral("<p%1:%2>") : QStringLiteral("<e%1:%2>")).arg(p.format).arg(align);
+            tagged += (i + 1 < c.size() ? QStringLiteral("<p%1:%2>") : QStringLiteral("<e%1:%2>"))
+                          .arg(paraEntry[p.format])
+                          .arg(align);
             at += 2;
         }
         SetFormatText(d, tagged);
