@@ -1,0 +1,57 @@
+#include "dictionaries/reference_views/measures_frm.h"
+
+namespace lumora::dictionaries {
+
+TLMMeasuresFrm::TLMMeasuresFrm(ui::TComponent* owner, const QString& folder)
+    : TReferenceFrm(owner, QStringLiteral("~bMEASUREMENTS~B"), QStringLiteral("Tables.oda"), folder)
+{
+    FList = new controls::TQRTListControl(this);
+    FList->SetParent(this);
+    FList->SetAlign(ui::TAlignLayout::Top);
+    FList->SetHeight(kListHeight);
+    FList->Model().SetShowNumber(false);
+    FList->Model().SetMinimumHeight(30);
+    FList->SetOnChanged([this](ui::TObject*) { SelectTable(FList->ItemIndex()); });
+
+    FContent = new exercises::TTrackerControl(this);
+    FContent->SetParent(this);
+    FContent->SetAlign(ui::TAlignLayout::Client);
+    exercises::TTrackerModel& tracker = FContent->Tracker();
+    tracker.HotType = exercises::TTrackerRegionType::hrBar;
+    tracker.ShowHotRegion = true;
+    // A table wider than the view is shrunk to its width (never stretched).
+    FContent->AutoScale = true;
+
+    if (OpenTable()) {
+        database::TODFFile& t = *Table().ODF();
+        FList->Model().SetEnableUpdate(false);
+        for (std::uint32_t r = 2; r <= t.Reccount(); ++r) {
+            t.Go(r);
+            FList->AddItem(t.fu(QStringLiteral("Title")), false);
+        }
+        FList->Model().SetEnableUpdate(true);
+        CloseTable();
+    }
+    if (FList->Count() > 0)
+        FList->SetItemIndex(0);
+}
+
+bool TLMMeasuresFrm::SelectTable(int i)
+{
+    bool ok = false;
+    if (i >= 0 && OpenTable()) {
+        database::TODFFile& t = *Table().ODF();
+        // Record i + 2 only when it exists: a short table never moves to a record it lacks.
+        if (std::uint64_t(i) + 2 <= t.Reccount()) {
+            t.Go(std::uint32_t(i) + 2);
+            const std::optional<QByteArray> block = t.ReadFromMemo(QStringLiteral("Contents"));
+            ok = block && FContent->SetDataBuffer(*block);
+        }
+        CloseTable();
+    }
+    if (!ok)
+        FContent->SetDataBuffer({});
+    return ok;
+}
+
+} // namespace lumora::dictionaries
