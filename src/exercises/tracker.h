@@ -23,8 +23,12 @@
 // Main thread only; nothing throws.
 
 #include "base/image/large_image.h"
+#include "base/image/resource_file.h"
 #include "controls/exercise_control.h"
 #include "controls/exercise_model.h"
+#include "controls/single_line_edit.h"
+#include "database/odf_file.h"
+#include "exercises/sentence_list.h"
 
 #include <QByteArray>
 #include <QRect>
@@ -41,13 +45,41 @@ enum class TTrackerRegionType { hrFrame, hrBar, hrFill };
 
 struct TTrackerItem {
     static constexpr int kOldRecordSize = 37;
+    // The item's text, also its identifier in every event and look-up. In the extended form
+    // (UseExtentText) it is the main text of what was written through SetText.
     QString Text;
     QRect Region; // model units; left/top inside, right/bottom outside
     bool Enabled = true;
     int SoundID = 0;
 
+    // Edit mode (fill-in answers on a picture), from the extended form of the text:
+    //   [leading#]text[#extent] [=answer\answer...][|[2|\|]]
+    // "=" gives further accepted answers, "|2" ends the box at the region's right edge, "||"
+    // keeps the item out of edit mode. Authors write a blank before "=" and "|"; the main part
+    // is the text before the first separator without that last character.
+    bool UseExtentText = false;
+    QString LeadingText; // drawn before the answer box ("~" markup)
+    QString ExtentText;  // drawn after it
+    QString Answers;     // further accepted answers, each followed by "\"
+    bool ShowText = false; // answered: the text shows in its box
+    bool Editable = true;
+    std::uint8_t Alignment = 0; // 0 box from the region's left edge, 2 to its right edge
+    QRectF DrawRegion;          // the edit-mode box in model units (CalculateDrawingRegion)
+
+    // Plain: the text as it stands; extended: parsed as above.
+    void SetText(const QString& text);
     int DataSize() const { return 18 + (Text.isEmpty() ? 0 : int(Text.size()) * 2 + 2); }
     void SaveToBuffer(QByteArray& out) const;
+
+    // The typed answer, trimmed, blank pairs made one, compared without ASCII case with the
+    // text and with each whole accepted answer; an empty answer is never right. A right one
+    // shows the text. Answers whether the item is answered.
+    bool Check(const QString& answer);
+    void CalculateDrawingRegion(base::TDibCanvas& canvas);
+    // Editable items only: the box moved by (-dx, -dy), framed while unanswered.
+    void Draw(base::TDibCanvas& canvas, float dx, float dy, base::TColor borderColor) const;
+    // Where the answer edit goes: inside the box, after the leading text.
+    QRectF GetEditingBounds(base::TDibCanvas& canvas, float dx, float dy) const;
 };
 
 class TTrackerModel : public controls::TExerciseModel {
@@ -61,7 +93,22 @@ public:
 
     // Empty without a picture.
     QByteArray GetDataBuffer(int quality = 100) const;
+    // Either layout by its signature; then the sound ids are read from the item texts.
     bool SetDataBuffer(QByteArrayView buffer);
+    // The current layout without the signature test and without sound ids (the archive form).
+    bool LoadFromStream(QByteArrayView buffer);
+    // The named memo of record `record` of an open table (the table moves there); false when
+    // the table is closed, the record or field missing, the memo empty or its block damaged.
+    bool LoadFromODFMemo(database::TODFFile* table, const QString& fieldName, std::uint32_t record);
+    // The same from an open read-only archive, read as LoadFromStream does.
+    bool LoadFromODAMemo(database::TODFFile* table, const QString& fieldName, std::uint32_t record);
+    // Entry `index` of a resource pack; false for an empty entry or a damaged block.
+    bool LoadFromResource(const base::TQRTResourceFile& pack, int index);
+    // "\" in the name stands for the path delimiter. Saving writes the whole block (quality
+    // 100) under a temporary name and renames it into place: true only when all of it was
+    // written; without a picture nothing is written (false). Loading reads the whole file.
+    bool SaveToFile(const QString& fileName) const;
+    bool LoadFromFile(const QString& fileName);
     void SetImage(const QImage& image);
     void Clear();
 
@@ -72,6 +119,11 @@ public:
     TTrackerItem* FindItemAt(float x, float y);
     void MoveItemUp(int index);
     void MoveItemDown(int index);
+    void MoveItemToFront(int index); // to the last place
+    void MoveItemToBack(int index);  // to the first place
+    // ASCII case ignored; null when none.
+    TTrackerItem* FindItemName(const QString& text);
+    void EnableItem(const QString& text, bool enabled);
 
     bool HasPicture() const { return !FDib.IsEmpty(); }
     const base::TLargeImage& Dib() const { return FDib; }
@@ -96,6 +148,23 @@ public:
     void SetSelText(const QString& text);
     TTrackerItem* MouseDownItem = nullptr;
     bool EnableTracking = true;
+    // Items read or added later take it for their text form.
+    bool UseExtentText = false;
+    base::TColor EditBorderColor = 0x800000;
+    bool EditMode() const { return FEditMode; }
+    // On: every answer is cleared, the boxes laid out and OnCreateEdit fires; off:
+    // OnDestroyEdit fires. A load switches it off without events.
+    void SetEditMode(bool value);
+    int EditableCount() const;
+    TTrackerItem* CurrentEditItem = nullptr;
+    std::function<void(TTrackerModel*)> OnCreateEdit;
+    std::function<void(TTrackerModel*)> OnDestroyEdit;
+    // Lays out the edit-mode box of every item.
+    void CalculateItems();
+    // Items whose text is "sound:start-end" become sentences of a sound track: each item's
+    // text is rewritten to "0:" + the zero-padded range, and one sentence is made for each
+    // distinct range, in order. Items whose range does not parse are left as they are.
+    std::unique_ptr<controls::TSentenceList> BuildSentences();
     bool ShowHotRegion = false;
     base::TColor HotColor = 255;
     float HotLineWidth = 1;
@@ -112,7 +181,10 @@ public:
     void DrawHotRegion(base::TDibCanvas& canvas) const;
 
 private:
-    bool LoadFromData(QByteArrayView buffer);
+    bool LoadFromData(QByteArrayView buffer, bool checkSignature);
+    bool LoadBlock(QByteArrayView buffer, bool fromStream);
+    void ReadSoundIDs();
+    void DrawItems(base::TDibCanvas& canvas);
     bool LoadOldData(QByteArrayView buffer);
     void UpdateImageSize();
     void ApplyBitmapScale();
@@ -127,6 +199,7 @@ private:
     std::vector<std::unique_ptr<TTrackerItem>> FList;
     int FOrg = 0;
     TTrackerItem* FCurrentSel = nullptr;
+    bool FEditMode = false;
 };
 
 class TTrackerControl : public controls::TExerciseControl {
@@ -135,8 +208,20 @@ public:
 
     explicit TTrackerControl(ui::TComponent* owner = nullptr);
 
+    using TTrackerEditEvent = std::function<void(ui::TObject* sender, const QString& id)>;
+
     TTrackerModel& Tracker() const { return static_cast<TTrackerModel&>(*Model()); }
     bool SetDataBuffer(QByteArrayView buffer);
+    bool LoadFromFile(const QString& fileName);
+    bool LoadFromODFMemo(database::TODFFile* table, const QString& fieldName, std::uint32_t record);
+    bool LoadFromODAMemo(database::TODFFile* table, const QString& fieldName, std::uint32_t record);
+    bool LoadFromResource(const base::TQRTResourceFile& pack, int index);
+    bool SaveToFile(const QString& fileName) const { return Tracker().SaveToFile(fileName); }
+    QByteArray GetDataBuffer(int quality = 100) const { return Tracker().GetDataBuffer(quality); }
+    void Clear() { Tracker().Clear(); }
+    // The answer edit of edit mode: made when edit mode starts, freed when it ends.
+    controls::TDibEdit* EditBox() const { return FEditBox; }
+    TTrackerEditEvent OnEditDone;
     bool AutoScale = false;
     bool EnableStretch = false;
     bool MouseDownHottrack = false;
@@ -157,6 +242,11 @@ protected:
 
 private:
     QPointF ContentPoint(float x, float y) const;
+    void CreateEditBox();
+    void DestroyEditBox();
+    void ShowEditBox(TTrackerItem& item);
+    void EditBoxKeyDown(std::uint16_t& key);
+    controls::TDibEdit* FEditBox = nullptr;
     float FViewScale = 1;
     QPointF FOrgBeforePanning;
     bool FTapped = false;
