@@ -304,6 +304,24 @@ void TExerciseHolder::SetCurrentSentence(const QString& content)
         tracker->Tracker().SetSelText(content);
 }
 
+void TExerciseHolder::SetFont(const base::TCanvasFont& font)
+{
+    ExerciseFont = font;
+    for (const auto& item : FItems) {
+        if (item->Style == 8)
+            continue;
+        item->Exercise->SetFont(font);
+        item->Exercise->RefreshContent();
+    }
+}
+
+void TExerciseHolder::SetScrollbarSize(int size)
+{
+    ScrollbarSize = size;
+    if (Exercise())
+        Exercise()->SetScrollbarSize(size);
+}
+
 void TExerciseHolder::KeyboardShown(const QRect& keyboard)
 {
     if (Exercise())

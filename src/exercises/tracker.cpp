@@ -905,6 +905,12 @@ void TTrackerControl::EditBoxKeyDown(std::uint16_t& key)
         OnEditDone(this, item->Text);
 }
 
+const controls::TSentenceList* TTrackerControl::GetSentences() const
+{
+    FSentences = Tracker().BuildSentences();
+    return FSentences.get();
+}
+
 bool TTrackerControl::LoadFromFile(const QString& fileName)
 {
     const bool ok = Tracker().LoadFromFile(fileName);

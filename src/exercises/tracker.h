@@ -219,6 +219,8 @@ public:
     bool SaveToFile(const QString& fileName) const { return Tracker().SaveToFile(fileName); }
     QByteArray GetDataBuffer(int quality = 100) const { return Tracker().GetDataBuffer(quality); }
     void Clear() { Tracker().Clear(); }
+    // The sentences of the items' time ranges (BuildSentences), kept until the next call.
+    const controls::TSentenceList* GetSentences() const override;
     // The answer edit of edit mode: made when edit mode starts, freed when it ends.
     controls::TDibEdit* EditBox() const { return FEditBox; }
     TTrackerEditEvent OnEditDone;
@@ -247,6 +249,7 @@ private:
     void ShowEditBox(TTrackerItem& item);
     void EditBoxKeyDown(std::uint16_t& key);
     controls::TDibEdit* FEditBox = nullptr;
+    mutable std::unique_ptr<controls::TSentenceList> FSentences;
     float FViewScale = 1;
     QPointF FOrgBeforePanning;
     bool FTapped = false;
