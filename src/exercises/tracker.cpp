@@ -91,6 +91,33 @@ bool ReadPicture(QByteArrayView part, int tiles, base::TLargeImage& into)
     return !into.IsEmpty();
 }
 
+// Draws the part `source` (picture pixels) of a tiled picture over `target` (device pixels).
+// A mapping of one pixel to one pixel at whole-pixel positions copies the visible part of each
+// tile: smoothing changes nothing there, and the smoothed draw transforms every whole tile.
+void DrawTiles(QPainter& painter, const base::TLargeImage& image, const QRectF& source, const QRectF& target)
+{
+    const auto whole = [](double v) { return v == std::floor(v); };
+    const bool oneToOne = source.size() == target.size() && whole(source.left()) && whole(source.top()) &&
+                          whole(target.left()) && whole(target.top()) && whole(source.width()) &&
+                          whole(source.height());
+    if (!oneToOne) {
+        image.Draw(painter, source, target, 1);
+        return;
+    }
+    const QRect view = source.toRect();
+    for (int i = 0; i < image.SubImageCount(); ++i) {
+        const base::TLargeImageItem& tile = image.Item(i);
+        if (tile.Image.isNull())
+            continue;
+        const QRect at(tile.Region.Left, tile.Region.Top, tile.Width(), tile.Height());
+        const QRect shown = at.intersected(view);
+        if (shown.isEmpty())
+            continue;
+        painter.drawImage(QPointF(target.left() + shown.left() - view.left(), target.top() + shown.top() - view.top()),
+                          tile.Image, QRectF(shown.translated(-at.topLeft())));
+    }
+}
+
 bool ReadBackground(QByteArrayView part, int tiles, base::TLargeImage& into)
 {
     if (tiles != 0) {
@@ -772,6 +799,10 @@ void TTrackerModel::DrawHotRegion(base::TDibCanvas& canvas) const
     const QPoint d = LocalOrigin();
     const float k = canvas.ScaleFactor();
     const float inset = k * HotLineWidth / 2;
+    // The view with a margin of a whole line width: an outline drawn along an edge of a region
+    // left out lies beyond it.
+    const float margin = k * HotLineWidth + 2;
+    const QRectF visible = QRectF(0, 0, Width() * k, Height() * k).adjusted(-margin, -margin, margin, margin);
     base::TClipperPath path;
     for (const auto& item : FList) {
         if (item->Text != FCurrentSel->Text)
@@ -784,7 +815,9 @@ void TTrackerModel::DrawHotRegion(base::TDibCanvas& canvas) const
                           .normalized();
         rect = QRectF(rect.left() * k, rect.top() * k, rect.width() * k, rect.height() * k)
                    .adjusted(inset, inset, -inset, -inset);
-        if (rect.width() > 0 && rect.height() > 0)
+        // A region wholly outside the view adds nothing to what shows of the united shape
+        // (the outline is stroked inside the rectangles' bounds).
+        if (rect.width() > 0 && rect.height() > 0 && rect.intersects(visible))
             path.AddRectangle(rect);
     }
     const base::TAlphaColor color = base::ColorToAlpha(HotColor);
@@ -813,7 +846,7 @@ void TTrackerModel::DrawControl(base::TDibCanvas& canvas)
     const QPoint d = LocalOrigin();
     const QRectF view(d.x(), d.y(), Width(), Height());
     if (painter && !FBkImage.IsEmpty())
-        FBkImage.Draw(*painter, view, QRectF(0, 0, Width() * k, Height() * k), 1);
+        DrawTiles(*painter, FBkImage, view, QRectF(0, 0, Width() * k, Height() * k));
     if (FEditMode) {
         // The answer boxes over the background are the whole view while answering.
         DrawItems(canvas);
@@ -825,7 +858,7 @@ void TTrackerModel::DrawControl(base::TDibCanvas& canvas)
     if (painter) {
         const QRectF source(view.left() * FDibScale, view.top() * FDibScale, view.width() * FDibScale,
                             view.height() * FDibScale);
-        FDib.Draw(*painter, source, QRectF(0, 0, Width() * k, Height() * k), 1);
+        DrawTiles(*painter, FDib, source, QRectF(0, 0, Width() * k, Height() * k));
     }
     if (HotType != TTrackerRegionType::hrBar)
         DrawHotRegion(canvas);

@@ -18,7 +18,14 @@
 //
 // Reading is bounded by the buffer: the stored total, both picture parts, the item count and
 // every record must fit; an unknown item format or signature, or any mismatch, leaves the model
-// empty and the load answers false.
+// empty and the load answers false. Every other load (table and archive memos, resource pack
+// entries, files) hands its whole bytes to the same reader; one that finds nothing to read
+// (no table, no record, an empty memo or entry, a file that cannot be read) answers false and
+// leaves the model as it was.
+//
+// Edit mode turns the items into answer boxes on the picture: with UseExtentText the item
+// texts carry the answer's leading and trailing words and further accepted answers; a tap on
+// an unanswered box opens the control's answer edit, Enter checks it.
 //
 // Main thread only; nothing throws.
 

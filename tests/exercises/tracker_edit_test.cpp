@@ -301,5 +301,34 @@ TEST(TrackerEdit, ItemOrderAndLookUps)
     EXPECT_EQ(m.FindItemAt(5, 5), m.GetItem(0)) << "hit testing does not look at Enabled";
 }
 
+TEST(TrackerEdit, ScrolledViewAcrossTilesShowsThePicturePixels)
+{
+    // Rows coloured by their y, so every pixel of the view names the picture row it came from.
+    QImage picture(300, 2500, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(y % 256, (y / 256) * 20, x % 256));
+    for (const float scale : {1.0f, 2.0f}) {
+        TTrackerModel m(QRectF(0, 0, 300, 400));
+        m.PrepareContext();
+        m.SetImage(picture);
+        m.SetBitmapScale(scale);
+        ASSERT_GE(m.Dib().SubImageCount(), 2);
+        m.SetOrigin(QPointF(0, 900 / scale)); // the view crosses the first tile boundary at 1024
+        base::TDibCanvas& canvas = m.DibCanvas();
+        ASSERT_TRUE(canvas.BeginScene());
+        m.DrawControl(canvas);
+        canvas.EndScene();
+        const QImage& shown = *canvas.Bitmap();
+        for (const int y : {0, 123, 124, 125, 399}) {
+            const int row = scale == 1 ? 900 + y : 900 + int(y * scale);
+            const QColor want = picture.pixelColor(10, row);
+            const QColor got = shown.pixelColor(10, y);
+            EXPECT_NEAR(got.red(), want.red(), scale == 1 ? 0 : 3) << scale << " " << y;
+            EXPECT_EQ(got.green(), want.green()) << scale << " " << y;
+        }
+    }
+}
+
 } // namespace
 } // namespace lumora::exercises
