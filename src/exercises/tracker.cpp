@@ -948,6 +948,7 @@ bool TTrackerControl::LoadFromFile(const QString& fileName)
 {
     const bool ok = Tracker().LoadFromFile(fileName);
     UpdateModelRegion();
+    UpdateScrollbarOrientation();
     return ok;
 }
 
@@ -955,6 +956,7 @@ bool TTrackerControl::LoadFromODFMemo(database::TODFFile* table, const QString& 
 {
     const bool ok = Tracker().LoadFromODFMemo(table, fieldName, record);
     UpdateModelRegion();
+    UpdateScrollbarOrientation();
     return ok;
 }
 
@@ -962,12 +964,15 @@ bool TTrackerControl::LoadFromODAMemo(database::TODFFile* table, const QString& 
 {
     const bool ok = Tracker().LoadFromODAMemo(table, fieldName, record);
     UpdateModelRegion();
+    UpdateScrollbarOrientation();
     return ok;
 }
 
 bool TTrackerControl::LoadFromResource(const base::TQRTResourceFile& pack, int index)
 {
     const bool ok = Tracker().LoadFromResource(pack, index);
+    if (ok)
+        UpdateScrollbarOrientation();
     UpdateModelRegion();
     RefreshContent();
     return ok;
@@ -981,8 +986,28 @@ std::unique_ptr<controls::TExerciseModel> TTrackerControl::CreateModel()
 bool TTrackerControl::SetDataBuffer(QByteArrayView buffer)
 {
     const bool ok = Tracker().SetDataBuffer(buffer);
+    UpdateScrollbarOrientation();
     UpdateModelRegion();
     return ok;
+}
+
+void TTrackerControl::UpdateScrollbarOrientation()
+{
+    SetScrollAxis(Tracker().ScrollOrient() != TTrackerOrientation::dtoHorizontal);
+}
+
+void TTrackerControl::HScrollChanged(int, int value) { Tracker().SetOrigin(QPointF(value, 0)); }
+
+void TTrackerControl::VScrollChanged(int, int value) { Tracker().SetOrigin(QPointF(0, value)); }
+
+void TTrackerControl::OriginChanged()
+{
+    // Following the model is no move of the user's.
+    const bool muted = FDisableScrollbarEvent;
+    FDisableScrollbarEvent = true;
+    const QPoint o = Tracker().LocalOrigin();
+    Scrollbar()->SetValue(float(Tracker().ScrollOrient() == TTrackerOrientation::dtoHorizontal ? o.x() : o.y()));
+    FDisableScrollbarEvent = muted;
 }
 
 void TTrackerControl::UpdateModelRegion()

@@ -245,6 +245,12 @@ public:
     void MouseUp(ui::TMouseButton button, ui::TShiftState shift, float x, float y) override;
     void MouseWheel(ui::TShiftState shift, int wheelDelta, bool& handled) override;
     void DoMouseClicked(ui::TShiftState shift, float x, float y) override;
+    // The bar lies along the model's scroll direction: at the right for a vertical model, along
+    // the bottom for a horizontal one (after every load).
+    void UpdateScrollbarOrientation();
+    void HScrollChanged(int, int value) override;
+    void VScrollChanged(int, int value) override;
+    void OriginChanged() override;
 
 protected:
     std::unique_ptr<controls::TExerciseModel> CreateModel() override;

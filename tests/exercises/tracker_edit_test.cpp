@@ -7,6 +7,7 @@
 #include "database/odf_file.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/scroll_bar.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +31,11 @@ QImage Sheet(int w, int h)
 }
 
 // A block with a picture and the given item texts, one 40-unit row each, written by the model.
-QByteArray Block(const QStringList& texts, int w = 300, int h = 400)
+QByteArray Block(const QStringList& texts, int w = 300, int h = 400, bool horizontal = false)
 {
     TTrackerModel m(QRectF(0, 0, w, h));
+    if (horizontal)
+        m.SetScrollOrient(TTrackerOrientation::dtoHorizontal);
     m.SetImage(Sheet(w, h));
     for (int i = 0; i < texts.size(); ++i)
         m.AddItem(QRect(10, 10 + 50 * i, 200, 30), texts[i]);
@@ -299,6 +302,28 @@ TEST(TrackerEdit, ItemOrderAndLookUps)
     m.EnableItem(u"C"_qs, false);
     EXPECT_FALSE(m.GetItem(2)->Enabled);
     EXPECT_EQ(m.FindItemAt(5, 5), m.GetItem(0)) << "hit testing does not look at Enabled";
+}
+
+TEST(TrackerEdit, ScrollBarFollowsTheScrollDirection)
+{
+    ui::TForm form;
+    form.SetClientSize(300, 300);
+    auto* control = new TTrackerControl(&form);
+    control->SetParent(&form);
+    control->SetBounds(0, 0, 300, 300);
+    ASSERT_TRUE(control->SetDataBuffer(Block({u"a"_qs}, 1200, 300, true)));
+    EXPECT_EQ(control->Scrollbar()->Orientation(), ui::TOrientation::Horizontal);
+    TTrackerModel& m = control->Tracker();
+    EXPECT_EQ(m.MaxOrigin(), 900);
+    control->HScrollChanged(0, 400);
+    EXPECT_EQ(m.LocalOrigin(), QPoint(400, 0));
+    m.ChangeOrigin(100);
+    EXPECT_EQ(control->Scrollbar()->Value(), 500) << "the bar follows the content";
+
+    ASSERT_TRUE(control->SetDataBuffer(Block({u"a"_qs}, 300, 1200)));
+    EXPECT_EQ(control->Scrollbar()->Orientation(), ui::TOrientation::Vertical);
+    control->VScrollChanged(0, 250);
+    EXPECT_EQ(m.LocalOrigin(), QPoint(0, 250));
 }
 
 TEST(TrackerEdit, ScrolledViewAcrossTilesShowsThePicturePixels)
