@@ -27,6 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     model.ChangeOrigin(1 << 20);
     (void)model.GetDataBuffer();
+    // The pictures dropped and read again from the same bytes and from a cut copy.
+    model.ReleaseImages();
+    (void)model.ReloadImagesFrom(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size / 2)));
+    (void)model.ReloadImagesFrom(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
 
     TTrackerModel edit(QRectF(0, 0, 96, 64));
     edit.PrepareContext();

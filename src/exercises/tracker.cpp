@@ -368,6 +368,11 @@ bool TTrackerModel::LoadFromData(QByteArrayView buffer, bool checkSignature)
     if ((checkSignature && signature != kSignature) || total > std::uint64_t(buffer.size()) || format > 1)
         return false;
     FScrollOrient = orientation == 1 ? TTrackerOrientation::dtoHorizontal : TTrackerOrientation::dtoVertical;
+    FHeaderSize = kHeaderSize;
+    FBkImageSize = backgroundSize;
+    FDibImageSize = pictureSize;
+    FBkImageCount = bkTiles;
+    FDibImageCount = tiles;
     QByteArrayView part;
     if (backgroundSize != 0 && (!in.bytes(backgroundSize, part) || !ReadBackground(part, bkTiles, FBkImage)))
         return false;
@@ -465,8 +470,14 @@ bool TTrackerModel::LoadOldData(QByteArrayView buffer)
     if (!in.skip(12) || !in.u16(count))
         return false;
     base::TDibObject dib;
+    const std::size_t before = in.remaining();
     if (!dib.LoadFromBuffer(in))
         return false;
+    FHeaderSize = 14;
+    FBkImageSize = 0;
+    FBkImageCount = 0;
+    FDibImageCount = 0;
+    FDibImageSize = std::uint32_t(before - in.remaining());
     FDib.SplitFromDib(dib);
     FDibScale = 1;
     if (std::uint64_t(count) * TTrackerItem::kOldRecordSize > in.remaining())
@@ -501,6 +512,72 @@ void TTrackerModel::SetImage(const QImage& image)
     UpdateImageSize();
     UpdateScrollbar();
     DoRefresh();
+}
+
+bool TTrackerModel::LoadImageFromFile(const QString& fileName)
+{
+    base::TDibObject dib;
+    const bool read = base::IsDexFileName(fileName) ? dib.LoadFromDEXFile(fileName) : dib.LoadFromFile(fileName);
+    if (!read || dib.IsEmpty())
+        return false;
+    SetImage(dib.Image());
+    return true;
+}
+
+void TTrackerModel::LoadImageSequence(const QStringList& files)
+{
+    FDib.LoadBitmapFromSequence(files, FScrollOrient != TTrackerOrientation::dtoHorizontal);
+    UpdateImageSize();
+    UpdateScrollbar();
+    DoRefresh();
+}
+
+bool TTrackerModel::LoadBackgroundFromFile(const QString& fileName)
+{
+    QImage image;
+    if (!image.load(fileName))
+        return false;
+    base::TLargeImage background(kTile);
+    background.SplitFromBitmap(image);
+    FBkImage = std::move(background);
+    UpdateImageSize();
+    UpdateScrollbar();
+    DoRefresh();
+    return true;
+}
+
+void TTrackerModel::DeleteBackgroundImage()
+{
+    FBkImage.Clear();
+    UpdateImageSize();
+    UpdateScrollbar();
+    DoRefresh();
+}
+
+void TTrackerModel::ReleaseImages()
+{
+    FDib.Clear();
+    FBkImage.Clear();
+    DoRefresh();
+}
+
+bool TTrackerModel::ReloadImagesFrom(QByteArrayView block)
+{
+    // Only the parts the last header named, inside the given bytes.
+    if (FHeaderSize == 0 || std::uint64_t(FHeaderSize) + FBkImageSize + FDibImageSize > std::uint64_t(block.size()))
+        return false;
+    base::TLargeImage background(kTile), picture(kTile);
+    const QByteArrayView bk = block.sliced(FHeaderSize, FBkImageSize);
+    const QByteArrayView pic = block.sliced(FHeaderSize + qsizetype(FBkImageSize), FDibImageSize);
+    if (FBkImageSize != 0 && !ReadBackground(bk, FBkImageCount, background))
+        return false;
+    if (!ReadPicture(pic, FDibImageCount, picture))
+        return false;
+    FBkImage = std::move(background);
+    FDib = std::move(picture);
+    UpdateImageSize();
+    DoRefresh();
+    return true;
 }
 
 void TTrackerModel::Clear()

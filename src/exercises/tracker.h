@@ -117,6 +117,22 @@ public:
     bool SaveToFile(const QString& fileName) const;
     bool LoadFromFile(const QString& fileName);
     void SetImage(const QImage& image);
+    // A DEX picture file (".dex", ".rvi") or any picture file the decoder reads; false, with
+    // the old picture kept, when it cannot be read. Both return the origin to 0.
+    bool LoadImageFromFile(const QString& fileName);
+    // The numbered picture files laid one after another along the scroll direction, appended
+    // to the picture (made when there is none).
+    void LoadImageSequence(const QStringList& files);
+    // A picture file under the picture; false, with the old background kept, when it cannot be
+    // decoded.
+    bool LoadBackgroundFromFile(const QString& fileName);
+    void DeleteBackgroundImage();
+    // Drops both pictures (the items stay) to save memory while a screen does not show them;
+    // ReloadImagesFrom reads them again from the block they were loaded from (the same bytes,
+    // as the table still holds them). False, with nothing changed, for a block that does not
+    // match the one last loaded.
+    void ReleaseImages();
+    bool ReloadImagesFrom(QByteArrayView block);
     void Clear();
 
     TTrackerItem* AddItem(const QRect& rect, const QString& text);
@@ -207,6 +223,12 @@ private:
     int FOrg = 0;
     TTrackerItem* FCurrentSel = nullptr;
     bool FEditMode = false;
+    // From the header of the block last read, for ReloadImagesFrom.
+    int FHeaderSize = 0;
+    std::uint32_t FBkImageSize = 0;
+    std::uint32_t FDibImageSize = 0;
+    int FBkImageCount = 0;
+    int FDibImageCount = 0;
 };
 
 class TTrackerControl : public controls::TExerciseControl {

@@ -3,6 +3,7 @@
 
 #include "exercises/tracker.h"
 
+#include "base/image/dib_object.h"
 #include "base/image/resource_file.h"
 #include "database/odf_file.h"
 #include "platform/ui/form.h"
@@ -302,6 +303,54 @@ TEST(TrackerEdit, ItemOrderAndLookUps)
     m.EnableItem(u"C"_qs, false);
     EXPECT_FALSE(m.GetItem(2)->Enabled);
     EXPECT_EQ(m.FindItemAt(5, 5), m.GetItem(0)) << "hit testing does not look at Enabled";
+}
+
+TEST(TrackerEdit, PictureFilesAndReleasedImages)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(u"sheet.png"_qs);
+    const QString dex = dir.filePath(u"sheet.dex"_qs);
+    const QString bad = dir.filePath(u"bad.png"_qs);
+    ASSERT_TRUE(Sheet(200, 500).save(png));
+    base::TDibObject dib;
+    dib.AssignBitmap(Sheet(120, 300));
+    ASSERT_TRUE(dib.SaveToFile(dex));
+    QFile junk(bad);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture");
+    junk.close();
+
+    TTrackerModel m(QRectF(0, 0, 100, 100));
+    ASSERT_TRUE(m.LoadImageFromFile(png));
+    EXPECT_EQ(m.DataHeight(), 500);
+    ASSERT_TRUE(m.LoadImageFromFile(dex));
+    EXPECT_EQ(m.DataWidth(), 120);
+    EXPECT_FALSE(m.LoadImageFromFile(bad));
+    EXPECT_FALSE(m.LoadImageFromFile(dir.filePath(u"missing.dex"_qs)));
+    EXPECT_EQ(m.DataWidth(), 120) << "a file that cannot be read keeps the picture";
+
+    ASSERT_TRUE(m.LoadBackgroundFromFile(png));
+    EXPECT_EQ(m.DataWidth(), 200) << "the content is as large as the larger picture";
+    EXPECT_FALSE(m.LoadBackgroundFromFile(bad));
+    EXPECT_EQ(m.BackgroundImage().Width(), 200);
+    m.DeleteBackgroundImage();
+    EXPECT_TRUE(m.BackgroundImage().IsEmpty());
+    EXPECT_EQ(m.DataWidth(), 120);
+
+    TTrackerModel seq(QRectF(0, 0, 100, 100));
+    seq.LoadImageSequence({png, png});
+    EXPECT_EQ(seq.DataHeight(), 1000) << "laid one after another down a vertical model";
+
+    // Released pictures come back from the same block; another block is refused.
+    const QByteArray block = Block({u"a"_qs, u"b"_qs}, 300, 1500);
+    ASSERT_TRUE(m.SetDataBuffer(block));
+    m.ReleaseImages();
+    EXPECT_FALSE(m.HasPicture());
+    EXPECT_EQ(m.ItemCount(), 2);
+    EXPECT_FALSE(m.ReloadImagesFrom(block.left(100)));
+    EXPECT_FALSE(m.HasPicture());
+    ASSERT_TRUE(m.ReloadImagesFrom(block));
+    EXPECT_EQ(m.DataHeight(), 1500);
 }
 
 TEST(TrackerEdit, ScrollBarFollowsTheScrollDirection)
