@@ -9,6 +9,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scroll_bar.h"
+#include "support/byte_mutator.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
@@ -351,6 +352,28 @@ TEST(TrackerEdit, PictureFilesAndReleasedImages)
     EXPECT_FALSE(m.HasPicture());
     ASSERT_TRUE(m.ReloadImagesFrom(block));
     EXPECT_EQ(m.DataHeight(), 1500);
+}
+
+TEST(TrackerEdit, CorruptedBlocksThroughTheArchiveFormAndReloads)
+{
+    // Extended texts, so that every damaged item text also goes through the parser, the box
+    // layout and the answer check.
+    const QByteArray good = Block({u"We#go#to school =went|"_qs, u"12:fish"_qs, u"0:100-200"_qs}, 120, 160);
+    TTrackerModel m(QRectF(0, 0, 120, 160));
+    m.PrepareContext();
+    m.UseExtentText = true;
+    const int runs = lumora::test::runCorruption(good, 1500, [&](const QByteArray& bytes) {
+        if (m.LoadFromStream(bytes)) {
+            m.SetEditMode(true);
+            for (int i = 0; i < m.ItemCount(); ++i)
+                (void)m.GetItem(i)->Check(m.GetItem(i)->Text);
+            (void)m.BuildSentences();
+        }
+        m.ReleaseImages();
+        (void)m.ReloadImagesFrom(bytes);
+        (void)m.SetDataBuffer(bytes);
+    });
+    EXPECT_EQ(runs, 1500);
 }
 
 TEST(TrackerEdit, ScrollBarFollowsTheScrollDirection)
