@@ -8,19 +8,12 @@ namespace lumora::dictionaries {
 TLMChemicalFrm::TLMChemicalFrm(ui::TComponent* owner, const QString& folder)
     : TReferenceFrm(owner, QStringLiteral("~bCHEMICAL ELEMENTS~B"), QStringLiteral("Tables.oda"), folder)
 {
-    FHeadBand = new ui::TLayout(this);
-    FHeadBand->SetParent(this);
-    FHeadBand->SetAlign(ui::TAlignLayout::Top);
-    FHeadBand->SetHeight(kHeadHeight);
+    FHeadBand = AddHeadBand();
     FHeads[0] = AddHead(FHeadBand, QStringLiteral("Element"));
     FHeads[1] = AddHead(FHeadBand, QStringLiteral("Symbol"));
     FHeads[2] = AddHead(FHeadBand, QStringLiteral("Atomic number"));
 
-    FList = new controls::TQRTListControl(this);
-    FList->SetParent(this);
-    FList->SetAlign(ui::TAlignLayout::Client);
-    FList->Model().SetShowNumber(false);
-    FList->Model().SetMinimumHeight(30);
+    FList = AddList(ui::TAlignLayout::Client);
     FList->SetOnDrawItem([this](ui::TObject*, base::TDibCanvas& canvas, int, controls::TQRTListItem& item,
                                 bool selected) { DrawElement(canvas, item, selected); });
     FList->OnMouseClicked = [this](ui::TObject*, float, float, ui::TShiftState) {

@@ -8,33 +8,22 @@ namespace lumora::dictionaries {
 TIrrVerbsFrm::TIrrVerbsFrm(ui::TComponent* owner, const QString& folder)
     : TReferenceFrm(owner, QStringLiteral("~bIRREGULAR VERBS~B"), QStringLiteral("IrrVerbs.oda"), folder)
 {
-    FListABC = new controls::TQRTListControl(this);
-    FListABC->SetParent(this);
-    FListABC->SetAlign(ui::TAlignLayout::Right);
+    FListABC = AddList(ui::TAlignLayout::Right);
     FListABC->SetWidth(kLetterWidth);
     FListABC->Model().SetTextAlignment(controls::TTextAlign::Center);
-    FListABC->Model().SetShowNumber(false);
     FListABC->Model().SetIndent(0);
-    FListABC->Model().SetMinimumHeight(30);
     FListABC->SetOnChanged([this](ui::TObject*) {
         const QString letter = FListABC->Text();
         if (!letter.isEmpty())
             LetterChosen(letter[0]);
     });
 
-    FHeadBand = new ui::TLayout(this);
-    FHeadBand->SetParent(this);
-    FHeadBand->SetAlign(ui::TAlignLayout::Top);
-    FHeadBand->SetHeight(kHeadHeight);
+    FHeadBand = AddHeadBand();
     const QString heads[3] = {QStringLiteral("~bVERBS~B"), QStringLiteral("~bPAST~B"), QStringLiteral("~bPAST PARTICIPLE~B")};
     for (int i = 0; i < 3; ++i)
         FHeads[i] = AddHead(FHeadBand, heads[i]);
 
-    FVerbList = new controls::TQRTListControl(this);
-    FVerbList->SetParent(this);
-    FVerbList->SetAlign(ui::TAlignLayout::Client);
-    FVerbList->Model().SetShowNumber(false);
-    FVerbList->Model().SetMinimumHeight(30);
+    FVerbList = AddList(ui::TAlignLayout::Client);
     FVerbList->Model().UseFormatText = true;
     FVerbList->SetOnDrawItem([this](ui::TObject*, base::TDibCanvas& canvas, int, controls::TQRTListItem& item,
                                     bool selected) { DrawVerb(canvas, item, selected); });

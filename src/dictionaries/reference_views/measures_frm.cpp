@@ -5,12 +5,8 @@ namespace lumora::dictionaries {
 TLMMeasuresFrm::TLMMeasuresFrm(ui::TComponent* owner, const QString& folder)
     : TReferenceFrm(owner, QStringLiteral("~bMEASUREMENTS~B"), QStringLiteral("Tables.oda"), folder)
 {
-    FList = new controls::TQRTListControl(this);
-    FList->SetParent(this);
-    FList->SetAlign(ui::TAlignLayout::Top);
+    FList = AddList(ui::TAlignLayout::Top);
     FList->SetHeight(kListHeight);
-    FList->Model().SetShowNumber(false);
-    FList->Model().SetMinimumHeight(30);
     FList->SetOnChanged([this](ui::TObject*) { SelectTable(FList->ItemIndex()); });
 
     FContent = new exercises::TTrackerControl(this);

@@ -32,6 +32,25 @@ TReferenceFrm::TReferenceFrm(ui::TComponent* owner, const QString& title, const 
     FTable->SetOpenMode(database::TODFOpenMode::omRead);
 }
 
+ui::TLayout* TReferenceFrm::AddHeadBand()
+{
+    auto* band = new ui::TLayout(this);
+    band->SetParent(this);
+    band->SetAlign(ui::TAlignLayout::Top);
+    band->SetHeight(kHeadHeight);
+    return band;
+}
+
+controls::TQRTListControl* TReferenceFrm::AddList(ui::TAlignLayout align)
+{
+    auto* list = new controls::TQRTListControl(this);
+    list->SetParent(this);
+    list->SetAlign(align);
+    list->Model().SetShowNumber(false);
+    list->Model().SetMinimumHeight(30);
+    return list;
+}
+
 controls::TFxLabel* TReferenceFrm::AddHead(ui::TControl* band, const QString& text)
 {
     auto* head = new controls::TFxLabel(this);

@@ -9,8 +9,10 @@
 // the verbs view says so, see irr_verbs_frm.h).
 
 #include "controls/fx_label.h"
+#include "controls/list_control.h"
 #include "database/table_component.h"
 #include "platform/ui/frame.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
 
 #include <QString>
@@ -31,8 +33,12 @@ public:
     database::TODFObj& Table() const { return *FTable; }
 
 protected:
-    // A bold column head in the head band.
+    // The band of column heads under the title.
+    ui::TLayout* AddHeadBand();
+    // A column head in the head band.
     controls::TFxLabel* AddHead(ui::TControl* band, const QString& text);
+    // A list of 30-unit rows without numbers.
+    controls::TQRTListControl* AddList(ui::TAlignLayout align);
     // Opens the table for reading; false (and inactive) when it cannot.
     bool OpenTable();
     void CloseTable() { FTable->SetActive(false); }
