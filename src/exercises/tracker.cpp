@@ -301,6 +301,16 @@ QByteArray TTrackerModel::GetDataBuffer(int quality) const
     return b + background + picture + items;
 }
 
+qint64 TTrackerModel::DataSize() const
+{
+    if (!HasPicture())
+        return 0;
+    qint64 size = kHeaderSize + FDib.GetImageSize(100) + (FBkImage.IsEmpty() ? 0 : FBkImage.GetImageSize(100));
+    for (const auto& item : FList)
+        size += item->DataSize();
+    return size;
+}
+
 bool TTrackerModel::SetDataBuffer(QByteArrayView buffer) { return LoadBlock(buffer, false); }
 
 bool TTrackerModel::LoadFromStream(QByteArrayView buffer) { return LoadBlock(buffer, true); }

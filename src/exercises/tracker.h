@@ -100,6 +100,8 @@ public:
 
     // Empty without a picture.
     QByteArray GetDataBuffer(int quality = 100) const;
+    // The byte size GetDataBuffer(100) gives; 0 without a picture.
+    qint64 DataSize() const;
     // Either layout by its signature; then the sound ids are read from the item texts.
     bool SetDataBuffer(QByteArrayView buffer);
     // The current layout without the signature test and without sound ids (the archive form).

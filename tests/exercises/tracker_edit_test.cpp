@@ -215,7 +215,9 @@ TEST(TrackerEdit, TableArchivePackAndFileLoads)
     ASSERT_TRUE(back.LoadFromFile(name));
     EXPECT_EQ(back.ItemCount(), 2);
     EXPECT_EQ(back.GetItem(0)->SoundID, 7);
+    EXPECT_EQ(m.DataSize(), block.size());
     TTrackerModel none(QRectF(0, 0, 300, 400));
+    EXPECT_EQ(none.DataSize(), 0);
     EXPECT_FALSE(none.SaveToFile(dir.filePath(u"none.trk"_qs)));
     EXPECT_FALSE(QFile::exists(dir.filePath(u"none.trk"_qs)));
     EXPECT_FALSE(back.LoadFromFile(dir.filePath(u"missing.trk"_qs)));

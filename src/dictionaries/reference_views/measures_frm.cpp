@@ -35,14 +35,9 @@ TLMMeasuresFrm::TLMMeasuresFrm(ui::TComponent* owner, const QString& folder)
 bool TLMMeasuresFrm::SelectTable(int i)
 {
     bool ok = false;
+    // Record i + 2 only when it exists: a short table never moves to a record it lacks.
     if (i >= 0 && OpenTable()) {
-        database::TODFFile& t = *Table().ODF();
-        // Record i + 2 only when it exists: a short table never moves to a record it lacks.
-        if (std::uint64_t(i) + 2 <= t.Reccount()) {
-            t.Go(std::uint32_t(i) + 2);
-            const std::optional<QByteArray> block = t.ReadFromMemo(QStringLiteral("Contents"));
-            ok = block && FContent->SetDataBuffer(*block);
-        }
+        ok = FContent->LoadFromODFMemo(Table().ODF(), QStringLiteral("Contents"), std::uint32_t(i) + 2);
         CloseTable();
     }
     if (!ok)
