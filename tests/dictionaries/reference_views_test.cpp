@@ -92,10 +92,24 @@ TEST_F(ReferenceViews, IrregularVerbsFromTheShippedTable)
     EXPECT_TRUE(frame->Rows()[s].startsWith(u"~Bs"_qs)) << frame->Rows()[s].toStdString();
     EXPECT_FALSE(frame->Rows()[s - 1].startsWith(u"~Bs"_qs));
     EXPECT_GT(frame->VerbList()->Model().Origin().y(), 0) << "scrolled to the row out of sight";
+    frame->VerbList()->Model().SetOrgY(0);
+    frame->ListABC()->SetItemIndex(frame->ListABC()->IndexOf(u"W"_qs)); // chosen in the index
+    const controls::TQRTListItem* w = frame->VerbList()->GetListItem(frame->LetterChosen(u'w'));
+    ASSERT_TRUE(w);
+    const double shownAt = w->y - frame->VerbList()->Model().Origin().y();
+    EXPECT_GE(shownAt, 0) << "the letter's first verb is in sight";
+    EXPECT_LT(shownAt + w->Height, frame->VerbList()->Height());
 
     // A double click looks the verb of the current row up, markup removed.
-    frame->VerbList()->SetItemIndex(be);
-    frame->VerbList()->OnDblClick(frame->VerbList());
+    controls::TQRTListControl* list = frame->VerbList();
+    list->Model().SetOrgY(float(list->GetListItem(be)->y));
+    form.PaintToImage(); // lays the form out
+    const QPointF at = list->LocalToAbsolute(list->Model().GetItemRect(be).center());
+    form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, at);
+    form.HandleMouseUp(ui::TMouseButton::Left, 0, at);
+    EXPECT_EQ(list->ItemIndex(), be) << "the first press of the pair is a tap";
+    form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, at, true);
+    form.HandleMouseUp(ui::TMouseButton::Left, 0, at);
     ASSERT_EQ(shell.words.size(), 1u);
     EXPECT_EQ(shell.words[0], "be");
     lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("reference_irregular_verbs"));
