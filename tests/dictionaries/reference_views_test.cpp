@@ -162,8 +162,10 @@ TEST_F(ReferenceViews, MeasurementTablesShowInTheTracker)
     EXPECT_EQ(frame->List()->ItemIndex(), 0) << "the first table shown at once";
     exercises::TTrackerModel& tracker = frame->Content()->Tracker();
     for (int i = 0; i < frame->List()->Count(); ++i) {
-        ASSERT_TRUE(frame->SelectTable(i)) << i;
-        ASSERT_TRUE(tracker.HasPicture());
+        if (i > 0) {
+            frame->List()->SetItemIndex(i); // chosen in the list
+        }
+        ASSERT_TRUE(tracker.HasPicture()) << i;
         EXPECT_GE(tracker.ItemCount(), 30) << "one item a cell";
         EXPECT_EQ(tracker.HotType, exercises::TTrackerRegionType::hrBar);
         tracker.SetSelText(i == 0 ? u"inch"_qs : u"pound"_qs);

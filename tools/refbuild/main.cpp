@@ -156,7 +156,7 @@ QByteArray measureBlock(const Measure& m, const QString& picturePath)
     const int height = kTitle + kRow * int(m.rows.size() + 1) + kMargin;
 
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(0xFF, 0xFF, 0xFF));
+    image.fill(Qt::transparent);
     TTrackerModel tracker(QRectF(0, 0, width, height));
     {
         QPainter p(&image);
@@ -166,7 +166,9 @@ QByteArray measureBlock(const Measure& m, const QString& picturePath)
         p.drawText(QRect(kMargin, 0, tableWidth, kTitle), Qt::AlignLeft | Qt::AlignVCenter, m.title);
         auto drawRow = [&](int r, const QStringList& texts) {
             const int top = kTitle + r * kRow;
-            const QColor fill = r == 0 ? QColor(0x2E, 0x6D, 0xA4) : (r % 2 ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xEA, 0xF2, 0xFA));
+            // The rows are see-through (the shaded ones partly): the view lights a pointed cell
+            // with a bar drawn under the picture, which shows only where the picture lets it.
+            const QColor fill = r == 0 ? QColor(0x2E, 0x6D, 0xA4, 0xE0) : (r % 2 ? QColor(Qt::transparent) : QColor(0xC8, 0xDC, 0xF0, 0x60));
             p.fillRect(QRect(kMargin, top, tableWidth, kRow), fill);
             p.setFont(r == 0 ? headFont : cellFont);
             p.setPen(r == 0 ? QColor(0xFF, 0xFF, 0xFF) : QColor(0x20, 0x20, 0x20));

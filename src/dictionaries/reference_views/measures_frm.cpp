@@ -15,6 +15,7 @@ TLMMeasuresFrm::TLMMeasuresFrm(ui::TComponent* owner, const QString& folder)
     exercises::TTrackerModel& tracker = FContent->Tracker();
     tracker.HotType = exercises::TTrackerRegionType::hrBar;
     tracker.ShowHotRegion = true;
+    tracker.HotColor = 0x40C8FF; // amber, under the see-through rows of the table pictures
     // A table wider than the view is shrunk to its width (never stretched).
     FContent->AutoScale = true;
 
