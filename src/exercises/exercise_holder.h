@@ -102,7 +102,8 @@ public:
     bool CanDone() const;
     bool Doing() const;
     bool ButtonsNeeded() const;
-    // Kinds 7 to 10 only (image maps and picture exercises); the others ignore them.
+    // Kinds 7 to 10 only (image maps and picture exercises: their controls implement
+    // IHotTrackExercise, hot_track.h); the others ignore them.
     void SetEnableTracking(bool value);
     // The content of the sentence being played (empty for none) becomes the selected text.
     void SetCurrentSentence(const QString& content);

@@ -35,6 +35,7 @@
 #include "controls/exercise_model.h"
 #include "controls/single_line_edit.h"
 #include "database/odf_file.h"
+#include "exercises/hot_track.h"
 #include "exercises/sentence_list.h"
 
 #include <QByteArray>
@@ -233,7 +234,7 @@ private:
     int FDibImageCount = 0;
 };
 
-class TTrackerControl : public controls::TExerciseControl {
+class TTrackerControl : public controls::TExerciseControl, public IHotTrackExercise {
 public:
     using TTrackerTrackingEvent = std::function<void(ui::TObject* sender, const QRect& rect, const QString& id)>;
 
@@ -250,6 +251,8 @@ public:
     bool SaveToFile(const QString& fileName) const { return Tracker().SaveToFile(fileName); }
     QByteArray GetDataBuffer(int quality = 100) const { return Tracker().GetDataBuffer(quality); }
     void Clear() { Tracker().Clear(); }
+    void SetEnableTracking(bool value) override { Tracker().EnableTracking = value; }
+    void SetSelText(const QString& text) override { Tracker().SetSelText(text); }
     // The sentences of the items' time ranges (BuildSentences), kept until the next call.
     const controls::TSentenceList* GetSentences() const override;
     // The answer edit of edit mode: made when edit mode starts, freed when it ends.
