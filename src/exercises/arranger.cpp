@@ -199,7 +199,7 @@ void TExerciseArrangerModel::Recolour()
 void TExerciseArrangerModel::Hint()
 {
     const int i = ItemIndex();
-    if (FState != controls::TExerciseState::esDoing || FHintCount >= MaxHint || !GetListItem(i))
+    if (FState != controls::TExerciseState::esDoing || FHintCount >= FMaxHint || !GetListItem(i))
         return;
     EndArranging();
     const int to = GetItemData(i) - 1;

@@ -58,16 +58,14 @@ public:
 
     bool Arranging() const { return FArranging; }
     int CurrentDrag() const { return FCurrentDrag; }
-    controls::TExerciseState Status() const { return FState; }
-    int HintCount() const { return FHintCount; }
-    int MaxHint = 2;
     // True when every line stands at its right position.
     bool InRightOrder() const;
 
-    void Hint();
-    void ReDo();
-    float Done();
-    void Answer();
+    // State, hint count and hint limit (2) are the exercise base's.
+    void Hint() override;
+    void ReDo() override;
+    float Done() override;
+    void Answer() override;
 
 private:
     void EndArranging();
@@ -77,8 +75,6 @@ private:
     int FCurrentDrag = -1;
     bool FArranging = false;
     bool FAnswered = false;
-    int FHintCount = 0;
-    controls::TExerciseState FState = controls::TExerciseState::esDoing;
 };
 
 } // namespace lumora::exercises

@@ -5,6 +5,7 @@
 #include "base/image/dib_object.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -283,6 +284,14 @@ void TExerComplexModel::CreateEmbedded(TExerComplexItem& item)
         m->HighlightBarColor = h.BarColor;
         m->AutoShuffle = AutoShuffle;
         m->OnRefreshEvent = [this](controls::TExerciseModel*) { DoRefresh(); };
+        m->OnCreateDragger = [this](TExerciseArrangerModel* sender, const QImage& bitmap, float offset) {
+            if (OnCreateDragger)
+                OnCreateDragger(sender, bitmap, offset);
+        };
+        m->OnHideDragger = [this](TExerciseArrangerModel* sender) {
+            if (OnHideDragger)
+                OnHideDragger(sender);
+        };
         m->SetEnableUpdate(true);
         m->SetDataBuffer(h.DataText);
         item.Arranger = std::move(m);
@@ -335,32 +344,93 @@ bool TExerComplexModel::Join(TExerComplexItem* left, TExerComplexItem* right)
     return true;
 }
 
+void TExerComplexModel::SetHotItem(TExerComplexItem* item)
+{
+    if (item == FCurrentItem)
+        return;
+    const bool track = (FCurrentItem && FCurrentItem->frStyle == TExerComplexItemType::diTrack)
+        || (item && item->frStyle == TExerComplexItemType::diTrack);
+    FCurrentItem = item;
+    if (track)
+        DoRefresh();
+}
+
 bool TExerComplexModel::MouseDown(float x, float y)
 {
-    if (Doing() && FChildren.MouseDown(0, x, y + float(FOrigin.y())))
+    const float cy = y + float(FOrigin.y());
+    if (Doing() && FChildren.MouseDown(0, x, cy))
         return true;
-    TExerComplexItem* item = FindItemAt(x, y + float(FOrigin.y()));
+    TExerComplexItem* item = FindItemAt(x, cy);
+    FMouseDownItem = item;
+    SetHotItem(item);
     if (!item)
         return false;
-    if (item->frStyle == TExerComplexItemType::diUnderline) {
+    const QRect& r = item->frRegion;
+    switch (item->frStyle) {
+    case TExerComplexItemType::diUnderline:
         item->frData = item->frData == 0 ? 1 : 0;
         DoRefresh();
         return true;
-    }
-    if (item->frStyle == TExerComplexItemType::diLeftConnect || item->frStyle == TExerComplexItemType::diRightConnect) {
+    case TExerComplexItemType::diQA:
+        return item->QA && item->QA->MouseDown(x - float(r.left()), cy - float(r.top()));
+    case TExerComplexItemType::diLeftConnect:
+    case TExerComplexItemType::diRightConnect:
         FPressedConnect = item;
         FIsLeftDown = Doing();
+        FStartPoint = FEndPoint = item->ConnectRegion.center();
         DoRefresh();
         return Doing();
+    default:
+        return false;
     }
-    return false;
 }
 
-void TExerComplexModel::MouseUp(float x, float y)
+int TExerComplexModel::MouseMove(float x, float y)
 {
-    if (Doing() && FChildren.MouseUp(0, x, y + float(FOrigin.y())))
-        return;
-    TExerComplexItem* item = FindItemAt(x, y + float(FOrigin.y()));
+    const float cy = y + float(FOrigin.y());
+    if (FIsLeftDown && Doing()) {
+        if (y > Height())
+            ChangeOrigin(16);
+        else if (y < 0)
+            ChangeOrigin(-16);
+        FEndPoint = QPointF(x, y + float(FOrigin.y()));
+        DoRefresh();
+        return 1;
+    }
+    if (ItemCount() == 0 || (Doing() && FChildren.MouseMove(0, x, cy)))
+        return 0;
+    TExerComplexItem* item = FindItemAt(x, cy);
+    if (!EnableTracking && (!item || item->frStyle == TExerComplexItemType::diTrack))
+        return 0;
+    SetHotItem(item);
+    if (!item || !Doing())
+        return 0;
+    switch (item->frStyle) {
+    case TExerComplexItemType::diArranger:
+    case TExerComplexItemType::diQA:
+    case TExerComplexItemType::diList: return 2;
+    case TExerComplexItemType::diTrack:
+    case TExerComplexItemType::diCheck:
+    case TExerComplexItemType::diUnderline:
+    case TExerComplexItemType::diLeftConnect:
+    case TExerComplexItemType::diRightConnect: return 1;
+    case TExerComplexItemType::diEdit:
+    case TExerComplexItemType::diMulti: return 3;
+    default: return 0;
+    }
+}
+
+bool TExerComplexModel::MouseUp(float x, float y)
+{
+    const float cy = y + float(FOrigin.y());
+    if (Doing() && FChildren.MouseUp(0, x, cy)) {
+        FIsLeftDown = false;
+        return true;
+    }
+    TExerComplexItem* item = FindItemAt(x, cy);
+    if (item && item == FMouseDownItem && item->frStyle == TExerComplexItemType::diTrack && EnableTracking
+        && OnHottrack)
+        OnHottrack(this, item->frRegion, item->Text());
     if (FIsLeftDown && FPressedConnect && item && item != FPressedConnect) {
         if (FPressedConnect->frStyle == TExerComplexItemType::diLeftConnect)
             Join(FPressedConnect, item);
@@ -368,7 +438,77 @@ void TExerComplexModel::MouseUp(float x, float y)
             Join(item, FPressedConnect);
     }
     FIsLeftDown = false;
+    FMouseDownItem = nullptr;
     DoRefresh();
+    return false;
+}
+
+void TExerComplexModel::DoTapped(float x, float y)
+{
+    const float cy = y + float(FOrigin.y());
+    TExerComplexItem* item = FindItemAt(x, cy);
+    if (item && item->Arranger)
+        item->Arranger->DoTapped(0, x - float(item->frRegion.left()), cy - float(item->frRegion.top()));
+}
+
+void TExerComplexModel::SetSelText(const QString& value)
+{
+    if (FCurrentItem && FCurrentItem->Text() == value)
+        return;
+    if (value.isEmpty()) {
+        SetHotItem(nullptr);
+        return;
+    }
+    TExerComplexItem* last = nullptr;
+    QRect all;
+    for (const auto& item : FList) {
+        if (item->frStyle != TExerComplexItemType::diTrack || item->Text().compare(value, Qt::CaseInsensitive) != 0)
+            continue;
+        all = last ? all.united(item->frRegion) : item->frRegion;
+        last = item.get();
+    }
+    if (last)
+        ScrollInView(all);
+    SetHotItem(last);
+}
+
+void TExerComplexModel::ScrollInView(const QRect& r)
+{
+    // The region's top shows first; then, when it reaches below the view, its bottom does.
+    float org = float(FOrigin.y());
+    if (org > float(r.top()))
+        org = float(r.top());
+    if (float(r.top() + r.height()) - org > Height())
+        org = float(r.top() + r.height()) - Height() + 8;
+    SetOrigin(QPointF(0, org));
+}
+
+void TExerComplexModel::SetOrigin(QPointF value)
+{
+    FChildren.DestroyCurrentControl();
+    const int height = GetExerciseHeight();
+    if (float(height) <= Height())
+        return;
+    const float y = std::min(float(height) - Height(), std::max(0.0f, float(base::RoundToInt(value.y()))));
+    if (y == float(FOrigin.y())) {
+        DoStopSwiping();
+        return;
+    }
+    FOrigin = QPointF(0, y);
+    DoRefresh();
+    DoOriginChanged();
+}
+
+void TExerComplexModel::UpdateScrollbar()
+{
+    FOrigin = QPointF();
+    if (!OnScrollbarUpdate)
+        return;
+    const int height = GetExerciseHeight();
+    if (FDib)
+        OnScrollbarUpdate(this, std::max(0, height - base::RoundToInt(Height())), 0, float(height) > Height());
+    else
+        OnScrollbarUpdate(this, 0, 0, false);
 }
 
 float TExerComplexModel::Done()
@@ -501,6 +641,8 @@ void TExerComplexModel::ClearItems()
     // The fields go with their items, so no press or hint reaches a field no item draws.
     FPressedConnect = nullptr;
     FIsLeftDown = false;
+    FCurrentItem = nullptr;
+    FMouseDownItem = nullptr;
     FList.clear();
     FChildren.Clear();
 }
@@ -716,9 +858,30 @@ void TExerComplexModel::DrawControl(base::TDibCanvas& canvas)
     const float s = canvas.ScaleFactor();
     const float oy = float(FOrigin.y());
     auto device = [&](const QRectF& r) { return QRectF(r.left() * s, (r.top() - oy) * s, r.width() * s, r.height() * s); };
+    auto rectF = [](const QRect& r) { return QRectF(r.left(), r.top(), r.width(), r.height()); };
+    // Highlights lie under the fields and lines: the hot region's text everywhere, the pressed
+    // connection with its partner.
+    c->Fill.Color = base::ColorToAlpha(HighlightColor);
+    if (FCurrentItem && FCurrentItem->frStyle == TExerComplexItemType::diTrack && (Options & dmHighlight))
+        for (const auto& item : FList)
+            if (item->frStyle == TExerComplexItemType::diTrack && item->Text() == FCurrentItem->Text())
+                c->FillRect(device(rectF(item->frRegion)), 0.5f);
+    if (FPressedConnect) {
+        c->FillRect(device(rectF(FPressedConnect->frRegion)), 0.3f);
+        if (FPressedConnect->CurrentConnect)
+            c->FillRect(device(rectF(FPressedConnect->CurrentConnect->frRegion)), 0.3f);
+    }
+    if (FIsLeftDown && FPressedConnect) {
+        c->Stroke.Color = base::ColorToAlpha(ConnectLineColor);
+        c->Stroke.Thickness = 2 * s;
+        c->DrawLine(QPointF(FStartPoint.x() * s, (FStartPoint.y() - oy) * s),
+                    QPointF(FEndPoint.x() * s, (FEndPoint.y() - oy) * s), 1);
+    }
     FChildren.DrawContent(canvas, FOrigin);
     for (const auto& item : FList) {
         const QRect& r = item->frRegion;
+        if (item->Arranger || item->QA)
+            DrawEmbedded(canvas, *item);
         if (item->frStyle == TExerComplexItemType::diUnderline) {
             if (item->frData == 1) {
                 c->Fill.Color = 0xFFFF0000u;
@@ -744,6 +907,41 @@ void TExerComplexModel::DrawControl(base::TDibCanvas& canvas)
             c->DrawLine(QPointF(a.x() * s, (a.y() - oy) * s), QPointF(b.x() * s, (b.y() - oy) * s), 1);
         }
     }
+    if (OnDrawContent)
+        OnDrawContent(this);
+}
+
+void TExerComplexModel::DrawEmbedded(base::TDibCanvas& canvas, TExerComplexItem& item)
+{
+    controls::TExerciseModel* m = item.Arranger ? static_cast<controls::TExerciseModel*>(item.Arranger.get())
+                                                : static_cast<controls::TExerciseModel*>(item.QA.get());
+    const QRectF dst(item.frRegion.left(), item.frRegion.top() - FOrigin.y(), item.frRegion.width(),
+                     item.frRegion.height());
+    if (!m || !dst.intersects(QRectF(0, 0, Width(), Height())))
+        return;
+    const float s = canvas.ScaleFactor();
+    if (item.Arranger) {
+        // The list renders its rows with its own surface, so it paints straight onto ours.
+        QPainter* painter = canvas.Canvas() ? canvas.Canvas()->Painter() : nullptr;
+        if (!painter)
+            return;
+        painter->save();
+        painter->setClipRect(QRectF(dst.left() * s, dst.top() * s, dst.width() * s, dst.height() * s));
+        item.Arranger->PaintContent(*painter, dst.topLeft(), 1, s);
+        painter->restore();
+        return;
+    }
+    base::TDibCanvas& own = m->DibCanvas();
+    own.SetScaleFactor(s);
+    m->PrepareContext();
+    if (!own.BeginScene())
+        return;
+    own.Canvas()->Clear(0);
+    m->DrawControl(own);
+    own.EndScene();
+    const QImage* bitmap = own.Bitmap();
+    if (bitmap && !bitmap->isNull())
+        canvas.DrawBitmap(*bitmap, QRectF(0, 0, bitmap->width(), bitmap->height()), dst, 1);
 }
 
 std::unique_ptr<controls::TSentenceList> TExerComplexModel::TakeSentences()

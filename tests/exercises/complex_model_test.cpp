@@ -1,5 +1,7 @@
 #include "exercises/complex_model.h"
 
+#include "complex_fixture.h"
+
 #include "base/image/dib_object.h"
 #include "support/byte_mutator.h"
 #include "render_model.h"
@@ -18,8 +20,9 @@ using Kind = TExerComplexItemType;
 
 namespace {
 
-QByteArray le16(std::uint16_t v) { return QByteArray() + char(v & 0xFF) + char(v >> 8); }
-QByteArray le32(std::uint32_t v) { return le16(std::uint16_t(v)) + le16(std::uint16_t(v >> 16)); }
+using fixture::le16;
+using fixture::le32;
+using fixture::Record;
 
 QImage TestPicture()
 {
@@ -30,46 +33,16 @@ QImage TestPicture()
     return img;
 }
 
-QByteArray DexRecord()
-{
-    base::TDibObject dib;
-    dib.AssignBitmap(TestPicture());
-    QByteArray out;
-    dib.SaveDexToBuffer(out, 100);
-    return out;
-}
-
-QByteArray Record(Kind kind, int l, int t, int r, int b, int data, const QString& text)
-{
-    QByteArray rec = QByteArray(1, char(kind)) + le32(std::uint32_t(l)) + le32(std::uint32_t(t))
-        + le32(std::uint32_t(r)) + le32(std::uint32_t(b)) + le32(std::uint32_t(data));
-    if (text.isEmpty())
-        return rec + le16(0);
-    rec += le16(std::uint16_t(text.size() * 2 + 2));
-    for (QChar c : text)
-        rec += le16(c.unicode());
-    return rec + le16(0);
-}
+QByteArray DexRecord() { return fixture::DexRecordOf(TestPicture()); }
 
 // A block laid out by hand: one DEX record as its picture (form 0), family "Arial", scale 2.
 QByteArray HandBlock(const char* signature = "QRTDF", QByteArray items = {}, int count = 3)
 {
-    const QByteArray family = QByteArray("Arial") + '\0';
-    const QByteArray picture = DexRecord();
     if (items.isEmpty())
         items = Record(Kind::diEdit, 2, 3, 30, 13, 1, QStringLiteral("went\\goes"))
             + Record(Kind::diTrack, 20, 10, 5, 2, 7, QString()) // reversed corners, empty text
             + Record(Kind::diUnderline, 0, 0, 10, 10, 1, QStringLiteral("đẹp"));
-    QByteArray b = QByteArray(signature, 5) + '\0';
-    b += le32(std::uint32_t(23 + family.size() + picture.size() + items.size()));
-    b += le32(std::uint32_t(picture.size()));
-    b += le16(std::uint16_t(count));
-    b += char(5);   // style
-    b += le16(14);  // font size
-    b += le16(std::uint16_t(family.size()));
-    b += char(0);   // one DEX record
-    b += char(2);   // scale
-    return b + family + picture + items;
+    return fixture::ComplexBlock(signature, DexRecord(), items, count, 2);
 }
 
 void ExpectHandItems(const TExerComplexModel& m)
