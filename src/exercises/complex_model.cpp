@@ -3,6 +3,7 @@
 #include "base/core/bytes.h"
 #include "base/core/general_types.h"
 #include "base/image/dib_object.h"
+#include "base/imagelist/dex_image.h"
 
 #include <QFile>
 #include <QPainter>
@@ -238,11 +239,19 @@ void TExerComplexModel::CreateEdit(TExerComplexItem& item, int index)
                 : answer == u"-1"                                        ? QStringLiteral("0")
                                                                          : QStringLiteral("1");
         e->SetAnswer(value);
+        e->CheckBitmap = e->Mode == TExerciseCheckMode::cmOption ? QABitmap : CheckBitmap;
+        if (e->CheckBitmap)
+            e->SetRegion(QRectF(r.left(), r.top(), e->CheckBitmap->Width(), e->CheckBitmap->Height()));
         field = std::move(e);
         break;
     }
     default:
         return;
+    }
+    if (auto* edit = dynamic_cast<TExerciseEdit*>(field.get())) {
+        edit->DrawDots = DrawDots;
+        edit->DotColor = DotColor;
+        edit->OneChar = low == 3;
     }
     field->NormalColor = NormalColor;
     field->AnswerColor = AnswerColor;
@@ -662,6 +671,12 @@ void TExerComplexModel::SetPicture(const QImage& picture)
     FDib = std::move(dib);
     UpdateScrollbar();
     DoRefresh();
+}
+
+void TExerComplexModel::TakePicture(std::unique_ptr<base::TLargeImage> dib, float scale)
+{
+    FDib = std::move(dib);
+    FDibScale = scale > 0 ? scale : 1;
 }
 
 void TExerComplexModel::SetPictureScale(float scale)

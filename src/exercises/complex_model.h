@@ -152,6 +152,9 @@ public:
     base::TColor WrongColor = 0x020000D0;
     bool DrawDots = false;
     base::TColor DotColor = 0xBE8634;
+    // Check-box frames and option-button frames (not owned); a box with one takes its size.
+    const base::TDEXImage* CheckBitmap = nullptr;
+    const base::TDEXImage* QABitmap = nullptr;
     std::function<void(TExerComplexModel*, QString& name, float& size, int& raise)> OnMapFont;
     // Hover and click reporting of hot-tracking regions (diTrack).
     bool EnableTracking = true;
@@ -239,9 +242,12 @@ protected:
     }
     bool ItemsStorable() const;
     const std::vector<std::unique_ptr<TExerComplexItem>>& Items() const { return FList; }
+    // The answer field of an item (kinds 1, 2, 3 and 5), its tag the index given.
+    void CreateEdit(TExerComplexItem& item, int index);
+    // A picture the kind laid out itself, at its own scale (above 0).
+    void TakePicture(std::unique_ptr<base::TLargeImage> dib, float scale);
 
 private:
-    void CreateEdit(TExerComplexItem& item, int index);
     void CreateEmbedded(TExerComplexItem& item);
     void PlaceConnectDots();
     void SetHotItem(TExerComplexItem* item);
