@@ -123,16 +123,24 @@ bool TExerPicMatchModel::PressAt(float x, float y)
     return true;
 }
 
-void TExerPicMatchModel::MoveTo(float x, float y)
+int TExerPicMatchModel::MoveTo(float x, float y)
 {
-    if (!FSelected || !Doing())
-        return;
     const float cy = y + float(FOrigin.y());
+    if (!FSelected || !Doing())
+        return FindButtonAt(x, cy) ? 4 : TExerComplexModel::MouseMove(x, y);
     const float maxX = Width() - float(FSelected->Width()) / 2;
     const float maxY = (Dib() ? float(GetExerciseHeight()) : Height()) - float(FSelected->Height()) / 2;
     FSelected->Pos = QPoint(base::RoundToInt(std::clamp(x - FDX, 0.0f, std::max(0.0f, maxX))),
                             base::RoundToInt(std::clamp(cy - FDY, 0.0f, std::max(0.0f, maxY))));
+    // The view follows a button dragged past its top or bottom.
+    const float top = float(FSelected->Pos.y()) - float(FOrigin.y());
+    const float bottom = top + float(FSelected->Height()) - Height();
+    if (top < 0)
+        ChangeOrigin(top);
+    else if (bottom > 0)
+        ChangeOrigin(bottom);
     DoRefresh();
+    return 4;
 }
 
 void TExerPicMatchModel::Attach(TExerPicMatchButton& button, TExerComplexItem* target)
@@ -174,8 +182,11 @@ void TExerPicMatchModel::ReleaseAt(float x, float y)
         if (best)
             Attach(*b, best);
     }
+    const bool button = FPressed != nullptr;
     FSelected = nullptr;
     FPressed = nullptr;
+    if (!button)
+        TExerComplexModel::MouseUp(x, y);
     DoRefresh();
 }
 

@@ -79,9 +79,10 @@ public:
     TExerPicMatchButton* FindButtonAt(float x, float y) const;
     int TargetCount() const;
 
-    // Pointer input in view coordinates.
+    // Pointer input in view coordinates. MoveTo answers the cursor kind: 4 over (or while
+    // dragging) a button, else the composite model's.
     bool PressAt(float x, float y);
-    void MoveTo(float x, float y);
+    int MoveTo(float x, float y);
     void ReleaseAt(float x, float y);
 
     float Done() override;

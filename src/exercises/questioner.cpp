@@ -185,6 +185,11 @@ bool TExerQuestionerModel::PressAt(float x, float y)
     return true;
 }
 
+int TExerQuestionerModel::MoveAt(float x, float y)
+{
+    return FindButtonAt(x, y + float(FOrigin.y())) ? 4 : TExerComplexModel::MouseMove(x, y);
+}
+
 void TExerQuestionerModel::ReleaseAt(float x, float y)
 {
     if (TExerPicMatchButton* b = FPressed) {

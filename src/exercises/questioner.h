@@ -72,6 +72,8 @@ public:
     TExerQuestionItem* LinkedQuestion(const TExerPicMatchButton& button) const;
 
     bool PressAt(float x, float y);
+    // The cursor kind: 4 over a button, else the composite model's.
+    int MoveAt(float x, float y);
     void ReleaseAt(float x, float y);
 
     float Done() override;
