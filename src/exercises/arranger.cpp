@@ -1,5 +1,7 @@
 #include "exercises/arranger.h"
 
+#include "controls/selection_control.h"
+
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -255,6 +257,49 @@ void TExerciseArrangerModel::ReDo()
     Shuffle();
     Recolour();
     UpdateControl();
+}
+
+// ---- control ----
+
+TExerciseArranger::TExerciseArranger(ui::TComponent* owner) : TQRTListControl(owner, TDeferModel{})
+{
+    SetupModel();
+    Arranger().OnCreateDragger = [this](TExerciseArrangerModel*, const QImage& bitmap, float offset) {
+        CreateDragger(bitmap, offset);
+    };
+    Arranger().OnHideDragger = [this](TExerciseArrangerModel*) {
+        if (FDragger)
+            FDragger->SetVisible(false);
+    };
+}
+
+std::unique_ptr<controls::TQRTListModel> TExerciseArranger::NewListModel()
+{
+    return std::make_unique<TExerciseArrangerModel>(LocalRect());
+}
+
+void TExerciseArranger::SetStartNumber(int value)
+{
+    Arranger().StartAt = value;
+    Arranger().Renumbering();
+    Arranger().UpdateControl();
+}
+
+void TExerciseArranger::CreateDragger(const QImage& bitmap, float offset)
+{
+    if (!FDragger) {
+        FDragger = new controls::TSelectionControl(this);
+        FDragger->SetParent(this);
+        FDragger->SetCanResize(false);
+        FDragger->SetHideSelection(true);
+    }
+    TExerciseArrangerModel& m = Arranger();
+    const QRectF row = m.GetItemRect(m.CurrentDrag());
+    const qreal dpr = bitmap.devicePixelRatio() > 0 ? bitmap.devicePixelRatio() : 1;
+    FDragger->SetBitmap(bitmap, float(dpr));
+    FDragger->SetPosition(offset, float(row.top()));
+    FDragger->SetVisible(true);
+    FDragger->BringToFront();
 }
 
 } // namespace lumora::exercises

@@ -3,6 +3,8 @@
 // control and holder tests.
 #include "base/image/dib_object.h"
 #include "exercises/complex_model.h"
+#include "exercises/picture_matcher.h"
+#include "exercises/questioner.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -51,6 +53,47 @@ inline QByteArray ComplexBlock(const char* signature, const QByteArray& picture,
     b += char(0); // one DEX record
     b += char(scale);
     return b + family + picture + items;
+}
+
+inline QImage Scene(int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(QColor(0xEE, 0xF5, 0xE8));
+    for (int x = 0; x < w; ++x)
+        img.setPixelColor(x, h / 2, QColor(0x9A, 0xB8, 0x8A));
+    return img;
+}
+
+// Two targets and two text buttons over a 360x240 picture, through the model's writer.
+inline QByteArray MatcherBlock()
+{
+    TExerPicMatchModel m(QRectF(0, 0, 360, 240));
+    m.SetPicture(Scene(360, 240));
+    m.AddItem(QRect(20, 20, 120, 40), QStringLiteral("apple"), TExerComplexItemType::diSpace, 0);
+    m.AddItem(QRect(200, 20, 120, 40), QStringLiteral("book"), TExerComplexItemType::diSpace, 0);
+    m.AddButton(QImage(), 20, 180, QStringLiteral("book"));
+    m.AddButton(QImage(), 200, 180, QStringLiteral("apple"));
+    return m.GetPicMatchBuffer();
+}
+
+// Three buttons ("1", "2", "x") over a 360x240 picture and two questions, through the writer.
+inline QByteArray QuestionerBlock(const QImage& questionPicture = {})
+{
+    TExerQuestionerModel m(QRectF(0, 0, 360, 240));
+    m.SetPicture(Scene(360, 240));
+    m.AddButton(40, 60, QStringLiteral("1"));
+    m.AddButton(220, 60, QStringLiteral("2"));
+    m.AddButton(220, 160, QStringLiteral("x"));
+    auto q1 = std::make_unique<TExerQuestionItem>();
+    q1->Question = QStringLiteral("What is the boy holding?");
+    q1->Answers = {QStringLiteral("a kite"), QStringLiteral("kite")};
+    q1->Picture = questionPicture;
+    m.Questions().Add(std::move(q1));
+    auto q2 = std::make_unique<TExerQuestionItem>();
+    q2->Question = QStringLiteral("What colour is the sky?");
+    q2->Answers = {QStringLiteral("blue")};
+    m.Questions().Add(std::move(q2));
+    return m.GetQuestionerBuffer();
 }
 
 } // namespace lumora::exercises::fixture

@@ -11,22 +11,15 @@
 #include "platform/ui/rectangle.h"
 #include "support/test_output.h"
 
+#include "complex_fixture.h"
+
 #include <gtest/gtest.h>
 
 using namespace lumora;
 using namespace lumora::exercises;
-using Kind = TExerComplexItemType;
+using namespace lumora::exercises::fixture;
 
 namespace {
-
-QImage Scene(int w, int h)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(QColor(0xEE, 0xF5, 0xE8));
-    for (int x = 0; x < w; ++x)
-        img.setPixelColor(x, h / 2, QColor(0x9A, 0xB8, 0x8A));
-    return img;
-}
 
 struct OnForm {
     std::uint32_t now = 1000;
@@ -57,17 +50,6 @@ struct OnForm {
     }
     void Tap(QPointF at) { Drag(at, at); }
 };
-
-QByteArray MatcherBlock()
-{
-    TExerPicMatchModel m(QRectF(0, 0, 360, 240));
-    m.SetPicture(Scene(360, 240));
-    m.AddItem(QRect(20, 20, 120, 40), QStringLiteral("apple"), Kind::diSpace, 0);
-    m.AddItem(QRect(200, 20, 120, 40), QStringLiteral("book"), Kind::diSpace, 0);
-    m.AddButton(QImage(), 20, 180, QStringLiteral("book"));
-    m.AddButton(QImage(), 200, 180, QStringLiteral("apple"));
-    return m.GetPicMatchBuffer();
-}
 
 TEST(PictureMatcherControl, ButtonsDraggedOntoRegionsByThePointer)
 {
@@ -117,25 +99,6 @@ TEST(PictureMatcherControl, ButtonsDraggedOntoRegionsByThePointer)
     TExerPicMatcher other;
     ASSERT_TRUE(other.SetDataBuffer(again));
     EXPECT_EQ(other.PicMatch().ButtonCount(), 2);
-}
-
-QByteArray QuestionerBlock(const QImage& questionPicture = {})
-{
-    TExerQuestionerModel m(QRectF(0, 0, 360, 240));
-    m.SetPicture(Scene(360, 240));
-    m.AddButton(40, 60, QStringLiteral("1"));
-    m.AddButton(220, 60, QStringLiteral("2"));
-    m.AddButton(220, 160, QStringLiteral("x"));
-    auto q1 = std::make_unique<TExerQuestionItem>();
-    q1->Question = QStringLiteral("What is the boy holding?");
-    q1->Answers = {QStringLiteral("a kite"), QStringLiteral("kite")};
-    q1->Picture = questionPicture;
-    m.Questions().Add(std::move(q1));
-    auto q2 = std::make_unique<TExerQuestionItem>();
-    q2->Question = QStringLiteral("What colour is the sky?");
-    q2->Answers = {QStringLiteral("blue")};
-    m.Questions().Add(std::move(q2));
-    return m.GetQuestionerBuffer();
 }
 
 TEST(QuestionerControl, ButtonsOpenTheAnswerPanel)
