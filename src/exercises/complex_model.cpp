@@ -312,6 +312,7 @@ void TExerComplexModel::CreateEmbedded(TExerComplexItem& item)
         m->StartNumber = h.FirstNumber;
         m->NumberColor = ConnectLineColor;
         m->NumberWidth = float(h.NumberWidth);
+        m->CheckBitmap = QABitmap;
         m->OnRefreshEvent = [this](controls::TExerciseModel*) { DoRefresh(); };
         m->SetDataText(h.DataText);
         item.QA = std::move(m);

@@ -61,6 +61,7 @@ void RegisterExerciseKindsI()
         TQAExerciseModel& m = control->QAModel();
         m.NumberColor = holder.NumberColor;
         m.LineColor = holder.ConnectLineColor;
+        m.CheckBitmap = holder.BitmapQA;
         if (d.RequestBitmap)
             m.SetRequestBitmap(std::make_unique<QImage>(*d.RequestBitmap));
         control->SetDataText(ExerciseTextOf(d.Data));

@@ -2,9 +2,11 @@
 // bands, edit contents, scoring, and typing into a blank on a form.
 #include "exercises/filling.h"
 
+#include "base/imagelist/dex_image.h"
 #include "base/input/gesture.h"
 #include "controls/single_line_edit.h"
 #include "platform/ui/form.h"
+#include "platform/os/os.h"
 #include "platform/ui/keys.h"
 #include "render_model.h"
 #include "support/test_output.h"
@@ -236,6 +238,37 @@ TEST(Filling, TypingIntoBlanksOnAForm)
     control->Answer();
     EXPECT_EQ(m.GetEditContents(), "went\r\nbought\r\nis\r\n");
     test::SaveTestOutput(form.PaintToImage(), "filling_answered");
+}
+
+TEST(Filling, CheckBoxesTickedByTapsWithTheirImages)
+{
+    base::TDEXImage boxes;
+    ASSERT_TRUE(boxes.LoadFromFile(os::programDataFolder() + "/Interface/checkbox.dex"));
+    boxes.SetScale(2);
+    TExerFillingModel m(QRectF(0, 0, 420, 200));
+    m.CheckBitmap = &boxes;
+    m.SetFillStyle(FS::efsCheck);
+    m.SetDataText(QStringLiteral("Which are fruit? #x# apple  # # chair  #X# mango  # # spoon"));
+    ASSERT_EQ(m.ItemCount(), 4);
+    EXPECT_GE(m.LineHeight(), boxes.Height() + 4) << "a line holds a box";
+    for (int i = 0; i < 4; ++i) {
+        const QRectF r = m.GetItem(i)->frEditor->Region();
+        EXPECT_EQ(r.size(), QSizeF(boxes.Width() + 4, boxes.Height())) << "the blank is its box and a margin";
+    }
+    RenderModel(m, "filling_check_doing");
+    for (int i : {0, 2, 3}) { // apple, mango and (wrongly) spoon
+        const QPointF p = m.GetItem(i)->frEditor->Region().center();
+        m.MouseDown(float(p.x()), float(p.y()));
+        m.MouseUp(float(p.x()), float(p.y()));
+    }
+    EXPECT_EQ(Box(m, 0)->CheckValue(), 1);
+    EXPECT_EQ(Box(m, 1)->CheckValue(), 0);
+    // Right: apple and mango ticked; chair and spoon were to be crossed (2), left empty / ticked.
+    EXPECT_FLOAT_EQ(m.Done(), 2.0f / 4.0f);
+    RenderModel(m, "filling_check_done");
+    m.Answer();
+    EXPECT_EQ(Box(m, 1)->CheckValue(), 2);
+    RenderModel(m, "filling_check_answered");
 }
 
 } // namespace
