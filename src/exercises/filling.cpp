@@ -33,21 +33,35 @@ bool LoneMark(const QString& word)
 
 QStringList FillingBlanks(const QString& text)
 {
+    // The layout's own reading: labels and titles hold no blanks, a line end closes all three.
     QStringList blanks;
-    bool open = false;
+    bool open = false, label = false, title = false;
     QString blank;
     for (QChar ch : text) {
-        if (ch == u'#') {
-            if (open)
+        if (open) {
+            if (ch == u'#' || ch == u'\r') {
+                // A blank the author forgot to close ends with its line.
                 blanks << blank;
+                open = false;
+            } else if (ch.unicode() >= 32) {
+                blank += ch;
+            }
+            if (ch != u'\r')
+                continue;
+        }
+        if (ch == u'\r') {
+            label = title = false;
+        } else if (label) {
+            label = ch != u'~';
+        } else if (title) {
+            title = ch != u'`';
+        } else if (ch == u'#') {
+            open = true;
             blank.clear();
-            open = !open;
-        } else if (open && ch == u'\r') {
-            // A blank the author forgot to close ends with its line.
-            blanks << blank;
-            open = false;
-        } else if (open && ch.unicode() >= 32) {
-            blank += ch;
+        } else if (ch == u'~') {
+            label = true;
+        } else if (ch == u'`') {
+            title = true;
         }
     }
     if (open)
@@ -344,6 +358,14 @@ void TExerFillingModel::Layout()
 
     int itemAt = 0;
     std::size_t blankAt = 0;
+    auto setRegion = [&](int index, const QRectF& r) {
+        TExerComplexItem* item = GetItem(index);
+        if (!item)
+            return;
+        item->frRegion = r.toRect();
+        if (item->frEditor)
+            item->frEditor->SetRegion(r);
+    };
     auto placeBlank = [&] {
         if (blankAt >= natural.size() || full) {
             ++blankAt;
@@ -361,14 +383,6 @@ void TExerFillingModel::Layout()
         if (FStyle == FS::efsBlank)
             w = std::max(1.0f, width - 20 - pen);
         const float fontH = normalHeight;
-        auto setRegion = [&](int index, const QRectF& r) {
-            TExerComplexItem* item = GetItem(index);
-            if (!item)
-                return;
-            item->frRegion = r.toRect();
-            if (item->frEditor)
-                item->frEditor->SetRegion(r);
-        };
         if (FStyle == FS::efsRepair) {
             setRegion(itemAt, QRectF(pen - 2, lineTop, imageW, imageH));
             setRegion(itemAt + 1, QRectF(pen - 2 + float(imageW) + 4, lineTop - 1,
@@ -475,6 +489,12 @@ void TExerFillingModel::Layout()
     if (lineTop > bandTop)
         flushBand(lineTop);
     bc->EndScene();
+    // Blanks past the height limit have no place in the picture: they stay out of reach.
+    for (; itemAt < ItemCount(); ++itemAt) {
+        setRegion(itemAt, QRectF(0, lineTop, 1, float(FLineHeight)));
+        if (controls::TExerciseCommonEdit* field = GetItem(itemAt)->frEditor)
+            field->Visible = false;
+    }
     picture->UpdateItemPositions(true);
     picture->SetSourceSize(band.width(), base::RoundToInt(bandTop * scale));
     TakePicture(std::move(picture), scale);

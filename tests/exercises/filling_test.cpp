@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace lumora;
 using namespace lumora::exercises;
 using Kind = TExerComplexItemType;
@@ -269,6 +271,30 @@ TEST(Filling, CheckBoxesTickedByTapsWithTheirImages)
     m.Answer();
     EXPECT_EQ(Box(m, 1)->CheckValue(), 2);
     RenderModel(m, "filling_check_answered");
+}
+
+TEST(Filling, RandomMarkupLaysOutInEveryStyle)
+{
+    // Fixed seed: markup characters, words, breaks and control characters in any order.
+    const QString alphabet = QStringLiteral("#~`[](){}_|\t\r\n \\.,abcXx\x01");
+    std::mt19937 rng(2812);
+    for (int round = 0; round < 200; ++round) {
+        QString text;
+        const int n = int(rng() % 120);
+        for (int k = 0; k < n; ++k)
+            text += alphabet[int(rng() % std::uint32_t(alphabet.size()))];
+        for (float width : {24.0f, 480.0f}) {
+            TExerFillingModel m(QRectF(0, 0, width, 200));
+            m.SetFillStyle(FS(round % 7));
+            m.SetDataText(text);
+            ASSERT_GE(m.LineHeight(), 1);
+            for (int i = 0; i < m.ItemCount(); ++i)
+                ASSERT_GE(m.GetItem(i)->frEditor->Region().width(), 1) << text.toStdString();
+            m.SetEditContents(m.GetEditContents());
+            const float mark = m.Done();
+            ASSERT_TRUE(mark >= 0 && mark <= 1);
+        }
+    }
 }
 
 } // namespace
