@@ -24,6 +24,30 @@ controls::TTextAlign EditAlign(controls::TFieldAlign a)
     }
 }
 
+// The edit of a field kind, made once as a see-through child, set up for the field.
+template <class Edit>
+Edit& Opened(Edit*& slot, ui::TControl* parent, const controls::TExerciseCommonEdit& field, const TExerComplexModel& m)
+{
+    if (!slot) {
+        slot = new Edit(parent);
+        slot->SetParent(parent);
+        slot->SetFill(Qt::transparent);
+        slot->SetStroke(Qt::transparent);
+    }
+    slot->SetAlignment(EditAlign(field.Alignment));
+    slot->SetReadOnly(field.ReadOnly());
+    slot->SetTextColor(field.Color());
+    slot->SetFont(m.Font());
+    slot->SetUseDibFont(m.UseDibFont());
+    slot->Tag = field.Tag;
+    return *slot;
+}
+
+void Place(ui::TControl& control, const QRectF& r)
+{
+    control.SetBounds(float(r.x()), float(r.y()), float(r.width()), float(r.height()));
+}
+
 } // namespace
 
 TExerciseCustomComplex::TExerciseCustomComplex(ui::TComponent* owner) : TExerciseControl(owner)
@@ -210,54 +234,29 @@ void TExerciseCustomComplex::CreateFieldControl(controls::TExerciseCommonEdit* f
     ui::TControl* control = nullptr;
     switch (field->Style()) {
     case 1: {
-        if (!FEdit) {
-            FEdit = new TDibEdit(this);
-            FEdit->SetParent(this);
-            FEdit->SetFill(Qt::transparent);
-            FEdit->SetStroke(Qt::transparent);
-            FEdit->OnKeyPressed = [this](ui::TObject*, QChar& ch) {
+        const bool made = FEdit;
+        TDibEdit& edit = Opened(FEdit, this, *field, m);
+        if (!made)
+            edit.OnKeyPressed = [this](ui::TObject*, QChar& ch) {
                 if (ch == QChar(ui::vkReturn)) {
                     ch = QChar(0);
                     NextField();
                 }
             };
-        }
         const auto* e = dynamic_cast<const TExerciseEdit*>(field);
-        FEdit->SetAlignment(EditAlign(field->Alignment));
-        FEdit->SetOneChar(e && e->OneChar);
-        FEdit->SetReadOnly(field->ReadOnly());
-        FEdit->SetTextColor(field->Color());
-        FEdit->SetDrawDots(m.DrawDots);
-        FEdit->SetDotsColor(m.DotColor);
-        FEdit->SetFont(m.Font());
-        FEdit->SetUseDibFont(m.UseDibFont());
-        FEdit->Tag = field->Tag;
-        const QRectF r = FieldRect(*field, true);
-        FEdit->SetBounds(float(r.x()), float(r.y()), float(r.width()), float(r.height()));
-        field->Control = FEdit;
-        control = FEdit;
+        edit.SetOneChar(e && e->OneChar);
+        edit.SetDrawDots(m.DrawDots);
+        edit.SetDotsColor(m.DotColor);
+        control = &edit;
+        Place(edit, FieldRect(*field, true));
         break;
     }
     case 2: {
-        if (!FMultiEdit) {
-            FMultiEdit = new TMultilineDibEdit(this);
-            FMultiEdit->SetParent(this);
-            FMultiEdit->SetFill(Qt::transparent);
-            FMultiEdit->SetStroke(Qt::transparent);
-        }
-        const auto* e = dynamic_cast<const TExerciseMultilineEdit*>(field);
-        FMultiEdit->SetAlignment(EditAlign(field->Alignment));
-        FMultiEdit->SetReadOnly(field->ReadOnly());
-        FMultiEdit->SetTextColor(field->Color());
-        FMultiEdit->SetFont(m.Font());
-        FMultiEdit->SetUseDibFont(m.UseDibFont());
-        if (e && e->LineHeightPts > 0)
-            FMultiEdit->SetLineHeightPts(e->LineHeightPts);
-        FMultiEdit->Tag = field->Tag;
-        const QRectF r = FieldRect(*field, false);
-        FMultiEdit->SetBounds(float(r.x()), float(r.y()), float(r.width()), float(r.height()));
-        field->Control = FMultiEdit;
-        control = FMultiEdit;
+        TMultilineDibEdit& edit = Opened(FMultiEdit, this, *field, m);
+        if (const auto* e = dynamic_cast<const TExerciseMultilineEdit*>(field); e && e->LineHeightPts > 0)
+            edit.SetLineHeightPts(e->LineHeightPts);
+        control = &edit;
+        Place(edit, FieldRect(*field, false));
         break;
     }
     case 5: {
@@ -274,15 +273,14 @@ void TExerciseCustomComplex::CreateFieldControl(controls::TExerciseCommonEdit* f
         FComboList->SetItems(list->Items);
         FComboList->SetItemIndex(int(list->Items.indexOf(field->Text())));
         FComboList->Tag = field->Tag;
-        const QRectF r = FieldRect(*field, false);
-        FComboList->SetBounds(float(r.x()), float(r.y()), float(r.width()), float(r.height()));
-        field->Control = FComboList;
+        Place(*FComboList, FieldRect(*field, false));
         control = FComboList;
         break;
     }
     default:
         return;
     }
+    field->Control = dynamic_cast<controls::IDibCanvasControl*>(control);
     control->SetVisible(true);
     control->SetFocus();
     SetFocusedControl(control);

@@ -42,6 +42,17 @@ void ImageLists(TExerComplexModel& m, const TExerciseHolder& holder)
     m.QABitmap = holder.BitmapQA;
 }
 
+TExerciseCustomComplex* PictureKind(TExerciseHolder& holder, TExerciseCustomComplex* control,
+                                    const TExerciseKindData& d)
+{
+    control->HotCursor = holder.HotCursor;
+    control->ButtonCursor = holder.HotCursor;
+    PictureStyle(control->Complex(), d.Style);
+    ImageLists(control->Complex(), holder);
+    control->SetDataBuffer(d.Data);
+    return control;
+}
+
 } // namespace
 
 void RegisterExerciseKindsI()
@@ -100,22 +111,10 @@ void RegisterExerciseKindsI()
         return control;
     });
     RegisterExerciseKind(9, [](TExerciseHolder& holder, const TExerciseKindData& d) -> controls::TExerciseControl* {
-        auto* control = Placed(holder, new TExerciseQuestioner(&holder));
-        control->HotCursor = holder.HotCursor;
-        control->ButtonCursor = holder.HotCursor;
-        PictureStyle(control->Complex(), d.Style);
-        ImageLists(control->Complex(), holder);
-        control->SetDataBuffer(d.Data);
-        return control;
+        return PictureKind(holder, Placed(holder, new TExerciseQuestioner(&holder)), d);
     });
     RegisterExerciseKind(10, [](TExerciseHolder& holder, const TExerciseKindData& d) -> controls::TExerciseControl* {
-        auto* control = Placed(holder, new TExerPicMatcher(&holder), true);
-        control->HotCursor = holder.HotCursor;
-        control->ButtonCursor = holder.HotCursor;
-        PictureStyle(control->Complex(), d.Style);
-        ImageLists(control->Complex(), holder);
-        control->SetDataBuffer(d.Data);
-        return control;
+        return PictureKind(holder, Placed(holder, new TExerPicMatcher(&holder), true), d);
     });
 }
 

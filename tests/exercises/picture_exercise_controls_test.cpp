@@ -49,14 +49,19 @@ struct OnForm {
         now += 1000;
     }
     void Tap(QPointF at) { Drag(at, at); }
+    template <class Control> Control* Make(const QByteArray& block, float w = 360, float h = 240)
+    {
+        auto* c = new Control(&form);
+        Put(c, w, h);
+        EXPECT_TRUE(c->SetDataBuffer(block));
+        return c;
+    }
 };
 
 TEST(PictureMatcherControl, ButtonsDraggedOntoRegionsByThePointer)
 {
     OnForm f;
-    auto* control = new TExerPicMatcher(&f.form);
-    f.Put(control, 360, 240);
-    ASSERT_TRUE(control->SetDataBuffer(MatcherBlock()));
+    auto* control = f.Make<TExerPicMatcher>(MatcherBlock());
     TExerPicMatchModel& m = control->PicMatch();
     ASSERT_EQ(m.ButtonCount(), 2);
     int attached = 0;
@@ -104,9 +109,7 @@ TEST(PictureMatcherControl, ButtonsDraggedOntoRegionsByThePointer)
 TEST(QuestionerControl, ButtonsOpenTheAnswerPanel)
 {
     OnForm f;
-    auto* control = new TExerciseQuestioner(&f.form);
-    f.Put(control, 360, 240);
-    ASSERT_TRUE(control->SetDataBuffer(QuestionerBlock()));
+    auto* control = f.Make<TExerciseQuestioner>(QuestionerBlock());
     TExerQuestionerModel& m = control->Questioner();
     ASSERT_EQ(m.ButtonCount(), 3);
     TExerciseAnswer* panel = control->AnswerPanel();
@@ -172,12 +175,10 @@ TEST(QuestionerControl, PictureColumnWidth)
     } rows[] = {{50, 240, 80}, {200, 240, 80}, {800, 240, 80}, {50, 900, 100}, {200, 900, 200}, {800, 900, 300}};
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << r.picture << " in " << r.panel);
-        OnForm f;
-        auto* control = new TExerciseQuestioner(&f.form);
-        f.Put(control, r.panel, 300);
         QImage picture(r.picture, 60, QImage::Format_ARGB32);
         picture.fill(Qt::darkCyan);
-        ASSERT_TRUE(control->SetDataBuffer(QuestionerBlock(picture)));
+        OnForm f;
+        auto* control = f.Make<TExerciseQuestioner>(QuestionerBlock(picture), r.panel, 300);
         ASSERT_FALSE(control->Questioner().Questions().GetQuestion(0)->Picture.isNull());
         f.Tap(QPointF(control->Questioner().GetButton(0)->Rect().center()));
         TExerciseAnswer* panel = control->AnswerPanel();
