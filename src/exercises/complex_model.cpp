@@ -660,6 +660,7 @@ void TExerComplexModel::ClearItems()
 void TExerComplexModel::ClearAll()
 {
     FDib.reset();
+    FOpaqueTiles.clear();
     ClearItems();
 }
 
@@ -670,6 +671,7 @@ void TExerComplexModel::SetPicture(const QImage& picture)
     auto dib = std::make_unique<base::TLargeImage>(std::max(picture.width(), kTile));
     dib->SplitFromBitmap(picture);
     FDib = std::move(dib);
+    FOpaqueTiles.clear();
     UpdateScrollbar();
     DoRefresh();
 }
@@ -677,6 +679,7 @@ void TExerComplexModel::SetPicture(const QImage& picture)
 void TExerComplexModel::TakePicture(std::unique_ptr<base::TLargeImage> dib, float scale)
 {
     FDib = std::move(dib);
+    FOpaqueTiles.clear();
     FDibScale = scale > 0 ? scale : 1;
 }
 
@@ -783,6 +786,7 @@ void TExerComplexModel::Adopt(std::unique_ptr<base::TLargeImage> dib, std::vecto
                               int scale)
 {
     FDib = std::move(dib);
+    FOpaqueTiles.clear();
     FList = std::move(items);
     FDibScale = scale == 0 ? 1 : float(scale);
     for (int i = 0; i < ItemCount(); ++i) {
@@ -850,13 +854,40 @@ bool TExerComplexModel::LoadFromFile(const QString& fileName)
     return block && SetDataBuffer(*block);
 }
 
+void TExerComplexModel::ScanOpaqueTiles()
+{
+    FOpaqueTiles.assign(FDib ? std::size_t(FDib->SubImageCount()) : 0, false);
+    for (std::size_t i = 0; i < FOpaqueTiles.size(); ++i) {
+        const QImage& tile = FDib->Item(int(i)).Image;
+        bool opaque = !tile.isNull() && !tile.hasAlphaChannel();
+        if (!opaque && tile.format() == QImage::Format_ARGB32_Premultiplied) {
+            const int w = tile.width(), h = tile.height();
+            std::uint32_t all = 0xFF000000u;
+            for (int y = 0; y < h && all == 0xFF000000u; ++y) {
+                const QRgb* row = reinterpret_cast<const QRgb*>(tile.constScanLine(y));
+                for (int x = 0; x < w; ++x)
+                    all &= row[x];
+            }
+            opaque = all == 0xFF000000u;
+        }
+        FOpaqueTiles[i] = opaque;
+    }
+}
+
 void TExerComplexModel::DrawControl(base::TDibCanvas& canvas)
 {
     if (!FDib)
         return;
+    base::TCanvas* c = canvas.Canvas();
+    if (!c)
+        return;
+    if (FOpaqueTiles.size() != std::size_t(FDib->SubImageCount()))
+        ScanOpaqueTiles();
     // The visible part of the picture: picture pixels from the origin's row, drawn in
-    // exercise units (the canvas scales to device pixels).
+    // exercise units (the canvas scales to device pixels). An opaque tile is copied, not
+    // blended: the same pixels at a fraction of the cost.
     const QRectF view(0, FOrigin.y(), Width(), Height());
+    const float k = canvas.ScaleFactor();
     for (int i = 0; i < FDib->SubImageCount(); ++i) {
         const base::TLargeImageItem& tile = FDib->Item(i);
         const QRectF units(tile.Region.Left / FDibScale, tile.Region.Top / FDibScale, tile.Width() / FDibScale,
@@ -866,12 +897,19 @@ void TExerComplexModel::DrawControl(base::TDibCanvas& canvas)
             continue;
         const QRectF src((shown.left() - units.left()) * FDibScale, (shown.top() - units.top()) * FDibScale,
                          shown.width() * FDibScale, shown.height() * FDibScale);
-        canvas.DrawBitmap(tile.Image, src, shown.translated(0, -FOrigin.y()), 1);
+        const QRectF dst = shown.translated(0, -FOrigin.y());
+        QPainter* painter = FOpaqueTiles[std::size_t(i)] ? c->Painter() : nullptr;
+        if (!painter) {
+            canvas.DrawBitmap(tile.Image, src, dst, 1);
+            continue;
+        }
+        painter->save();
+        painter->setCompositionMode(QPainter::CompositionMode_Source);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, src.size() != dst.size() * k);
+        painter->drawImage(QRectF(dst.left() * k, dst.top() * k, dst.width() * k, dst.height() * k), tile.Image, src);
+        painter->restore();
     }
-    base::TCanvas* c = canvas.Canvas();
-    if (!c)
-        return;
-    const float s = canvas.ScaleFactor();
+    const float s = k;
     const float oy = float(FOrigin.y());
     auto device = [&](const QRectF& r) { return QRectF(r.left() * s, (r.top() - oy) * s, r.width() * s, r.height() * s); };
     auto rectF = [](const QRect& r) { return QRectF(r.left(), r.top(), r.width(), r.height()); };
@@ -893,7 +931,11 @@ void TExerComplexModel::DrawControl(base::TDibCanvas& canvas)
         c->DrawLine(QPointF(FStartPoint.x() * s, (FStartPoint.y() - oy) * s),
                     QPointF(FEndPoint.x() * s, (FEndPoint.y() - oy) * s), 1);
     }
-    FChildren.DrawContent(canvas, FOrigin);
+    // Only the fields in view are drawn: a long exercise holds many more.
+    const QRectF shown(0, oy - 1, Width(), Height() + 2);
+    for (int i = 0; i < FChildren.Count(); ++i)
+        if (controls::TExerciseCommonEdit* field = FChildren.Items(i); field->Region().intersects(shown))
+            field->DrawContent(canvas, FOrigin);
     for (const auto& item : FList) {
         const QRect& r = item->frRegion;
         if (item->Arranger || item->QA)

@@ -251,6 +251,9 @@ private:
     void CreateEmbedded(TExerComplexItem& item);
     void PlaceConnectDots();
     void SetHotItem(TExerComplexItem* item);
+    // Which tiles of the picture have no transparent pixel (computed on first drawing).
+    void ScanOpaqueTiles();
+    std::vector<bool> FOpaqueTiles;
     void DrawEmbedded(base::TDibCanvas& canvas, TExerComplexItem& item);
 
     TExerComplexItem* FCurrentItem = nullptr;

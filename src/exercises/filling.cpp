@@ -224,8 +224,18 @@ void TExerFillingModel::Layout()
     auto bc = std::make_unique<base::TDibCanvas>(&band, base::TCanvasQuality::HighQuality);
     bc->SetScaleFactor(scale);
     bc->SetUseDibFont(FUseDibFont);
-    auto heightOf = [&](const base::TCanvasFont& f, float& baseline) {
+    // Setting a font rebuilds the canvas's font: words of one run keep the one already set.
+    base::TCanvasFont current;
+    bool fontSet = false;
+    auto useFont = [&](const base::TCanvasFont& f) {
+        if (fontSet && f == current)
+            return;
         bc->SetFont(f);
+        current = f;
+        fontSet = true;
+    };
+    auto heightOf = [&](const base::TCanvasFont& f, float& baseline) {
+        useFont(f);
         baseline = std::max(baseline, bc->BaselineLocal());
         return bc->TextHeight();
     };
@@ -248,7 +258,7 @@ void TExerFillingModel::Layout()
     // The label column and the blanks' widths.
     FIndent = 0;
     if (EnableIndent) {
-        bc->SetFont(indentFont);
+        useFont(indentFont);
         float widest = 0;
         bool in = false;
         QString label;
@@ -264,7 +274,7 @@ void TExerFillingModel::Layout()
         }
         FIndent = base::RoundToInt(widest) + (widest > 0 ? 12 : 0);
     }
-    bc->SetFont(normal);
+    useFont(normal);
     const QStringList blanks = FillingBlanks(FText);
     const float fieldMax = std::max(1.0f, width - float(FIndent) - 8);
     std::vector<float> natural;
@@ -298,6 +308,7 @@ void TExerFillingModel::Layout()
     bc = std::make_unique<base::TDibCanvas>(&band, base::TCanvasQuality::HighQuality);
     bc->SetScaleFactor(scale);
     bc->SetUseDibFont(FUseDibFont);
+    fontSet = false;
     bc->BeginScene();
     auto picture = std::make_unique<base::TLargeImage>(std::max(kBandPixels, band.width()));
 
@@ -335,7 +346,7 @@ void TExerFillingModel::Layout()
     };
     auto runColor = [&] { return bracket ? TitleColor : paren ? BoldColor : TextColor; };
     auto drawAt = [&](float x, const QString& s, const base::TCanvasFont& f, base::TColor color, bool under) {
-        bc->SetFont(f);
+        useFont(f);
         bc->SetTextColor(color);
         const float y = lineTop - bandTop + FBaseline - bc->BaselineLocal();
         if (under)
@@ -346,7 +357,7 @@ void TExerFillingModel::Layout()
     auto flushWord = [&] {
         if (word.isEmpty() || full)
             return word.clear();
-        bc->SetFont(runFont());
+        useFont(runFont());
         const float w = bc->TextWidth(word);
         if (w > 0 && pen + w > right && pen > lineStart && !LoneMark(word))
             newLine();
@@ -437,7 +448,7 @@ void TExerFillingModel::Layout()
             }
             inLabel = false;
             if (EnableIndent) {
-                bc->SetFont(indentFont);
+                useFont(indentFont);
                 drawAt(leftMargin - 8 - bc->TextWidth(label), label, indentFont, LabelColor, false);
                 pen = leftMargin;
             } else {

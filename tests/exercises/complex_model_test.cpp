@@ -425,3 +425,29 @@ TEST(ComplexModel, EmbeddedExercisesCountByTheirItems)
     qa.GetItem(0)->QA->GetItem(0)->CurrentSelect = 0;
     EXPECT_NEAR(qa.Done(), 1.0f, 1e-6);
 }
+
+// Opaque tiles are copied, others blended: both must show what blending shows.
+TEST(ComplexModel, OpaqueAndTranslucentPicturesDrawAsBlended)
+{
+    for (bool translucent : {false, true}) {
+        SCOPED_TRACE(translucent);
+        QImage picture(40, 30, QImage::Format_ARGB32);
+        picture.fill(QColor(20, 120, 220));
+        if (translucent)
+            for (int y = 0; y < 30; ++y)
+                for (int x = 20; x < 40; ++x)
+                    picture.setPixelColor(x, y, QColor(0, 0, 0, 0));
+        TExerComplexModel m(QRectF(0, 0, 60, 40));
+        m.SetPicture(picture);
+        m.PrepareContext();
+        base::TDibCanvas& canvas = m.DibCanvas();
+        ASSERT_TRUE(canvas.BeginScene());
+        canvas.Canvas()->Clear(0xFFFF0000u);
+        m.DrawControl(canvas);
+        canvas.EndScene();
+        const QImage& out = *canvas.Bitmap();
+        EXPECT_EQ(out.pixelColor(5, 5), QColor(20, 120, 220));
+        EXPECT_EQ(out.pixelColor(30, 5), translucent ? QColor(255, 0, 0) : QColor(20, 120, 220));
+        EXPECT_EQ(out.pixelColor(50, 5), QColor(255, 0, 0)) << "beside the picture";
+    }
+}
