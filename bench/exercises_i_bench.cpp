@@ -242,7 +242,6 @@ void BM_TextDocumentLayout(benchmark::State& state)
     QImage placeholder(80, 18, QImage::Format_ARGB32_Premultiplied);
     placeholder.fill(QColor(230, 230, 230));
     const QString text = ClozeText();
-    QImage page;
     for (auto _ : state) {
         QTextDocument doc;
         doc.setDefaultFont(QFont(QStringLiteral("Segoe UI"), 12));
@@ -268,8 +267,8 @@ void BM_TextDocumentLayout(benchmark::State& state)
         cursor.insertText(run);
         doc.setTextWidth(760);
         const QSizeF size = doc.documentLayout()->documentSize();
-        if (page.width() != int(760 * scale) || page.height() != int(size.height() * scale))
-            page = QImage(int(760 * scale), int(size.height() * scale), QImage::Format_ARGB32_Premultiplied);
+        // A new picture each time, as the exercise makes one for every layout.
+        QImage page(int(760 * scale), int(size.height() * scale), QImage::Format_ARGB32_Premultiplied);
         page.fill(Qt::transparent);
         QPainter p(&page);
         p.scale(scale, scale);

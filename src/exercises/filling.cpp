@@ -183,6 +183,7 @@ void TExerFillingModel::VisibleChanged()
 {
     if (!Visible()) {
         TakePicture(nullptr, 1);
+        FBand = QImage();
         ClearCaches();
         return;
     }
@@ -218,10 +219,10 @@ void TExerFillingModel::Layout()
     const base::TCanvasFont indentFont{IndentFontname, FFont.Size, base::fsBold};
     const base::TCanvasFont titleFont{TitleFontname, FFont.Size + 2, base::fsBold};
 
-    // Measuring and drawing share one band surface.
-    QImage band(std::max(1, base::RoundToInt(width * scale)), 1, QImage::Format_ARGB32_Premultiplied);
-    band.fill(Qt::transparent);
-    auto bc = std::make_unique<base::TDibCanvas>(&band, base::TCanvasQuality::HighQuality);
+    // Measuring needs a surface only for the canvas's fonts: one row of the region's width.
+    QImage probe(std::max(1, base::RoundToInt(width * scale)), 1, QImage::Format_ARGB32_Premultiplied);
+    probe.fill(Qt::transparent);
+    auto bc = std::make_unique<base::TDibCanvas>(&probe, base::TCanvasQuality::HighQuality);
     bc->SetScaleFactor(scale);
     bc->SetUseDibFont(FUseDibFont);
     // Setting a font rebuilds the canvas's font: words of one run keep the one already set.
@@ -303,7 +304,12 @@ void TExerFillingModel::Layout()
     // The picture, in bands of whole lines.
     const int rows = std::max(1, kBandPixels / FLineHeight);
     const float bandHeight = float(rows * FLineHeight);
-    band = QImage(band.width(), std::max(1, base::RoundToInt(bandHeight * scale)), QImage::Format_ARGB32_Premultiplied);
+    // The band is kept between layouts: a new one of some megabytes each time costs more
+    // than clearing it.
+    const QSize bandSize(probe.width(), std::max(1, base::RoundToInt(bandHeight * scale)));
+    if (FBand.size() != bandSize)
+        FBand = QImage(bandSize, QImage::Format_ARGB32_Premultiplied);
+    QImage& band = FBand;
     band.fill(Qt::transparent);
     bc = std::make_unique<base::TDibCanvas>(&band, base::TCanvasQuality::HighQuality);
     bc->SetScaleFactor(scale);

@@ -23,6 +23,7 @@
 #include "exercises/complex_control.h"
 #include "exercises/complex_model.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -95,6 +96,7 @@ private:
     int FLineHeight = 18;
     int FIndent = 50;
     float FBaseline = 0;
+    QImage FBand;
 };
 
 // The filling exercise on a form (kind 1).
