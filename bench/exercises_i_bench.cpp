@@ -9,6 +9,7 @@
 //    exercise's picture, beside QTextDocument laying out the same text with 60 inline
 //    placeholders and drawing it into an image of the same size.
 // Set-up is outside the timed loops; each side works on the same data.
+#include "base/core/bytes.h"
 #include "base/core/general_types.h"
 #include "base/image/dib_object.h"
 #include "exercises/complex_control.h"
@@ -119,6 +120,19 @@ void BM_InflateRecord(benchmark::State& state)
     }
 }
 BENCHMARK(BM_InflateRecord)->Unit(benchmark::kMillisecond);
+
+// Where the first frame's time goes: inflation and decoding the picture record alone.
+void BM_InflateAndDecodePicture(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::optional<QByteArray> bytes = base::DecompressBuffer(StoredComplex());
+        // The record's data block starts at 36; the picture after the 23-byte header and "Arial".
+        base::ByteReader in(QByteArrayView(*bytes).sliced(36 + 23 + 6));
+        base::TDibObject dib;
+        benchmark::DoNotOptimize(dib.LoadFromBuffer(in));
+    }
+}
+BENCHMARK(BM_InflateAndDecodePicture)->Unit(benchmark::kMillisecond);
 
 // ---- scroll frame ----
 
