@@ -321,14 +321,15 @@ void TExerComplexModel::CreateEmbedded(TExerComplexItem& item)
 
 void TExerComplexModel::PlaceConnectDots()
 {
-    constexpr float dot = 16;
+    const float dotW = ConnectBitmap && ConnectBitmap->Width() > 0 ? float(ConnectBitmap->Width()) : 16;
+    const float dotH = ConnectBitmap && ConnectBitmap->Height() > 0 ? float(ConnectBitmap->Height()) : 16;
     for (const auto& item : FList) {
         const QRect& r = item->frRegion;
-        const float y = float(r.top()) + (float(r.height()) - dot) / 2;
+        const float y = float(r.top()) + (float(r.height()) - dotH) / 2;
         if (item->frStyle == TExerComplexItemType::diLeftConnect)
-            item->ConnectRegion = QRectF(r.left() + r.width() + 8, y, dot, dot);
+            item->ConnectRegion = QRectF(r.left() + r.width() + 8, y, dotW, dotH);
         else if (item->frStyle == TExerComplexItemType::diRightConnect)
-            item->ConnectRegion = QRectF(r.left() - 8 - dot, y, dot, dot);
+            item->ConnectRegion = QRectF(r.left() - 8 - dotW, y, dotW, dotH);
     }
 }
 
@@ -676,6 +677,23 @@ void TExerComplexModel::SetPicture(const QImage& picture)
     DoRefresh();
 }
 
+bool TExerComplexModel::LoadImageFromFile(const QString& fileName)
+{
+    const std::unique_ptr<base::TDibObject> dib =
+        base::TDibObject::CreateFromFile(QString(fileName).replace(u'\\', u'/'), false);
+    if (!dib || dib->IsEmpty())
+        return false;
+    auto tiles = std::make_unique<base::TLargeImage>(std::max(dib->Width(), kTile));
+    tiles->SplitFromDib(*dib);
+    if (tiles->IsEmpty())
+        return false;
+    FDib = std::move(tiles);
+    FOpaqueTiles.clear();
+    UpdateScrollbar();
+    DoRefresh();
+    return true;
+}
+
 void TExerComplexModel::TakePicture(std::unique_ptr<base::TLargeImage> dib, float scale)
 {
     FDib = std::move(dib);
@@ -952,8 +970,18 @@ void TExerComplexModel::DrawControl(base::TDibCanvas& canvas)
             }
         }
         if (item->frStyle == TExerComplexItemType::diLeftConnect || item->frStyle == TExerComplexItemType::diRightConnect) {
-            c->Fill.Color = item.get() == FPressedConnect ? 0xFFB4D6F2u : 0xFF0096C6u;
-            c->FillRect(device(item->ConnectRegion.adjusted(4, 4, -4, -4)), 1);
+            if (ConnectBitmap && ConnectBitmap->Height() > 0) {
+                // Scaled down to fit a low region, centred on it.
+                const QRectF& d = item->ConnectRegion;
+                const float f = std::min(1.0f, float(r.height()) / float(d.height()));
+                const QRectF dot(d.left(), float(r.top()) + (float(r.height()) - float(d.height()) * f) / 2,
+                                 float(d.width()) * f, float(d.height()) * f);
+                const bool joined = item->frStyle == TExerComplexItemType::diRightConnect || item->CurrentConnect;
+                ConnectBitmap->DrawInRect(c, device(dot), 100, joined ? 1 : 0, 1, 1);
+            } else {
+                c->Fill.Color = item.get() == FPressedConnect ? 0xFFB4D6F2u : 0xFF0096C6u;
+                c->FillRect(device(item->ConnectRegion.adjusted(4, 4, -4, -4)), 1);
+            }
         }
         if (item->frStyle == TExerComplexItemType::diLeftConnect && item->CurrentConnect) {
             const bool wrong = FState == controls::TExerciseState::esDone && item->CurrentConnect->Text() != item->Text();

@@ -155,6 +155,8 @@ public:
     // Check-box frames and option-button frames (not owned); a box with one takes its size.
     const base::TDEXImage* CheckBitmap = nullptr;
     const base::TDEXImage* QABitmap = nullptr;
+    // Connection dots (frame 0 open, 1 joined; right ends always 1); it sizes the dots. Not owned.
+    const base::TDEXImage* ConnectBitmap = nullptr;
     std::function<void(TExerComplexModel*, QString& name, float& size, int& raise)> OnMapFont;
     // Hover and click reporting of hot-tracking regions (diTrack).
     bool EnableTracking = true;
@@ -176,6 +178,9 @@ public:
 
     const base::TLargeImage* Dib() const { return FDib.get(); }
     void SetPicture(const QImage& picture);
+    // A picture file (DEX or an ordinary picture) replaces the picture; false, and the
+    // picture unchanged, when it cannot be read.
+    bool LoadImageFromFile(const QString& fileName);
     float PictureScale() const { return FDibScale; }
     // Only values above 0 are taken: the exercise size divides by it.
     void SetPictureScale(float scale);

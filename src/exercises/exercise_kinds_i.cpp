@@ -40,6 +40,7 @@ void ImageLists(TExerComplexModel& m, const TExerciseHolder& holder)
 {
     m.CheckBitmap = holder.BitmapCheck;
     m.QABitmap = holder.BitmapQA;
+    m.ConnectBitmap = holder.BitmapConnect;
 }
 
 TExerciseCustomComplex* PictureKind(TExerciseHolder& holder, TExerciseCustomComplex* control,

@@ -1,8 +1,10 @@
 #include "exercises/complex_model.h"
 
 #include "complex_fixture.h"
+#include "controls/picture_fixtures.h"
 
 #include "base/image/dib_object.h"
+#include "base/imagelist/dex_image.h"
 #include "support/byte_mutator.h"
 #include "render_model.h"
 #include "support/test_output.h"
@@ -450,4 +452,54 @@ TEST(ComplexModel, OpaqueAndTranslucentPicturesDrawAsBlended)
         EXPECT_EQ(out.pixelColor(30, 5), translucent ? QColor(255, 0, 0) : QColor(20, 120, 220));
         EXPECT_EQ(out.pixelColor(50, 5), QColor(255, 0, 0)) << "beside the picture";
     }
+}
+
+TEST(ComplexModel, ConnectionDotsTakeTheirImageList)
+{
+    base::TDEXImage dots;
+    controlstest::FillSquares(dots, 12, {QColor(255, 0, 0), QColor(0, 160, 0)});
+    TExerComplexModel m(QRectF(0, 0, 200, 100));
+    m.ConnectBitmap = &dots;
+    ASSERT_TRUE(m.SetDataBuffer(HandBlock("QRTDF",
+                                          Record(Kind::diLeftConnect, 2, 2, 20, 14, 0, QStringLiteral("a"))
+                                              + Record(Kind::diRightConnect, 40, 2, 58, 14, 0, QStringLiteral("a")),
+                                          2)));
+    const TExerComplexItem* left = m.GetItem(0);
+    const TExerComplexItem* right = m.GetItem(1);
+    EXPECT_EQ(left->ConnectRegion, QRectF(28, 2, 12, 12)) << "the dot is the list's size, 8 beside the region";
+    EXPECT_EQ(right->ConnectRegion, QRectF(40 - 8 - 12, 2, 12, 12));
+    auto colourAt = [&](const QPointF& p) {
+        m.PrepareContext();
+        base::TDibCanvas& canvas = m.DibCanvas();
+        EXPECT_TRUE(canvas.BeginScene());
+        canvas.Canvas()->Clear(0xFFFFFFFFu);
+        m.DrawControl(canvas);
+        canvas.EndScene();
+        return canvas.Bitmap()->pixelColor(p.toPoint());
+    };
+    EXPECT_EQ(colourAt(left->ConnectRegion.center()), QColor(255, 0, 0)) << "open";
+    EXPECT_EQ(colourAt(right->ConnectRegion.center()), QColor(0, 160, 0)) << "a right end is always frame 1";
+    ASSERT_TRUE(m.Join(m.GetItem(0), m.GetItem(1)));
+    EXPECT_EQ(colourAt(left->ConnectRegion.center() + QPointF(-3, -3)), QColor(0, 160, 0)) << "joined";
+}
+
+TEST(ComplexModel, LoadImageFromFileKeepsThePictureOnFailure)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath("paper.png");
+    QImage picture(1200, 90, QImage::Format_ARGB32);
+    picture.fill(QColor(240, 230, 200));
+    ASSERT_TRUE(picture.save(png));
+    TExerComplexModel m(QRectF(0, 0, 200, 100));
+    ASSERT_TRUE(m.LoadImageFromFile(QString(png).replace(u'/', u'\\')));
+    EXPECT_EQ(m.GetExerciseWidth(), 1200);
+    EXPECT_EQ(m.GetExerciseHeight(), 90);
+    EXPECT_EQ(m.Dib()->SubImageCount(), 1) << "tiles as wide as the picture when it is wider than 1024";
+    QFile bad(dir.filePath("bad.png"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+    EXPECT_FALSE(m.LoadImageFromFile(bad.fileName()));
+    EXPECT_FALSE(m.LoadImageFromFile(dir.filePath("missing.dex")));
+    EXPECT_EQ(m.GetExerciseWidth(), 1200) << "the picture stays";
 }
