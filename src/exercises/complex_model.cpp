@@ -953,7 +953,7 @@ void TExerComplexModel::DrawControl(base::TDibCanvas& canvas)
     const QRectF shown(0, oy - 1, Width(), Height() + 2);
     for (int i = 0; i < FChildren.Count(); ++i)
         if (controls::TExerciseCommonEdit* field = FChildren.Items(i); field->Region().intersects(shown))
-            field->DrawContent(canvas, FOrigin);
+            field->DrawContent(canvas, FOrigin + QPointF(0, FRaiseEdit)); // text raised as the mapped font asks
     for (const auto& item : FList) {
         const QRect& r = item->frRegion;
         if (item->Arranger || item->QA)

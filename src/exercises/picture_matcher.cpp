@@ -18,12 +18,17 @@ int TExerPicMatchButton::Width() const
 {
     if (!Picture.isNull())
         return Picture.width() / std::max(1, Frames);
-    return std::max(25, int(Text.size()) * 8 + 16);
+    if (!FParent)
+        return 25;
+    // A text tile: its text in the model's font and a margin.
+    return base::RoundToInt(FParent->DibCanvas().TextWidth(Text)) + 16;
 }
 
 int TExerPicMatchButton::Height() const
 {
-    return Picture.isNull() ? 25 : Picture.height();
+    if (!Picture.isNull())
+        return Picture.height();
+    return FParent ? std::max(25, base::RoundToInt(FParent->DibCanvas().TextHeight()) + 4) : 25;
 }
 
 bool TExerPicMatchButton::PtInButton(float x, float y) const
@@ -239,6 +244,30 @@ void TExerPicMatchModel::ReDo()
     DoRefresh();
 }
 
+void TExerPicMatchModel::SetButtonColor(base::TColor value)
+{
+    FButtonColor = value;
+    for (const auto& b : FButtons)
+        b->Color = value;
+    DoRefresh();
+}
+
+void TExerPicMatchModel::SetButtonOutline(base::TColor value)
+{
+    FButtonOutline = value;
+    for (const auto& b : FButtons)
+        b->OutlineColor = value;
+    DoRefresh();
+}
+
+void TExerPicMatchModel::SetShowText(bool value)
+{
+    if (value == FShowText)
+        return;
+    FShowText = value;
+    DoRefresh();
+}
+
 void TExerPicMatchModel::DrawControl(base::TDibCanvas& canvas)
 {
     TExerComplexModel::DrawControl(canvas);
@@ -257,6 +286,9 @@ void TExerPicMatchModel::DrawControl(base::TDibCanvas& canvas)
             c->FillRect(QRectF((r.left() + 2 + (b->BelongTo ? 0 : 4)) * s, (r.top() + 2) * s,
                                (r.width() - 4 - (b->BelongTo ? 0 : 4)) * s, (r.height() - 4) * s),
                         opacity);
+            DrawText(canvas, r, b->Text, {}, base::ColorToAlpha(b->TextColor), controls::TFieldAlign::Center, false,
+                     false);
+        } else if (FShowText) {
             DrawText(canvas, r, b->Text, {}, base::ColorToAlpha(b->TextColor), controls::TFieldAlign::Center, false,
                      false);
         }

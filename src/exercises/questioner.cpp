@@ -149,7 +149,7 @@ void TExerQuestionerModel::SetQuestionDib(const QImage& picture)
 
 TExerPicMatchButton* TExerQuestionerModel::AddButton(int x, int y, const QString& text)
 {
-    auto b = std::make_unique<TExerPicMatchButton>(nullptr);
+    auto b = std::make_unique<TExerPicMatchButton>(this);
     b->Picture = FQuesDib;
     b->OrgPos = b->Pos = QPoint(x, y);
     b->Text = text;
@@ -344,7 +344,7 @@ bool TExerQuestionerModel::SetQuestionerBuffer(QByteArrayView block)
     ok = ok && dib && ReadItems(in, items, regions);
     std::vector<std::unique_ptr<TExerPicMatchButton>> read;
     for (int i = 0; ok && i < buttons; ++i) {
-        auto b = std::make_unique<TExerPicMatchButton>(nullptr);
+        auto b = std::make_unique<TExerPicMatchButton>(this);
         ok = TExerPicMatchModel::ReadButton(in, version == 3, *b);
         b->OwnPic = false;
         b->Picture = shared;

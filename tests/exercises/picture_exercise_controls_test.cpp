@@ -106,6 +106,24 @@ TEST(PictureMatcherControl, ButtonsDraggedOntoRegionsByThePointer)
     EXPECT_EQ(other.PicMatch().ButtonCount(), 2);
 }
 
+TEST(PictureMatcherControl, TextTilesAreMeasuredAndRecoloured)
+{
+    TExerPicMatchModel m(QRectF(0, 0, 360, 240));
+    TExerPicMatchButton* shortTile = m.AddButton(QImage(), 0, 0, QStringLiteral("ox"));
+    TExerPicMatchButton* longTile = m.AddButton(QImage(), 0, 40, QStringLiteral("a watering can"));
+    EXPECT_GT(longTile->Width(), shortTile->Width() + 40) << "as wide as its text in the model's font";
+    EXPECT_EQ(shortTile->Width(), base::RoundToInt(m.DibCanvas().TextWidth(QStringLiteral("ox"))) + 16);
+    EXPECT_GE(shortTile->Height(), 25);
+    m.SetButtonColor(0x00FF00);
+    m.SetButtonOutline(0x000000);
+    for (const TExerPicMatchButton* b : {shortTile, longTile}) {
+        EXPECT_EQ(b->Color, 0x00FF00u);
+        EXPECT_EQ(b->OutlineColor, 0x000000u);
+    }
+    m.SetShowText(true);
+    EXPECT_TRUE(m.ShowText());
+}
+
 TEST(QuestionerControl, ButtonsOpenTheAnswerPanel)
 {
     OnForm f;
