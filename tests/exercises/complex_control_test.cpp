@@ -242,6 +242,13 @@ TEST(ComplexControl, WheelAndScrollBarMoveTheOriginWithinTheExercise)
     f.Tap(60, 62 - 10);
     ASSERT_TRUE(f.control->Edit());
     EXPECT_EQ(f.control->Edit()->BoundsRect(), QRectF(18, 50, 120, 24));
+
+    // A mapped font that asks for a raise lifts the edit with it.
+    m.OnMapFont = [](TExerComplexModel*, QString&, float&, int& raise) { raise = 3; };
+    ASSERT_TRUE(f.control->SetDataBuffer(AnswerBlock(400, 1000)));
+    EXPECT_EQ(m.RaiseEdit(), 3);
+    f.Tap(60, 30);
+    EXPECT_EQ(f.control->Edit()->BoundsRect(), QRectF(18, 17, 120, 24));
 }
 
 TEST(ComplexControl, HotRegionsReportTheirTextAndSetTheCursor)
