@@ -137,6 +137,18 @@ bool TExerQuestionList::LoadFromFile(const QString& fileName)
 
 TExerQuestionerModel::TExerQuestionerModel(const QRectF& region) : TExerComplexModel(region) {}
 
+void TExerQuestionerModel::SetQuesDibFrameCount(int count)
+{
+    // A count below 1 would divide a button's width by zero.
+    count = std::max(1, count);
+    if (count == FFrameCount)
+        return;
+    for (const auto& b : FButtons)
+        b->Frames = count;
+    FFrameCount = count;
+    DoRefresh();
+}
+
 void TExerQuestionerModel::SetQuestionDib(const QImage& picture)
 {
     FQuesDib = picture;
@@ -151,6 +163,7 @@ TExerPicMatchButton* TExerQuestionerModel::AddButton(int x, int y, const QString
 {
     auto b = std::make_unique<TExerPicMatchButton>(this);
     b->Picture = FQuesDib;
+    b->Frames = FFrameCount;
     b->OrgPos = b->Pos = QPoint(x, y);
     b->Text = text;
     FButtons.push_back(std::move(b));
@@ -250,6 +263,8 @@ void TExerQuestionerModel::DrawControl(base::TDibCanvas& canvas)
         return;
     const float s = canvas.ScaleFactor();
     const float oy = float(FOrigin.y());
+    const base::TCanvasFont font = canvas.Font();
+    canvas.SetFont(ButtonFont);
     for (const auto& b : FButtons) {
         const QRectF r = b->ViewRect(oy);
         if (!b->DrawPicture(canvas, oy, 1)) {
@@ -260,6 +275,7 @@ void TExerQuestionerModel::DrawControl(base::TDibCanvas& canvas)
                  false);
         b->DrawWrongMark(canvas, oy);
     }
+    canvas.SetFont(font);
 }
 
 QByteArray TExerQuestionerModel::GetQuestionerBuffer(int quality) const
@@ -360,6 +376,7 @@ bool TExerQuestionerModel::SetQuestionerBuffer(QByteArrayView block)
         return false;
     }
     FOldVersion = version < 3;
+    FFrameCount = FOldVersion ? 2 : 1;
     ButtonTextColor = colour;
     FQuesDib = shared;
     Adopt(std::move(dib), std::move(regions), scale > 255 ? 255 : scale);

@@ -57,6 +57,11 @@ public:
     explicit TExerQuestionerModel(const QRectF& region);
 
     base::TColor ButtonTextColor = 0xFFFFFF;
+    // The buttons' numbers are drawn in it.
+    base::TCanvasFont ButtonFont;
+    // Frames side by side in the shared button picture (2 for old blocks); at least 1.
+    int QuesDibFrameCount() const { return FFrameCount; }
+    void SetQuesDibFrameCount(int count);
     std::function<void(TExerQuestionerModel*, TExerQuestionItem*)> OnClick;
     bool OldVersion() const { return FOldVersion; }
     TExerQuestionList& Questions() { return FQuestions; }
@@ -91,6 +96,7 @@ private:
     TPicButtonList FButtons;
     TExerPicMatchButton* FPressed = nullptr;
     bool FOldVersion = false;
+    int FFrameCount = 1;
 };
 
 } // namespace lumora::exercises

@@ -184,6 +184,24 @@ TEST(QuestionerControl, ButtonsOpenTheAnswerPanel)
     EXPECT_FALSE(panel->Visible());
 }
 
+TEST(QuestionerControl, ButtonPictureFrames)
+{
+    TExerQuestionerModel m(QRectF(0, 0, 360, 240));
+    QImage sheet(60, 20, QImage::Format_ARGB32);
+    sheet.fill(Qt::darkGreen);
+    m.SetQuestionDib(sheet);
+    TExerPicMatchButton* b = m.AddButton(10, 10, QStringLiteral("1"));
+    EXPECT_EQ(m.QuesDibFrameCount(), 1);
+    EXPECT_EQ(b->Width(), 60);
+    m.SetQuesDibFrameCount(3);
+    EXPECT_EQ(b->Frames, 3);
+    EXPECT_EQ(b->Width(), 20);
+    EXPECT_EQ(m.AddButton(40, 10, QStringLiteral("2"))->Frames, 3) << "new buttons take the count";
+    m.SetQuesDibFrameCount(0);
+    EXPECT_EQ(m.QuesDibFrameCount(), 1) << "never 0: the width divides by it";
+    EXPECT_EQ(b->Width(), 60);
+}
+
 TEST(QuestionerControl, PictureColumnWidth)
 {
     const struct {
