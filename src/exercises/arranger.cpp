@@ -131,13 +131,39 @@ void TExerciseArrangerModel::Shuffle()
     UpdateControl();
 }
 
+void TExerciseArrangerModel::RedrawRows()
+{
+    for (int i = 0; i < Count(); ++i)
+        GetListItem(i)->ClearCache();
+    DoRefresh();
+}
+
 void TExerciseArrangerModel::EndArranging()
 {
     const bool was = FArranging;
     FArranging = false;
     FCurrentDrag = -1;
-    if (was && OnHideDragger)
+    if (!was)
+        return;
+    RedrawRows();
+    if (OnHideDragger)
         OnHideDragger(this);
+}
+
+void TExerciseArrangerModel::DrawNumber(base::TDibCanvas& canvas, controls::TQRTListItem& item)
+{
+    if (!FArranging || item.Selected()) {
+        TQRTListModel::DrawNumber(canvas, item);
+        return;
+    }
+    // Three bars as tall as the line allows, centred in the number column.
+    const float column = float(item.Indent - 8);
+    const float w = std::min(18.0f, column - 4), h = std::min(14.0f, float(item.Height) - 8);
+    if (w <= 0 || h <= 0)
+        return;
+    const float x = float(item.x) + (column - w) / 2, top = float(item.y) + (float(item.Height) - h) / 2;
+    for (int k = 0; k < 3; ++k)
+        canvas.FillRect(QRectF(x, top + float(k) * (h - 2) / 2, w, 2), NumberColor(), 1);
 }
 
 void TExerciseArrangerModel::DoTapped(ui::TShiftState shift, float x, float y)
@@ -176,6 +202,7 @@ void TExerciseArrangerModel::DoTapped(ui::TShiftState shift, float x, float y)
         }
         FCurrentDrag = i;
         FArranging = true;
+        RedrawRows();
         OnCreateDragger(this, bitmap, float(GetItemRect(i).width()) * 0.75f);
         return;
     }

@@ -60,6 +60,8 @@ public:
     void SetTextColors(base::TColor normal, base::TColor answer, base::TColor wrong);
     void Renumbering() override;
     void DoTapped(ui::TShiftState shift, float x, float y) override;
+    // While a line moves, the others show a grip in place of their number.
+    void DrawNumber(base::TDibCanvas& canvas, controls::TQRTListItem& item) override;
 
     bool Arranging() const { return FArranging; }
     int CurrentDrag() const { return FCurrentDrag; }
@@ -75,6 +77,7 @@ public:
 private:
     void EndArranging();
     void Recolour();
+    void RedrawRows();
 
     std::mt19937 FRandom{std::random_device{}()};
     int FCurrentDrag = -1;
