@@ -9,6 +9,7 @@
 
 namespace lumora::exercises {
 
+void RegisterExerciseKindsI();  // exercise_kinds_i.cpp
 void RegisterExerciseKindsII(); // exercise_kinds_ii.cpp
 
 namespace {
@@ -28,6 +29,7 @@ TRequestRenderer& Renderer()
 void RegisterBuiltIn()
 {
     static const bool done = [] {
+        RegisterExerciseKindsI();
         RegisterExerciseKindsII();
         return true;
     }();
