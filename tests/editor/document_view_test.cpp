@@ -727,6 +727,32 @@ TEST_F(DocumentViewTest, APacedLayoutInTheScrollingLayoutReachesTheNewEnd)
     EXPECT_TRUE(inked); // the last lines show
 }
 
+TEST_F(DocumentViewTest, ChangingTheDocumentUnderAPacedLayoutStopsIt)
+{
+    TParaFormat spaced = TAbstractFormatEditor::DefaultParaFormat();
+    spaced.ptBefore = 4;
+    QStringList p;
+    for (int i = 0; i < 200; ++i)
+        p << QStringLiteral("paragraph %1 of a long text").arg(i);
+    loadLines(3);
+    view->FJustRepaginating = true;
+    load(p);
+    ASSERT_TRUE(view->Engine()->Calculating());
+    QCoreApplication::processEvents();
+    // Cleared with updates off: the tables the running layout reads are gone (ASan watches).
+    view->SetEnableUpdate(false);
+    view->Clear();
+    EXPECT_FALSE(view->Engine()->Calculating());
+    view->AddParaFormat(&spaced);
+    view->AppendText(QStringLiteral("new text"), 0);
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents();
+    view->FJustRepaginating = false;
+    view->SetEnableUpdate(true);
+    EXPECT_EQ(lines().Count(), 1);
+    paint();
+}
+
 TEST_F(DocumentViewTest, AStoredReadingPositionComesBackToTheSameLine)
 {
     loadLines(60);
