@@ -783,3 +783,47 @@ TEST_F(ViewInputTest, EventsRoutedByTheFormReachTheView)
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(view->GetText(view->SelStart(), view->SelLength()), QStringLiteral("good"));
 }
+
+TEST_F(ViewInputTest, ASoundIsItsOwnHitKindAndClickingAnotherObjectStopsIt)
+{
+    view->SetFormatText(QStringLiteral("<f0>Listen  and look <e0:0>"));
+    // A linked sound (its data comes from the screen) at index 7, a picture at the end.
+    TObjectInfo rec;
+    rec.oiStyle = osSound;
+    rec.oiLink = true;
+    rec.oiWidth = 28;
+    rec.oiHeight = 28;
+    auto sound = std::make_unique<TObjectItem>(view->Engine(), rec, QByteArray());
+    TObjectItem* soundItem = sound.get();
+    ASSERT_TRUE(view->Engine()->eiObjects->AddNewObject(std::move(sound)));
+    const char16_t placeholder = 1;
+    ASSERT_TRUE(view->Engine()->eiBuffers->InsertChar(&placeholder, soundItem->Id(), 1, 7));
+    view->Engine()->eiIndex = view->TextLength();
+    QImage picture(40, 30, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::darkGreen);
+    view->AppendImageFromBitmap(picture);
+    view->Refresh();
+    paint();
+    ASSERT_EQ(view->ObjectCount(), 2);
+
+    std::vector<std::uint8_t> clicked;
+    view->OnObjClick = [&](ui::TControl*, void*, TObjectInfo* info) { clicked.push_back(info->oiID); };
+    const QPointF onSound(view->GetIndexPoint(0, 7).x() + 10, 12);
+    EXPECT_EQ(view->HitKindAt(onSound), 4);
+    tap(float(onSound.x()), float(onSound.y()));
+    now += 150;
+    view->TapTick();
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0], soundItem->Id());
+    EXPECT_TRUE(soundItem->IsOpen);
+
+    const std::uint32_t pictureAt = view->TextLength() - 1;
+    const QPointF onPicture(view->GetIndexPoint(0, pictureAt).x() + 20, 15);
+    EXPECT_EQ(view->HitKindAt(onPicture), 3);
+    now += 1000;
+    tap(float(onPicture.x()), float(onPicture.y()));
+    now += 150;
+    view->TapTick();
+    ASSERT_EQ(clicked.size(), 2u);
+    EXPECT_FALSE(soundItem->IsOpen); // the sound that played was reset first
+}
