@@ -208,9 +208,36 @@ std::int32_t TDocumentView::ParaIDAtPos(QPointF pt)
     return idx < 0 ? -1 : std::int32_t(FInfo->eiParas->GetParaAttr(idx));
 }
 
-TObjectItem* TDocumentView::ObjectAtPoint(QPointF doc) const
+TObjectItem* TDocumentView::ObjectAtPoint(QPointF doc)
 {
-    return FInfo->eiObjects->ObjectAt(roundEven(doc.x()), roundEven(doc.y()) + FViewPortOrg.y());
+    TEditorObjects& objects = *FInfo->eiObjects;
+    const QPoint at(roundEven(doc.x()), roundEven(doc.y()) + FViewPortOrg.y());
+    // A floating object keeps the document place the print pass drew it at (the topmost first).
+    for (int i = objects.Count() - 1; i >= 0; --i)
+        if (TObjectItem* o = objects.GetObject(i); o && o->Info.oiFloated && o->IsPointIn(at))
+            return o;
+    // An inline object is the placeholder under the point: its drawn place is the one in the
+    // strip or column bitmap it was rendered into, not a document place.
+    const std::int64_t idx = IndexAtPoint(doc, false);
+    if (idx < 0 || idx >= std::int64_t(FInfo->TextLength()) || FInfo->TextBuffer()[idx] != kObjectChar)
+        return nullptr;
+    TObjectItem* o = objects.Find(FInfo->FormatBuffer()[idx]);
+    return o && !o->Info.oiFloated ? o : nullptr;
+}
+
+bool TDocumentView::ClickObjectAt(QPointF doc)
+{
+    TObjectItem* o = ObjectAtPoint(doc);
+    if (!o)
+        return false;
+    const int x = roundEven(doc.x()), y = roundEven(doc.y()) + FViewPortOrg.y();
+    if (o->Info.oiFloated) {
+        TObjectItem* hit = nullptr;
+        return FInfo->eiObjects->MouseDown(x, y, hit);
+    }
+    o->FIsMouseDown = true;
+    o->OnClick(x, y);
+    return true;
 }
 
 void TDocumentView::SetHotspot(TLinkItem* link)
@@ -441,7 +468,9 @@ void TDocumentView::DoObjectClick(void* obj, int x, int y)
     FCurrentObject = item->Info.oiID;
     if (OnObjClick)
         OnObjClick(this, item, &item->Info);
-    RefreshContentAt(QPointF(x, y - FViewPortOrg.y()));
+    // The engine reports the document point the object was clicked at; the refresh takes a
+    // view point.
+    RefreshContentAt(QPointF(x - std::abs(FViewPortOrg.x()), y - FViewPortOrg.y()));
 }
 
 void* TDocumentView::DoQueryObjectData(TObjectInfo* info, std::uint32_t& dataSize)
@@ -526,10 +555,7 @@ void TDocumentView::TapTick()
     FWillRaiseTappedEvent = false;
     const QPointF doc = DocumentPoint(FTapPos);
     if (ObjectAtPoint(doc)) {
-        if (!HasOption(TEditorOption::eoObjectClick))
-            return;
-        TObjectItem* hit = nullptr;
-        if (FInfo->eiObjects->MouseDown(roundEven(doc.x()), roundEven(doc.y()) + FViewPortOrg.y(), hit))
+        if (!HasOption(TEditorOption::eoObjectClick) || ClickObjectAt(doc))
             return;
     }
     if (ClickLinkAt(doc))
@@ -969,12 +995,9 @@ void TDocumentView::ExternalMouseDown(float x, float y)
         return;
     FInfo->eiIndex = std::uint32_t(idx);
     IsLeftDown = true;
-    if (HasOption(TEditorOption::eoObjectClick) && ObjectAtPoint(doc)) {
-        TObjectItem* hit = nullptr;
-        if (FInfo->eiObjects->MouseDown(roundEven(doc.x()), roundEven(doc.y()) + FViewPortOrg.y(), hit)) {
-            IsLeftDown = false;
-            return;
-        }
+    if (HasOption(TEditorOption::eoObjectClick) && ClickObjectAt(doc)) {
+        IsLeftDown = false;
+        return;
     }
     if (ClickLinkAt(doc))
         IsLeftDown = false;

@@ -827,3 +827,33 @@ TEST_F(ViewInputTest, ASoundIsItsOwnHitKindAndClickingAnotherObjectStopsIt)
     ASSERT_EQ(clicked.size(), 2u);
     EXPECT_FALSE(soundItem->IsOpen); // the sound that played was reset first
 }
+
+TEST_F(ViewInputTest, AnObjectIsHitWhereItIsDrawnInAScrolledView)
+{
+    view->SetFormatText(lines(30));
+    view->Engine()->eiIndex = view->TextLength();
+    QImage picture(40, 30, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::blue);
+    view->AppendImageFromBitmap(picture);
+    view->Refresh();
+    view->SetOriginY(view->MaxVScroll());
+    paint();
+    ASSERT_GT(view->Viewport().y(), 0);
+    // The picture stands on the last line; find it on screen by its colour.
+    const QImage shown = paint();
+    QPoint found(-1, -1);
+    for (int y = 0; y < shown.height() && found.x() < 0; ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) == qRgb(0, 0, 255)) {
+                found = QPoint(x + 5, y + 5);
+                break;
+            }
+    ASSERT_GE(found.x(), 0);
+    EXPECT_EQ(view->HitKindAt(QPointF(found)), 3);
+    int clicks = 0;
+    view->OnObjClick = [&](ui::TControl*, void*, TObjectInfo*) { ++clicks; };
+    tap(float(found.x()), float(found.y()));
+    now += 150;
+    view->TapTick();
+    EXPECT_EQ(clicks, 1);
+}
