@@ -488,7 +488,32 @@ void TDocumentView::ResetCurrentObject()
     if (!current)
         return;
     current->Reset();
-    RefreshContentAt(QPointF(current->TheX, current->TheY - FViewPortOrg.y()));
+    if (current->Info.oiFloated) {
+        RefreshContentAt(QPointF(current->TheX + current->FOriginX - std::abs(FViewPortOrg.x()),
+                                 current->TheY + current->FOriginY - FViewPortOrg.y()));
+        return;
+    }
+    // An inline object is refreshed where its placeholder's line stands in the view (its drawn
+    // place is local to the bitmap that drew it).
+    const char16_t* text = FInfo->TextBuffer();
+    const std::uint8_t* bytes = FInfo->FormatBuffer();
+    for (std::uint32_t i = 0; i < FInfo->TextLength(); ++i) {
+        if (text[i] != kObjectChar || bytes[i] != current->Id())
+            continue;
+        TEditorLines& lines = *FInfo->eiLines;
+        const int line = lines.GetLinePos(i);
+        double x = 0, y = double(lines.GetAbsPos(line)) - FViewPortOrg.y();
+        if (FUseFixColumnWidth && FColumnList) {
+            y = 0;
+            for (int c = 0; c < FColumnList->Count(); ++c)
+                if (line >= FColumnList->Items(c)->startIndex && line <= FColumnList->Items(c)->endIndex) {
+                    x = double(c) * FColumnWidth - std::abs(FViewPortOrg.x()) + 1;
+                    break;
+                }
+        }
+        RefreshContentAt(QPointF(x, y));
+        return;
+    }
 }
 
 // ---------------------------------------------------------------- word selection, links, taps
