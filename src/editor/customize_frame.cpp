@@ -156,6 +156,10 @@ void TCustomizeFrm::buildComponents()
     ListCommands->SetParent(mainLayout);
     ListCommands->SetBounds(kLeft, 32, kInner, 190);
     ListCommands->SetFill(QColor::fromRgba(0x1E000000u));
+    // Rows as high as their text (not the touch height), without item numbers: 87 names
+    // are scrolled through with the wheel and the keys.
+    ListCommands->Model().SetMinimumHeight(0);
+    ListCommands->Model().SetShowNumber(false);
     ListCommands->SetOnChanged([this](ui::TObject*) { ListCommandsChanged(); });
 
     label(mainLayout, QStringLiteral("Command:"), kLeft, 232, 140, false);
