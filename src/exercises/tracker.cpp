@@ -1035,7 +1035,7 @@ bool TTrackerControl::LoadFromFile(const QString& fileName)
 {
     const bool ok = Tracker().LoadFromFile(fileName);
     UpdateModelRegion();
-    UpdateScrollbarOrientation();
+    AfterLoad();
     return ok;
 }
 
@@ -1043,7 +1043,7 @@ bool TTrackerControl::LoadFromODFMemo(database::TODFFile* table, const QString& 
 {
     const bool ok = Tracker().LoadFromODFMemo(table, fieldName, record);
     UpdateModelRegion();
-    UpdateScrollbarOrientation();
+    AfterLoad();
     return ok;
 }
 
@@ -1051,7 +1051,7 @@ bool TTrackerControl::LoadFromODAMemo(database::TODFFile* table, const QString& 
 {
     const bool ok = Tracker().LoadFromODAMemo(table, fieldName, record);
     UpdateModelRegion();
-    UpdateScrollbarOrientation();
+    AfterLoad();
     return ok;
 }
 
@@ -1059,7 +1059,7 @@ bool TTrackerControl::LoadFromResource(const base::TQRTResourceFile& pack, int i
 {
     const bool ok = Tracker().LoadFromResource(pack, index);
     if (ok)
-        UpdateScrollbarOrientation();
+        AfterLoad();
     UpdateModelRegion();
     RefreshContent();
     return ok;
@@ -1073,9 +1073,17 @@ std::unique_ptr<controls::TExerciseModel> TTrackerControl::CreateModel()
 bool TTrackerControl::SetDataBuffer(QByteArrayView buffer)
 {
     const bool ok = Tracker().SetDataBuffer(buffer);
-    UpdateScrollbarOrientation();
+    AfterLoad();
     UpdateModelRegion();
     return ok;
+}
+
+void TTrackerControl::AfterLoad()
+{
+    // A load leaves edit mode without its events: the answer edit of the old items goes here.
+    if (!Tracker().EditMode())
+        DestroyEditBox();
+    UpdateScrollbarOrientation();
 }
 
 void TTrackerControl::UpdateScrollbarOrientation()

@@ -286,6 +286,7 @@ private:
     QPointF ContentPoint(float x, float y) const;
     void CreateEditBox();
     void DestroyEditBox();
+    void AfterLoad();
     void ShowEditBox(TTrackerItem& item);
     void EditBoxKeyDown(std::uint16_t& key);
     controls::TDibEdit* FEditBox = nullptr;

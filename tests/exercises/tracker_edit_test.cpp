@@ -196,8 +196,10 @@ TEST(TrackerEdit, AnswerEditOverATappedItem)
     EXPECT_EQ(control->EditBox(), nullptr) << "the edit lives only in edit mode";
     m.SetEditMode(true);
     EXPECT_FALSE(m.GetItem(0)->ShowText) << "entering edit mode clears the answers";
+    ASSERT_NE(control->EditBox(), nullptr);
     ASSERT_TRUE(control->SetDataBuffer(Block({u"a"_qs})));
     EXPECT_FALSE(m.EditMode()) << "a load leaves edit mode";
+    EXPECT_EQ(control->EditBox(), nullptr) << "and its answer edit with it";
 }
 
 TEST(TrackerEdit, TableArchivePackAndFileLoads)

@@ -12,11 +12,14 @@ TIrrVerbsFrm::TIrrVerbsFrm(ui::TComponent* owner, const QString& folder)
     FListABC->SetWidth(kLetterWidth);
     FListABC->Model().SetTextAlignment(controls::TTextAlign::Center);
     FListABC->Model().SetIndent(0);
-    FListABC->SetOnChanged([this](ui::TObject*) {
+    // A new letter, and a tap on the letter already chosen (the list may have been scrolled away).
+    const auto letterChosen = [this] {
         const QString letter = FListABC->Text();
         if (!letter.isEmpty())
             LetterChosen(letter[0]);
-    });
+    };
+    FListABC->SetOnChanged([letterChosen](ui::TObject*) { letterChosen(); });
+    FListABC->OnMouseClicked = [letterChosen](ui::TObject*, float, float, ui::TShiftState) { letterChosen(); };
 
     FHeadBand = AddHeadBand();
     const QString heads[3] = {QStringLiteral("~bVERBS~B"), QStringLiteral("~bPAST~B"), QStringLiteral("~bPAST PARTICIPLE~B")};
