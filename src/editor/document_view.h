@@ -530,7 +530,11 @@ protected:
     QPointF DocumentPoint(QPointF viewPoint) const;
     // The 0-based column at a document x; -1 beyond the last column.
     int ColumnAt(double docX) const;
-    TObjectItem* ObjectAtPoint(QPointF doc) const;
+    // The object at a document point: a floating one where it was drawn, an inline one by
+    // its placeholder under the point.
+    TObjectItem* ObjectAtPoint(QPointF doc);
+    // Gives the object at a document point the press; true when one took it.
+    bool ClickObjectAt(QPointF doc);
     void SetHotspot(TLinkItem* link);
     bool SelectWordAt(QPointF doc);
     bool ClickLinkAt(QPointF doc);

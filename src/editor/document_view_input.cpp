@@ -208,9 +208,36 @@ std::int32_t TDocumentView::ParaIDAtPos(QPointF pt)
     return idx < 0 ? -1 : std::int32_t(FInfo->eiParas->GetParaAttr(idx));
 }
 
-TObjectItem* TDocumentView::ObjectAtPoint(QPointF doc) const
+TObjectItem* TDocumentView::ObjectAtPoint(QPointF doc)
 {
-    return FInfo->eiObjects->ObjectAt(roundEven(doc.x()), roundEven(doc.y()) + FViewPortOrg.y());
+    TEditorObjects& objects = *FInfo->eiObjects;
+    const QPoint at(roundEven(doc.x()), roundEven(doc.y()) + FViewPortOrg.y());
+    // A floating object keeps the document place the print pass drew it at (the topmost first).
+    for (int i = objects.Count() - 1; i >= 0; --i)
+        if (TObjectItem* o = objects.GetObject(i); o && o->Info.oiFloated && o->IsPointIn(at))
+            return o;
+    // An inline object is the placeholder under the point: its drawn place is the one in the
+    // strip or column bitmap it was rendered into, not a document place.
+    const std::int64_t idx = IndexAtPoint(doc, false);
+    if (idx < 0 || idx >= std::int64_t(FInfo->TextLength()) || FInfo->TextBuffer()[idx] != kObjectChar)
+        return nullptr;
+    TObjectItem* o = objects.Find(FInfo->FormatBuffer()[idx]);
+    return o && !o->Info.oiFloated ? o : nullptr;
+}
+
+bool TDocumentView::ClickObjectAt(QPointF doc)
+{
+    TObjectItem* o = ObjectAtPoint(doc);
+    if (!o)
+        return false;
+    const int x = roundEven(doc.x()), y = roundEven(doc.y()) + FViewPortOrg.y();
+    if (o->Info.oiFloated) {
+        TObjectItem* hit = nullptr;
+        return FInfo->eiObjects->MouseDown(x, y, hit);
+    }
+    o->FIsMouseDown = true;
+    o->OnClick(x, y);
+    return true;
 }
 
 void TDocumentView::SetHotspot(TLinkItem* link)
@@ -218,11 +245,11 @@ void TDocumentView::SetHotspot(TLinkItem* link)
     if (link == FCurrentHotspot)
         return;
     FCurrentHotspot = link;
+    // The link under the pointer shows as the highlight (a screen's own highlight gives way).
     if (link)
         FInfo->SetHighlight(link->Info.ikStart, link->Info.ikEnd, false);
     else
         FInfo->SetHighlight(0, 0, false);
-    FCurrentHotspot = link; // the engine forgets its own hotspot when it highlights
 }
 
 int TDocumentView::HitKindAt(QPointF doc)
@@ -306,7 +333,7 @@ QString TDocumentView::SelText() const
 std::uint8_t TDocumentView::SelFormatID() const
 {
     const std::int64_t at = FInfo->eiSelecting ? std::int64_t(FInfo->eiSelStart) + 1 : std::int64_t(FInfo->eiIndex);
-    return std::uint8_t(FInfo->eiBuffers->FormatAt(std::clamp<std::int64_t>(at, 0, FInfo->TextLength())) & 0x7F);
+    return FInfo->FormatAt(std::clamp<std::int64_t>(at, 0, FInfo->TextLength()));
 }
 
 void TDocumentView::SetHighlight(std::int64_t highStart, std::int64_t highEnd, bool aScrollInView)
@@ -441,7 +468,9 @@ void TDocumentView::DoObjectClick(void* obj, int x, int y)
     FCurrentObject = item->Info.oiID;
     if (OnObjClick)
         OnObjClick(this, item, &item->Info);
-    RefreshContentAt(QPointF(x, y - FViewPortOrg.y()));
+    // The engine reports the document point the object was clicked at; the refresh takes a
+    // view point.
+    RefreshContentAt(QPointF(x - std::abs(FViewPortOrg.x()), y - FViewPortOrg.y()));
 }
 
 void* TDocumentView::DoQueryObjectData(TObjectInfo* info, std::uint32_t& dataSize)
@@ -459,7 +488,32 @@ void TDocumentView::ResetCurrentObject()
     if (!current)
         return;
     current->Reset();
-    RefreshContentAt(QPointF(current->TheX, current->TheY - FViewPortOrg.y()));
+    if (current->Info.oiFloated) {
+        RefreshContentAt(QPointF(current->TheX + current->FOriginX - std::abs(FViewPortOrg.x()),
+                                 current->TheY + current->FOriginY - FViewPortOrg.y()));
+        return;
+    }
+    // An inline object is refreshed where its placeholder's line stands in the view (its drawn
+    // place is local to the bitmap that drew it).
+    const char16_t* text = FInfo->TextBuffer();
+    const std::uint8_t* bytes = FInfo->FormatBuffer();
+    for (std::uint32_t i = 0; i < FInfo->TextLength(); ++i) {
+        if (text[i] != kObjectChar || bytes[i] != current->Id())
+            continue;
+        TEditorLines& lines = *FInfo->eiLines;
+        const int line = lines.GetLinePos(i);
+        double x = 0, y = double(lines.GetAbsPos(line)) - FViewPortOrg.y();
+        if (FUseFixColumnWidth && FColumnList) {
+            y = 0;
+            for (int c = 0; c < FColumnList->Count(); ++c)
+                if (line >= FColumnList->Items(c)->startIndex && line <= FColumnList->Items(c)->endIndex) {
+                    x = double(c) * FColumnWidth - std::abs(FViewPortOrg.x()) + 1;
+                    break;
+                }
+        }
+        RefreshContentAt(QPointF(x, y));
+        return;
+    }
 }
 
 // ---------------------------------------------------------------- word selection, links, taps
@@ -518,17 +572,15 @@ void TDocumentView::TapTick()
         FTapTimer->SetEnabled(false);
         return;
     }
-    // On the view's clock: an early tick waits for the rest of the delay.
-    if (Now() - FTapAt < kTapDelayMs)
+    // On the view's clock: a tick well before the delay (a driven clock, a stray tick) waits
+    // for the rest of it; the timer's own few per cent of slack does not hold the tap back.
+    if (Now() - FTapAt < kTapDelayMs * 9 / 10)
         return;
     FTapTimer->SetEnabled(false);
     FWillRaiseTappedEvent = false;
     const QPointF doc = DocumentPoint(FTapPos);
     if (ObjectAtPoint(doc)) {
-        if (!HasOption(TEditorOption::eoObjectClick))
-            return;
-        TObjectItem* hit = nullptr;
-        if (FInfo->eiObjects->MouseDown(roundEven(doc.x()), roundEven(doc.y()) + FViewPortOrg.y(), hit))
+        if (!HasOption(TEditorOption::eoObjectClick) || ClickObjectAt(doc))
             return;
     }
     if (ClickLinkAt(doc))
@@ -968,12 +1020,9 @@ void TDocumentView::ExternalMouseDown(float x, float y)
         return;
     FInfo->eiIndex = std::uint32_t(idx);
     IsLeftDown = true;
-    if (HasOption(TEditorOption::eoObjectClick) && ObjectAtPoint(doc)) {
-        TObjectItem* hit = nullptr;
-        if (FInfo->eiObjects->MouseDown(roundEven(doc.x()), roundEven(doc.y()) + FViewPortOrg.y(), hit)) {
-            IsLeftDown = false;
-            return;
-        }
+    if (HasOption(TEditorOption::eoObjectClick) && ClickObjectAt(doc)) {
+        IsLeftDown = false;
+        return;
     }
     if (ClickLinkAt(doc))
         IsLeftDown = false;

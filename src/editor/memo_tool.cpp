@@ -17,8 +17,8 @@ namespace lumora::editor {
 
 namespace {
 
-// A block that cannot even be a data block is refused here: the control's reader would keep
-// the previous document on screen.
+// A block that cannot even be a data block (too short for the header, an unknown identifier)
+// never reaches the control's reader.
 bool looksLikeDataBlock(QByteArrayView block)
 {
     return block.size() > kFileHeaderSize && CurrentIdentifier(base::readU16(block.data())) != 0;
@@ -30,12 +30,26 @@ TDocumentLoad clear(TAbstractFormatEditor* control, TDocumentLoad result)
     return result;
 }
 
-// Hands a data block to the control, or clears it when the bytes are none.
+// Whether the block's header announces any text.
+bool announcesText(QByteArrayView block)
+{
+    const TFormatEditorFileHeader h = TFormatEditorFileHeader::ReadFrom(block.data());
+    bool older = false;
+    CurrentIdentifier(h.fehIdentifier, &older);
+    return older ? h.fehTextSize > 2 : h.fehFormatSize > 0;
+}
+
+// Hands a data block to the control, or clears it when the bytes are none. The control is
+// cleared first: its reader keeps whatever it showed when it refuses a block, and a refused
+// block must not leave the previous record's document on screen.
 TDocumentLoad give(TAbstractFormatEditor* control, const std::optional<QByteArray>& block)
 {
     if (!block || !looksLikeDataBlock(*block))
         return clear(control, TDocumentLoad::Damaged);
+    control->Clear();
     control->SetData(*block);
+    if (control->TextLength() == 0 && announcesText(*block))
+        return TDocumentLoad::Damaged;
     return TDocumentLoad::Loaded;
 }
 

@@ -16,7 +16,8 @@
 // Loading never leaves a previous document under a new record: an empty field, a field of
 // another kind, a memo that cannot be read, a stream that does not inflate (damaged, cut
 // short, or growing past kMaxDocumentBytes) and a block that is no data block all clear the
-// control. Such damage is reported as TDocumentLoad::Damaged, whose message a screen may show
+// control; the control is cleared before SetData too, so a block its reader refuses leaves it
+// empty. Such damage is reported as TDocumentLoad::Damaged, whose message a screen may show
 // (DocumentLoadMessage). Only an inactive table leaves the control as it is.
 //
 // Storing answers whether it stored: an inactive or read-only table, a record number beyond

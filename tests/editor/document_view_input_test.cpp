@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 using namespace lumora;
 using namespace lumora::editor;
@@ -662,4 +663,197 @@ TEST_F(ViewInputTest, AHighlightInThePageLayoutShowsThePageItCoversMost)
     view->SetHighlight(40, 40, true);
     EXPECT_EQ(view->PageIndex(), 1);
     EXPECT_EQ(view->Engine()->eiHighStart, view->Engine()->eiHighEnd);
+}
+
+TEST_F(ViewInputTest, EdgesPullTheBandSidewaysAndHandlesScrollTheView)
+{
+    show(lines(120));
+    view->SetFixColumnWidth(200);
+    paint();
+    // Fixed columns at their left end: a drag to the right pulls the band, the release lets go.
+    press(20, 100);
+    for (int x = 40; x <= 220; x += 20) {
+        now += 50;
+        move(float(x), 100);
+    }
+    EXPECT_EQ(view->Viewport().x(), 0);
+    EXPECT_EQ(view->BouncingPos(), QPoint(40, 0));
+    now += 50;
+    release(220, 100);
+    runMotion(2);
+    EXPECT_EQ(view->BouncingPos(), QPoint(0, 0));
+
+    // The scrolling layout: an end handle dragged near the bottom edge scrolls down by 44 px.
+    view->SetFixColumnWidth(0);
+    view->SetAutoShowSelectors(true);
+    view->SetSelText(0, 10);
+    paint();
+    controls::TSelectionControl* end = nullptr;
+    for (ui::TControl* c : view->Controls())
+        if (auto* h = dynamic_cast<controls::TSelectionControl*>(c))
+            end = h; // the second one made is the end handle
+    ASSERT_NE(end, nullptr);
+    end->SetPosition(100, float(view->Height()) - 30);
+    end->OnTrack(end);
+    EXPECT_EQ(view->Viewport().y(), 44);
+    EXPECT_TRUE(end->DisableMoving);
+    end->OnChange(end);
+    EXPECT_FALSE(end->DisableMoving);
+    EXPECT_GT(view->SelLength(), 10);
+}
+
+TEST_F(ViewInputTest, RandomInputKeepsTheViewInItsBoundsAndEveryMotionComesToRest)
+{
+    QString text;
+    for (int k = 0; k < 40; ++k)
+        text += QStringLiteral("<f0>Câu %1: the quick brown fox nhảy qua con chó<p0:0>").arg(k);
+    show(text + QStringLiteral("<f0>end<e0:0>"));
+    view->AddHyperLink(10, 20, QStringLiteral("link"), 1);
+    view->InsertComment(60, 70, 2, QStringLiteral("a comment"));
+    view->SetAutoShowSelectors(true);
+    std::mt19937 rng(20261231);
+    auto coord = [&](int range) { return float(int(rng() % unsigned(range + 80)) - 40); };
+    const std::uint16_t keys[] = {ui::vkPrior, ui::vkNext, ui::vkHome, ui::vkEnd, ui::vkUp, ui::vkDown,
+                                  ui::vkLeft, ui::vkRight, ui::vkA + 2};
+    for (int i = 0; i < 3000; ++i) {
+        now += rng() % 120;
+        const float x = coord(300), y = coord(200);
+        switch (rng() % 12) {
+        case 0: case 1: press(x, y, (rng() % 5 == 0) ? ui::TShiftState(ui::ssDouble) : 0); break;
+        case 2: case 3: case 4: move(x, y); break;
+        case 5: case 6: release(x, y); break;
+        case 7: {
+            bool handled = false;
+            view->MouseWheel(0, (rng() % 2) ? 120 : -120, handled);
+            break;
+        }
+        case 8: {
+            std::uint16_t key = keys[rng() % std::size(keys)];
+            QChar ch;
+            view->KeyDown(key, ch, (rng() % 3 == 0) ? ui::TShiftState(ui::ssCtrl) : 0);
+            break;
+        }
+        case 9: view->SwipeTick(); view->TapTick(); break;
+        case 10: view->DblClick(); break;
+        default:
+            if (rng() % 4 == 0)
+                view->SetViewByPage(!view->ViewByPage());
+            else if (rng() % 4 == 0)
+                view->SetFixColumnWidth(view->UsingFixColumnWidth() ? 0 : 200);
+            else
+                paint();
+            break;
+        }
+        ASSERT_GE(view->Viewport().y(), 0);
+        ASSERT_LE(view->Viewport().y(), std::max(0, view->MaxVScroll()));
+        ASSERT_LE(std::abs(view->BouncingPos().x()), 80);
+        ASSERT_LE(std::abs(view->BouncingPos().y()), 80);
+        ASSERT_LE(view->SelStart() + view->SelLength(), std::int64_t(view->TextLength()));
+    }
+    release(0, 0);
+    EXPECT_LT(runMotion(2, 100000), 100000);
+    EXPECT_FALSE(view->Swiping());
+    EXPECT_FALSE(view->Bouncing());
+}
+
+TEST_F(ViewInputTest, EventsRoutedByTheFormReachTheView)
+{
+    show(QStringLiteral("<f0>Hello world, good morning<e0:0>"));
+    int taps = 0, words = 0;
+    view->OnDocTap = [&](ui::TControl*, QPointF) { ++taps; };
+    view->OnTextClick = [&](ui::TControl*) { ++words; };
+    const QPointF p(view->GetIndexPoint(0, 14).x() + 2, 5);
+    form->HandleMouseDown(ui::TMouseButton::Left, 0, p);
+    now += 40;
+    form->HandleMouseUp(ui::TMouseButton::Left, 0, p);
+    now += 120;
+    view->TapTick();
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(view->IsFocused());
+    // A double click through the form selects the word.
+    now += 1000;
+    form->HandleMouseDown(ui::TMouseButton::Left, 0, p);
+    form->HandleMouseUp(ui::TMouseButton::Left, 0, p);
+    now += 30;
+    form->HandleMouseDown(ui::TMouseButton::Left, ui::ssDouble, p, true);
+    form->HandleMouseUp(ui::TMouseButton::Left, ui::ssDouble, p);
+    now += 200;
+    view->TapTick();
+    EXPECT_EQ(words, 1);
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(view->GetText(view->SelStart(), view->SelLength()), QStringLiteral("good"));
+}
+
+TEST_F(ViewInputTest, ASoundIsItsOwnHitKindAndClickingAnotherObjectStopsIt)
+{
+    view->SetFormatText(QStringLiteral("<f0>Listen  and look <e0:0>"));
+    // A linked sound (its data comes from the screen) at index 7, a picture at the end.
+    TObjectInfo rec;
+    rec.oiStyle = osSound;
+    rec.oiLink = true;
+    rec.oiWidth = 28;
+    rec.oiHeight = 28;
+    auto sound = std::make_unique<TObjectItem>(view->Engine(), rec, QByteArray());
+    TObjectItem* soundItem = sound.get();
+    ASSERT_TRUE(view->Engine()->eiObjects->AddNewObject(std::move(sound)));
+    const char16_t placeholder = 1;
+    ASSERT_TRUE(view->Engine()->eiBuffers->InsertChar(&placeholder, soundItem->Id(), 1, 7));
+    view->Engine()->eiIndex = view->TextLength();
+    QImage picture(40, 30, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::darkGreen);
+    view->AppendImageFromBitmap(picture);
+    view->Refresh();
+    paint();
+    ASSERT_EQ(view->ObjectCount(), 2);
+
+    std::vector<std::uint8_t> clicked;
+    view->OnObjClick = [&](ui::TControl*, void*, TObjectInfo* info) { clicked.push_back(info->oiID); };
+    const QPointF onSound(view->GetIndexPoint(0, 7).x() + 10, 12);
+    EXPECT_EQ(view->HitKindAt(onSound), 4);
+    tap(float(onSound.x()), float(onSound.y()));
+    now += 150;
+    view->TapTick();
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0], soundItem->Id());
+    EXPECT_TRUE(soundItem->IsOpen);
+
+    const std::uint32_t pictureAt = view->TextLength() - 1;
+    const QPointF onPicture(view->GetIndexPoint(0, pictureAt).x() + 20, 15);
+    EXPECT_EQ(view->HitKindAt(onPicture), 3);
+    now += 1000;
+    tap(float(onPicture.x()), float(onPicture.y()));
+    now += 150;
+    view->TapTick();
+    ASSERT_EQ(clicked.size(), 2u);
+    EXPECT_FALSE(soundItem->IsOpen); // the sound that played was reset first
+}
+
+TEST_F(ViewInputTest, AnObjectIsHitWhereItIsDrawnInAScrolledView)
+{
+    view->SetFormatText(lines(30));
+    view->Engine()->eiIndex = view->TextLength();
+    QImage picture(40, 30, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::blue);
+    view->AppendImageFromBitmap(picture);
+    view->Refresh();
+    view->SetOriginY(view->MaxVScroll());
+    paint();
+    ASSERT_GT(view->Viewport().y(), 0);
+    // The picture stands on the last line; find it on screen by its colour.
+    const QImage shown = paint();
+    QPoint found(-1, -1);
+    for (int y = 0; y < shown.height() && found.x() < 0; ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) == qRgb(0, 0, 255)) {
+                found = QPoint(x + 5, y + 5);
+                break;
+            }
+    ASSERT_GE(found.x(), 0);
+    EXPECT_EQ(view->HitKindAt(QPointF(found)), 3);
+    int clicks = 0;
+    view->OnObjClick = [&](ui::TControl*, void*, TObjectInfo*) { ++clicks; };
+    tap(float(found.x()), float(found.y()));
+    now += 150;
+    view->TapTick();
+    EXPECT_EQ(clicks, 1);
 }

@@ -3,6 +3,7 @@
 #include "editor/memo_tool.h"
 
 #include "editor/document_view.h"
+#include "editor/model/editor_lines.h"
 
 #include "fake_document_control.h"
 
@@ -10,6 +11,8 @@
 #include "database/odf_file.h"
 #include "database/table_component.h"
 #include "platform/ui/form.h"
+
+#include "support/test_output.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -176,6 +179,7 @@ TEST(MemoTool, DamagedDocumentsClearTheViewWithTheMessage)
         const char* what;
         QByteArray bytes;
         std::uint8_t kind;
+        bool reachesReader = false; // the block gets past the header check to the control's reader
     } const rows[] = {
         {"not a zlib stream", QByteArray("this is not compressed at all"), kMemoDocument},
         {"cut short", compressed.left(compressed.size() - 6), kMemoDocument},
@@ -184,6 +188,9 @@ TEST(MemoTool, DamagedDocumentsClearTheViewWithTheMessage)
         {"inflating to no data block", CompressBuffer(QByteArray("hello, world: no document here")), kMemoDocument},
         {"a raw block too short for a header", block.left(20), kMemoDocumentRaw},
         {"a raw block of an unknown identifier", QByteArray(40, '\x7F'), kMemoDocumentRaw},
+        // A sound header whose sections the bytes do not hold: the reader refuses it.
+        {"a raw block cut inside its text", block.left(block.size() / 2), kMemoDocumentRaw, true},
+        {"a compressed block cut inside its text", CompressBuffer(block.left(block.size() / 2)), kMemoDocument, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -195,8 +202,8 @@ TEST(MemoTool, DamagedDocumentsClearTheViewWithTheMessage)
         EXPECT_EQ(result, TDocumentLoad::Damaged);
         EXPECT_EQ(DocumentLoadMessage(result), QStringLiteral("File format is invalid!"));
         EXPECT_EQ(view.text(), QString());
-        EXPECT_EQ(view.setDataCalls, 0);
-        EXPECT_EQ(view.clearCalls, 1);
+        EXPECT_EQ(view.setDataCalls, r.reachesReader ? 1 : 0);
+        EXPECT_GE(view.clearCalls, 1);
 
         // The same bytes as a compressed block and from a stream.
         if (r.kind != kMemoDocumentRaw) {
@@ -331,7 +338,26 @@ TEST(MemoTool, ADocumentViewShowsTheRecordsDocumentAndIsClearedByADamagedOne)
         return n;
     };
     const QImage shown = form.PaintToImage();
+    lumora::test::SaveTestOutput(shown, QStringLiteral("editor_memo_document_view"));
     EXPECT_GT(inked(shown), 50);
+    // The first line's ink starts where the layout puts its first character, and a selection's
+    // overlay lies over the selected word ("Greetings", characters 7 .. 15).
+    const int lineHeight = view->Engine()->eiLines->Items(0)->Height();
+    int firstInk = -1;
+    for (int x = 0; x < 320 && firstInk < 0; ++x)
+        for (int y = 0; y < lineHeight; ++y)
+            if (qGray(shown.pixel(x, y)) < 128 && qAlpha(shown.pixel(x, y)) > 0) {
+                firstInk = x;
+                break;
+            }
+    EXPECT_NEAR(firstInk, view->GetIndexPoint(0, 0).x(), 1);
+    view->SetSelText(7, 16);
+    const QImage selected = form.PaintToImage();
+    const int left = view->GetIndexPoint(0, 7).x(), right = view->GetIndexPoint(0, 16).x();
+    const auto bluish = [](QRgb p) { return qBlue(p) - qRed(p) > 30; };
+    EXPECT_TRUE(bluish(selected.pixel((left + right) / 2, lineHeight / 2)));
+    EXPECT_FALSE(bluish(selected.pixel(right + 4, lineHeight / 2)));
+    view->Deselect();
 
     // The next record's memo is cut short: the view is emptied, not left on the last entry.
     const TDocumentLoad result = LoadDocumentFromMemo(&db.obj, 2, view, kField);
@@ -339,4 +365,12 @@ TEST(MemoTool, ADocumentViewShowsTheRecordsDocumentAndIsClearedByADamagedOne)
     EXPECT_EQ(DocumentLoadMessage(result), QStringLiteral("File format is invalid!"));
     EXPECT_EQ(view->TextLength(), 0u);
     EXPECT_EQ(inked(form.PaintToImage()), 0);
+
+    // A stored block whose header is sound but whose text is cut: the view's reader refuses
+    // it, and the view is still not left on the previous entry.
+    const QByteArray whole = lessonBlock(kOther);
+    db.store(3, whole.left(whole.size() / 2), kMemoDocumentRaw);
+    ASSERT_EQ(LoadDocumentFromMemo(&db.obj, 1, view, kField), TDocumentLoad::Loaded);
+    EXPECT_EQ(LoadDocumentFromMemo(&db.obj, 3, view, kField), TDocumentLoad::Damaged);
+    EXPECT_EQ(view->TextLength(), 0u);
 }
