@@ -3,6 +3,7 @@
 // wheel, and the dragger of an embedded arranger.
 #include "exercises/complex_control.h"
 
+#include "base/imagelist/dex_image.h"
 #include "base/input/gesture.h"
 #include "controls/combo_box.h"
 #include "controls/selection_control.h"
@@ -12,6 +13,7 @@
 #include "support/test_output.h"
 
 #include "complex_fixture.h"
+#include "controls/picture_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +307,35 @@ TEST(ComplexControl, EmbeddedArrangerShowsTheDraggerWhileALineMoves)
     EXPECT_FALSE(list->Arranging());
     EXPECT_FALSE(f.control->Dragger()->Visible());
     EXPECT_EQ(list->GetListItem(2)->Content, moving);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ComplexControl, FreedImageListsAreDropped)
+{
+    ComplexOnForm f;
+    auto* boxes = new base::TDEXImage();
+    controlstest::FillSquares(*boxes, 16, {QColor(255, 255, 255), QColor(0, 120, 255), QColor(255, 0, 0)});
+    auto* dots = new base::TDEXImage();
+    controlstest::FillSquares(*dots, 12, {QColor(255, 0, 0), QColor(0, 160, 0)});
+    f.control->SetBitmapCheck(boxes);
+    f.control->SetBitmapConnect(dots);
+    ASSERT_TRUE(f.control->SetDataBuffer(AnswerBlock()));
+    TExerComplexModel& m = f.control->Complex();
+    auto* box = dynamic_cast<controls::TExerciseCheck*>(m.GetItem(2)->frEditor);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->CheckBitmap, boxes);
+    EXPECT_EQ(m.GetItem(4)->ConnectRegion.size(), QSizeF(12, 12));
+    delete boxes;
+    EXPECT_EQ(m.CheckBitmap, nullptr);
+    EXPECT_EQ(box->CheckBitmap, nullptr) << "the field forgets it too";
+    EXPECT_EQ(m.ConnectBitmap, dots);
+    delete dots;
+    EXPECT_EQ(m.ConnectBitmap, nullptr);
+    f.control->RefreshContent();
+    EXPECT_FALSE(f.Shot("complex_control_no_image_lists").isNull()) << "drawn without them";
 }
 
 } // namespace
