@@ -142,6 +142,32 @@ TEST(Filling, ALonePunctuationMarkStaysOnItsLine)
     EXPECT_EQ(lines(words + QStringLiteral(".")), one) << "a lone mark does not";
 }
 
+TEST(Filling, LineStartsTabsAndTheLabelColumn)
+{
+    // Without "|" a wrapped line starts at the text's margin, right of the label column; after
+    // it at x = 5, under the labels.
+    QString blanks;
+    for (int i = 0; i < 12; ++i)
+        blanks += QStringLiteral("#b%1# ").arg(i);
+    for (bool bar : {false, true}) {
+        SCOPED_TRACE(bar);
+        auto m = Laid(FS::efsNormal, QStringLiteral("~12.~") + (bar ? QStringLiteral("|") : QString()) + blanks, 300);
+        ASSERT_EQ(m->ItemCount(), 12);
+        int wrappedLeft = 1 << 20;
+        const int firstTop = m->GetItem(0)->frRegion.top();
+        for (int i = 1; i < 12; ++i)
+            if (m->GetItem(i)->frRegion.top() > firstTop)
+                wrappedLeft = std::min(wrappedLeft, m->GetItem(i)->frRegion.left());
+        ASSERT_LT(wrappedLeft, 1 << 20) << "the blanks wrap";
+        EXPECT_EQ(wrappedLeft, bar ? 5 : m->Indent() + 5);
+    }
+    // A tab moves the pen 48 from where it is, not to the next stop of 48.
+    auto plain = Laid(FS::efsNormal, QStringLiteral("ab #x#"));
+    auto tabbed = Laid(FS::efsNormal, QStringLiteral("ab\t#x#"));
+    EXPECT_NEAR(tabbed->GetItem(0)->frRegion.left() - plain->GetItem(0)->frRegion.left(),
+                48 - plain->DibCanvas().TextWidth(QStringLiteral(" ")), 2);
+}
+
 TEST(Filling, HostileSizesNeverDivideByZeroOrHang)
 {
     const QString text = QStringLiteral("~1.~A #verylongblankanswerthatcannotfit# then averyveryverylongwordthatnevefits "
