@@ -10,6 +10,7 @@
 #include "controls/single_line_edit.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
+#include "support/byte_mutator.h"
 #include "support/test_output.h"
 
 #include "complex_fixture.h"
@@ -336,6 +337,44 @@ TEST(ComplexControl, FreedImageListsAreDropped)
     EXPECT_EQ(m.ConnectBitmap, nullptr);
     f.control->RefreshContent();
     EXPECT_FALSE(f.Shot("complex_control_no_image_lists").isNull()) << "drawn without them";
+}
+
+} // namespace
+
+namespace {
+
+// Damaged blocks that still read must stay usable on the form: pointer, wheel, Enter and
+// painting over whatever regions they hold.
+TEST(ComplexControl, DamagedBlocksStayUsableOnTheForm)
+{
+    ComplexOnForm f;
+    const QByteArray items = Record(Kind::diEdit, 20, 20, 140, 44, 0, QStringLiteral("went"))
+        + Record(Kind::diList, 20, 60, 140, 84, 0, QStringLiteral("a\\`b"))
+        + Record(Kind::diLeftConnect, 200, 20, 260, 44, 0, QStringLiteral("x"))
+        + Record(Kind::diRightConnect, 320, 60, 380, 84, 0, QStringLiteral("x"))
+        + Record(Kind::diTrack, 0, 100, 400, 140, 0, QStringLiteral("0:1-2"));
+    const QByteArray block = ComplexBlock("QRTDF", DexRecordOf(Paper(40, 30)), items, 5);
+    int loaded = 0;
+    const int n = test::runCorruption(block, 400, [&](const QByteArray& bytes) {
+        if (!f.control->SetDataBuffer(bytes))
+            return;
+        ++loaded;
+        for (const QPointF p : {QPointF(60, 30), QPointF(60, 70), QPointF(265, 32), QPointF(200, 120)}) {
+            f.Press(float(p.x()), float(p.y()));
+            f.Move(float(p.x()) + 90, float(p.y()) + 40);
+            f.Release(float(p.x()) + 90, float(p.y()) + 40);
+            if (f.control->Edit() && f.control->Edit()->Visible())
+                f.Enter(f.control->Edit());
+        }
+        bool handled = false;
+        f.control->MouseWheel(0, -120, handled);
+        (void)f.form.PaintToImage();
+        (void)f.control->Done();
+        f.control->Answer();
+    });
+    EXPECT_EQ(n, 400);
+    EXPECT_GT(loaded, 0) << "some damage leaves a readable block";
+    RecordProperty("loaded", loaded);
 }
 
 } // namespace
