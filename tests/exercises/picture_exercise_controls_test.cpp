@@ -9,6 +9,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
+#include "support/byte_mutator.h"
 #include "support/test_output.h"
 
 #include "complex_fixture.h"
@@ -224,6 +225,44 @@ TEST(QuestionerControl, PictureColumnWidth)
         EXPECT_FLOAT_EQ(panel->Image()->Height(), 60);
         EXPECT_GT(panel->AnswerEdit()->Position().x(), r.column);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Damaged picture-kind blocks that still read stay usable: drags, taps, the panel, painting.
+TEST(PictureControls, DamagedBlocksStayUsableOnTheForm)
+{
+    OnForm matcherForm;
+    auto* matcher = matcherForm.Make<TExerPicMatcher>(MatcherBlock());
+    int loaded = 0;
+    test::runCorruption(MatcherBlock(), 300, [&](const QByteArray& bytes) {
+        if (!matcher->SetDataBuffer(bytes))
+            return;
+        ++loaded;
+        matcherForm.Drag(QPointF(30, 190), QPointF(60, 30));
+        matcherForm.Drag(QPointF(210, 190), QPointF(350, 235));
+        (void)matcherForm.form.PaintToImage();
+        (void)matcher->Done();
+        matcher->Answer();
+    });
+    OnForm questionerForm;
+    auto* questioner = questionerForm.Make<TExerciseQuestioner>(QuestionerBlock());
+    test::runCorruption(QuestionerBlock(), 300, [&](const QByteArray& bytes) {
+        if (!questioner->SetDataBuffer(bytes))
+            return;
+        ++loaded;
+        for (int i = 0; i < questioner->Questioner().ButtonCount() && i < 3; ++i) {
+            questionerForm.Tap(QPointF(questioner->Questioner().GetButton(i)->Rect().center()));
+            if (questioner->AnswerPanel()->Visible())
+                questioner->AnswerPanel()->OKButton()->Click();
+        }
+        (void)questionerForm.form.PaintToImage();
+        (void)questioner->Done();
+        questioner->Answer();
+    });
+    EXPECT_GT(loaded, 0);
 }
 
 } // namespace
