@@ -617,7 +617,13 @@ void TExerComplexModel::Hint()
 {
     if (FHintCount >= FMaxHint)
         return;
+    // The field being edited first; else the field under the pointer.
     if (FChildren.DoHint()) {
+        ++FHintCount;
+        SetHotItem(nullptr);
+        DoRefresh();
+    } else if (FCurrentItem && FCurrentItem->frEditor) {
+        FCurrentItem->frEditor->DoAnswer();
         ++FHintCount;
         DoRefresh();
     }

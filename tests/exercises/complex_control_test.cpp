@@ -203,6 +203,26 @@ TEST(ComplexControl, PointerAnsweringChecksAndShowsTheAnswers)
     EXPECT_FALSE(f.control->Edit()->Visible()) << "answered fields are not edited";
 }
 
+TEST(ComplexControl, HintsTheEditedFieldElseTheOneUnderThePointer)
+{
+    ComplexOnForm f;
+    ASSERT_TRUE(f.control->SetDataBuffer(AnswerBlock()));
+    TExerComplexModel& m = f.control->Complex();
+    f.Tap(60, 30); // editing the first field
+    ASSERT_TRUE(f.control->CanHint());
+    f.control->Hint();
+    EXPECT_EQ(m.GetItem(0)->frEditor->Text(), "went");
+    EXPECT_EQ(m.HintCount(), 1);
+    f.Move(60, 70, 0); // hovering the second
+    f.control->Hint();
+    EXPECT_EQ(m.GetItem(1)->frEditor->Text(), "goes");
+    EXPECT_EQ(m.HintCount(), 2);
+    f.Move(60, 110, 0);
+    EXPECT_FALSE(f.control->CanHint()) << "two hints at most";
+    f.control->Hint();
+    EXPECT_EQ(m.GetItem(3)->frEditor->Text(), "");
+}
+
 TEST(ComplexControl, EnterInTheLastFieldEndsEditing)
 {
     ComplexOnForm f;
