@@ -510,6 +510,12 @@ void TExerComplexModel::SetOrigin(QPointF value)
     DoOriginChanged();
 }
 
+void TExerComplexModel::UpdateControl()
+{
+    FOrigin = QPointF();
+    DoRefresh();
+}
+
 void TExerComplexModel::UpdateScrollbar()
 {
     FOrigin = QPointF();

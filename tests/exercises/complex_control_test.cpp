@@ -223,6 +223,16 @@ TEST(ComplexControl, HintsTheEditedFieldElseTheOneUnderThePointer)
     EXPECT_EQ(m.GetItem(3)->frEditor->Text(), "");
 }
 
+TEST(ComplexControl, DrawnAgainAfterANewSize)
+{
+    ComplexOnForm f(400, 300);
+    ASSERT_TRUE(f.control->SetDataBuffer(AnswerBlock(400, 300)));
+    f.form.SetClientSize(300, 200);
+    f.control->SetBounds(0, 0, 300, 200);
+    const QImage shot = f.form.PaintToImage();
+    EXPECT_EQ(shot.pixelColor(150, 190), QColor(0xFA, 0xF4, 0xE6)) << "the picture, not an empty surface";
+}
+
 TEST(ComplexControl, EnterInTheLastFieldEndsEditing)
 {
     ComplexOnForm f;
