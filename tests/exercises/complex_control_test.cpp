@@ -6,6 +6,7 @@
 #include "base/imagelist/dex_image.h"
 #include "base/input/gesture.h"
 #include "controls/combo_box.h"
+#include "exercises/qa_exercise.h"
 #include "controls/selection_control.h"
 #include "controls/single_line_edit.h"
 #include "platform/ui/form.h"
@@ -231,6 +232,27 @@ TEST(ComplexControl, DrawnAgainAfterANewSize)
     f.control->SetBounds(0, 0, 300, 200);
     const QImage shot = f.form.PaintToImage();
     EXPECT_EQ(shot.pixelColor(150, 190), QColor(0xFA, 0xF4, 0xE6)) << "the picture, not an empty surface";
+}
+
+TEST(ComplexControl, EmbeddedQuestionsAreAnsweredByTaps)
+{
+    ComplexOnForm f;
+    // Header: no font name, size 14, not bold, black, numbers shown, from 1, black, width 40.
+    const QString header = QStringLiteral("000014  0        0  1  1        0 40");
+    const QByteArray items = Record(Kind::diQA, 20, 20, 380, 280, 0,
+                                    header + QStringLiteral("Where is Hội An?\\2\\In the north\r\nIn the centre\\"))
+        + Record(Kind::diEdit, 20, 284, 140, 298, 0, QStringLiteral("x"));
+    ASSERT_TRUE(f.control->SetDataBuffer(ComplexBlock("QRTDF", DexRecordOf(Paper(400, 300)), items, 2)));
+    TExerComplexModel& m = f.control->Complex();
+    TQAExerciseModel* qa = m.GetItem(0)->QA.get();
+    ASSERT_TRUE(qa);
+    ASSERT_EQ(qa->Count(), 1);
+    const QRectF answer = qa->GetItem(0)->Answers[1].Region;
+    f.Tap(20 + float(answer.center().x()), 20 + float(answer.center().y()));
+    EXPECT_EQ(qa->GetItem(0)->CurrentSelect, 1);
+    f.Shot("complex_control_embedded_qa");
+    m.GetItem(1)->frEditor->SetText("x");
+    EXPECT_FLOAT_EQ(f.control->Done(), 1.0f) << "the question and the field";
 }
 
 TEST(ComplexControl, EnterInTheLastFieldEndsEditing)

@@ -123,6 +123,22 @@ TEST(PictureMatcherControl, TextTilesAreMeasuredAndRecoloured)
     }
     m.SetShowText(true);
     EXPECT_TRUE(m.ShowText());
+
+    // The draw-content event comes last, once, over the buttons.
+    m.SetPicture(Scene(360, 240));
+    m.PrepareContext();
+    int events = 0;
+    QColor under;
+    m.OnDrawContent = [&](TExerComplexModel*) {
+        ++events;
+        under = m.DibCanvas().Bitmap()->pixelColor(shortTile->Rect().center());
+    };
+    base::TDibCanvas& canvas = m.DibCanvas();
+    ASSERT_TRUE(canvas.BeginScene());
+    m.DrawControl(canvas);
+    canvas.EndScene();
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(under, canvas.Bitmap()->pixelColor(shortTile->Rect().center())) << "the buttons were drawn before";
 }
 
 TEST(QuestionerControl, ButtonsOpenTheAnswerPanel)
