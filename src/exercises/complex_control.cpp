@@ -329,6 +329,8 @@ void TExerciseCustomComplex::CreateFieldControl(controls::TExerciseCommonEdit* f
             FComboList->OnChanged = [this](ui::TObject*) { Complex().Children().SetCurrent(nullptr); };
         }
         FComboList->SetItems(list->Items);
+        // Room for every item: the pop-up is cut to what its rows need.
+        FComboList->ListHeight = std::max(120, int(list->Items.size()) * 44 + 4);
         FComboList->SetItemIndex(int(list->Items.indexOf(field->Text())));
         FComboList->Tag = field->Tag;
         Place(*FComboList, FieldRect(*field, false));
