@@ -268,6 +268,57 @@ TEST(Filling, TypingIntoBlanksOnAForm)
     test::SaveTestOutput(form.PaintToImage(), "filling_answered");
 }
 
+TEST(Filling, RepairMarksAnErrorAndTypesItsCorrection)
+{
+    std::uint32_t now = 1000;
+    base::TGestureRecognizer gesture{nullptr, [&now] { return now; }};
+    ui::TForm form;
+    form.SetClientSize(440, 200);
+    auto* control = new TExerciseFilling(&form);
+    control->SetParent(&form);
+    control->SetGestureRecognizer(&gesture);
+    control->SetBounds(0, 0, 440, 200);
+    base::TDEXImage boxes;
+    ASSERT_TRUE(boxes.LoadFromFile(os::programDataFolder() + "/Interface/checkbox.dex"));
+    boxes.SetScale(2);
+    control->Filling().CheckBitmap = &boxes;
+    control->Filling().SetFillStyle(FS::efsRepair);
+    control->SetDataText(QStringLiteral("Yesterday he #went# home and ## ate rice."));
+    TExerFillingModel& m = control->Filling();
+    ASSERT_EQ(m.ItemCount(), 4);
+    auto tap = [&](const QRectF& r) {
+        control->MouseDown(ui::TMouseButton::Left, ui::ssLeft, float(r.center().x()), float(r.center().y()));
+        now += 40;
+        control->MouseUp(ui::TMouseButton::Left, 0, float(r.center().x()), float(r.center().y()));
+        now += 1000;
+    };
+    controls::TExerciseCommonEdit* repair = m.GetItem(1)->frEditor;
+    EXPECT_FALSE(repair->Visible);
+    tap(m.GetItem(0)->frEditor->Region()); // ticked: "no error"
+    tap(m.GetItem(0)->frEditor->Region()); // crossed: the error is marked, its correction opens
+    EXPECT_EQ(Box(m, 0)->CheckValue(), 2);
+    ASSERT_TRUE(repair->Visible);
+    tap(repair->Region());
+    controls::TDibEdit* edit = control->Edit();
+    ASSERT_TRUE(edit && edit->Visible());
+    for (QChar c : QStringLiteral("goes")) {
+        std::uint16_t key = 0;
+        QChar ch = c;
+        edit->KeyDown(key, ch, 0);
+    }
+    std::uint16_t enter = ui::vkReturn;
+    QChar none;
+    edit->KeyDown(enter, none, 0);
+    EXPECT_FALSE(edit->Visible()) << "the next repair field is hidden: editing ends";
+    EXPECT_EQ(repair->Text(), "goes");
+    tap(m.GetItem(2)->frEditor->Region()); // ticked: this blank has no error
+    test::SaveTestOutput(form.PaintToImage(), "filling_repair_doing");
+    // The error marked (right), its correction "goes" (wrong: "went"), the right part ticked,
+    // and its empty correction: 3 of 4.
+    EXPECT_FLOAT_EQ(control->Done(), 3.0f / 4.0f);
+    test::SaveTestOutput(form.PaintToImage(), "filling_repair_done");
+}
+
 TEST(Filling, CheckBoxesTickedByTapsWithTheirImages)
 {
     base::TDEXImage boxes;
