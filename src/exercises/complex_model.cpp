@@ -21,8 +21,8 @@ namespace {
 constexpr std::size_t kHeader = 23;
 constexpr int kTile = 1024;
 constexpr std::uint16_t kMaxFamilyField = 256;
-// Embedded list rows keep a minimum height of 28 except on Windows and macOS, whose fonts
-// already lay the rows out that tall.
+// Embedded list rows are at least 28 high except on Windows and macOS, as the stored
+// exercises are laid out for.
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
 constexpr int kEmbeddedRowMin = 0;
 #else
