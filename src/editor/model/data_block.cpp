@@ -404,6 +404,8 @@ bool LoadData(TEditorInfo& info, QByteArrayView block)
     // Everything is read into a fresh state; the document changes only at the end.
     TEditorInfo fresh(nullptr, QRectF(), info.eiFontEngine);
     fresh.eiEditorType = info.eiEditorType;
+    // The objects read show their content as the document's list says.
+    fresh.eiObjects->SetShowContent(info.eiObjects->ShowContent());
     qint64 pos = kFileHeaderSize;
     if (h.fehIdentifier == kDataBlockNoTables) {
         // The document's own tables stand for the missing ones while the block is checked.

@@ -715,8 +715,10 @@ std::uint32_t TEditorBuffer::InsertDataFrom(const QByteArray& block)
     }
     if (!insertPrepared(at, text, bytes))
         return 0;
-    for (auto& o : adopted)
+    for (auto& o : adopted) {
+        o->ShowContent = EditorInfo->eiObjects->ShowContent();
         EditorInfo->eiObjects->List.push_back(std::move(o));
+    }
     DebugCheckWellFormed(EditorInfo);
     return std::uint32_t(text.size());
 }

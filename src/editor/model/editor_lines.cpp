@@ -12,9 +12,16 @@ namespace lumora::editor {
 
 // ---- TLineItem ----
 
+namespace {
+// Counts the lines made and laid out again (main thread only): a line list's stored tops
+// are current only while no line anywhere changed since they were stored.
+std::uint64_t g_lineChanges = 0;
+}
+
 TLineItem::TLineItem(std::uint32_t position, std::int32_t width, std::int32_t height, const TLineRegion* region)
     : At(position), FWidth(width), FHeight(height)
 {
+    ++g_lineChanges;
     if (region)
         FRegion = *region;
 }
@@ -30,6 +37,7 @@ std::unique_ptr<TLineItem> TLineItem::CreateFrom(std::uint32_t idx, const TLineI
 
 void TLineItem::SetInfo(std::uint32_t idx, const TLineInfo& info)
 {
+    ++g_lineChanges;
     At = idx;
     FWidth = info.tmWidth;
     FHeight = info.tmHeight;
@@ -58,19 +66,23 @@ TLineItem* TEditorLines::Items(int index) const
 void TEditorLines::Clear()
 {
     List.clear();
+    FTopsCurrent = false;
     FTopLine = FBottomLine = FAbsTopLinePos = 0;
 }
 
 int TEditorLines::Add(std::unique_ptr<TLineItem> item)
 {
+    FTopsCurrent = false;
     List.push_back(std::move(item));
     return Count() - 1;
 }
 
 void TEditorLines::Delete(int index)
 {
-    if (index >= 0 && index < Count())
+    if (index >= 0 && index < Count()) {
         List.erase(List.begin() + index);
+        FTopsCurrent = false;
+    }
 }
 
 std::int64_t TEditorLines::DocumentHeight() const
@@ -118,6 +130,12 @@ std::int32_t TEditorLines::GetLineAtPoint(std::int32_t yPos) const
         return FTopLine;
     std::int64_t sum = 0;
     if (yPos > 0) {
+        const std::int32_t top = std::max(FTopLine, 0);
+        if (top < Count()) {
+            const std::int32_t k = searchTops(top, FTops.empty() ? 0 : FTops[std::size_t(top)] + yPos);
+            if (k >= 0)
+                return k < Count() ? k : -1;
+        }
         for (int i = std::max(FTopLine, 0); i < Count(); ++i) {
             sum += List[std::size_t(i)]->Height();
             if (yPos <= sum)
@@ -139,6 +157,8 @@ std::int32_t TEditorLines::GetLineAtAbsPos(std::int32_t yPos) const
         return -1;
     if (yPos <= 0)
         return 0;
+    if (const std::int32_t k = searchTops(0, yPos); k >= 0)
+        return std::min(k, Count() - 1);
     std::int64_t sum = 0;
     for (int k = 0; k < Count(); ++k) {
         sum += List[std::size_t(k)]->Height();
@@ -224,6 +244,7 @@ void TEditorLines::UpdateLine(int index)
     TLineItem* line = Items(index);
     if (!line)
         return;
+    FTopsCurrent = false;
     const std::int32_t y = GetLineOnWindow(index);
     const std::int32_t top = FAbsTopLinePos;
     TLineInfo& L = EditorInfo->eiCurrentLine;
@@ -262,10 +283,29 @@ void TEditorLines::SetBottomLineItem(const TLineItem* line)
 void TEditorLines::UpdateYPosOfLines()
 {
     std::int64_t y = 0;
-    for (auto& l : List) {
-        l->FYPosInDoc = std::int32_t(std::min<std::int64_t>(y, INT32_MAX));
-        y += l->Height();
+    FTops.resize(List.size() + 1);
+    for (std::size_t i = 0; i < List.size(); ++i) {
+        FTops[i] = y;
+        List[i]->FYPosInDoc = std::int32_t(std::min<std::int64_t>(y, INT32_MAX));
+        y += List[i]->Height();
     }
+    FTops[List.size()] = y;
+    FTopsCurrent = true;
+    FTopsStamp = g_lineChanges;
+}
+
+std::int32_t TEditorLines::searchTops(std::int32_t from, std::int64_t y) const
+{
+    if (!FTopsCurrent || FTopsStamp != g_lineChanges || FTops.size() != List.size() + 1 || from < 0 ||
+        from >= Count())
+        return -1;
+    const auto it = std::lower_bound(FTops.begin() + from + 1, FTops.end(), y);
+    const std::int32_t k = std::int32_t(it - (FTops.begin() + 1));
+    if (k >= Count())
+        return Count();
+    // The found line must still be as tall as when the tops were stored.
+    const std::size_t i = std::size_t(k);
+    return FTops[i + 1] - FTops[i] == List[i]->Height() ? k : -1;
 }
 
 void TEditorLines::SetLinesVisible(bool visible)

@@ -97,6 +97,10 @@ public:
     // Window y of the top of a line relative to the top line's top.
     std::int32_t GetLineOnWindow(std::int32_t lineAt);
     // The line holding the window y (each line holds (top, top + Height]); -1 off the list.
+    // Both look-ups below search the line tops that UpdateYPosOfLines stored (every layout
+    // ends with it) while no line was added, removed or laid out again through this list
+    // since and no line item was made or laid out again (SetInfo); otherwise they add up
+    // the heights as they go, so the answers are the walk's either way.
     std::int32_t GetLineAtPoint(std::int32_t yPos) const;
     // The line holding the document y; 0 at or above 0, limited to the last line.
     std::int32_t GetLineAtAbsPos(std::int32_t yPos) const;
@@ -126,9 +130,19 @@ public:
     void SetTopLine(std::int32_t line);
 
 private:
+    // The first line k >= from whose bottom (tops[k + 1]) reaches y, from the stored tops;
+    // -1 when they are not current (or not the found line's own), Count() past the last.
+    std::int32_t searchTops(std::int32_t from, std::int64_t y) const;
+
     std::int32_t FTopLine = 0;
     std::int32_t FBottomLine = 0;
     std::int32_t FAbsTopLinePos = 0;
+    // Document y of every line's top and, last, of the bottom of the last line: kept by
+    // UpdateYPosOfLines, so that a position is found by halving instead of a walk over
+    // tens of thousands of lines.
+    std::vector<std::int64_t> FTops;
+    bool FTopsCurrent = false;
+    std::uint64_t FTopsStamp = 0;
 };
 
 struct TPageItem {

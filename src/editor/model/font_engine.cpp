@@ -7,6 +7,9 @@
 
 #include <QFontMetricsF>
 
+#include <unordered_map>
+#include <vector>
+
 namespace lumora::editor {
 
 using namespace lumora::base;
@@ -29,6 +32,8 @@ public:
     }
     double TextWidth(QStringView text) const override
     {
+        if (text.size() == 1)
+            return charWidth(text.front());
         return m_metrics->horizontalAdvance(text.toString());
     }
     double TextHeight(QStringView) const override { return m_metrics->height(); }
@@ -42,8 +47,42 @@ public:
     QFont Font() const override { return m_font; }
 
 private:
+    // The layout measures character by character, and a measure through the metrics shapes
+    // its text anew each time; the width of one character never changes for a font, so it
+    // is measured once. Latin and Vietnamese letters sit in two small tables, everything
+    // else in a map.
+    static constexpr char16_t kLatinEnd = 0x250;                      // Basic Latin .. Latin Extended-B
+    static constexpr char16_t kVietFirst = 0x1E00, kVietEnd = 0x1F00; // Latin Extended Additional
+    double charWidth(QChar c) const
+    {
+        const char16_t u = c.unicode();
+        double* slot = nullptr;
+        if (u < kLatinEnd) {
+            if (m_latin.empty())
+                m_latin.assign(kLatinEnd, -1.0);
+            slot = &m_latin[u];
+        } else if (u >= kVietFirst && u < kVietEnd) {
+            if (m_viet.empty())
+                m_viet.assign(kVietEnd - kVietFirst, -1.0);
+            slot = &m_viet[u - kVietFirst];
+        } else {
+            auto it = m_other.find(u);
+            if (it != m_other.end())
+                return it->second;
+            const double w = m_metrics->horizontalAdvance(QString(c));
+            m_other.emplace(u, w);
+            return w;
+        }
+        if (*slot < 0)
+            *slot = m_metrics->horizontalAdvance(QString(c));
+        return *slot;
+    }
+
     QFont m_font;
     std::optional<QFontMetricsF> m_metrics;
+    mutable std::vector<double> m_latin;
+    mutable std::vector<double> m_viet;
+    mutable std::unordered_map<char16_t, double> m_other;
 };
 
 class QtBitmapFont final : public TEngineBitmapFont {

@@ -854,8 +854,34 @@ bool TEditorObjects::AddNewObject(std::unique_ptr<TObjectItem> item)
         return false;
     item->Info.oiID = id;
     item->EditorInfo = EditorInfo;
+    item->ShowContent = FShowContent;
     List.push_back(std::move(item));
     return true;
+}
+
+void TEditorObjects::SetShowContent(bool value)
+{
+    FShowContent = value;
+    for (const auto& o : List)
+        if (o->Info.oiStyle == osPicture || o->Info.oiStyle == osPictureOld)
+            o->ShowContent = value;
+}
+
+TObjectItem* TEditorObjects::InsertImageFromBuffer(QByteArrayView block)
+{
+    const std::uint8_t id = GetNewId();
+    if (id == 0 || block.size() < kObjectInfoSize)
+        return nullptr;
+    if (!IsPictureStyle(TObjectInfo::ReadFrom(block.data()).oiStyle))
+        return nullptr;
+    qint64 pos = 0;
+    auto item = TObjectItem::Read(EditorInfo, block, pos);
+    if (!item)
+        return nullptr;
+    item->Info.oiID = id;
+    item->ShowContent = FShowContent;
+    List.push_back(std::move(item));
+    return List.back().get();
 }
 
 bool TEditorObjects::HasOldImageFormat() const
@@ -900,6 +926,7 @@ qint64 TEditorObjects::LoadFrom(QByteArrayView block, qint64 pos, std::uint32_t 
             complete = false;
             break;
         }
+        item->ShowContent = FShowContent;
         List.push_back(std::move(item));
     }
     return pos;
@@ -1255,6 +1282,7 @@ void TEditorObjects::NewObjectFromText(const QString& text)
     if (r.oiID == 0)
         return;
     List.push_back(std::make_unique<TObjectItem>(EditorInfo, r, data));
+    List.back()->ShowContent = FShowContent;
 }
 
 } // namespace lumora::editor

@@ -243,6 +243,12 @@ public:
     TEditorInfo* EditorInfo;
     std::vector<std::unique_ptr<TObjectItem>> List;
 
+    // Whether pictures show their content (a hidden one is a 10 x 10 box). The list gives it
+    // to every object it reads or adds; setting it passes it to the pictures of kinds 1 and
+    // 5, while kind-10 pictures keep their own.
+    bool ShowContent() const { return FShowContent; }
+    void SetShowContent(bool value);
+
     int Count() const { return int(List.size()); }
     bool Exists(std::uint8_t id) const { return Find(id) != nullptr; }
     // The first object with the id; null when none.
@@ -323,6 +329,12 @@ public:
     void UpdateAt(std::int64_t index, std::int64_t delta);
     // Adds a record in its text form as a new object of its kind, without data.
     void NewObjectFromText(const QString& text);
+    // Appends the picture stored as an object record at the start of block under a new id
+    // and returns it; null when no id is free or the block holds no whole picture record.
+    TObjectItem* InsertImageFromBuffer(QByteArrayView block);
+
+private:
+    bool FShowContent = true;
 };
 
 } // namespace lumora::editor

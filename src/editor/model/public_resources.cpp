@@ -12,9 +12,12 @@ constexpr float kInterfaceScale = 2;
 TFEPublicResources::TFEPublicResources(const QString& packFile)
 {
     const base::TQRTResourceFile pack(packFile);
-    if (pack.IsValid())
+    if (pack.IsValid()) {
         dexSpeaker.DEXBitmap()->LoadFromResource(&pack, kEntrySpeaker);
+        dexTools.DEXBitmap()->LoadFromResource(&pack, kEntryEditTools);
+    }
     dexSpeaker.SetScale(kInterfaceScale);
+    dexTools.SetScale(kInterfaceScale);
 }
 
 TFEPublicResources& PublicResources()

@@ -109,6 +109,47 @@ TEST_F(LinesTest, EmptyListAnswersSafely)
     EXPECT_TRUE(info->eiCurrentLine.tmBreakPara);
 }
 
+TEST_F(LinesTest, PositionLookUpsAgreeWithTheWalkWhetherOrNotTheStoredTopsAreCurrent)
+{
+    // Heights 10, 16, 25, 10 (tops 0, 10, 26, 51, bottom 61).
+    add(0, 10, 10);
+    add(5, 10, 0);
+    add(9, 10, 20, 0, 100, 5);
+    add(20, 10, 10);
+    auto walk = [this](int y) {
+        std::int64_t sum = 0;
+        for (int k = 0; k < lines().Count(); ++k) {
+            sum += lines().Items(k)->Height();
+            if (y <= sum)
+                return k;
+        }
+        return lines().Count() - 1;
+    };
+    auto expectAgreement = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int y = 1; y <= 120; ++y)
+            ASSERT_EQ(lines().GetLineAtAbsPos(y), walk(y)) << y;
+    };
+    lines().UpdateYPosOfLines();
+    expectAgreement("tops stored");
+    add(30, 10, 40); // a line added since: found by walking
+    expectAgreement("a line added");
+    lines().UpdateYPosOfLines();
+    expectAgreement("tops stored again");
+    // A line made taller through its item: the found line no longer matches its stored top.
+    TLineInfo taller;
+    taller.tmHeight = 30;
+    lines().Items(1)->SetInfo(5, taller);
+    expectAgreement("a line changed through its item");
+    lines().Delete(0);
+    expectAgreement("a line removed");
+    lines().SetTopLine(0);
+    lines().UpdateYPosOfLines();
+    EXPECT_EQ(lines().GetLineAtPoint(1), 0);
+    EXPECT_EQ(lines().GetLineAtPoint(int(lines().DocumentHeight())), lines().Count() - 1);
+    EXPECT_EQ(lines().GetLineAtPoint(int(lines().DocumentHeight()) + 1), -1);
+}
+
 TEST_F(LinesTest, LongDocumentsKeepLineNumbersBeyondSixteenBits)
 {
     const int n = 70000;

@@ -581,9 +581,14 @@ TEST_F(ObjectsTest, SoundIconComesFromTheInterfacePackAndTicksWhilePlaying)
         writer.AddData(QStringLiteral("free"), QByteArrayView());
     ASSERT_EQ(writer.AddPicture(sheet, 100), kEntrySpeaker);
     ASSERT_TRUE(writer.SaveToFile(dir.filePath(QString::fromLatin1(base::kInterfacePackName))));
+    // The program data folder is put back afterwards: later tests read the real pack.
+    const QByteArray programData = qgetenv(lumora::os::kProgramDataVariable);
     qputenv(lumora::os::kProgramDataVariable, dir.path().toLocal8Bit());
     const TFEPublicResources& shared = PublicResources();
-    qunsetenv(lumora::os::kProgramDataVariable);
+    if (programData.isEmpty())
+        qunsetenv(lumora::os::kProgramDataVariable);
+    else
+        qputenv(lumora::os::kProgramDataVariable, programData);
     ASSERT_FALSE(shared.dexSpeaker.IsEmpty());
 
     auto o = object(info.get(), osSound, 0, 0);
@@ -737,6 +742,90 @@ TEST_F(ObjectsTest, AReadEquationOffersItsFontAndResetTakesTheEditedEquation)
     plain->DrawObject(&canvas, 0, 40, false);
     plain->InvalidateEquation();
     EXPECT_FALSE(plain->EquationRendered());
+}
+
+
+TEST_F(ObjectsTest, ShowContentReachesPicturesOfKindsOneAndFiveAndEveryObjectAdded)
+{
+    TObjectItem* kind1 = add(1);
+    TObjectItem* kind5 = add(2);
+    kind5->Info.oiStyle = osPictureOld;
+    TObjectItem* kind10 = add(3);
+    kind10->Info.oiStyle = osPictureAlt;
+    auto drawing = object(info.get(), osDrawing, 40, 30);
+    drawing->Info.oiID = 4;
+    objects().List.push_back(std::move(drawing));
+    EXPECT_TRUE(objects().ShowContent());
+
+    objects().SetShowContent(false);
+    EXPECT_FALSE(objects().ShowContent());
+    EXPECT_FALSE(kind1->ShowContent);
+    EXPECT_FALSE(kind5->ShowContent);
+    EXPECT_TRUE(kind10->ShowContent); // kind 10 keeps its own
+    EXPECT_TRUE(objects().Find(4)->ShowContent);
+    // A hidden picture fits as a 10 x 10 box; one that shows its content keeps its size.
+    objects().FitObjects();
+    EXPECT_EQ(kind1->DataWidth(), 10);
+    EXPECT_EQ(kind1->DataHeight(), 10);
+    EXPECT_EQ(kind10->DataWidth(), 40);
+
+    // Every way in gives the new object the list's flag.
+    ASSERT_TRUE(objects().AddNewObject(object(info.get(), osPictureAlt, 5, 5)));
+    EXPECT_FALSE(objects().List.back()->ShowContent);
+    TObjectInfo linked;
+    linked.oiStyle = osPicture;
+    objects().NewObjectFromText(linked.GetTextData());
+    EXPECT_FALSE(objects().List.back()->ShowContent);
+    bool complete = false;
+    const QByteArray section = pictureRecord(QByteArray("xyz"));
+    objects().LoadFrom(section, 0, 1, complete);
+    ASSERT_TRUE(complete);
+    EXPECT_FALSE(objects().List.back()->ShowContent);
+    objects().SetShowContent(true);
+    EXPECT_TRUE(kind1->ShowContent);
+    EXPECT_TRUE(objects().List.back()->ShowContent);
+}
+
+TEST_F(ObjectsTest, InsertImageFromBufferAppendsTheRecordsPictureUnderANewId)
+{
+    QImage source(6, 4, QImage::Format_ARGB32);
+    source.fill(qRgb(20, 140, 60));
+    const QByteArray png = fx::encoded(source, "png");
+    add(1);
+    add(2);
+    objects().SetShowContent(false);
+    TObjectItem* o = objects().InsertImageFromBuffer(pictureRecord(png) + QByteArray("trailing bytes"));
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o, objects().List.back().get());
+    EXPECT_EQ(o->Id(), 3); // the record said 1, which is taken
+    EXPECT_EQ(o->EditorInfo, info.get());
+    EXPECT_FALSE(o->ShowContent);
+    EXPECT_EQ(o->Picture().size(), QSize(6, 4));
+    EXPECT_EQ(objects().Count(), 3);
+
+    struct Refused {
+        const char* name;
+        QByteArray block;
+    };
+    TObjectInfo drawing;
+    drawing.oiStyle = osDrawing;
+    const Refused refused[] = {
+        {"empty", QByteArray()},
+        {"shorter than a record", pictureRecord(png).left(kObjectInfoSize - 1)},
+        {"data cut short", pictureRecord(png).chopped(1)},
+        {"not a picture", storedObject(drawing, QByteArray(kDrawingInfoSize, '\0'))},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(objects().InsertImageFromBuffer(r.block), nullptr);
+        EXPECT_EQ(objects().Count(), 3);
+    }
+    // No free id: nothing is read or added.
+    for (int i = 4; i <= 255; ++i)
+        add(std::uint8_t(i));
+    EXPECT_EQ(objects().InsertImageFromBuffer(pictureRecord(png)), nullptr);
+    EXPECT_EQ(objects().Count(), 255);
+    objects().List.clear();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetricsF>
 
 namespace lumora::editor {
 namespace {
@@ -68,6 +69,31 @@ TEST(QtFontEngine, SystemAndBitmapFontsMeasureAndDraw)
     }
     EXPECT_GT(inkedPixels(img), 50);
     test::SaveTestOutput(img, QStringLiteral("editor_model_fonts"));
+}
+
+TEST(QtFontEngine, OneCharacterWidthsAreTheMetricsOwnAndStayTheSame)
+{
+    // The widths of single characters are kept per font once measured: each must still be
+    // the metrics' own answer, whichever table holds it, asked once or many times.
+    TQtFontEngine engine;
+    TSystemFontRequest r;
+    r.Family = QStringLiteral("DejaVu Sans");
+    r.PixelSize = 16;
+    const auto font = engine.CreateSystemFont(r);
+    ASSERT_TRUE(font);
+    const QFontMetricsF metrics(font->Font(), &base::MetricsDevice());
+    const char16_t chars[] = {u'a', u'W', u' ', u'0', 0x7F, 0xC0, 0x1A1, 0x24F, 0x250, 0x300,
+                              0x1DFF, 0x1E00, 0x1EA1, 0x1EEF, 0x1EFF, 0x1F00, 0x4E2D, 0xFFFD};
+    for (int round = 0; round < 2; ++round) {
+        for (char16_t c : chars) {
+            const QChar ch(c);
+            EXPECT_DOUBLE_EQ(font->TextWidth(QStringView(&ch, 1)), metrics.horizontalAdvance(QString(ch)))
+                << std::hex << int(c) << " round " << round;
+        }
+    }
+    // Runs are measured whole, as before.
+    const QString run = QString::fromUtf16(u"Việt");
+    EXPECT_DOUBLE_EQ(font->TextWidth(run), metrics.horizontalAdvance(run));
 }
 
 } // namespace
