@@ -1,5 +1,6 @@
 #include "exercises/complex_control.h"
 
+#include "base/imagelist/dex_image.h"
 #include "controls/combo_box.h"
 #include "controls/multi_line_edit.h"
 #include "controls/selection_control.h"
@@ -97,6 +98,63 @@ void TExerciseCustomComplex::SetupComplex()
     m.OnHideDragger = [this](TExerciseArrangerModel*) { HideDragger(); };
     m.Children().OnCreateControl = [this](controls::TExerciseCommonEdit* field) { CreateFieldControl(field); };
     m.Children().OnDeleteControl = [this](controls::TExerciseCommonEdit* field) { DeleteFieldControl(field); };
+}
+
+void TExerciseCustomComplex::Watch(const base::TDEXImage* old, base::TDEXImage* images)
+{
+    TExerComplexModel& m = Complex();
+    // One notice serves a list set in more than one place: stop only when none holds it.
+    if (old && old != images && old != m.CheckBitmap && old != m.QABitmap && old != m.ConnectBitmap)
+        const_cast<base::TDEXImage*>(old)->RemoveFreeNotification(this);
+    if (images)
+        images->FreeNotification(this);
+}
+
+void TExerciseCustomComplex::SetBitmapCheck(base::TDEXImage* images)
+{
+    const base::TDEXImage* old = Complex().CheckBitmap;
+    Complex().CheckBitmap = images;
+    Watch(old, images);
+}
+
+void TExerciseCustomComplex::SetBitmapQA(base::TDEXImage* images)
+{
+    const base::TDEXImage* old = Complex().QABitmap;
+    Complex().QABitmap = images;
+    Watch(old, images);
+}
+
+void TExerciseCustomComplex::SetBitmapConnect(base::TDEXImage* images)
+{
+    const base::TDEXImage* old = Complex().ConnectBitmap;
+    Complex().ConnectBitmap = images;
+    Watch(old, images);
+}
+
+void TExerciseCustomComplex::Notification(ui::TComponent* component, ui::TOperation operation)
+{
+    TExerciseControl::Notification(component, operation);
+    if (operation != ui::TOperation::Remove || !Model())
+        return;
+    TExerComplexModel& m = Complex();
+    bool dropped = false;
+    for (const base::TDEXImage** slot : {&m.CheckBitmap, &m.QABitmap, &m.ConnectBitmap})
+        if (*slot && static_cast<const ui::TComponent*>(*slot) == component) {
+            *slot = nullptr;
+            dropped = true;
+        }
+    if (!dropped)
+        return;
+    // The fields and embedded blocks drew with it too.
+    for (int i = 0; i < m.Children().Count(); ++i)
+        if (auto* box = dynamic_cast<controls::TExerciseCheck*>(m.Children().Items(i));
+            box && static_cast<const ui::TComponent*>(box->CheckBitmap) == component)
+            box->CheckBitmap = nullptr;
+    for (int i = 0; i < m.ItemCount(); ++i)
+        if (TExerComplexItem* item = m.GetItem(i);
+            item->QA && static_cast<const ui::TComponent*>(item->QA->CheckBitmap) == component)
+            item->QA->CheckBitmap = nullptr;
+    RefreshContent();
 }
 
 bool TExerciseCustomComplex::SetDataBuffer(QByteArrayView block)
@@ -271,6 +329,8 @@ void TExerciseCustomComplex::CreateFieldControl(controls::TExerciseCommonEdit* f
             FComboList->OnChanged = [this](ui::TObject*) { Complex().Children().SetCurrent(nullptr); };
         }
         FComboList->SetItems(list->Items);
+        // Room for every item: the pop-up is cut to what its rows need.
+        FComboList->ListHeight = std::max(120, int(list->Items.size()) * 44 + 4);
         FComboList->SetItemIndex(int(list->Items.indexOf(field->Text())));
         FComboList->Tag = field->Tag;
         Place(*FComboList, FieldRect(*field, false));

@@ -24,6 +24,10 @@
 
 #include <functional>
 
+namespace lumora::base {
+class TDEXImage;
+}
+
 namespace lumora::controls {
 class TDibEdit;
 class TMultilineDibEdit;
@@ -53,6 +57,11 @@ public:
     virtual bool SaveToFile(const QString& fileName) const { return Complex().SaveToFile(fileName); }
     virtual bool LoadFromFile(const QString& fileName);
     virtual void ClearAll();
+    // The model's image lists (check boxes, option buttons and question marks, connection
+    // dots); a list freed while set is dropped from the model. Set before the block is read.
+    void SetBitmapCheck(base::TDEXImage* images);
+    void SetBitmapQA(base::TDEXImage* images);
+    void SetBitmapConnect(base::TDEXImage* images);
     QString SelText() const { return Complex().SelText(); }
     void SetSelText(const QString& value) { Complex().SetSelText(value); }
 
@@ -76,6 +85,7 @@ protected:
     std::unique_ptr<controls::TExerciseModel> CreateModel() override;
     // Creates the model and wires its events; the final control's constructor's last call.
     void SetupComplex();
+    void Notification(ui::TComponent* component, ui::TOperation operation) override;
     // Model input in exercise units (view coordinates, the keyboard shift already added).
     virtual bool ModelMouseDown(float x, float y) { return Complex().MouseDown(x, y); }
     virtual int ModelMouseMove(float x, float y) { return Complex().MouseMove(x, y); }
@@ -84,6 +94,7 @@ protected:
     ui::TCursor CursorOf(int kind) const;
 
 private:
+    void Watch(const base::TDEXImage* old, base::TDEXImage* images);
     void CreateFieldControl(controls::TExerciseCommonEdit* field);
     void DeleteFieldControl(controls::TExerciseCommonEdit* field);
     void NextField();

@@ -21,6 +21,13 @@ namespace {
 constexpr std::size_t kHeader = 23;
 constexpr int kTile = 1024;
 constexpr std::uint16_t kMaxFamilyField = 256;
+// Embedded list rows are at least 28 high except on Windows and macOS, as the stored
+// exercises are laid out for.
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+constexpr int kEmbeddedRowMin = 0;
+#else
+constexpr int kEmbeddedRowMin = 28;
+#endif
 // A stored exercise larger than this is not an exercise this program wrote.
 constexpr qint64 kMaxFile = qint64(256) * 1024 * 1024;
 
@@ -284,6 +291,9 @@ void TExerComplexModel::CreateEmbedded(TExerComplexItem& item)
         auto m = std::make_unique<TExerciseArrangerModel>(region);
         m->SetEnableUpdate(false);
         m->SetFont(font);
+        m->SetUseDibFont(FUseDibFont);
+        m->UseFormatText = true;
+        m->SetMinimumHeight(kEmbeddedRowMin);
         m->TextColor = h.TextColor;
         m->AutoNumbering = h.ShowNumbers;
         m->StartAt = h.FirstNumber;
@@ -307,6 +317,8 @@ void TExerComplexModel::CreateEmbedded(TExerComplexItem& item)
     } else {
         auto m = std::make_unique<TQAExerciseModel>(region);
         m->SetFont(font);
+        m->SetUseDibFont(FUseDibFont);
+        m->UseFormatText = true;
         m->TextColor = h.TextColor;
         m->AlwaysShowNumber = h.ShowNumbers;
         m->StartNumber = h.FirstNumber;
@@ -510,6 +522,12 @@ void TExerComplexModel::SetOrigin(QPointF value)
     DoOriginChanged();
 }
 
+void TExerComplexModel::UpdateControl()
+{
+    FOrigin = QPointF();
+    DoRefresh();
+}
+
 void TExerComplexModel::UpdateScrollbar()
 {
     FOrigin = QPointF();
@@ -617,7 +635,13 @@ void TExerComplexModel::Hint()
 {
     if (FHintCount >= FMaxHint)
         return;
+    // The field being edited first; else the field under the pointer.
     if (FChildren.DoHint()) {
+        ++FHintCount;
+        SetHotItem(nullptr);
+        DoRefresh();
+    } else if (FCurrentItem && FCurrentItem->frEditor) {
+        FCurrentItem->frEditor->DoAnswer();
         ++FHintCount;
         DoRefresh();
     }

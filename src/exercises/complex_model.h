@@ -212,6 +212,8 @@ public:
     void ChangeOrigin(float delta) { SetOrigin(QPointF(0, FOrigin.y() + delta)); }
     void ScrollInView(const QRect& r);
     void UpdateScrollbar() override;
+    // After a new size: back to the top, drawn again.
+    void UpdateControl() override;
 
     // Fields right, underlines right, left ends joined to a right end of the same text:
     // right / counted, 0 when nothing counts.

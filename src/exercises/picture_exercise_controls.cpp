@@ -1,6 +1,9 @@
 #include "exercises/picture_exercise_controls.h"
 
+#include "base/draw/canvas_painter.h"
+#include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
+#include "controls/general_resources.h"
 #include "controls/multi_line_edit.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout.h"
@@ -56,12 +59,41 @@ controls::TFxLabel* NewLabel(ui::TControl* parent, const QString& text, base::TC
     return label;
 }
 
-ui::TRectangle* NewButton(ui::TControl* parent, const QString& name, base::TAlphaColor color)
+// A button drawn as the first picture of a shared image list (a plain square without one).
+class TGlyphButton : public ui::TControl {
+public:
+    TGlyphButton(ui::TComponent* owner, const base::TDEXImage* glyphs, QColor fallback)
+        : ui::TControl(owner), FGlyphs(glyphs), FFallback(fallback)
+    {
+    }
+    void Paint(QPainter& canvas) override
+    {
+        const QRectF r(0, 0, Width(), Height());
+        if (!FGlyphs || FGlyphs->Count() == 0) {
+            canvas.fillRect(r, FFallback);
+            return;
+        }
+        // The lists are stored at scale 2: the face is drawn at that density.
+        QImage face(std::max(1, int(Width() * 2)), std::max(1, int(Height() * 2)), QImage::Format_ARGB32_Premultiplied);
+        face.fill(Qt::transparent);
+        base::TPainterCanvas c(&face);
+        if (c.BeginScene()) {
+            FGlyphs->DrawInRect(&c, QRectF(0, 0, face.width(), face.height()), 100, 0, 1, 1);
+            c.EndScene();
+        }
+        canvas.drawImage(r, face);
+    }
+
+private:
+    const base::TDEXImage* FGlyphs;
+    QColor FFallback;
+};
+
+ui::TControl* NewButton(ui::TControl* parent, const QString& name, const base::TDEXImage* glyphs, QColor fallback)
 {
-    auto* button = new ui::TRectangle(parent);
+    auto* button = new TGlyphButton(parent, glyphs, fallback);
     button->SetParent(parent);
     button->SetName(name);
-    button->SetFill(QColor::fromRgba(color));
     button->SetSize(44, 44);
     return button;
 }
@@ -77,8 +109,10 @@ TExerciseAnswer::TExerciseAnswer(ui::TComponent* owner) : ui::TControl(owner)
     FBottomLayout = new ui::TLayout(this);
     FBottomLayout->SetParent(this);
     FBottomLayout->SetHitTest(false);
-    FOK = NewButton(FBottomLayout, QStringLiteral("cmdOK"), 0xFF3C9A3Cu);
-    FCancel = NewButton(FBottomLayout, QStringLiteral("cmdCancel"), 0xFFB04040u);
+    controls::TGeneralResources* shared = controls::GeneralResources();
+    FOK = NewButton(FBottomLayout, QStringLiteral("cmdOK"), shared ? shared->dexOK : nullptr, QColor(0x3C, 0x9A, 0x3C));
+    FCancel = NewButton(FBottomLayout, QStringLiteral("cmdCancel"), shared ? shared->dexCancel : nullptr,
+                        QColor(0xB0, 0x40, 0x40));
     FOK->OnClick = [this](ui::TObject*) { OK(); };
     FCancel->OnClick = [this](ui::TObject*) { Cancel(); };
     FQuesTitle = NewLabel(this, QStringLiteral("~BQUESTION:"), 128);

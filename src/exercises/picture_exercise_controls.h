@@ -5,7 +5,7 @@
 //
 // Answer panel: a left column with the question's picture (shown only with one; as wide as
 // the picture, at least 100 and at most a third of the panel), a bottom bar with OK and
-// Cancel, the question in bold above and the answer edit below. OK stores the typed answer
+// Cancel (the shared interface pictures), the question in bold above and the answer edit below. OK stores the typed answer
 // in the question; Cancel keeps the previous one. Outside doing the panel opens read-only and
 // OK acts as Cancel: the marks shown after checking stay true to the answers until Redo.
 //
@@ -17,7 +17,6 @@
 namespace lumora::ui {
 class TImage;
 class TLayout;
-class TRectangle;
 } // namespace lumora::ui
 
 namespace lumora::controls {
@@ -61,8 +60,8 @@ public:
 
     ui::TLayout* LeftLayout() const { return FLeftLayout; }
     ui::TImage* Image() const { return FImage; }
-    ui::TRectangle* OKButton() const { return FOK; }
-    ui::TRectangle* CancelButton() const { return FCancel; }
+    ui::TControl* OKButton() const { return FOK; }
+    ui::TControl* CancelButton() const { return FCancel; }
     controls::TFxLabel* QuestionLabel() const { return FQuestionLabel; }
     controls::TMultilineDibEdit* AnswerEdit() const { return FAnswer; }
 
@@ -78,8 +77,8 @@ private:
     ui::TLayout* FLeftLayout = nullptr;
     ui::TImage* FImage = nullptr;
     ui::TLayout* FBottomLayout = nullptr;
-    ui::TRectangle* FOK = nullptr;
-    ui::TRectangle* FCancel = nullptr;
+    ui::TControl* FOK = nullptr;
+    ui::TControl* FCancel = nullptr;
     controls::TFxLabel* FQuesTitle = nullptr;
     controls::TFxLabel* FQuestionLabel = nullptr;
     controls::TFxLabel* FAnsTitle = nullptr;

@@ -270,7 +270,11 @@ void TExerPicMatchModel::SetShowText(bool value)
 
 void TExerPicMatchModel::DrawControl(base::TDibCanvas& canvas)
 {
+    // The draw-content event comes after the buttons, not between picture and buttons.
+    std::function<void(TExerComplexModel*)> drawContent = std::move(OnDrawContent);
+    OnDrawContent = nullptr;
     TExerComplexModel::DrawControl(canvas);
+    OnDrawContent = std::move(drawContent);
     base::TCanvas* c = canvas.Canvas();
     if (!c)
         return;
@@ -294,6 +298,8 @@ void TExerPicMatchModel::DrawControl(base::TDibCanvas& canvas)
         }
         b->DrawWrongMark(canvas, oy);
     }
+    if (OnDrawContent)
+        OnDrawContent(this);
 }
 
 bool TExerPicMatchModel::WriteButton(QByteArray& out, const TExerPicMatchButton& b)

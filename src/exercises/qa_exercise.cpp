@@ -346,6 +346,21 @@ void TQAExerciseModel::DrawControl(base::TDibCanvas& canvas)
 TQAExerciseControl::TQAExerciseControl(ui::TComponent* owner) : TExerciseControl(owner)
 {
     SetupModel();
+    FWaitUpdate = new ui::TTimer(this);
+    FWaitUpdate->SetEnabled(false);
+    FWaitUpdate->SetInterval(25);
+    FWaitUpdate->OnTimer = [this](ui::TObject*) {
+        FWaitUpdate->SetEnabled(false);
+        QAModel().UpdateControl();
+        RefreshContent();
+    };
+}
+
+void TQAExerciseControl::LayoutSoon()
+{
+    // Each change starts the wait again, so a burst of changes is laid out once.
+    FWaitUpdate->SetEnabled(false);
+    FWaitUpdate->SetEnabled(true);
 }
 
 std::unique_ptr<controls::TExerciseModel> TQAExerciseControl::CreateModel()

@@ -21,6 +21,7 @@
 // Main thread only; nothing throws.
 #include "controls/exercise_control.h"
 #include "controls/exercise_model.h"
+#include "platform/ui/timer.h"
 
 #include <QImage>
 #include <QRectF>
@@ -128,12 +129,37 @@ public:
     explicit TQAExerciseControl(ui::TComponent* owner);
     TQAExerciseModel& QAModel() { return static_cast<TQAExerciseModel&>(*Model()); }
     void SetDataText(const QString& text);
+
+    // Layout settings, stored in the model. A change is laid out by the wait-update timer
+    // (25 ms): settings changed together are laid out once.
+    void SetAutoColumns(bool value) { Change(QAModel().AutoColumns, value); }
+    void SetNumberColor(base::TColor value) { Change(QAModel().NumberColor, value); }
+    void SetLineColor(base::TColor value) { Change(QAModel().LineColor, value); }
+    void SetStartNumber(int value) { Change(QAModel().StartNumber, value); }
+    void SetNumberWidth(float value) { Change(QAModel().NumberWidth, value); }
+    void SetIndent(float value) { Change(QAModel().Indent, value); }
+    void SetUseFormatText(bool value) { Change(QAModel().UseFormatText, value); }
+    void SetAlwaysShowNumber(bool value) { Change(QAModel().AlwaysShowNumber, value); }
+    void SetCheckBitmap(const base::TDEXImage* value) { Change(QAModel().CheckBitmap, value); }
+    ui::TTimer* WaitUpdateTimer() const { return FWaitUpdate; }
     // Page Up / Page Down by the control's height, Home, End, Up and Down by 8.
     void KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftState shift) override;
 
 protected:
     std::unique_ptr<controls::TExerciseModel> CreateModel() override;
     void DoMouseClicked(ui::TShiftState shift, float x, float y) override;
+
+private:
+    template <class T> void Change(T& field, const T& value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        LayoutSoon();
+    }
+    void LayoutSoon();
+
+    ui::TTimer* FWaitUpdate = nullptr;
 };
 
 } // namespace lumora::exercises

@@ -257,7 +257,11 @@ void TExerQuestionerModel::ReDo()
 
 void TExerQuestionerModel::DrawControl(base::TDibCanvas& canvas)
 {
+    // The draw-content event comes after the buttons, not between picture and buttons.
+    std::function<void(TExerComplexModel*)> drawContent = std::move(OnDrawContent);
+    OnDrawContent = nullptr;
     TExerComplexModel::DrawControl(canvas);
+    OnDrawContent = std::move(drawContent);
     base::TCanvas* c = canvas.Canvas();
     if (!c)
         return;
@@ -276,6 +280,8 @@ void TExerQuestionerModel::DrawControl(base::TDibCanvas& canvas)
         b->DrawWrongMark(canvas, oy);
     }
     canvas.SetFont(font);
+    if (OnDrawContent)
+        OnDrawContent(this);
 }
 
 QByteArray TExerQuestionerModel::GetQuestionerBuffer(int quality) const

@@ -3,15 +3,19 @@
 // wheel, and the dragger of an embedded arranger.
 #include "exercises/complex_control.h"
 
+#include "base/imagelist/dex_image.h"
 #include "base/input/gesture.h"
 #include "controls/combo_box.h"
+#include "exercises/qa_exercise.h"
 #include "controls/selection_control.h"
 #include "controls/single_line_edit.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
+#include "support/byte_mutator.h"
 #include "support/test_output.h"
 
 #include "complex_fixture.h"
+#include "controls/picture_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +204,57 @@ TEST(ComplexControl, PointerAnsweringChecksAndShowsTheAnswers)
     EXPECT_FALSE(f.control->Edit()->Visible()) << "answered fields are not edited";
 }
 
+TEST(ComplexControl, HintsTheEditedFieldElseTheOneUnderThePointer)
+{
+    ComplexOnForm f;
+    ASSERT_TRUE(f.control->SetDataBuffer(AnswerBlock()));
+    TExerComplexModel& m = f.control->Complex();
+    f.Tap(60, 30); // editing the first field
+    ASSERT_TRUE(f.control->CanHint());
+    f.control->Hint();
+    EXPECT_EQ(m.GetItem(0)->frEditor->Text(), "went");
+    EXPECT_EQ(m.HintCount(), 1);
+    f.Move(60, 70, 0); // hovering the second
+    f.control->Hint();
+    EXPECT_EQ(m.GetItem(1)->frEditor->Text(), "goes");
+    EXPECT_EQ(m.HintCount(), 2);
+    f.Move(60, 110, 0);
+    EXPECT_FALSE(f.control->CanHint()) << "two hints at most";
+    f.control->Hint();
+    EXPECT_EQ(m.GetItem(3)->frEditor->Text(), "");
+}
+
+TEST(ComplexControl, DrawnAgainAfterANewSize)
+{
+    ComplexOnForm f(400, 300);
+    ASSERT_TRUE(f.control->SetDataBuffer(AnswerBlock(400, 300)));
+    f.form.SetClientSize(300, 200);
+    f.control->SetBounds(0, 0, 300, 200);
+    const QImage shot = f.form.PaintToImage();
+    EXPECT_EQ(shot.pixelColor(150, 190), QColor(0xFA, 0xF4, 0xE6)) << "the picture, not an empty surface";
+}
+
+TEST(ComplexControl, EmbeddedQuestionsAreAnsweredByTaps)
+{
+    ComplexOnForm f;
+    // Header: no font name, size 14, not bold, black, numbers shown, from 1, black, width 40.
+    const QString header = QStringLiteral("000014  0        0  1  1        0 40");
+    const QByteArray items = Record(Kind::diQA, 20, 20, 380, 280, 0,
+                                    header + QStringLiteral("Where is Hội An?\\2\\In the north\r\nIn the centre\\"))
+        + Record(Kind::diEdit, 20, 284, 140, 298, 0, QStringLiteral("x"));
+    ASSERT_TRUE(f.control->SetDataBuffer(ComplexBlock("QRTDF", DexRecordOf(Paper(400, 300)), items, 2)));
+    TExerComplexModel& m = f.control->Complex();
+    TQAExerciseModel* qa = m.GetItem(0)->QA.get();
+    ASSERT_TRUE(qa);
+    ASSERT_EQ(qa->Count(), 1);
+    const QRectF answer = qa->GetItem(0)->Answers[1].Region;
+    f.Tap(20 + float(answer.center().x()), 20 + float(answer.center().y()));
+    EXPECT_EQ(qa->GetItem(0)->CurrentSelect, 1);
+    f.Shot("complex_control_embedded_qa");
+    m.GetItem(1)->frEditor->SetText("x");
+    EXPECT_FLOAT_EQ(f.control->Done(), 1.0f) << "the question and the field";
+}
+
 TEST(ComplexControl, EnterInTheLastFieldEndsEditing)
 {
     ComplexOnForm f;
@@ -305,6 +360,73 @@ TEST(ComplexControl, EmbeddedArrangerShowsTheDraggerWhileALineMoves)
     EXPECT_FALSE(list->Arranging());
     EXPECT_FALSE(f.control->Dragger()->Visible());
     EXPECT_EQ(list->GetListItem(2)->Content, moving);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ComplexControl, FreedImageListsAreDropped)
+{
+    ComplexOnForm f;
+    auto* boxes = new base::TDEXImage();
+    controlstest::FillSquares(*boxes, 16, {QColor(255, 255, 255), QColor(0, 120, 255), QColor(255, 0, 0)});
+    auto* dots = new base::TDEXImage();
+    controlstest::FillSquares(*dots, 12, {QColor(255, 0, 0), QColor(0, 160, 0)});
+    f.control->SetBitmapCheck(boxes);
+    f.control->SetBitmapConnect(dots);
+    ASSERT_TRUE(f.control->SetDataBuffer(AnswerBlock()));
+    TExerComplexModel& m = f.control->Complex();
+    auto* box = dynamic_cast<controls::TExerciseCheck*>(m.GetItem(2)->frEditor);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->CheckBitmap, boxes);
+    EXPECT_EQ(m.GetItem(4)->ConnectRegion.size(), QSizeF(12, 12));
+    delete boxes;
+    EXPECT_EQ(m.CheckBitmap, nullptr);
+    EXPECT_EQ(box->CheckBitmap, nullptr) << "the field forgets it too";
+    EXPECT_EQ(m.ConnectBitmap, dots);
+    delete dots;
+    EXPECT_EQ(m.ConnectBitmap, nullptr);
+    f.control->RefreshContent();
+    EXPECT_FALSE(f.Shot("complex_control_no_image_lists").isNull()) << "drawn without them";
+}
+
+} // namespace
+
+namespace {
+
+// Damaged blocks that still read must stay usable on the form: pointer, wheel, Enter and
+// painting over whatever regions they hold.
+TEST(ComplexControl, DamagedBlocksStayUsableOnTheForm)
+{
+    ComplexOnForm f;
+    const QByteArray items = Record(Kind::diEdit, 20, 20, 140, 44, 0, QStringLiteral("went"))
+        + Record(Kind::diList, 20, 60, 140, 84, 0, QStringLiteral("a\\`b"))
+        + Record(Kind::diLeftConnect, 200, 20, 260, 44, 0, QStringLiteral("x"))
+        + Record(Kind::diRightConnect, 320, 60, 380, 84, 0, QStringLiteral("x"))
+        + Record(Kind::diTrack, 0, 100, 400, 140, 0, QStringLiteral("0:1-2"));
+    const QByteArray block = ComplexBlock("QRTDF", DexRecordOf(Paper(40, 30)), items, 5);
+    int loaded = 0;
+    const int n = test::runCorruption(block, 400, [&](const QByteArray& bytes) {
+        if (!f.control->SetDataBuffer(bytes))
+            return;
+        ++loaded;
+        for (const QPointF p : {QPointF(60, 30), QPointF(60, 70), QPointF(265, 32), QPointF(200, 120)}) {
+            f.Press(float(p.x()), float(p.y()));
+            f.Move(float(p.x()) + 90, float(p.y()) + 40);
+            f.Release(float(p.x()) + 90, float(p.y()) + 40);
+            if (f.control->Edit() && f.control->Edit()->Visible())
+                f.Enter(f.control->Edit());
+        }
+        bool handled = false;
+        f.control->MouseWheel(0, -120, handled);
+        (void)f.form.PaintToImage();
+        (void)f.control->Done();
+        f.control->Answer();
+    });
+    EXPECT_EQ(n, 400);
+    EXPECT_GT(loaded, 0) << "some damage leaves a readable block";
+    RecordProperty("loaded", loaded);
 }
 
 } // namespace

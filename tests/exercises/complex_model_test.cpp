@@ -441,13 +441,7 @@ TEST(ComplexModel, OpaqueAndTranslucentPicturesDrawAsBlended)
                     picture.setPixelColor(x, y, QColor(0, 0, 0, 0));
         TExerComplexModel m(QRectF(0, 0, 60, 40));
         m.SetPicture(picture);
-        m.PrepareContext();
-        base::TDibCanvas& canvas = m.DibCanvas();
-        ASSERT_TRUE(canvas.BeginScene());
-        canvas.Canvas()->Clear(0xFFFF0000u);
-        m.DrawControl(canvas);
-        canvas.EndScene();
-        const QImage& out = *canvas.Bitmap();
+        const QImage out = DrawnModel(m, 0xFFFF0000u);
         EXPECT_EQ(out.pixelColor(5, 5), QColor(20, 120, 220));
         EXPECT_EQ(out.pixelColor(30, 5), translucent ? QColor(255, 0, 0) : QColor(20, 120, 220));
         EXPECT_EQ(out.pixelColor(50, 5), QColor(255, 0, 0)) << "beside the picture";
@@ -468,15 +462,7 @@ TEST(ComplexModel, ConnectionDotsTakeTheirImageList)
     const TExerComplexItem* right = m.GetItem(1);
     EXPECT_EQ(left->ConnectRegion, QRectF(28, 2, 12, 12)) << "the dot is the list's size, 8 beside the region";
     EXPECT_EQ(right->ConnectRegion, QRectF(40 - 8 - 12, 2, 12, 12));
-    auto colourAt = [&](const QPointF& p) {
-        m.PrepareContext();
-        base::TDibCanvas& canvas = m.DibCanvas();
-        EXPECT_TRUE(canvas.BeginScene());
-        canvas.Canvas()->Clear(0xFFFFFFFFu);
-        m.DrawControl(canvas);
-        canvas.EndScene();
-        return canvas.Bitmap()->pixelColor(p.toPoint());
-    };
+    auto colourAt = [&](const QPointF& p) { return DrawnModel(m, 0xFFFFFFFFu).pixelColor(p.toPoint()); };
     EXPECT_EQ(colourAt(left->ConnectRegion.center()), QColor(255, 0, 0)) << "open";
     EXPECT_EQ(colourAt(right->ConnectRegion.center()), QColor(0, 160, 0)) << "a right end is always frame 1";
     ASSERT_TRUE(m.Join(m.GetItem(0), m.GetItem(1)));

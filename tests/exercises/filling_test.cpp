@@ -142,6 +142,32 @@ TEST(Filling, ALonePunctuationMarkStaysOnItsLine)
     EXPECT_EQ(lines(words + QStringLiteral(".")), one) << "a lone mark does not";
 }
 
+TEST(Filling, LineStartsTabsAndTheLabelColumn)
+{
+    // Without "|" a wrapped line starts at the text's margin, right of the label column; after
+    // it at x = 5, under the labels.
+    QString blanks;
+    for (int i = 0; i < 12; ++i)
+        blanks += QStringLiteral("#b%1# ").arg(i);
+    for (bool bar : {false, true}) {
+        SCOPED_TRACE(bar);
+        auto m = Laid(FS::efsNormal, QStringLiteral("~12.~") + (bar ? QStringLiteral("|") : QString()) + blanks, 300);
+        ASSERT_EQ(m->ItemCount(), 12);
+        int wrappedLeft = 1 << 20;
+        const int firstTop = m->GetItem(0)->frRegion.top();
+        for (int i = 1; i < 12; ++i)
+            if (m->GetItem(i)->frRegion.top() > firstTop)
+                wrappedLeft = std::min(wrappedLeft, m->GetItem(i)->frRegion.left());
+        ASSERT_LT(wrappedLeft, 1 << 20) << "the blanks wrap";
+        EXPECT_EQ(wrappedLeft, bar ? 5 : m->Indent() + 5);
+    }
+    // A tab moves the pen 48 from where it is, not to the next stop of 48.
+    auto plain = Laid(FS::efsNormal, QStringLiteral("ab #x#"));
+    auto tabbed = Laid(FS::efsNormal, QStringLiteral("ab\t#x#"));
+    EXPECT_NEAR(tabbed->GetItem(0)->frRegion.left() - plain->GetItem(0)->frRegion.left(),
+                48 - plain->DibCanvas().TextWidth(QStringLiteral(" ")), 2);
+}
+
 TEST(Filling, HostileSizesNeverDivideByZeroOrHang)
 {
     const QString text = QStringLiteral("~1.~A #verylongblankanswerthatcannotfit# then averyveryverylongwordthatnevefits "
@@ -240,6 +266,57 @@ TEST(Filling, TypingIntoBlanksOnAForm)
     control->Answer();
     EXPECT_EQ(m.GetEditContents(), "went\r\nbought\r\nis\r\n");
     test::SaveTestOutput(form.PaintToImage(), "filling_answered");
+}
+
+TEST(Filling, RepairMarksAnErrorAndTypesItsCorrection)
+{
+    std::uint32_t now = 1000;
+    base::TGestureRecognizer gesture{nullptr, [&now] { return now; }};
+    ui::TForm form;
+    form.SetClientSize(440, 200);
+    auto* control = new TExerciseFilling(&form);
+    control->SetParent(&form);
+    control->SetGestureRecognizer(&gesture);
+    control->SetBounds(0, 0, 440, 200);
+    base::TDEXImage boxes;
+    ASSERT_TRUE(boxes.LoadFromFile(os::programDataFolder() + "/Interface/checkbox.dex"));
+    boxes.SetScale(2);
+    control->Filling().CheckBitmap = &boxes;
+    control->Filling().SetFillStyle(FS::efsRepair);
+    control->SetDataText(QStringLiteral("Yesterday he #went# home and ## ate rice."));
+    TExerFillingModel& m = control->Filling();
+    ASSERT_EQ(m.ItemCount(), 4);
+    auto tap = [&](const QRectF& r) {
+        control->MouseDown(ui::TMouseButton::Left, ui::ssLeft, float(r.center().x()), float(r.center().y()));
+        now += 40;
+        control->MouseUp(ui::TMouseButton::Left, 0, float(r.center().x()), float(r.center().y()));
+        now += 1000;
+    };
+    controls::TExerciseCommonEdit* repair = m.GetItem(1)->frEditor;
+    EXPECT_FALSE(repair->Visible);
+    tap(m.GetItem(0)->frEditor->Region()); // ticked: "no error"
+    tap(m.GetItem(0)->frEditor->Region()); // crossed: the error is marked, its correction opens
+    EXPECT_EQ(Box(m, 0)->CheckValue(), 2);
+    ASSERT_TRUE(repair->Visible);
+    tap(repair->Region());
+    controls::TDibEdit* edit = control->Edit();
+    ASSERT_TRUE(edit && edit->Visible());
+    for (QChar c : QStringLiteral("goes")) {
+        std::uint16_t key = 0;
+        QChar ch = c;
+        edit->KeyDown(key, ch, 0);
+    }
+    std::uint16_t enter = ui::vkReturn;
+    QChar none;
+    edit->KeyDown(enter, none, 0);
+    EXPECT_FALSE(edit->Visible()) << "the next repair field is hidden: editing ends";
+    EXPECT_EQ(repair->Text(), "goes");
+    tap(m.GetItem(2)->frEditor->Region()); // ticked: this blank has no error
+    test::SaveTestOutput(form.PaintToImage(), "filling_repair_doing");
+    // The error marked (right), its correction "goes" (wrong: "went"), the right part ticked,
+    // and its empty correction: 3 of 4.
+    EXPECT_FLOAT_EQ(control->Done(), 3.0f / 4.0f);
+    test::SaveTestOutput(form.PaintToImage(), "filling_repair_done");
 }
 
 TEST(Filling, CheckBoxesTickedByTapsWithTheirImages)

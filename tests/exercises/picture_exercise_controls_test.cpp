@@ -9,6 +9,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
+#include "support/byte_mutator.h"
 #include "support/test_output.h"
 
 #include "complex_fixture.h"
@@ -122,6 +123,22 @@ TEST(PictureMatcherControl, TextTilesAreMeasuredAndRecoloured)
     }
     m.SetShowText(true);
     EXPECT_TRUE(m.ShowText());
+
+    // The draw-content event comes last, once, over the buttons.
+    m.SetPicture(Scene(360, 240));
+    m.PrepareContext();
+    int events = 0;
+    QColor under;
+    m.OnDrawContent = [&](TExerComplexModel*) {
+        ++events;
+        under = m.DibCanvas().Bitmap()->pixelColor(shortTile->Rect().center());
+    };
+    base::TDibCanvas& canvas = m.DibCanvas();
+    ASSERT_TRUE(canvas.BeginScene());
+    m.DrawControl(canvas);
+    canvas.EndScene();
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(under, canvas.Bitmap()->pixelColor(shortTile->Rect().center())) << "the buttons were drawn before";
 }
 
 TEST(QuestionerControl, ButtonsOpenTheAnswerPanel)
@@ -224,6 +241,44 @@ TEST(QuestionerControl, PictureColumnWidth)
         EXPECT_FLOAT_EQ(panel->Image()->Height(), 60);
         EXPECT_GT(panel->AnswerEdit()->Position().x(), r.column);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Damaged picture-kind blocks that still read stay usable: drags, taps, the panel, painting.
+TEST(PictureControls, DamagedBlocksStayUsableOnTheForm)
+{
+    OnForm matcherForm;
+    auto* matcher = matcherForm.Make<TExerPicMatcher>(MatcherBlock());
+    int loaded = 0;
+    test::runCorruption(MatcherBlock(), 300, [&](const QByteArray& bytes) {
+        if (!matcher->SetDataBuffer(bytes))
+            return;
+        ++loaded;
+        matcherForm.Drag(QPointF(30, 190), QPointF(60, 30));
+        matcherForm.Drag(QPointF(210, 190), QPointF(350, 235));
+        (void)matcherForm.form.PaintToImage();
+        (void)matcher->Done();
+        matcher->Answer();
+    });
+    OnForm questionerForm;
+    auto* questioner = questionerForm.Make<TExerciseQuestioner>(QuestionerBlock());
+    test::runCorruption(QuestionerBlock(), 300, [&](const QByteArray& bytes) {
+        if (!questioner->SetDataBuffer(bytes))
+            return;
+        ++loaded;
+        for (int i = 0; i < questioner->Questioner().ButtonCount() && i < 3; ++i) {
+            questionerForm.Tap(QPointF(questioner->Questioner().GetButton(i)->Rect().center()));
+            if (questioner->AnswerPanel()->Visible())
+                questioner->AnswerPanel()->OKButton()->Click();
+        }
+        (void)questionerForm.form.PaintToImage();
+        (void)questioner->Done();
+        questioner->Answer();
+    });
+    EXPECT_GT(loaded, 0);
 }
 
 } // namespace

@@ -235,3 +235,24 @@ TEST(QAExercise, RenderedDoingAnsweredDone)
 }
 
 } // namespace
+
+TEST(QAExercise, SettingsChangedTogetherAreLaidOutOnce)
+{
+    ui::TForm form;
+    form.SetClientSize(400, 300);
+    auto* control = new TQAExerciseControl(&form);
+    control->SetParent(&form);
+    control->SetBounds(0, 0, 400, 300);
+    control->SetDataText(QStringLiteral("Where is Huế?\\2\\In the south\r\nIn the centre\\"));
+    TQAExerciseModel& m = control->QAModel();
+    const float before = float(m.GetItem(0)->Answers[0].Region.left());
+    control->SetIndent(100);
+    control->SetNumberWidth(70);
+    control->SetIndent(100); // no change: nothing more to do
+    EXPECT_FLOAT_EQ(float(m.GetItem(0)->Answers[0].Region.left()), before) << "not laid out yet";
+    ASSERT_TRUE(control->WaitUpdateTimer()->Enabled());
+    EXPECT_EQ(control->WaitUpdateTimer()->Interval(), 25);
+    control->WaitUpdateTimer()->OnTimer(control->WaitUpdateTimer()); // the timer fires once
+    EXPECT_FALSE(control->WaitUpdateTimer()->Enabled());
+    EXPECT_FLOAT_EQ(float(m.GetItem(0)->Answers[0].Region.left()), before + 50) << "the indent moved by 50";
+}

@@ -7,13 +7,19 @@
 
 #include <gtest/gtest.h>
 
-inline void RenderModel(lumora::controls::TExerciseModel& m, const char* name)
+// Draws the model over a cleared surface and returns what it drew.
+inline QImage DrawnModel(lumora::controls::TExerciseModel& m, lumora::base::TAlphaColor clear = 0)
 {
     m.PrepareContext();
     lumora::base::TDibCanvas& canvas = m.DibCanvas();
-    ASSERT_TRUE(canvas.BeginScene());
-    canvas.Canvas()->Clear(0);
+    EXPECT_TRUE(canvas.BeginScene());
+    canvas.Canvas()->Clear(clear);
     m.DrawControl(canvas);
     canvas.EndScene();
-    lumora::test::SaveTestOutput(*canvas.Bitmap(), QString::fromLatin1(name));
+    return canvas.Bitmap()->copy();
+}
+
+inline void RenderModel(lumora::controls::TExerciseModel& m, const char* name)
+{
+    lumora::test::SaveTestOutput(DrawnModel(m), QString::fromLatin1(name));
 }
