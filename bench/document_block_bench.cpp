@@ -14,6 +14,8 @@
 #include "editor/model/editor_info.h"
 #include "editor/model/font_engine.h"
 
+#include "long_document.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QTextCursor>
@@ -25,17 +27,8 @@ namespace {
 
 constexpr int kParagraphs = 20000;
 
-const QString& word(int i)
-{
-    static const QStringList words = {QStringLiteral("apple"), QStringLiteral("house"), QStringLiteral("teacher"),
-                                      QStringLiteral("river"), QStringLiteral("morning"), QStringLiteral("window")};
-    return words.at(i % words.size());
-}
-
-QString sentence(int i)
-{
-    return QStringLiteral(": từ số %1, nghĩa là một danh từ thường gặp trong bài học hằng ngày.").arg(i);
-}
+const QString& word(int i) { return lumora::bench::LongDocumentWord(i); }
+QString sentence(int i) { return lumora::bench::LongDocumentSentence(i); }
 
 TFixedMetricsFontEngine& engine()
 {

@@ -389,6 +389,15 @@ void documents()
     const QByteArray tagged = QByteArray("<f0><j1>xy<j5><j6><j7><e0:0>") + '\0';
     const QByteArray rich = block(tagged, 6, objects, 7, links);
     seed("document_block", rich);
+    // Mark lists: empty, and three marks (one stored unordered), laid out from the stored form.
+    QByteArray marks;
+    put16(marks, 0);
+    seed("document_marks", marks);
+    marks.clear();
+    put16(marks, 3);
+    for (std::uint32_t v : {5u, 10u, 40u, 30u, 0u, 0xFFFFFFFFu})
+        put32(marks, v);
+    seed("document_marks", marks);
 
     // The editor model's seven parts, from the same document as its writers give it back.
     if (!LoadData(info, rich))

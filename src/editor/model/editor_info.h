@@ -37,7 +37,7 @@ class TEditorPages;
 class IFontEngine;
 
 enum class TEditorDocumentType : std::uint8_t { dtNormal, dtUseTemplate, dtTemplate };
-enum TEditorMarkType : std::uint8_t { mtZigzag = 0 };
+enum TEditorMarkType : std::uint8_t { mtZigzag = 0, mtColor = 1 };
 enum TEditorHighlightType : std::uint8_t { htText = 0, htBar = 1 };
 
 // The horizontal room of one line (layout pixels). Sizes and lengths of a line are 32-bit:

@@ -8,6 +8,8 @@
 #include "base/imagelist/dex_button.h"
 #include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
+#include "editor/document_view.h"
+#include "platform/os/os.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
@@ -34,15 +36,11 @@ constexpr float kButtonHeight = 44;
 constexpr float kTallWidth = 700;
 constexpr float kWideHeight = 600;
 
-// The instructions panel's text until the instructions document is part of this version.
-const char16_t* const kInstructions =
-    u"~BChào mừng bạn đến với Lumora!~b\n\n"
-    u"Chọn một ô màu bên phải để bắt đầu học: văn phạm, từ vựng, luyện nghe, luyện nói, "
-    u"đọc sách, viết, kiểm tra trình độ hay các công cụ tiện ích.\n\n"
-    u"Nút ~Bthực đơn~b ở góc trên bên trái mở danh sách mọi phần học. Muốn trở lại phần "
-    u"trước, hãy vuốt từ phải sang trái trên tên phần học ở thanh tiêu đề; bấm vào hình "
-    u"tiêu đề để về trang này.\n\n"
-    u"Khung ~BTừ điển~b bên phải luôn sẵn sàng để tra nghĩa một từ tiếng Anh.";
+// The instructions document, built from content/documents/start_instructions.txt.
+QString instructionsPath()
+{
+    return lumora::os::programDataFolder() + QStringLiteral("/Documents/start_instructions.etf");
+}
 
 TFxLabel* makeText(lumora::ui::TComponent* owner, lumora::ui::TControl* parent, float size, unsigned color,
                    bool bold, const QString& text)
@@ -115,11 +113,11 @@ TLMStartFrm::TLMStartFrm(lumora::ui::TComponent* owner) : TLMChildFrm(owner)
     Board->SetParent(Container);
 
     panInstructions = makePanel(QStringLiteral("INSTRUCTIONS"), 0xFFD5D7AF, 0);
-    // The markup ends a line at a carriage return.
-    docInstructions = makeText(this, panInstructions, 13, 0x303030, false,
-                               QString::fromUtf16(kInstructions).replace(u'\n', QStringLiteral("\r\n")));
-    docInstructions->SetVertTextAlign(TTextAlign::Leading);
+    docInstructions = new lumora::editor::TDocumentView(this);
+    docInstructions->SetParent(panInstructions);
     docInstructions->SetOpacity(0.8f);
+    docInstructions->SetOptions({});
+    LoadInstructions();
     cmdQuickTips = new TDexButton(this);
     cmdQuickTips->SetParent(panInstructions);
     cmdQuickTips->SetText(QStringLiteral("Mẹo"));
@@ -318,6 +316,18 @@ TDexButton* TLMStartFrm::makeButton(TRectangle* panel, int taskID, int entry, co
     panel->TagFloat = y + kButtonHeight + 2 + height + 6;
     FButtons.push_back({button, taskID, entry});
     return button;
+}
+
+void TLMStartFrm::LoadInstructions()
+{
+    const QString path = instructionsPath();
+    if (docInstructions->LoadDocument(path))
+        return;
+    // The program goes on without its instructions, saying which file it could not read.
+    QString tagged = QStringLiteral("<f0>Không đọc được tài liệu hướng dẫn (instructions): ");
+    for (QChar c : path)
+        tagged += c == u'<' ? QStringLiteral("</>") : c == u'>' ? QStringLiteral("<\\>") : QString(c);
+    docInstructions->SetFormatText(tagged + QStringLiteral("<e0:0>"));
 }
 
 void TLMStartFrm::LoadStartResources()

@@ -2,7 +2,8 @@
 // TLMStartFrm: the module frame of task 0, the page shown after start-up and whenever the
 // start task is chosen again. A scrollable board of coloured panels, one per area of study,
 // with large image buttons that open a module through the main form's ViewTask, a panel of
-// listening-course tiles, an instructions panel and, about eleven seconds after it is first
+// listening-course tiles, an instructions panel (a document view over StartUp/Documents/
+// start_instructions.etf) and, about eleven seconds after it is first
 // shown, the quick-tips overlay (once per run; the instructions panel's button opens it again).
 //
 // Arrangement: a frame taller than wide stacks the panels in a 700-wide column (tall, 1);
@@ -31,6 +32,9 @@ class TDEXImage;
 }
 namespace lumora::controls {
 class TFxLabel;
+}
+namespace lumora::editor {
+class TDocumentView;
 }
 
 namespace lumora::shell {
@@ -82,7 +86,7 @@ public:
     lumora::ui::TLayout* Board = nullptr;
     lumora::base::TDexButton* cmdAbout = nullptr;
     lumora::ui::TRectangle* panInstructions = nullptr;
-    lumora::controls::TFxLabel* docInstructions = nullptr;
+    lumora::editor::TDocumentView* docInstructions = nullptr;
     lumora::base::TDexButton* cmdQuickTips = nullptr;
     lumora::ui::TRectangle* panGrammar = nullptr;
     lumora::ui::TRectangle* panVocabulary = nullptr;
@@ -109,6 +113,8 @@ private:
     lumora::base::TDexButton* makeButton(lumora::ui::TRectangle* panel, int taskID, int entry,
                                          const QString& text, float x, float y);
     void LoadStartResources();
+    // The instructions document from the program data (a line naming the file when it is missing).
+    void LoadInstructions();
     void arrangeTall(float W);
     void arrangeWide(float H);
     void centreButtons();

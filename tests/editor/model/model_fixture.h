@@ -20,6 +20,18 @@
 
 namespace lumora::editor::test {
 
+// Replaces the text of b by s with the given bytes (one per character plus the two after the
+// terminator; missing bytes are 0), bypassing every rule: the raw state a reader sees.
+inline void setRawText(TEditorBuffer& b, const QString& s, const QByteArray& bytes = QByteArray())
+{
+    b.SetCapacity(std::uint64_t(s.size()) + 2);
+    std::memcpy(b.TextBuffer(), s.utf16(), std::size_t(s.size()) * 2);
+    b.TextBuffer()[s.size()] = 0;
+    for (qsizetype i = 0; i < s.size() + 2; ++i)
+        b.FormatBuffer()[i] = i < bytes.size() ? std::uint8_t(bytes[i]) : 0;
+    b.UpdateLength();
+}
+
 class ModelTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -39,16 +51,7 @@ protected:
 
     // Replaces the text by s with the given bytes (one per character plus the two after the
     // terminator; missing bytes are 0), bypassing every rule: the raw state a reader sees.
-    void setRaw(const QString& s, const QByteArray& bytes = QByteArray())
-    {
-        TEditorBuffer& b = buf();
-        b.SetCapacity(std::uint64_t(s.size()) + 2);
-        std::memcpy(b.TextBuffer(), s.utf16(), std::size_t(s.size()) * 2);
-        b.TextBuffer()[s.size()] = 0;
-        for (qsizetype i = 0; i < s.size() + 2; ++i)
-            b.FormatBuffer()[i] = i < bytes.size() ? std::uint8_t(bytes[i]) : 0;
-        b.UpdateLength();
-    }
+    void setRaw(const QString& s, const QByteArray& bytes = QByteArray()) { setRawText(buf(), s, bytes); }
     QByteArray formatBytes(int extra = 2)
     {
         return QByteArray(reinterpret_cast<const char*>(buf().FormatBuffer()), qsizetype(buf().TextLength()) + extra);

@@ -1,0 +1,39 @@
+// The mark list reader: the input is a stored mark list at offset 0. A list that loads must
+// hold the count its bytes claim and write back to exactly those bytes; a refused one must
+// append nothing.
+#include "fuzz_support.h"
+
+#include "editor/document_marks.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace lumora::editor;
+
+namespace {
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArrayView block(reinterpret_cast<const char*>(data), qsizetype(size));
+    TDocumentMarks marks;
+    if (!marks.LoadFrom(block, 0)) {
+        if (marks.Count() != 0)
+            fail("a refused mark list appended marks");
+        return 0;
+    }
+    const int n = data[0] | (data[1] << 8);
+    if (marks.Count() != n)
+        fail("a loaded mark list does not hold its stored count");
+    QByteArray written;
+    if (!marks.SaveTo(written, 0) || written != block.first(qsizetype(marks.DataSize())))
+        fail("a loaded mark list does not write back to its bytes");
+    return 0;
+}

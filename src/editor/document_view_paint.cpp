@@ -1,0 +1,702 @@
+// The document view's painting: the content caches of its three layouts (strips, column
+// bitmaps, the page bitmap), the translucent overlays over them, and renders of the whole
+// document. Content is rendered only into the caches; painting a frame copies them.
+
+#include "editor/document_view.h"
+
+#include "editor/document_marks.h"
+#include "editor/document_selection.h"
+#include "editor/model/editor_buffer.h"
+#include "editor/model/editor_lines.h"
+#include "editor/model/editor_paras.h"
+#include "editor/model/line_measure.h"
+#include "editor/model/line_painting.h"
+#include "editor/model/objects.h"
+
+#include "base/draw/canvas_painter.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumora::editor {
+
+namespace {
+
+using base::RoundToInt;
+
+// Strips are at most this tall (device-independent pixels), whatever the view's height: a
+// tall view still gets content, and no bitmap grows without bound.
+constexpr int kMaxStripHeight = 1500;
+constexpr int kMinStripHeight = 16;
+constexpr int kMaxColumnBitmap = 3000;
+constexpr int kMaxRenderHeight = 2048;
+
+// Painting and measuring load lines into the engine's current-line record, which a paced
+// layout keeps its state in between its steps: they put it back when they are done.
+class TCurrentLineKeeper {
+public:
+    explicit TCurrentLineKeeper(TEditorInfo& info) : FInfo(info), FSaved(info.eiCurrentLine) {}
+    ~TCurrentLineKeeper() { FInfo.eiCurrentLine = FSaved; }
+    TCurrentLineKeeper(const TCurrentLineKeeper&) = delete;
+    TCurrentLineKeeper& operator=(const TCurrentLineKeeper&) = delete;
+
+private:
+    TEditorInfo& FInfo;
+    TLineInfo FSaved;
+};
+
+double scaleOf(const TEditorInfo& info)
+{
+    const double s = info.eiScale;
+    return std::isfinite(s) && s > 0 ? s : 1.0;
+}
+
+} // namespace
+
+// ---- strips ----
+
+void TDocContentCachedItem::BuildContent()
+{
+    FBuilding = true;
+    TDocumentView& v = *FParent;
+    const double s = scaleOf(*v.FInfo);
+    const int sh = v.StripHeight();
+    const int saved = v.FViewPortOrg.y();
+    v.FViewPortOrg.setY(FY);
+    FBitmap.reset();
+    // One row above and below the strip: neighbouring strips overlap by a row, so no seam
+    // shows where they meet.
+    auto img = std::make_unique<QImage>(base::MakeBitmap(std::max(1, RoundToInt(v.Width() * s)),
+                                                         std::max(1, RoundToInt((sh + 2) * s))));
+    {
+        base::TPainterCanvas canvas(img.get(), base::TCanvasQuality::HighQuality);
+        canvas.BeginScene();
+        v.RenderContentFrom(canvas, FY - 1);
+        canvas.EndScene();
+    }
+    FBitmap = std::move(img);
+    FindInk();
+    v.FViewPortOrg.setY(saved);
+    ++v.FRenderCount;
+    FBuilding = false;
+}
+
+void TDocContentCachedItem::FindInk()
+{
+    // The strip is mostly transparent (the right of short lines, the space between
+    // paragraphs): a frame blends only the bands that hold something, each as wide as what
+    // it holds. Pixels left out are fully transparent, so the frame is the same.
+    FInk.clear();
+    const QImage& img = *FBitmap;
+    constexpr int kBand = 16;
+    for (int top = 0; top < img.height(); top += kBand) {
+        const int bottom = std::min(top + kBand, img.height());
+        int left = img.width(), right = -1;
+        for (int y = top; y < bottom; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+            int x = 0;
+            while (x < left && qAlpha(row[x]) == 0)
+                ++x;
+            if (x < left)
+                left = x;
+            int r = img.width() - 1;
+            while (r > right && qAlpha(row[r]) == 0)
+                --r;
+            if (r > right)
+                right = r;
+        }
+        if (right >= left) {
+            // Neighbouring bands of the same reach go in one blend.
+            if (!FInk.empty() && FInk.back().bottom() + 1 == top && FInk.back().left() == left &&
+                FInk.back().right() == right)
+                FInk.back().setBottom(bottom - 1);
+            else
+                FInk.push_back(QRect(QPoint(left, top), QPoint(right, bottom - 1)));
+        }
+    }
+}
+
+bool TDocContentCachedItem::Draw(QPainter& canvas, const QRectF& rt, float opacity)
+{
+    FRegion = rt;
+    bool rendered = false;
+    if (!FBitmap && !FBuilding) {
+        BuildContent();
+        rendered = true;
+    }
+    if (FBuilding || !FBitmap)
+        return rendered;
+    const double s = scaleOf(*FParent->FInfo);
+    const double viewHeight = FParent->Height();
+    // Drawn 1:1 at the view's scale, from the row above the strip.
+    canvas.save();
+    canvas.setOpacity(canvas.opacity() * opacity);
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const QRect& r : FInk) {
+        const QRectF dst(rt.left() + r.left() / s, rt.top() - 1 + r.top() / s, r.width() / s, r.height() / s);
+        if (dst.bottom() < 0 || dst.top() > viewHeight)
+            continue;
+        canvas.drawImage(dst, *FBitmap, QRectF(r));
+    }
+    canvas.restore();
+    return rendered;
+}
+
+int TDocumentView::StripHeight() const { return std::min(LayoutHeight(), kMaxStripHeight); }
+
+void TDocumentView::BuildStripList()
+{
+    FBmCachedList.clear();
+    if (!FInfo || LayoutHeight() < kMinStripHeight)
+        return;
+    const int sh = StripHeight();
+    const std::int64_t doc = DocumentHeight();
+    std::int64_t y = 0;
+    do {
+        FBmCachedList.push_back(std::make_unique<TDocContentCachedItem>(this, std::int32_t(y)));
+        y += sh;
+    } while (y < doc);
+}
+
+void TDocumentView::RenderContentFrom(base::TCanvas& canvas, std::int32_t y)
+{
+    TEditorLines& lines = *FInfo->eiLines;
+    if (lines.Count() == 0)
+        return;
+    TCurrentLineKeeper keep(*FInfo);
+    const std::int32_t savedTop = lines.TopLine();
+    const int first = std::clamp(lines.GetLineAtAbsPos(y), 0, lines.Count() - 1);
+    lines.SetTopLine(first);
+    const double s = scaleOf(*FInfo);
+    // Lines below the bitmap are not drawn: a strip costs its own lines, not the rest of the
+    // document. They stay flagged as they were.
+    const double limit = canvas.Height() / s;
+    std::int64_t offset = std::int64_t(lines.GetAbsPos(first)) - y;
+    FInfo->eiViewportOrigin = FViewPortOrg;
+    FInfo->eiCurrentLine.tmEndOfDoc = false;
+    for (int i = first; i < lines.Count() && !FInfo->eiCurrentLine.tmEndOfDoc && offset < limit; ++i) {
+        TParagraphItem* para = lines.GetLineInfoEx(i, std::int32_t(offset));
+        lines.Items(i)->Visible = true;
+        PaintLine(&canvas, std::int32_t(offset), para, FInfo.get());
+        offset += lines.Items(i)->Height();
+    }
+    FInfo->eiObjects->PrintFloatedObjectAt(&canvas, y, false, 0, y);
+    lines.SetTopLine(savedTop);
+}
+
+void TDocumentView::PaintNormal(QPainter& canvas)
+{
+    if (FBmCachedList.empty())
+        BuildStripList();
+    const int sh = StripHeight();
+    if (sh < kMinStripHeight || FBmCachedList.empty())
+        return;
+    const int oy = FViewPortOrg.y();
+    const int first = oy / sh;
+    if (first < 0 || first >= int(FBmCachedList.size()))
+        return;
+    const int w = RoundToInt(Width());
+    std::int64_t top = std::int64_t(first) * sh - oy;
+    for (std::size_t i = std::size_t(first); i < FBmCachedList.size() && top < Height(); ++i) {
+        FBmCachedList[i]->Draw(canvas, QRectF(0, double(top + FBouncingPos.y()), w, sh), 1.0f);
+        top += sh;
+    }
+}
+
+// ---- fixed columns ----
+
+void TDocumentView::RenderColumn(int i)
+{
+    TDocViewColumn* column = FColumnList ? FColumnList->Items(i) : nullptr;
+    if (!column)
+        return;
+    TEditorLines& lines = *FInfo->eiLines;
+    if (lines.Count() == 0)
+        return;
+    TCurrentLineKeeper keep(*FInfo);
+    const double s = scaleOf(*FInfo);
+    const int pitch = FColumnWidth;
+    const int bw = std::clamp(RoundToInt(pitch * s), 100, kMaxColumnBitmap);
+    const int bh = std::clamp(RoundToInt(Height() * s), 20, kMaxColumnBitmap);
+    // Columns never hold the selection or the highlight: those are overlays here.
+    const bool selecting = FInfo->eiSelecting;
+    const std::int32_t highStart = FInfo->eiHighStart, highEnd = FInfo->eiHighEnd;
+    FInfo->eiSelecting = false;
+    FInfo->eiHighStart = FInfo->eiHighEnd = 0;
+    FInfo->eiViewportOrigin = QPoint(i * pitch, 0);
+    lines.SetLinesVisible(true);
+    auto img = std::make_unique<QImage>(base::MakeBitmap(bw, bh));
+    const int firstLine = std::clamp(column->startIndex, 0, lines.Count() - 1);
+    const int lastLine = std::clamp(column->endIndex, firstLine, lines.Count() - 1);
+    {
+        base::TPainterCanvas canvas(img.get(), base::TCanvasQuality::HighQuality);
+        canvas.BeginScene();
+        lines.SetTopLine(firstLine);
+        std::int32_t offset = 0;
+        for (int l = firstLine; l <= lastLine; ++l) {
+            TParagraphItem* para = lines.GetLineInfoEx(l, offset);
+            PaintLine(&canvas, offset, para, FInfo.get());
+            offset += lines.Items(l)->Height();
+        }
+        const bool further = i + 1 < FColumnList->Count();
+        FInfo->eiObjects->PrintFloatedObjectAt(&canvas, lines.GetAbsPos(firstLine), further,
+                                               i * pitch + FInfo->eiBoundRect.left(), 0);
+        if (FColumnList->Count() > 1 && further && FLineBetween)
+            DrawLineBetween(canvas, (pitch - FSpacing / 2.0) * s);
+        canvas.EndScene();
+    }
+    column->SetBitmap(std::move(img));
+    lines.SetTopLine(0);
+    FInfo->eiSelecting = selecting;
+    FInfo->eiHighStart = highStart;
+    FInfo->eiHighEnd = highEnd;
+    ++FRenderCount;
+}
+
+void TDocumentView::PaintColumns(QPainter& canvas)
+{
+    if (IsUpdating() || !FColumnList || FColumnList->Count() == 0 || Height() < 20 || Width() < 200)
+        return;
+    const int pitch = FColumnWidth;
+    if (pitch <= 0)
+        return;
+    const int scroll = std::abs(FViewPortOrg.x());
+    const int w = RoundToInt(Width());
+    const int first = scroll / pitch;
+    int last = std::min(first + w / pitch + 1, FColumnList->Count() - 1);
+    if (last * pitch + FViewPortOrg.x() > w)
+        --last;
+    if (last < first)
+        return;
+    const double s = scaleOf(*FInfo);
+    for (int i = first; i <= last; ++i) {
+        TDocViewColumn* c = FColumnList->Items(i);
+        if (!c->Bitmap())
+            RenderColumn(i);
+        if (!c->Bitmap())
+            continue;
+        const double x = FViewPortOrg.x() + FInfo->eiBoundRect.left() + i * pitch + FBouncingPos.x();
+        // A bitmap capped in size is drawn at its own size and clipped, never stretched.
+        canvas.save();
+        canvas.setClipRect(QRectF(x, 0, pitch, Height()), Qt::IntersectClip);
+        canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        canvas.drawImage(QRectF(x, 0, c->Bitmap()->width() / s, c->Bitmap()->height() / s), *c->Bitmap());
+        canvas.restore();
+    }
+}
+
+void TDocumentView::DrawLineBetween(base::TCanvas& canvas, double x)
+{
+    const double s = scaleOf(*FInfo);
+    canvas.Stroke.Color = FLineColor;
+    canvas.Stroke.Dash = base::TStrokeDash::Solid;
+    canvas.Stroke.Thickness = 1;
+    const double top = FInfo->eiBoundRect.top() * s;
+    const double bottom = EdgeBottom(FInfo->eiBoundRect) * s;
+    const int n = RoundToInt(FLineBetweenWidth * s);
+    for (int i = 0; i < n; ++i)
+        canvas.DrawLine(QPointF(x + i + 0.5, top), QPointF(x + i + 0.5, bottom), 1.0f);
+}
+
+// ---- pages ----
+
+void TDocumentView::PaintPage(base::TCanvas& canvas)
+{
+    TEditorLines& lines = *FInfo->eiLines;
+    TEditorObjects& objects = *FInfo->eiObjects;
+    objects.ZeroObjPos();
+    FInfo->eiViewportOrigin = FViewPortOrg;
+    lines.SetLinesVisible(false);
+    if (lines.TopLine() < 0)
+        lines.SetTopLine(0);
+    if (lines.Count() == 0)
+        return;
+    TCurrentLineKeeper keep(*FInfo);
+    const double s = scaleOf(*FInfo);
+    const QRect& b = FInfo->eiBoundRect;
+    const int pitch = EdgeRight(b) - b.left() + FSpacing;
+    int column = 0;
+    std::int64_t used = 0;
+    std::int32_t columnTop = lines.GetAbsPos(lines.TopLine());
+    bool columnOpen = true;
+    FInfo->eiCurrentLine.tmEndOfDoc = false;
+    for (int i = lines.TopLine(); i < lines.Count() && !FInfo->eiCurrentLine.tmEndOfDoc; ++i) {
+        if (BreaksColumn(i, used, columnTop)) {
+            objects.PrintFloatedObjectAt(&canvas, columnTop, true, column * pitch, FViewPortOrg.y());
+            columnOpen = false;
+            if (++column >= FColumns)
+                break;
+            canvas.SetMatrix(QTransform::fromTranslate((column * pitch + b.left()) * s, b.top() * s));
+            if (FLineBetween)
+                DrawLineBetween(canvas, -FSpacing / 2.0 * s);
+            used = 0;
+            columnTop = lines.Items(i)->FYPosInDoc;
+            columnOpen = true;
+        }
+        TParagraphItem* para = lines.GetLineInfoEx(i, std::int32_t(used));
+        lines.Items(i)->Visible = true;
+        PaintLine(&canvas, std::int32_t(used), para, FInfo.get());
+        used += lines.Items(i)->Height();
+    }
+    if (columnOpen && column < FColumns)
+        objects.PrintFloatedObjectAt(&canvas, columnTop, true, column * pitch, FViewPortOrg.y());
+    canvas.SetMatrix(QTransform());
+}
+
+void TDocumentView::BuildPageCached()
+{
+    FSelection->Clear();
+    FHighlighting->Clear();
+    const double s = scaleOf(*FInfo);
+    auto img = std::make_unique<QImage>(base::MakeBitmap(std::max(1, RoundToInt(Width() * s) + 16),
+                                                         std::max(1, RoundToInt(Height() * s))));
+    {
+        base::TPainterCanvas canvas(img.get(), base::TCanvasQuality::HighQuality);
+        canvas.BeginScene();
+        PaintPage(canvas);
+        canvas.EndScene();
+    }
+    FBkBitmap = std::move(img);
+    ++FRenderCount;
+    if (FInfo->eiSelecting)
+        AddRangeRects(*FSelection, FInfo->eiSelStart, FInfo->eiSelEnd, false);
+}
+
+void TDocumentView::PaintScroll(QPainter& canvas)
+{
+    if (!FBkBitmap || FBkBitmap->isNull())
+        BuildPageCached();
+    if (!FBkBitmap || FBkBitmap->isNull())
+        return;
+    const double s = scaleOf(*FInfo);
+    canvas.save();
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    canvas.drawImage(QRectF(0, 0, FBkBitmap->width() / s, FBkBitmap->height() / s), *FBkBitmap);
+    canvas.restore();
+}
+
+// ---- paint ----
+
+void TDocumentView::Paint(QPainter& canvas)
+{
+    if (OnPaint || !FInfo)
+        return;
+    canvas.save();
+    canvas.setClipRect(LocalRect(), Qt::IntersectClip);
+    if (FUseFixColumnWidth)
+        PaintColumns(canvas);
+    else if (FPageMode)
+        PaintScroll(canvas);
+    else
+        PaintNormal(canvas);
+    PaintSelection(canvas);
+    PaintHighlighting(canvas);
+    PaintMarks(canvas);
+    canvas.restore();
+}
+
+QPointF TDocumentView::OverlayOrigin() const
+{
+    return QPointF(FViewPortOrg.x() + FBouncingPos.x(), FBouncingPos.y() - FViewPortOrg.y());
+}
+
+void TDocumentView::DrawOverlay(QPainter& canvas, const TDocumentSelection& overlay) const
+{
+    if (overlay.Count() == 0)
+        return;
+    canvas.save();
+    canvas.setOpacity(canvas.opacity() * overlay.Opacity());
+    const QColor c = QColor::fromRgba(overlay.Color());
+    for (const QRectF& r : overlay.Rects())
+        canvas.fillRect(r.translated(overlay.Origin()), c);
+    canvas.restore();
+}
+
+void TDocumentView::PaintSelection(QPainter& canvas)
+{
+    if (FInfo->eiSelecting) {
+        FSelection->SetColor(FSelectColor);
+        FSelection->SetOrigin(OverlayOrigin());
+        DrawOverlay(canvas, *FSelection);
+    }
+    if (FAutoShowSelectors)
+        PlaceSelectors(false);
+}
+
+void TDocumentView::PaintHighlighting(QPainter& canvas)
+{
+    FHighlighting->SetOrigin(OverlayOrigin());
+    DrawOverlay(canvas, *FHighlighting);
+}
+
+void TDocumentView::PaintMarks(QPainter& canvas)
+{
+    FMarkViewer->SetOrigin(OverlayOrigin());
+    DrawOverlay(canvas, *FMarkViewer);
+}
+
+// ---- overlays ----
+
+QPoint TDocumentView::GetIndexPoint(int line, std::uint32_t index)
+{
+    TEditorLines& lines = *FInfo->eiLines;
+    const TLineItem* l = lines.Items(line);
+    if (!l)
+        return QPoint(0, 0);
+    TCurrentLineKeeper keep(*FInfo);
+    TParagraphItem* para = lines.GetLineInfoEx(line, 0);
+    const std::int64_t count = std::int64_t(index) - l->At;
+    const int x = RoundToInt(MeasureTextWidth(FInfo->TextBuffer() + l->At, FInfo->FormatBuffer() + l->At,
+                                              int(std::clamp<std::int64_t>(count, 0, l->TextLength())), para,
+                                              FInfo.get()));
+    int offset = 0;
+    if (para && l->IsFirstLine(FInfo->TextBuffer())) {
+        const TParaFormat& f = para->Format();
+        offset = (int(f.ptBefore) * 96) / 72;
+        if ((f.ptBorder.btTop.beStyle & 0x0F) != 0 && !FInfo->eiCurrentLine.tmTopBorder)
+            offset += RoundToInt(f.ptBorder.btTop.beSpace * 96) / 72;
+    }
+    return QPoint(x, offset);
+}
+
+void TDocumentView::AddRangeRects(TDocumentSelection& overlay, std::int64_t aStart, std::int64_t aEnd, bool clearFirst)
+{
+    if (clearFirst)
+        overlay.Clear();
+    TEditorLines& lines = *FInfo->eiLines;
+    const int n = lines.Count();
+    if (n == 0)
+        return;
+    std::int64_t lo = std::min(aStart, aEnd), hi = std::max(aStart, aEnd);
+    const std::int64_t length = FInfo->TextLength();
+    lo = std::clamp<std::int64_t>(lo, 0, length);
+    hi = std::clamp<std::int64_t>(hi, 0, length);
+    if (lo >= hi)
+        return;
+
+    // Where each line stands: its column and its y within the column.
+    int line = 0;
+    int column = 0;
+    std::int64_t y = 0;
+    std::int64_t used = 0;
+    std::int32_t columnTop = 0;
+    int columnEnd = n - 1; // fixed columns: the last line of the current column
+    if (FPageMode) {
+        const int top = std::clamp(lines.TopLine(), 0, n - 1);
+        const TPageItem* next = FInfo->eiPages->Items(FCurrentPage);
+        const std::int64_t pageFirst = lines.Items(top)->At;
+        const std::int64_t pageLast = next ? std::int64_t(next->Index) - 1 : length;
+        if (hi <= pageFirst || lo > pageLast)
+            return;
+        lo = std::max(lo, pageFirst);
+        line = top;
+        columnTop = lines.Items(top)->FYPosInDoc;
+        const int target = std::clamp(lines.GetLinePos(std::uint32_t(lo)), top, n - 1);
+        for (; line < target; ++line) {
+            if (BreaksColumn(line, used, columnTop)) {
+                ++column;
+                used = 0;
+                columnTop = lines.Items(line)->FYPosInDoc;
+            }
+            used += lines.Items(line)->Height();
+        }
+        if (BreaksColumn(line, used, columnTop)) {
+            ++column;
+            used = 0;
+            columnTop = lines.Items(line)->FYPosInDoc;
+        }
+        y = used;
+    } else {
+        line = std::clamp(lines.GetLinePos(std::uint32_t(lo)), 0, n - 1);
+        if (FUseFixColumnWidth && FColumnList) {
+            for (int c = 0; c < FColumnList->Count(); ++c)
+                if (FColumnList->Items(c)->endIndex >= line) {
+                    column = c;
+                    columnEnd = FColumnList->Items(c)->endIndex;
+                    y = lines.GetAbsPos(line) - lines.GetAbsPos(FColumnList->Items(c)->startIndex);
+                    break;
+                }
+        } else {
+            y = lines.GetAbsPos(line);
+        }
+    }
+    const int columns = FUseFixColumnWidth ? (FColumnList ? FColumnList->Count() : 1) : std::max(FColumns, 1);
+    std::int64_t index = lo;
+    while (line < n && column < columns) {
+        const TLineItem* l = lines.Items(line);
+        if (hi < std::int64_t(l->At))
+            break;
+        const std::int64_t nextFirst = line + 1 < n ? std::int64_t(lines.Items(line + 1)->At) : length + 1;
+        const QPoint start = GetIndexPoint(line, std::uint32_t(index));
+        const bool goesOn = std::int64_t(l->At) + l->TextLength() < hi;
+        const QPoint end = GetIndexPoint(line, std::uint32_t(goesOn ? nextFirst - 1 : hi));
+        const double top = double(y + l->FRegion.MoreHeight + start.y());
+        if (end.x() > start.x())
+            overlay.AddRect(QRectF(start.x() + double(column) * FColumnWidth, top, end.x() - start.x(), l->TextHeight()));
+        y += l->Height();
+        used += l->Height();
+        ++line;
+        if (line >= n)
+            break;
+        index = lines.Items(line)->At;
+        if (FUseFixColumnWidth) {
+            if (line > columnEnd) {
+                ++column;
+                y = 0;
+                columnEnd = FColumnList && FColumnList->Items(column) ? FColumnList->Items(column)->endIndex : n - 1;
+            }
+        } else if (FPageMode && BreaksColumn(line, used, columnTop)) {
+            ++column;
+            used = 0;
+            y = 0;
+            columnTop = lines.Items(line)->FYPosInDoc;
+        }
+    }
+}
+
+void TDocumentView::RepaintSelection()
+{
+    if (!FInfo)
+        return;
+    if (FInfo->eiSelecting)
+        AddRangeRects(*FSelection, FInfo->eiSelStart, FInfo->eiSelEnd);
+    else
+        FSelection->Clear();
+    Repaint();
+    FireDocRepaint();
+}
+
+void TDocumentView::RepaintHighlight()
+{
+    if (!FInfo)
+        return;
+    FHighlighting->Clear();
+    if (FInfo->eiHighStart != FInfo->eiHighEnd)
+        AddRangeRects(*FHighlighting, std::min(FInfo->eiHighStart, FInfo->eiHighEnd),
+                      std::int64_t(std::max(FInfo->eiHighStart, FInfo->eiHighEnd)) + 1);
+    Repaint();
+    FireDocRepaint();
+}
+
+void TDocumentView::RebuildMarkOverlay()
+{
+    FMarkViewer->Clear();
+    for (int i = 0; i < FMarks->Count(); ++i) {
+        const TDocumentMarkInfo& m = FMarks->Items(i)->Info;
+        AddRangeRects(*FMarkViewer, m.miStart, std::int64_t(m.miEnd) + 1, false);
+    }
+}
+
+// ---- invalidation ----
+
+void TDocumentView::ClearCaches()
+{
+    for (auto& strip : FBmCachedList)
+        strip->Clear();
+    if (FColumnList)
+        FColumnList->ClearCaches();
+    FBkBitmap = std::make_unique<QImage>();
+}
+
+void TDocumentView::RefreshContent()
+{
+    if (!FEnabledUpdate || !FInfo || FDestroying)
+        return;
+    if (FUseFixColumnWidth) {
+        // The columns are rebuilt from the lines; the horizontal scroll stays where it was
+        // as far as the new columns reach.
+        const int scroll = -FViewPortOrg.x();
+        BuildColumnList();
+        const int limit = std::max(FColumnList->Count() * FColumnWidth - RoundToInt(Width()), 0);
+        FViewPortOrg.setX(-std::clamp(scroll, 0, limit));
+        HandScrollState(limit, -FViewPortOrg.x());
+    } else if (FPageMode) {
+        FBkBitmap = std::make_unique<QImage>();
+    } else {
+        BuildStripList();
+    }
+    FSelection->Clear();
+    FHighlighting->Clear();
+    RebuildMarkOverlay();
+    Repaint();
+    FireDocRepaint();
+}
+
+void TDocumentView::RefreshContentAt(QPointF point)
+{
+    if (!FInfo)
+        return;
+    if (FUseFixColumnWidth) {
+        if (FColumnWidth > 0) {
+            const int i = int((point.x() + std::abs(FViewPortOrg.x())) / FColumnWidth);
+            if (FColumnList && FColumnList->Items(i))
+                RenderColumn(i);
+        }
+    } else if (FPageMode) {
+        FBkBitmap = std::make_unique<QImage>();
+    } else {
+        const std::int64_t y = std::int64_t(point.y()) + FViewPortOrg.y();
+        for (std::size_t i = 0; i < FBmCachedList.size(); ++i) {
+            const bool last = i + 1 == FBmCachedList.size();
+            if (FBmCachedList[i]->Y() <= y && (last || FBmCachedList[i + 1]->Y() > y)) {
+                FBmCachedList[i]->BuildContent();
+                break;
+            }
+        }
+    }
+    Repaint();
+}
+
+// ---- whole-document renders ----
+
+QImage TDocumentView::RenderToBitmap()
+{
+    TEditorLines& lines = *FInfo->eiLines;
+    const std::int32_t savedTop = lines.TopLine();
+    const QRect savedBounds = FInfo->eiBoundRect;
+    const QPoint savedOrigin = FViewPortOrg;
+    const double s = scaleOf(*FInfo);
+    const std::int64_t doc = DocumentHeight();
+    lines.SetTopLine(0);
+    FInfo->eiBoundRect = EdgesRect(savedBounds.left(), savedBounds.top(), EdgeRight(savedBounds),
+                                   int(std::min<std::int64_t>(savedBounds.top() + doc, INT32_MAX)));
+    FViewPortOrg = QPoint(0, 0);
+    const int w = std::max(1, RoundToInt((EdgeRight(savedBounds) - savedBounds.left()) * s));
+    const int h = std::clamp(RoundToInt(double(doc) * s), 1, kMaxRenderHeight);
+    QImage img = base::MakeBitmap(w, h);
+    {
+        base::TPainterCanvas canvas(&img, base::TCanvasQuality::HighQuality);
+        canvas.BeginScene();
+        RenderContentFrom(canvas, 0);
+        canvas.EndScene();
+    }
+    img.setDevicePixelRatio(s);
+    lines.SetTopLine(savedTop);
+    FInfo->eiBoundRect = savedBounds;
+    FViewPortOrg = savedOrigin;
+    return img;
+}
+
+void TDocumentView::DrawMarks(QPainter& canvas, const TDocumentMarks& markList, base::TAlphaColor aColor)
+{
+    const double s = scaleOf(*FInfo);
+    TDocumentSelection rects;
+    for (int i = 0; i < markList.Count(); ++i) {
+        const TDocumentMarkInfo& m = markList.Items(i)->Info;
+        AddRangeRects(rects, m.miStart, std::int64_t(m.miEnd) + 1, false);
+    }
+    const QPointF origin = OverlayOrigin();
+    canvas.save();
+    for (const QRectF& r : rects.Rects()) {
+        const QRectF moved = r.translated(origin);
+        canvas.fillRect(QRectF(moved.x() * s, moved.y() * s, moved.width() * s, moved.height() * s),
+                        QColor::fromRgba(aColor));
+    }
+    canvas.restore();
+}
+
+} // namespace lumora::editor
