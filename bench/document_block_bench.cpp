@@ -58,15 +58,7 @@ QTextDocument& peerDocument()
 {
     static QTextDocument* doc = [] {
         auto* d = new QTextDocument;
-        QTextCursor c(d);
-        QTextCharFormat bold, plain;
-        bold.setFontWeight(QFont::Bold);
-        for (int i = 0; i < kParagraphs; ++i) {
-            if (i > 0)
-                c.insertBlock();
-            c.insertText(word(i), bold);
-            c.insertText(sentence(i), plain);
-        }
+        lumora::bench::AppendLongDocument(*d, kParagraphs);
         return d;
     }();
     return *doc;

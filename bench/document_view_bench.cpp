@@ -253,15 +253,7 @@ QTextDocument& longPeer()
         QFont f(kFace);
         f.setPointSizeF(11);
         d->setDefaultFont(f);
-        QTextCursor c(d);
-        QTextCharFormat bold, plain;
-        bold.setFontWeight(QFont::Bold);
-        for (int i = 0; i < kParagraphs; ++i) {
-            if (i > 0)
-                c.insertBlock();
-            c.insertText(word(i), bold);
-            c.insertText(sentence(i), plain);
-        }
+        lumora::bench::AppendLongDocument(*d, kParagraphs);
         d->setTextWidth(kWidth);
         QPainter p(&frame());
         for (int y = kScrollStart; y < kScrollStart + kScrollRange; y += kScrollStep) {

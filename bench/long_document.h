@@ -2,8 +2,12 @@
 // The long document that the document benchmarks share: paragraph i is an English word (bold
 // in the document) followed by a Vietnamese sentence of about 70 characters.
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace lumora::bench {
 
@@ -17,6 +21,21 @@ inline const QString& LongDocumentWord(int i)
 inline QString LongDocumentSentence(int i)
 {
     return QStringLiteral(": từ số %1, nghĩa là một danh từ thường gặp trong bài học hằng ngày.").arg(i);
+}
+
+// Appends the paragraphs to a QTextDocument (the peer of the benchmarks), the word in bold.
+inline void AppendLongDocument(QTextDocument& doc, int paragraphs)
+{
+    QTextCursor c(&doc);
+    c.movePosition(QTextCursor::End);
+    QTextCharFormat bold, plain;
+    bold.setFontWeight(QFont::Bold);
+    for (int i = 0; i < paragraphs; ++i) {
+        if (i > 0)
+            c.insertBlock();
+        c.insertText(LongDocumentWord(i), bold);
+        c.insertText(LongDocumentSentence(i), plain);
+    }
 }
 
 } // namespace lumora::bench

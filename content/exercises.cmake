@@ -9,7 +9,7 @@ if(TARGET lumora_exercisebuild)
     list(APPEND lumora_exercise_outs ${LUMORA_STARTUP_DIR}/Exercises/${name}.exr)
   endforeach()
   add_custom_command(OUTPUT ${lumora_exercise_outs}
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
             $<TARGET_FILE:lumora_exercisebuild> --out ${LUMORA_STARTUP_DIR}/Exercises ${lumora_exercise_srcs}
     DEPENDS lumora_exercisebuild ${lumora_exercise_srcs}
     COMMENT "Program data: sample exercise records"

@@ -9,18 +9,24 @@
 
 namespace lumora::controls {
 
-TQRTListControl::TQRTListControl(ui::TComponent* AOwner) : TExerciseControl(AOwner)
+TQRTListControl::TQRTListControl(ui::TComponent* AOwner) : TQRTListControl(AOwner, TDeferModel{})
+{
+    SetupModel();
+}
+
+TQRTListControl::TQRTListControl(ui::TComponent* AOwner, TDeferModel) : TExerciseControl(AOwner)
 {
     SetTabStop(true);
     SetSize(300, 450);
-    SetupModel();
 }
 
 TQRTListControl::~TQRTListControl() = default;
 
+std::unique_ptr<TQRTListModel> TQRTListControl::NewListModel() { return std::make_unique<TQRTListModel>(LocalRect()); }
+
 std::unique_ptr<TExerciseModel> TQRTListControl::CreateModel()
 {
-    auto model = std::make_unique<TQRTListModel>(LocalRect());
+    auto model = NewListModel();
     model->Parent = this;
     FListModel = model.get();
     return model;

@@ -97,7 +97,12 @@ public:
     void RefreshContent() override { Repaint(); }
 
 protected:
+    // For list kinds with a model of their own (NewListModel): the kind's constructor calls
+    // SetupModel() at its end.
+    struct TDeferModel {};
+    TQRTListControl(ui::TComponent* AOwner, TDeferModel);
     std::unique_ptr<TExerciseModel> CreateModel() override;
+    virtual std::unique_ptr<TQRTListModel> NewListModel();
 
 private:
     void scrollTo(int value);

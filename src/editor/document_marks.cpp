@@ -1,5 +1,7 @@
 #include "editor/document_marks.h"
 
+#include "editor/model/hyperlinks.h"
+
 #include "base/core/bytes.h"
 
 #include <algorithm>
@@ -47,23 +49,7 @@ bool TDocumentMarkItem::UpdateAt(std::int64_t idx, std::int64_t delta)
 {
     // Signed arithmetic: a deletion reaching over the start must not wrap it below 0.
     std::int64_t s = Info.miStart, e = Info.miEnd;
-    if (delta >= 0) {
-        if (idx < s)
-            s += delta;
-        if (e >= idx)
-            e += delta;
-    } else {
-        const std::int64_t count = -delta, stop = idx + count;
-        auto moved = [&](std::int64_t p, bool isEnd) {
-            if (p < idx)
-                return p;
-            if (p >= stop)
-                return p - count;
-            return isEnd ? idx - 1 : idx;
-        };
-        s = moved(s, false);
-        e = moved(e, true);
-    }
+    ShiftRangeForEdit(s, e, idx, delta);
     if (s > e || e < 0)
         return false;
     Info.miStart = std::uint32_t(std::clamp<std::int64_t>(s, 0, kMaxIndex));

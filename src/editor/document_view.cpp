@@ -130,8 +130,20 @@ void TDocumentView::SetColumns(int value)
     FInfo->FUseFixColumnWidth = false;
     FColumnList->Clear();
     FColumns = value;
+    RelayoutColumns();
+}
+
+void TDocumentView::RelayoutColumns()
+{
+    const TLineItem* top = FInfo->eiLines->Items(FInfo->eiLines->TopLine());
+    const std::uint32_t index = top ? top->At : 0;
     UpdateColumnLayout();
     LayoutIfEnabled();
+    if (FPageMode && FEnabledUpdate) {
+        // Other columns make other pages: show the one that holds what was on top.
+        FCurrentPage = 0;
+        ShowPageForLayout(index);
+    }
     RefreshContent();
 }
 
@@ -190,9 +202,7 @@ void TDocumentView::SetSpacing(std::uint16_t value)
     if (value == FSpacing)
         return;
     FSpacing = value;
-    UpdateColumnLayout();
-    LayoutIfEnabled();
-    RefreshContent();
+    RelayoutColumns();
 }
 
 void TDocumentView::SetHighlightStyle(TEditorHighlightType value)
@@ -380,7 +390,9 @@ void TDocumentView::UpdateScrollRange()
         return;
     FMaxVScroll = LargestScroll();
     FInfo->FVMaxScroll = FMaxVScroll;
-    HandScrollState(FMaxVScroll, 0);
+    // The bar shows where the view stands (a re-layout keeps the origin it restores).
+    const int pos = FUseFixColumnWidth ? -FViewPortOrg.x() : FViewPortOrg.y();
+    HandScrollState(FMaxVScroll, std::clamp(pos, 0, std::max(FMaxVScroll, 0)));
 }
 
 std::int32_t TDocumentView::LayoutHeight() const { return RoundToInt(Height()); }
@@ -696,9 +708,10 @@ void TDocumentView::Refresh()
         const TLineItem* l = lines.Items(lines.TopLine());
         const int page = PageOfIndex(l ? l->At : 0);
         if (page >= 1 && page != FCurrentPage)
-            FCurrentPage = page;
+            SetPageIndex(page);
         else if (page < 1)
             FCurrentPage = 1; // no page holds it (none yet): page 1, no request to the screen
+        // The page is shown from its first line, wherever the top line stood in it.
         if (const TPageItem* p = FInfo->eiPages->Items(FCurrentPage - 1))
             lines.SetTopLine(p->AtLine);
     }
@@ -859,6 +872,8 @@ void TDocumentView::ResetViewState()
 
 void TDocumentView::SetData(const QByteArray& buf)
 {
+    // A paced layout still running reads the tables and text about to be replaced.
+    FInfo->CancelCalculating();
     StopSwiping();
     ClearCaches();
     FMarks->Clear();
@@ -904,6 +919,7 @@ bool TDocumentView::LoadDocument(const QString& fileName)
 
 std::int32_t TDocumentView::LoadTemplate(const QString& fileName)
 {
+    FInfo->CancelCalculating();
     const int r = editor::LoadTemplate(*FInfo, fileName);
     LayoutIfEnabled();
     RefreshContent();
@@ -913,11 +929,13 @@ std::int32_t TDocumentView::LoadTemplate(const QString& fileName)
 
 std::int32_t TDocumentView::LoadTemplateFromResource(const base::TQRTResourceFile& resFile, int id)
 {
+    FInfo->CancelCalculating();
     return editor::LoadTemplateFromResource(*FInfo, resFile, id);
 }
 
 std::int32_t TDocumentView::LoadTemplateFromBuffer(const QByteArray& buf)
 {
+    FInfo->CancelCalculating();
     const int r = editor::LoadTemplateFromBuffer(*FInfo, QByteArrayView(buf));
     if (r == 1) {
         LayoutIfEnabled();
@@ -937,6 +955,7 @@ void TDocumentView::DefaultTables()
 
 void TDocumentView::Clear()
 {
+    FInfo->CancelCalculating();
     if (FDocumentType != TEditorDocumentType::dtUseTemplate)
         DefaultTables();
     FInfo->eiObjects->Clear();
@@ -1105,6 +1124,7 @@ std::int32_t TDocumentView::AddParaFormat(const TParaFormat* para)
 
 void TDocumentView::CompactFormats()
 {
+    FInfo->CancelCalculating();
     FInfo->eiFonts->RemoveSames();
     FInfo->eiParas->RemoveSames();
 }
@@ -1140,6 +1160,7 @@ std::int32_t TDocumentView::Find(std::uint32_t aStart, const QString& findStr, s
 
 void TDocumentView::AppendFormatText(const QString& st, std::uint8_t formatId)
 {
+    FInfo->CancelCalculating();
     const QString text = NormalizeIncomingText(st);
     FInfo->eiIndex = FInfo->TextLength();
     if (FInfo->eiBuffers->InsertChar(reinterpret_cast<const char16_t*>(text.utf16()), formatId, text.size(), FInfo->eiIndex))
@@ -1154,6 +1175,7 @@ void TDocumentView::AppendText(const QString& st, std::uint8_t formatId)
 
 void TDocumentView::InsertPureText(const QString& st)
 {
+    FInfo->CancelCalculating();
     if (st.isEmpty())
         return;
     const QString text = NormalizeIncomingText(st);
@@ -1163,6 +1185,7 @@ void TDocumentView::InsertPureText(const QString& st)
 
 void TDocumentView::AppendParaBreakFormat(std::uint8_t alignment, std::uint8_t id)
 {
+    FInfo->CancelCalculating();
     const std::uint32_t at = std::min(FInfo->eiIndex, FInfo->TextLength());
     if (!FInfo->eiBuffers->InsertChar(u"\r\n", 0, 2, at))
         return;
@@ -1174,6 +1197,7 @@ void TDocumentView::AppendParaBreakFormat(std::uint8_t alignment, std::uint8_t i
 
 void TDocumentView::AppendImageFromBitmap(const QImage& bm)
 {
+    FInfo->CancelCalculating();
     if (bm.isNull())
         return;
     QByteArray bytes;
@@ -1211,6 +1235,7 @@ void TDocumentView::AppendImageFromBitmap(const QImage& bm)
 
 void TDocumentView::InsertTextWith(const QString& st, std::uint8_t format)
 {
+    FInfo->CancelCalculating();
     const QString text = NormalizeIncomingText(st);
     const std::uint32_t at = std::min(FInfo->eiIndex, FInfo->TextLength());
     FInfo->AdjustHighlight(at, text.size());
@@ -1245,6 +1270,7 @@ void TDocumentView::InsertFormatText(const QString& st, std::uint8_t formatId)
 
 void TDocumentView::Delete(std::int64_t aStart, std::int64_t aEnd)
 {
+    FInfo->CancelCalculating();
     const std::int64_t n = FInfo->TextLength();
     std::int64_t lo = std::clamp<std::int64_t>(std::min(aStart, aEnd), 0, n);
     std::int64_t hi = std::clamp<std::int64_t>(std::max(aStart, aEnd), 0, n);
@@ -1280,6 +1306,7 @@ void TDocumentView::Delete(std::int64_t aStart, std::int64_t aEnd)
 
 void TDocumentView::DeleteParagraphs(std::uint8_t formatId)
 {
+    FInfo->CancelCalculating();
     FInfo->eiBuffers->DeleteParas(formatId);
     // The old lines index text that is gone: lay out before anything paints them.
     LayoutIfEnabled();
@@ -1288,6 +1315,7 @@ void TDocumentView::DeleteParagraphs(std::uint8_t formatId)
 
 void TDocumentView::DeleteDoubleSpaceParagraphs()
 {
+    FInfo->CancelCalculating();
     FInfo->eiBuffers->DeleteDoubleSpaceParas();
     LayoutIfEnabled();
     RefreshContent();
@@ -1295,6 +1323,7 @@ void TDocumentView::DeleteDoubleSpaceParagraphs()
 
 void TDocumentView::ReplaceWith(const QString& aText, const TCharFormat* format)
 {
+    FInfo->CancelCalculating();
     if (!FInfo->eiSelecting)
         return;
     const std::uint32_t pos = std::min(FInfo->eiSelStart, FInfo->eiSelEnd);

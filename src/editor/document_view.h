@@ -424,6 +424,8 @@ protected:
     void ShowPageForLayout(std::int64_t index);
     // Stops a running inertia (not a bounce-back).
     void StopInertia();
+    // The column layout recomputed and the document laid out again (Columns, Spacing).
+    void RelayoutColumns();
     // The line holding document y (its top at or above y, its bottom below), 0 .. Count - 1.
     std::int32_t LineAtDocY(std::int32_t y) const;
     // The layout's height (the view's, rounded).

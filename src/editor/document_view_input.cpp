@@ -703,7 +703,12 @@ void TDocumentView::MouseDown(ui::TMouseButton button, ui::TShiftState shift, fl
     }
     FWillRaiseTappedEvent = !FTapTimer->Enabled();
     FTapTimer->SetEnabled(false);
-    Gestures().MouseDown(x, y, [this](ui::TObject*) { LongPress(); });
+    // The recogniser is shared and outlives views: its long press reaches this view only
+    // while it exists.
+    Gestures().MouseDown(x, y, [view = ui::TWeakRef<TDocumentView>(this)](ui::TObject*) {
+        if (TDocumentView* v = view.Get())
+            v->LongPress();
+    });
     FBouncingOrg = QPointF(FViewPortOrg);
 
     const QPointF doc = DocumentPoint(QPointF(x, y));

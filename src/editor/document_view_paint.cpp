@@ -423,8 +423,7 @@ void TDocumentView::PaintSelection(QPainter& canvas)
         FSelection->SetOrigin(OverlayOrigin());
         DrawOverlay(canvas, *FSelection);
     }
-    if (FAutoShowSelectors)
-        PlaceSelectors(false);
+    PlaceSelectors(false); // shows or hides the handles as AutoShowSelectors and the selection say
 }
 
 void TDocumentView::PaintHighlighting(QPainter& canvas)

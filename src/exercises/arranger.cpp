@@ -1,5 +1,7 @@
 #include "exercises/arranger.h"
 
+#include "controls/selection_control.h"
+
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -129,13 +131,39 @@ void TExerciseArrangerModel::Shuffle()
     UpdateControl();
 }
 
+void TExerciseArrangerModel::RedrawRows()
+{
+    for (int i = 0; i < Count(); ++i)
+        GetListItem(i)->ClearCache();
+    DoRefresh();
+}
+
 void TExerciseArrangerModel::EndArranging()
 {
     const bool was = FArranging;
     FArranging = false;
     FCurrentDrag = -1;
-    if (was && OnHideDragger)
+    if (!was)
+        return;
+    RedrawRows();
+    if (OnHideDragger)
         OnHideDragger(this);
+}
+
+void TExerciseArrangerModel::DrawNumber(base::TDibCanvas& canvas, controls::TQRTListItem& item)
+{
+    if (!FArranging || item.Selected()) {
+        TQRTListModel::DrawNumber(canvas, item);
+        return;
+    }
+    // Three bars as tall as the line allows, centred in the number column.
+    const float column = float(item.Indent - 8);
+    const float w = std::min(18.0f, column - 4), h = std::min(14.0f, float(item.Height) - 8);
+    if (w <= 0 || h <= 0)
+        return;
+    const float x = float(item.x) + (column - w) / 2, top = float(item.y) + (float(item.Height) - h) / 2;
+    for (int k = 0; k < 3; ++k)
+        canvas.FillRect(QRectF(x, top + float(k) * (h - 2) / 2, w, 2), NumberColor(), 1);
 }
 
 void TExerciseArrangerModel::DoTapped(ui::TShiftState shift, float x, float y)
@@ -174,6 +202,7 @@ void TExerciseArrangerModel::DoTapped(ui::TShiftState shift, float x, float y)
         }
         FCurrentDrag = i;
         FArranging = true;
+        RedrawRows();
         OnCreateDragger(this, bitmap, float(GetItemRect(i).width()) * 0.75f);
         return;
     }
@@ -199,7 +228,7 @@ void TExerciseArrangerModel::Recolour()
 void TExerciseArrangerModel::Hint()
 {
     const int i = ItemIndex();
-    if (FState != controls::TExerciseState::esDoing || FHintCount >= MaxHint || !GetListItem(i))
+    if (FState != controls::TExerciseState::esDoing || FHintCount >= FMaxHint || !GetListItem(i))
         return;
     EndArranging();
     const int to = GetItemData(i) - 1;
@@ -255,6 +284,49 @@ void TExerciseArrangerModel::ReDo()
     Shuffle();
     Recolour();
     UpdateControl();
+}
+
+// ---- control ----
+
+TExerciseArranger::TExerciseArranger(ui::TComponent* owner) : TQRTListControl(owner, TDeferModel{})
+{
+    SetupModel();
+    Arranger().OnCreateDragger = [this](TExerciseArrangerModel*, const QImage& bitmap, float offset) {
+        CreateDragger(bitmap, offset);
+    };
+    Arranger().OnHideDragger = [this](TExerciseArrangerModel*) {
+        if (FDragger)
+            FDragger->SetVisible(false);
+    };
+}
+
+std::unique_ptr<controls::TQRTListModel> TExerciseArranger::NewListModel()
+{
+    return std::make_unique<TExerciseArrangerModel>(LocalRect());
+}
+
+void TExerciseArranger::SetStartNumber(int value)
+{
+    Arranger().StartAt = value;
+    Arranger().Renumbering();
+    Arranger().UpdateControl();
+}
+
+void TExerciseArranger::CreateDragger(const QImage& bitmap, float offset)
+{
+    if (!FDragger) {
+        FDragger = new controls::TSelectionControl(this);
+        FDragger->SetParent(this);
+        FDragger->SetCanResize(false);
+        FDragger->SetHideSelection(true);
+    }
+    TExerciseArrangerModel& m = Arranger();
+    const QRectF row = m.GetItemRect(m.CurrentDrag());
+    const qreal dpr = bitmap.devicePixelRatio() > 0 ? bitmap.devicePixelRatio() : 1;
+    FDragger->SetBitmap(bitmap, float(dpr));
+    FDragger->SetPosition(offset, float(row.top()));
+    FDragger->SetVisible(true);
+    FDragger->BringToFront();
 }
 
 } // namespace lumora::exercises

@@ -17,6 +17,7 @@
 // Scoring: (lines in place - hints) / lines; 0 after Answer or without lines.
 // Main thread only; nothing throws.
 #include "controls/exercise_model.h"
+#include "controls/list_control.h"
 #include "controls/list_model.h"
 
 #include <QImage>
@@ -24,6 +25,10 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+
+namespace lumora::controls {
+class TSelectionControl;
+}
 
 namespace lumora::exercises {
 
@@ -55,30 +60,57 @@ public:
     void SetTextColors(base::TColor normal, base::TColor answer, base::TColor wrong);
     void Renumbering() override;
     void DoTapped(ui::TShiftState shift, float x, float y) override;
+    // While a line moves, the others show a grip in place of their number.
+    void DrawNumber(base::TDibCanvas& canvas, controls::TQRTListItem& item) override;
 
     bool Arranging() const { return FArranging; }
     int CurrentDrag() const { return FCurrentDrag; }
-    controls::TExerciseState Status() const { return FState; }
-    int HintCount() const { return FHintCount; }
-    int MaxHint = 2;
     // True when every line stands at its right position.
     bool InRightOrder() const;
 
-    void Hint();
-    void ReDo();
-    float Done();
-    void Answer();
+    // State, hint count and hint limit (2) are the exercise base's.
+    void Hint() override;
+    void ReDo() override;
+    float Done() override;
+    void Answer() override;
 
 private:
     void EndArranging();
     void Recolour();
+    void RedrawRows();
 
     std::mt19937 FRandom{std::random_device{}()};
     int FCurrentDrag = -1;
     bool FArranging = false;
     bool FAnswered = false;
-    int FHintCount = 0;
-    controls::TExerciseState FState = controls::TExerciseState::esDoing;
+};
+
+// The put-in-order exercise on a form (kind 4): the general list control over the arranger
+// model, with the picture of the line being moved shown beside it (the dragger).
+class TExerciseArranger : public controls::TQRTListControl {
+public:
+    explicit TExerciseArranger(ui::TComponent* owner = nullptr);
+
+    TExerciseArrangerModel& Arranger() const { return static_cast<TExerciseArrangerModel&>(Model()); }
+    int StartNumber() const { return Arranger().StartAt; }
+    void SetStartNumber(int value);
+    bool AutoShuffle() const { return Arranger().AutoShuffle; }
+    void SetAutoShuffle(bool value) { Arranger().AutoShuffle = value; }
+    void SetTextColors(base::TColor normal, base::TColor answer, base::TColor wrong)
+    {
+        Arranger().SetTextColors(normal, answer, wrong);
+    }
+    void SetDataText(const QString& text) { Arranger().SetDataBuffer(text); }
+    void Shuffle() { Arranger().Shuffle(); }
+    controls::TSelectionControl* Dragger() const { return FDragger; }
+
+protected:
+    std::unique_ptr<controls::TQRTListModel> NewListModel() override;
+
+private:
+    void CreateDragger(const QImage& bitmap, float offset);
+
+    controls::TSelectionControl* FDragger = nullptr;
 };
 
 } // namespace lumora::exercises

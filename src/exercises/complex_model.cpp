@@ -3,8 +3,10 @@
 #include "base/core/bytes.h"
 #include "base/core/general_types.h"
 #include "base/image/dib_object.h"
+#include "base/imagelist/dex_image.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -237,11 +239,19 @@ void TExerComplexModel::CreateEdit(TExerComplexItem& item, int index)
                 : answer == u"-1"                                        ? QStringLiteral("0")
                                                                          : QStringLiteral("1");
         e->SetAnswer(value);
+        e->CheckBitmap = e->Mode == TExerciseCheckMode::cmOption ? QABitmap : CheckBitmap;
+        if (e->CheckBitmap)
+            e->SetRegion(QRectF(r.left(), r.top(), e->CheckBitmap->Width(), e->CheckBitmap->Height()));
         field = std::move(e);
         break;
     }
     default:
         return;
+    }
+    if (auto* edit = dynamic_cast<TExerciseEdit*>(field.get())) {
+        edit->DrawDots = DrawDots;
+        edit->DotColor = DotColor;
+        edit->OneChar = low == 3;
     }
     field->NormalColor = NormalColor;
     field->AnswerColor = AnswerColor;
@@ -283,6 +293,14 @@ void TExerComplexModel::CreateEmbedded(TExerComplexItem& item)
         m->HighlightBarColor = h.BarColor;
         m->AutoShuffle = AutoShuffle;
         m->OnRefreshEvent = [this](controls::TExerciseModel*) { DoRefresh(); };
+        m->OnCreateDragger = [this](TExerciseArrangerModel* sender, const QImage& bitmap, float offset) {
+            if (OnCreateDragger)
+                OnCreateDragger(sender, bitmap, offset);
+        };
+        m->OnHideDragger = [this](TExerciseArrangerModel* sender) {
+            if (OnHideDragger)
+                OnHideDragger(sender);
+        };
         m->SetEnableUpdate(true);
         m->SetDataBuffer(h.DataText);
         item.Arranger = std::move(m);
@@ -294,6 +312,7 @@ void TExerComplexModel::CreateEmbedded(TExerComplexItem& item)
         m->StartNumber = h.FirstNumber;
         m->NumberColor = ConnectLineColor;
         m->NumberWidth = float(h.NumberWidth);
+        m->CheckBitmap = QABitmap;
         m->OnRefreshEvent = [this](controls::TExerciseModel*) { DoRefresh(); };
         m->SetDataText(h.DataText);
         item.QA = std::move(m);
@@ -302,14 +321,15 @@ void TExerComplexModel::CreateEmbedded(TExerComplexItem& item)
 
 void TExerComplexModel::PlaceConnectDots()
 {
-    constexpr float dot = 16;
+    const float dotW = ConnectBitmap && ConnectBitmap->Width() > 0 ? float(ConnectBitmap->Width()) : 16;
+    const float dotH = ConnectBitmap && ConnectBitmap->Height() > 0 ? float(ConnectBitmap->Height()) : 16;
     for (const auto& item : FList) {
         const QRect& r = item->frRegion;
-        const float y = float(r.top()) + (float(r.height()) - dot) / 2;
+        const float y = float(r.top()) + (float(r.height()) - dotH) / 2;
         if (item->frStyle == TExerComplexItemType::diLeftConnect)
-            item->ConnectRegion = QRectF(r.left() + r.width() + 8, y, dot, dot);
+            item->ConnectRegion = QRectF(r.left() + r.width() + 8, y, dotW, dotH);
         else if (item->frStyle == TExerComplexItemType::diRightConnect)
-            item->ConnectRegion = QRectF(r.left() - 8 - dot, y, dot, dot);
+            item->ConnectRegion = QRectF(r.left() - 8 - dotW, y, dotW, dotH);
     }
 }
 
@@ -335,32 +355,93 @@ bool TExerComplexModel::Join(TExerComplexItem* left, TExerComplexItem* right)
     return true;
 }
 
+void TExerComplexModel::SetHotItem(TExerComplexItem* item)
+{
+    if (item == FCurrentItem)
+        return;
+    const bool track = (FCurrentItem && FCurrentItem->frStyle == TExerComplexItemType::diTrack)
+        || (item && item->frStyle == TExerComplexItemType::diTrack);
+    FCurrentItem = item;
+    if (track)
+        DoRefresh();
+}
+
 bool TExerComplexModel::MouseDown(float x, float y)
 {
-    if (Doing() && FChildren.MouseDown(0, x, y + float(FOrigin.y())))
+    const float cy = y + float(FOrigin.y());
+    if (Doing() && FChildren.MouseDown(0, x, cy))
         return true;
-    TExerComplexItem* item = FindItemAt(x, y + float(FOrigin.y()));
+    TExerComplexItem* item = FindItemAt(x, cy);
+    FMouseDownItem = item;
+    SetHotItem(item);
     if (!item)
         return false;
-    if (item->frStyle == TExerComplexItemType::diUnderline) {
+    const QRect& r = item->frRegion;
+    switch (item->frStyle) {
+    case TExerComplexItemType::diUnderline:
         item->frData = item->frData == 0 ? 1 : 0;
         DoRefresh();
         return true;
-    }
-    if (item->frStyle == TExerComplexItemType::diLeftConnect || item->frStyle == TExerComplexItemType::diRightConnect) {
+    case TExerComplexItemType::diQA:
+        return item->QA && item->QA->MouseDown(x - float(r.left()), cy - float(r.top()));
+    case TExerComplexItemType::diLeftConnect:
+    case TExerComplexItemType::diRightConnect:
         FPressedConnect = item;
         FIsLeftDown = Doing();
+        FStartPoint = FEndPoint = item->ConnectRegion.center();
         DoRefresh();
         return Doing();
+    default:
+        return false;
     }
-    return false;
 }
 
-void TExerComplexModel::MouseUp(float x, float y)
+int TExerComplexModel::MouseMove(float x, float y)
 {
-    if (Doing() && FChildren.MouseUp(0, x, y + float(FOrigin.y())))
-        return;
-    TExerComplexItem* item = FindItemAt(x, y + float(FOrigin.y()));
+    const float cy = y + float(FOrigin.y());
+    if (FIsLeftDown && Doing()) {
+        if (y > Height())
+            ChangeOrigin(16);
+        else if (y < 0)
+            ChangeOrigin(-16);
+        FEndPoint = QPointF(x, y + float(FOrigin.y()));
+        DoRefresh();
+        return 1;
+    }
+    if (ItemCount() == 0 || (Doing() && FChildren.MouseMove(0, x, cy)))
+        return 0;
+    TExerComplexItem* item = FindItemAt(x, cy);
+    if (!EnableTracking && (!item || item->frStyle == TExerComplexItemType::diTrack))
+        return 0;
+    SetHotItem(item);
+    if (!item || !Doing())
+        return 0;
+    switch (item->frStyle) {
+    case TExerComplexItemType::diArranger:
+    case TExerComplexItemType::diQA:
+    case TExerComplexItemType::diList: return 2;
+    case TExerComplexItemType::diTrack:
+    case TExerComplexItemType::diCheck:
+    case TExerComplexItemType::diUnderline:
+    case TExerComplexItemType::diLeftConnect:
+    case TExerComplexItemType::diRightConnect: return 1;
+    case TExerComplexItemType::diEdit:
+    case TExerComplexItemType::diMulti: return 3;
+    default: return 0;
+    }
+}
+
+bool TExerComplexModel::MouseUp(float x, float y)
+{
+    const float cy = y + float(FOrigin.y());
+    if (Doing() && FChildren.MouseUp(0, x, cy)) {
+        FIsLeftDown = false;
+        return true;
+    }
+    TExerComplexItem* item = FindItemAt(x, cy);
+    if (item && item == FMouseDownItem && item->frStyle == TExerComplexItemType::diTrack && EnableTracking
+        && OnHottrack)
+        OnHottrack(this, item->frRegion, item->Text());
     if (FIsLeftDown && FPressedConnect && item && item != FPressedConnect) {
         if (FPressedConnect->frStyle == TExerComplexItemType::diLeftConnect)
             Join(FPressedConnect, item);
@@ -368,7 +449,77 @@ void TExerComplexModel::MouseUp(float x, float y)
             Join(item, FPressedConnect);
     }
     FIsLeftDown = false;
+    FMouseDownItem = nullptr;
     DoRefresh();
+    return false;
+}
+
+void TExerComplexModel::DoTapped(float x, float y)
+{
+    const float cy = y + float(FOrigin.y());
+    TExerComplexItem* item = FindItemAt(x, cy);
+    if (item && item->Arranger)
+        item->Arranger->DoTapped(0, x - float(item->frRegion.left()), cy - float(item->frRegion.top()));
+}
+
+void TExerComplexModel::SetSelText(const QString& value)
+{
+    if (FCurrentItem && FCurrentItem->Text() == value)
+        return;
+    if (value.isEmpty()) {
+        SetHotItem(nullptr);
+        return;
+    }
+    TExerComplexItem* last = nullptr;
+    QRect all;
+    for (const auto& item : FList) {
+        if (item->frStyle != TExerComplexItemType::diTrack || item->Text().compare(value, Qt::CaseInsensitive) != 0)
+            continue;
+        all = last ? all.united(item->frRegion) : item->frRegion;
+        last = item.get();
+    }
+    if (last)
+        ScrollInView(all);
+    SetHotItem(last);
+}
+
+void TExerComplexModel::ScrollInView(const QRect& r)
+{
+    // The region's top shows first; then, when it reaches below the view, its bottom does.
+    float org = float(FOrigin.y());
+    if (org > float(r.top()))
+        org = float(r.top());
+    if (float(r.top() + r.height()) - org > Height())
+        org = float(r.top() + r.height()) - Height() + 8;
+    SetOrigin(QPointF(0, org));
+}
+
+void TExerComplexModel::SetOrigin(QPointF value)
+{
+    FChildren.DestroyCurrentControl();
+    const int height = GetExerciseHeight();
+    if (float(height) <= Height())
+        return;
+    const float y = std::min(float(height) - Height(), std::max(0.0f, float(base::RoundToInt(value.y()))));
+    if (y == float(FOrigin.y())) {
+        DoStopSwiping();
+        return;
+    }
+    FOrigin = QPointF(0, y);
+    DoRefresh();
+    DoOriginChanged();
+}
+
+void TExerComplexModel::UpdateScrollbar()
+{
+    FOrigin = QPointF();
+    if (!OnScrollbarUpdate)
+        return;
+    const int height = GetExerciseHeight();
+    if (FDib)
+        OnScrollbarUpdate(this, std::max(0, height - base::RoundToInt(Height())), 0, float(height) > Height());
+    else
+        OnScrollbarUpdate(this, 0, 0, false);
 }
 
 float TExerComplexModel::Done()
@@ -501,6 +652,8 @@ void TExerComplexModel::ClearItems()
     // The fields go with their items, so no press or hint reaches a field no item draws.
     FPressedConnect = nullptr;
     FIsLeftDown = false;
+    FCurrentItem = nullptr;
+    FMouseDownItem = nullptr;
     FList.clear();
     FChildren.Clear();
 }
@@ -508,6 +661,7 @@ void TExerComplexModel::ClearItems()
 void TExerComplexModel::ClearAll()
 {
     FDib.reset();
+    FOpaqueTiles.clear();
     ClearItems();
 }
 
@@ -518,8 +672,33 @@ void TExerComplexModel::SetPicture(const QImage& picture)
     auto dib = std::make_unique<base::TLargeImage>(std::max(picture.width(), kTile));
     dib->SplitFromBitmap(picture);
     FDib = std::move(dib);
+    FOpaqueTiles.clear();
     UpdateScrollbar();
     DoRefresh();
+}
+
+bool TExerComplexModel::LoadImageFromFile(const QString& fileName)
+{
+    const std::unique_ptr<base::TDibObject> dib =
+        base::TDibObject::CreateFromFile(QString(fileName).replace(u'\\', u'/'), false);
+    if (!dib || dib->IsEmpty())
+        return false;
+    auto tiles = std::make_unique<base::TLargeImage>(std::max(dib->Width(), kTile));
+    tiles->SplitFromDib(*dib);
+    if (tiles->IsEmpty())
+        return false;
+    FDib = std::move(tiles);
+    FOpaqueTiles.clear();
+    UpdateScrollbar();
+    DoRefresh();
+    return true;
+}
+
+void TExerComplexModel::TakePicture(std::unique_ptr<base::TLargeImage> dib, float scale)
+{
+    FDib = std::move(dib);
+    FOpaqueTiles.clear();
+    FDibScale = scale > 0 ? scale : 1;
 }
 
 void TExerComplexModel::SetPictureScale(float scale)
@@ -625,6 +804,7 @@ void TExerComplexModel::Adopt(std::unique_ptr<base::TLargeImage> dib, std::vecto
                               int scale)
 {
     FDib = std::move(dib);
+    FOpaqueTiles.clear();
     FList = std::move(items);
     FDibScale = scale == 0 ? 1 : float(scale);
     for (int i = 0; i < ItemCount(); ++i) {
@@ -692,13 +872,40 @@ bool TExerComplexModel::LoadFromFile(const QString& fileName)
     return block && SetDataBuffer(*block);
 }
 
+void TExerComplexModel::ScanOpaqueTiles()
+{
+    FOpaqueTiles.assign(FDib ? std::size_t(FDib->SubImageCount()) : 0, false);
+    for (std::size_t i = 0; i < FOpaqueTiles.size(); ++i) {
+        const QImage& tile = FDib->Item(int(i)).Image;
+        bool opaque = !tile.isNull() && !tile.hasAlphaChannel();
+        if (!opaque && tile.format() == QImage::Format_ARGB32_Premultiplied) {
+            const int w = tile.width(), h = tile.height();
+            std::uint32_t all = 0xFF000000u;
+            for (int y = 0; y < h && all == 0xFF000000u; ++y) {
+                const QRgb* row = reinterpret_cast<const QRgb*>(tile.constScanLine(y));
+                for (int x = 0; x < w; ++x)
+                    all &= row[x];
+            }
+            opaque = all == 0xFF000000u;
+        }
+        FOpaqueTiles[i] = opaque;
+    }
+}
+
 void TExerComplexModel::DrawControl(base::TDibCanvas& canvas)
 {
     if (!FDib)
         return;
+    base::TCanvas* c = canvas.Canvas();
+    if (!c)
+        return;
+    if (FOpaqueTiles.size() != std::size_t(FDib->SubImageCount()))
+        ScanOpaqueTiles();
     // The visible part of the picture: picture pixels from the origin's row, drawn in
-    // exercise units (the canvas scales to device pixels).
+    // exercise units (the canvas scales to device pixels). An opaque tile is copied, not
+    // blended: the same pixels at a fraction of the cost.
     const QRectF view(0, FOrigin.y(), Width(), Height());
+    const float k = canvas.ScaleFactor();
     for (int i = 0; i < FDib->SubImageCount(); ++i) {
         const base::TLargeImageItem& tile = FDib->Item(i);
         const QRectF units(tile.Region.Left / FDibScale, tile.Region.Top / FDibScale, tile.Width() / FDibScale,
@@ -708,17 +915,49 @@ void TExerComplexModel::DrawControl(base::TDibCanvas& canvas)
             continue;
         const QRectF src((shown.left() - units.left()) * FDibScale, (shown.top() - units.top()) * FDibScale,
                          shown.width() * FDibScale, shown.height() * FDibScale);
-        canvas.DrawBitmap(tile.Image, src, shown.translated(0, -FOrigin.y()), 1);
+        const QRectF dst = shown.translated(0, -FOrigin.y());
+        QPainter* painter = FOpaqueTiles[std::size_t(i)] ? c->Painter() : nullptr;
+        if (!painter) {
+            canvas.DrawBitmap(tile.Image, src, dst, 1);
+            continue;
+        }
+        painter->save();
+        painter->setCompositionMode(QPainter::CompositionMode_Source);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, src.size() != dst.size() * k);
+        painter->drawImage(QRectF(dst.left() * k, dst.top() * k, dst.width() * k, dst.height() * k), tile.Image, src);
+        painter->restore();
     }
-    base::TCanvas* c = canvas.Canvas();
-    if (!c)
-        return;
-    const float s = canvas.ScaleFactor();
+    const float s = k;
     const float oy = float(FOrigin.y());
     auto device = [&](const QRectF& r) { return QRectF(r.left() * s, (r.top() - oy) * s, r.width() * s, r.height() * s); };
-    FChildren.DrawContent(canvas, FOrigin);
+    auto rectF = [](const QRect& r) { return QRectF(r.left(), r.top(), r.width(), r.height()); };
+    // Highlights lie under the fields and lines: the hot region's text everywhere, the pressed
+    // connection with its partner.
+    c->Fill.Color = base::ColorToAlpha(HighlightColor);
+    if (FCurrentItem && FCurrentItem->frStyle == TExerComplexItemType::diTrack && (Options & dmHighlight))
+        for (const auto& item : FList)
+            if (item->frStyle == TExerComplexItemType::diTrack && item->Text() == FCurrentItem->Text())
+                c->FillRect(device(rectF(item->frRegion)), 0.5f);
+    if (FPressedConnect) {
+        c->FillRect(device(rectF(FPressedConnect->frRegion)), 0.3f);
+        if (FPressedConnect->CurrentConnect)
+            c->FillRect(device(rectF(FPressedConnect->CurrentConnect->frRegion)), 0.3f);
+    }
+    if (FIsLeftDown && FPressedConnect) {
+        c->Stroke.Color = base::ColorToAlpha(ConnectLineColor);
+        c->Stroke.Thickness = 2 * s;
+        c->DrawLine(QPointF(FStartPoint.x() * s, (FStartPoint.y() - oy) * s),
+                    QPointF(FEndPoint.x() * s, (FEndPoint.y() - oy) * s), 1);
+    }
+    // Only the fields in view are drawn: a long exercise holds many more.
+    const QRectF shown(0, oy - 1, Width(), Height() + 2);
+    for (int i = 0; i < FChildren.Count(); ++i)
+        if (controls::TExerciseCommonEdit* field = FChildren.Items(i); field->Region().intersects(shown))
+            field->DrawContent(canvas, FOrigin + QPointF(0, FRaiseEdit)); // text raised as the mapped font asks
     for (const auto& item : FList) {
         const QRect& r = item->frRegion;
+        if (item->Arranger || item->QA)
+            DrawEmbedded(canvas, *item);
         if (item->frStyle == TExerComplexItemType::diUnderline) {
             if (item->frData == 1) {
                 c->Fill.Color = 0xFFFF0000u;
@@ -731,8 +970,18 @@ void TExerComplexModel::DrawControl(base::TDibCanvas& canvas)
             }
         }
         if (item->frStyle == TExerComplexItemType::diLeftConnect || item->frStyle == TExerComplexItemType::diRightConnect) {
-            c->Fill.Color = item.get() == FPressedConnect ? 0xFFB4D6F2u : 0xFF0096C6u;
-            c->FillRect(device(item->ConnectRegion.adjusted(4, 4, -4, -4)), 1);
+            if (ConnectBitmap && ConnectBitmap->Height() > 0) {
+                // Scaled down to fit a low region, centred on it.
+                const QRectF& d = item->ConnectRegion;
+                const float f = std::min(1.0f, float(r.height()) / float(d.height()));
+                const QRectF dot(d.left(), float(r.top()) + (float(r.height()) - float(d.height()) * f) / 2,
+                                 float(d.width()) * f, float(d.height()) * f);
+                const bool joined = item->frStyle == TExerComplexItemType::diRightConnect || item->CurrentConnect;
+                ConnectBitmap->DrawInRect(c, device(dot), 100, joined ? 1 : 0, 1, 1);
+            } else {
+                c->Fill.Color = item.get() == FPressedConnect ? 0xFFB4D6F2u : 0xFF0096C6u;
+                c->FillRect(device(item->ConnectRegion.adjusted(4, 4, -4, -4)), 1);
+            }
         }
         if (item->frStyle == TExerComplexItemType::diLeftConnect && item->CurrentConnect) {
             const bool wrong = FState == controls::TExerciseState::esDone && item->CurrentConnect->Text() != item->Text();
@@ -744,6 +993,41 @@ void TExerComplexModel::DrawControl(base::TDibCanvas& canvas)
             c->DrawLine(QPointF(a.x() * s, (a.y() - oy) * s), QPointF(b.x() * s, (b.y() - oy) * s), 1);
         }
     }
+    if (OnDrawContent)
+        OnDrawContent(this);
+}
+
+void TExerComplexModel::DrawEmbedded(base::TDibCanvas& canvas, TExerComplexItem& item)
+{
+    controls::TExerciseModel* m = item.Arranger ? static_cast<controls::TExerciseModel*>(item.Arranger.get())
+                                                : static_cast<controls::TExerciseModel*>(item.QA.get());
+    const QRectF dst(item.frRegion.left(), item.frRegion.top() - FOrigin.y(), item.frRegion.width(),
+                     item.frRegion.height());
+    if (!m || !dst.intersects(QRectF(0, 0, Width(), Height())))
+        return;
+    const float s = canvas.ScaleFactor();
+    if (item.Arranger) {
+        // The list renders its rows with its own surface, so it paints straight onto ours.
+        QPainter* painter = canvas.Canvas() ? canvas.Canvas()->Painter() : nullptr;
+        if (!painter)
+            return;
+        painter->save();
+        painter->setClipRect(QRectF(dst.left() * s, dst.top() * s, dst.width() * s, dst.height() * s));
+        item.Arranger->PaintContent(*painter, dst.topLeft(), 1, s);
+        painter->restore();
+        return;
+    }
+    base::TDibCanvas& own = m->DibCanvas();
+    own.SetScaleFactor(s);
+    m->PrepareContext();
+    if (!own.BeginScene())
+        return;
+    own.Canvas()->Clear(0);
+    m->DrawControl(own);
+    own.EndScene();
+    const QImage* bitmap = own.Bitmap();
+    if (bitmap && !bitmap->isNull())
+        canvas.DrawBitmap(*bitmap, QRectF(0, 0, bitmap->width(), bitmap->height()), dst, 1);
 }
 
 std::unique_ptr<controls::TSentenceList> TExerComplexModel::TakeSentences()

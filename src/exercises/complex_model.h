@@ -24,8 +24,14 @@
 //
 // Reading a block makes the answer fields of kinds 1, 2, 3 and 5 (the field list is emptied
 // with the items) and the embedded exercises of kinds 9 and 10. The model draws the picture,
-// the fields, underlines and connections; hot tracking and the drawing and pointer routing of
-// embedded exercises are not here yet. Main thread only.
+// the hot-region highlight, the fields, underlines, connections and the embedded exercises
+// (each into its own surface, then onto the region).
+//
+// Pointer input arrives in view coordinates (the vertical origin is added here). MouseMove
+// answers a cursor kind: 0 default, 1 hot (tracking regions, check boxes, underlines,
+// connection ends), 2 doing (embedded exercises and lists), 3 text (typed fields). A tap
+// on an embedded arranger goes to that list (DoTapped), a press on an embedded
+// question-and-answer block to its model. Main thread only.
 #include "base/core/bytes.h"
 #include "base/image/large_image.h"
 #include "controls/exercise_model.h"
@@ -146,7 +152,21 @@ public:
     base::TColor WrongColor = 0x020000D0;
     bool DrawDots = false;
     base::TColor DotColor = 0xBE8634;
+    // Check-box frames and option-button frames (not owned); a box with one takes its size.
+    const base::TDEXImage* CheckBitmap = nullptr;
+    const base::TDEXImage* QABitmap = nullptr;
+    // Connection dots (frame 0 open, 1 joined; right ends always 1); it sizes the dots. Not owned.
+    const base::TDEXImage* ConnectBitmap = nullptr;
     std::function<void(TExerComplexModel*, QString& name, float& size, int& raise)> OnMapFont;
+    // Hover and click reporting of hot-tracking regions (diTrack).
+    bool EnableTracking = true;
+    base::TColor HighlightColor = 0xF2D6B4;
+    // A hot-tracking region pressed and released on itself: its region and text.
+    std::function<void(TExerComplexModel*, const QRect& region, const QString& id)> OnHottrack;
+    // Handed to the embedded arrangers: the picture of the line being moved, and its end.
+    TExerArrangerCreateDragger OnCreateDragger;
+    std::function<void(TExerciseArrangerModel*)> OnHideDragger;
+    std::function<void(TExerComplexModel*)> OnDrawContent;
 
     TExerComplexItem* AddItem(const QRect& rect, const QString& text, TExerComplexItemType style, int data);
     TExerComplexItem* InsertItem(const QRect& rect, const QString& text, TExerComplexItemType style, int data,
@@ -158,6 +178,9 @@ public:
 
     const base::TLargeImage* Dib() const { return FDib.get(); }
     void SetPicture(const QImage& picture);
+    // A picture file (DEX or an ordinary picture) replaces the picture; false, and the
+    // picture unchanged, when it cannot be read.
+    bool LoadImageFromFile(const QString& fileName);
     float PictureScale() const { return FDibScale; }
     // Only values above 0 are taken: the exercise size divides by it.
     void SetPictureScale(float scale);
@@ -173,8 +196,22 @@ public:
 
     // Pointer input in view coordinates (the vertical origin is added here).
     bool MouseDown(float x, float y);
-    void MouseUp(float x, float y);
+    // The cursor kind (see above).
+    int MouseMove(float x, float y);
+    // True when an answer field took the release.
+    bool MouseUp(float x, float y);
+    void DoTapped(float x, float y);
     bool Dragging() const { return FIsLeftDown; }
+    TExerComplexItem* HotItem() const { return FCurrentItem; }
+    // The hot item's text; setting selects the hot-tracking regions of that text (ignoring
+    // case), scrolls them into view and makes the last one hot. Empty clears the hot item.
+    QString SelText() const { return FCurrentItem ? FCurrentItem->Text() : QString(); }
+    void SetSelText(const QString& value);
+    // Vertical only, within 0..exercise height - view height.
+    void SetOrigin(QPointF value) override;
+    void ChangeOrigin(float delta) { SetOrigin(QPointF(0, FOrigin.y() + delta)); }
+    void ScrollInView(const QRect& r);
+    void UpdateScrollbar() override;
 
     // Fields right, underlines right, left ends joined to a right end of the same text:
     // right / counted, 0 when nothing counts.
@@ -210,11 +247,23 @@ protected:
     }
     bool ItemsStorable() const;
     const std::vector<std::unique_ptr<TExerComplexItem>>& Items() const { return FList; }
+    // The answer field of an item (kinds 1, 2, 3 and 5), its tag the index given.
+    void CreateEdit(TExerComplexItem& item, int index);
+    // A picture the kind laid out itself, at its own scale (above 0).
+    void TakePicture(std::unique_ptr<base::TLargeImage> dib, float scale);
 
 private:
-    void CreateEdit(TExerComplexItem& item, int index);
     void CreateEmbedded(TExerComplexItem& item);
     void PlaceConnectDots();
+    void SetHotItem(TExerComplexItem* item);
+    // Which tiles of the picture have no transparent pixel (computed on first drawing).
+    void ScanOpaqueTiles();
+    std::vector<bool> FOpaqueTiles;
+    void DrawEmbedded(base::TDibCanvas& canvas, TExerComplexItem& item);
+
+    TExerComplexItem* FCurrentItem = nullptr;
+    TExerComplexItem* FMouseDownItem = nullptr;
+    QPointF FStartPoint, FEndPoint;
 
     std::unique_ptr<base::TLargeImage> FDib;
     TExerComplexItem* FPressedConnect = nullptr;

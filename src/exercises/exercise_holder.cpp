@@ -1,6 +1,6 @@
 #include "exercises/exercise_holder.h"
 
-#include "exercises/tracker.h"
+#include "exercises/hot_track.h"
 
 #include <QPainter>
 
@@ -9,6 +9,7 @@
 
 namespace lumora::exercises {
 
+void RegisterExerciseKindsI();  // exercise_kinds_i.cpp
 void RegisterExerciseKindsII(); // exercise_kinds_ii.cpp
 
 namespace {
@@ -28,6 +29,7 @@ TRequestRenderer& Renderer()
 void RegisterBuiltIn()
 {
     static const bool done = [] {
+        RegisterExerciseKindsI();
         RegisterExerciseKindsII();
         return true;
     }();
@@ -294,14 +296,32 @@ bool TExerciseHolder::ButtonsNeeded() const { return Exercise() && Exercise()->E
 
 void TExerciseHolder::SetEnableTracking(bool value)
 {
-    if (auto* tracker = dynamic_cast<TTrackerControl*>(Exercise()))
-        tracker->Tracker().EnableTracking = value;
+    if (auto* image = dynamic_cast<IHotTrackExercise*>(Exercise()))
+        image->SetEnableTracking(value);
 }
 
 void TExerciseHolder::SetCurrentSentence(const QString& content)
 {
-    if (auto* tracker = dynamic_cast<TTrackerControl*>(Exercise()))
-        tracker->Tracker().SetSelText(content);
+    if (auto* image = dynamic_cast<IHotTrackExercise*>(Exercise()))
+        image->SetSelText(content);
+}
+
+void TExerciseHolder::SetFont(const base::TCanvasFont& font)
+{
+    ExerciseFont = font;
+    for (const auto& item : FItems) {
+        if (item->Style == 8)
+            continue;
+        item->Exercise->SetFont(font);
+        item->Exercise->RefreshContent();
+    }
+}
+
+void TExerciseHolder::SetScrollbarSize(int size)
+{
+    ScrollbarSize = size;
+    if (Exercise())
+        Exercise()->SetScrollbarSize(size);
 }
 
 void TExerciseHolder::KeyboardShown(const QRect& keyboard)

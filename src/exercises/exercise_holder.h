@@ -102,12 +102,16 @@ public:
     bool CanDone() const;
     bool Doing() const;
     bool ButtonsNeeded() const;
-    // Kinds 7 to 10 only (image maps and picture exercises); the others ignore them.
+    // Kinds 7 to 10 only (image maps and picture exercises: their controls implement
+    // IHotTrackExercise, hot_track.h); the others ignore them.
     void SetEnableTracking(bool value);
     // The content of the sentence being played (empty for none) becomes the selected text.
     void SetCurrentSentence(const QString& content);
     void KeyboardShown(const QRect& keyboard);
     void KeyboardHidden();
+    // The shown exercise's sentence list (a tracker builds it from its time-range items and
+    // keeps it until the next call); null when there is none.
+    const controls::TSentenceList* GetSentences() const { return Exercise() ? Exercise()->GetSentences() : nullptr; }
     // The average mark of the editable entries; 0 when there is none.
     float DoneAll();
     void AnswerAll();
@@ -129,7 +133,13 @@ public:
     bool MergeRequest = false;
     bool UseMultiple() const { return FUseMultiple; }
     void SetUseMultiple(bool value) { FUseMultiple = value; }
+    // The font of every exercise control (the tracker draws its own picture and takes none);
+    // setting it re-assigns it to every entry's control and refreshes each.
     base::TCanvasFont ExerciseFont;
+    void SetFont(const base::TCanvasFont& font);
+    // Every new control's scroll bar; setting it also resizes the shown control's.
+    void SetScrollbarSize(int size);
+    int FontSizeIncreasement = 0;
     base::TColor TextColor = 0;
     bool UseDibFont = false;
     int ScrollbarSize = 12;
@@ -149,7 +159,29 @@ public:
     ui::TCursor HotCursor = ui::TCursor::HandPoint;
     bool AutoScale = false;
     bool EnableStretch = false;
+    // Settings the other kinds copy at creation (filling, arranger, questioner, picture
+    // matcher, complex): kept here so that every kind reads them from one place.
+    base::TCanvasFont QuestionFont;
+    base::TColor NormalColor = 0x945000;
+    base::TColor AnswerColor = 0x8000A6;
+    base::TColor WrongColor = 0x0000D0;
+    int MinimumLineHeight = 0;
+    float LineMultiply = 1.0f;
+    QString FillingIndentFont = QStringLiteral("Arial");
+    QString FillingTitleFont = QStringLiteral("Arial");
+    base::TColor ExplainColor = 0x9C5E22;
+    base::TColor DotColor = 0xBE8634;
+    const base::TDEXImage* BitmapWrong = nullptr;
+    ui::TCursor ButtonCursor = ui::TCursor::HandPoint;
+    int ReqIndent = 1;
+    int ReqMinHeight = 0; // stored only
+    QString TemplateFile;
     ui::TNotifyEvent OnChanged;
+    // Hot-track reports of the image kinds (7 to 10), with the exercise control as sender.
+    using THotTrackEvent = std::function<void(ui::TObject* sender, const QRect& rect, const QString& id)>;
+    THotTrackEvent OnHottrack;
+    // After each normal-mode paint of a tracker entry's picture, with its control as sender.
+    ui::TNotifyEvent OnDrawTracker;
 
     void Resize() override;
     void Paint(QPainter& canvas) override;

@@ -83,6 +83,15 @@ void RegisterExerciseKindsII()
         m.HotType = (d.Style & (1u << 31)) != 0 ? TTrackerRegionType::hrBar : TTrackerRegionType::hrFrame;
         if ((d.Style & 0xFFFFFFu) != 0)
             m.HotColor = d.Style & 0xFFFFFFu;
+        TExerciseHolder* owner = &holder;
+        control->OnHottrack = [owner](ui::TObject* sender, const QRect& rect, const QString& id) {
+            if (owner->OnHottrack)
+                owner->OnHottrack(sender, rect, id);
+        };
+        m.OnDrawContent = [owner, control](TTrackerModel*) {
+            if (owner->OnDrawTracker)
+                owner->OnDrawTracker(control);
+        };
         control->SetDataBuffer(d.Data);
         return control;
     });

@@ -18,12 +18,17 @@ int TExerPicMatchButton::Width() const
 {
     if (!Picture.isNull())
         return Picture.width() / std::max(1, Frames);
-    return std::max(25, int(Text.size()) * 8 + 16);
+    if (!FParent)
+        return 25;
+    // A text tile: its text in the model's font and a margin.
+    return base::RoundToInt(FParent->DibCanvas().TextWidth(Text)) + 16;
 }
 
 int TExerPicMatchButton::Height() const
 {
-    return Picture.isNull() ? 25 : Picture.height();
+    if (!Picture.isNull())
+        return Picture.height();
+    return FParent ? std::max(25, base::RoundToInt(FParent->DibCanvas().TextHeight()) + 4) : 25;
 }
 
 bool TExerPicMatchButton::PtInButton(float x, float y) const
@@ -123,16 +128,24 @@ bool TExerPicMatchModel::PressAt(float x, float y)
     return true;
 }
 
-void TExerPicMatchModel::MoveTo(float x, float y)
+int TExerPicMatchModel::MoveTo(float x, float y)
 {
-    if (!FSelected || !Doing())
-        return;
     const float cy = y + float(FOrigin.y());
+    if (!FSelected || !Doing())
+        return FindButtonAt(x, cy) ? 4 : TExerComplexModel::MouseMove(x, y);
     const float maxX = Width() - float(FSelected->Width()) / 2;
     const float maxY = (Dib() ? float(GetExerciseHeight()) : Height()) - float(FSelected->Height()) / 2;
     FSelected->Pos = QPoint(base::RoundToInt(std::clamp(x - FDX, 0.0f, std::max(0.0f, maxX))),
                             base::RoundToInt(std::clamp(cy - FDY, 0.0f, std::max(0.0f, maxY))));
+    // The view follows a button dragged past its top or bottom.
+    const float top = float(FSelected->Pos.y()) - float(FOrigin.y());
+    const float bottom = top + float(FSelected->Height()) - Height();
+    if (top < 0)
+        ChangeOrigin(top);
+    else if (bottom > 0)
+        ChangeOrigin(bottom);
     DoRefresh();
+    return 4;
 }
 
 void TExerPicMatchModel::Attach(TExerPicMatchButton& button, TExerComplexItem* target)
@@ -174,8 +187,11 @@ void TExerPicMatchModel::ReleaseAt(float x, float y)
         if (best)
             Attach(*b, best);
     }
+    const bool button = FPressed != nullptr;
     FSelected = nullptr;
     FPressed = nullptr;
+    if (!button)
+        TExerComplexModel::MouseUp(x, y);
     DoRefresh();
 }
 
@@ -228,6 +244,30 @@ void TExerPicMatchModel::ReDo()
     DoRefresh();
 }
 
+void TExerPicMatchModel::SetButtonColor(base::TColor value)
+{
+    FButtonColor = value;
+    for (const auto& b : FButtons)
+        b->Color = value;
+    DoRefresh();
+}
+
+void TExerPicMatchModel::SetButtonOutline(base::TColor value)
+{
+    FButtonOutline = value;
+    for (const auto& b : FButtons)
+        b->OutlineColor = value;
+    DoRefresh();
+}
+
+void TExerPicMatchModel::SetShowText(bool value)
+{
+    if (value == FShowText)
+        return;
+    FShowText = value;
+    DoRefresh();
+}
+
 void TExerPicMatchModel::DrawControl(base::TDibCanvas& canvas)
 {
     TExerComplexModel::DrawControl(canvas);
@@ -246,6 +286,9 @@ void TExerPicMatchModel::DrawControl(base::TDibCanvas& canvas)
             c->FillRect(QRectF((r.left() + 2 + (b->BelongTo ? 0 : 4)) * s, (r.top() + 2) * s,
                                (r.width() - 4 - (b->BelongTo ? 0 : 4)) * s, (r.height() - 4) * s),
                         opacity);
+            DrawText(canvas, r, b->Text, {}, base::ColorToAlpha(b->TextColor), controls::TFieldAlign::Center, false,
+                     false);
+        } else if (FShowText) {
             DrawText(canvas, r, b->Text, {}, base::ColorToAlpha(b->TextColor), controls::TFieldAlign::Center, false,
                      false);
         }

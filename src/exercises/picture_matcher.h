@@ -26,7 +26,7 @@ class TExerPicMatchModel;
 
 class TExerPicMatchButton {
 public:
-    explicit TExerPicMatchButton(TExerPicMatchModel* parent) : FParent(parent) {}
+    explicit TExerPicMatchButton(TExerComplexModel* parent) : FParent(parent) {}
 
     QPoint OrgPos;     // the start position
     QPoint Pos;        // top-left in exercise coordinates
@@ -55,7 +55,7 @@ public:
     void DrawWrongMark(base::TDibCanvas& canvas, float originY) const;
 
 private:
-    TExerPicMatchModel* FParent;
+    TExerComplexModel* FParent; // measures text tiles; null: 25 by 25
 };
 
 using TPicButtonList = std::vector<std::unique_ptr<TExerPicMatchButton>>;
@@ -66,6 +66,13 @@ class TExerPicMatchModel : public TExerComplexModel {
 public:
     explicit TExerPicMatchModel(const QRectF& region);
 
+    // Setting a colour gives it to every button; ShowText draws the texts of picture buttons.
+    base::TColor ButtonColor() const { return FButtonColor; }
+    void SetButtonColor(base::TColor value);
+    base::TColor ButtonOutline() const { return FButtonOutline; }
+    void SetButtonOutline(base::TColor value);
+    bool ShowText() const { return FShowText; }
+    void SetShowText(bool value);
     std::function<void(TExerPicMatchModel*, const QString& text)> OnClick;
     std::function<void(TExerPicMatchModel*)> OnAttached;
     bool OldVersion() const { return FOldVersion; }
@@ -79,9 +86,10 @@ public:
     TExerPicMatchButton* FindButtonAt(float x, float y) const;
     int TargetCount() const;
 
-    // Pointer input in view coordinates.
+    // Pointer input in view coordinates. MoveTo answers the cursor kind: 4 over (or while
+    // dragging) a button, else the composite model's.
     bool PressAt(float x, float y);
-    void MoveTo(float x, float y);
+    int MoveTo(float x, float y);
     void ReleaseAt(float x, float y);
 
     float Done() override;
@@ -104,6 +112,9 @@ private:
     TExerPicMatchButton* FPressed = nullptr;
     float FDX = 0, FDY = 0;
     bool FOldVersion = false;
+    base::TColor FButtonColor = 0x6CCB;
+    base::TColor FButtonOutline = 0xFFFFFF;
+    bool FShowText = false;
 };
 
 } // namespace lumora::exercises

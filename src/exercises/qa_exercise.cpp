@@ -1,5 +1,7 @@
 #include "exercises/qa_exercise.h"
 
+#include "base/imagelist/dex_image.h"
+
 #include "base/draw/canvas_painter.h"
 
 #include "platform/ui/keys.h"
@@ -322,10 +324,17 @@ void TQAExerciseModel::DrawControl(base::TDibCanvas& canvas)
             const TQAAnswerItem& a = q.Answers[i];
             const bool chosen = q.CurrentSelect == int(i);
             const QRectF m = a.CheckRegion.translated(0, -oy);
-            c->Fill.Color = 0xFF808080u;
-            c->FillRect(QRectF(m.left() * s, m.top() * s, m.width() * s, m.height() * s), 1);
-            c->Fill.Color = chosen ? (q.IsWrong ? 0xFFD02020u : 0xFF20A040u) : 0xFFFFFFFFu;
-            c->FillRect(QRectF((m.left() + 2) * s, (m.top() + 2) * s, (m.width() - 4) * s, (m.height() - 4) * s), 1);
+            if (CheckBitmap) {
+                // Frames: 0 not chosen, 1 chosen, 2 chosen and wrong.
+                CheckBitmap->DrawInRect(c, QRectF(m.left() * s, m.top() * s, m.width() * s, m.height() * s), 100,
+                                        chosen ? (q.IsWrong ? 2 : 1) : 0, 1, 1);
+            } else {
+                c->Fill.Color = 0xFF808080u;
+                c->FillRect(QRectF(m.left() * s, m.top() * s, m.width() * s, m.height() * s), 1);
+                c->Fill.Color = chosen ? (q.IsWrong ? 0xFFD02020u : 0xFF20A040u) : 0xFFFFFFFFu;
+                c->FillRect(QRectF((m.left() + 2) * s, (m.top() + 2) * s, (m.width() - 4) * s, (m.height() - 4) * s),
+                            1);
+            }
             DrawText(canvas, a.Region.translated(0, -oy), a.Content, {}, Opaque(TextColor),
                      controls::TFieldAlign::Leading, UseFormatText, true);
         }

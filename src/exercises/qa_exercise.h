@@ -80,6 +80,8 @@ public:
     float Indent = 50;
     bool UseFormatText = true;
     bool AlwaysShowNumber = false;
+    // The choice marks (frames: not chosen, chosen, chosen and wrong); plain squares without.
+    const base::TDEXImage* CheckBitmap = nullptr;
     // Set by the first tap on an answer.
     bool Choosen() const { return FChoosen; }
     std::function<float(TQAExerciseModel*, const QString& text, float width)> OnMeasureItem;

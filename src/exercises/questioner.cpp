@@ -137,6 +137,18 @@ bool TExerQuestionList::LoadFromFile(const QString& fileName)
 
 TExerQuestionerModel::TExerQuestionerModel(const QRectF& region) : TExerComplexModel(region) {}
 
+void TExerQuestionerModel::SetQuesDibFrameCount(int count)
+{
+    // A count below 1 would divide a button's width by zero.
+    count = std::max(1, count);
+    if (count == FFrameCount)
+        return;
+    for (const auto& b : FButtons)
+        b->Frames = count;
+    FFrameCount = count;
+    DoRefresh();
+}
+
 void TExerQuestionerModel::SetQuestionDib(const QImage& picture)
 {
     FQuesDib = picture;
@@ -149,8 +161,9 @@ void TExerQuestionerModel::SetQuestionDib(const QImage& picture)
 
 TExerPicMatchButton* TExerQuestionerModel::AddButton(int x, int y, const QString& text)
 {
-    auto b = std::make_unique<TExerPicMatchButton>(nullptr);
+    auto b = std::make_unique<TExerPicMatchButton>(this);
     b->Picture = FQuesDib;
+    b->Frames = FFrameCount;
     b->OrgPos = b->Pos = QPoint(x, y);
     b->Text = text;
     FButtons.push_back(std::move(b));
@@ -183,6 +196,11 @@ bool TExerQuestionerModel::PressAt(float x, float y)
     FPressed->Pressed = true;
     DoRefresh();
     return true;
+}
+
+int TExerQuestionerModel::MoveAt(float x, float y)
+{
+    return FindButtonAt(x, y + float(FOrigin.y())) ? 4 : TExerComplexModel::MouseMove(x, y);
 }
 
 void TExerQuestionerModel::ReleaseAt(float x, float y)
@@ -245,6 +263,8 @@ void TExerQuestionerModel::DrawControl(base::TDibCanvas& canvas)
         return;
     const float s = canvas.ScaleFactor();
     const float oy = float(FOrigin.y());
+    const base::TCanvasFont font = canvas.Font();
+    canvas.SetFont(ButtonFont);
     for (const auto& b : FButtons) {
         const QRectF r = b->ViewRect(oy);
         if (!b->DrawPicture(canvas, oy, 1)) {
@@ -255,6 +275,7 @@ void TExerQuestionerModel::DrawControl(base::TDibCanvas& canvas)
                  false);
         b->DrawWrongMark(canvas, oy);
     }
+    canvas.SetFont(font);
 }
 
 QByteArray TExerQuestionerModel::GetQuestionerBuffer(int quality) const
@@ -339,7 +360,7 @@ bool TExerQuestionerModel::SetQuestionerBuffer(QByteArrayView block)
     ok = ok && dib && ReadItems(in, items, regions);
     std::vector<std::unique_ptr<TExerPicMatchButton>> read;
     for (int i = 0; ok && i < buttons; ++i) {
-        auto b = std::make_unique<TExerPicMatchButton>(nullptr);
+        auto b = std::make_unique<TExerPicMatchButton>(this);
         ok = TExerPicMatchModel::ReadButton(in, version == 3, *b);
         b->OwnPic = false;
         b->Picture = shared;
@@ -355,6 +376,7 @@ bool TExerQuestionerModel::SetQuestionerBuffer(QByteArrayView block)
         return false;
     }
     FOldVersion = version < 3;
+    FFrameCount = FOldVersion ? 2 : 1;
     ButtonTextColor = colour;
     FQuesDib = shared;
     Adopt(std::move(dib), std::move(regions), scale > 255 ? 255 : scale);

@@ -57,6 +57,11 @@ public:
     explicit TExerQuestionerModel(const QRectF& region);
 
     base::TColor ButtonTextColor = 0xFFFFFF;
+    // The buttons' numbers are drawn in it.
+    base::TCanvasFont ButtonFont;
+    // Frames side by side in the shared button picture (2 for old blocks); at least 1.
+    int QuesDibFrameCount() const { return FFrameCount; }
+    void SetQuesDibFrameCount(int count);
     std::function<void(TExerQuestionerModel*, TExerQuestionItem*)> OnClick;
     bool OldVersion() const { return FOldVersion; }
     TExerQuestionList& Questions() { return FQuestions; }
@@ -72,6 +77,8 @@ public:
     TExerQuestionItem* LinkedQuestion(const TExerPicMatchButton& button) const;
 
     bool PressAt(float x, float y);
+    // The cursor kind: 4 over a button, else the composite model's.
+    int MoveAt(float x, float y);
     void ReleaseAt(float x, float y);
 
     float Done() override;
@@ -89,6 +96,7 @@ private:
     TPicButtonList FButtons;
     TExerPicMatchButton* FPressed = nullptr;
     bool FOldVersion = false;
+    int FFrameCount = 1;
 };
 
 } // namespace lumora::exercises

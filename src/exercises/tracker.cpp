@@ -4,10 +4,16 @@
 #include "base/core/bytes.h"
 #include "base/image/dib_object.h"
 #include "base/path/clipper_path.h"
+#include "platform/ui/keys.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QPainter>
+#include <QSaveFile>
 #include <QtEndian>
+
+#include "base/core/save_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,13 +55,14 @@ bool ReadItem1(base::ByteReader& in, TTrackerItem& item)
     QByteArrayView text;
     if (!in.bytes(length, text))
         return false;
-    item.Text.clear();
+    QString stored;
     for (qsizetype i = 0; i + 1 < text.size(); i += 2) {
         const char16_t u = qFromLittleEndian<char16_t>(text.data() + i);
         if (u == 0)
             break;
-        item.Text.append(QChar(u));
+        stored.append(QChar(u));
     }
+    item.SetText(stored);
     return true;
 }
 
@@ -65,9 +72,10 @@ bool ReadItem0(base::ByteReader& in, TTrackerItem& item)
     QByteArrayView text;
     if (!ReadRegion(in, item.Region) || !in.bytes(21, text))
         return false;
-    item.Text.clear();
+    QString stored;
     for (qsizetype i = 0; i < 20 && text[i] != 0; ++i)
-        item.Text.append(QChar(char16_t(std::uint8_t(text[i]))));
+        stored.append(QChar(char16_t(std::uint8_t(text[i]))));
+    item.SetText(stored);
     return true;
 }
 
@@ -83,6 +91,33 @@ bool ReadPicture(QByteArrayView part, int tiles, base::TLargeImage& into)
     return !into.IsEmpty();
 }
 
+// Draws the part `source` (picture pixels) of a tiled picture over `target` (device pixels).
+// A mapping of one pixel to one pixel at whole-pixel positions copies the visible part of each
+// tile: smoothing changes nothing there, and the smoothed draw transforms every whole tile.
+void DrawTiles(QPainter& painter, const base::TLargeImage& image, const QRectF& source, const QRectF& target)
+{
+    const auto whole = [](double v) { return v == std::floor(v); };
+    const bool oneToOne = source.size() == target.size() && whole(source.left()) && whole(source.top()) &&
+                          whole(target.left()) && whole(target.top()) && whole(source.width()) &&
+                          whole(source.height());
+    if (!oneToOne) {
+        image.Draw(painter, source, target, 1);
+        return;
+    }
+    const QRect view = source.toRect();
+    for (int i = 0; i < image.SubImageCount(); ++i) {
+        const base::TLargeImageItem& tile = image.Item(i);
+        if (tile.Image.isNull())
+            continue;
+        const QRect at(tile.Region.Left, tile.Region.Top, tile.Width(), tile.Height());
+        const QRect shown = at.intersected(view);
+        if (shown.isEmpty())
+            continue;
+        painter.drawImage(QPointF(target.left() + shown.left() - view.left(), target.top() + shown.top() - view.top()),
+                          tile.Image, QRectF(shown.translated(-at.topLeft())));
+    }
+}
+
 bool ReadBackground(QByteArrayView part, int tiles, base::TLargeImage& into)
 {
     if (tiles != 0) {
@@ -96,7 +131,135 @@ bool ReadBackground(QByteArrayView part, int tiles, base::TLargeImage& into)
     return true;
 }
 
+QString AsciiLower(QString s)
+{
+    for (QChar& c : s)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return s;
+}
+
+// The width of a text with its "~" markup on one line; the canvas font is left as it was.
+float MarkupWidth(base::TDibCanvas& canvas, const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    const base::TCanvasFont font = canvas.Font();
+    QRectF r(0, 0, 100000, 1000);
+    canvas.DrawFormatText(r, text, {base::dtoLeft, base::dtoCalculate});
+    canvas.SetFont(font);
+    return float(r.width());
+}
+
 } // namespace
+
+void TTrackerItem::SetText(const QString& text)
+{
+    LeadingText.clear();
+    ExtentText.clear();
+    if (!UseExtentText) {
+        Text = text;
+        return;
+    }
+    const qsizetype bar = text.indexOf(u'|');
+    const qsizetype eq = text.indexOf(u'=');
+    Alignment = 0;
+    Editable = true;
+    if (bar >= 0 && bar + 1 < text.size()) {
+        if (text[bar + 1] == u'2')
+            Alignment = 2;
+        else if (text[bar + 1] == u'|')
+            Editable = false;
+    }
+    Answers.clear();
+    if (eq >= 0) {
+        const qsizetype end = bar > eq ? bar : text.size();
+        Answers = text.mid(eq + 1, end - eq - 1).trimmed() + u'\\';
+    }
+    // The main part stops one character short of the first separator: the blank authors
+    // write before "=" and "|" ("cat =kitten|" is "cat").
+    QString main = text;
+    if (bar >= 0 || eq >= 0) {
+        const qsizetype first = bar < 0 ? eq : eq < 0 ? bar : std::min(bar, eq);
+        if (first > 0)
+            main = text.left(first - 1);
+        else if (bar >= 0 && eq >= 0)
+            main.clear();
+    }
+    main = main.trimmed();
+    const qsizetype d = main.indexOf(u'#');
+    const qsizetype e = d < 0 ? -1 : main.indexOf(u'#', d + 1);
+    if (d < 0) {
+        Text = main;
+    } else if (e < 0) {
+        Text = main.left(d);
+        ExtentText = main.mid(d + 1);
+    } else {
+        LeadingText = main.left(d) + u' ';
+        Text = main.mid(d + 1, e - d - 1);
+        ExtentText = main.mid(e + 1).trimmed();
+    }
+}
+
+bool TTrackerItem::Check(const QString& answer)
+{
+    // One pass over the text, as typed answers are normalised everywhere else.
+    QString typed = answer.trimmed();
+    typed.replace(QStringLiteral("  "), QStringLiteral(" "));
+    typed = AsciiLower(typed);
+    // Whole answers only: a piece of an accepted answer, or nothing at all, is not right.
+    if (!typed.isEmpty()) {
+        bool right = typed == AsciiLower(Text);
+        for (const QString& a : Answers.split(u'\\', Qt::SkipEmptyParts))
+            right = right || AsciiLower(a.trimmed()) == typed;
+        if (right)
+            ShowText = true;
+    }
+    return ShowText;
+}
+
+void TTrackerItem::CalculateDrawingRegion(base::TDibCanvas& canvas)
+{
+    const float w = canvas.TextWidth(Text + QStringLiteral("AA")) + MarkupWidth(canvas, LeadingText) +
+                    MarkupWidth(canvas, ExtentText);
+    const float h = canvas.TextHeight() + 4;
+    const QRectF r(Region.left(), Region.top(), Region.width(), Region.height());
+    DrawRegion = Alignment == 2 ? QRectF(QPointF(r.right() - w - 2, r.top()), QPointF(r.right(), r.top() + h))
+                                : QRectF(QPointF(r.left(), r.top()), QPointF(r.left() + w + 2, r.top() + h));
+}
+
+void TTrackerItem::Draw(base::TDibCanvas& canvas, float dx, float dy, base::TColor borderColor) const
+{
+    if (!Editable)
+        return;
+    QRectF box = DrawRegion.translated(-dx, -dy);
+    if (!ShowText)
+        canvas.Rectangle(box, borderColor, 1, 0.5f);
+    if (!LeadingText.isEmpty()) {
+        const float lead = MarkupWidth(canvas, LeadingText);
+        QRectF r(box.left(), box.top(), lead + 1, box.height());
+        canvas.DrawFormatText(r, LeadingText, {base::dtoLeft, base::dtoVCenter});
+        box.setLeft(box.left() + lead);
+    }
+    float slot = 0;
+    if (ShowText) {
+        canvas.TextOut(float(box.left()) + 1, float(box.top()), Text);
+        slot = canvas.TextWidth(Text + u' ');
+    } else {
+        slot = canvas.TextWidth(Text + QStringLiteral("AA"));
+    }
+    if (!ExtentText.isEmpty()) {
+        QRectF r(box.left() + slot, box.top(), MarkupWidth(canvas, ExtentText) + 1, box.height());
+        canvas.DrawFormatText(r, ExtentText, {base::dtoLeft, base::dtoVCenter});
+    }
+}
+
+QRectF TTrackerItem::GetEditingBounds(base::TDibCanvas& canvas, float dx, float dy) const
+{
+    const QRectF box = DrawRegion.translated(-dx, -dy);
+    return QRectF(box.left() + MarkupWidth(canvas, LeadingText) + 1, box.top() + 1,
+                  canvas.TextWidth(Text + QStringLiteral("AA")), box.height() - 2);
+}
 
 void TTrackerItem::SaveToBuffer(QByteArray& out) const
 {
@@ -138,17 +301,36 @@ QByteArray TTrackerModel::GetDataBuffer(int quality) const
     return b + background + picture + items;
 }
 
-bool TTrackerModel::SetDataBuffer(QByteArrayView buffer)
+qint64 TTrackerModel::DataSize() const
+{
+    if (!HasPicture())
+        return 0;
+    qint64 size = kHeaderSize + FDib.GetImageSize(100) + (FBkImage.IsEmpty() ? 0 : FBkImage.GetImageSize(100));
+    for (const auto& item : FList)
+        size += item->DataSize();
+    return size;
+}
+
+bool TTrackerModel::SetDataBuffer(QByteArrayView buffer) { return LoadBlock(buffer, false); }
+
+bool TTrackerModel::LoadFromStream(QByteArrayView buffer) { return LoadBlock(buffer, true); }
+
+bool TTrackerModel::LoadBlock(QByteArrayView buffer, bool fromStream)
 {
     DoStopSwiping();
+    // A load leaves edit mode without its events: the old answer edit belongs to old items.
+    FEditMode = false;
+    CurrentEditItem = nullptr;
     Clear();
     bool ok = false;
-    if (buffer.size() >= 4) {
+    if (fromStream) {
+        ok = LoadFromData(buffer, false);
+    } else if (buffer.size() >= 4) {
         const std::uint32_t signature = qFromLittleEndian<std::uint32_t>(buffer.data());
         if (signature == kOldSignature)
             ok = LoadOldData(buffer);
         else if (signature == kSignature)
-            ok = LoadFromData(buffer);
+            ok = LoadFromData(buffer, true);
     }
     if (!ok) {
         // Whatever a damaged block put in goes again: the model is empty, not half-loaded.
@@ -157,8 +339,19 @@ bool TTrackerModel::SetDataBuffer(QByteArrayView buffer)
         FBkImage.Clear();
         FDibScale = 1;
     }
+    if (!fromStream)
+        ReadSoundIDs();
     Loaded();
     return ok;
+}
+
+void TTrackerModel::ReadSoundIDs()
+{
+    for (const auto& item : FList) {
+        const qsizetype colon = item->Text.indexOf(u':');
+        if (colon >= 0)
+            item->SoundID = item->Text.left(colon).toInt(); // 0 when it is no number
+    }
 }
 
 void TTrackerModel::Loaded()
@@ -172,7 +365,7 @@ void TTrackerModel::Loaded()
     DoRefresh();
 }
 
-bool TTrackerModel::LoadFromData(QByteArrayView buffer)
+bool TTrackerModel::LoadFromData(QByteArrayView buffer, bool checkSignature)
 {
     base::ByteReader in(buffer);
     std::uint32_t signature = 0, total = 0, pictureSize = 0, backgroundSize = 0;
@@ -182,9 +375,14 @@ bool TTrackerModel::LoadFromData(QByteArrayView buffer)
         !in.u8(orientation) || !in.u16(count) || !in.u16(format) || !in.u16(bkTiles) || !in.u16(tiles) ||
         !in.u16(scale))
         return false;
-    if (total > std::uint64_t(buffer.size()) || format > 1)
+    if ((checkSignature && signature != kSignature) || total > std::uint64_t(buffer.size()) || format > 1)
         return false;
     FScrollOrient = orientation == 1 ? TTrackerOrientation::dtoHorizontal : TTrackerOrientation::dtoVertical;
+    FHeaderSize = kHeaderSize;
+    FBkImageSize = backgroundSize;
+    FDibImageSize = pictureSize;
+    FBkImageCount = bkTiles;
+    FDibImageCount = tiles;
     QByteArrayView part;
     if (backgroundSize != 0 && (!in.bytes(backgroundSize, part) || !ReadBackground(part, bkTiles, FBkImage)))
         return false;
@@ -196,12 +394,83 @@ bool TTrackerModel::LoadFromData(QByteArrayView buffer)
         return false;
     for (int i = 0; i < count; ++i) {
         auto item = std::make_unique<TTrackerItem>();
+        item->UseExtentText = UseExtentText;
         if (!(format == 1 ? ReadItem1(in, *item) : ReadItem0(in, *item)))
             return false;
         FList.push_back(std::move(item));
     }
     ApplyBitmapScale();
     return true;
+}
+
+bool TTrackerModel::LoadFromODFMemo(database::TODFFile* table, const QString& fieldName, std::uint32_t record)
+{
+    if (!table || table->odfState != 0 || record < 1 || record > table->Reccount())
+        return false;
+    table->Go(record);
+    const std::optional<QByteArray> data = table->ReadFromMemo(fieldName);
+    if (!data || data->isEmpty())
+        return false;
+    return SetDataBuffer(*data);
+}
+
+bool TTrackerModel::LoadFromODAMemo(database::TODFFile* table, const QString& fieldName, std::uint32_t record)
+{
+    // Archives only; the memo's own size bounds the read, so a short memo is damage, not a
+    // licence to read the blocks after it.
+    if (!table || table->odfState != 0 || !table->Archived() || record < 1 || record > table->Reccount())
+        return false;
+    table->Go(record);
+    if (!table->fm(fieldName).holdsMemo())
+        return false;
+    const std::optional<QByteArray> data = table->ReadFromMemo(fieldName);
+    if (!data || data->isEmpty())
+        return false;
+    return LoadFromStream(*data);
+}
+
+bool TTrackerModel::LoadFromResource(const base::TQRTResourceFile& pack, int index)
+{
+    const QByteArray data = pack.GetResourceData(index);
+    if (data.isEmpty())
+        return false;
+    return SetDataBuffer(data);
+}
+
+namespace {
+QString NativeName(QString name)
+{
+    name.replace(u'\\', QDir::separator());
+    return name;
+}
+// A block larger than this is no tracker block: the file is refused before it is read whole.
+constexpr qint64 kMaxBlockFile = qint64(512) << 20;
+} // namespace
+
+bool TTrackerModel::SaveToFile(const QString& fileName) const
+{
+    const QByteArray block = GetDataBuffer(100);
+    if (block.isEmpty())
+        return false;
+    QSaveFile out(NativeName(fileName));
+    if (!out.open(base::kSaveFileMode))
+        return false;
+    if (out.write(block) != block.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+bool TTrackerModel::LoadFromFile(const QString& fileName)
+{
+    QFile in(NativeName(fileName));
+    if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxBlockFile)
+        return false;
+    const QByteArray data = in.readAll();
+    if (data.size() != in.size())
+        return false;
+    return SetDataBuffer(data);
 }
 
 bool TTrackerModel::LoadOldData(QByteArrayView buffer)
@@ -211,8 +480,14 @@ bool TTrackerModel::LoadOldData(QByteArrayView buffer)
     if (!in.skip(12) || !in.u16(count))
         return false;
     base::TDibObject dib;
+    const std::size_t before = in.remaining();
     if (!dib.LoadFromBuffer(in))
         return false;
+    FHeaderSize = 14;
+    FBkImageSize = 0;
+    FBkImageCount = 0;
+    FDibImageCount = 0;
+    FDibImageSize = std::uint32_t(before - in.remaining());
     FDib.SplitFromDib(dib);
     FDibScale = 1;
     if (std::uint64_t(count) * TTrackerItem::kOldRecordSize > in.remaining())
@@ -249,6 +524,72 @@ void TTrackerModel::SetImage(const QImage& image)
     DoRefresh();
 }
 
+bool TTrackerModel::LoadImageFromFile(const QString& fileName)
+{
+    base::TDibObject dib;
+    const bool read = base::IsDexFileName(fileName) ? dib.LoadFromDEXFile(fileName) : dib.LoadFromFile(fileName);
+    if (!read || dib.IsEmpty())
+        return false;
+    SetImage(dib.Image());
+    return true;
+}
+
+void TTrackerModel::LoadImageSequence(const QStringList& files)
+{
+    FDib.LoadBitmapFromSequence(files, FScrollOrient != TTrackerOrientation::dtoHorizontal);
+    UpdateImageSize();
+    UpdateScrollbar();
+    DoRefresh();
+}
+
+bool TTrackerModel::LoadBackgroundFromFile(const QString& fileName)
+{
+    QImage image;
+    if (!image.load(fileName))
+        return false;
+    base::TLargeImage background(kTile);
+    background.SplitFromBitmap(image);
+    FBkImage = std::move(background);
+    UpdateImageSize();
+    UpdateScrollbar();
+    DoRefresh();
+    return true;
+}
+
+void TTrackerModel::DeleteBackgroundImage()
+{
+    FBkImage.Clear();
+    UpdateImageSize();
+    UpdateScrollbar();
+    DoRefresh();
+}
+
+void TTrackerModel::ReleaseImages()
+{
+    FDib.Clear();
+    FBkImage.Clear();
+    DoRefresh();
+}
+
+bool TTrackerModel::ReloadImagesFrom(QByteArrayView block)
+{
+    // Only the parts the last header named, inside the given bytes.
+    if (FHeaderSize == 0 || std::uint64_t(FHeaderSize) + FBkImageSize + FDibImageSize > std::uint64_t(block.size()))
+        return false;
+    base::TLargeImage background(kTile), picture(kTile);
+    const QByteArrayView bk = block.sliced(FHeaderSize, FBkImageSize);
+    const QByteArrayView pic = block.sliced(FHeaderSize + qsizetype(FBkImageSize), FDibImageSize);
+    if (FBkImageSize != 0 && !ReadBackground(bk, FBkImageCount, background))
+        return false;
+    if (!ReadPicture(pic, FDibImageCount, picture))
+        return false;
+    FBkImage = std::move(background);
+    FDib = std::move(picture);
+    UpdateImageSize();
+    DoRefresh();
+    return true;
+}
+
 void TTrackerModel::Clear()
 {
     FDib.Clear();
@@ -257,6 +598,7 @@ void TTrackerModel::Clear()
     FList.clear();
     FCurrentSel = nullptr;
     MouseDownItem = nullptr;
+    CurrentEditItem = nullptr;
     UpdateImageSize();
     UpdateScrollbar();
     DoRefresh();
@@ -296,7 +638,8 @@ TTrackerItem* TTrackerModel::AddItem(const QRect& rect, const QString& text)
 {
     auto item = std::make_unique<TTrackerItem>();
     item->Region = rect;
-    item->Text = text;
+    item->UseExtentText = UseExtentText;
+    item->SetText(text);
     FList.push_back(std::move(item));
     return FList.back().get();
 }
@@ -309,11 +652,122 @@ TTrackerItem* TTrackerModel::GetItem(int index)
 TTrackerItem* TTrackerModel::FindItemAt(float x, float y)
 {
     for (const auto& item : FList) {
+        if (FEditMode) {
+            const QRectF& r = item->DrawRegion;
+            if (r.left() <= x && x < r.right() && r.top() <= y && y < r.bottom())
+                return item.get();
+            continue;
+        }
         const QRect& r = item->Region;
         if (r.left() <= x && x < r.right() + 1 && r.top() <= y && y < r.bottom() + 1)
             return item.get();
     }
     return nullptr;
+}
+
+TTrackerItem* TTrackerModel::FindItemName(const QString& text)
+{
+    const QString key = AsciiLower(text);
+    for (const auto& item : FList)
+        if (AsciiLower(item->Text) == key)
+            return item.get();
+    return nullptr;
+}
+
+void TTrackerModel::EnableItem(const QString& text, bool enabled)
+{
+    if (TTrackerItem* item = FindItemName(text))
+        item->Enabled = enabled;
+}
+
+void TTrackerModel::MoveItemToFront(int index)
+{
+    if (index >= 0 && index < ItemCount()) {
+        auto item = std::move(FList[std::size_t(index)]);
+        FList.erase(FList.begin() + index);
+        FList.push_back(std::move(item));
+        DoRefresh();
+    }
+}
+
+void TTrackerModel::MoveItemToBack(int index)
+{
+    if (index >= 0 && index < ItemCount()) {
+        auto item = std::move(FList[std::size_t(index)]);
+        FList.erase(FList.begin() + index);
+        FList.insert(FList.begin(), std::move(item));
+        DoRefresh();
+    }
+}
+
+int TTrackerModel::EditableCount() const
+{
+    return int(std::count_if(FList.begin(), FList.end(), [](const auto& item) { return item->Editable; }));
+}
+
+void TTrackerModel::CalculateItems()
+{
+    DibCanvas().SetFont(Font());
+    for (const auto& item : FList)
+        item->CalculateDrawingRegion(DibCanvas());
+}
+
+void TTrackerModel::SetEditMode(bool value)
+{
+    if (value == FEditMode)
+        return;
+    FEditMode = value;
+    CurrentEditItem = nullptr;
+    if (value) {
+        for (const auto& item : FList)
+            item->ShowText = false;
+        CalculateItems();
+        if (OnCreateEdit)
+            OnCreateEdit(this);
+    } else if (OnDestroyEdit) {
+        OnDestroyEdit(this);
+    }
+    DoRefresh();
+}
+
+std::unique_ptr<controls::TSentenceList> TTrackerModel::BuildSentences()
+{
+    struct Range {
+        QString text;
+        std::uint32_t start, end;
+    };
+    std::vector<Range> ranges;
+    for (const auto& item : FList) {
+        const qsizetype colon = item->Text.indexOf(u':');
+        if (colon < 0)
+            continue;
+        const QString times = item->Text.mid(colon + 1);
+        const qsizetype dash = times.indexOf(u'-');
+        if (dash < 0)
+            continue;
+        bool okStart = false, okEnd = false;
+        const uint start = times.left(dash).toUInt(&okStart, 10);
+        const uint end = times.mid(dash + 1).toUInt(&okEnd, 10);
+        // A range that does not parse makes no sentence and leaves its item as it was.
+        if (!okStart || !okEnd)
+            continue;
+        const QString text = QStringLiteral("%1-%2").arg(start, 7, 10, QChar(u'0')).arg(end, 7, 10, QChar(u'0'));
+        item->Text = QStringLiteral("0:") + text;
+        ranges.push_back({text, start, end});
+    }
+    std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.text < b.text; });
+    auto list = std::make_unique<controls::TSentenceList>();
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        if (i > 0 && ranges[i].text == ranges[i - 1].text)
+            continue;
+        controls::TWaveSentence sentence;
+        sentence.WaveStart = ranges[i].start;
+        sentence.WaveEnd = ranges[i].end;
+        sentence.Content = QStringLiteral("0:") + ranges[i].text;
+        list->Add(sentence);
+    }
+    list->Optimize();
+    return list;
 }
 
 void TTrackerModel::MoveItemUp(int index)
@@ -432,6 +886,10 @@ void TTrackerModel::DrawHotRegion(base::TDibCanvas& canvas) const
     const QPoint d = LocalOrigin();
     const float k = canvas.ScaleFactor();
     const float inset = k * HotLineWidth / 2;
+    // The view with a margin of a whole line width: an outline drawn along an edge of a region
+    // left out lies beyond it.
+    const float margin = k * HotLineWidth + 2;
+    const QRectF visible = QRectF(0, 0, Width() * k, Height() * k).adjusted(-margin, -margin, margin, margin);
     base::TClipperPath path;
     for (const auto& item : FList) {
         if (item->Text != FCurrentSel->Text)
@@ -444,7 +902,9 @@ void TTrackerModel::DrawHotRegion(base::TDibCanvas& canvas) const
                           .normalized();
         rect = QRectF(rect.left() * k, rect.top() * k, rect.width() * k, rect.height() * k)
                    .adjusted(inset, inset, -inset, -inset);
-        if (rect.width() > 0 && rect.height() > 0)
+        // A region wholly outside the view adds nothing to what shows of the united shape
+        // (the outline is stroked inside the rectangles' bounds).
+        if (rect.width() > 0 && rect.height() > 0 && rect.intersects(visible))
             path.AddRectangle(rect);
     }
     const base::TAlphaColor color = base::ColorToAlpha(HotColor);
@@ -473,13 +933,19 @@ void TTrackerModel::DrawControl(base::TDibCanvas& canvas)
     const QPoint d = LocalOrigin();
     const QRectF view(d.x(), d.y(), Width(), Height());
     if (painter && !FBkImage.IsEmpty())
-        FBkImage.Draw(*painter, view, QRectF(0, 0, Width() * k, Height() * k), 1);
+        DrawTiles(*painter, FBkImage, view, QRectF(0, 0, Width() * k, Height() * k));
+    if (FEditMode) {
+        // The answer boxes over the background are the whole view while answering.
+        DrawItems(canvas);
+        DoDrawFrame(*c, 1);
+        return;
+    }
     if (HotType == TTrackerRegionType::hrBar)
         DrawHotRegion(canvas);
     if (painter) {
         const QRectF source(view.left() * FDibScale, view.top() * FDibScale, view.width() * FDibScale,
                             view.height() * FDibScale);
-        FDib.Draw(*painter, source, QRectF(0, 0, Width() * k, Height() * k), 1);
+        DrawTiles(*painter, FDib, source, QRectF(0, 0, Width() * k, Height() * k));
     }
     if (HotType != TTrackerRegionType::hrBar)
         DrawHotRegion(canvas);
@@ -488,12 +954,115 @@ void TTrackerModel::DrawControl(base::TDibCanvas& canvas)
     DoDrawFrame(*c, 1);
 }
 
+void TTrackerModel::DrawItems(base::TDibCanvas& canvas)
+{
+    const QPoint d = LocalOrigin();
+    canvas.SetFont(Font());
+    canvas.SetTextColor(TextColor);
+    for (const auto& item : FList)
+        item->Draw(canvas, float(d.x()), float(d.y()), EditBorderColor);
+}
+
 // ---- control ----
 
 TTrackerControl::TTrackerControl(ui::TComponent* owner) : TExerciseControl(owner)
 {
     SetSize(400, 300);
     SetupModel();
+    Tracker().OnCreateEdit = [this](TTrackerModel*) { CreateEditBox(); };
+    Tracker().OnDestroyEdit = [this](TTrackerModel*) { DestroyEditBox(); };
+}
+
+void TTrackerControl::CreateEditBox()
+{
+    if (FEditBox)
+        return;
+    FEditBox = new controls::TDibEdit(this);
+    FEditBox->SetParent(this);
+    FEditBox->SetFill(Qt::white);
+    FEditBox->SetStroke(Qt::transparent);
+    FEditBox->SetText(QString());
+    FEditBox->OnKeyDown = [this](ui::TObject*, std::uint16_t& key, QChar&, ui::TShiftState) { EditBoxKeyDown(key); };
+    FEditBox->SetVisible(false);
+}
+
+void TTrackerControl::DestroyEditBox()
+{
+    if (!FEditBox)
+        return;
+    controls::TDibEdit* box = FEditBox;
+    FEditBox = nullptr;
+    box->Free();
+}
+
+void TTrackerControl::ShowEditBox(TTrackerItem& item)
+{
+    if (!FEditBox)
+        CreateEditBox();
+    const QPoint d = Tracker().LocalOrigin();
+    const QRectF r = item.GetEditingBounds(Tracker().DibCanvas(), float(d.x()), float(d.y()));
+    // The box follows the view scale, so it covers the slot it is typed into.
+    FEditBox->SetBounds(float(r.left()) * FViewScale, float(r.top()) * FViewScale, float(r.width()) * FViewScale,
+                        float(r.height()) * FViewScale);
+    FEditBox->SetVisible(true);
+    FEditBox->SetText(QString());
+    FEditBox->SetFocus();
+}
+
+void TTrackerControl::EditBoxKeyDown(std::uint16_t& key)
+{
+    TTrackerModel& m = Tracker();
+    if (key != ui::vkReturn || !m.CurrentEditItem || !FEditBox)
+        return;
+    TTrackerItem* item = m.CurrentEditItem;
+    // A wrong answer keeps the edit open with its text.
+    if (!item->Check(FEditBox->Text().trimmed()))
+        return;
+    FEditBox->SetVisible(false);
+    m.CurrentEditItem = nullptr;
+    RefreshContent();
+    if (OnEditDone)
+        OnEditDone(this, item->Text);
+}
+
+const controls::TSentenceList* TTrackerControl::GetSentences() const
+{
+    FSentences = Tracker().BuildSentences();
+    return FSentences.get();
+}
+
+bool TTrackerControl::LoadFromFile(const QString& fileName)
+{
+    const bool ok = Tracker().LoadFromFile(fileName);
+    UpdateModelRegion();
+    UpdateScrollbarOrientation();
+    return ok;
+}
+
+bool TTrackerControl::LoadFromODFMemo(database::TODFFile* table, const QString& fieldName, std::uint32_t record)
+{
+    const bool ok = Tracker().LoadFromODFMemo(table, fieldName, record);
+    UpdateModelRegion();
+    UpdateScrollbarOrientation();
+    return ok;
+}
+
+bool TTrackerControl::LoadFromODAMemo(database::TODFFile* table, const QString& fieldName, std::uint32_t record)
+{
+    const bool ok = Tracker().LoadFromODAMemo(table, fieldName, record);
+    UpdateModelRegion();
+    UpdateScrollbarOrientation();
+    return ok;
+}
+
+bool TTrackerControl::LoadFromResource(const base::TQRTResourceFile& pack, int index)
+{
+    const bool ok = Tracker().LoadFromResource(pack, index);
+    if (ok)
+        UpdateScrollbarOrientation();
+    UpdateModelRegion();
+    RefreshContent();
+    return ok;
 }
 
 std::unique_ptr<controls::TExerciseModel> TTrackerControl::CreateModel()
@@ -504,8 +1073,28 @@ std::unique_ptr<controls::TExerciseModel> TTrackerControl::CreateModel()
 bool TTrackerControl::SetDataBuffer(QByteArrayView buffer)
 {
     const bool ok = Tracker().SetDataBuffer(buffer);
+    UpdateScrollbarOrientation();
     UpdateModelRegion();
     return ok;
+}
+
+void TTrackerControl::UpdateScrollbarOrientation()
+{
+    SetScrollAxis(Tracker().ScrollOrient() != TTrackerOrientation::dtoHorizontal);
+}
+
+void TTrackerControl::HScrollChanged(int, int value) { Tracker().SetOrigin(QPointF(value, 0)); }
+
+void TTrackerControl::VScrollChanged(int, int value) { Tracker().SetOrigin(QPointF(0, value)); }
+
+void TTrackerControl::OriginChanged()
+{
+    // Following the model is no move of the user's.
+    const bool muted = FDisableScrollbarEvent;
+    FDisableScrollbarEvent = true;
+    const QPoint o = Tracker().LocalOrigin();
+    Scrollbar()->SetValue(float(Tracker().ScrollOrient() == TTrackerOrientation::dtoHorizontal ? o.x() : o.y()));
+    FDisableScrollbarEvent = muted;
 }
 
 void TTrackerControl::UpdateModelRegion()
@@ -548,6 +1137,8 @@ void TTrackerControl::MouseDown(ui::TMouseButton button, ui::TShiftState shift, 
     TExerciseControl::MouseDown(button, shift, x, y);
     TTrackerModel& m = Tracker();
     FOrgBeforePanning = m.Origin();
+    if (m.EditMode() && FEditBox)
+        FEditBox->SetVisible(false);
     if (!m.HasPicture())
         return;
     const QPointF p = ContentPoint(x, y);
@@ -609,8 +1200,14 @@ void TTrackerControl::MouseUp(ui::TMouseButton button, ui::TShiftState shift, fl
     if (m.EnableTracking && m.ItemCount() > 0 && m.MouseDownItem && !MouseDownHottrack && FTapped) {
         const QPointF p = ContentPoint(x, y);
         TTrackerItem* item = m.FindItemAt(float(p.x()), float(p.y()));
-        if (item == m.MouseDownItem && OnHottrack)
-            OnHottrack(this, item->Region, item->Text);
+        if (item == m.MouseDownItem && OnHottrack) {
+            if (!m.EditMode() || item->ShowText) {
+                OnHottrack(this, item->Region, item->Text);
+            } else if (item->Editable) {
+                m.CurrentEditItem = item;
+                ShowEditBox(*item);
+            }
+        }
     }
     if (m.EnableTracking)
         m.SetSelItem(nullptr);

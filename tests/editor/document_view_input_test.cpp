@@ -5,9 +5,12 @@
 
 #include "editor/document_selection.h"
 #include "editor/model/editor_buffer.h"
+#include "editor/model/editor_lines.h"
 #include "editor/model/font_engine.h"
+#include "editor/model/objects.h"
 
 #include "base/input/gesture.h"
+#include "controls/selection_control.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
 
@@ -298,4 +301,365 @@ TEST_F(ViewInputTest, TextAccessKeepsTheLastCharacter)
     view->WordRangeAtPos(1, s, e);
     EXPECT_EQ(s, 0);
     EXPECT_EQ(e, 2);
+}
+
+TEST_F(ViewInputTest, HitKindsAndTheHoverCursor)
+{
+    show(QStringLiteral("<f0>Hello world, see the dictionary entry<e0:0>"));
+    view->AddHyperLink(21, 30, QStringLiteral("dictionary"), 7);
+    paint();
+    const auto at = [&](int index) { return QPointF(view->GetIndexPoint(0, std::uint32_t(index)).x() + 2, 5); };
+    EXPECT_EQ(view->HitKindAt(at(1)), 0);
+    EXPECT_EQ(view->HitKindAt(at(24)), 2);
+    // Beyond the end of the line the nearest character is no link.
+    EXPECT_EQ(view->HitKindAt(QPointF(295, 5)), 0);
+    // Below the last line there is nothing.
+    EXPECT_EQ(view->HitKindAt(QPointF(10, 190)), 0);
+    view->SetSelText(0, 5);
+    EXPECT_EQ(view->HitKindAt(at(1)), 1);
+    EXPECT_EQ(view->HitKindAt(at(6)), 0);
+
+    struct Row {
+        int index;
+        TEditorOptions options;
+        ui::TCursor cursor;
+    } const rows[] = {
+        {24, {}, ui::TCursor::HandPoint},
+        {8, {}, ui::TCursor::Arrow},
+        {1, {}, ui::TCursor::Arrow},
+        {1, {TEditorOption::eoRespond}, ui::TCursor::HandPoint},
+    };
+    for (const Row& r : rows) {
+        view->SetOptions(r.options);
+        view->MouseMove(0, float(at(r.index).x()), 5);
+        EXPECT_EQ(view->Cursor(), r.cursor) << r.index;
+    }
+}
+
+TEST_F(ViewInputTest, PressesInsideAndOutsideTheSelection)
+{
+    show(QStringLiteral("<f0>one two three four<e0:0>"));
+    const auto at = [&](int index) { return float(view->GetIndexPoint(0, std::uint32_t(index)).x() + 2); };
+    int clicks = 0, selects = 0;
+    view->OnTextClick = [&](ui::TControl*) { ++clicks; };
+    view->OnDocSelect = [&](ui::TControl*, int, int) { ++selects; };
+
+    // With eoRespond a press inside the selection reports the text and keeps the selection.
+    view->SetOptions({TEditorOption::eoRespond});
+    view->SetSelText(4, 7);
+    press(at(5), 5);
+    EXPECT_EQ(clicks, 1);
+    release(at(5), 5);
+    EXPECT_EQ(view->SelLength(), 3);
+    // Without it the press keeps the selection silently.
+    view->SetOptions({});
+    now += 1000;
+    press(at(5), 5);
+    release(at(5), 5);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(view->SelLength(), 3);
+    // A press outside removes it and says so.
+    const int before = selects;
+    now += 1000;
+    press(at(10), 5);
+    EXPECT_EQ(view->SelLength(), 0);
+    EXPECT_EQ(selects, before + 1);
+    release(at(10), 5);
+
+    // With eoSingleClickWord one press selects the word.
+    view->SetOptions({TEditorOption::eoSingleClickWord});
+    now += 1000;
+    press(at(15), 5);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(view->GetText(view->SelStart(), view->SelLength()), QStringLiteral("four"));
+    release(at(15), 5);
+
+    // Without EnableSelecting a double click selects nothing.
+    view->Deselect();
+    view->SetEnableSelecting(false);
+    now += 1000;
+    press(at(1), 5, ui::ssDouble);
+    view->DblClick();
+    EXPECT_EQ(view->SelLength(), 0);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ViewInputTest, ACommentTapReportsTheComment)
+{
+    show(QStringLiteral("<f0>Bank (ngân hàng) and bank (bờ sông)<e0:0>"));
+    view->InsertComment(0, 3, 5, QStringLiteral("a place for money"));
+    paint();
+    int comments = 0, taps = 0;
+    TCommentInfo got;
+    view->OnCommentClick = [&](ui::TControl*, int, int, const TCommentInfo& info) {
+        ++comments;
+        got = info;
+    };
+    view->OnDocTap = [&](ui::TControl*, QPointF) { ++taps; };
+    tap(float(view->GetIndexPoint(0, 1).x()) + 2, 5);
+    now += 150;
+    view->TapTick();
+    EXPECT_EQ(comments, 1);
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(got.ciStart, 0);
+    EXPECT_EQ(got.ciEnd, 3);
+    EXPECT_EQ(got.ciData, 5);
+    EXPECT_EQ(got.ciComment, QStringLiteral("a place for money"));
+}
+
+TEST_F(ViewInputTest, TheSelectionHandlesFollowAndMoveTheSelection)
+{
+    show(QStringLiteral("<f0>one two three four five<e0:0>"));
+    view->SetAutoShowSelectors(true);
+    view->SetSelText(4, 7);
+    paint();
+    std::vector<controls::TSelectionControl*> handles;
+    for (ui::TControl* c : view->Controls())
+        if (auto* h = dynamic_cast<controls::TSelectionControl*>(c))
+            handles.push_back(h);
+    ASSERT_EQ(handles.size(), 2u);
+    controls::TSelectionControl* end = handles[1];
+    EXPECT_TRUE(handles[0]->Visible());
+    EXPECT_TRUE(end->Visible());
+    int selects = 0;
+    view->OnDocSelect = [&](ui::TControl*, int, int) { ++selects; };
+    // The end handle dragged over "five" (index 19) moves the selection's end there.
+    const QPoint five = view->GetIndexPoint(0, 19);
+    end->SetPosition(float(five.x()) + 2 - end->Width() / 2, 0);
+    end->OnTrack(end);
+    EXPECT_EQ(view->SelStart(), 4);
+    EXPECT_EQ(view->SelLength(), 15);
+    EXPECT_EQ(selects, 1);
+    // Dragged before the start it keeps one character.
+    end->SetPosition(-end->Width() / 2, 0);
+    end->OnTrack(end);
+    EXPECT_EQ(view->SelStart(), 4);
+    EXPECT_EQ(view->SelLength(), 1);
+    end->OnChange(end);
+    view->Deselect();
+    paint();
+    EXPECT_FALSE(end->Visible());
+}
+
+TEST_F(ViewInputTest, TheWheelAsksForAnotherDocumentInThePageLayout)
+{
+    show(lines(60));
+    view->SetViewByPage(true);
+    paint();
+    ASSERT_GT(view->PageCount(), 1);
+    std::vector<int> asked;
+    view->OnQueryNextPage = [&](ui::TControl*, int delta) { asked.push_back(delta); };
+    bool handled = false;
+    view->MouseWheel(0, -120, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(asked, std::vector<int>{120});
+    EXPECT_EQ(view->PageIndex(), 1);
+    // Without the handler the wheel turns the page.
+    view->OnQueryNextPage = nullptr;
+    view->MouseWheel(0, -120, handled);
+    EXPECT_EQ(view->PageIndex(), 2);
+    std::uint16_t key = ui::vkHome;
+    QChar ch;
+    view->KeyDown(key, ch, 0);
+    EXPECT_EQ(view->PageIndex(), 1);
+}
+
+TEST_F(ViewInputTest, AnObjectTapGoesToTheObjectAndTheScreen)
+{
+    view->SetFormatText(QStringLiteral("<f0>Look: <e0:0>"));
+    QImage picture(40, 30, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    view->AppendImageFromBitmap(picture);
+    view->AppendText(QStringLiteral(" a red box"), 0);
+    view->Refresh();
+    paint();
+    ASSERT_EQ(view->ObjectCount(), 1);
+    const std::int64_t at = view->SearchObjectOfText(QString()) >= 0 ? view->SearchObjectOfText(QString()) : 6;
+    int clicks = 0, taps = 0;
+    std::uint8_t clickedId = 0;
+    view->OnObjClick = [&](ui::TControl*, void*, TObjectInfo* info) {
+        ++clicks;
+        clickedId = info->oiID;
+    };
+    view->OnDocTap = [&](ui::TControl*, QPointF) { ++taps; };
+    const QPoint p = view->GetIndexPoint(0, std::uint32_t(at));
+    const QPointF onPicture(p.x() + 20, 15);
+    EXPECT_EQ(view->HitKindAt(onPicture), 3);
+    tap(float(onPicture.x()), float(onPicture.y()));
+    now += 150;
+    view->TapTick();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clickedId, view->GetObjectHandle(0)->Info.oiID);
+    EXPECT_EQ(taps, 0);
+
+    // Without eoObjectClick the object takes the tap silently.
+    view->SetOptions({});
+    now += 1000;
+    tap(float(onPicture.x()), float(onPicture.y()));
+    now += 150;
+    view->TapTick();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(taps, 0);
+}
+
+TEST_F(ViewInputTest, FixedColumnsScrollSidewaysByTheirSteps)
+{
+    show(lines(120));
+    view->SetFixColumnWidth(200);
+    paint();
+    ASSERT_TRUE(view->UsingFixColumnWidth());
+    const int pitch = view->ColumnPitch();
+    bool handled = false;
+    view->MouseWheel(0, -120, handled);
+    EXPECT_EQ(-view->Viewport().x(), pitch / 2);
+    std::uint16_t key = ui::vkRight;
+    QChar ch;
+    view->KeyDown(key, ch, 0);
+    EXPECT_EQ(-view->Viewport().x(), pitch / 2 + 8);
+    key = ui::vkHome;
+    view->KeyDown(key, ch, 0);
+    EXPECT_EQ(view->Viewport().x(), 0);
+
+    // A horizontal drag scrolls by its movement; a fast one starts inertia to the right.
+    now += 1000;
+    press(250, 100);
+    now += 40;
+    move(230, 100);
+    EXPECT_EQ(-view->Viewport().x(), 20);
+    now += 60;
+    release(130, 100); // 120 px in 100 ms
+    EXPECT_TRUE(view->Swiping());
+    runMotion(2);
+    EXPECT_EQ(-view->Viewport().x(), 20 + 366); // 12 px shrinking by 0.2: 60 steps
+}
+
+TEST_F(ViewInputTest, TheRecognisersLongPressSurvivesASmallDragAndLateTicksChangeNothing)
+{
+    show(QStringLiteral("<f0>one two three four five six seven<e0:0>"));
+    int longPresses = 0;
+    view->OnLongPressed = [&](ui::TControl*) { ++longPresses; };
+    press(20, 5);
+    now += 100;
+    move(29, 5); // 9 px: no scroll, the long press still comes
+    for (int i = 0; i < 10 && gestures->LongPressPending(); ++i) {
+        now += 100;
+        gestures->LongPressTick();
+    }
+    EXPECT_EQ(longPresses, 1);
+    EXPECT_EQ(view->Viewport().y(), 0);
+    release(29, 5);
+
+    // A bounce-back driven by late ticks ends where the on-time one does.
+    show(lines(60));
+    now += 1000;
+    press(100, 20);
+    for (int y = 40; y <= 220; y += 20) {
+        now += 50;
+        move(100, float(y));
+    }
+    const QPoint band = view->BouncingPos();
+    EXPECT_EQ(band, QPoint(0, 40));
+    now += 50;
+    release(100, 220);
+    EXPECT_LE(runMotion(25), 1);
+    EXPECT_EQ(view->BouncingPos(), QPoint(0, 0));
+    EXPECT_FALSE(view->Bouncing());
+}
+
+TEST_F(ViewInputTest, AHostPressFollowsALinkAtOnce)
+{
+    show(QStringLiteral("<f0>Hello world, see the dictionary entry<e0:0>"));
+    view->AddHyperLink(21, 30, QStringLiteral("dictionary"), 9);
+    paint();
+    int links = 0;
+    view->OnHyperLink = [&](ui::TControl*, const THyperTextInfo*) { ++links; };
+    const QPoint link = view->GetIndexPoint(0, 24);
+    view->ExternalMouseDown(float(link.x()) + 2, 5);
+    EXPECT_EQ(links, 1);
+    view->ExternalMouseUp(float(link.x()) + 2, 5);
+    // A host drag pans without threshold.
+    show(lines(60));
+    view->ExternalMouseDown(100, 100);
+    view->ExternalMouseMove(100, 97);
+    EXPECT_EQ(view->Viewport().y(), 3);
+    view->ExternalMouseUp(100, 97);
+    view->ExternalDblClick(10, 5);
+    EXPECT_GT(view->SelLength(), 0);
+}
+
+TEST_F(ViewInputTest, WordsSentencesAndMarksAtPoints)
+{
+    show(QStringLiteral("<f0>I like tea. She likes coffee.<p0:0>Tôi thích trà.<e0:0>"));
+    // Points on the first line.
+    const auto at = [&](int index) { return QPointF(view->GetIndexPoint(0, std::uint32_t(index)).x() + 2, 5); };
+    std::int64_t index = 0;
+    EXPECT_EQ(view->WordAtPos(at(3), &index), QStringLiteral("like"));
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(view->CharIndexAt(at(3)), 3);
+    QPoint range;
+    EXPECT_EQ(view->SentenceAtPos(at(14), &range).trimmed(), QStringLiteral("She likes coffee."));
+    EXPECT_LE(range.x(), 12);
+    EXPECT_EQ(range.y(), 28);
+    // Beyond the last line: no word, no index.
+    EXPECT_EQ(view->WordAtPos(QPointF(10, 195), &index), QString());
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(view->ParaIDAtPos(QPointF(10, 195)), -1);
+    EXPECT_EQ(view->ParaIDAtPos(at(3)), 0);
+
+    // MarkRange in either order marks both ends and skips the paragraph break.
+    const std::int64_t cr = 29;
+    ASSERT_EQ(view->GetText(cr, 1), QStringLiteral("\r"));
+    view->MarkRange(cr + 2, cr - 2);
+    const std::uint8_t* f = view->FormatBuffer();
+    for (std::int64_t i = cr - 3; i <= cr + 3; ++i) {
+        const bool breakChar = i == cr || i == cr + 1;
+        const bool inRange = i >= cr - 2 && i <= cr + 2;
+        EXPECT_EQ((f[i] & 0x80) != 0, inRange && !breakChar) << i;
+    }
+    // The format index under a selection never carries the mark bit.
+    view->SetSelText(cr - 3, cr);
+    EXPECT_EQ(view->SelFormatID(), 0);
+    view->ClearMarks();
+    for (std::int64_t i = 0; i < view->TextLength(); ++i)
+        EXPECT_EQ(f[i] & 0x80, 0) << i;
+}
+
+TEST_F(ViewInputTest, ALongPressAfterTheViewWasFreedReachesNothing)
+{
+    show(QStringLiteral("<f0>one two<e0:0>"));
+    int longPresses = 0;
+    view->OnLongPressed = [&](ui::TControl*) { ++longPresses; };
+    press(10, 5);
+    delete view;
+    view = nullptr;
+    now += 700;
+    gestures->LongPressTick();
+    EXPECT_EQ(longPresses, 0);
+}
+
+TEST_F(ViewInputTest, AHighlightInThePageLayoutShowsThePageItCoversMost)
+{
+    show(lines(60));
+    view->SetViewByPage(true);
+    paint();
+    ASSERT_GE(view->PageCount(), 3);
+    const auto pageStart = [&](int page) { return std::int64_t(view->Engine()->eiPages->Items(page - 1)->Index); };
+    int changes = 0;
+    view->OnPageChanged = [&](ui::TControl*) { ++changes; };
+
+    // Wholly on page 2.
+    view->SetHighlight(pageStart(2) + 3, pageStart(2) + 10, true);
+    EXPECT_EQ(view->PageIndex(), 2);
+    EXPECT_EQ(changes, 1);
+    // Two characters on page 2, many on page 3: page 3. The ends come in either order.
+    view->SetHighlight(pageStart(4) - 20, pageStart(3) - 2, true);
+    EXPECT_EQ(view->PageIndex(), 3);
+    // Many on page 1, two on page 2: page 1.
+    view->SetHighlight(pageStart(2) + 1, 5, true);
+    EXPECT_EQ(view->PageIndex(), 1);
+    EXPECT_EQ(view->Engine()->eiHighStart, 5);
+    // Equal ends clear the highlight and leave the page.
+    view->SetHighlight(40, 40, true);
+    EXPECT_EQ(view->PageIndex(), 1);
+    EXPECT_EQ(view->Engine()->eiHighStart, view->Engine()->eiHighEnd);
 }

@@ -230,6 +230,24 @@ TEST_F(DocumentViewTest, PageIndexAndTheNextDocument)
     EXPECT_EQ(asked.size(), 2);
 }
 
+TEST_F(DocumentViewTest, MoreColumnsKeepTheTopTextOnThePageShown)
+{
+    loadLines(100);
+    view->SetViewByPage(true);
+    view->SetPageIndex(4);
+    const std::uint32_t top = lines().Items(view->TopIndex())->At;
+    view->SetColumns(2);
+    ASSERT_GT(view->PageCount(), 1);
+    const TPageItem* page = view->Engine()->eiPages->Items(view->PageIndex() - 1);
+    const TPageItem* next = view->Engine()->eiPages->Items(view->PageIndex());
+    ASSERT_NE(page, nullptr);
+    EXPECT_LE(std::uint32_t(page->Index), top);
+    if (next) {
+        EXPECT_GT(std::uint32_t(next->Index), top);
+    }
+    EXPECT_EQ(view->TopIndex(), page->AtLine);
+}
+
 TEST_F(DocumentViewTest, ALineTallerThanAPageTakesAPageOfItsOwn)
 {
     // A 2,000-px picture line between two text lines on a 200-px page.
@@ -664,6 +682,75 @@ TEST_F(DocumentViewTest, PagesPaintTheirColumnsAndOnlyTheirLines)
     image = paint();
     const auto bluish = [](QRgb p) { return qBlue(p) - qRed(p) > 30; };
     EXPECT_TRUE(bluish(image.pixel(x0 + 2, lh / 2)));
+}
+
+TEST_F(DocumentViewTest, ACappedColumnBitmapIsClippedNotStretched)
+{
+    // At scale 2 a 1,600-px column would need 3,200 device rows; its bitmap stops at 3,000.
+    form->SetSize(600, 1600);
+    view->SetBounds(0, 0, 600, 1600);
+    view->SetScaleFactor(2);
+    loadLines(70);
+    const QImage scrolling = paint(); // strips: not capped
+    view->SetFixColumnWidth(300);
+    const QImage columns = paint();
+    // The first column shows the same rows as the scrolling layout down to the cap (a stretched
+    // bitmap would move every line further down the further it stands).
+    for (int y = 0; y < 1490; y += 3)
+        for (int x = 0; x < 280; x += 4)
+            ASSERT_NEAR(qGray(columns.pixel(x, y)), qGray(scrolling.pixel(x, y)), 40) << x << "," << y;
+}
+
+TEST_F(DocumentViewTest, APacedLayoutInTheScrollingLayoutReachesTheNewEnd)
+{
+    loadLines(5);
+    EXPECT_EQ(view->MaxVScroll(), 0);
+    QStringList p;
+    for (int i = 0; i < 60; ++i)
+        p << QStringLiteral("paced %1").arg(i);
+    view->FJustRepaginating = true;
+    view->SetEnableUpdate(false);
+    load(p); // lays out once enabled again, paced
+    view->SetEnableUpdate(true);
+    for (int i = 0; i < 10000 && view->Engine()->Calculating(); ++i)
+        QCoreApplication::processEvents();
+    view->FJustRepaginating = false;
+    EXPECT_EQ(lines().Count(), 60);
+    EXPECT_GT(view->MaxVScroll(), 0);
+    view->SetOriginY(view->MaxVScroll());
+    EXPECT_EQ(view->Viewport().y(), view->MaxVScroll());
+    const QImage image = paint();
+    bool inked = false;
+    for (int y = 150; y < 200 && !inked; ++y)
+        for (int x = 0; x < 100 && !inked; ++x)
+            inked = isInk(image.pixel(x, y));
+    EXPECT_TRUE(inked); // the last lines show
+}
+
+TEST_F(DocumentViewTest, ChangingTheDocumentUnderAPacedLayoutStopsIt)
+{
+    TParaFormat spaced = TAbstractFormatEditor::DefaultParaFormat();
+    spaced.ptBefore = 4;
+    QStringList p;
+    for (int i = 0; i < 200; ++i)
+        p << QStringLiteral("paragraph %1 of a long text").arg(i);
+    loadLines(3);
+    view->FJustRepaginating = true;
+    load(p);
+    ASSERT_TRUE(view->Engine()->Calculating());
+    QCoreApplication::processEvents();
+    // Cleared with updates off: the tables the running layout reads are gone (ASan watches).
+    view->SetEnableUpdate(false);
+    view->Clear();
+    EXPECT_FALSE(view->Engine()->Calculating());
+    view->AddParaFormat(&spaced);
+    view->AppendText(QStringLiteral("new text"), 0);
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents();
+    view->FJustRepaginating = false;
+    view->SetEnableUpdate(true);
+    EXPECT_EQ(lines().Count(), 1);
+    paint();
 }
 
 TEST_F(DocumentViewTest, AStoredReadingPositionComesBackToTheSameLine)

@@ -2,11 +2,14 @@
 
 #include "editor/memo_tool.h"
 
+#include "editor/document_view.h"
+
 #include "fake_document_control.h"
 
 #include "base/core/general_types.h"
 #include "database/odf_file.h"
 #include "database/table_component.h"
+#include "platform/ui/form.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -300,4 +303,40 @@ TEST(MemoTool, StoringAnswersWhetherItStored)
     EXPECT_EQ(db.memo(3), kept);
     EXPECT_EQ(LoadDocumentFromMemo(&db.obj, 3, &view, kField), TDocumentLoad::Loaded);
     EXPECT_EQ(view.text(), other.text());
+}
+
+TEST(MemoTool, ADocumentViewShowsTheRecordsDocumentAndIsClearedByADamagedOne)
+{
+    DocumentTable db;
+    db.store(1, CompressBuffer(lessonBlock(kLesson)), kMemoDocument);
+    QByteArray damaged = CompressBuffer(lessonBlock(kOther));
+    damaged.chop(8);
+    db.store(2, damaged, kMemoDocument);
+
+    TFixedMetricsFontEngine engine;
+    engine.BitmapFaces = {QStringLiteral("*")};
+    lumora::ui::TForm form;
+    form.SetClientSize(320, 120);
+    auto* view = new TDocumentView(&form, &engine);
+    view->SetParent(&form);
+    view->SetBounds(0, 0, 320, 120);
+
+    ASSERT_EQ(LoadDocumentFromMemo(&db.obj, 1, view, kField), TDocumentLoad::Loaded);
+    EXPECT_TRUE(view->GetText(0, 7).startsWith(QStringLiteral("Bài 1")));
+    const auto inked = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += qGray(image.pixel(x, y)) < 128 && qAlpha(image.pixel(x, y)) > 0;
+        return n;
+    };
+    const QImage shown = form.PaintToImage();
+    EXPECT_GT(inked(shown), 50);
+
+    // The next record's memo is cut short: the view is emptied, not left on the last entry.
+    const TDocumentLoad result = LoadDocumentFromMemo(&db.obj, 2, view, kField);
+    EXPECT_EQ(result, TDocumentLoad::Damaged);
+    EXPECT_EQ(DocumentLoadMessage(result), QStringLiteral("File format is invalid!"));
+    EXPECT_EQ(view->TextLength(), 0u);
+    EXPECT_EQ(inked(form.PaintToImage()), 0);
 }

@@ -2,6 +2,10 @@
 
 #include "support/test_output.h"
 
+#include "base/input/gesture.h"
+#include "controls/selection_control.h"
+#include "platform/ui/form.h"
+
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -174,3 +178,46 @@ TEST(Arranger, TapToPickAndTapToPlace)
 }
 
 } // namespace
+
+TEST(ArrangerControl, ReorderedByTapsOnAForm)
+{
+    std::uint32_t now = 1000;
+    base::TGestureRecognizer gesture{nullptr, [&now] { return now; }};
+    ui::TForm form;
+    form.SetClientSize(360, 240);
+    auto* control = new TExerciseArranger(&form);
+    control->SetParent(&form);
+    control->SetGestureRecognizer(&gesture);
+    control->SetClock([&now] { return std::int64_t(now); });
+    control->SetBounds(0, 0, 360, 240);
+    control->SetAutoShuffle(false);
+    control->SetDataText(QStringLiteral("the cat\r\nsat on\r\nthe mat\\2,1,3"));
+    TExerciseArrangerModel& m = control->Arranger();
+    ASSERT_EQ(m.Count(), 3);
+    auto tap = [&](int index) {
+        const QPointF p = m.GetItemRect(index).center();
+        control->MouseDown(ui::TMouseButton::Left, ui::ssLeft, float(p.x()), float(p.y()));
+        now += 40;
+        control->MouseUp(ui::TMouseButton::Left, 0, float(p.x()), float(p.y()));
+        now += 1000;
+    };
+    tap(0); // selects
+    tap(0); // starts the move: the dragger shows the line
+    ASSERT_TRUE(m.Arranging());
+    ASSERT_TRUE(control->Dragger());
+    EXPECT_TRUE(control->Dragger()->Visible());
+    test::SaveTestOutput(form.PaintToImage(), "arranger_control_moving");
+    tap(1); // places it
+    EXPECT_FALSE(m.Arranging());
+    EXPECT_FALSE(control->Dragger()->Visible());
+    EXPECT_EQ(Order(m), QStringList({"sat on", "the cat", "the mat"}));
+    EXPECT_EQ(control->Status(), controls::TExerciseState::esDoing);
+    EXPECT_FLOAT_EQ(control->Done(), 1.0f);
+    EXPECT_EQ(control->Status(), controls::TExerciseState::esDone) << "the control sees the model's state";
+    EXPECT_FALSE(control->CanDone());
+    test::SaveTestOutput(form.PaintToImage(), "arranger_control_done");
+    control->ReDo();
+    control->Answer();
+    EXPECT_EQ(control->Status(), controls::TExerciseState::esAnswered);
+    test::SaveTestOutput(form.PaintToImage(), "arranger_control_answered");
+}

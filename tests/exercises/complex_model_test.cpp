@@ -1,6 +1,10 @@
 #include "exercises/complex_model.h"
 
+#include "complex_fixture.h"
+#include "controls/picture_fixtures.h"
+
 #include "base/image/dib_object.h"
+#include "base/imagelist/dex_image.h"
 #include "support/byte_mutator.h"
 #include "render_model.h"
 #include "support/test_output.h"
@@ -18,8 +22,9 @@ using Kind = TExerComplexItemType;
 
 namespace {
 
-QByteArray le16(std::uint16_t v) { return QByteArray() + char(v & 0xFF) + char(v >> 8); }
-QByteArray le32(std::uint32_t v) { return le16(std::uint16_t(v)) + le16(std::uint16_t(v >> 16)); }
+using fixture::le16;
+using fixture::le32;
+using fixture::Record;
 
 QImage TestPicture()
 {
@@ -30,46 +35,16 @@ QImage TestPicture()
     return img;
 }
 
-QByteArray DexRecord()
-{
-    base::TDibObject dib;
-    dib.AssignBitmap(TestPicture());
-    QByteArray out;
-    dib.SaveDexToBuffer(out, 100);
-    return out;
-}
-
-QByteArray Record(Kind kind, int l, int t, int r, int b, int data, const QString& text)
-{
-    QByteArray rec = QByteArray(1, char(kind)) + le32(std::uint32_t(l)) + le32(std::uint32_t(t))
-        + le32(std::uint32_t(r)) + le32(std::uint32_t(b)) + le32(std::uint32_t(data));
-    if (text.isEmpty())
-        return rec + le16(0);
-    rec += le16(std::uint16_t(text.size() * 2 + 2));
-    for (QChar c : text)
-        rec += le16(c.unicode());
-    return rec + le16(0);
-}
+QByteArray DexRecord() { return fixture::DexRecordOf(TestPicture()); }
 
 // A block laid out by hand: one DEX record as its picture (form 0), family "Arial", scale 2.
 QByteArray HandBlock(const char* signature = "QRTDF", QByteArray items = {}, int count = 3)
 {
-    const QByteArray family = QByteArray("Arial") + '\0';
-    const QByteArray picture = DexRecord();
     if (items.isEmpty())
         items = Record(Kind::diEdit, 2, 3, 30, 13, 1, QStringLiteral("went\\goes"))
             + Record(Kind::diTrack, 20, 10, 5, 2, 7, QString()) // reversed corners, empty text
             + Record(Kind::diUnderline, 0, 0, 10, 10, 1, QStringLiteral("đẹp"));
-    QByteArray b = QByteArray(signature, 5) + '\0';
-    b += le32(std::uint32_t(23 + family.size() + picture.size() + items.size()));
-    b += le32(std::uint32_t(picture.size()));
-    b += le16(std::uint16_t(count));
-    b += char(5);   // style
-    b += le16(14);  // font size
-    b += le16(std::uint16_t(family.size()));
-    b += char(0);   // one DEX record
-    b += char(2);   // scale
-    return b + family + picture + items;
+    return fixture::ComplexBlock(signature, DexRecord(), items, count, 2);
 }
 
 void ExpectHandItems(const TExerComplexModel& m)
@@ -451,4 +426,80 @@ TEST(ComplexModel, EmbeddedExercisesCountByTheirItems)
     EXPECT_EQ(qa.GetItem(0)->QA->NumberWidth, 25);
     qa.GetItem(0)->QA->GetItem(0)->CurrentSelect = 0;
     EXPECT_NEAR(qa.Done(), 1.0f, 1e-6);
+}
+
+// Opaque tiles are copied, others blended: both must show what blending shows.
+TEST(ComplexModel, OpaqueAndTranslucentPicturesDrawAsBlended)
+{
+    for (bool translucent : {false, true}) {
+        SCOPED_TRACE(translucent);
+        QImage picture(40, 30, QImage::Format_ARGB32);
+        picture.fill(QColor(20, 120, 220));
+        if (translucent)
+            for (int y = 0; y < 30; ++y)
+                for (int x = 20; x < 40; ++x)
+                    picture.setPixelColor(x, y, QColor(0, 0, 0, 0));
+        TExerComplexModel m(QRectF(0, 0, 60, 40));
+        m.SetPicture(picture);
+        m.PrepareContext();
+        base::TDibCanvas& canvas = m.DibCanvas();
+        ASSERT_TRUE(canvas.BeginScene());
+        canvas.Canvas()->Clear(0xFFFF0000u);
+        m.DrawControl(canvas);
+        canvas.EndScene();
+        const QImage& out = *canvas.Bitmap();
+        EXPECT_EQ(out.pixelColor(5, 5), QColor(20, 120, 220));
+        EXPECT_EQ(out.pixelColor(30, 5), translucent ? QColor(255, 0, 0) : QColor(20, 120, 220));
+        EXPECT_EQ(out.pixelColor(50, 5), QColor(255, 0, 0)) << "beside the picture";
+    }
+}
+
+TEST(ComplexModel, ConnectionDotsTakeTheirImageList)
+{
+    base::TDEXImage dots;
+    controlstest::FillSquares(dots, 12, {QColor(255, 0, 0), QColor(0, 160, 0)});
+    TExerComplexModel m(QRectF(0, 0, 200, 100));
+    m.ConnectBitmap = &dots;
+    ASSERT_TRUE(m.SetDataBuffer(HandBlock("QRTDF",
+                                          Record(Kind::diLeftConnect, 2, 2, 20, 14, 0, QStringLiteral("a"))
+                                              + Record(Kind::diRightConnect, 40, 2, 58, 14, 0, QStringLiteral("a")),
+                                          2)));
+    const TExerComplexItem* left = m.GetItem(0);
+    const TExerComplexItem* right = m.GetItem(1);
+    EXPECT_EQ(left->ConnectRegion, QRectF(28, 2, 12, 12)) << "the dot is the list's size, 8 beside the region";
+    EXPECT_EQ(right->ConnectRegion, QRectF(40 - 8 - 12, 2, 12, 12));
+    auto colourAt = [&](const QPointF& p) {
+        m.PrepareContext();
+        base::TDibCanvas& canvas = m.DibCanvas();
+        EXPECT_TRUE(canvas.BeginScene());
+        canvas.Canvas()->Clear(0xFFFFFFFFu);
+        m.DrawControl(canvas);
+        canvas.EndScene();
+        return canvas.Bitmap()->pixelColor(p.toPoint());
+    };
+    EXPECT_EQ(colourAt(left->ConnectRegion.center()), QColor(255, 0, 0)) << "open";
+    EXPECT_EQ(colourAt(right->ConnectRegion.center()), QColor(0, 160, 0)) << "a right end is always frame 1";
+    ASSERT_TRUE(m.Join(m.GetItem(0), m.GetItem(1)));
+    EXPECT_EQ(colourAt(left->ConnectRegion.center() + QPointF(-3, -3)), QColor(0, 160, 0)) << "joined";
+}
+
+TEST(ComplexModel, LoadImageFromFileKeepsThePictureOnFailure)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath("paper.png");
+    QImage picture(1200, 90, QImage::Format_ARGB32);
+    picture.fill(QColor(240, 230, 200));
+    ASSERT_TRUE(picture.save(png));
+    TExerComplexModel m(QRectF(0, 0, 200, 100));
+    ASSERT_TRUE(m.LoadImageFromFile(QString(png).replace(u'/', u'\\')));
+    EXPECT_EQ(m.GetExerciseWidth(), 1200);
+    EXPECT_EQ(m.GetExerciseHeight(), 90);
+    EXPECT_EQ(m.Dib()->SubImageCount(), 1) << "tiles as wide as the picture when it is wider than 1024";
+    QFile bad(dir.filePath("bad.png"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+    EXPECT_FALSE(m.LoadImageFromFile(bad.fileName()));
+    EXPECT_FALSE(m.LoadImageFromFile(dir.filePath("missing.dex")));
+    EXPECT_EQ(m.GetExerciseWidth(), 1200) << "the picture stays";
 }

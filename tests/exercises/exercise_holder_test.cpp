@@ -327,7 +327,7 @@ TEST(SampleExercises, EveryRecordShowsInTheHolder)
 {
     const QDir folder(qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/Exercises"));
     const QStringList files = folder.entryList({QStringLiteral("*.exr")}, QDir::Files, QDir::Name);
-    ASSERT_GE(files.size(), 6) << folder.path().toStdString();
+    ASSERT_GE(files.size(), 7) << folder.path().toStdString();
     ui::TForm form;
     form.SetClientSize(640, 400);
     auto* holder = new TExerciseHolder(&form);
@@ -350,10 +350,15 @@ TEST(SampleExercises, EveryRecordShowsInTheHolder)
             holder->Exercise()->Paint(p);
         }
         lumora::test::SaveTestOutput(image, QStringLiteral("sample_") + QFileInfo(name).completeBaseName());
+        if (!holder->CanDone()) {
+            // An image menu (the tracker) has nothing to check; its cells are its items.
+            EXPECT_GT(holder->ExerciseHeight(), 0) << name.toStdString();
+            continue;
+        }
         holder->Answer();
         EXPECT_NEAR(holder->Done(), 1.0f, 1e-4) << name.toStdString() << ": the key of the sample is consistent";
     }
-    EXPECT_EQ(kinds, (std::set<int>{3, 5, 6}));
+    EXPECT_EQ(kinds, (std::set<int>{3, 5, 6, 8}));
 }
 
 } // namespace

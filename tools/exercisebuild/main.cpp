@@ -3,17 +3,21 @@
 //
 //   lumora_exercisebuild --out FOLDER SOURCE.txt...
 //
-// A source is UTF-8. Its first line is "kind=N style=S" (N 1..6, the text kinds; S the style
-// word, decimal or 0x hex); every further line is the kind's data text as it stands. Each
-// source becomes FOLDER/<source name without .txt>.exr. A bad first line, a kind outside 1..6
-// or empty data stops the build naming the file: nothing is written half.
+// A source is UTF-8. Its first line is "kind=N style=S" (S the style word, decimal or 0x hex).
+// For the text kinds (N 1..6) every further line is the kind's data text as it stands; for
+// the tracker (N 8, an image menu) the further lines are a table in the form of
+// tools/tracker_table.h, drawn into a tracker block with one item per cell. Each source becomes
+// FOLDER/<source name without .txt>.exr. A bad first line, another kind or empty or unusable
+// data stops the build naming the file: nothing is written half.
 // Exit status 0 on success, 1 on a bad source, 2 on a file that could not be written.
 
+#include "../tracker_table.h"
 #include "exercises/exercise_record.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -23,6 +27,10 @@ using namespace lumora::exercises;
 
 int main(int argc, char** argv)
 {
+    // The tracker kind draws its table with the system's fonts.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QString out;
     QStringList sources;
     for (int i = 1; i < argc; ++i) {
@@ -55,15 +63,30 @@ int main(int argc, char** argv)
         bool ok = false;
         const uint style = m.hasMatch() ? m.captured(2).toUInt(&ok, 0) : 0;
         const int kind = m.hasMatch() ? m.captured(1).toInt() : 0;
-        if (!m.hasMatch() || !ok || kind < 1 || kind > 6 || data.isEmpty()) {
-            std::fprintf(stderr, "%s: first line must be \"kind=1..6 style=S\" and data must follow\n",
+        if (!m.hasMatch() || !ok || !((kind >= 1 && kind <= 6) || kind == 8) || data.isEmpty()) {
+            std::fprintf(stderr, "%s: first line must be \"kind=1..6 style=S\" or \"kind=8 style=S\" and data must follow\n",
                          qPrintable(source));
             return 1;
         }
         TExerciseRecord record;
         record.Kind = kind;
         record.Style = style;
-        record.Data = ExerciseTextBlock(data);
+        if (kind == 8) {
+            lumora::tools::TrackerTable table;
+            QString error;
+            QStringList lines = text.mid(firstBreak + 1).split(u'\n');
+            for (QString& l : lines)
+                if (l.endsWith(u'\r'))
+                    l.chop(1);
+            if (lumora::tools::ParseTrackerTable(lines, 2, table, error))
+                record.Data = lumora::tools::DrawTrackerTable(table, QString(), error);
+            if (record.Data.isEmpty()) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(source), qPrintable(error));
+                return 1;
+            }
+        } else {
+            record.Data = ExerciseTextBlock(data);
+        }
         QSaveFile file(QDir(out).filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".exr")));
         if (!file.open(QIODevice::WriteOnly) || file.write(StoreExerciseRecord(record)) < 0 || !file.commit()) {
             std::fprintf(stderr, "%s: cannot be written\n", qPrintable(file.fileName()));

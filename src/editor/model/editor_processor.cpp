@@ -141,6 +141,14 @@ void TEditorProcessor::CalculateLines()
 
 bool TEditorProcessor::Calculating() const { return FPaced && !FPaced->Finished(); }
 
+void TEditorProcessor::CancelCalculating()
+{
+    if (!FPaced)
+        return;
+    stopPaced();
+    KeepCalculatingLines = false;
+}
+
 void TEditorProcessor::linesCalculated()
 {
     FPacer.stop();

@@ -115,6 +115,10 @@ public:
     void CalculateLines();
     // Whether a paced layout is still running.
     bool Calculating() const;
+    // Drops a running paced layout without its closing: the document is about to change under
+    // it (its next step would read paragraphs and text that are gone). The lines laid out so
+    // far stay until the next layout.
+    void CancelCalculating();
     // The greater of the lines' and the floating objects' height.
     std::uint32_t CalcDocumentHeight() const;
     bool KeepCalculatingLines = false;

@@ -101,26 +101,31 @@ bool TLinkItem::IntersectAt(std::int64_t s, std::int64_t e) const
 
 bool TLinkItem::InItem(std::int64_t i) const { return Info.ikStart <= i && i <= Info.ikEnd; }
 
-void TLinkItem::UpdateAt(std::int64_t index, std::int64_t delta)
+void ShiftRangeForEdit(std::int64_t& s, std::int64_t& e, std::int64_t index, std::int64_t delta)
 {
-    std::int64_t s = Info.ikStart, e = Info.ikEnd;
     if (delta >= 0) {
         if (index < s)
             s += delta;
         if (e >= index)
             e += delta;
-    } else {
-        const std::int64_t c = -delta, stop = index + c;
-        auto moved = [&](std::int64_t p, bool isEnd) {
-            if (p < index)
-                return p;
-            if (p >= stop)
-                return p - c;
-            return isEnd ? index - 1 : index;
-        };
-        s = moved(s, false);
-        e = moved(e, true);
+        return;
     }
+    const std::int64_t c = -delta, stop = index + c;
+    auto moved = [&](std::int64_t p, bool isEnd) {
+        if (p < index)
+            return p;
+        if (p >= stop)
+            return p - c;
+        return isEnd ? index - 1 : index;
+    };
+    s = moved(s, false);
+    e = moved(e, true);
+}
+
+void TLinkItem::UpdateAt(std::int64_t index, std::int64_t delta)
+{
+    std::int64_t s = Info.ikStart, e = Info.ikEnd;
+    ShiftRangeForEdit(s, e, index, delta);
     Info.ikStart = std::int32_t(std::clamp<std::int64_t>(s, INT32_MIN, INT32_MAX));
     Info.ikEnd = std::int32_t(std::clamp<std::int64_t>(e, INT32_MIN, INT32_MAX));
 }

@@ -34,6 +34,10 @@ class TEditorInfo;
 
 inline constexpr int kMaxCommentLength = 32766;
 
+// The edit rule above for one range s .. e (both included), in signed arithmetic; the range
+// holds no character any more when s > e afterwards. Links and the view's mark lists share it.
+void ShiftRangeForEdit(std::int64_t& s, std::int64_t& e, std::int64_t index, std::int64_t delta);
+
 class TLinkItem {
 public:
     TLinkItem(std::int32_t start, std::int32_t end, const QString& text, std::int16_t data);

@@ -222,6 +222,19 @@ TEST_F(ProcessorTest, HighlightAndItsAdjustment)
     EXPECT_EQ(takeLog(), (QStringList{"RepaintHighlight"}));
     EXPECT_EQ(control.ScrolledTo, -1);
 
+    // A word is highlighted through its last character; a one-letter word cannot be (its two
+    // ends are equal, which means no highlight).
+    setText(QStringLiteral("a cat sat"));
+    e->HighlightWordAt(3);
+    EXPECT_EQ(e->eiHighStart, 2);
+    EXPECT_EQ(e->eiHighEnd, 4);
+    EXPECT_EQ(e->GetHighlightText(), QStringLiteral("cat"));
+    e->HighlightWordAt(0);
+    EXPECT_EQ(e->eiHighStart, e->eiHighEnd);
+    e->HighlightWordAt(99); // beyond the text: nothing
+    EXPECT_EQ(e->eiHighStart, e->eiHighEnd);
+    setText(QString(40, u'x'));
+
     const struct {
         std::int64_t index, delta;
         std::int32_t start, end; // 0, 0: removed

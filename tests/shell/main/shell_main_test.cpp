@@ -12,6 +12,7 @@
 #include "base/imagelist/dex_picture.h"
 #include "base/input/popup_manager.h"
 #include "controls/fx_label.h"
+#include "editor/document_view.h"
 #include "controls/keyboard_service.h"
 #include "controls/onscreen_keyboard.h"
 #include "controls/df_checkbox.h"
@@ -729,6 +730,26 @@ TEST(StartScreen, ButtonsOpenTheirModulesAndTheArrangementFollowsTheShape)
     EXPECT_EQ(start->Board->Position().x(), 0);
     // No course installed and offline: the box says so.
     EXPECT_FALSE(start->FListenings->lbEmpty->Text().isEmpty());
+}
+
+TEST(StartScreen, TheInstructionsAreADocumentInAView)
+{
+    MainFixture f;
+    TLMStartFrm* start = f.form.Starter();
+    lumora::editor::TDocumentView* doc = start->docInstructions;
+    ASSERT_NE(doc, nullptr);
+    // The build's document from content/documents/start_instructions.txt.
+    EXPECT_TRUE(doc->GetText(0, 40).startsWith(QStringLiteral("Chào mừng bạn đến với Lumora!")));
+    EXPECT_GT(doc->TextLength(), 500u);
+    EXPECT_TRUE(doc->GetText(0, std::int64_t(doc->TextLength())).contains(QStringLiteral("Vocabulary Study")));
+    EXPECT_FLOAT_EQ(doc->Opacity(), 0.8f);
+    // A longer text than the panel shows: the view scrolls it, with its own scroll bar.
+    start->SetSize(1108, 728);
+    EXPECT_GT(doc->MaxVScroll(), 0);
+    bool handled = false;
+    doc->MouseWheel(0, -120, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(doc->Viewport().y(), 16);
 }
 
 TEST(StartScreen, QuickTipsShowOnceAfterElevenTicks)

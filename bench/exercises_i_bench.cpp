@@ -1,0 +1,295 @@
+// Composite and cloze exercises, each beside the peer a user would compare it with:
+//  - first frame: the stored record of a composite exercise (about 300 KB of picture, 40
+//    regions) from its memo bytes to the first painted frame in the holder, beside zlib
+//    inflation of the same bytes alone (the floor);
+//  - scroll frame: one frame of a composite exercise on a 2000 x 3000 tiled picture with 60
+//    filled-in answer fields, beside a QGraphicsScene (what a QGraphicsView paints) with the
+//    same pixmap and 60 text items; both render the same 1024 x 768 view into a reused image;
+//  - cloze layout: a three-page text of 2,000 words and 60 blanks laid out and drawn into the
+//    exercise's picture, beside QTextDocument laying out the same text with 60 inline
+//    placeholders and drawing it into an image of the same size.
+// Set-up is outside the timed loops; each side works on the same data.
+#include "base/core/bytes.h"
+#include "base/core/general_types.h"
+#include "base/image/dib_object.h"
+#include "exercises/complex_control.h"
+#include "exercises/exercise_holder.h"
+#include "exercises/exercise_record.h"
+#include "exercises/filling.h"
+#include "platform/ui/form.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+
+#include <random>
+
+using namespace lumora;
+using namespace lumora::exercises;
+
+namespace {
+
+QByteArray le16(std::uint16_t v) { return QByteArray() + char(v & 0xFF) + char(v >> 8); }
+QByteArray le32(std::uint32_t v) { return le16(std::uint16_t(v)) + le16(std::uint16_t(v >> 16)); }
+
+// A busy picture (blocks, gradients and noise) so that its JPEG record is photo-sized.
+QImage Photo(int w, int h, unsigned seed)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = qRgb((x * 255 / w + int(rng() % 40)) & 0xFF, (y * 255 / h + int(rng() % 40)) & 0xFF,
+                          int(128 + rng() % 60));
+    }
+    return image;
+}
+
+QByteArray Record(TExerComplexItemType kind, const QRect& r, const QString& text)
+{
+    QByteArray rec = QByteArray(1, char(kind)) + le32(std::uint32_t(r.left())) + le32(std::uint32_t(r.top()))
+        + le32(std::uint32_t(r.left() + r.width())) + le32(std::uint32_t(r.top() + r.height())) + le32(0);
+    rec += le16(std::uint16_t(text.size() * 2 + 2));
+    for (QChar c : text)
+        rec += le16(c.unicode());
+    return rec + le16(0);
+}
+
+// A composite block: the picture as one DEX record, then the regions.
+QByteArray ComplexBlock(const QImage& picture, int quality, int regions)
+{
+    base::TDibObject dib;
+    dib.AssignBitmap(picture);
+    QByteArray pic;
+    dib.SaveDexToBuffer(pic, quality);
+    QByteArray items;
+    for (int i = 0; i < regions; ++i)
+        items += Record(i % 3 == 2 ? TExerComplexItemType::diCheck : TExerComplexItemType::diEdit,
+                        QRect(40 + (i % 2) * 360, 20 + (i / 2) * 48, 300, 28), QStringLiteral("answer %1").arg(i));
+    const QByteArray family = QByteArray("Arial") + '\0';
+    QByteArray b = QByteArray("QRTDF", 5) + '\0' + le32(std::uint32_t(23 + family.size() + pic.size() + items.size()))
+        + le32(std::uint32_t(pic.size())) + le16(std::uint16_t(regions)) + char(0) + le16(14)
+        + le16(std::uint16_t(family.size())) + char(0) + char(1);
+    return b + family + pic + items;
+}
+
+const QByteArray& StoredComplex()
+{
+    static const QByteArray stored = [] {
+        TExerciseRecord r;
+        r.Kind = 7;
+        r.Data = ComplexBlock(Photo(800, 1000, 3), 85, 40);
+        return StoreExerciseRecord(r);
+    }();
+    return stored;
+}
+
+void BM_ComplexFirstFrame(benchmark::State& state)
+{
+    ui::TForm form;
+    form.SetClientSize(800, 600);
+    auto* holder = new TExerciseHolder(&form);
+    holder->SetParent(&form);
+    holder->SetBounds(0, 0, 800, 600);
+    QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QByteArray memo = StoredComplex();
+        holder->AddExerciseEx(memo, {});
+        QPainter p(&frame);
+        form.PaintTo(p);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["stored_KB"] = double(StoredComplex().size()) / 1024;
+}
+BENCHMARK(BM_ComplexFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_InflateRecord(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::optional<QByteArray> bytes = base::DecompressBuffer(StoredComplex());
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_InflateRecord)->Unit(benchmark::kMillisecond);
+
+// Where the first frame's time goes: inflation and decoding the picture record alone.
+void BM_InflateAndDecodePicture(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::optional<QByteArray> bytes = base::DecompressBuffer(StoredComplex());
+        // The record's data block starts at 36; the picture after the 23-byte header and "Arial".
+        base::ByteReader in(QByteArrayView(*bytes).sliced(36 + 23 + 6));
+        base::TDibObject dib;
+        benchmark::DoNotOptimize(dib.LoadFromBuffer(in));
+    }
+}
+BENCHMARK(BM_InflateAndDecodePicture)->Unit(benchmark::kMillisecond);
+
+// ---- scroll frame ----
+
+constexpr int kViewW = 1024, kViewH = 768;
+
+std::vector<QRect> FieldRects()
+{
+    std::vector<QRect> rects;
+    for (int i = 0; i < 60; ++i)
+        rects.emplace_back(60 + (i % 3) * 640, 40 + (i / 3) * 145, 400, 30);
+    return rects;
+}
+
+void BM_ComplexScrollFrame(benchmark::State& state)
+{
+    TExerComplexModel model(QRectF(0, 0, kViewW, kViewH));
+    model.PrepareContext();
+    QByteArray items;
+    const std::vector<QRect> rects = FieldRects();
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        items += Record(TExerComplexItemType::diEdit, rects[i], QStringLiteral("went"));
+    // Tiled as the program stores it: read once as one picture, written back tiled.
+    QByteArray block;
+    {
+        TExerComplexModel tiled(QRectF(0, 0, kViewW, kViewH));
+        tiled.SetDataBuffer(ComplexBlock(Photo(2000, 3000, 5), 90, 0));
+        block = tiled.GetDataBuffer(90);
+    }
+    // Append the 60 fields to the tiled block.
+    block += items;
+    base::writeU16(block.data() + 14, std::uint16_t(rects.size()));
+    base::writeU32(block.data() + 6, std::uint32_t(block.size()));
+    if (!model.SetDataBuffer(block)) {
+        state.SkipWithError("block not read");
+        return;
+    }
+    for (int i = 0; i < model.Children().Count(); ++i)
+        model.Children().Items(i)->SetText(QStringLiteral("learner %1").arg(i));
+    base::TDibCanvas& canvas = model.DibCanvas();
+    int step = 0;
+    for (auto _ : state) {
+        model.SetOrigin(QPointF(0, (step++ * 37) % (3000 - kViewH)));
+        canvas.BeginScene();
+        canvas.Canvas()->Clear(0xFFFFFFFFu);
+        model.DrawControl(canvas);
+        canvas.EndScene();
+        benchmark::DoNotOptimize(canvas.Bitmap()->constBits());
+    }
+}
+BENCHMARK(BM_ComplexScrollFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_GraphicsViewScrollFrame(benchmark::State& state)
+{
+    QGraphicsScene scene;
+    scene.addItem(new QGraphicsPixmapItem(QPixmap::fromImage(Photo(2000, 3000, 5))));
+    int i = 0;
+    for (const QRect& r : FieldRects()) {
+        auto* text = new QGraphicsSimpleTextItem(QStringLiteral("learner %1").arg(i++));
+        text->setFont(QFont(QStringLiteral("Arial"), 14));
+        text->setPos(r.topLeft());
+        scene.addItem(text);
+    }
+    QImage view(kViewW, kViewH, QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        const int y = (step++ * 37) % (3000 - kViewH);
+        view.fill(Qt::white);
+        QPainter p(&view);
+        scene.render(&p, QRectF(0, 0, kViewW, kViewH), QRectF(0, y, kViewW, kViewH));
+        benchmark::DoNotOptimize(view.constBits());
+    }
+}
+BENCHMARK(BM_GraphicsViewScrollFrame)->Unit(benchmark::kMicrosecond);
+
+// ---- cloze layout ----
+
+// About 2,000 words over three pages, 60 of them blanks, with labels and runs.
+QString ClozeText()
+{
+    static const char* const words[] = {"the", "learner", "reads", "a", "short", "story", "about", "her", "village",
+                                        "market", "every", "morning", "and", "writes", "new", "words", "in", "notebook"};
+    std::mt19937 rng(11);
+    QString text;
+    int blanks = 0;
+    for (int w = 0; w < 2000; ++w) {
+        if (w % 40 == 0)
+            text += QStringLiteral("\r~%1.~").arg(w / 40 + 1);
+        const QString word = QString::fromLatin1(words[rng() % std::size(words)]);
+        if (w % 33 == 16 && blanks < 60) {
+            text += u'#' + word + QStringLiteral("# ");
+            ++blanks;
+        } else if (w % 50 == 7) {
+            text += u'(' + word + QStringLiteral(") ");
+        } else {
+            text += word + u' ';
+        }
+    }
+    return text;
+}
+
+void BM_ClozeLayout(benchmark::State& state)
+{
+    const float scale = float(state.range(0));
+    TExerFillingModel model(QRectF(0, 0, 760, 600));
+    model.DibCanvas().SetScaleFactor(scale);
+    const QString text = ClozeText();
+    // From the text to its picture: parsing, measuring and drawing the bands.
+    for (auto _ : state) {
+        model.SetDataText(text);
+        benchmark::DoNotOptimize(model.Dib());
+    }
+    state.counters["blanks"] = model.ItemCount();
+    state.counters["height"] = model.GetExerciseHeight();
+}
+BENCHMARK(BM_ClozeLayout)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_TextDocumentLayout(benchmark::State& state)
+{
+    const qreal scale = qreal(state.range(0));
+    // The same words; every blank an inline placeholder image as wide as the blank field.
+    QImage placeholder(80, 18, QImage::Format_ARGB32_Premultiplied);
+    placeholder.fill(QColor(230, 230, 230));
+    const QString text = ClozeText();
+    for (auto _ : state) {
+        QTextDocument doc;
+        doc.setDefaultFont(QFont(QStringLiteral("Segoe UI"), 12));
+        doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("blank")), placeholder);
+        QTextCursor cursor(&doc);
+        QString run;
+        bool blank = false;
+        QTextImageFormat image;
+        image.setName(QStringLiteral("blank"));
+        for (QChar ch : text) {
+            if (ch == u'#') {
+                if (!blank) {
+                    cursor.insertText(run);
+                    run.clear();
+                } else {
+                    cursor.insertImage(image);
+                }
+                blank = !blank;
+            } else if (!blank && ch != u'~') {
+                run += ch == u'\r' ? QChar(QChar::ParagraphSeparator) : ch;
+            }
+        }
+        cursor.insertText(run);
+        doc.setTextWidth(760);
+        const QSizeF size = doc.documentLayout()->documentSize();
+        // A new picture each time, as the exercise makes one for every layout.
+        QImage page(int(760 * scale), int(size.height() * scale), QImage::Format_ARGB32_Premultiplied);
+        page.fill(Qt::transparent);
+        QPainter p(&page);
+        p.scale(scale, scale);
+        doc.drawContents(&p);
+        benchmark::DoNotOptimize(page.constBits());
+    }
+}
+BENCHMARK(BM_TextDocumentLayout)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,122 @@
+// Creators of the filling (1), question-and-answer (2), arranger (4), composite (7),
+// questioner (9) and picture matcher (10) kinds for the exercise holder.
+#include "exercises/arranger.h"
+#include "exercises/complex_control.h"
+#include "exercises/exercise_holder.h"
+#include "exercises/filling.h"
+#include "exercises/picture_exercise_controls.h"
+#include "exercises/qa_exercise.h"
+
+namespace lumora::exercises {
+
+namespace {
+
+// The holder's look every kind here takes: owner and parent, filling the holder, its font,
+// text colour and font switch.
+template <class Control>
+Control* Placed(TExerciseHolder& holder, Control* control, bool bold = false)
+{
+    control->SetParent(&holder);
+    control->SetAlign(ui::TAlignLayout::Client);
+    base::TCanvasFont font = holder.ExerciseFont;
+    if (bold)
+        font.Style = base::TFontStyles(font.Style | base::fsBold);
+    control->SetFont(font);
+    control->SetTextColor(holder.TextColor);
+    control->SetUseDibFont(holder.UseDibFont);
+    return control;
+}
+
+// Kinds 9 and 10: flag 0x40 of the top byte is the highlight; the low 24 bits, when set,
+// its colour.
+void PictureStyle(TExerComplexModel& m, std::uint32_t style)
+{
+    m.Options = (style >> 24) & 0x40 ? std::uint8_t(dmHighlight) : std::uint8_t(0);
+    if ((style & 0xFFFFFFu) != 0)
+        m.HighlightColor = style & 0xFFFFFFu;
+}
+
+void ImageLists(TExerComplexModel& m, const TExerciseHolder& holder)
+{
+    m.CheckBitmap = holder.BitmapCheck;
+    m.QABitmap = holder.BitmapQA;
+    m.ConnectBitmap = holder.BitmapConnect;
+}
+
+TExerciseCustomComplex* PictureKind(TExerciseHolder& holder, TExerciseCustomComplex* control,
+                                    const TExerciseKindData& d)
+{
+    control->HotCursor = holder.HotCursor;
+    control->ButtonCursor = holder.HotCursor;
+    PictureStyle(control->Complex(), d.Style);
+    ImageLists(control->Complex(), holder);
+    control->SetDataBuffer(d.Data);
+    return control;
+}
+
+} // namespace
+
+void RegisterExerciseKindsI()
+{
+    RegisterExerciseKind(1, [](TExerciseHolder& holder, const TExerciseKindData& d) -> controls::TExerciseControl* {
+        auto* control = Placed(holder, new TExerciseFilling(&holder));
+        TExerFillingModel& m = control->Filling();
+        m.SetExerciseStyle(std::uint8_t(d.Style & 0xFF));
+        m.LabelColor = holder.NumberColor;
+        m.TitleColor = holder.LabelColor;
+        ImageLists(m, holder);
+        control->SetDataText(ExerciseTextOf(d.Data));
+        return control;
+    });
+    RegisterExerciseKind(2, [](TExerciseHolder& holder, const TExerciseKindData& d) -> controls::TExerciseControl* {
+        auto* control = Placed(holder, new TQAExerciseControl(&holder));
+        TQAExerciseModel& m = control->QAModel();
+        m.NumberColor = holder.NumberColor;
+        m.LineColor = holder.ConnectLineColor;
+        m.CheckBitmap = holder.BitmapQA;
+        if (d.RequestBitmap)
+            m.SetRequestBitmap(std::make_unique<QImage>(*d.RequestBitmap));
+        control->SetDataText(ExerciseTextOf(d.Data));
+        return control;
+    });
+    RegisterExerciseKind(4, [](TExerciseHolder& holder, const TExerciseKindData& d) -> controls::TExerciseControl* {
+        auto* control = Placed(holder, new TExerciseArranger(&holder));
+        TExerciseArrangerModel& m = control->Arranger();
+        m.SetNumberColor(holder.LabelColor);
+        m.AutoShuffle = true;
+        control->SetDataText(ExerciseTextOf(d.Data));
+        return control;
+    });
+    RegisterExerciseKind(7, [](TExerciseHolder& holder, const TExerciseKindData& d) -> controls::TExerciseControl* {
+        const std::uint32_t flags = d.Style >> 24;
+        auto* control = Placed(holder, new TExerciseComplex(&holder));
+        base::TCanvasFont font = holder.ExerciseFont;
+        font.Style = flags & 0x02 ? base::TFontStyles(base::fsBold) : base::TFontStyles(0);
+        control->SetFont(font);
+        // The control fits itself to the holder's width (the holder's own auto scale).
+        control->AutoScale = holder.AutoScale;
+        control->EnableStretch = holder.EnableStretch;
+        control->HotCursor = holder.HotCursor;
+        TExerComplexModel& m = control->Complex();
+        m.Options = std::uint8_t(m.Options | (flags & 0x10 ? dmOptionCheck : 0) | (flags & 0x20 ? dmThreeState : 0)
+                                 | (flags & 0x40 ? dmHighlight : 0));
+        if ((d.Style & 0xFFFFFFu) != 0) {
+            m.HighlightColor = d.Style & 0xFFFFFFu;
+            m.ConnectLineColor = d.Style & 0xFFFFFFu;
+        } else {
+            m.ConnectLineColor = holder.ConnectLineColor;
+        }
+        m.AutoShuffle = true;
+        ImageLists(m, holder);
+        control->SetDataBuffer(d.Data);
+        return control;
+    });
+    RegisterExerciseKind(9, [](TExerciseHolder& holder, const TExerciseKindData& d) -> controls::TExerciseControl* {
+        return PictureKind(holder, Placed(holder, new TExerciseQuestioner(&holder)), d);
+    });
+    RegisterExerciseKind(10, [](TExerciseHolder& holder, const TExerciseKindData& d) -> controls::TExerciseControl* {
+        return PictureKind(holder, Placed(holder, new TExerPicMatcher(&holder), true), d);
+    });
+}
+
+} // namespace lumora::exercises
