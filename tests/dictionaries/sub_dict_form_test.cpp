@@ -4,11 +4,13 @@
 // inside the parent.
 
 #include "dictionaries/module/sub_dict_form.h"
+#include "dictionaries/module/dict_manager.h"
 
 #include "fake_dict_table.h"
 
 #include "base/imagelist/dex_button.h"
 #include "controls/fx_label.h"
+#include "database/odf_file.h"
 #include "database/odf_format.h"
 #include "editor/document_view.h"
 #include "editor/memo_tool.h"
@@ -18,6 +20,8 @@
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -255,6 +259,68 @@ TEST_F(SubDictFormTest, DragStaysInsideTheParent)
     EXPECT_EQ(pop->Position(), QPointF(0, 0));
     pop->cmdClose()->OnClick(pop->cmdClose());
     EXPECT_FALSE(pop->Visible());
+}
+
+TEST(DictSubSearch, ThroughTheDataModuleOverAnEngineTable)
+{
+    editor::SetWellFormedHandler([](const QString& broken) { ADD_FAILURE() << "not well formed: " << broken.toStdString(); });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        auto s = std::make_unique<database::TODFStructure>();
+        s->Add(database::ftString, kFieldWord, 40);
+        s->Add(database::ftByte, kFieldOrd);
+        s->Add(database::ftMemo, kFieldMeanings);
+        s->Add(database::ftMemo, kFieldHeader);
+        s->Add(database::ftLongInt, kFieldSoundPos);
+        s->UpdatePosition();
+        database::TODFFile t(dir.filePath(u"src.odf"_qs), std::move(s));
+        ASSERT_EQ(t.odfState, 0);
+        t.AppendBlank();
+        t.setFs(kFieldWord, "cat");
+        t.setFl(kFieldSoundPos, 3);
+        t.SaveToMemo(kFieldMeanings, documentMemo({{{u"danh từ"_qs, 5}}, {{u"- con mèo"_qs, 1}}}), editor::kMemoDocument);
+        t.SaveToMemo(kFieldHeader, database::Utf16TextBytes(u"cat /kæt/"_qs), database::mkUnicode);
+        t.AppendBlank();
+        t.setFs(kFieldWord, "dog");
+        ASSERT_EQ(BuildDictionaryIndex(t, dir.filePath(u"src.idx"_qs)), 0);
+        ASSERT_TRUE(t.CreateArchive(dir.filePath(kEVDicFileName)));
+    }
+    ui::TForm form;
+    form.SetSize(600, 500);
+    const int children = form.ChildrenCount();
+    {
+        TDictManager m;
+        m.Open(dir.path(), QString());
+        ASSERT_EQ(m.SubSearchEVDic(&form, u"cats"_qs), 1);
+        TSubDictFrm* pop = m.SubDict();
+        ASSERT_NE(pop, nullptr);
+        EXPECT_EQ(pop->Parent(), &form);
+        EXPECT_EQ(pop->Position(), QPointF((600 - pop->Width()) / 2, (500 - pop->Height()) / 2));
+        EXPECT_EQ(pop->docDic()->GetText(0, 100), u"danh từ\r\n- con mèo"_qs);
+        EXPECT_EQ(pop->docHeader()->GetText(0, 100), u"cat /kæt/"_qs);
+        EXPECT_EQ(pop->SoundPos(), 3);
+        lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("sub_dict_form_module"));
+        // Kept: the second word goes to the same pop-up, also when it was closed.
+        pop->SetVisible(false);
+        EXPECT_EQ(m.SubSearchEVDic(&form, u"parrot"_qs), 0);
+        EXPECT_EQ(m.SubDict(), pop);
+        EXPECT_TRUE(pop->Visible());
+        EXPECT_EQ(form.ChildrenCount(), children + 1);
+    }
+    // The module went first and took its pop-up along.
+    EXPECT_EQ(form.ChildrenCount(), children);
+
+    TDictManager m;
+    m.Open(dir.path(), QString());
+    {
+        ui::TForm shortLived;
+        EXPECT_EQ(m.SubSearchEVDic(&shortLived, u"dog"_qs), 2);
+        EXPECT_NE(m.SubDict(), nullptr);
+    }
+    EXPECT_EQ(m.SubDict(), nullptr); // freed with its parent
+    EXPECT_EQ(m.SubSearchEVDic(nullptr, u"dog"_qs), -1);
+    editor::SetWellFormedHandler(nullptr);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "dictionaries/module/dict_manager.h"
 
 #include "dictionaries/module/entry_document.h"
+#include "dictionaries/module/sub_dict_form.h"
 
 #include "base/image/dib_object.h"
 #include "base/image/resource_file.h"
@@ -10,6 +11,8 @@
 #include "shell/services/sound_player.h"
 
 #include <QObject>
+
+#include <algorithm>
 
 #include <QUrl>
 
@@ -28,10 +31,34 @@ std::unique_ptr<TODFObj> dictionaryTable()
 
 } // namespace
 
+class TDictManager::TSubDictWatch final : public ui::TComponent {
+public:
+    TSubDictFrm* Form = nullptr;
+    void Watch(TSubDictFrm* form)
+    {
+        Form = form;
+        form->FreeNotification(this);
+    }
+    ~TSubDictWatch() override
+    {
+        if (Form)
+            Form->RemoveFreeNotification(this);
+    }
+
+protected:
+    void Notification(ui::TComponent* component, ui::TOperation operation) override
+    {
+        ui::TComponent::Notification(component, operation);
+        if (operation == ui::TOperation::Remove && component == Form)
+            Form = nullptr;
+    }
+};
+
 TDictManager::TDictManager()
     : m_evDic(dictionaryTable()), m_eeDic(dictionaryTable()), m_evTable(m_evDic.get()), m_eeTable(m_eeDic.get()),
       m_search(&m_evTable), m_speaker(std::make_unique<shell::TBassSoundPlayer>()),
-      m_dexDic(std::make_unique<base::TDEXImage>())
+      m_dexDic(std::make_unique<base::TDEXImage>()), m_subSearch(&m_evTable),
+      m_subDict(std::make_unique<TSubDictWatch>())
 {
     ReloadResources();
 }
@@ -40,6 +67,8 @@ TDictManager::~TDictManager()
 {
     // The download goes first: its reply must not reach a half-destroyed module.
     m_fetch.Cancel();
+    // The pop-up searches through this module; its parent must not keep it beyond us.
+    delete m_subDict->Form;
 }
 
 void TDictManager::Open(const QString& programDataFolder, const QString& dataFolder)
@@ -376,6 +405,27 @@ void TDictManager::ReloadResources(const base::TQRTResourceFile* pack)
 void TDictManager::ReleaseResources()
 {
     m_dexDic->DEXBitmap()->Clear();
+}
+
+TSubDictFrm* TDictManager::SubDict() const { return m_subDict->Form; }
+
+int TDictManager::SubSearchEVDic(ui::TControl* parent, const QString& word, int id)
+{
+    if (!parent)
+        return -1;
+    TSubDictFrm* pop = m_subDict->Form;
+    if (pop && pop->Parent() != parent)
+        pop->SetParent(parent);
+    if (!pop) {
+        pop = new TSubDictFrm(parent, m_subSearch);
+        pop->SetParent(parent);
+        pop->SetPosition(std::max(0.0f, (parent->Width() - pop->Width()) / 2),
+                         std::max(0.0f, (parent->Height() - pop->Height()) / 2));
+        pop->OnSpeak = [this](std::int64_t n) { SpeakWord(n, false, false); };
+        m_subDict->Watch(pop);
+    }
+    pop->SetVisible(true);
+    return pop->SearchEVDic(word, id);
 }
 
 } // namespace lumora::dictionaries

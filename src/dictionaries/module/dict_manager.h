@@ -55,8 +55,13 @@ class TQRTResourceFile;
 namespace lumora::editor {
 class TDocumentView;
 }
+namespace lumora::ui {
+class TControl;
+}
 
 namespace lumora::dictionaries {
+
+class TSubDictFrm;
 
 inline const QString kEVDicFileName = QStringLiteral("EVDic.oda");
 inline const QString kEEDicFileName = QStringLiteral("EEDic.oda");
@@ -131,6 +136,14 @@ public:
     // The pronunciations of a document back to the older glyphs.
     void ChangeOldPronunciations(editor::TDocumentView& doc);
 
+    // ---- the mini dictionary ----
+    // Shows the word (homonym id, 0 any) in the pop-up mini dictionary over parent, made on
+    // first use (centred in parent) and kept; the record shown, 0 when not found, -1 when the
+    // table is closed. The pop-up belongs to parent's tree: when parent goes, so does it; when
+    // the module goes first, it frees the pop-up (which searches through the module).
+    int SubSearchEVDic(ui::TControl* parent, const QString& word, int id = 0);
+    TSubDictFrm* SubDict() const;
+
     // ---- the internet check before a download ----
     // check(done) answers done(available), at once or later on the main thread.
     using TInternetCheck = std::function<void(std::function<void(bool available)> done)>;
@@ -185,6 +198,11 @@ private:
     std::shared_ptr<int> m_life = std::make_shared<int>(0);
     std::unique_ptr<QObject> m_checkContext;
     std::unique_ptr<base::TDEXImage> m_dexDic;
+    // The mini dictionary searches the English-Vietnamese table whatever the views chose.
+    TDictSearch m_subSearch;
+    // Watches the pop-up, which its parent owns: freed with it, the pointer goes too.
+    class TSubDictWatch;
+    std::unique_ptr<TSubDictWatch> m_subDict;
 };
 
 } // namespace lumora::dictionaries
