@@ -5,6 +5,7 @@
 #include "dictionaries/module/entry_document.h"
 #include "dictionaries/module/dict_manager.h"
 
+#include "entry_views.h"
 #include "fake_dict_table.h"
 
 #include "base/image/resource_file.h"
@@ -42,13 +43,7 @@ protected:
         view->SetParent(form.get());
         view->SetBounds(0, 0, 400, 200);
         view->SetScaleFactor(1);
-        view->SetDocumentType(editor::TEditorDocumentType::dtTemplate);
-        for (int i = 1; i < 16; ++i) {
-            editor::TCharFormat f = editor::TAbstractFormatEditor::DefaultFontFormat();
-            f.ftHeight = std::uint8_t(8 + i);
-            view->AddFontFormat(&f);
-        }
-        view->SetDocumentType(editor::TEditorDocumentType::dtUseTemplate);
+        test::GiveEntryTables(*view, 16, 1);
     }
     void TearDown() override
     {

@@ -6,6 +6,8 @@
 
 #include "dictionaries/module/entry_split.h"
 
+#include "entry_views.h"
+
 #include "editor/document_view.h"
 #include "editor/model/editor_info.h"
 #include "editor/model/font_engine.h"
@@ -59,20 +61,7 @@ protected:
         v->SetParent(form.get());
         v->SetBounds(0, 0, 400, 100);
         v->SetScaleFactor(1);
-        // A template takes every format as a new entry (a plain document would reuse unused
-        // entries); the entry views then use it as a template.
-        v->SetDocumentType(editor::TEditorDocumentType::dtTemplate);
-        for (int i = 1; i < 12; ++i) {
-            editor::TCharFormat f = editor::TAbstractFormatEditor::DefaultFontFormat();
-            f.ftHeight = std::uint8_t(8 + i);
-            v->AddFontFormat(&f);
-        }
-        for (int i = 1; i < 10; ++i) {
-            editor::TParaFormat p = editor::TAbstractFormatEditor::DefaultParaFormat();
-            p.ptBefore = std::uint16_t(i);
-            v->AddParaFormat(&p);
-        }
-        v->SetDocumentType(editor::TEditorDocumentType::dtUseTemplate);
+        test::GiveEntryTables(*v, 12, 10);
         return v;
     }
 

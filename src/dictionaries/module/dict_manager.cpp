@@ -360,28 +360,30 @@ void TDictManager::UseShellInternetCheck()
     SetInternetCheck([context](std::function<void(bool)> done) { shell::CheckInternetAvailable(context, std::move(done)); });
 }
 
+void TDictManager::speakIfSound(std::int64_t n)
+{
+    if (IsValidSoundNumber(n))
+        SpeakWord(n, false, false);
+}
+
 void TDictManager::ClickSpeakWord(editor::TDocumentView& doc, QPointF point, bool anyone)
 {
-    if (const std::int64_t n = SoundOfWordAt(m_search, doc, point, anyone, kSpeakFormats); IsValidSoundNumber(n))
-        SpeakWord(n, false, false);
+    speakIfSound(SoundOfWordAt(m_search, doc, point, anyone, kSpeakFormats));
 }
 
 void TDictManager::ClickSpeakWord(editor::TDocumentView& doc, bool anyone)
 {
-    if (const std::int64_t n = SoundOfWordAtCaret(m_search, doc, anyone, kSpeakFormats); IsValidSoundNumber(n))
-        SpeakWord(n, false, false);
+    speakIfSound(SoundOfWordAtCaret(m_search, doc, anyone, kSpeakFormats));
 }
 
 void TDictManager::ClickSpeakWordNormal(editor::TDocumentView& doc, QPointF point, bool anyone)
 {
-    if (const std::int64_t n = SoundOfWordAt(m_search, doc, point, anyone, kSpeakFormatsNormal); IsValidSoundNumber(n))
-        SpeakWord(n, false, false);
+    speakIfSound(SoundOfWordAt(m_search, doc, point, anyone, kSpeakFormatsNormal));
 }
 
 void TDictManager::ClickSpeakWordNormal(editor::TDocumentView& doc, bool anyone)
 {
-    if (const std::int64_t n = SoundOfWordAtCaret(m_search, doc, anyone, kSpeakFormatsNormal); IsValidSoundNumber(n))
-        SpeakWord(n, false, false);
+    speakIfSound(SoundOfWordAtCaret(m_search, doc, anyone, kSpeakFormatsNormal));
 }
 
 void TDictManager::ChangeOldPronunciations(editor::TDocumentView& doc)

@@ -168,6 +168,7 @@ private:
     void playSoundNumber(std::int64_t n);
     void downloadWordSound(std::int64_t n);
     void fetchWordSound(std::int64_t n);
+    void speakIfSound(std::int64_t n);
     void soundDownloaded(std::uint64_t generation, std::int64_t n, const net::THttpResult& result);
     void notifyFailure();
     QByteArray fetchBlocking(const QString& path);
