@@ -216,6 +216,22 @@ TEST_F(EntrySplitTest, MovedCharactersKeepTheirBytesAndPicturesTheirObjects)
     EXPECT_EQ(docEDic->GetParaFormatID(0), 0);
 }
 
+TEST_F(EntrySplitTest, BytesBeyondTheTargetsTablesFallBack)
+{
+    // A header view of a smaller template: 4 character formats, 3 paragraph formats.
+    auto* small = new TDocumentView(form.get(), &engine);
+    small->SetParent(form.get());
+    small->SetBounds(0, 0, 400, 100);
+    test::GiveEntryTables(*small, 4, 3);
+    load({{u"bear"_qs, kWordFont, kEVHeaderMark}, {u"ok"_qs, 2, kEVHeaderMark}, {u"body"_qs, kBodyFont, 0}});
+    GetEVDicHeader(*docEDic, *small);
+    EXPECT_EQ(text(small), u"bear\r\nok"_qs);
+    EXPECT_EQ(byte(small, 0), 0);     // format 10 is not in the table
+    EXPECT_EQ(byte(small, 4), 0);     // nor paragraph format 9
+    EXPECT_EQ(byte(small, 6), 2);     // format 2 is
+    EXPECT_EQ(editor::CheckWellFormed(*small->Engine()), QString());
+}
+
 TEST_F(EntrySplitTest, NothingToSplit)
 {
     // An empty entry leaves the header view as it is and hides the footer.

@@ -31,17 +31,26 @@ void CopyRange(TDocumentView& source, std::int64_t from, std::int64_t to, TDocum
     char16_t* t = target.GetTextBuffer();
     std::uint8_t* f = target.GetFormatBuffer();
     if (t && f && bytes && n == text.size()) {
+        // A byte that names no entry of the target's tables (a view of another template)
+        // falls back to the first entry.
+        const int fonts = target.FontCount(), paras = target.ParagraphCount();
+        auto paraByte = [paras](std::uint8_t b) { return b < paras ? b : std::uint8_t(0); };
         for (std::int64_t i = 0; i < n; ++i) {
             const std::uint8_t byte = bytes[from + i];
-            if (text.at(i).unicode() == 1) {
+            const char16_t c = text.at(i).unicode();
+            if (c == 1) {
                 const std::uint8_t id = target.AddObjectFrom(&source, byte);
                 t[i] = id ? char16_t(1) : u' ';
                 f[i] = id;
-            } else {
+            } else if (c == u'\r') {
+                f[i] = paraByte(byte);
+            } else if (c == u'\n') {
                 f[i] = byte;
+            } else {
+                f[i] = (byte & 0x7F) < fonts ? byte : std::uint8_t(byte & 0x80);
             }
         }
-        f[n] = lastParaByte;
+        f[n] = paraByte(lastParaByte);
     }
     target.SetEnableUpdate(true);
 }
