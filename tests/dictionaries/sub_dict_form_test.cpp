@@ -17,6 +17,7 @@
 #include "editor/model/objects.h"
 #include "editor/model/well_formed.h"
 #include "platform/ui/form.h"
+#include "shell/services/common_routines.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,11 @@ TEST_F(SubDictFormTest, EntryWithHomonymsRendered)
     EXPECT_TRUE(pop->cmdID(1)->Enabled());
     EXPECT_FALSE(pop->ltNotFound()->Visible());
     const QImage shown = form->PaintToImage();
+    // The stored 10-point meaning format: the program's size for it, one point smaller.
+    QString face = u"DejaVu Sans"_qs;
+    std::int16_t height = 10;
+    shell::SubstituteDocFont(face, height, 10);
+    EXPECT_EQ(pop->docDic()->GetFontFormat(1).ftHeight, height - 1);
     lumora::test::SaveTestOutput(shown, QStringLiteral("sub_dict_form_bear"));
     // The title bar's blue and the header panel's grey where they belong.
     EXPECT_EQ(shown.pixelColor(24, 23), QColor(0x1E, 0x6F, 0xA8));

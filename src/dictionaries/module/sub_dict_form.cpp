@@ -10,6 +10,7 @@
 #include "editor/model/objects.h"
 #include "editor/model/records.h"
 #include "platform/ui/layout.h"
+#include "shell/services/common_routines.h"
 
 #include <algorithm>
 
@@ -135,6 +136,11 @@ TDocumentView* TSubDictFrm::makeView(ui::TControl* parent, editor::IFontEngine* 
     auto* v = new TDocumentView(this, engine);
     v->SetParent(parent);
     v->SetAlign(ui::TAlignLayout::Client);
+    // The program's own faces for the stored ones, one point smaller: the pop-up is small.
+    v->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& font) {
+        shell::SubstituteDocFont(font.ftFaceName, font.ftHeight, font.ftEmSize);
+        font.ftHeight = std::int16_t(std::max(1, font.ftHeight - 1));
+    };
     v->OnTextClick = [this](ui::TControl* sender) { docDicTextClick(static_cast<TDocumentView*>(sender)); };
     v->OnHyperLink = [this](ui::TControl* sender, const editor::THyperTextInfo* info) {
         if (info)
@@ -192,8 +198,11 @@ void TSubDictFrm::ShowSubEntry(int r)
     LoadEntryField(*t, kFieldMeanings, *FDocDic);
     LoadEntryField(*t, kFieldHeader, *FDocHeader);
     LoadEntryField(*t, kFieldFooter, *FDocFooter);
-    for (TDocumentView* v : {FDocDic, FDocHeader, FDocFooter})
+    for (TDocumentView* v : {FDocDic, FDocHeader, FDocFooter}) {
+        // A loaded block's fonts come as stored: the font hook runs when they are made again.
+        v->RecreateFonts();
         ConvertOldPhonetics(*v, kPronunciationFormat);
+    }
     FDocDic->DeleteDoubleSpaceParagraphs();
     FDocDic->SetEnableUpdate(true);
     FDocDic->SetOriginY(0);

@@ -9,7 +9,8 @@
 // meanings, examples or idioms formats, and a link's text with the link's number as homonym.
 // A picture object asks the screen to show the picture (OnShowPicture); a sound object and
 // the speaker ask for the sound (OnSpeak, which the data module's SpeakWord serves). The
-// title bar drags the panel, which stays inside its parent.
+// title bar drags the panel, which stays inside its parent. The views draw the stored faces
+// through the program's font substitution, one point smaller than stored.
 //
 // Main thread only (a control; the look-ups move the shared table). Nothing here throws.
 
