@@ -4,7 +4,9 @@
 #include "dictionaries/dict_sounds.h"
 #include "dictionaries/dict_table.h"
 
+#include "base/image/resource_file.h"
 #include "base/imagelist/dex_button.h"
+#include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "editor/document_view.h"
 #include "editor/model/objects.h"
@@ -22,6 +24,22 @@ namespace {
 
 constexpr int kMaxLookupSelection = 30;
 constexpr std::initializer_list<std::uint8_t> kLookupFormats = {1, 3, 15};
+
+// Interface pack entry of the speaker's picture.
+constexpr int kEntryDicSound = 16;
+
+// The button shows the pack's picture when there is one; its text glyph stays otherwise.
+void giveGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry)
+{
+    base::TDEXBitmap glyph;
+    glyph.LoadFromResource(&pack, entry);
+    if (glyph.Empty())
+        return;
+    glyph.SetScale(2);
+    button->SetGlyph(&glyph);
+    button->SetGlyphScale(2);
+    button->SetText(QString());
+}
 
 base::TPanelFill solid(base::TAlphaColor c)
 {
@@ -113,6 +131,10 @@ TSubDictFrm::TSubDictFrm(ui::TComponent* owner, TDictSearch& search, editor::IFo
     FDocFooter->SetAlign(ui::TAlignLayout::Bottom);
     FDocFooter->SetVisible(false);
     FDocDic = makeView(FLtContent, engine);
+
+    const base::TQRTResourceFile pack(base::InterfacePackPath());
+    if (pack.IsValid())
+        giveGlyph(FCmdSound, pack, kEntryDicSound);
 
     FLtNotFound = new ui::TLayout(this);
     FLtNotFound->SetParent(this);
