@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <random>
 
 namespace lumora::exercises {
 namespace {
@@ -351,6 +352,31 @@ TEST_F(HolderRequest, RequestsThatShowNothing)
         ASSERT_TRUE(Add(Stored(3, kChecker, c.request)));
         EXPECT_EQ(holder->Exercise()->Model()->RequestBitmap(), nullptr) << c.name;
         holder->MergeRequest = false;
+    }
+}
+
+// Requests damaged at fixed random places, shown above the exercise and merged into it.
+TEST_F(HolderRequest, DamagedRequestDocumentsNeverCrash)
+{
+    const std::optional<TExerciseRecord> good =
+        ReadExerciseRecord(Stored(3, kChecker, Document(Lines(4), TEditorDocumentType::dtNormal, 1, 16)));
+    ASSERT_TRUE(good);
+    std::mt19937 rng(2910);
+    holder->SetUseMultiple(true);
+    for (int round = 0; round < 300; ++round) {
+        TExerciseRecord r = *good;
+        const int flips = 1 + int(rng() % 6);
+        for (int i = 0; i < flips; ++i)
+            r.Request[int(rng() % unsigned(r.Request.size()))] = char(rng());
+        if (rng() % 4 == 0)
+            r.Request.truncate(int(rng() % unsigned(r.Request.size())));
+        holder->MergeRequest = round % 2 == 1;
+        ASSERT_TRUE(Add(StoreExerciseRecord(r))) << round;
+        holder->ShowExerise(holder->ExerciseCount() - 1);
+        ASSERT_TRUE(holder->Exercise());
+        EXPECT_LE(holder->RequestHeight(), holder->Height());
+        if (holder->ExerciseCount() > 20)
+            holder->Clear();
     }
 }
 
