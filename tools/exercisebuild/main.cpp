@@ -67,8 +67,10 @@ int main(int argc, char** argv)
         int dataLine = 2; // the number of the data's first line in the source
         QByteArray request;
         if (!lines.isEmpty() && lines.first().trimmed() == QLatin1String("@request")) {
-            const qsizetype end = lines.indexOf(QStringLiteral("@data"));
-            if (end < 0) {
+            qsizetype end = 1;
+            while (end < lines.size() && lines[end].trimmed() != QLatin1String("@data"))
+                ++end;
+            if (end == lines.size()) {
                 std::fprintf(stderr, "%s: \"@request\" without a line \"@data\" after it\n", qPrintable(source));
                 return 1;
             }
