@@ -1,5 +1,6 @@
 #include "exercises/exercise_holder.h"
 
+#include "editor/document_view.h"
 #include "exercises/hot_track.h"
 
 #include <QPainter>
@@ -20,12 +21,6 @@ std::map<int, TExerciseKindCreator>& Kinds()
     return kinds;
 }
 
-TRequestRenderer& Renderer()
-{
-    static TRequestRenderer renderer;
-    return renderer;
-}
-
 void RegisterBuiltIn()
 {
     static const bool done = [] {
@@ -36,20 +31,6 @@ void RegisterBuiltIn()
     (void)done;
 }
 
-// A picture that keeps a long request from allocating without bound.
-constexpr int kMaxRequestPixels = 4096;
-
-class TRequestArea : public ui::TControl {
-public:
-    using ui::TControl::TControl;
-    const QImage* Image = nullptr;
-    void Paint(QPainter& canvas) override
-    {
-        if (Image && !Image->isNull())
-            canvas.drawImage(QPointF(0, 0), *Image);
-    }
-};
-
 } // namespace
 
 void RegisterExerciseKind(int kind, TExerciseKindCreator creator) { Kinds()[kind] = std::move(creator); }
@@ -59,8 +40,6 @@ bool ExerciseKindRegistered(int kind)
     RegisterBuiltIn();
     return Kinds().count(kind) != 0;
 }
-
-void SetRequestRenderer(TRequestRenderer renderer) { Renderer() = std::move(renderer); }
 
 // ---- entry ----
 
@@ -80,15 +59,29 @@ TExerciseHolder::TExerciseHolder(ui::TComponent* owner) : ui::TControl(owner)
 {
     RegisterBuiltIn();
     SetSize(640, 400);
-    auto* area = new TRequestArea(this);
-    area->SetParent(this);
-    area->Image = &FRequestImage;
-    area->SetAlign(ui::TAlignLayout::Top);
-    area->SetVisible(false);
-    FRequestArea = area;
+    FRequestArea = new ui::TControl(this);
+    FRequestArea->SetParent(this);
+    FRequestArea->SetAlign(ui::TAlignLayout::Top);
+    FRequestArea->SetVisible(false);
+    FRequestIndent = new ui::TControl(this);
+    FRequestIndent->SetParent(FRequestArea);
+    FRequestIndent->SetAlign(ui::TAlignLayout::Right);
+    FRequestIndent->SetWidth(float(FReqIndent));
+    FRequestDoc = new editor::TDocumentView(this);
+    FRequestDoc->SetParent(FRequestArea);
+    FRequestDoc->SetAlign(ui::TAlignLayout::Client);
+    FRequestDoc->SetDocumentType(FUseTemplate ? editor::TEditorDocumentType::dtUseTemplate
+                                              : editor::TEditorDocumentType::dtNormal);
+    PlaceHiddenArea();
 }
 
-TExerciseHolder::~TExerciseHolder() { FreeItems(); }
+TExerciseHolder::~TExerciseHolder()
+{
+    // The entries' controls go before the request view and the areas (owned as components).
+    FCurrent = nullptr;
+    FIndex = -1;
+    FItems.clear();
+}
 
 void TExerciseHolder::FreeItems()
 {
@@ -116,10 +109,8 @@ TExerciseItem* TExerciseHolder::AddExerciseEx(QByteArray& data, const QString& h
     if (!record)
         return nullptr;
     std::optional<QImage> requestBitmap;
-    if (MergeRequest && !record->Request.isEmpty() && record->RequestType == 0 && Renderer())
-        requestBitmap = Renderer()(record->Request, Width(), UseDibFont);
-    if (requestBitmap && requestBitmap->height() > kMaxRequestPixels)
-        *requestBitmap = requestBitmap->copy(0, 0, requestBitmap->width(), kMaxRequestPixels);
+    if (MergeRequest && !record->Request.isEmpty() && record->RequestType == 0)
+        requestBitmap = RenderRequest(record->Request);
     TExerciseItem* item =
         AddExercise(record->Kind, record->Data, record->Style, requestBitmap ? &*requestBitmap : nullptr);
     if (!item)
@@ -189,33 +180,62 @@ void TExerciseHolder::ShowExerise(int index)
         // Requests of other types are kept but never shown; the area stays as it was.
         if (FCurrent->RequestType != 0)
             return;
-        UseTemplate = FCurrent->RequestTemplate;
+        // The flag only: the template in the view stays as it is.
+        FUseTemplate = FCurrent->RequestTemplate;
         ShowRequest(FCurrent->RequestData);
     } else {
         HideRequest();
     }
 }
 
+void TExerciseHolder::PlaceHiddenArea()
+{
+    // A hidden area is not aligned, but merge mode lays requests out in it: it keeps the
+    // holder's width so that the view has the width a shown request would have.
+    if (FRequestArea && !FRequestArea->Visible())
+        FRequestArea->SetBounds(0, 0, Width(), std::max(1.0f, float(MaxRequestHeight)));
+}
+
+bool TExerciseHolder::LoadRequest(const QByteArray& document)
+{
+    FRequestDoc->FOnCreateFont = OnCreateFont;
+    FRequestDoc->SetUseDibFont(UseDibFont);
+    // The view keeps its old document when it refuses a block: cleared first, a damaged
+    // request shows nothing instead of the previous entry's.
+    FRequestDoc->Clear();
+    FRequestDoc->SetData(document);
+    return FRequestDoc->TextLength() > 0 || FRequestDoc->ObjectCount() > 0;
+}
+
+std::optional<QImage> TExerciseHolder::RenderRequest(const QByteArray& document)
+{
+    PlaceHiddenArea();
+    std::optional<QImage> image;
+    // The view caps the picture's height, so a long request cannot allocate without bound.
+    if (LoadRequest(document))
+        image = FRequestDoc->RenderToBitmap();
+    FRequestDoc->Clear();
+    return image;
+}
+
 void TExerciseHolder::ShowRequest(const QByteArray& document)
 {
-    std::optional<QImage> image;
-    if (Renderer())
-        image = Renderer()(document, Width(), UseDibFont);
-    if (!image || image->isNull()) {
+    // Shown first, so that the view is laid out at the width it shows the request at.
+    FRequestArea->SetVisible(true);
+    if (!LoadRequest(document)) {
         HideRequest();
         return;
     }
-    FRequestImage = image->height() > kMaxRequestPixels ? image->copy(0, 0, image->width(), kMaxRequestPixels)
-                                                        : *image;
-    FRequestArea->SetVisible(true);
     UpdateRequestHeight();
 }
 
 void TExerciseHolder::HideRequest()
 {
-    FRequestImage = QImage();
-    if (FRequestArea)
-        FRequestArea->SetVisible(false);
+    if (!FRequestArea || !FRequestArea->Visible())
+        return;
+    FRequestArea->SetVisible(false);
+    FRequestDoc->Clear();
+    PlaceHiddenArea();
 }
 
 bool TExerciseHolder::RequestVisible() const { return FRequestArea && FRequestArea->Visible(); }
@@ -228,7 +248,7 @@ void TExerciseHolder::UpdateRequestHeight()
         return;
     const float e = float(ExerciseHeight());
     const float h = Height();
-    float r = float(FRequestImage.deviceIndependentSize().height()) + 20;
+    float r = float(FRequestDoc->DocumentHeight()) + 20;
     if (e + r > h) {
         r = std::min(r, float(MaxRequestHeight));
         if (e + r < h)
@@ -237,9 +257,40 @@ void TExerciseHolder::UpdateRequestHeight()
     FRequestArea->SetHeight(std::max(0.0f, r));
 }
 
+void TExerciseHolder::SetReqIndent(int value)
+{
+    FReqIndent = std::max(0, value);
+    FRequestIndent->SetWidth(float(FReqIndent));
+}
+
+void TExerciseHolder::ApplyTemplate()
+{
+    FRequestDoc->FOnCreateFont = OnCreateFont;
+    FRequestDoc->SetUseDibFont(UseDibFont);
+    if (FUseTemplate && !FTemplateFile.isEmpty())
+        FRequestDoc->LoadTemplate(FTemplateFile);
+}
+
+void TExerciseHolder::SetTemplateFile(const QString& fileName)
+{
+    FTemplateFile = fileName;
+    ApplyTemplate();
+}
+
+void TExerciseHolder::SetUseTemplate(bool value)
+{
+    if (value == FUseTemplate)
+        return;
+    FUseTemplate = value;
+    FRequestDoc->SetDocumentType(value ? editor::TEditorDocumentType::dtUseTemplate
+                                       : editor::TEditorDocumentType::dtNormal);
+    ApplyTemplate();
+}
+
 void TExerciseHolder::Resize()
 {
     ui::TControl::Resize();
+    PlaceHiddenArea();
     UpdateRequestHeight();
 }
 

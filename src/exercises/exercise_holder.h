@@ -13,13 +13,16 @@
 // Kinds register a creator (RegisterExerciseKind); a kind without one is an unknown kind: its
 // record adds nothing (in single mode the previous exercise is still gone).
 //
-// Request documents are drawn by a renderer the document layer registers
-// (SetRequestRenderer); without one, requests are kept with their entries but not shown.
+// The request area runs across the top of the holder: the request view (a read-only
+// document view, RequestDocument) filling it, beside an empty indent ReqIndent wide on its
+// right. It is hidden while there is no request to show. Request documents are document data
+// blocks; one the view cannot read, or an empty one, shows nothing.
 //
 // Main thread only; nothing throws.
 
 #include "base/canvas/dib_canvas.h"
 #include "controls/exercise_control.h"
+#include "editor/model/editor_info.h"
 #include "exercises/exercise_record.h"
 #include "platform/ui/control.h"
 
@@ -35,6 +38,10 @@
 
 namespace lumora::base {
 class TDEXImage;
+}
+
+namespace lumora::editor {
+class TDocumentView;
 }
 
 namespace lumora::exercises {
@@ -54,10 +61,6 @@ using TExerciseKindCreator = std::function<controls::TExerciseControl*(TExercise
                                                                        const TExerciseKindData& data)>;
 void RegisterExerciseKind(int kind, TExerciseKindCreator creator);
 bool ExerciseKindRegistered(int kind);
-
-// Renders a request document into a picture as wide as given; nullopt when it cannot.
-using TRequestRenderer = std::function<std::optional<QImage>(QByteArrayView document, float width, bool useDibFont)>;
-void SetRequestRenderer(TRequestRenderer renderer);
 
 struct TExerciseItem {
     TExerciseItem() = default;
@@ -125,6 +128,10 @@ public:
     float CurrentMark() const { return FCurrent ? FCurrent->Mark : 0; }
     QString HelpText() const { return FCurrent ? FCurrent->HelpText : QString(); }
     float LastMark() const { return FLastMark; }
+    // The request view and the request area holding it (with the indent on its right).
+    editor::TDocumentView* RequestDocument() const { return FRequestDoc; }
+    editor::TDocumentView* RequestDoc() const { return FRequestDoc; }
+    ui::TControl* RequestArea() const { return FRequestArea; }
     bool RequestVisible() const;
     float RequestHeight() const;
     // Sets the request area's height from the shown exercise and the request.
@@ -148,7 +155,14 @@ public:
     base::TColor HeaderTextColor = 0xFFFFFF;
     base::TColor HighlightColor = 0xF2D6B4;
     int MaxRequestHeight = 100;
-    bool UseTemplate = true;
+    // The request view's document type follows it (dtUseTemplate on, dtNormal off); on with
+    // a template file named, the view loads that file's format tables.
+    bool UseTemplate() const { return FUseTemplate; }
+    void SetUseTemplate(bool value);
+    const QString& TemplateFile() const { return FTemplateFile; }
+    void SetTemplateFile(const QString& fileName);
+    // The request view's font creation.
+    editor::TDocumentCreateFontEvent OnCreateFont;
     base::TColor NumberColor = 0x963C00;
     base::TColor LabelColor = 0x162292;
     base::TColor ConnectLineColor = 0xFFCA24;
@@ -173,9 +187,10 @@ public:
     base::TColor DotColor = 0xBE8634;
     const base::TDEXImage* BitmapWrong = nullptr;
     ui::TCursor ButtonCursor = ui::TCursor::HandPoint;
-    int ReqIndent = 1;
+    // The width of the indent on the request view's right.
+    int ReqIndent() const { return FReqIndent; }
+    void SetReqIndent(int value);
     int ReqMinHeight = 0; // stored only
-    QString TemplateFile;
     ui::TNotifyEvent OnChanged;
     // Hot-track reports of the image kinds (7 to 10), with the exercise control as sender.
     using THotTrackEvent = std::function<void(ui::TObject* sender, const QRect& rect, const QString& id)>;
@@ -190,14 +205,25 @@ private:
     void FreeItems();
     void ShowRequest(const QByteArray& document);
     void HideRequest();
+    // Loads a request document into the request view with the holder's font settings; false
+    // when it shows nothing (unreadable or empty).
+    bool LoadRequest(const QByteArray& document);
+    // The request view's whole document as a picture for merge mode; nullopt when none.
+    std::optional<QImage> RenderRequest(const QByteArray& document);
+    void ApplyTemplate();
+    void PlaceHiddenArea();
 
     std::vector<std::unique_ptr<TExerciseItem>> FItems;
     TExerciseItem* FCurrent = nullptr;
     int FIndex = -1;
     bool FUseMultiple = false;
     float FLastMark = 0;
-    ui::TControl* FRequestArea = nullptr;
-    QImage FRequestImage;
+    ui::TControl* FRequestArea = nullptr;  // owned by the holder as a component
+    ui::TControl* FRequestIndent = nullptr; // owned by the holder as a component
+    editor::TDocumentView* FRequestDoc = nullptr;
+    bool FUseTemplate = true;
+    QString FTemplateFile;
+    int FReqIndent = 1;
 };
 
 } // namespace lumora::exercises

@@ -129,7 +129,6 @@ struct HolderFixture : ::testing::Test {
         holder->SetParent(&form);
         holder->SetBounds(0, 0, 640, 400);
     }
-    ~HolderFixture() override { SetRequestRenderer({}); }
     TExerciseItem* Add(QByteArray stored, const QString& help = {}) { return holder->AddExerciseEx(stored, help); }
     ui::TForm form;
     TExerciseHolder* holder = nullptr;
@@ -240,46 +239,7 @@ TEST_F(HolderFixture, SeriesModeCommandsOnOneAndOnAll)
     EXPECT_EQ(holder->ExerciseIndex(), -1);
 }
 
-TEST_F(HolderFixture, RequestAreaHeightAndOtherTypes)
-{
-    float documentHeight = 200;
-    SetRequestRenderer([&](QByteArrayView, float width, bool) -> std::optional<QImage> {
-        QImage image(std::max(1, int(width)), int(documentHeight), QImage::Format_ARGB32_Premultiplied);
-        image.fill(QColor(240, 240, 200));
-        return image;
-    });
-    holder->MaxRequestHeight = 100;
-    ASSERT_TRUE(Add(Stored(3, kChecker, 3, "DOC")));
-    EXPECT_TRUE(holder->RequestVisible());
-    const float e = float(holder->ExerciseHeight());
-    const float r = 220; // document + 20
-    float expected = r;
-    if (e + r > 400) {
-        expected = std::min(r, 100.0f);
-        if (e + expected < 400)
-            expected = 400 - e;
-    }
-    EXPECT_NEAR(holder->RequestHeight(), expected, 0.5);
-
-    // A request of another type keeps the area as it was.
-    holder->SetUseMultiple(true);
-    ASSERT_TRUE(Add(Stored(6, kMultiCheck, 0, "OTHER", 1)));
-    holder->ShowExerise(1);
-    EXPECT_TRUE(holder->RequestVisible());
-    // An entry without a request hides it.
-    ASSERT_TRUE(Add(Stored(5, kMatcher)));
-    holder->ShowExerise(2);
-    EXPECT_FALSE(holder->RequestVisible());
-
-    // Merge mode: the request becomes the exercise's request picture, the area stays hidden.
-    holder->SetUseMultiple(false);
-    holder->MergeRequest = true;
-    documentHeight = 40;
-    ASSERT_TRUE(Add(Stored(3, kChecker, 3, "DOC")));
-    EXPECT_FALSE(holder->RequestVisible());
-    ASSERT_TRUE(holder->Exercise()->Model()->RequestBitmap());
-    EXPECT_EQ(holder->Exercise()->Model()->RequestHeight(), 40 + 16);
-}
+// The request area, its documents and merge mode: holder_request_test.cpp.
 
 TEST_F(HolderFixture, EveryRegisteredKindDrawnInTheHolder)
 {

@@ -1,16 +1,20 @@
 // lumora_exercisebuild: builds stored exercise records (zlib of the 36-byte header, the data
-// block and no request) from readable sources, with the holder's own record writer.
+// block and the request document) from readable sources, with the holder's own record writer.
 //
 //   lumora_exercisebuild --out FOLDER SOURCE.txt...
 //
 // A source is UTF-8. Its first line is "kind=N style=S" (S the style word, decimal or 0x hex).
 // For the text kinds (N 1..6) every further line is the kind's data text as it stands; for
 // the tracker (N 8, an image menu) the further lines are a table in the form of
-// tools/tracker_table.h, drawn into a tracker block with one item per cell. Each source becomes
+// tools/tracker_table.h, drawn into a tracker block with one item per cell. A request document
+// (the task statement shown above the exercise) comes first when the second line is
+// "@request": the lines up to a line "@data" are a document in the form of
+// tools/document_source.h, and the data follows "@data". Each source becomes
 // FOLDER/<source name without .txt>.exr. A bad first line, another kind or empty or unusable
 // data stops the build naming the file: nothing is written half.
 // Exit status 0 on success, 1 on a bad source, 2 on a file that could not be written.
 
+#include "../document_source.h"
 #include "../tracker_table.h"
 #include "exercises/exercise_record.h"
 
@@ -55,10 +59,31 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: cannot be read\n", qPrintable(source));
             return 1;
         }
-        const QString text = QString::fromUtf8(f.readAll());
-        const qsizetype firstBreak = text.indexOf(u'\n');
-        const QString first = (firstBreak < 0 ? text : text.left(firstBreak)).trimmed();
-        const QString data = firstBreak < 0 ? QString() : text.mid(firstBreak + 1).trimmed();
+        QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+        for (QString& l : lines)
+            if (l.endsWith(u'\r'))
+                l.chop(1);
+        const QString first = lines.isEmpty() ? QString() : lines.takeFirst().trimmed();
+        int dataLine = 2; // the number of the data's first line in the source
+        QByteArray request;
+        if (!lines.isEmpty() && lines.first().trimmed() == QLatin1String("@request")) {
+            qsizetype end = 1;
+            while (end < lines.size() && lines[end].trimmed() != QLatin1String("@data"))
+                ++end;
+            if (end == lines.size()) {
+                std::fprintf(stderr, "%s: \"@request\" without a line \"@data\" after it\n", qPrintable(source));
+                return 1;
+            }
+            QString error;
+            request = lumora::tools::BuildDocumentBlock(lines.mid(1, end - 1), 3, error);
+            if (request.isEmpty()) {
+                std::fprintf(stderr, "%s: request: %s\n", qPrintable(source), qPrintable(error));
+                return 1;
+            }
+            dataLine += int(end) + 1;
+            lines = lines.mid(end + 1);
+        }
+        const QString data = lines.join(u'\n').trimmed();
         const QRegularExpressionMatch m = header.match(first);
         bool ok = false;
         const uint style = m.hasMatch() ? m.captured(2).toUInt(&ok, 0) : 0;
@@ -71,14 +96,11 @@ int main(int argc, char** argv)
         TExerciseRecord record;
         record.Kind = kind;
         record.Style = style;
+        record.Request = request;
         if (kind == 8) {
             lumora::tools::TrackerTable table;
             QString error;
-            QStringList lines = text.mid(firstBreak + 1).split(u'\n');
-            for (QString& l : lines)
-                if (l.endsWith(u'\r'))
-                    l.chop(1);
-            if (lumora::tools::ParseTrackerTable(lines, 2, table, error))
+            if (lumora::tools::ParseTrackerTable(lines, dataLine, table, error))
                 record.Data = lumora::tools::DrawTrackerTable(table, QString(), error);
             if (record.Data.isEmpty()) {
                 std::fprintf(stderr, "%s: %s\n", qPrintable(source), qPrintable(error));

@@ -1,0 +1,165 @@
+#pragma once
+// The readable source form of documents, as the data tools build them (the document tool's
+// files and the request documents of exercise records): tagged text with declared formats,
+// turned into a document data block (identifier 0x701) with the document model's own writer.
+//
+// Source lines (UTF-8). Lines that start with "#font " declare the character formats after
+// the default one (index 0), in order from 1:
+//   #font FACE|HEIGHT|STYLE|COLOR      STYLE is any of b (bold) i (italic) u (underline) or
+//                                      "-"; COLOR is six hex digits RRGGBB
+// Lines that start with "#para " declare paragraph formats after the default one:
+//   #para BEFORE|AFTER                 the space before and after the paragraph in points
+// Lines that start with "##" are comments. Every other line is document text in the tagged
+// form: "<fN>" switches to character format N, a line ending in "<pA:B>" ends a paragraph
+// of format A with alignment B (0 left, 1 centre, 2 right, 3 justified), a plain line end
+// ends one of format 0 aligned left, "</>" and "<\>" stand for "<" and ">".
+// A format number the source did not declare is refused with its line named; so is a block
+// that does not read back to the same document.
+
+#include "editor/model/data_block.h"
+#include "editor/model/editor_buffer.h"
+#include "editor/model/editor_fonts.h"
+#include "editor/model/editor_info.h"
+#include "editor/model/editor_paras.h"
+#include "editor/model/font_engine.h"
+#include "editor/model/well_formed.h"
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace lumora::tools {
+
+namespace document_source_detail {
+
+inline bool parseFont(const QString& fields, editor::TCharFormat& f)
+{
+    const QStringList p = fields.split(u'|');
+    if (p.size() != 4)
+        return false;
+    bool ok = false;
+    f = editor::TAbstractFormatEditor::DefaultFontFormat();
+    f.SetFaceName(p[0].trimmed());
+    f.ftHeight = std::int16_t(p[1].trimmed().toInt(&ok));
+    if (!ok || f.ftHeight <= 0 || f.ftHeight > 400)
+        return false;
+    const QString style = p[2].trimmed();
+    f.ftAttr = 0;
+    for (QChar c : style) {
+        if (c == u'b')
+            f.ftAttr |= 1;
+        else if (c == u'i')
+            f.ftAttr |= 2;
+        else if (c == u'u')
+            f.ftAttr |= 4;
+        else if (c != u'-')
+            return false;
+    }
+    const QString color = p[3].trimmed();
+    const std::uint32_t rgb = color.toUInt(&ok, 16);
+    if (!ok || color.size() != 6)
+        return false;
+    // Stored colours keep red in the low byte.
+    f.ftColor = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+    return true;
+}
+
+inline bool parsePara(const QString& fields, editor::TParaFormat& f)
+{
+    const QStringList p = fields.split(u'|');
+    if (p.size() != 2)
+        return false;
+    bool ok1 = false, ok2 = false;
+    const int before = p[0].trimmed().toInt(&ok1);
+    const int after = p[1].trimmed().toInt(&ok2);
+    if (!ok1 || !ok2 || before < 0 || after < 0 || before > 1000 || after > 1000)
+        return false;
+    f = editor::TParagraphItem::DefaultFormat();
+    f.ptBefore = std::uint16_t(before);
+    f.ptAfter = std::uint16_t(after);
+    return true;
+}
+
+} // namespace document_source_detail
+
+// The data block of the source lines (line numbers in messages count from firstLine); empty
+// with the reason in error for a source it cannot use. characters: the text's length.
+inline QByteArray BuildDocumentBlock(const QStringList& lines, int firstLine, QString& error,
+                                     std::uint32_t* characters = nullptr)
+{
+    using namespace editor;
+    TFixedMetricsFontEngine engine;
+    TEditorInfo info(nullptr, QRectF(0, 0, 600, 800), &engine);
+    QString tagged;
+    static const QRegularExpression formatTag(QStringLiteral("<f(\\d+)>"));
+    static const QRegularExpression paraTag(QStringLiteral("<p(\\d+):\\d+>"));
+    static const QRegularExpression paraEnd(QStringLiteral("<p(\\d+):(\\d+)>$"));
+    int line = firstLine - 1;
+    for (QString l : lines) {
+        ++line;
+        if (l.endsWith(u'\r'))
+            l.chop(1);
+        if (l.startsWith(QLatin1String("##")))
+            continue;
+        if (l.startsWith(QLatin1String("#font "))) {
+            TCharFormat f;
+            if (!document_source_detail::parseFont(l.mid(6), f)) {
+                error = QStringLiteral("line %1: bad #font line").arg(line);
+                return {};
+            }
+            info.eiFonts->AddFontFormat(f);
+            continue;
+        }
+        if (l.startsWith(QLatin1String("#para "))) {
+            TParaFormat f;
+            if (!document_source_detail::parsePara(l.mid(6), f)) {
+                error = QStringLiteral("line %1: bad #para line").arg(line);
+                return {};
+            }
+            info.eiParas->AppendParaFormat(f);
+            continue;
+        }
+        for (auto m = formatTag.globalMatch(l); m.hasNext();)
+            if (m.next().captured(1).toInt() >= info.eiFonts->Count()) {
+                error = QStringLiteral("line %1: character format not declared").arg(line);
+                return {};
+            }
+        for (auto m = paraTag.globalMatch(l); m.hasNext();)
+            if (m.next().captured(1).toInt() >= info.eiParas->Count()) {
+                error = QStringLiteral("line %1: paragraph format not declared").arg(line);
+                return {};
+            }
+        tagged += l;
+        if (!paraEnd.match(l).hasMatch())
+            tagged += QStringLiteral("<p0:0>");
+    }
+    // The last paragraph's break becomes the end of the text, keeping its format.
+    while (tagged.endsWith(QLatin1String("<p0:0><p0:0>")))
+        tagged.chop(6); // blank lines at the end of the source
+    if (const auto m = paraEnd.match(tagged); m.hasMatch())
+        tagged = tagged.left(m.capturedStart()) + QStringLiteral("<e%1:%2>").arg(m.captured(1), m.captured(2));
+    SetFormatText(info, tagged);
+    if (!CheckWellFormed(info, true).isEmpty()) {
+        error = QStringLiteral("the text does not make a well-formed document");
+        return {};
+    }
+    // The block written is the one of the document read back, whose tables carry the
+    // numbering a reader gives them: it then reads back to the same bytes.
+    TEditorInfo check(nullptr, QRectF(0, 0, 600, 800), &engine);
+    const QByteArray first = GetData(info);
+    TEditorInfo again(nullptr, QRectF(0, 0, 600, 800), &engine);
+    if (!LoadData(check, first) || TaggedText(check) != TaggedText(info)) {
+        error = QStringLiteral("the block does not read back");
+        return {};
+    }
+    const QByteArray block = GetData(check);
+    if (!LoadData(again, block) || GetData(again) != block) {
+        error = QStringLiteral("the block does not read back");
+        return {};
+    }
+    if (characters)
+        *characters = info.TextLength();
+    return block;
+}
+
+} // namespace lumora::tools
