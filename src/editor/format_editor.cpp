@@ -182,6 +182,7 @@ QString TFormatEditor::PlainText() const
 void TFormatEditor::SetVKOverlapHeight(std::int32_t height)
 {
     FVKOverlapHeight = std::clamp(height, 0, std::max(0, base::RoundToInt(Height())));
+    UpdateScrollRange();
     if (FVKOverlapHeight > 0)
         UpdateCaret();
 }
@@ -577,9 +578,12 @@ void TFormatEditor::DoUpdateState(void* paragraph)
 
 std::int32_t TFormatEditor::GetMaxVScroll() const
 {
-    int m = std::max(180, base::RoundToInt(Height()) / 2);
-    if (m + 16 > Height())
-        m = base::RoundToInt(Height()) - 16;
+    // The part the on-screen keyboard leaves free is the view: the end of the document can
+    // still come up to its middle.
+    const int h = base::RoundToInt(Height()) - FVKOverlapHeight;
+    int m = std::max(180, h / 2);
+    if (m + 16 > h)
+        m = h - 16;
     // A document shorter than the view has nothing to scroll.
     return std::max(0, DocumentHeight() - m);
 }

@@ -228,7 +228,9 @@ void TFormatEditor::NavigateKey(std::uint16_t key, bool shift, bool command)
             return;
         const int x = GetIndexPoint(cur, caret).x();
         setLine(to);
-        MoveCaretTo(lines.Items(to)->At + std::uint32_t(CharCountAtX(to, x - 1)), shift);
+        // The character whose right edge meets the caret's x counts: one pixel less would
+        // move the caret a character left on every Up and Down.
+        MoveCaretTo(lines.Items(to)->At + std::uint32_t(CharCountAtX(to, x + 1)), shift);
         return;
     }
     case ui::vkHome:
