@@ -24,6 +24,8 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
+#include <QTimer>
 
 #include <cstdint>
 #include <memory>
@@ -106,6 +108,9 @@ public:
     void Resize() override;
     void KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftState shift) override;
     void MouseWheel(ui::TShiftState shift, int wheelDelta, bool& handled) override;
+    void MouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, float y) override;
+    void MouseMove(ui::TShiftState shift, float x, float y) override;
+    void MouseUp(ui::TMouseButton button, ui::TShiftState shift, float x, float y) override;
     void DoEnter() override;
     void DoExit() override;
     void InputMethod(const ui::TInputMethodEvent& event) override;
@@ -187,6 +192,16 @@ public:
     void ChangeCase() override {}
     void BrowseHyperLinks() override {}
 
+    // ---- pointer ----
+    // The text index under a point of the control (the caret index off the lines).
+    std::uint32_t TextIndexAt(int x, int y);
+    // A press held still: drag selection starts from the pressed index.
+    void LongPress();
+    // The deferred single tap (10 ms after a release, cancelled by a second press).
+    bool TapPending() const;
+    void TapTimerFire();
+    TNotifyEvent OnTextClick;
+
     // ---- for tests ----
     // Lines laid out by the partial re-layouts so far, and how often the consistency check
     // after one sent it to a whole layout.
@@ -214,6 +229,11 @@ private:
     void FinishLines();
     void ResetTables();
     void AfterTextChange();
+    void StartSelecting();
+    void ExtendSelection(int x, int y);
+    void DoubleClickAt(ui::TShiftState shift);
+    void SelectWordAt();
+    void StartTapTimer();
 
     std::unique_ptr<TEditorProcessor> FInfo;
     std::unique_ptr<TUndoOperator> FUndoObj;
@@ -241,6 +261,14 @@ private:
     TCharFormat FDefFont;
     std::int32_t FDefFontID = 0;
     char16_t PreChar = 0;
+    bool FIsLeftDown = false;
+    bool FDoingSelecting = false;
+    bool FPanning = false;
+    bool FMoved = false;
+    QPointF FOldMousePos;
+    std::int64_t FLastIndexAtMouse = -1;
+    bool FHandleTapNow = true;
+    std::unique_ptr<QTimer> FTapTimer;
     std::int64_t FRelaidLines = 0;
     std::int64_t FRelayoutFallbacks = 0;
     std::int64_t FFullLayouts = 0;
