@@ -5,6 +5,7 @@
 #include "base/core/general_types.h"
 #include "base/draw/canvas_painter.h"
 #include "editor/model/data_block.h"
+#include "editor/picture_insert.h"
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_fonts.h"
 #include "editor/model/editor_lines.h"
@@ -334,6 +335,15 @@ std::int32_t TFormatEditor::AddFontFormat(const TCharFormat* format)
 std::int32_t TFormatEditor::AddParaFormat(const TParaFormat* format)
 {
     return format ? FInfo->eiParas->AddParaFormat(*format) : -1;
+}
+
+void TFormatEditor::AppendImageFromBitmap(const QImage& bitmap)
+{
+    FInfo->CancelCalculating();
+    if (!InsertPictureAtCaret(*FInfo, bitmap, FEnableFitObjs))
+        return;
+    FInfo->SetCurrentLine(std::max(FInfo->eiLines->GetLinePos(FInfo->eiIndex), 0));
+    FIsModified = true;
 }
 
 void TFormatEditor::CompactFormats()

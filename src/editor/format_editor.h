@@ -149,6 +149,8 @@ public:
     std::int32_t AddFontFormat(const TCharFormat* format) override;
     std::int32_t AddParaFormat(const TParaFormat* format) override;
     void CompactFormats() override;
+    // A picture at the caret without layout (the caller refreshes); IsModified, no OnChanged.
+    void AppendImageFromBitmap(const QImage& bitmap) override;
 
     // ---- text changes (each lays out only what changed) ----
     void InsertCharAtCaret(QChar ch);
@@ -269,6 +271,7 @@ private:
     std::int64_t FLastIndexAtMouse = -1;
     bool FHandleTapNow = true;
     std::unique_ptr<QTimer> FTapTimer;
+    bool FEnableFitObjs = true;
     std::int64_t FRelaidLines = 0;
     std::int64_t FRelayoutFallbacks = 0;
     std::int64_t FFullLayouts = 0;

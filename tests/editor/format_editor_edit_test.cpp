@@ -22,6 +22,7 @@ TEST_F(FormatEditorTest, RandomEditsKeepTheLinesEqualToAWholeLayout)
                         "đây là đoạn thứ hai.\nThird."));
     std::int64_t relaidBefore = ed->RelaidLines();
     int edits = 0;
+    int pictures = 0;
     for (int step = 0; step < 3000; ++step) {
         const std::uint32_t n = info().TextLength();
         const int op = pick(12);
@@ -41,6 +42,13 @@ TEST_F(FormatEditorTest, RandomEditsKeepTheLinesEqualToAWholeLayout)
             info().SetSelText(a, b);
             if (info().eiSelecting)
                 pick(2) ? ed->DeleteBlock() : key(0, QChar(u'x'));
+        } else if (op == 10 && pick(4) == 0) {
+            // An inline picture, laid out whole as a host inserting one does.
+            QImage picture(8 + pick(40), 8 + pick(40), QImage::Format_ARGB32);
+            picture.fill(Qt::darkCyan);
+            ed->AppendImageFromBitmap(picture);
+            ed->Refresh();
+            ++pictures;
         } else {
             ed->SetCaretIndex(std::uint32_t(pick(int(n) + 1)));
             if (info().CharAt(info().eiIndex) == u'\n')
@@ -56,6 +64,9 @@ TEST_F(FormatEditorTest, RandomEditsKeepTheLinesEqualToAWholeLayout)
     }
     EXPECT_EQ(ed->RelayoutFallbacks(), 0);
     EXPECT_EQ(edits, 3000);
+    // Pictures went in and selections and keys took some out again (with their objects).
+    EXPECT_GT(pictures, 10);
+    EXPECT_LT(ed->PlainText().count(QChar(1)), pictures);
     EXPECT_GT(ed->RelaidLines(), relaidBefore);
 }
 
