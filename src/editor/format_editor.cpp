@@ -437,7 +437,7 @@ void TFormatEditor::DrawSelection(QPainter& painter, std::uint32_t start, std::u
             break;
         const QPoint left = GetIndexPoint(line, from);
         const std::uint32_t lineEnd = l->At + std::uint32_t(l->TextLength());
-        int rx = end <= lineEnd ? GetIndexPoint(line, end).x() : GetIndexPoint(line, lineEnd).x() + 4;
+        int rx = end <= lineEnd ? GetIndexPoint(line, end).x() : GetIndexPoint(line, lineEnd).x();
         if (rx > right - 1)
             rx = right - 3;
         const double ty = double(windowY + l->FRegion.MoreHeight + left.y());
