@@ -203,6 +203,11 @@ public:
     bool TapPending() const;
     void TapTimerFire();
     TNotifyEvent OnTextClick;
+    TEditorHyperLinkEvent OnHyperLink;
+    TEditorCommentEvent OnCommentClick;
+    // A press on the link the caret stands in follows it (the first press moves the caret
+    // into the link by the deferred tap); true when a link took the press.
+    bool ClickLink(int x, int y);
 
     // ---- for tests ----
     // Lines laid out by the partial re-layouts so far, and how often the consistency check

@@ -4,6 +4,7 @@
 
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_lines.h"
+#include "editor/model/hyperlinks.h"
 #include "platform/ui/caret.h"
 
 #include <QTimer>
@@ -47,6 +48,10 @@ void TFormatEditor::MouseDown(ui::TMouseButton button, ui::TShiftState shift, fl
         FHandleTapNow = !TapPending();
         FOldMousePos = QPointF(x, y);
         FLastIndexAtMouse = TextIndexAt(int(std::lround(x)), int(std::lround(y)));
+        if (ClickLink(int(std::lround(x)), int(std::lround(y)))) {
+            FIsLeftDown = false;
+            FHandleTapNow = false;
+        }
     } else if (button == ui::TMouseButton::Right) {
         DoubleClickAt(shift | ui::ssRight);
     }
@@ -55,8 +60,25 @@ void TFormatEditor::MouseDown(ui::TMouseButton button, ui::TShiftState shift, fl
 void TFormatEditor::MouseMove(ui::TShiftState shift, float x, float y)
 {
     TAbstractFormatEditor::MouseMove(shift, x, y);
-    if (!FIsLeftDown)
+    if (!FIsLeftDown) {
+        // Hover: the hand over a link or the selection, the I-beam over text.
+        const int line = GetLineAtPos(int(std::lround(x)), int(std::lround(y)));
+        ui::TCursor cursor = ui::TCursor::IBeam;
+        if (const TLineItem* l = FInfo->eiLines->Items(line)) {
+            TLineInfo saved = FInfo->eiCurrentLine;
+            const std::int32_t keep = FInfo->CurrentLine();
+            const std::uint32_t i = std::min(l->At + std::uint32_t(CharCountAtX(line, int(std::lround(x)))),
+                                             FInfo->TextLength());
+            FInfo->SetCurrentLine(keep);
+            FInfo->eiCurrentLine = saved;
+            const bool inSelection = FInfo->eiSelecting && i >= std::min(FInfo->eiSelStart, FInfo->eiSelEnd) &&
+                                     i < std::max(FInfo->eiSelStart, FInfo->eiSelEnd);
+            if (inSelection || FInfo->eiLinks->HyperLinkAt(i))
+                cursor = ui::TCursor::HandPoint;
+        }
+        SetCursor(cursor);
         return;
+    }
     if (FDoingSelecting) {
         ExtendSelection(int(std::lround(x)), int(std::lround(y)));
         return;
@@ -148,6 +170,33 @@ void TFormatEditor::SelectWordAt()
             OnTextClick(this);
     }
     FHandleTapNow = false;
+}
+
+bool TFormatEditor::ClickLink(int x, int y)
+{
+    const std::uint32_t index = FInfo->eiIndex;
+    if (index >= FInfo->TextLength() || FInfo->CharAt(index) == 1)
+        return false;
+    TLinkItem* link = FInfo->eiLinks->HyperLinkAt(index);
+    if (!link)
+        return false;
+    const int line = GetLineAtPos(x, y);
+    if (line < 0)
+        return false;
+    if (x > GetIndexPoint(line, std::uint32_t(std::max(0, link->Info.ikEnd)) + 1).x())
+        return false;
+    if (link->FText.isEmpty()) {
+        if (OnHyperLink)
+            OnHyperLink(this, &link->Info);
+    } else if (OnCommentClick) {
+        TCommentInfo info;
+        info.ciStart = link->Info.ikStart;
+        info.ciEnd = link->Info.ikEnd;
+        info.ciData = link->Info.ikData;
+        info.ciComment = link->FText;
+        OnCommentClick(this, x, y, info);
+    }
+    return true;
 }
 
 bool TFormatEditor::TapPending() const { return FTapTimer && FTapTimer->isActive(); }

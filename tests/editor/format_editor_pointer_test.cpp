@@ -2,6 +2,8 @@
 // press then drag, sideways drag selection, vertical drag panning.
 #include "format_editor_fixture.h"
 
+#include "editor/model/hyperlinks.h"
+
 namespace lumora::editor::test {
 namespace {
 
@@ -76,6 +78,38 @@ TEST_F(FormatEditorPointerTest, AMostlyVerticalDragPans)
     EXPECT_EQ(ed->OriginY(), 90);
     EXPECT_FALSE(info().eiSelecting);
     EXPECT_FALSE(ed->TapPending());
+}
+
+TEST_F(FormatEditorPointerTest, LinksFollowOnTheSecondPressAndHoverShowsTheHand)
+{
+    type(QStringLiteral("one two three four"));
+    info().eiLinks->SetHyperLinkAt(4, 6, QStringLiteral("http://example.org/two"), 3, QString());
+    info().eiLinks->SetHyperLinkAt(8, 12, QString(), 5, QStringLiteral("a note"));
+    int links = 0;
+    std::vector<TCommentInfo> comments;
+    ed->OnHyperLink = [&](ui::TControl*, const THyperTextInfo* i) { links += i->ikData; };
+    ed->OnCommentClick = [&](ui::TControl*, int, int, const TCommentInfo& c) { comments.push_back(c); };
+    // The first press moves the caret into the link; the second follows it.
+    ed->MouseDown(TMouseButton::Left, 0, xOf(5), yOf(0));
+    ed->MouseUp(TMouseButton::Left, 0, xOf(5), yOf(0));
+    EXPECT_EQ(links, 0);
+    ed->TapTimerFire();
+    EXPECT_EQ(info().eiIndex, 5u);
+    ed->MouseDown(TMouseButton::Left, 0, xOf(5), yOf(0));
+    ed->MouseUp(TMouseButton::Left, 0, xOf(5), yOf(0));
+    EXPECT_EQ(links, 3);
+    EXPECT_FALSE(ed->TapPending());
+    ed->SetCaretIndex(10);
+    ed->MouseDown(TMouseButton::Left, 0, xOf(10), yOf(0));
+    ed->MouseUp(TMouseButton::Left, 0, xOf(10), yOf(0));
+    ASSERT_EQ(comments.size(), 1u);
+    EXPECT_EQ(comments[0].ciStart, 8);
+    EXPECT_EQ(comments[0].ciEnd, 12);
+    EXPECT_EQ(comments[0].ciComment, QStringLiteral("a note"));
+    ed->MouseMove(0, xOf(5), yOf(0));
+    EXPECT_EQ(ed->Cursor(), ui::TCursor::HandPoint);
+    ed->MouseMove(0, xOf(15), yOf(0));
+    EXPECT_EQ(ed->Cursor(), ui::TCursor::IBeam);
 }
 
 } // namespace
