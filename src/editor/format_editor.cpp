@@ -621,7 +621,8 @@ void TFormatEditor::ScrollTo(std::int32_t y)
     const int dy = FOrigin.y() - y;
     FOrigin.setY(y);
     TEditorLines& lines = *FInfo->eiLines;
-    lines.SetTopLine(std::clamp(lines.GetLineAtAbsPos(y), 0, std::max(0, lines.Count() - 1)));
+    // The line holding y + 1: a line's top belongs to it, not to the line above.
+    lines.SetTopLine(std::clamp(lines.GetLineAtAbsPos(y + 1), 0, std::max(0, lines.Count() - 1)));
     FVScrollbar->SetValue(float(y));
     RefreshContent();
     SetCaretPos((Caret->Pos() + QPointF(0, dy)).toPoint());
@@ -638,7 +639,7 @@ void TFormatEditor::ScrollToLine(int line)
     lines.SetTopLine(line);
     ScrollTo(lines.GetAbsPos(line));
     // ScrollTo clamps the origin; the top line follows the origin it settled on.
-    lines.SetTopLine(std::clamp(lines.GetLineAtAbsPos(FOrigin.y()), 0, std::max(0, lines.Count() - 1)));
+    lines.SetTopLine(std::clamp(lines.GetLineAtAbsPos(FOrigin.y() + 1), 0, std::max(0, lines.Count() - 1)));
 }
 
 void TFormatEditor::ScrollInView(std::uint32_t index, std::uint32_t)

@@ -73,6 +73,36 @@ TEST_F(FormatEditorTest, KeySequences)
     }
 }
 
+TEST_F(FormatEditorTest, CommandKeysRunTheKeyMapAndReadOnlyArrowsScroll)
+{
+    type(QStringLiteral("one two"));
+    info().SetSelText(4, 7);
+    key('C', QChar(), kCmd); // Command+C: EditCopy through the key map
+    key(ui::vkEnd, QChar(), kCmd);
+    key('V', QChar(), kCmd); // Command+V: EditPaste
+    EXPECT_EQ(ed->PlainText(), QStringLiteral("one twotwo"));
+    EXPECT_EQ(info().eiIndex, 10u);
+    EXPECT_EQ(rows(), fullLayoutRows());
+    // An unbound Command key is left to the inherited handling, and changes nothing.
+    std::uint16_t k = 'Q';
+    QChar c;
+    ed->KeyDown(k, c, kCmd);
+    EXPECT_EQ(k, 'Q');
+    for (int i = 0; i < 60; ++i)
+        type(QStringLiteral("\nline"));
+    ed->SetCanModify(false);
+    key(ui::vkHome, QChar(), kCmd);
+    ASSERT_GE(ed->MaxVScroll(), 2);
+    key(ui::vkDown);
+    key(ui::vkDown);
+    EXPECT_EQ(lines().TopLine(), 2);
+    EXPECT_EQ(info().eiIndex, 0u);
+    EXPECT_GT(ed->OriginY(), 0);
+    key(0, QChar(u'x'));
+    key(ui::vkBack);
+    EXPECT_EQ(ed->PlainText().left(10), QStringLiteral("one twotwo"));
+}
+
 TEST_F(FormatEditorTest, WithoutSmartQuotesAQuoteStaysStraight)
 {
     TEditorOptions o = ed->Options();
