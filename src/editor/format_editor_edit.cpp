@@ -261,6 +261,7 @@ void TFormatEditor::UpdateLinesFrom(std::uint32_t editIndex, std::int64_t delta,
     std::size_t j = std::size_t(k);
     bool paraStart = true;
     bool more = true;
+    int keptFrom = -1; // the first stored line kept below the re-laid ones
     while (more) {
         // A paragraph start past the change that lines up with a stored line: when it comes
         // out as before, so does everything after it.
@@ -276,14 +277,19 @@ void TFormatEditor::UpdateLinesFrom(std::uint32_t editIndex, std::int64_t delta,
         ++FRelaidLines;
         if (candidate < old.size() && sameLayout(*lines.List.back(), *old[candidate])) {
             lines.List.pop_back();
+            keptFrom = lines.Count();
             for (std::size_t m = candidate; m < old.size(); ++m) {
                 old[m]->At = std::uint32_t(shifted(*old[m]));
+                old[m]->LineInfo.tmIndex = old[m]->At;
                 lines.List.push_back(std::move(old[m]));
             }
             break;
         }
         paraStart = L.tmBreakPara;
     }
+    // Only the re-laid lines need their painting data again; the kept ones carry theirs.
+    lines.UpdateYPosOfLines();
+    lines.StoreLinesInformation(k, keptFrom < 0 ? lines.Count() : keptFrom);
     FinishLines();
     if (!LinesConsistent()) {
         ++FRelayoutFallbacks;
@@ -311,8 +317,6 @@ void TFormatEditor::RelayoutRange(std::uint32_t a, std::uint32_t b)
 void TFormatEditor::FinishLines()
 {
     TEditorLines& lines = *FInfo->eiLines;
-    lines.UpdateYPosOfLines();
-    lines.StoreAllLinesInformation();
     lines.SetTopLine(std::clamp(lines.TopLine(), 0, std::max(0, lines.Count() - 1)));
     lines.UpdateBottomLine();
     FInfo->FDocHeight = FInfo->CalcDocumentHeight();

@@ -57,14 +57,18 @@ protected:
     }
 
     // The line list's measures, as a whole layout compares them.
-    using TLineRow = std::tuple<std::uint32_t, int, int, int, int, int, int, int>;
+    // With the painting data: start, alignment x, length, justification, paragraph end.
+    using TLineRow = std::tuple<std::uint32_t, int, int, int, int, int, int, int, std::uint32_t, int, int, int,
+                                int, bool, bool, const void*>;
     std::vector<TLineRow> rows()
     {
         std::vector<TLineRow> r;
         for (int i = 0; i < lines().Count(); ++i) {
             const TLineItem& l = *lines().Items(i);
+            const TLineInfo& d = l.LineInfo;
             r.emplace_back(l.At, l.FWidth, l.FHeight, l.FTextHeight, l.FBaseLine, l.FRegion.Left, l.FRegion.Right,
-                           l.FRegion.MoreHeight);
+                           l.FRegion.MoreHeight, d.tmIndex, d.tmLeft, d.tmLength, d.tmBreakCount, d.tmJustifyWidth,
+                           d.tmBreakPara, d.tmFirstLine, static_cast<const void*>(l.Paragraph));
         }
         return r;
     }
