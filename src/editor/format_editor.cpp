@@ -20,6 +20,8 @@
 #include "platform/ui/scroll_bar.h"
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -455,6 +457,20 @@ void TFormatEditor::Paint(QPainter& canvas)
     canvas.save();
     if (!FBkBitmap.isNull())
         canvas.drawImage(LocalRect(), FBkBitmap, QRectF(FBkBitmap.rect()));
+    if (!FPreedit.isEmpty()) {
+        // The composition in the typing format's face and size, underlined, over what follows
+        // the caret (the document itself does not hold it yet).
+        QFont font(FDefFont.FaceName());
+        font.setPixelSize(std::max(8, int(std::abs(FDefFont.ftHeight)) * 96 / 72));
+        canvas.setFont(font);
+        const QFontMetrics fm(font);
+        const QRectF r(Caret->Pos(), QSizeF(fm.horizontalAdvance(FPreedit) + 2, Caret->Size().height()));
+        canvas.fillRect(r, QColor(255, 255, 255));
+        canvas.setPen(QColor::fromRgb(FDefFont.ftColor & 0xFF, (FDefFont.ftColor >> 8) & 0xFF,
+                                      (FDefFont.ftColor >> 16) & 0xFF));
+        canvas.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, FPreedit);
+        canvas.drawLine(r.bottomLeft(), r.bottomRight());
+    }
     Caret->Paint(canvas);
     canvas.restore();
 }
@@ -537,6 +553,7 @@ void TFormatEditor::SetCaretPos(QPoint p)
     Caret->SetPos(QPointF(p));
     const double bottom = p.y() + Caret->Size().height();
     Caret->SetTemporarilyHidden(FInfo->eiSelecting || bottom <= 0 || p.y() >= Height());
+    UpdateInputMethod(); // the composition window follows the caret
 }
 
 void TFormatEditor::SetCaretHeight(int h)
@@ -706,6 +723,7 @@ void TFormatEditor::DoExit()
     TAbstractFormatEditor::DoExit();
     Caret->SetVisible(false);
     FVKOverlapHeight = 0;
+    FPreedit.clear();
 }
 
 } // namespace lumora::editor

@@ -94,6 +94,8 @@ public:
     // The on-screen keyboard covers height pixels at the control's bottom (0: hidden).
     void SetVKOverlapHeight(std::int32_t height);
     std::uint32_t CaretIndex() const { return FInfo->eiIndex; }
+    // The text the input method is composing: shown at the caret, not yet in the document.
+    const QString& MarkedText() const { return FPreedit; }
     QString PlainText() const;
 
     // ---- events ----
@@ -116,6 +118,8 @@ public:
     void InputMethod(const ui::TInputMethodEvent& event) override;
     bool InputMethodEnabled() const override { return FCanModify; }
     QRectF InputMethodCursorRect() const override;
+    // The caret's paragraph (objects as U+FFFC), the caret and the selection's other end in it.
+    bool InputMethodSurrounding(QString& text, int& cursor, int& anchor) const override;
     // Tab typed while focused (it never moves the focus away); true when consumed.
     bool DialogKey(std::uint16_t& key, ui::TShiftState shift);
 
@@ -277,6 +281,7 @@ private:
     bool FHandleTapNow = true;
     std::unique_ptr<QTimer> FTapTimer;
     bool FEnableFitObjs = true;
+    QString FPreedit;
     std::int64_t FRelaidLines = 0;
     std::int64_t FRelayoutFallbacks = 0;
     std::int64_t FFullLayouts = 0;

@@ -283,8 +283,13 @@ void TFormatEditor::SelectAll()
 
 void TFormatEditor::InputMethod(const ui::TInputMethodEvent& event)
 {
-    if (!FCanModify)
+    if (!FCanModify) {
+        FPreedit.clear();
         return;
+    }
+    // The composition shows at the caret until the input method commits or drops it.
+    FPreedit = event.Preedit;
+    Repaint();
     if (FInfo->eiSelecting && (!event.Commit.isEmpty() || !event.Preedit.isEmpty()))
         DeleteBlock();
     if (event.ReplacementLength > 0) {
@@ -304,6 +309,26 @@ void TFormatEditor::InputMethod(const ui::TInputMethodEvent& event)
             commit += c;
     InsertTextAtCaret(commit, -1);
     PreChar = commit.isEmpty() ? 0 : commit.back().unicode();
+}
+
+bool TFormatEditor::InputMethodSurrounding(QString& text, int& cursor, int& anchor) const
+{
+    const std::uint32_t n = FInfo->TextLength();
+    const std::uint32_t caret = std::min(FInfo->eiIndex, n);
+    // At most a few thousand characters either side: the input method reads only the word
+    // before the caret.
+    constexpr std::uint32_t kReach = 2000;
+    std::uint32_t a = caret, b = caret;
+    while (a > 0 && caret - a < kReach && FInfo->CharAt(a - 1) != u'\n')
+        --a;
+    while (b < n && b - caret < kReach && FInfo->CharAt(b) != u'\r')
+        ++b;
+    text = QString::fromUtf16(FInfo->TextBuffer() + a, qsizetype(b - a));
+    text.replace(QChar(1), QChar(0xFFFC));
+    cursor = int(caret - a);
+    const std::uint32_t other = FInfo->eiSelecting ? FInfo->eiSelStart : caret;
+    anchor = int(std::clamp(other, a, b) - a);
+    return true;
 }
 
 // ---- clipboard ----

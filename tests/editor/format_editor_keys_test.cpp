@@ -141,10 +141,28 @@ TEST_F(FormatEditorTest, ComposedVietnameseInput)
     EXPECT_EQ(ed->PlainText(), QStringLiteral("Tiếng Việt\r\nrất hay"));
     EXPECT_EQ(info().eiIndex, info().TextLength());
     EXPECT_EQ(lines().Count(), 2);
-    // A preedit alone changes nothing; a read-only editor takes no input.
+    // What the input method reads around the caret: its paragraph.
+    QString around;
+    int cursor = -1, anchor = -1;
+    ASSERT_TRUE(ed->InputMethodSurrounding(around, cursor, anchor));
+    EXPECT_EQ(around, QStringLiteral("rất hay"));
+    EXPECT_EQ(cursor, 7);
+    EXPECT_EQ(anchor, 7);
+    // A preedit alone changes nothing in the text and shows at the caret; a read-only
+    // editor takes no input.
     e = {};
     e.Preedit = QStringLiteral("ư");
     ed->InputMethod(e);
+    EXPECT_EQ(ed->MarkedText(), QStringLiteral("ư"));
+    {
+        QImage withMark(ed->Bitmap().size(), QImage::Format_ARGB32_Premultiplied);
+        withMark.fill(Qt::transparent);
+        QPainter p(&withMark);
+        ed->Paint(p);
+        p.end();
+        const QPointF at = ed->CaretObject()->Pos() + QPointF(2, 2);
+        EXPECT_EQ(withMark.pixelColor(at.toPoint()).alpha(), 255); // the composition's background
+    }
     ed->SetCanModify(false);
     e.Commit = QStringLiteral("x");
     ed->InputMethod(e);
