@@ -5,7 +5,11 @@
 #include "platform/ui/caret.h"
 #include "support/test_output.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QWidget>
 #include <QPainter>
 
 #include <random>
@@ -168,6 +172,39 @@ TEST_F(FormatEditorTest, ComposedVietnameseInput)
     ed->InputMethod(e);
     type(QStringLiteral("y"));
     EXPECT_EQ(ed->PlainText(), QStringLiteral("Tiếng Việt\r\nrất hay"));
+}
+
+TEST_F(FormatEditorTest, QtKeysAndInputMethodEventsThroughTheForm)
+{
+    ASSERT_TRUE(ed->SetFocus());
+    auto qtKey = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, k, mods, text);
+        QCoreApplication::sendEvent(form->Host(), &press);
+        QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+        QCoreApplication::sendEvent(form->Host(), &release);
+    };
+    auto compose = [&](const QString& preedit, const QString& commit, int from = 0, int length = 0) {
+        QInputMethodEvent ev(preedit, {});
+        if (!commit.isEmpty() || length)
+            ev.setCommitString(commit, from, length);
+        QCoreApplication::sendEvent(form->Host(), &ev);
+    };
+    qtKey(Qt::Key_I, Qt::NoModifier, QStringLiteral("I"));
+    qtKey(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    // A composing input method: preedit while the syllable is built, then the commit.
+    compose(QStringLiteral("h"), {});
+    compose(QStringLiteral("họ"), {});
+    EXPECT_EQ(ed->PlainText(), QStringLiteral("I "));
+    compose({}, QStringLiteral("học"));
+    EXPECT_TRUE(ed->MarkedText().isEmpty());
+    qtKey(Qt::Key_Return);
+    qtKey(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    qtKey(Qt::Key_Backspace);
+    qtKey(Qt::Key_Backspace); // the break
+    qtKey(Qt::Key_Left, Qt::ControlModifier); // Command+Left: by word
+    qtKey(Qt::Key_QuoteDbl, Qt::ShiftModifier, QStringLiteral("\""));
+    EXPECT_EQ(ed->PlainText(), QStringLiteral("I \u201Chọc"));
+    EXPECT_EQ(info().eiIndex, 3u);
 }
 
 TEST_F(FormatEditorTest, ShortDocumentNeverScrollsNegative)
