@@ -314,21 +314,25 @@ void TEditorLines::SetLinesVisible(bool visible)
         l->Visible = visible;
 }
 
-void TEditorLines::StoreAllLinesInformation()
+void TEditorLines::StoreAllLinesInformation() { StoreLinesInformation(0, Count()); }
+
+void TEditorLines::StoreLinesInformation(int from, int to)
 {
     TLineInfo& L = EditorInfo->eiCurrentLine;
     L.tmEndOfDoc = false;
     L.tmBreakPara = true;
-    if (List.empty())
+    from = std::max(0, from);
+    to = std::min(to, Count());
+    if (from >= to)
         return;
     const char16_t* text = EditorInfo->TextBuffer();
     const std::uint32_t n = EditorInfo->TextLength();
     TEditorParagraphs* paras = EditorInfo->eiParas;
-    TParagraphItem* para = paras->GetParaInfo(List[0]->At, true);
-    for (int i = 0; i < Count(); ++i) {
+    TParagraphItem* para = paras->GetParaInfo(List[std::size_t(from)]->At, true);
+    for (int i = from; i < to; ++i) {
         TLineItem& line = *List[std::size_t(i)];
         // A new paragraph takes its item and room afresh; a continuation line keeps them.
-        if (i > 0 && L.tmBreakPara)
+        if (i > from && L.tmBreakPara)
             para = paras->GetParaInfo(line.At, line.IsFirstLine(text));
         L.tmWidth = line.Width();
         L.tmHeight = line.LineHeight();

@@ -125,6 +125,9 @@ public:
     void SetLinesVisible(bool visible);
     // Rebuilds every line's LineInfo (alignment and justification data) and paragraph item.
     void StoreAllLinesInformation();
+    // The same for lines from .. to - 1 only; from starts a paragraph (or is 0). After a
+    // partial re-layout the lines kept below it only need their start shifted.
+    void StoreLinesInformation(int from, int to);
     // The lines wholly inside start .. end take the alignment.
     void UpdateAlignmentInfo(std::uint32_t start, std::uint32_t end, std::uint8_t align);
     void SetTopLine(std::int32_t line);

@@ -1,0 +1,116 @@
+// The editing control's pointer input: taps (deferred and cancelled), double click, long
+// press then drag, sideways drag selection, vertical drag panning.
+#include "format_editor_fixture.h"
+
+#include "editor/model/hyperlinks.h"
+
+namespace lumora::editor::test {
+namespace {
+
+using ui::TMouseButton;
+
+class FormatEditorPointerTest : public FormatEditorTest {
+protected:
+    // x of an index on its line.
+    float xOf(std::uint32_t index)
+    {
+        const int line = lines().GetLinePos(index);
+        return float(ed->GetIndexPoint(line, index).x()) + 1;
+    }
+    float yOf(int line) { return float(lines().GetAbsPos(line) - ed->OriginY() + 5); }
+};
+
+TEST_F(FormatEditorPointerTest, TapsDoubleClicksAndDrags)
+{
+    type(QStringLiteral("one two three\nfour five"));
+    // A tap moves the caret only when its timer fires.
+    ed->MouseDown(TMouseButton::Left, 0, xOf(4), yOf(0));
+    ed->MouseUp(TMouseButton::Left, 0, xOf(4), yOf(0));
+    EXPECT_TRUE(ed->TapPending());
+    EXPECT_EQ(info().eiIndex, info().TextLength());
+    ed->TapTimerFire();
+    EXPECT_EQ(info().eiIndex, 4u);
+    // A second press while the tap waits cancels it: the double click selects the word.
+    int clicks = 0;
+    ed->OnTextClick = [&](ui::TControl*) { ++clicks; };
+    ed->MouseDown(TMouseButton::Left, 0, xOf(5), yOf(0));
+    ed->MouseUp(TMouseButton::Left, 0, xOf(5), yOf(0));
+    ed->MouseDown(TMouseButton::Left, ui::ssDouble, xOf(5), yOf(0));
+    ed->MouseUp(TMouseButton::Left, 0, xOf(5), yOf(0));
+    ed->TapTimerFire();
+    EXPECT_EQ(clicks, 1);
+    ASSERT_TRUE(info().eiSelecting);
+    EXPECT_EQ(info().eiSelStart, 4u);
+    EXPECT_EQ(info().eiSelEnd, 7u);
+    // A long press then a drag down-left selects back across the lines; the ends come out in
+    // order on release.
+    ed->MouseDown(TMouseButton::Left, 0, xOf(18), yOf(1));
+    ed->LongPress();
+    ed->MouseMove(0, xOf(4), yOf(0));
+    ed->MouseUp(TMouseButton::Left, 0, xOf(4), yOf(0));
+    ASSERT_TRUE(info().eiSelecting);
+    EXPECT_EQ(info().eiSelStart, 4u);
+    EXPECT_EQ(info().eiSelEnd, 18u);
+    // A sideways drag selects without a long press; a tap then removes the selection.
+    ed->MouseDown(TMouseButton::Left, 0, xOf(0), yOf(0));
+    ed->MouseMove(0, xOf(3), yOf(0) + 4);
+    ed->MouseUp(TMouseButton::Left, 0, xOf(3), yOf(0) + 4);
+    ASSERT_TRUE(info().eiSelecting);
+    EXPECT_EQ(info().eiSelStart, 0u);
+    EXPECT_EQ(info().eiSelEnd, 3u);
+    ed->MouseDown(TMouseButton::Left, 0, xOf(2), yOf(1));
+    ed->MouseUp(TMouseButton::Left, 0, xOf(2), yOf(1));
+    ed->TapTimerFire();
+    EXPECT_FALSE(info().eiSelecting);
+    EXPECT_EQ(info().eiIndex, 17u);
+}
+
+TEST_F(FormatEditorPointerTest, AMostlyVerticalDragPans)
+{
+    for (int i = 0; i < 40; ++i)
+        type(QStringLiteral("line %1\n").arg(i));
+    key(ui::vkHome, QChar(), ui::ssCtrl | ui::ssCommand);
+    ASSERT_EQ(ed->OriginY(), 0);
+    ed->MouseDown(TMouseButton::Left, 0, 50, 150);
+    ed->MouseMove(0, 54, 100);
+    ed->MouseMove(0, 55, 60);
+    ed->MouseUp(TMouseButton::Left, 0, 55, 60);
+    EXPECT_EQ(ed->OriginY(), 90);
+    EXPECT_FALSE(info().eiSelecting);
+    EXPECT_FALSE(ed->TapPending());
+}
+
+TEST_F(FormatEditorPointerTest, LinksFollowOnTheSecondPressAndHoverShowsTheHand)
+{
+    type(QStringLiteral("one two three four"));
+    info().eiLinks->SetHyperLinkAt(4, 6, QStringLiteral("http://example.org/two"), 3, QString());
+    info().eiLinks->SetHyperLinkAt(8, 12, QString(), 5, QStringLiteral("a note"));
+    int links = 0;
+    std::vector<TCommentInfo> comments;
+    ed->OnHyperLink = [&](ui::TControl*, const THyperTextInfo* i) { links += i->ikData; };
+    ed->OnCommentClick = [&](ui::TControl*, int, int, const TCommentInfo& c) { comments.push_back(c); };
+    // The first press moves the caret into the link; the second follows it.
+    ed->MouseDown(TMouseButton::Left, 0, xOf(5), yOf(0));
+    ed->MouseUp(TMouseButton::Left, 0, xOf(5), yOf(0));
+    EXPECT_EQ(links, 0);
+    ed->TapTimerFire();
+    EXPECT_EQ(info().eiIndex, 5u);
+    ed->MouseDown(TMouseButton::Left, 0, xOf(5), yOf(0));
+    ed->MouseUp(TMouseButton::Left, 0, xOf(5), yOf(0));
+    EXPECT_EQ(links, 3);
+    EXPECT_FALSE(ed->TapPending());
+    ed->SetCaretIndex(10);
+    ed->MouseDown(TMouseButton::Left, 0, xOf(10), yOf(0));
+    ed->MouseUp(TMouseButton::Left, 0, xOf(10), yOf(0));
+    ASSERT_EQ(comments.size(), 1u);
+    EXPECT_EQ(comments[0].ciStart, 8);
+    EXPECT_EQ(comments[0].ciEnd, 12);
+    EXPECT_EQ(comments[0].ciComment, QStringLiteral("a note"));
+    ed->MouseMove(0, xOf(5), yOf(0));
+    EXPECT_EQ(ed->Cursor(), ui::TCursor::HandPoint);
+    ed->MouseMove(0, xOf(15), yOf(0));
+    EXPECT_EQ(ed->Cursor(), ui::TCursor::IBeam);
+}
+
+} // namespace
+} // namespace lumora::editor::test
