@@ -9,12 +9,12 @@
 #include "editor/model/editor_paras.h"
 #include "editor/model/hyperlinks.h"
 #include "editor/model/objects.h"
+#include "editor/picture_insert.h"
 #include "editor/model/well_formed.h"
 
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/timer.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QIODevice>
 #include <QtGlobal>
@@ -1198,38 +1198,8 @@ void TDocumentView::AppendParaBreakFormat(std::uint8_t alignment, std::uint8_t i
 void TDocumentView::AppendImageFromBitmap(const QImage& bm)
 {
     FInfo->CancelCalculating();
-    if (bm.isNull())
+    if (!InsertPictureAtCaret(*FInfo, bm, true))
         return;
-    QByteArray bytes;
-    QBuffer out(&bytes);
-    out.open(QIODevice::WriteOnly);
-    if (!bm.save(&out, "PNG"))
-        return;
-    TObjectInfo rec;
-    rec.oiStyle = osPicture;
-    rec.oiLink = false;
-    rec.oiFloated = false;
-    rec.oiLayout = 0;
-    rec.oiData = 0;
-    rec.oiWrapText = true;
-    rec.oiMargins = TObjectMargins{0.1, 0.1, 0.1, 0.1};
-    rec.oiWidth = std::uint16_t(std::clamp(bm.width(), 1, 65535));
-    rec.oiHeight = std::uint16_t(std::clamp(bm.height(), 1, 65535));
-    rec.oiSize = std::uint32_t(bytes.size());
-    auto item = std::make_unique<TObjectItem>(FInfo.get(), rec, bytes);
-    TObjectItem* added = item.get();
-    // With every id taken the object is dropped and nothing is inserted: a placeholder must
-    // always name an object of the list.
-    if (!FInfo->eiObjects->AddNewObject(std::move(item)))
-        return;
-    FInfo->eiObjects->FitObjects();
-    const char16_t placeholder = 1;
-    const std::uint32_t at = std::min(FInfo->eiIndex, FInfo->TextLength());
-    if (!FInfo->eiBuffers->InsertChar(&placeholder, added->Id(), 1, at)) {
-        FInfo->eiObjects->DeleteObject(added->Id());
-        return;
-    }
-    FInfo->eiIndex = at + 1;
     FInfo->SetCurrentLine(std::max(FInfo->eiLines->GetLinePos(FInfo->eiIndex), 0));
 }
 
