@@ -8,3 +8,8 @@ if(TARGET lumora_editor_model AND TARGET lumora_database)
   add_executable(lumora_notebuild ${CMAKE_CURRENT_LIST_DIR}/notebuild/main.cpp)
   target_link_libraries(lumora_notebuild PRIVATE lumora_notesources lumora_database lumora_base)
 endif()
+# The common-words table reads the English-Vietnamese sources through the dictionary builder's reader.
+if(TARGET lumora_notebuild AND TARGET lumora_dictsources)
+  target_link_libraries(lumora_notebuild PRIVATE lumora_dictsources)
+  target_compile_definitions(lumora_notebuild PRIVATE LUMORA_NOTES_WITH_EV)
+endif()

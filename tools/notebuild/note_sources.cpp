@@ -105,6 +105,12 @@ struct TSynset {
 
 } // namespace
 
+bool FitsHeadField(const QString& head)
+{
+    const QByteArray bytes = base::EncodeAnsi(head);
+    return !head.isEmpty() && bytes.size() <= kNoteHeadBytes && base::DecodeAnsi(bytes) == head;
+}
+
 std::vector<TWordNote> ReadNotes(const QString& path, QString& error)
 {
     std::vector<TWordNote> notes;
@@ -126,9 +132,8 @@ std::vector<TWordNote> ReadNotes(const QString& path, QString& error)
             n.Where = where(i);
             for (const QString& h : l.mid(2).split(u',')) {
                 const QString head = h.trimmed();
-                if (head.isEmpty() || heads.contains(head) || base::EncodeAnsi(head).size() > 60 ||
-                    base::AnsiByteToChar(base::CharToAnsiByte(head[0])) != head[0]) {
-                    error = n.Where + QStringLiteral(": an empty, repeated or too long head \"%1\"").arg(head);
+                if (head.isEmpty() || heads.contains(head)) {
+                    error = n.Where + QStringLiteral(": an empty or repeated head \"%1\"").arg(head);
                     return {};
                 }
                 heads.insert(head);

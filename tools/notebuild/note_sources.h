@@ -39,6 +39,11 @@ struct TWordNote {
 
 std::vector<TWordNote> ReadNotes(const QString& path, QString& error);
 
+// Head words are 8-bit text fields of this many bytes.
+constexpr int kNoteHeadBytes = 60;
+// Whether a head is stored as it stands in such a field (the 8-bit code page holds it).
+bool FitsHeadField(const QString& head);
+
 // One WordNet lemma's thesaurus entry: per part of speech the synonym groups (one a sense,
 // without the lemma itself) and the antonyms.
 struct TThesaurusPart {
