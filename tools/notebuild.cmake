@@ -13,3 +13,7 @@ if(TARGET lumora_notebuild AND TARGET lumora_dictsources)
   target_link_libraries(lumora_notebuild PRIVATE lumora_dictsources)
   target_compile_definitions(lumora_notebuild PRIVATE LUMORA_NOTES_WITH_EV)
 endif()
+# The builder's tests live in test_tools (tests/tools) beside the dictionary builder's.
+if(TARGET test_tools AND TARGET lumora_notesources)
+  target_link_libraries(test_tools PRIVATE lumora_notesources)
+endif()
