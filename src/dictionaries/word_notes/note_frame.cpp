@@ -78,6 +78,8 @@ void TWordNoteFrm::build()
     FListArea->SetParent(this);
     FListArea->SetAlign(ui::TAlignLayout::Top);
     FListArea->SetHeight(kListHeight);
+    // The table list draws its rows where they fall; the title below must not show them.
+    FListArea->SetClipChildren(true);
     FStrip = new TABCSelector(this);
     FStrip->SetParent(FListArea);
     FStrip->SetUseExent(true);
