@@ -301,6 +301,27 @@ TEST_F(WordNotes, TypedLettersOnTheDocumentMoveToTheEdit)
     }
     p->Edit()->SetText(QStringLiteral("r"));
     EXPECT_EQ(p->Items()[size_t(p->ItemIndex())].Text, QStringLiteral("re-"));
+    // Ctrl, Command and the right button speak the word under the point; a plain click does not.
+    std::vector<QPointF> spoken;
+    p->OnSpeakAt = [&](editor::TDocumentView* view, QPointF at) {
+        EXPECT_EQ(view, p->Document());
+        spoken.push_back(at);
+    };
+    const struct {
+        ui::TMouseButton button;
+        ui::TShiftState shift;
+        bool speaks;
+    } presses[] = {{ui::TMouseButton::Left, 0, false}, {ui::TMouseButton::Left, ui::ssCtrl, true},
+                   {ui::TMouseButton::Left, ui::ssCtrl | ui::ssCommand, true}, {ui::TMouseButton::Right, 0, true}};
+    for (const auto& c : presses) {
+        spoken.clear();
+        p->Document()->OnMouseDown(p->Document(), c.button, c.shift, 12, 30);
+        EXPECT_EQ(spoken.size(), c.speaks ? 1u : 0u);
+    }
+    spoken.clear();
+    p->Document()->OnLongPressed(p->Document());
+    ASSERT_EQ(spoken.size(), 1u);
+    EXPECT_EQ(spoken[0], QPointF(12, 30));
 }
 
 TEST_F(WordNotes, ShippedTablesShowRealNotes)

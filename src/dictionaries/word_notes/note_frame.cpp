@@ -111,6 +111,15 @@ void TWordNoteFrm::build()
         if (TypedToEdit(ch))
             ch = QChar();
     };
+    FDoc->OnMouseDown = [this](ui::TObject*, ui::TMouseButton button, ui::TShiftState shift, float x, float y) {
+        FLastDown = QPointF(x, y);
+        if ((button == ui::TMouseButton::Right || (shift & (ui::ssCtrl | ui::ssCommand)) != 0) && OnSpeakAt)
+            OnSpeakAt(FDoc, FLastDown);
+    };
+    FDoc->OnLongPressed = [this](ui::TObject*) {
+        if (OnSpeakAt)
+            OnSpeakAt(FDoc, FLastDown);
+    };
     FDoc->OnTextClick = [this](ui::TObject*) {
         const QString text = FDoc->Engine()->GetSelText().trimmed();
         if (!text.isEmpty() && text.size() <= 50 && OnLookUp)

@@ -6,7 +6,8 @@
 //
 // Document events of all four: a typed letter or digit ("0", "1", "A".."Z", "a".."z") on the
 // document moves to the edit as its only character; a text click with 1 to 50 characters
-// selected hands the selection to OnLookUp (the panel opens its mini dictionary).
+// selected hands the selection to OnLookUp (the panel opens its mini dictionary); Ctrl, the
+// right button or a long press hands the point to OnSpeakAt (the panel speaks the word there).
 //
 // The table is read from the program-data folder. A view remembers its position under a
 // configuration name when it is freed (WriteConfigInt on the configuration file given; none
@@ -18,6 +19,7 @@
 #include "database/table_component.h"
 #include "platform/ui/frame.h"
 
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
@@ -70,6 +72,9 @@ public:
 
     // The text a click on the document hands on (the selection, 1 to 50 characters).
     std::function<void(const QString&)> OnLookUp;
+    // A mouse-down with Ctrl (Command) or the right button, or a long press, on the document:
+    // the panel speaks the word under the point (TDictManager::ClickSpeakWord).
+    std::function<void(editor::TDocumentView* view, QPointF point)> OnSpeakAt;
 
 protected:
     // The list control, placed by the frame under the search row.
@@ -106,6 +111,7 @@ private:
     ui::TRectangle* FTitleLine = nullptr;
     editor::TDocumentView* FDoc = nullptr;
     bool FLargeList = false;
+    QPointF FLastDown;
 };
 
 // A note page whose word list is a general list filled from the table and sorted without
