@@ -301,6 +301,13 @@ TEST_F(WordNotes, TypedLettersOnTheDocumentMoveToTheEdit)
     }
     p->Edit()->SetText(QStringLiteral("r"));
     EXPECT_EQ(p->Items()[size_t(p->ItemIndex())].Text, QStringLiteral("re-"));
+    // The document's fonts are made one size smaller (never below 1).
+    for (const auto& [from, to] : {std::pair<int, int>{14, 13}, {1, 1}}) {
+        editor::TCharFormatHelper font;
+        font.ftHeight = std::int16_t(from);
+        p->Document()->FOnCreateFont(p->Document(), font);
+        EXPECT_EQ(font.ftHeight, to);
+    }
     // Ctrl, Command and the right button speak the word under the point; a plain click does not.
     std::vector<QPointF> spoken;
     p->OnSpeakAt = [&](editor::TDocumentView* view, QPointF at) {

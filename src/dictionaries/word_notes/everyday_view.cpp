@@ -169,6 +169,10 @@ void TLMEverydayFrm::build()
     };
     FGrammarDoc = new editor::TDocumentView(this);
     FGrammarDoc->SetParent(FGrammarCard);
+    // The short summary reads two sizes larger than it was written at.
+    FGrammarDoc->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) {
+        f.ftHeight = std::int16_t(f.ftHeight + 2);
+    };
     FGrammar = shell::MakeTextButton(this, FGrammarCard, QStringLiteral("DETAILS"), 90, 28, 11, kCardColor);
     FGrammar->OnClick = [this](ui::TObject*) { OpenGrammar(); };
 

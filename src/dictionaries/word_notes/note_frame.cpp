@@ -111,6 +111,10 @@ void TWordNoteFrm::build()
         if (TypedToEdit(ch))
             ch = QChar();
     };
+    // The notes read one size smaller than the documents were written at.
+    FDoc->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) {
+        f.ftHeight = std::int16_t(std::max(1, f.ftHeight - 1));
+    };
     FDoc->OnMouseDown = [this](ui::TObject*, ui::TMouseButton button, ui::TShiftState shift, float x, float y) {
         FLastDown = QPointF(x, y);
         if ((button == ui::TMouseButton::Right || (shift & (ui::ssCtrl | ui::ssCommand)) != 0) && OnSpeakAt)
