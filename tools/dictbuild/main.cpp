@@ -20,6 +20,7 @@
 #include "dict_sources.h"
 
 #include "database/odf_file.h"
+#include "../fresh_table.h"
 
 #include "base/core/general_types.h"
 #include "base/image/dib_object.h"
@@ -55,21 +56,12 @@ QString argValue(const QStringList& args, const QString& name, bool required = t
     return args[i + 1];
 }
 
-QString memoPathOf(const QString& table)
-{
-    const QFileInfo fi(table);
-    return fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".odm");
-}
-
 // A fresh table under the given path (old files of an earlier build removed first).
 std::unique_ptr<TODFFile> createTable(const QString& path, std::unique_ptr<TODFStructure> s)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile::remove(path);
-    QFile::remove(memoPathOf(path));
-    s->UpdatePosition();
-    auto t = std::make_unique<TODFFile>(path, std::move(s));
-    if (t->odfState != 0) fail(2, QStringLiteral("cannot create %1: %2").arg(path, t->LastError()));
+    QString error;
+    auto t = lumora::tools::CreateFreshTable(path, std::move(s), error);
+    if (!t) fail(2, error);
     return t;
 }
 
