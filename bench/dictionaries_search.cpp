@@ -1,5 +1,5 @@
 // Dictionary look-ups over 60,000 generated head words: the table engine with the dictionary
-// index and comparers (what the views run), beside std::lower_bound over a sorted vector of
+// index and comparers over the indexed archive the data tools ship (what the views run), beside std::lower_bound over a sorted vector of
 // precomputed keys (the least a look-up can cost) and SQLite with an indexed key column
 // holding the same keys (mapped file, a page cache that holds it: its fast set-up).
 //
@@ -113,8 +113,14 @@ struct Fixture {
         }
         check(BuildDictionaryIndex(*t, dir.filePath(QStringLiteral("d.idx"))) == 0, "index");
         check(t->Flush(), "flush");
-        obj.SetODF(std::move(t));
+        // The shipped form: an indexed archive, opened read-only by file name as the
+        // dictionary module opens "EVDic.oda".
+        check(t->CreateArchive(dir.filePath(QStringLiteral("d.oda"))), "archive");
+        t.reset();
         TODFDictTable::InstallComparers(obj);
+        obj.SetFilename(dir.filePath(QStringLiteral("d.oda")));
+        obj.SetActive(true);
+        check(obj.Active() && obj.ODF() && obj.ODF()->Archived(), "archive open");
 
         for (const QString& w : words)
             keys.push_back(peerKey(w));

@@ -208,6 +208,11 @@ QByteArray TODFDictTable::Memo(const QString& field)
     return f->ReadFromMemo(field).value_or(QByteArray());
 }
 
+std::uint8_t TODFDictTable::MemoKind(const QString& field) const
+{
+    return HasMemo(field) ? file()->fm(field).mfStyle : 0;
+}
+
 bool TODFDictTable::HasMemo(const QString& field) const
 {
     TODFFile* f = file();

@@ -62,6 +62,8 @@ public:
     virtual QByteArray Memo(const QString& field) = 0;
     // The memo holds data (without reading it).
     virtual bool HasMemo(const QString& field) const = 0;
+    // The memo's kind as stored (a document kind, UTF-16 text 7, ...); 0 when there is none.
+    virtual std::uint8_t MemoKind(const QString& field) const = 0;
 
     QString Word() const { return Text(kFieldWord); }
 };
@@ -96,6 +98,7 @@ public:
     std::int64_t Number(const QString& field) const override;
     QByteArray Memo(const QString& field) override;
     bool HasMemo(const QString& field) const override;
+    std::uint8_t MemoKind(const QString& field) const override;
 
 private:
     lumora::database::TODFFile* file() const;

@@ -26,6 +26,8 @@ struct FakeRecord {
     bool Meanings = true;
     std::int64_t SoundPos = 0;
     std::int64_t Attributes = 0;
+    // Memos by field: kind and bytes. Without an entry, "Meanings" holds a short text.
+    QHash<QString, std::pair<std::uint8_t, QByteArray>> Memos;
 };
 
 class FakeDictTable final : public TDictTable {
@@ -103,13 +105,24 @@ public:
     }
     QByteArray Memo(const QString& field) override
     {
-        return HasMemo(field) ? QByteArray("meanings") : QByteArray();
+        if (!HasMemo(field)) return {};
+        const FakeRecord* r = cur();
+        return r->Memos.contains(field) ? r->Memos.value(field).second : QByteArray("meanings");
     }
     bool HasMemo(const QString& field) const override
     {
         const FakeRecord* r = cur();
+        if (r && r->Memos.contains(field)) return !r->Memos.value(field).second.isEmpty();
         return r && field == kFieldMeanings && r->Meanings;
     }
+    std::uint8_t MemoKind(const QString& field) const override
+    {
+        if (!HasMemo(field)) return 0;
+        const FakeRecord* r = cur();
+        return r->Memos.contains(field) ? r->Memos.value(field).first : std::uint8_t(1);
+    }
+    // The record (1-based) for adding memos after construction (records are sorted then).
+    FakeRecord& Record(int rec) { return m_records[std::size_t(rec - 1)]; }
 
 private:
     const FakeRecord* cur() const

@@ -4,6 +4,9 @@
 #include "dictionaries/module/show_pic_form.h"
 
 #include "base/imagelist/dex_button.h"
+#include "editor/document_view.h"
+#include "editor/model/objects.h"
+#include "platform/ui/form.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +61,21 @@ TEST(DictPictureForm, RenderedWithWordAndSpeaker)
     form.ZoomEnd();
     EXPECT_EQ(form.Zoom().Scale(), 1);
     lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("show_picture_form_empty"));
+}
+
+TEST(DictPictureForm, FromADocumentsPictureObject)
+{
+    ui::TForm host;
+    editor::TDocumentView view(&host);
+    view.SetParent(&host);
+    view.AppendText(u"cat "_qs, 0);
+    view.AppendImageFromBitmap(catPicture());
+    ASSERT_EQ(view.ObjectCount(), 1);
+    TShowPicFrm form;
+    form.SetPicture(*view.GetObjectHandle(0));
+    EXPECT_EQ(form.Width(), 150);
+    EXPECT_EQ(form.Height(), 80 + TShowPicFrm::kWordBarHeight);
+    EXPECT_EQ(form.PaintToImage().pixelColor(75, 50), QColor(0xE0, 0x90, 0x40));
 }
 
 } // namespace

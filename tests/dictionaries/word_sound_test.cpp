@@ -4,6 +4,8 @@
 
 #include "dictionaries/module/dict_manager.h"
 
+#include "fake_dict_table.h"
+
 #include "base/image/dib_object.h"
 #include "database/odf_file.h"
 #include "platform/audio/audio.h"
@@ -235,6 +237,56 @@ TEST(DictWordSound, SynchronousFetchesOfSoundsAndPictures)
     EXPECT_FALSE(m.LoadDicPicture(0));
 }
 
+TEST(DictWordSound, InternetCheckBeforeADownload)
+{
+    CannedServer server;
+    const QByteArray wav = wavSound();
+    server.Replies["/DicSounds/000/00000011.mp3"] = reply(200, wav, wav.size());
+    server.Replies["/DicSounds/000/00000012.mp3"] = reply(200, wav, wav.size());
+    TDictManager m;
+    m.SetServerBaseUrl(server.Base());
+    Listener l(m);
+    std::vector<std::function<void(bool)>> pending;
+    m.SetInternetCheck([&](std::function<void(bool)> done) { pending.push_back(std::move(done)); });
+
+    // No connection: nothing is fetched; the message only when notice was asked.
+    m.SpeakWord(11, false, false);
+    EXPECT_TRUE(m.SoundDownloading());
+    ASSERT_EQ(pending.size(), 1u);
+    pending.back()(false);
+    EXPECT_FALSE(m.SoundDownloading());
+    EXPECT_TRUE(l.Messages.isEmpty());
+    m.SpeakWord(11, false, true);
+    pending.back()(false);
+    EXPECT_EQ(l.Messages, QStringList{kSoundDownloadFailed});
+    waitFor([] { return false; }, 100);
+    EXPECT_TRUE(server.Requests.isEmpty());
+
+    // A check that answers after a newer request does nothing; the newer one plays.
+    m.SpeakWord(11, false, true);
+    auto first = pending.back();
+    m.SpeakWord(12, false, true);
+    pending.back()(true);
+    first(true);
+    ASSERT_TRUE(waitFor([&] { return !l.Started.isEmpty(); }, 8000));
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(l.Started, QList<std::int64_t>{12});
+    EXPECT_EQ(server.Requests, QList<QByteArray>{"/DicSounds/000/00000012.mp3"});
+
+    // A check answering after the module is gone finds nothing to touch.
+    std::function<void(bool)> late;
+    {
+        TDictManager gone;
+        gone.SetServerBaseUrl(server.Base());
+        gone.SetInternetCheck([&](std::function<void(bool)> done) { late = std::move(done); });
+        gone.SpeakWord(11, false, true);
+    }
+    ASSERT_TRUE(late);
+    late(true); // under ASan: no use of the freed module
+    waitFor([] { return false; }, 100);
+    EXPECT_EQ(server.Requests.size(), 1);
+}
+
 TEST(DictWordSound, PackSoundAndReplay)
 {
     QTemporaryDir dir;
@@ -274,6 +326,17 @@ TEST(DictWordSound, PackSoundAndReplay)
     EXPECT_TRUE(m.SoundFromPack(25000).isEmpty()); // beyond the pack's records
     m.SpeakWord(30000, true, true); // pack 2 absent: nothing, no download
     EXPECT_FALSE(m.SoundDownloading());
+    // The sound of a record and of a word, through the table's "SoundPos".
+    test::FakeRecord hello(u"hello"_qs), quiet(u"quiet"_qs);
+    hello.SoundPos = 1;
+    test::FakeDictTable table({hello, quiet});
+    m.SetDicDatabase(&table);
+    EXPECT_EQ(m.GetSound(table.RecordOf(u"hello"_qs)), wavSound());
+    EXPECT_TRUE(m.GetSound(table.RecordOf(u"quiet"_qs)).isEmpty());
+    EXPECT_TRUE(m.GetSound(99).isEmpty());
+    EXPECT_EQ(m.GetWordSound(u"Hello"_qs), wavSound());
+    EXPECT_TRUE(m.GetWordSound(u"nothing"_qs).isEmpty());
+    m.SetDicDatabase(nullptr);
 }
 
 } // namespace

@@ -1,8 +1,18 @@
 #include "dictionaries/module/dict_manager.h"
 
+#include "dictionaries/module/entry_document.h"
+#include "dictionaries/module/sub_dict_form.h"
+
 #include "base/image/dib_object.h"
+#include "base/image/resource_file.h"
+#include "base/imagelist/dex_image.h"
 #include "database/table_component.h"
+#include "shell/services/common_routines.h"
 #include "shell/services/sound_player.h"
+
+#include <QObject>
+
+#include <algorithm>
 
 #include <QUrl>
 
@@ -21,16 +31,44 @@ std::unique_ptr<TODFObj> dictionaryTable()
 
 } // namespace
 
+class TDictManager::TSubDictWatch final : public ui::TComponent {
+public:
+    TSubDictFrm* Form = nullptr;
+    void Watch(TSubDictFrm* form)
+    {
+        Form = form;
+        form->FreeNotification(this);
+    }
+    ~TSubDictWatch() override
+    {
+        if (Form)
+            Form->RemoveFreeNotification(this);
+    }
+
+protected:
+    void Notification(ui::TComponent* component, ui::TOperation operation) override
+    {
+        ui::TComponent::Notification(component, operation);
+        if (operation == ui::TOperation::Remove && component == Form)
+            Form = nullptr;
+    }
+};
+
 TDictManager::TDictManager()
     : m_evDic(dictionaryTable()), m_eeDic(dictionaryTable()), m_evTable(m_evDic.get()), m_eeTable(m_eeDic.get()),
-      m_search(&m_evTable), m_speaker(std::make_unique<shell::TBassSoundPlayer>())
+      m_search(&m_evTable), m_speaker(std::make_unique<shell::TBassSoundPlayer>()),
+      m_dexDic(std::make_unique<base::TDEXImage>()), m_subSearch(&m_evTable),
+      m_subDict(std::make_unique<TSubDictWatch>())
 {
+    ReloadResources();
 }
 
 TDictManager::~TDictManager()
 {
     // The download goes first: its reply must not reach a half-destroyed module.
     m_fetch.Cancel();
+    // The pop-up searches through this module; its parent must not keep it beyond us.
+    delete m_subDict->Form;
 }
 
 void TDictManager::Open(const QString& programDataFolder, const QString& dataFolder)
@@ -237,8 +275,9 @@ void TDictManager::SpeakWord(std::int64_t n, bool checkReady, bool notify)
 
 void TDictManager::playSoundNumber(std::int64_t n)
 {
-    // A new request supersedes the running download at once.
+    // A new request supersedes the running download (or its check) at once.
     m_fetch.Cancel();
+    m_checking = false;
     ++m_generation;
     const QByteArray bytes = SoundFromPack(n);
     if (!bytes.isEmpty()) {
@@ -255,6 +294,27 @@ void TDictManager::playSoundNumber(std::int64_t n)
 }
 
 void TDictManager::downloadWordSound(std::int64_t n)
+{
+    if (!m_internetCheck) {
+        fetchWordSound(n);
+        return;
+    }
+    const std::uint64_t generation = m_generation;
+    const std::weak_ptr<int> life = m_life;
+    m_checking = true;
+    m_internetCheck([this, life, generation, n](bool available) {
+        if (life.expired() || generation != m_generation)
+            return; // the module is gone, or a newer request owns the sound now
+        m_checking = false;
+        if (!available) {
+            notifyFailure();
+            return;
+        }
+        fetchWordSound(n);
+    });
+}
+
+void TDictManager::fetchWordSound(std::int64_t n)
 {
     const QUrl url = serverUrl(SoundServerPath(n));
     if (url.isEmpty()) {
@@ -289,6 +349,85 @@ void TDictManager::notifyFailure()
 {
     if (m_enableNotify && OnMessage)
         OnMessage(kSoundDownloadFailed);
+}
+
+void TDictManager::UseShellInternetCheck()
+{
+    if (!m_checkContext)
+        m_checkContext = std::make_unique<QObject>();
+    QObject* context = m_checkContext.get();
+    // The context goes with the module, so the worker's answer never reaches a freed one.
+    SetInternetCheck([context](std::function<void(bool)> done) { shell::CheckInternetAvailable(context, std::move(done)); });
+}
+
+void TDictManager::speakIfSound(std::int64_t n)
+{
+    if (IsValidSoundNumber(n))
+        SpeakWord(n, false, false);
+}
+
+void TDictManager::ClickSpeakWord(editor::TDocumentView& doc, QPointF point, bool anyone)
+{
+    speakIfSound(SoundOfWordAt(m_search, doc, point, anyone, kSpeakFormats));
+}
+
+void TDictManager::ClickSpeakWord(editor::TDocumentView& doc, bool anyone)
+{
+    speakIfSound(SoundOfWordAtCaret(m_search, doc, anyone, kSpeakFormats));
+}
+
+void TDictManager::ClickSpeakWordNormal(editor::TDocumentView& doc, QPointF point, bool anyone)
+{
+    speakIfSound(SoundOfWordAt(m_search, doc, point, anyone, kSpeakFormatsNormal));
+}
+
+void TDictManager::ClickSpeakWordNormal(editor::TDocumentView& doc, bool anyone)
+{
+    speakIfSound(SoundOfWordAtCaret(m_search, doc, anyone, kSpeakFormatsNormal));
+}
+
+void TDictManager::ChangeOldPronunciations(editor::TDocumentView& doc)
+{
+    dictionaries::ChangeOldPronunciations(doc);
+}
+
+void TDictManager::ReloadResources(const base::TQRTResourceFile* pack)
+{
+    std::unique_ptr<base::TQRTResourceFile> own;
+    if (!pack) {
+        own = std::make_unique<base::TQRTResourceFile>(base::InterfacePackPath());
+        pack = own.get();
+    }
+    // A missing pack leaves the lists without icons; the words still show.
+    m_dexDic->DEXBitmap()->LoadFromResource(pack, kDicIconsEntry);
+    m_dexDic->SetScale(2.0f);
+    m_dexDic->SetCount(kDicIconCount);
+}
+
+void TDictManager::ReleaseResources()
+{
+    m_dexDic->DEXBitmap()->Clear();
+}
+
+TSubDictFrm* TDictManager::SubDict() const { return m_subDict->Form; }
+
+int TDictManager::SubSearchEVDic(ui::TControl* parent, const QString& word, int id)
+{
+    if (!parent)
+        return -1;
+    TSubDictFrm* pop = m_subDict->Form;
+    if (pop && pop->Parent() != parent)
+        pop->SetParent(parent);
+    if (!pop) {
+        pop = new TSubDictFrm(parent, m_subSearch);
+        pop->SetParent(parent);
+        pop->SetPosition(std::max(0.0f, (parent->Width() - pop->Width()) / 2),
+                         std::max(0.0f, (parent->Height() - pop->Height()) / 2));
+        pop->OnSpeak = [this](std::int64_t n) { SpeakWord(n, false, false); };
+        m_subDict->Watch(pop);
+    }
+    pop->SetVisible(true);
+    return pop->SearchEVDic(word, id);
 }
 
 } // namespace lumora::dictionaries

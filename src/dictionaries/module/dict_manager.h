@@ -15,6 +15,14 @@
 // when it is a 2xx reply of the announced length, within the size cap. The same sound asked
 // for twice is replayed without reading the pack again.
 //
+// Before a download the internet check runs (when one is set; UseShellInternetCheck sets the
+// shell's, which never holds the main thread): without a connection nothing is fetched and the
+// download message shows when notice was asked. A check that answers after a newer request
+// or after the module is gone does nothing.
+//
+// The word-list icons (dexDic, entry 12 of the interface pack, 12 frames at scale 2) are loaded
+// at creation and by ReloadResources, and dropped by ReleaseResources.
+//
 // Main thread only. Nothing here throws; failures show the download message when the request
 // asked for notice (through OnMessage, which the shell points at its message frame).
 
@@ -24,6 +32,7 @@
 
 #include "platform/net/http_fetch.h"
 
+#include <QPointF>
 #include <QString>
 #include <QUrl>
 
@@ -40,9 +49,19 @@ class TBassSoundPlayer;
 }
 namespace lumora::base {
 class TDibObject;
+class TDEXImage;
+class TQRTResourceFile;
+} // namespace lumora::base
+namespace lumora::editor {
+class TDocumentView;
+}
+namespace lumora::ui {
+class TControl;
 }
 
 namespace lumora::dictionaries {
+
+class TSubDictFrm;
 
 inline const QString kEVDicFileName = QStringLiteral("EVDic.oda");
 inline const QString kEEDicFileName = QStringLiteral("EEDic.oda");
@@ -105,7 +124,40 @@ public:
     std::int64_t SoundPosOfWord(const QString& word);
     shell::TBassSoundPlayer& Speaker() { return *m_speaker; }
     std::int64_t LastWordSpoken() const { return m_lastWordSpoken; }
-    bool SoundDownloading() const { return m_fetch.Running(); }
+    // A download (or the internet check before it) is under way.
+    bool SoundDownloading() const { return m_fetch.Running() || m_checking; }
+
+    // ---- tap to speak: the word at a view point (or the caret) in the meanings, example or
+    // idiom formats (the normal forms add format 4; anyone: every format) ----
+    void ClickSpeakWord(editor::TDocumentView& doc, QPointF point, bool anyone);
+    void ClickSpeakWord(editor::TDocumentView& doc, bool anyone);
+    void ClickSpeakWordNormal(editor::TDocumentView& doc, QPointF point, bool anyone);
+    void ClickSpeakWordNormal(editor::TDocumentView& doc, bool anyone);
+    // The pronunciations of a document back to the older glyphs.
+    void ChangeOldPronunciations(editor::TDocumentView& doc);
+
+    // ---- the mini dictionary ----
+    // Shows the word (homonym id, 0 any) in the pop-up mini dictionary over parent, made on
+    // first use (centred in parent) and kept; the record shown, 0 when not found, -1 when the
+    // table is closed. The pop-up belongs to parent's tree: when parent goes, so does it; when
+    // the module goes first, it frees the pop-up (which searches through the module).
+    int SubSearchEVDic(ui::TControl* parent, const QString& word, int id = 0);
+    TSubDictFrm* SubDict() const;
+
+    // ---- the internet check before a download ----
+    // check(done) answers done(available), at once or later on the main thread.
+    using TInternetCheck = std::function<void(std::function<void(bool available)> done)>;
+    void SetInternetCheck(TInternetCheck check) { m_internetCheck = std::move(check); }
+    // The shell's check (a connection to the content server, on a worker).
+    void UseShellInternetCheck();
+
+    // ---- resources ----
+    static constexpr int kDicIconsEntry = 12;
+    static constexpr int kDicIconCount = 12;
+    base::TDEXImage* dexDic() const { return m_dexDic.get(); }
+    // Loads the icons from the interface pack (the program's own when pack is null).
+    void ReloadResources(const base::TQRTResourceFile* pack = nullptr);
+    void ReleaseResources();
 
     // Shows a message (the shell sets its message frame here).
     std::function<void(const QString&)> OnMessage;
@@ -115,6 +167,8 @@ public:
 private:
     void playSoundNumber(std::int64_t n);
     void downloadWordSound(std::int64_t n);
+    void fetchWordSound(std::int64_t n);
+    void speakIfSound(std::int64_t n);
     void soundDownloaded(std::uint64_t generation, std::int64_t n, const net::THttpResult& result);
     void notifyFailure();
     QByteArray fetchBlocking(const QString& path);
@@ -138,7 +192,18 @@ private:
     std::int64_t m_lastWordSpoken = 0;
     std::uint64_t m_generation = 0;
     bool m_enableNotify = false;
+    bool m_checking = false;
     int m_packReads = 0;
+    TInternetCheck m_internetCheck;
+    // Ends with the module: a check answering later finds it expired.
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
+    std::unique_ptr<QObject> m_checkContext;
+    std::unique_ptr<base::TDEXImage> m_dexDic;
+    // The mini dictionary searches the English-Vietnamese table whatever the views chose.
+    TDictSearch m_subSearch;
+    // Watches the pop-up, which its parent owns: freed with it, the pointer goes too.
+    class TSubDictWatch;
+    std::unique_ptr<TSubDictWatch> m_subDict;
 };
 
 } // namespace lumora::dictionaries

@@ -2,6 +2,7 @@
 
 #include "base/imagelist/dex_button.h"
 #include "controls/fx_label.h"
+#include "editor/model/objects.h"
 #include "platform/ui/rectangle.h"
 
 #include <QPainter>
@@ -62,6 +63,11 @@ void TShowPicFrm::SetPicture(const QImage& picture, float screenScale, QSizeF sc
                       screenSize);
     SetClientSize(float(m_zoom.FormSize().width() / screenScale), float(m_zoom.FormSize().height() / screenScale));
     layout();
+}
+
+void TShowPicFrm::SetPicture(const editor::TObjectItem& object, float screenScale, QSizeF screenSize)
+{
+    SetPicture(object.Picture(), screenScale, screenSize);
 }
 
 void TShowPicFrm::layout()

@@ -21,6 +21,9 @@ class TDexButton;
 namespace lumora::controls {
 class TFxLabel;
 }
+namespace lumora::editor {
+class TObjectItem;
+}
 
 namespace lumora::dictionaries {
 
@@ -33,6 +36,9 @@ public:
     // The picture of a picture object (a null image for none); sizes the form for it on a
     // screen of screenSize at the given scale.
     void SetPicture(const QImage& picture, float screenScale = 1, QSizeF screenSize = {1920, 1080});
+    // The picture of a document's picture object (a copy; an object without a picture gives
+    // the word bar alone).
+    void SetPicture(const editor::TObjectItem& object, float screenScale = 1, QSizeF screenSize = {1920, 1080});
     // "~B" + word + "~b" in the bar; the speaker shows when sound > 0.
     void SetWord(const QString& word, std::int64_t sound);
     // The zoom gesture (pinch distances; Ctrl + wheel steps feed the same).

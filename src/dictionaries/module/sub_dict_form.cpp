@@ -1,0 +1,335 @@
+#include "dictionaries/module/sub_dict_form.h"
+
+#include "dictionaries/dict_search.h"
+#include "dictionaries/dict_sounds.h"
+#include "dictionaries/dict_table.h"
+
+#include "base/image/resource_file.h"
+#include "base/imagelist/dex_button.h"
+#include "base/imagelist/dex_image.h"
+#include "controls/fx_label.h"
+#include "editor/document_view.h"
+#include "editor/model/objects.h"
+#include "editor/model/records.h"
+#include "platform/ui/layout.h"
+#include "shell/services/common_routines.h"
+
+#include <algorithm>
+
+namespace lumora::dictionaries {
+
+using editor::TDocumentView;
+
+namespace {
+
+constexpr int kMaxLookupSelection = 30;
+constexpr std::initializer_list<std::uint8_t> kLookupFormats = {1, 3, 15};
+
+// Interface pack entry of the speaker's picture.
+constexpr int kEntryDicSound = 16;
+
+// The button shows the pack's picture when there is one; its text glyph stays otherwise.
+void giveGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry)
+{
+    base::TDEXBitmap glyph;
+    glyph.LoadFromResource(&pack, entry);
+    if (glyph.Empty())
+        return;
+    glyph.SetScale(2);
+    button->SetGlyph(&glyph);
+    button->SetGlyphScale(2);
+    button->SetText(QString());
+}
+
+base::TPanelFill solid(base::TAlphaColor c)
+{
+    base::TPanelFill f;
+    f.Color = c;
+    return f;
+}
+
+} // namespace
+
+TSubDictFrm::TSubDictFrm(ui::TComponent* owner, TDictSearch& search, editor::IFontEngine* engine)
+    : base::TAdvPanel(owner), FSearch(search), FLookup(search)
+{
+    SetSize(360, 300);
+    SetFill(solid(0xFFFFFFFFu));
+    base::TPanelStroke stroke;
+    stroke.Color = 0xFF7A8A99u;
+    SetStroke(stroke);
+    SetPadding(ui::TBounds(1, 1, 1, 1));
+
+    FPanBackground = new base::TAdvPanel(this);
+    FPanBackground->SetParent(this);
+    FPanBackground->SetAlign(ui::TAlignLayout::Top);
+    FPanBackground->SetHeight(kTitleHeight);
+    FPanBackground->SetFill(solid(0xFF1E6FA8u));
+    FPanBackground->SetStroke(base::TPanelStroke{base::TPanelBrushKind::None, 0, 0});
+    FPanBackground->SetAutoCapture(true);
+    FPanBackground->OnMouseDown = [this](ui::TObject*, ui::TMouseButton button, ui::TShiftState, float x, float y) {
+        if (button == ui::TMouseButton::Left)
+            panBackgroundMouseDown(x, y);
+    };
+    FPanBackground->OnMouseMove = [this](ui::TObject*, ui::TShiftState shift, float x, float y) {
+        if ((shift & ui::ssLeft) != 0)
+            panBackgroundMouseMove(x, y);
+    };
+    FPanBackground->OnMouseUp = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, float, float) {
+        FDragging = false;
+    };
+
+    FCmdClose = new base::TDexButton(this);
+    FCmdClose->SetParent(FPanBackground);
+    FCmdClose->SetAlign(ui::TAlignLayout::Right);
+    FCmdClose->SetSize(kTitleHeight, kTitleHeight);
+    FCmdClose->SetText(QStringLiteral("✕"));
+    FCmdClose->OnClick = [this](ui::TObject*) { SetVisible(false); };
+    // Right-aligned controls stack from the right edge: "4" is placed first so that the
+    // buttons read 1 2 3 4 before the close button.
+    for (int i = kMaxHomonymButtons - 1; i >= 0; --i) {
+        auto* b = new base::TDexButton(this);
+        b->SetParent(FPanBackground);
+        b->SetAlign(ui::TAlignLayout::Right);
+        b->SetSize(24, kTitleHeight);
+        b->SetText(QString::number(i + 1));
+        b->SetVisible(false);
+        b->OnClick = [this, i](ui::TObject*) { cmdID1Click(i); };
+        FCmdID[std::size_t(i)] = b;
+    }
+    FTitle = new controls::TFxLabel(this);
+    FTitle->SetParent(FPanBackground);
+    FTitle->SetAlign(ui::TAlignLayout::Client);
+    FTitle->SetMargins(ui::TBounds(8, 0, 0, 0));
+    FTitle->SetHitTest(false);
+    FTitle->SetWordWrap(false);
+    FTitle->SetVertTextAlign(controls::TTextAlign::Center);
+    FTitle->SetFontColor(0xFFFFFF);
+    FTitle->SetFont(base::TCanvasFont{QStringLiteral("DejaVu Sans"), 9, 0});
+    FTitle->SetText(QStringLiteral("~BENGLISH - VIETNAMESE DICTIONARY"));
+
+    FLtContent = new ui::TLayout(this);
+    FLtContent->SetParent(this);
+    FLtContent->SetAlign(ui::TAlignLayout::Client);
+
+    FPanHeader = new base::TAdvPanel(this);
+    FPanHeader->SetParent(FLtContent);
+    FPanHeader->SetAlign(ui::TAlignLayout::Top);
+    FPanHeader->SetHeight(kMinHeaderHeight);
+    FPanHeader->SetFill(solid(0xFFDEE2E6u));
+    FPanHeader->SetStroke(base::TPanelStroke{base::TPanelBrushKind::None, 0, 0});
+    FCmdSound = new base::TDexButton(this);
+    FCmdSound->SetParent(FPanHeader);
+    FCmdSound->SetAlign(ui::TAlignLayout::Right);
+    FCmdSound->SetSize(kMinHeaderHeight, kMinHeaderHeight);
+    FCmdSound->SetText(QStringLiteral("♪"));
+    FCmdSound->SetEnabled(false);
+    FCmdSound->OnClick = [this](ui::TObject*) { cmdSoundClick(); };
+    FDocHeader = makeView(FPanHeader, engine);
+
+    FDocFooter = makeView(FLtContent, engine);
+    FDocFooter->SetAlign(ui::TAlignLayout::Bottom);
+    FDocFooter->SetVisible(false);
+    FDocDic = makeView(FLtContent, engine);
+
+    const base::TQRTResourceFile pack(base::InterfacePackPath());
+    if (pack.IsValid())
+        giveGlyph(FCmdSound, pack, kEntryDicSound);
+
+    FLtNotFound = new ui::TLayout(this);
+    FLtNotFound->SetParent(this);
+    FLtNotFound->SetAlign(ui::TAlignLayout::Client);
+    FLtNotFound->SetVisible(false);
+    auto* caption = new controls::TFxLabel(this);
+    caption->SetParent(FLtNotFound);
+    caption->SetAlign(ui::TAlignLayout::Top);
+    caption->SetHeight(30);
+    caption->SetMargins(ui::TBounds(10, 20, 10, 0));
+    caption->SetText(QStringLiteral("Không tìm thấy từ:"));
+    FLbNotFound = new controls::TFxLabel(this);
+    FLbNotFound->SetParent(FLtNotFound);
+    FLbNotFound->SetAlign(ui::TAlignLayout::Top);
+    FLbNotFound->SetHeight(30);
+    FLbNotFound->SetMargins(ui::TBounds(10, 0, 10, 0));
+}
+
+TDocumentView* TSubDictFrm::makeView(ui::TControl* parent, editor::IFontEngine* engine)
+{
+    auto* v = new TDocumentView(this, engine);
+    v->SetParent(parent);
+    v->SetAlign(ui::TAlignLayout::Client);
+    // The program's own faces for the stored ones, one point smaller: the pop-up is small.
+    v->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& font) {
+        shell::SubstituteDocFont(font.ftFaceName, font.ftHeight, font.ftEmSize);
+        font.ftHeight = std::int16_t(std::max(1, font.ftHeight - 1));
+    };
+    v->OnTextClick = [this](ui::TControl* sender) { docDicTextClick(static_cast<TDocumentView*>(sender)); };
+    v->OnHyperLink = [this](ui::TControl* sender, const editor::THyperTextInfo* info) {
+        if (info)
+            docDicHyperLink(static_cast<TDocumentView*>(sender), info->ikStart, info->ikEnd, info->ikData);
+    };
+    v->OnObjClick = [this](ui::TControl* sender, void*, editor::TObjectInfo* info) {
+        if (info)
+            docDicObjClick(static_cast<TDocumentView*>(sender), *info);
+    };
+    return v;
+}
+
+int TSubDictFrm::SearchEVDic(const QString& word, int id)
+{
+    TDictTable* t = FSearch.Table();
+    if (!t || !t->Active() || word.trimmed().isEmpty())
+        return -1;
+    FEntry = FLookup.SearchEVDic(word, std::clamp(id, 0, 255));
+    if (FEntry.Record <= 0) {
+        showNotFound(word);
+        return 0;
+    }
+    ShowSubEntry(FEntry.Record);
+    showButtons();
+    return FEntry.Record;
+}
+
+void TSubDictFrm::showNotFound(const QString& word)
+{
+    FDocDic->SetEnableUpdate(false);
+    FDocDic->Clear();
+    FDocDic->SetEnableUpdate(true);
+    FCurrentWord = 0;
+    FEWordDisplaying.clear();
+    FSoundPos = 0;
+    FCmdSound->SetEnabled(false);
+    for (auto* b : FCmdID)
+        b->SetVisible(false);
+    FLbNotFound->SetText(QStringLiteral("~B") + word + QStringLiteral("~b"));
+    FLtContent->SetVisible(false);
+    FLtNotFound->SetVisible(true);
+}
+
+void TSubDictFrm::ShowSubEntry(int r)
+{
+    TDictTable* t = FSearch.Table();
+    if (!t || !t->Go(r))
+        return;
+    FCurrentWord = r;
+    FEWordDisplaying = t->Word();
+    FSoundPos = std::max<std::int64_t>(t->Number(kFieldSoundPos), 0);
+    FDocDic->SetEnableUpdate(false);
+    // A playing sound object belongs to the entry that goes.
+    FDocDic->ResetCurrentObject();
+    LoadEntryField(*t, kFieldMeanings, *FDocDic);
+    LoadEntryField(*t, kFieldHeader, *FDocHeader);
+    LoadEntryField(*t, kFieldFooter, *FDocFooter);
+    for (TDocumentView* v : {FDocDic, FDocHeader, FDocFooter}) {
+        // A loaded block's fonts come as stored: the font hook runs when they are made again.
+        v->RecreateFonts();
+        ConvertOldPhonetics(*v, kPronunciationFormat);
+    }
+    FDocDic->DeleteDoubleSpaceParagraphs();
+    FDocDic->SetEnableUpdate(true);
+    FDocDic->SetOriginY(0);
+    FCmdSound->SetEnabled(FSoundPos != 0);
+    FLtNotFound->SetVisible(false);
+    FLtContent->SetVisible(true);
+    fitHeaderAndFooter();
+}
+
+void TSubDictFrm::fitHeaderAndFooter()
+{
+    FPanHeader->SetHeight(std::max<float>(float(FDocHeader->DocumentHeight()) + 4, kMinHeaderHeight));
+    const bool footer = FDocFooter->GetTextLength() > 0;
+    if (footer)
+        FDocFooter->SetHeight(float(FDocFooter->DocumentHeight()) + 1);
+    FDocFooter->SetVisible(footer);
+}
+
+void TSubDictFrm::showButtons()
+{
+    for (std::size_t i = 0; i < FCmdID.size(); ++i) {
+        const bool shown = i < FEntry.ButtonRecords.size();
+        FCmdID[i]->SetVisible(shown);
+        FCmdID[i]->Tag = shown ? FEntry.ButtonRecords[i] : 0;
+        FCmdID[i]->SetEnabled(int(i) != FEntry.DisabledButton);
+    }
+}
+
+void TSubDictFrm::cmdID1Click(int button)
+{
+    if (button < 0 || button >= int(FEntry.ButtonRecords.size()))
+        return;
+    const int rec = FEntry.ButtonRecords[std::size_t(button)];
+    FEntry.DisabledButton = button;
+    for (std::size_t i = 0; i < FCmdID.size(); ++i)
+        FCmdID[i]->SetEnabled(int(i) != button);
+    const int meanings = FSearch.FindWordAt(rec);
+    ShowSubEntry(meanings > 0 ? meanings : rec);
+}
+
+void TSubDictFrm::cmdSoundClick()
+{
+    if (OnSpeak && FSoundPos > 0)
+        OnSpeak(FSoundPos);
+}
+
+void TSubDictFrm::docDicTextClick(TDocumentView* view)
+{
+    if (!view)
+        return;
+    // The selected characters as the view hands them (its selection end is included).
+    const QString selected = view->SelText();
+    if (selected.isEmpty() || selected.size() > kMaxLookupSelection)
+        return;
+    const std::uint8_t format = view->SelFormatID() & 0x7F;
+    if (std::find(kLookupFormats.begin(), kLookupFormats.end(), format) == kLookupFormats.end())
+        return;
+    const QString word = selected.trimmed();
+    if (!word.isEmpty())
+        SearchEVDic(word, 0);
+}
+
+void TSubDictFrm::docDicHyperLink(TDocumentView* view, std::int64_t start, std::int64_t end, int number)
+{
+    if (!view || end < start)
+        return;
+    // The link's range includes its last character.
+    const QString word = view->GetText(start, end - start + 1).trimmed();
+    if (!word.isEmpty())
+        SearchEVDic(word, std::clamp(number, 0, 255));
+}
+
+void TSubDictFrm::docDicObjClick(TDocumentView* view, const editor::TObjectInfo& info)
+{
+    const QString id = QString::fromLatin1(info.oiIDText);
+    if (info.oiStyle == editor::osPicture) {
+        bool ok = false;
+        const int number = id.trimmed().toInt(&ok);
+        if (ok && number > 0 && OnShowPicture)
+            OnShowPicture(number, FEWordDisplaying, FSoundPos);
+    } else if (info.oiStyle == editor::osSound) {
+        const std::int64_t n = ParseSoundNumber(id.section(u'-', 0, 0));
+        if (view)
+            view->ResetCurrentObject();
+        if (n > 0 && OnSpeak)
+            OnSpeak(n);
+    }
+}
+
+void TSubDictFrm::panBackgroundMouseDown(float x, float y)
+{
+    FDownPos = QPointF(x, y);
+    FDragging = true;
+}
+
+void TSubDictFrm::panBackgroundMouseMove(float x, float y)
+{
+    if (!FDragging)
+        return;
+    QPointF p = Position() + QPointF(x, y) - FDownPos;
+    if (const ui::TControl* parent = Parent()) {
+        p.setX(std::clamp<double>(p.x(), 0, std::max<double>(parent->Width() - Width(), 0)));
+        p.setY(std::clamp<double>(p.y(), 0, std::max<double>(parent->Height() - Height(), 0)));
+    }
+    SetPosition(p);
+}
+
+} // namespace lumora::dictionaries
