@@ -353,6 +353,7 @@ protected:
         if (IsSkipped())
             return;
         form->SetSize(300, 700);
+        view->SetVisible(false);
         panel = new TLMReferenceFrm(form.get(), *manager);
         panel->SetParent(form.get());
         panel->SetAlign(ui::TAlignLayout::Client);

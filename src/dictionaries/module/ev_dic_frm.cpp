@@ -208,6 +208,8 @@ TLMEVDicFrm::TLMEVDicFrm(ui::TComponent* owner, TDictManager& manager, editor::I
     FEVList->SetParent(FPanWords);
     FEVList->SetAlign(ui::TAlignLayout::Client);
     FEVList->SetItemHeight(22);
+    // The text starts after the leading icon.
+    FEVList->SetSpace(24);
     FEVList->SetFieldname(kFieldWord);
     FEVList->SetIcons(FManager.dexDic());
     FEVList->SetTrailIcons(FManager.dexDic());

@@ -90,7 +90,7 @@ TLMReferenceFrm::TLMReferenceFrm(ui::TComponent* owner, TDictManager& manager, e
         auto* b = new base::TDexButton(this);
         b->SetParent(buttons);
         b->SetAlign(ui::TAlignLayout::Left);
-        b->SetWidth(36);
+        b->SetWidth(32);
         b->SetText(QString::fromUtf16(kKinds[std::size_t(k)].Caption));
         b->Tag = k + 1;
         b->OnClick = [this, k](ui::TObject*) { cmdEVDicClick(k + 1); };
@@ -111,6 +111,7 @@ TLMReferenceFrm::TLMReferenceFrm(ui::TComponent* owner, TDictManager& manager, e
     FTitle->SetWordWrap(false);
     FTitle->SetVertTextAlign(controls::TTextAlign::Center);
     FTitle->SetFontColor(0xFFFFFF);
+    FTitle->SetFont(base::TCanvasFont{QStringLiteral("DejaVu Sans"), 9, 0});
     FTitle->SetText(QStringLiteral("~B") + ReferenceTitle(rkEVDic));
 
     FLtDics = new ui::TLayout(this);
