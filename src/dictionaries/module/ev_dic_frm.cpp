@@ -2,6 +2,7 @@
 
 #include "dictionaries/module/abc_selector.h"
 #include "dictionaries/module/dict_manager.h"
+#include "dictionaries/module/entry_panes.h"
 
 #include "base/imagelist/adv_panel.h"
 #include "base/imagelist/dex_button.h"
@@ -255,24 +256,13 @@ TLMEVDicFrm::TLMEVDicFrm(ui::TComponent* owner, TDictManager& manager, editor::I
     FLtContent = new ui::TLayout(this);
     FLtContent->SetParent(this);
     FLtContent->SetAlign(ui::TAlignLayout::Client);
-    FPanHeader = new base::TAdvPanel(this);
-    FPanHeader->SetParent(FLtContent);
-    FPanHeader->SetAlign(ui::TAlignLayout::Top);
-    FPanHeader->SetHeight(kMinHeaderHeight);
-    FPanHeader->SetFill(solid(0xFFDEE2E6u));
-    FPanHeader->SetStroke(base::TPanelStroke{base::TPanelBrushKind::None, 0, 0});
-    FCmdSound = new base::TDexButton(this);
-    FCmdSound->SetParent(FPanHeader);
-    FCmdSound->SetAlign(ui::TAlignLayout::Right);
-    FCmdSound->SetSize(kMinHeaderHeight, kMinHeaderHeight);
-    FCmdSound->SetText(QStringLiteral("♪"));
-    FCmdSound->SetEnabled(false);
+    FPanes = MakeEntryPanes(this, FLtContent, engine, kMinHeaderHeight);
+    FPanHeader = FPanes.panHeader;
+    FDocHeader = FPanes.docHeader;
+    FCmdSound = FPanes.cmdSound;
+    FDocFooter = FPanes.docFooter;
+    FDocEDic = FPanes.docDic;
     FCmdSound->OnClick = [this](ui::TObject*) { cmdSoundClick(); };
-    FDocHeader = makeView(FPanHeader, engine);
-    FDocFooter = makeView(FLtContent, engine);
-    FDocFooter->SetAlign(ui::TAlignLayout::Bottom);
-    FDocFooter->SetVisible(false);
-    FDocEDic = makeView(FLtContent, engine);
     FDocEDic->OnTextClick = [this](ui::TControl*) { docEDicTextClick(); };
     FDocEDic->OnHyperLink = [this](ui::TControl*, const editor::THyperTextInfo* info) {
         if (info)
@@ -299,21 +289,7 @@ TLMEVDicFrm::TLMEVDicFrm(ui::TComponent* owner, TDictManager& manager, editor::I
     FKindList = makePanel(FPanKinds, QString());
     FKindList->SetOnChanged([this](ui::TObject*) { KindListChanged(); });
 
-    FLtNotFound = new ui::TLayout(this);
-    FLtNotFound->SetParent(this);
-    FLtNotFound->SetAlign(ui::TAlignLayout::Client);
-    FLtNotFound->SetVisible(false);
-    auto* caption = new controls::TFxLabel(this);
-    caption->SetParent(FLtNotFound);
-    caption->SetAlign(ui::TAlignLayout::Top);
-    caption->SetHeight(30);
-    caption->SetMargins(ui::TBounds(10, 20, 10, 0));
-    caption->SetText(QStringLiteral("Không tìm thấy từ:"));
-    FLbNotFound = new controls::TFxLabel(this);
-    FLbNotFound->SetParent(FLtNotFound);
-    FLbNotFound->SetAlign(ui::TAlignLayout::Top);
-    FLbNotFound->SetHeight(30);
-    FLbNotFound->SetMargins(ui::TBounds(10, 0, 10, 0));
+    FLtNotFound = MakeNotFoundPage(this, this, FLbNotFound);
 
     OnMouseDown = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, float, float) { HidePanels(); };
     FManager.OnTablesReplaced = [this] { tablesReplaced(); };
@@ -332,19 +308,6 @@ TLMEVDicFrm::~TLMEVDicFrm()
     FManager.OnTablesReplaced = nullptr;
     if (!FConfigFile.isEmpty() && FCurrentEVWord > 0)
         shell::WriteConfigInt(FConfigFile, kConfigKey, FCurrentEVWord);
-}
-
-TDocumentView* TLMEVDicFrm::makeView(ui::TControl* parent, editor::IFontEngine* engine)
-{
-    auto* v = new TDocumentView(this, engine);
-    v->SetParent(parent);
-    v->SetAlign(ui::TAlignLayout::Client);
-    // The program's own faces for the stored ones, one point smaller: the panel is narrow.
-    v->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& font) {
-        shell::SubstituteDocFont(font.ftFaceName, font.ftHeight, font.ftEmSize);
-        font.ftHeight = std::int16_t(std::max(1, font.ftHeight - 1));
-    };
-    return v;
 }
 
 controls::TQRTListControl* TLMEVDicFrm::makePanel(base::TAdvPanel*& panel, const QString& title)
@@ -532,13 +495,7 @@ bool TLMEVDicFrm::loadEntry(int r)
     FDocEDic->SetEnableUpdate(false);
     // A playing sound object belongs to the entry that goes.
     FDocEDic->ResetCurrentObject();
-    LoadEntryField(*t, kFieldMeanings, *FDocEDic);
-    LoadEntryField(*t, kFieldHeader, *FDocHeader);
-    LoadEntryField(*t, kFieldFooter, *FDocFooter);
-    for (TDocumentView* v : {FDocEDic, FDocHeader, FDocFooter}) {
-        v->RecreateFonts();
-        ConvertOldPhonetics(*v, kPronunciationFormat);
-    }
+    LoadEntryPanes(*t, FPanes);
     if (FBriefView)
         for (std::uint8_t f : {1, 6})
             FDocEDic->DeleteParagraphs(f);
@@ -558,7 +515,7 @@ bool TLMEVDicFrm::loadEntry(int r)
     t->Go(r);
     fillSames();
     FCmdSound->SetEnabled(FSoundPos != 0);
-    layoutHeader();
+    FitEntryPanes(FPanes, kMinHeaderHeight);
     FDocEDic->SetOriginY(0);
     FJumpedTo = -1;
     FCmdKind->SetEnabled(FKindList->Count() >= 2 && FDocEDic->DocumentHeight() > FDocEDic->Height());
@@ -616,15 +573,6 @@ void TLMEVDicFrm::fillIdioms()
     FIdiomList->Model().Refresh();
     FPanIdioms->SetHeight(std::min<float>(float(FIdiomList->Model().MaxHeight()) + 36, 400));
     FCmdIdioms->SetVisible(!FIdioms.empty());
-}
-
-void TLMEVDicFrm::layoutHeader()
-{
-    FPanHeader->SetHeight(std::max<float>(float(FDocHeader->DocumentHeight()) + 4, kMinHeaderHeight));
-    const bool footer = FDocFooter->GetTextLength() > 0;
-    if (footer)
-        FDocFooter->SetHeight(float(FDocFooter->DocumentHeight()) + 1);
-    FDocFooter->SetVisible(footer);
 }
 
 void TLMEVDicFrm::jumpToHeading(const QString& heading)
@@ -763,11 +711,16 @@ void TLMEVDicFrm::EVListClick(bool fromList)
         FManager.SpeakWord(sound, true, false);
 }
 
-void TLMEVDicFrm::typeIntoEdit(QChar c)
+bool TLMEVDicFrm::typeIntoEdit(QChar keyChar)
 {
+    // Letters and the digits 0 and 1 (which begin no other key's work) start a new search text.
+    const char16_t c = keyChar.unicode();
+    if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'0' || c == u'1'))
+        return false;
     FEdit->SetFocus();
-    FEdit->SetText(QString(c));
+    FEdit->SetText(QString(keyChar));
     FEdit->GoToTextEnd();
+    return true;
 }
 
 bool TLMEVDicFrm::EVListKeyDown(std::uint16_t key, QChar keyChar)
@@ -781,12 +734,7 @@ bool TLMEVDicFrm::EVListKeyDown(std::uint16_t key, QChar keyChar)
         EVListClick(true);
         return true;
     }
-    const char16_t c = keyChar.unicode();
-    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'0' || c == u'1') {
-        typeIntoEdit(keyChar);
-        return true;
-    }
-    return false;
+    return typeIntoEdit(keyChar);
 }
 
 bool TLMEVDicFrm::docEDicKeyDown(std::uint16_t key, QChar keyChar, ui::TShiftState shift)
@@ -809,12 +757,7 @@ bool TLMEVDicFrm::docEDicKeyDown(std::uint16_t key, QChar keyChar, ui::TShiftSta
             cmdKindClick();
         return true;
     }
-    const char16_t c = keyChar.unicode();
-    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'0' || c == u'1') {
-        typeIntoEdit(keyChar);
-        return true;
-    }
-    return false;
+    return typeIntoEdit(keyChar);
 }
 
 void TLMEVDicFrm::docEDicTextClick()

@@ -21,6 +21,7 @@
 #include "dictionaries/dict_history.h"
 #include "dictionaries/module/dict_lookup_view.h"
 #include "dictionaries/module/entry_document.h"
+#include "dictionaries/module/entry_panes.h"
 
 #include "base/imagelist/adv_panel.h"
 #include "platform/ui/frame.h"
@@ -187,7 +188,6 @@ protected:
     void Resize() override;
 
 private:
-    editor::TDocumentView* makeView(ui::TControl* parent, editor::IFontEngine* engine);
     controls::TQRTListControl* makePanel(base::TAdvPanel*& panel, const QString& title);
     base::TDexButton* makeBottomButton(ui::TControl* parent, const QString& text);
     // The record shown for a look-up (homonym id), 0 when not found.
@@ -199,11 +199,11 @@ private:
     void fillSames();
     void fillKinds();
     void fillIdioms();
-    void layoutHeader();
     void jumpToHeading(const QString& heading);
     void selectInList(int r);
     void slideIn(ui::TControl* panel);
-    void typeIntoEdit(QChar c);
+    // A letter, 0 or 1 becomes the edit's whole text; false for other characters.
+    bool typeIntoEdit(QChar keyChar);
     void tablesReplaced();
 
     TDictManager& FManager;
@@ -226,6 +226,7 @@ private:
     base::TDexButton* FCmdGo = nullptr;
     base::TDexButton* FCmdBack = nullptr;
     ui::TLayout* FLtContent = nullptr;
+    TEntryPanes FPanes;
     base::TAdvPanel* FPanHeader = nullptr;
     editor::TDocumentView* FDocHeader = nullptr;
     base::TDexButton* FCmdSound = nullptr;

@@ -2,11 +2,11 @@
 
 #include "dictionaries/dict_words.h"
 #include "dictionaries/module/dict_manager.h"
+#include "dictionaries/module/entry_panes.h"
 #include "dictionaries/module/ev_dic_frm.h"
 
 #include "base/image/resource_file.h"
 #include "base/imagelist/dex_button.h"
-#include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "shell/services/dict_packs.h"
 
@@ -136,16 +136,8 @@ void TLMReferenceFrm::ReloadResources(const base::TQRTResourceFile* pack)
     }
     if (!pack->IsValid())
         return;
-    for (int k = 0; k < kReferenceKinds; ++k) {
-        base::TDEXBitmap glyph;
-        glyph.LoadFromResource(pack, kFirstButtonEntry + k);
-        if (glyph.Empty())
-            continue;
-        glyph.SetScale(2);
-        FButtons[std::size_t(k)]->SetGlyph(&glyph);
-        FButtons[std::size_t(k)]->SetGlyphScale(2);
-        FButtons[std::size_t(k)]->SetText(QString());
-    }
+    for (int k = 0; k < kReferenceKinds; ++k)
+        GiveButtonGlyph(FButtons[std::size_t(k)], *pack, kFirstButtonEntry + k);
 }
 
 void TLMReferenceFrm::cmdEVDicClick(int tag)

@@ -1,5 +1,7 @@
 #include "dictionaries/module/sub_dict_form.h"
 
+#include "dictionaries/module/entry_panes.h"
+
 #include "dictionaries/dict_search.h"
 #include "dictionaries/dict_sounds.h"
 #include "dictionaries/dict_table.h"
@@ -27,19 +29,6 @@ constexpr std::initializer_list<std::uint8_t> kLookupFormats = {1, 3, 15};
 
 // Interface pack entry of the speaker's picture.
 constexpr int kEntryDicSound = 16;
-
-// The button shows the pack's picture when there is one; its text glyph stays otherwise.
-void giveGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry)
-{
-    base::TDEXBitmap glyph;
-    glyph.LoadFromResource(&pack, entry);
-    if (glyph.Empty())
-        return;
-    glyph.SetScale(2);
-    button->SetGlyph(&glyph);
-    button->SetGlyphScale(2);
-    button->SetText(QString());
-}
 
 base::TPanelFill solid(base::TAlphaColor c)
 {
@@ -112,57 +101,25 @@ TSubDictFrm::TSubDictFrm(ui::TComponent* owner, TDictSearch& search, editor::IFo
     FLtContent->SetParent(this);
     FLtContent->SetAlign(ui::TAlignLayout::Client);
 
-    FPanHeader = new base::TAdvPanel(this);
-    FPanHeader->SetParent(FLtContent);
-    FPanHeader->SetAlign(ui::TAlignLayout::Top);
-    FPanHeader->SetHeight(kMinHeaderHeight);
-    FPanHeader->SetFill(solid(0xFFDEE2E6u));
-    FPanHeader->SetStroke(base::TPanelStroke{base::TPanelBrushKind::None, 0, 0});
-    FCmdSound = new base::TDexButton(this);
-    FCmdSound->SetParent(FPanHeader);
-    FCmdSound->SetAlign(ui::TAlignLayout::Right);
-    FCmdSound->SetSize(kMinHeaderHeight, kMinHeaderHeight);
-    FCmdSound->SetText(QStringLiteral("♪"));
-    FCmdSound->SetEnabled(false);
+    const TEntryPanes panes = MakeEntryPanes(this, FLtContent, engine, kMinHeaderHeight);
+    FPanHeader = panes.panHeader;
+    FDocHeader = panes.docHeader;
+    FCmdSound = panes.cmdSound;
+    FDocFooter = panes.docFooter;
+    FDocDic = panes.docDic;
     FCmdSound->OnClick = [this](ui::TObject*) { cmdSoundClick(); };
-    FDocHeader = makeView(FPanHeader, engine);
-
-    FDocFooter = makeView(FLtContent, engine);
-    FDocFooter->SetAlign(ui::TAlignLayout::Bottom);
-    FDocFooter->SetVisible(false);
-    FDocDic = makeView(FLtContent, engine);
+    for (TDocumentView* v : {FDocDic, FDocHeader, FDocFooter})
+        hookView(v);
 
     const base::TQRTResourceFile pack(base::InterfacePackPath());
     if (pack.IsValid())
-        giveGlyph(FCmdSound, pack, kEntryDicSound);
+        GiveButtonGlyph(FCmdSound, pack, kEntryDicSound);
 
-    FLtNotFound = new ui::TLayout(this);
-    FLtNotFound->SetParent(this);
-    FLtNotFound->SetAlign(ui::TAlignLayout::Client);
-    FLtNotFound->SetVisible(false);
-    auto* caption = new controls::TFxLabel(this);
-    caption->SetParent(FLtNotFound);
-    caption->SetAlign(ui::TAlignLayout::Top);
-    caption->SetHeight(30);
-    caption->SetMargins(ui::TBounds(10, 20, 10, 0));
-    caption->SetText(QStringLiteral("Không tìm thấy từ:"));
-    FLbNotFound = new controls::TFxLabel(this);
-    FLbNotFound->SetParent(FLtNotFound);
-    FLbNotFound->SetAlign(ui::TAlignLayout::Top);
-    FLbNotFound->SetHeight(30);
-    FLbNotFound->SetMargins(ui::TBounds(10, 0, 10, 0));
+    FLtNotFound = MakeNotFoundPage(this, this, FLbNotFound);
 }
 
-TDocumentView* TSubDictFrm::makeView(ui::TControl* parent, editor::IFontEngine* engine)
+void TSubDictFrm::hookView(TDocumentView* v)
 {
-    auto* v = new TDocumentView(this, engine);
-    v->SetParent(parent);
-    v->SetAlign(ui::TAlignLayout::Client);
-    // The program's own faces for the stored ones, one point smaller: the pop-up is small.
-    v->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& font) {
-        shell::SubstituteDocFont(font.ftFaceName, font.ftHeight, font.ftEmSize);
-        font.ftHeight = std::int16_t(std::max(1, font.ftHeight - 1));
-    };
     v->OnTextClick = [this](ui::TControl* sender) { docDicTextClick(static_cast<TDocumentView*>(sender)); };
     v->OnHyperLink = [this](ui::TControl* sender, const editor::THyperTextInfo* info) {
         if (info)
@@ -172,7 +129,6 @@ TDocumentView* TSubDictFrm::makeView(ui::TControl* parent, editor::IFontEngine* 
         if (info)
             docDicObjClick(static_cast<TDocumentView*>(sender), *info);
     };
-    return v;
 }
 
 int TSubDictFrm::SearchEVDic(const QString& word, int id)
@@ -217,14 +173,7 @@ void TSubDictFrm::ShowSubEntry(int r)
     FDocDic->SetEnableUpdate(false);
     // A playing sound object belongs to the entry that goes.
     FDocDic->ResetCurrentObject();
-    LoadEntryField(*t, kFieldMeanings, *FDocDic);
-    LoadEntryField(*t, kFieldHeader, *FDocHeader);
-    LoadEntryField(*t, kFieldFooter, *FDocFooter);
-    for (TDocumentView* v : {FDocDic, FDocHeader, FDocFooter}) {
-        // A loaded block's fonts come as stored: the font hook runs when they are made again.
-        v->RecreateFonts();
-        ConvertOldPhonetics(*v, kPronunciationFormat);
-    }
+    LoadEntryPanes(*t, {FPanHeader, FDocHeader, FCmdSound, FDocDic, FDocFooter});
     FDocDic->DeleteDoubleSpaceParagraphs();
     FDocDic->SetEnableUpdate(true);
     FDocDic->SetOriginY(0);
@@ -236,11 +185,7 @@ void TSubDictFrm::ShowSubEntry(int r)
 
 void TSubDictFrm::fitHeaderAndFooter()
 {
-    FPanHeader->SetHeight(std::max<float>(float(FDocHeader->DocumentHeight()) + 4, kMinHeaderHeight));
-    const bool footer = FDocFooter->GetTextLength() > 0;
-    if (footer)
-        FDocFooter->SetHeight(float(FDocFooter->DocumentHeight()) + 1);
-    FDocFooter->SetVisible(footer);
+    FitEntryPanes({FPanHeader, FDocHeader, FCmdSound, FDocDic, FDocFooter}, kMinHeaderHeight);
 }
 
 void TSubDictFrm::showButtons()

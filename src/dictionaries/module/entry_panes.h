@@ -1,0 +1,53 @@
+#pragma once
+// The parts an entry shows in, shared by the English-Vietnamese view and the mini
+// dictionary: the header panel with the entry's head document and the speaker, the meanings
+// document, the footer document at the bottom, and the not-found page. The documents draw
+// the stored faces through the program's font substitution, one point smaller than stored.
+//
+// Main thread only (controls; loading moves the shared table). Nothing here throws.
+
+#include "base/imagelist/adv_panel.h"
+#include "platform/ui/layout.h"
+
+#include <QString>
+
+namespace lumora::base {
+class TDexButton;
+class TQRTResourceFile;
+}
+namespace lumora::controls {
+class TFxLabel;
+}
+namespace lumora::editor {
+class TDocumentView;
+class IFontEngine;
+}
+
+namespace lumora::dictionaries {
+
+class TDictTable;
+
+struct TEntryPanes {
+    base::TAdvPanel* panHeader = nullptr;
+    editor::TDocumentView* docHeader = nullptr;
+    base::TDexButton* cmdSound = nullptr;
+    editor::TDocumentView* docDic = nullptr;
+    editor::TDocumentView* docFooter = nullptr;
+};
+
+// A document view for an entry field, client-aligned in parent.
+editor::TDocumentView* MakeEntryView(ui::TComponent* owner, ui::TControl* parent, editor::IFontEngine* engine);
+// The header panel (minHeader high, with the disabled speaker), the footer and the meanings
+// in content, in that order of alignment.
+TEntryPanes MakeEntryPanes(ui::TComponent* owner, ui::TControl* content, editor::IFontEngine* engine, float minHeader);
+// The table's current record into the three documents, older phonetic glyphs converted.
+void LoadEntryPanes(TDictTable& table, const TEntryPanes& panes);
+// The header as high as its document (at least minHeader); the footer shown as high as its
+// document when it has text.
+void FitEntryPanes(const TEntryPanes& panes, float minHeader);
+// The page "Không tìm thấy từ:" with the label of the word, hidden, client-aligned in parent.
+ui::TLayout* MakeNotFoundPage(ui::TComponent* owner, ui::TControl* parent, controls::TFxLabel*& word);
+// The button shows the pack's picture of entry when there is one; its text stays otherwise.
+void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry);
+
+} // namespace lumora::dictionaries
