@@ -1,5 +1,6 @@
 #include "dictionaries/module/entry_panes.h"
 
+#include "dictionaries/dict_sounds.h"
 #include "dictionaries/dict_table.h"
 #include "dictionaries/module/entry_document.h"
 
@@ -8,6 +9,7 @@
 #include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "editor/document_view.h"
+#include "editor/model/objects.h"
 #include "editor/model/records.h"
 #include "shell/services/common_routines.h"
 
@@ -37,9 +39,7 @@ TEntryPanes MakeEntryPanes(ui::TComponent* owner, ui::TControl* content, editor:
     p.panHeader->SetParent(content);
     p.panHeader->SetAlign(ui::TAlignLayout::Top);
     p.panHeader->SetHeight(minHeader);
-    base::TPanelFill fill;
-    fill.Color = 0xFFDEE2E6u;
-    p.panHeader->SetFill(fill);
+    p.panHeader->SetFill(SolidFill(0xFFDEE2E6u));
     p.panHeader->SetStroke(base::TPanelStroke{base::TPanelBrushKind::None, 0, 0});
     p.cmdSound = new base::TDexButton(owner);
     p.cmdSound->SetParent(p.panHeader);
@@ -94,6 +94,27 @@ ui::TLayout* MakeNotFoundPage(ui::TComponent* owner, ui::TControl* parent, contr
     word->SetHeight(30);
     word->SetMargins(ui::TBounds(10, 0, 10, 0));
     return page;
+}
+
+base::TPanelFill SolidFill(base::TAlphaColor c)
+{
+    base::TPanelFill f;
+    f.Color = c;
+    return f;
+}
+
+TEntryObjectTap EntryObjectTap(const editor::TObjectInfo& info)
+{
+    TEntryObjectTap tap;
+    const QString id = QString::fromLatin1(info.oiIDText);
+    if (info.oiStyle == editor::osPicture) {
+        bool ok = false;
+        const int number = id.trimmed().toInt(&ok);
+        tap.Picture = ok && number > 0 ? number : 0;
+    } else if (info.oiStyle == editor::osSound) {
+        tap.Sound = std::max<std::int64_t>(ParseSoundNumber(id.section(u'-', 0, 0)), 0);
+    }
+    return tap;
 }
 
 void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry)

@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace lumora::base {
 class TDexButton;
 class TQRTResourceFile;
@@ -21,6 +23,7 @@ class TFxLabel;
 namespace lumora::editor {
 class TDocumentView;
 class IFontEngine;
+struct TObjectInfo;
 }
 
 namespace lumora::dictionaries {
@@ -47,6 +50,17 @@ void LoadEntryPanes(TDictTable& table, const TEntryPanes& panes);
 void FitEntryPanes(const TEntryPanes& panes, float minHeader);
 // The page "Không tìm thấy từ:" with the label of the word, hidden, client-aligned in parent.
 ui::TLayout* MakeNotFoundPage(ui::TComponent* owner, ui::TControl* parent, controls::TFxLabel*& word);
+// A solid panel fill of colour c.
+base::TPanelFill SolidFill(base::TAlphaColor c);
+
+// What a tap on an entry document's object asks for: the picture number (kind 1, its text)
+// or the sound number (kind 3, its text before "-"); 0 for neither.
+struct TEntryObjectTap {
+    int Picture = 0;
+    std::int64_t Sound = 0;
+};
+TEntryObjectTap EntryObjectTap(const editor::TObjectInfo& info);
+
 // The button shows the pack's picture of entry when there is one; its text stays otherwise.
 void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry);
 

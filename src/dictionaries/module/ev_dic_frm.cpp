@@ -35,13 +35,6 @@ const QString kAdjectiveHeading = QStringLiteral("tính từ");
 constexpr std::initializer_list<std::uint8_t> kLookupHere = {1};
 constexpr std::initializer_list<std::uint8_t> kLookupInPopUp = {3, 15};
 
-base::TPanelFill solid(base::TAlphaColor c)
-{
-    base::TPanelFill f;
-    f.Color = c;
-    return f;
-}
-
 bool formatIn(std::uint8_t f, std::initializer_list<std::uint8_t> set)
 {
     return std::find(set.begin(), set.end(), std::uint8_t(f & 0x7F)) != set.end();
@@ -315,7 +308,7 @@ controls::TQRTListControl* TLMEVDicFrm::makePanel(base::TAdvPanel*& panel, const
     panel = new base::TAdvPanel(this);
     panel->SetParent(this);
     panel->SetWidth(200);
-    panel->SetFill(solid(0xFFF7F4E8u));
+    panel->SetFill(SolidFill(0xFFF7F4E8u));
     panel->SetVisible(false);
     if (!title.isEmpty()) {
         auto* label = new controls::TFxLabel(this);
@@ -787,17 +780,13 @@ void TLMEVDicFrm::docEDicHyperLink(std::int64_t start, std::int64_t end, int num
 
 void TLMEVDicFrm::docEDicObjClick(const editor::TObjectInfo& info)
 {
-    const QString id = QString::fromLatin1(info.oiIDText);
-    if (info.oiStyle == editor::osPicture) {
-        bool ok = false;
-        const int number = id.trimmed().toInt(&ok);
-        if (ok && number > 0 && OnShowPicture)
-            OnShowPicture(number, FEWordDisplaying, FSoundPos);
-    } else if (info.oiStyle == editor::osSound) {
-        const std::int64_t n = ParseSoundNumber(id.section(u'-', 0, 0));
+    const TEntryObjectTap tap = EntryObjectTap(info);
+    if (tap.Picture > 0 && OnShowPicture)
+        OnShowPicture(tap.Picture, FEWordDisplaying, FSoundPos);
+    if (info.oiStyle == editor::osSound) {
         FDocEDic->ResetCurrentObject();
-        if (n > 0)
-            FManager.SpeakWord(n, false, true);
+        if (tap.Sound > 0)
+            FManager.SpeakWord(tap.Sound, false, true);
     }
 }
 

@@ -35,13 +35,6 @@ constexpr std::array<TKindInfo, kReferenceKinds> kKinds = {{
 // Interface pack entries of the buttons' pictures: 4 (English-Vietnamese) to 11 (hints).
 constexpr int kFirstButtonEntry = 4;
 
-base::TPanelFill solid(base::TAlphaColor c)
-{
-    base::TPanelFill f;
-    f.Color = c;
-    return f;
-}
-
 } // namespace
 
 QString ReferenceTitle(int kind)
@@ -83,7 +76,7 @@ TLMReferenceFrm::TLMReferenceFrm(ui::TComponent* owner, TDictManager& manager, e
     buttons->SetParent(this);
     buttons->SetAlign(ui::TAlignLayout::Top);
     buttons->SetHeight(kButtonsHeight);
-    buttons->SetFill(solid(0xFF2C3E50u));
+    buttons->SetFill(SolidFill(0xFF2C3E50u));
     buttons->SetStroke(base::TPanelStroke{base::TPanelBrushKind::None, 0, 0});
     // Left-aligned controls stack from the left: made in order, they read 1 to 8.
     for (int k = 0; k < kReferenceKinds; ++k) {
@@ -101,7 +94,7 @@ TLMReferenceFrm::TLMReferenceFrm(ui::TComponent* owner, TDictManager& manager, e
     FPanRefTitle->SetParent(this);
     FPanRefTitle->SetAlign(ui::TAlignLayout::Top);
     FPanRefTitle->SetHeight(kTitleHeight);
-    FPanRefTitle->SetFill(solid(0xFF1E6FA8u));
+    FPanRefTitle->SetFill(SolidFill(0xFF1E6FA8u));
     FPanRefTitle->SetStroke(base::TPanelStroke{base::TPanelBrushKind::None, 0, 0});
     FTitle = new controls::TFxLabel(this);
     FTitle->SetParent(FPanRefTitle);

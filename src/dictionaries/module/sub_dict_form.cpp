@@ -30,20 +30,13 @@ constexpr std::initializer_list<std::uint8_t> kLookupFormats = {1, 3, 15};
 // Interface pack entry of the speaker's picture.
 constexpr int kEntryDicSound = 16;
 
-base::TPanelFill solid(base::TAlphaColor c)
-{
-    base::TPanelFill f;
-    f.Color = c;
-    return f;
-}
-
 } // namespace
 
 TSubDictFrm::TSubDictFrm(ui::TComponent* owner, TDictSearch& search, editor::IFontEngine* engine)
     : base::TAdvPanel(owner), FSearch(search), FLookup(search)
 {
     SetSize(360, 300);
-    SetFill(solid(0xFFFFFFFFu));
+    SetFill(SolidFill(0xFFFFFFFFu));
     base::TPanelStroke stroke;
     stroke.Color = 0xFF7A8A99u;
     SetStroke(stroke);
@@ -53,7 +46,7 @@ TSubDictFrm::TSubDictFrm(ui::TComponent* owner, TDictSearch& search, editor::IFo
     FPanBackground->SetParent(this);
     FPanBackground->SetAlign(ui::TAlignLayout::Top);
     FPanBackground->SetHeight(kTitleHeight);
-    FPanBackground->SetFill(solid(0xFF1E6FA8u));
+    FPanBackground->SetFill(SolidFill(0xFF1E6FA8u));
     FPanBackground->SetStroke(base::TPanelStroke{base::TPanelBrushKind::None, 0, 0});
     FPanBackground->SetAutoCapture(true);
     FPanBackground->OnMouseDown = [this](ui::TObject*, ui::TMouseButton button, ui::TShiftState, float x, float y) {
@@ -244,18 +237,14 @@ void TSubDictFrm::docDicHyperLink(TDocumentView* view, std::int64_t start, std::
 
 void TSubDictFrm::docDicObjClick(TDocumentView* view, const editor::TObjectInfo& info)
 {
-    const QString id = QString::fromLatin1(info.oiIDText);
-    if (info.oiStyle == editor::osPicture) {
-        bool ok = false;
-        const int number = id.trimmed().toInt(&ok);
-        if (ok && number > 0 && OnShowPicture)
-            OnShowPicture(number, FEWordDisplaying, FSoundPos);
-    } else if (info.oiStyle == editor::osSound) {
-        const std::int64_t n = ParseSoundNumber(id.section(u'-', 0, 0));
+    const TEntryObjectTap tap = EntryObjectTap(info);
+    if (tap.Picture > 0 && OnShowPicture)
+        OnShowPicture(tap.Picture, FEWordDisplaying, FSoundPos);
+    if (info.oiStyle == editor::osSound) {
         if (view)
             view->ResetCurrentObject();
-        if (n > 0 && OnSpeak)
-            OnSpeak(n);
+        if (tap.Sound > 0 && OnSpeak)
+            OnSpeak(tap.Sound);
     }
 }
 
