@@ -96,6 +96,21 @@ ui::TLayout* MakeNotFoundPage(ui::TComponent* owner, ui::TControl* parent, contr
     return page;
 }
 
+controls::TFxLabel* MakeBandTitle(ui::TComponent* owner, ui::TControl* band, const QString& text)
+{
+    auto* title = new controls::TFxLabel(owner);
+    title->SetParent(band);
+    title->SetAlign(ui::TAlignLayout::Client);
+    title->SetMargins(ui::TBounds(8, 0, 0, 0));
+    title->SetHitTest(false);
+    title->SetWordWrap(false);
+    title->SetVertTextAlign(controls::TTextAlign::Center);
+    title->SetFontColor(0xFFFFFF);
+    title->SetFont(base::TCanvasFont{QStringLiteral("DejaVu Sans"), 9, 0});
+    title->SetText(text);
+    return title;
+}
+
 base::TPanelFill SolidFill(base::TAlphaColor c)
 {
     base::TPanelFill f;

@@ -50,6 +50,9 @@ void LoadEntryPanes(TDictTable& table, const TEntryPanes& panes);
 void FitEntryPanes(const TEntryPanes& panes, float minHeader);
 // The page "Không tìm thấy từ:" with the label of the word, hidden, client-aligned in parent.
 ui::TLayout* MakeNotFoundPage(ui::TComponent* owner, ui::TControl* parent, controls::TFxLabel*& word);
+// The white title text of a blue title band, client-aligned in band.
+controls::TFxLabel* MakeBandTitle(ui::TComponent* owner, ui::TControl* band, const QString& text);
+
 // A solid panel fill of colour c.
 base::TPanelFill SolidFill(base::TAlphaColor c);
 

@@ -96,16 +96,7 @@ TLMReferenceFrm::TLMReferenceFrm(ui::TComponent* owner, TDictManager& manager, e
     FPanRefTitle->SetHeight(kTitleHeight);
     FPanRefTitle->SetFill(SolidFill(0xFF1E6FA8u));
     FPanRefTitle->SetStroke(base::TPanelStroke{base::TPanelBrushKind::None, 0, 0});
-    FTitle = new controls::TFxLabel(this);
-    FTitle->SetParent(FPanRefTitle);
-    FTitle->SetAlign(ui::TAlignLayout::Client);
-    FTitle->SetMargins(ui::TBounds(8, 0, 0, 0));
-    FTitle->SetHitTest(false);
-    FTitle->SetWordWrap(false);
-    FTitle->SetVertTextAlign(controls::TTextAlign::Center);
-    FTitle->SetFontColor(0xFFFFFF);
-    FTitle->SetFont(base::TCanvasFont{QStringLiteral("DejaVu Sans"), 9, 0});
-    FTitle->SetText(QStringLiteral("~B") + ReferenceTitle(rkEVDic));
+    FTitle = MakeBandTitle(this, FPanRefTitle, QStringLiteral("~B") + ReferenceTitle(rkEVDic));
 
     FLtDics = new ui::TLayout(this);
     FLtDics->SetParent(this);

@@ -79,16 +79,7 @@ TSubDictFrm::TSubDictFrm(ui::TComponent* owner, TDictSearch& search, editor::IFo
         b->OnClick = [this, i](ui::TObject*) { cmdID1Click(i); };
         FCmdID[std::size_t(i)] = b;
     }
-    FTitle = new controls::TFxLabel(this);
-    FTitle->SetParent(FPanBackground);
-    FTitle->SetAlign(ui::TAlignLayout::Client);
-    FTitle->SetMargins(ui::TBounds(8, 0, 0, 0));
-    FTitle->SetHitTest(false);
-    FTitle->SetWordWrap(false);
-    FTitle->SetVertTextAlign(controls::TTextAlign::Center);
-    FTitle->SetFontColor(0xFFFFFF);
-    FTitle->SetFont(base::TCanvasFont{QStringLiteral("DejaVu Sans"), 9, 0});
-    FTitle->SetText(QStringLiteral("~BENGLISH - VIETNAMESE DICTIONARY"));
+    FTitle = MakeBandTitle(this, FPanBackground, QStringLiteral("~BENGLISH - VIETNAMESE DICTIONARY"));
 
     FLtContent = new ui::TLayout(this);
     FLtContent->SetParent(this);
