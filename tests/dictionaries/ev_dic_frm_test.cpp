@@ -204,6 +204,17 @@ TEST_F(EVDicFrmTest, NotFoundPhrasesAndListKeys)
     EXPECT_EQ(view->docEDic()->GetText(view->JumpedTo(), 10), u"look after"_qs);
     EXPECT_EQ(view->History().Count(), 1);
     EXPECT_FALSE(view->ltNotFound()->Visible());
+    // Its idioms and kinds in the slide-in lists; picking a kind scrolls to it.
+    ASSERT_TRUE(view->cmdIdioms()->Visible());
+    EXPECT_GE(view->IdiomList()->Count(), 3);
+    view->cmdIdiomsClick();
+    EXPECT_TRUE(view->panIdioms()->Visible());
+    lumora::test::SaveTestOutput(form->PaintToImage(), QStringLiteral("ev_dic_idioms"));
+    ASSERT_GE(view->KindList()->Count(), 2);
+    EXPECT_EQ(view->KindList()->GetItem(0), u"danh từ"_qs);
+    view->KindList()->SetItemIndex(1);
+    view->KindListChanged();
+    EXPECT_FALSE(view->panIdioms()->Visible());
 
     // List keys: "2" is ignored, "1" and letters start a new search text, Backspace goes back.
     struct Key {
@@ -306,6 +317,25 @@ TEST(EVDicPieces, FormatRunsEndOnAdjacentShortAndFinalRuns)
     EXPECT_EQ(runs[2].Text, u"động từ"_qs);
     EXPECT_EQ(runs[2].Start, 21);
     EXPECT_TRUE(FormatRuns(v, 9).empty());
+}
+
+TEST(EVDicPieces, PlainEntriesHeadingsAndIdioms)
+{
+    const QString text = u"danh từ\r\n- cái nhìn\r\nngoại động từ\r\n- nhìn\r\n  look at me = nhìn tôi\r\n"
+                         u"Thành ngữ\r\n- look after = chăm sóc\r\n- look for\r\nđộng từ ở đây"_qs;
+    const std::vector<TFormatRun> kinds = PlainKindHeadings(text);
+    ASSERT_EQ(kinds.size(), 2u);
+    EXPECT_EQ(kinds[0].Text, u"danh từ"_qs);
+    EXPECT_EQ(kinds[0].Start, 0);
+    EXPECT_EQ(kinds[1].Text, u"ngoại động từ"_qs);
+    EXPECT_EQ(text.mid(kinds[1].Start, 13), u"ngoại động từ"_qs);
+    const std::vector<TFormatRun> idioms = PlainIdioms(text);
+    ASSERT_EQ(idioms.size(), 2u);
+    EXPECT_EQ(idioms[0].Text, u"look after"_qs);
+    EXPECT_EQ(text.mid(idioms[0].Start, 10), u"look after"_qs);
+    EXPECT_EQ(idioms[1].Text, u"look for"_qs);
+    EXPECT_TRUE(PlainIdioms(u"Thành ngữ"_qs).empty());
+    EXPECT_TRUE(PlainKindHeadings(QString()).empty());
 }
 
 TEST(ReferencePanel, PreferenceMatrix)

@@ -115,6 +115,68 @@ std::vector<TFormatRun> FormatRuns(TDocumentView& view, std::uint8_t format)
     return runs;
 }
 
+namespace {
+
+const QStringList& kindNames()
+{
+    static const QStringList names = {
+        u"danh từ"_qs, u"động từ"_qs, u"ngoại động từ"_qs, u"nội động từ"_qs, u"trợ động từ"_qs, u"tính từ"_qs,
+        u"phó từ"_qs, u"giới từ"_qs, u"liên từ"_qs, u"đại từ"_qs, u"từ hạn định"_qs, u"thán từ"_qs, u"số từ"_qs,
+    };
+    return names;
+}
+
+// The lines of a plain text with their starts (CR LF, CR or LF end a line).
+template <typename F>
+void forEachLine(const QString& text, F f)
+{
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        f(QStringView(text).mid(start, end - start), start);
+        if (end >= text.size())
+            break;
+        start = end + ((text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1);
+    }
+}
+
+} // namespace
+
+std::vector<TFormatRun> PlainKindHeadings(const QString& text)
+{
+    std::vector<TFormatRun> runs;
+    forEachLine(text, [&](QStringView line, qsizetype start) {
+        if (kindNames().contains(line.toString()))
+            runs.push_back({line.toString(), start});
+    });
+    return runs;
+}
+
+std::vector<TFormatRun> PlainIdioms(const QString& text)
+{
+    std::vector<TFormatRun> runs;
+    bool inIdioms = false;
+    forEachLine(text, [&](QStringView line, qsizetype start) {
+        if (line == u"Thành ngữ") {
+            inIdioms = true;
+            return;
+        }
+        if (!inIdioms)
+            return;
+        if (!line.startsWith(u"- ")) {
+            inIdioms = false;
+            return;
+        }
+        const qsizetype eq = line.indexOf(u" = ");
+        const QString phrase = line.mid(2, eq < 0 ? -1 : eq - 2).trimmed().toString();
+        if (!phrase.isEmpty())
+            runs.push_back({phrase, start + 2});
+    });
+    return runs;
+}
+
 QString EVListRowText(const QString& word, std::int64_t ord)
 {
     switch (ord) {
@@ -427,10 +489,19 @@ int TLMEVDicFrm::searchPhrase(const QString& text)
         QStringList phrase = words;
         phrase[i] = FEWordDisplaying;
         const QString joined = phrase.join(u' ');
-        // Idioms stand in their own format; entries kept as plain text have none, and the
-        // phrase is then sought anywhere in the entry.
-        const bool marked = !FIdioms.empty();
-        const std::int32_t at = FDocEDic->Find(0, joined, marked ? kIdiomFormat : -1, 0, false);
+        // Idioms stand in their own format; in entries kept as plain text, in their lines.
+        std::int64_t at = -1;
+        if (FIdiomsMarked) {
+            at = FDocEDic->Find(0, joined, kIdiomFormat, 0, false);
+        } else {
+            for (const TFormatRun& run : FIdioms) {
+                const qsizetype in = run.Text.indexOf(joined, 0, Qt::CaseInsensitive);
+                if (in >= 0) {
+                    at = run.Start + in;
+                    break;
+                }
+            }
+        }
         if (at < 0)
             continue;
         if (before > 0 && before != FCurrentEVWord) {
@@ -541,7 +612,12 @@ void TLMEVDicFrm::fillKinds()
 {
     FKindList->Clear();
     FKindPositions.clear();
-    for (const TFormatRun& run : FormatRuns(*FDocEDic, kKindHeadingFormat))
+    std::vector<TFormatRun> runs = FormatRuns(*FDocEDic, kKindHeadingFormat);
+    // Entries kept as plain text have no formats: their kind headings are lines of their own.
+    if (runs.empty())
+        runs = PlainKindHeadings(FDocEDic->GetText(0, FDocEDic->GetTextLength()));
+    FKindRuns = runs;
+    for (const TFormatRun& run : runs)
         if (run.Text.trimmed().size() >= 2) {
             FKindList->AddItemData(run.Text.trimmed(), int(FKindPositions.size()));
             FKindPositions.push_back(run.Start);
@@ -554,7 +630,11 @@ void TLMEVDicFrm::fillIdioms()
 {
     FIdiomList->Clear();
     FIdioms.clear();
-    for (TFormatRun run : FormatRuns(*FDocEDic, kIdiomFormat)) {
+    std::vector<TFormatRun> runs = FormatRuns(*FDocEDic, kIdiomFormat);
+    FIdiomsMarked = !runs.empty();
+    if (runs.empty())
+        runs = PlainIdioms(FDocEDic->GetText(0, FDocEDic->GetTextLength()));
+    for (TFormatRun run : runs) {
         run.Text = trimIdiom(run.Text);
         if (!run.Text.isEmpty())
             FIdioms.push_back(run);
@@ -570,20 +650,15 @@ void TLMEVDicFrm::fillIdioms()
 
 void TLMEVDicFrm::jumpToHeading(const QString& heading)
 {
-    // The heading in its own format; entries kept as plain text have none, and the heading
-    // is then its own line.
-    std::int32_t at = FDocEDic->Find(0, heading, kKindHeadingFormat, 0, false);
-    if (at < 0) {
-        const QString text = FDocEDic->GetText(0, FDocEDic->GetTextLength());
-        const QRegularExpression line(QStringLiteral("(^|\\n)\\s*((ngoại |nội )?") + QRegularExpression::escape(heading) +
-                                      QStringLiteral(")\\s*(\\r|$)"));
-        const QRegularExpressionMatch m = line.match(text);
-        at = m.hasMatch() ? std::int32_t(m.capturedStart(2)) : -1;
+    // The first kind heading of that kind ("ngoại động từ" is a verb heading too).
+    for (const TFormatRun& run : FKindRuns) {
+        const QString text = run.Text.trimmed();
+        if (text == heading || text.endsWith(u' ' + heading)) {
+            FJumpedTo = run.Start + run.Text.indexOf(text);
+            FDocEDic->ScrollToIndex(FJumpedTo);
+            return;
+        }
     }
-    if (at < 0)
-        return;
-    FJumpedTo = at;
-    FDocEDic->ScrollToIndex(at);
 }
 
 void TLMEVDicFrm::selectInList(int r)

@@ -80,6 +80,11 @@ struct TFormatRun {
 };
 std::vector<TFormatRun> FormatRuns(editor::TDocumentView& view, std::uint8_t format);
 
+// Entries kept as plain text (no formats): the kind headings (lines that are a kind's name)
+// and the idioms (the phrases of the "- phrase = meaning" lines after the line "Thành ngữ").
+std::vector<TFormatRun> PlainKindHeadings(const QString& text);
+std::vector<TFormatRun> PlainIdioms(const QString& text);
+
 // The list's row text and icons.
 QString EVListRowText(const QString& word, std::int64_t ord);
 int EVListIconIndex(bool hasMeanings, std::int64_t attributes, bool selected);
@@ -218,6 +223,8 @@ private:
     std::int64_t FJumpedTo = -1;
     std::vector<std::int64_t> FKindPositions;
     std::vector<TFormatRun> FIdioms;
+    std::vector<TFormatRun> FKindRuns;
+    bool FIdiomsMarked = false;
 
     ui::TLayout* FPanWords = nullptr;
     database::TODFList* FEVList = nullptr;
