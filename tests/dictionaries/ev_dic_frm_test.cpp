@@ -238,6 +238,15 @@ TEST_F(EVDicFrmTest, NotFoundPhrasesAndListKeys)
     EXPECT_TRUE(view->EVListKeyDown(ui::vkBack, QChar()));
     EXPECT_EQ(view->CurrentEVWord(), start);
     EXPECT_FALSE(view->cmdEVBack()->Enabled());
+    // A link over "bank" in bank 1's example, numbered 2: homonym 2, and Back returns.
+    ASSERT_TRUE(view->SearchEDic(u"bank"_qs, 1));
+    const int bank1 = view->CurrentEVWord();
+    const qsizetype link = textOf(view->docEDic()).lastIndexOf(u"bank"_qs);
+    ASSERT_GT(link, 0);
+    view->docEDicHyperLink(link, link + 3, 2);
+    EXPECT_EQ(view->CurrentEVWord(), recordOf(u"bank"_qs, 2));
+    view->cmdEVBackClick();
+    EXPECT_EQ(view->CurrentEVWord(), bank1);
     // Ctrl+E hides the examples and presses the button; again shows them.
     EXPECT_TRUE(view->docEDicKeyDown(0, u'e', ui::ssCtrl));
     EXPECT_TRUE(view->BriefView());
