@@ -306,6 +306,17 @@ TEST(DictSubSearch, ThroughTheDataModuleOverAnEngineTable)
         EXPECT_EQ(pop->docDic()->GetText(0, 100), u"danh từ\r\n- con mèo"_qs);
         EXPECT_EQ(pop->docHeader()->GetText(0, 100), u"cat /kæt/"_qs);
         EXPECT_EQ(pop->SoundPos(), 3);
+        int illustration = 0;
+        m.OnShowIllustration = [&](int n, const QString& w, std::int64_t sound) {
+            illustration = n;
+            EXPECT_EQ(w, u"cat"_qs);
+            EXPECT_EQ(sound, 3);
+        };
+        editor::TObjectInfo pic;
+        pic.oiStyle = editor::osPicture;
+        pic.oiIDText = "5";
+        pop->docDicObjClick(pop->docDic(), pic);
+        EXPECT_EQ(illustration, 5);
         lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("sub_dict_form_module"));
         // Kept: the second word goes to the same pop-up, also when it was closed.
         pop->SetVisible(false);

@@ -424,6 +424,10 @@ int TDictManager::SubSearchEVDic(ui::TControl* parent, const QString& word, int 
         pop->SetPosition(std::max(0.0f, (parent->Width() - pop->Width()) / 2),
                          std::max(0.0f, (parent->Height() - pop->Height()) / 2));
         pop->OnSpeak = [this](std::int64_t n) { SpeakWord(n, false, false); };
+        pop->OnShowPicture = [this](int picture, const QString& word, std::int64_t sound) {
+            if (OnShowIllustration)
+                OnShowIllustration(picture, word, sound);
+        };
         m_subDict->Watch(pop);
     }
     pop->SetVisible(true);

@@ -143,6 +143,9 @@ public:
     // the module goes first, it frees the pop-up (which searches through the module).
     int SubSearchEVDic(ui::TControl* parent, const QString& word, int id = 0);
     TSubDictFrm* SubDict() const;
+    // A picture object of the pop-up was tapped: the picture's number, the word shown and its
+    // sound (the main form shows the picture form).
+    std::function<void(int picture, const QString& word, std::int64_t sound)> OnShowIllustration;
 
     // ---- the internet check before a download ----
     // check(done) answers done(available), at once or later on the main thread.
