@@ -67,6 +67,11 @@ TLMReferenceFrm::TLMReferenceFrm(ui::TComponent* owner, TDictManager& manager, e
     ViewFactory[rkEVDic] = [](TLMReferenceFrm& panel, ui::TControl* parent) -> ui::TControl* {
         auto* view = new TLMEVDicFrm(parent, panel.Manager(), panel.FontEngine(), panel.ConfigFile());
         view->OnSubLookUp = [&panel, view](const QString& word) { panel.Manager().SubSearchEVDic(view, word); };
+        // Pictures go where the mini dictionary's go: the main form's picture form.
+        view->OnShowPicture = [&panel](int picture, const QString& word, std::int64_t sound) {
+            if (panel.Manager().OnShowIllustration)
+                panel.Manager().OnShowIllustration(picture, word, sound);
+        };
         return view;
     };
     for (int k = rkEEDic; k < kReferenceKinds; ++k)

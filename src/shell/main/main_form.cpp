@@ -389,6 +389,10 @@ void TLumMainFrm::CreateReferences()
         if (FMessageBox)
             FMessageBox->ShowMessage(text);
     };
+    FDictManager->OnShowIllustration = [this](int picture, const QString& word, std::int64_t sound) {
+        const std::unique_ptr<lumora::base::TDibObject> image = FDictManager->LoadDicPicture(picture);
+        ShowIllustration(picture, image.get(), word, int(sound));
+    };
     FReferences = new TLMReferenceFrm(this, *FDictManager, nullptr, dm ? dm->ConfigFilename : QString());
     FReferences->OnShowDict = [this](TObject*, bool forceShow) {
         if (forceShow && cmdShowRef->Visible() && panRef->Position().x() >= layoutMain->Width())
