@@ -4,6 +4,7 @@
 #include "dictionaries/module/dict_manager.h"
 #include "dictionaries/module/entry_panes.h"
 
+#include "base/image/resource_file.h"
 #include "base/imagelist/adv_panel.h"
 #include "base/imagelist/dex_button.h"
 #include "controls/fx_label.h"
@@ -30,6 +31,10 @@ using editor::TDocumentView;
 namespace {
 
 const QString kConfigKey = QStringLiteral("EVDic");
+// Interface pack entries of the buttons' pictures.
+constexpr int kEntryDicGo = 14;
+constexpr int kEntryDicBack = 15;
+constexpr int kEntryDicSound = 16;
 const QString kVerbHeading = QStringLiteral("động từ");
 const QString kAdjectiveHeading = QStringLiteral("tính từ");
 constexpr std::initializer_list<std::uint8_t> kLookupHere = {1};
@@ -348,6 +353,13 @@ TLMEVDicFrm::TLMEVDicFrm(ui::TComponent* owner, TDictManager& manager, editor::I
 
     OnMouseDown = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, float, float) { HidePanels(); };
     FManager.OnTablesReplaced = [this] { tablesReplaced(); };
+
+    // The pictures of the look-up, back and speaker buttons, when the pack has them.
+    const base::TQRTResourceFile pack(base::InterfacePackPath());
+    if (pack.IsValid())
+        for (auto [button, entry] : {std::pair{FCmdGo, kEntryDicGo}, std::pair{FCmdBack, kEntryDicBack},
+                                     std::pair{FCmdSound, kEntryDicSound}})
+            GiveButtonGlyph(button, pack, entry);
 
     FEVList->SetODF(FManager.odfEVDic());
     TDictTable* t = FManager.EVDic();
