@@ -1,5 +1,7 @@
 #include "dictionaries/module/sub_dict_form.h"
 
+#include "dictionaries/module/entry_panes.h"
+
 #include "dictionaries/dict_search.h"
 #include "dictionaries/dict_sounds.h"
 #include "dictionaries/dict_table.h"
@@ -28,33 +30,13 @@ constexpr std::initializer_list<std::uint8_t> kLookupFormats = {1, 3, 15};
 // Interface pack entry of the speaker's picture.
 constexpr int kEntryDicSound = 16;
 
-// The button shows the pack's picture when there is one; its text glyph stays otherwise.
-void giveGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry)
-{
-    base::TDEXBitmap glyph;
-    glyph.LoadFromResource(&pack, entry);
-    if (glyph.Empty())
-        return;
-    glyph.SetScale(2);
-    button->SetGlyph(&glyph);
-    button->SetGlyphScale(2);
-    button->SetText(QString());
-}
-
-base::TPanelFill solid(base::TAlphaColor c)
-{
-    base::TPanelFill f;
-    f.Color = c;
-    return f;
-}
-
 } // namespace
 
 TSubDictFrm::TSubDictFrm(ui::TComponent* owner, TDictSearch& search, editor::IFontEngine* engine)
     : base::TAdvPanel(owner), FSearch(search), FLookup(search)
 {
     SetSize(360, 300);
-    SetFill(solid(0xFFFFFFFFu));
+    SetFill(SolidFill(0xFFFFFFFFu));
     base::TPanelStroke stroke;
     stroke.Color = 0xFF7A8A99u;
     SetStroke(stroke);
@@ -64,7 +46,7 @@ TSubDictFrm::TSubDictFrm(ui::TComponent* owner, TDictSearch& search, editor::IFo
     FPanBackground->SetParent(this);
     FPanBackground->SetAlign(ui::TAlignLayout::Top);
     FPanBackground->SetHeight(kTitleHeight);
-    FPanBackground->SetFill(solid(0xFF1E6FA8u));
+    FPanBackground->SetFill(SolidFill(0xFF1E6FA8u));
     FPanBackground->SetStroke(base::TPanelStroke{base::TPanelBrushKind::None, 0, 0});
     FPanBackground->SetAutoCapture(true);
     FPanBackground->OnMouseDown = [this](ui::TObject*, ui::TMouseButton button, ui::TShiftState, float x, float y) {
@@ -97,72 +79,31 @@ TSubDictFrm::TSubDictFrm(ui::TComponent* owner, TDictSearch& search, editor::IFo
         b->OnClick = [this, i](ui::TObject*) { cmdID1Click(i); };
         FCmdID[std::size_t(i)] = b;
     }
-    FTitle = new controls::TFxLabel(this);
-    FTitle->SetParent(FPanBackground);
-    FTitle->SetAlign(ui::TAlignLayout::Client);
-    FTitle->SetMargins(ui::TBounds(8, 0, 0, 0));
-    FTitle->SetHitTest(false);
-    FTitle->SetWordWrap(false);
-    FTitle->SetVertTextAlign(controls::TTextAlign::Center);
-    FTitle->SetFontColor(0xFFFFFF);
-    FTitle->SetFont(base::TCanvasFont{QStringLiteral("DejaVu Sans"), 9, 0});
-    FTitle->SetText(QStringLiteral("~BENGLISH - VIETNAMESE DICTIONARY"));
+    FTitle = MakeBandTitle(this, FPanBackground, QStringLiteral("~BENGLISH - VIETNAMESE DICTIONARY"));
 
     FLtContent = new ui::TLayout(this);
     FLtContent->SetParent(this);
     FLtContent->SetAlign(ui::TAlignLayout::Client);
 
-    FPanHeader = new base::TAdvPanel(this);
-    FPanHeader->SetParent(FLtContent);
-    FPanHeader->SetAlign(ui::TAlignLayout::Top);
-    FPanHeader->SetHeight(kMinHeaderHeight);
-    FPanHeader->SetFill(solid(0xFFDEE2E6u));
-    FPanHeader->SetStroke(base::TPanelStroke{base::TPanelBrushKind::None, 0, 0});
-    FCmdSound = new base::TDexButton(this);
-    FCmdSound->SetParent(FPanHeader);
-    FCmdSound->SetAlign(ui::TAlignLayout::Right);
-    FCmdSound->SetSize(kMinHeaderHeight, kMinHeaderHeight);
-    FCmdSound->SetText(QStringLiteral("♪"));
-    FCmdSound->SetEnabled(false);
+    const TEntryPanes panes = MakeEntryPanes(this, FLtContent, engine, kMinHeaderHeight);
+    FPanHeader = panes.panHeader;
+    FDocHeader = panes.docHeader;
+    FCmdSound = panes.cmdSound;
+    FDocFooter = panes.docFooter;
+    FDocDic = panes.docDic;
     FCmdSound->OnClick = [this](ui::TObject*) { cmdSoundClick(); };
-    FDocHeader = makeView(FPanHeader, engine);
-
-    FDocFooter = makeView(FLtContent, engine);
-    FDocFooter->SetAlign(ui::TAlignLayout::Bottom);
-    FDocFooter->SetVisible(false);
-    FDocDic = makeView(FLtContent, engine);
+    for (TDocumentView* v : {FDocDic, FDocHeader, FDocFooter})
+        hookView(v);
 
     const base::TQRTResourceFile pack(base::InterfacePackPath());
     if (pack.IsValid())
-        giveGlyph(FCmdSound, pack, kEntryDicSound);
+        GiveButtonGlyph(FCmdSound, pack, kEntryDicSound);
 
-    FLtNotFound = new ui::TLayout(this);
-    FLtNotFound->SetParent(this);
-    FLtNotFound->SetAlign(ui::TAlignLayout::Client);
-    FLtNotFound->SetVisible(false);
-    auto* caption = new controls::TFxLabel(this);
-    caption->SetParent(FLtNotFound);
-    caption->SetAlign(ui::TAlignLayout::Top);
-    caption->SetHeight(30);
-    caption->SetMargins(ui::TBounds(10, 20, 10, 0));
-    caption->SetText(QStringLiteral("Không tìm thấy từ:"));
-    FLbNotFound = new controls::TFxLabel(this);
-    FLbNotFound->SetParent(FLtNotFound);
-    FLbNotFound->SetAlign(ui::TAlignLayout::Top);
-    FLbNotFound->SetHeight(30);
-    FLbNotFound->SetMargins(ui::TBounds(10, 0, 10, 0));
+    FLtNotFound = MakeNotFoundPage(this, this, FLbNotFound);
 }
 
-TDocumentView* TSubDictFrm::makeView(ui::TControl* parent, editor::IFontEngine* engine)
+void TSubDictFrm::hookView(TDocumentView* v)
 {
-    auto* v = new TDocumentView(this, engine);
-    v->SetParent(parent);
-    v->SetAlign(ui::TAlignLayout::Client);
-    // The program's own faces for the stored ones, one point smaller: the pop-up is small.
-    v->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& font) {
-        shell::SubstituteDocFont(font.ftFaceName, font.ftHeight, font.ftEmSize);
-        font.ftHeight = std::int16_t(std::max(1, font.ftHeight - 1));
-    };
     v->OnTextClick = [this](ui::TControl* sender) { docDicTextClick(static_cast<TDocumentView*>(sender)); };
     v->OnHyperLink = [this](ui::TControl* sender, const editor::THyperTextInfo* info) {
         if (info)
@@ -172,7 +113,6 @@ TDocumentView* TSubDictFrm::makeView(ui::TControl* parent, editor::IFontEngine* 
         if (info)
             docDicObjClick(static_cast<TDocumentView*>(sender), *info);
     };
-    return v;
 }
 
 int TSubDictFrm::SearchEVDic(const QString& word, int id)
@@ -217,14 +157,7 @@ void TSubDictFrm::ShowSubEntry(int r)
     FDocDic->SetEnableUpdate(false);
     // A playing sound object belongs to the entry that goes.
     FDocDic->ResetCurrentObject();
-    LoadEntryField(*t, kFieldMeanings, *FDocDic);
-    LoadEntryField(*t, kFieldHeader, *FDocHeader);
-    LoadEntryField(*t, kFieldFooter, *FDocFooter);
-    for (TDocumentView* v : {FDocDic, FDocHeader, FDocFooter}) {
-        // A loaded block's fonts come as stored: the font hook runs when they are made again.
-        v->RecreateFonts();
-        ConvertOldPhonetics(*v, kPronunciationFormat);
-    }
+    LoadEntryPanes(*t, {FPanHeader, FDocHeader, FCmdSound, FDocDic, FDocFooter});
     FDocDic->DeleteDoubleSpaceParagraphs();
     FDocDic->SetEnableUpdate(true);
     FDocDic->SetOriginY(0);
@@ -236,11 +169,7 @@ void TSubDictFrm::ShowSubEntry(int r)
 
 void TSubDictFrm::fitHeaderAndFooter()
 {
-    FPanHeader->SetHeight(std::max<float>(float(FDocHeader->DocumentHeight()) + 4, kMinHeaderHeight));
-    const bool footer = FDocFooter->GetTextLength() > 0;
-    if (footer)
-        FDocFooter->SetHeight(float(FDocFooter->DocumentHeight()) + 1);
-    FDocFooter->SetVisible(footer);
+    FitEntryPanes({FPanHeader, FDocHeader, FCmdSound, FDocDic, FDocFooter}, kMinHeaderHeight);
 }
 
 void TSubDictFrm::showButtons()
@@ -299,18 +228,14 @@ void TSubDictFrm::docDicHyperLink(TDocumentView* view, std::int64_t start, std::
 
 void TSubDictFrm::docDicObjClick(TDocumentView* view, const editor::TObjectInfo& info)
 {
-    const QString id = QString::fromLatin1(info.oiIDText);
-    if (info.oiStyle == editor::osPicture) {
-        bool ok = false;
-        const int number = id.trimmed().toInt(&ok);
-        if (ok && number > 0 && OnShowPicture)
-            OnShowPicture(number, FEWordDisplaying, FSoundPos);
-    } else if (info.oiStyle == editor::osSound) {
-        const std::int64_t n = ParseSoundNumber(id.section(u'-', 0, 0));
+    const TEntryObjectTap tap = EntryObjectTap(info);
+    if (tap.Picture > 0 && OnShowPicture)
+        OnShowPicture(tap.Picture, FEWordDisplaying, FSoundPos);
+    if (info.oiStyle == editor::osSound) {
         if (view)
             view->ResetCurrentObject();
-        if (n > 0 && OnSpeak)
-            OnSpeak(n);
+        if (tap.Sound > 0 && OnSpeak)
+            OnSpeak(tap.Sound);
     }
 }
 

@@ -88,7 +88,8 @@ public:
     std::function<void(int picture, const QString& word, std::int64_t sound)> OnShowPicture;
 
 private:
-    editor::TDocumentView* makeView(ui::TControl* parent, editor::IFontEngine* engine);
+    // The taps of an entry document.
+    void hookView(editor::TDocumentView* v);
     void showButtons();
     void fitHeaderAndFooter();
     void showNotFound(const QString& word);

@@ -1,5 +1,8 @@
 #include "shell/main/main_form.h"
 
+#include "dictionaries/module/dict_manager.h"
+#include "dictionaries/module/reference_frm.h"
+
 #include "shell/forms/about_box.h"
 #include "shell/forms/settings_frame.h"
 #include "shell/main/standins.h"
@@ -11,6 +14,7 @@
 #include "shell/services/message_frame.h"
 #include "shell/services/sound_player.h"
 
+#include "base/core/path_alias.h"
 #include "base/image/resource_file.h"
 #include "base/imagelist/dex_button.h"
 #include "base/imagelist/dex_image.h"
@@ -20,6 +24,7 @@
 #include "controls/fx_label.h"
 #include "controls/keyboard_service.h"
 #include "controls/list_control.h"
+#include "platform/os/os.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
@@ -285,6 +290,9 @@ TLumMainFrm::TLumMainFrm(lumora::ui::TComponent* owner) : TForm(owner)
 
 TLumMainFrm::~TLumMainFrm()
 {
+    // The panel's views search through the data module: they go first.
+    delete FReferences;
+    FReferences = nullptr;
     if (LumMainFrm() == this)
         SetLumMainFrm(nullptr);
 }
@@ -372,10 +380,28 @@ void TLumMainFrm::LoadMainImages()
 
 void TLumMainFrm::CreateReferences()
 {
-    FReferences = new TLMReferenceFrm(this);
+    FDictManager = std::make_unique<lumora::dictionaries::TDictManager>();
+    TLMDataObj* dm = LMDataObj();
+    FDictManager->Open(lumora::os::programDataFolder(), dm && dm->DataAlias ? dm->DataAlias->Folder() : QString());
+    FDictManager->SetServerBaseUrl(ServerBaseURL());
+    FDictManager->UseShellInternetCheck();
+    FDictManager->OnMessage = [this](const QString& text) {
+        if (FMessageBox)
+            FMessageBox->ShowMessage(text);
+    };
+    FDictManager->OnShowIllustration = [this](int picture, const QString& word, std::int64_t sound) {
+        const std::unique_ptr<lumora::base::TDibObject> image = FDictManager->LoadDicPicture(picture);
+        ShowIllustration(picture, image.get(), word, int(sound));
+    };
+    FReferences = new TLMReferenceFrm(this, *FDictManager, nullptr, dm ? dm->ConfigFilename : QString());
+    FReferences->OnShowDict = [this](TObject*, bool forceShow) {
+        if (forceShow && cmdShowRef->Visible() && panRef->Position().x() >= layoutMain->Width())
+            cmdShowRefClick(this);
+    };
     FReferences->SetParent(panRef);
     FReferences->SetAlign(lumora::ui::TAlignLayout::Client);
     FReferences->SetVisible(true);
+    FReferences->CreateDefaultDict();
 }
 
 // ---------------------------------------------------------------- task switching
@@ -920,11 +946,10 @@ void TLumMainFrm::FormVirtualKeyboardHidden(TObject*, bool, const QRect& bounds)
     lumora::ui::TMessageManager::DefaultManager().SendMessage(this, lumora::base::TQRTKeyboardMessage(false, bounds));
 }
 
-void TLumMainFrm::SearchEDic(const QString&, int, bool, bool, bool forceShow)
+void TLumMainFrm::SearchEDic(const QString& word, int id, bool inform, bool autoSpeak, bool forceShow)
 {
-    // The dictionary views are not part of this version: the panel is only brought up.
-    if (forceShow && cmdShowRef->Visible() && panRef->Position().x() >= layoutMain->Width())
-        cmdShowRefClick(this);
+    if (FReferences)
+        FReferences->SearchEDic(word, id, inform, autoSpeak, forceShow);
 }
 
 void TLumMainFrm::ShowIllustration(int, const lumora::base::TDibObject*, const QString&, int)

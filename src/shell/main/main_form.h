@@ -25,6 +25,8 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -47,11 +49,17 @@ class TQRTListControl;
 class TQRTListItem;
 }
 
+namespace lumora::dictionaries {
+class TDictManager;
+class TLMReferenceFrm;
+}
+
 namespace lumora::shell {
+
+using lumora::dictionaries::TLMReferenceFrm;
 
 class TDictPacks;
 class TLMMessageFrm;
-class TLMReferenceFrm;
 class TSettingsFrm;
 class TLMStartFrm;
 
@@ -211,6 +219,8 @@ private:
     int FToShowTaskID = -1;
     TScreenOrientation FOrientation = TScreenOrientation::Landscape;
     TLMReferenceFrm* FReferences = nullptr;
+    // The dictionary data module of every view; it outlives the references panel.
+    std::unique_ptr<lumora::dictionaries::TDictManager> FDictManager;
     TLMMessageFrm* FMessageBox = nullptr;
     TSettingsFrm* FSettings = nullptr;
     TDictPacks* FDictPacks = nullptr;

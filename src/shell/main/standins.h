@@ -1,8 +1,8 @@
 #pragma once
 // Stand-ins for the parts of the window whose subsystems are not built yet: a module frame
-// that says in one Vietnamese line that its module is not available in this version, the
-// references panel without its dictionary views, and the listening-course manager with no
-// course installed. Each keeps the window whole and is replaced by its module later.
+// that says in one Vietnamese line that its module is not available in this version and the
+// listening-course manager with no course installed. Each keeps the window whole and is
+// replaced by its module later.
 //
 // Main thread only.
 
@@ -23,15 +23,6 @@ QString UnavailableModuleText();
 class TLMUnavailableFrm : public TLMChildFrm {
 public:
     TLMUnavailableFrm(lumora::ui::TComponent* owner, const QString& title);
-    lumora::controls::TFxLabel* lbMessage = nullptr;
-};
-
-// The references panel's content: the title of the default English-Vietnamese view and a
-// line that the dictionary is not available in this version.
-class TLMReferenceFrm : public lumora::ui::TFrame {
-public:
-    explicit TLMReferenceFrm(lumora::ui::TComponent* owner);
-    lumora::controls::TFxLabel* lbTitle = nullptr;
     lumora::controls::TFxLabel* lbMessage = nullptr;
 };
 

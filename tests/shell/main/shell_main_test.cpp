@@ -2,6 +2,10 @@
 #include "shell/forms/settings_frame.h"
 #include "shell/main/splash.h"
 #include "shell/main/standins.h"
+#include "dictionaries/module/dict_manager.h"
+#include "dictionaries/module/ev_dic_frm.h"
+#include "dictionaries/module/reference_frm.h"
+#include "editor/document_view.h"
 #include "shell/main/start_frame.h"
 #include "shell/services/common_routines.h"
 #include "shell/services/configuration.h"
@@ -798,4 +802,27 @@ TEST(Screenshot, MainFormWithTheStartScreen)
     f.form.WaitingTimer(nullptr);
     EXPECT_EQ(f.form.CurrentTaskID(), kTaskGrammar);
     lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_unavailable_1366x768"));
+}
+
+TEST(Screenshot, MainFormWithTheReferencesPanelShowingRun)
+{
+    MainFixture f(false);
+    ASSERT_NE(f.form.References(), nullptr);
+    // The panel starts on the English-Vietnamese view.
+    EXPECT_EQ(f.form.References()->CurrentRef(), lumora::dictionaries::rkEVDic);
+    auto* ev = dynamic_cast<lumora::dictionaries::TLMEVDicFrm*>(f.form.References()->View(0));
+    ASSERT_NE(ev, nullptr);
+    if (!f.form.References()->Manager().EVDic()->Active())
+        GTEST_SKIP() << "the build has not made the English-Vietnamese table";
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    // A module's look-up of an inflected form brings the panel up on the head word.
+    f.form.SearchEDic(QStringLiteral("running"), 0, false, false, true);
+    f.form.aniRef->Advance(1);
+    EXPECT_TRUE(f.form.panReferences->Visible());
+    EXPECT_EQ(ev->EWordDisplaying(), QStringLiteral("run"));
+    EXPECT_TRUE(ev->docEDic()->GetText(0, ev->docEDic()->GetTextLength()).contains(QStringLiteral("chạy")));
+    const QImage image = f.form.PaintToImage();
+    ASSERT_EQ(image.size(), QSize(1366, 768));
+    lumora::test::SaveTestOutput(image, QStringLiteral("main_form_references_run_1366x768"));
 }

@@ -1,0 +1,147 @@
+#include "dictionaries/module/entry_panes.h"
+
+#include "dictionaries/dict_sounds.h"
+#include "dictionaries/dict_table.h"
+#include "dictionaries/module/entry_document.h"
+
+#include "base/image/resource_file.h"
+#include "base/imagelist/dex_button.h"
+#include "base/imagelist/dex_image.h"
+#include "controls/fx_label.h"
+#include "editor/document_view.h"
+#include "editor/model/objects.h"
+#include "editor/model/records.h"
+#include "shell/services/common_routines.h"
+
+#include <algorithm>
+
+namespace lumora::dictionaries {
+
+using editor::TDocumentView;
+
+TDocumentView* MakeEntryView(ui::TComponent* owner, ui::TControl* parent, editor::IFontEngine* engine)
+{
+    auto* v = new TDocumentView(owner, engine);
+    v->SetParent(parent);
+    v->SetAlign(ui::TAlignLayout::Client);
+    // The program's own faces for the stored ones, one point smaller: entries show in narrow panes.
+    v->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& font) {
+        shell::SubstituteDocFont(font.ftFaceName, font.ftHeight, font.ftEmSize);
+        font.ftHeight = std::int16_t(std::max(1, font.ftHeight - 1));
+    };
+    return v;
+}
+
+TEntryPanes MakeEntryPanes(ui::TComponent* owner, ui::TControl* content, editor::IFontEngine* engine, float minHeader)
+{
+    TEntryPanes p;
+    p.panHeader = new base::TAdvPanel(owner);
+    p.panHeader->SetParent(content);
+    p.panHeader->SetAlign(ui::TAlignLayout::Top);
+    p.panHeader->SetHeight(minHeader);
+    p.panHeader->SetFill(SolidFill(0xFFDEE2E6u));
+    p.panHeader->SetStroke(base::TPanelStroke{base::TPanelBrushKind::None, 0, 0});
+    p.cmdSound = new base::TDexButton(owner);
+    p.cmdSound->SetParent(p.panHeader);
+    p.cmdSound->SetAlign(ui::TAlignLayout::Right);
+    p.cmdSound->SetSize(minHeader, minHeader);
+    p.cmdSound->SetText(QStringLiteral("♪"));
+    p.cmdSound->SetEnabled(false);
+    p.docHeader = MakeEntryView(owner, p.panHeader, engine);
+    p.docFooter = MakeEntryView(owner, content, engine);
+    p.docFooter->SetAlign(ui::TAlignLayout::Bottom);
+    p.docFooter->SetVisible(false);
+    p.docDic = MakeEntryView(owner, content, engine);
+    return p;
+}
+
+void LoadEntryPanes(TDictTable& table, const TEntryPanes& panes)
+{
+    LoadEntryField(table, kFieldMeanings, *panes.docDic);
+    LoadEntryField(table, kFieldHeader, *panes.docHeader);
+    LoadEntryField(table, kFieldFooter, *panes.docFooter);
+    for (TDocumentView* v : {panes.docDic, panes.docHeader, panes.docFooter}) {
+        // A loaded block's fonts come as stored: the font hook runs when they are made again.
+        v->RecreateFonts();
+        ConvertOldPhonetics(*v, kPronunciationFormat);
+    }
+}
+
+void FitEntryPanes(const TEntryPanes& panes, float minHeader)
+{
+    panes.panHeader->SetHeight(std::max<float>(float(panes.docHeader->DocumentHeight()) + 4, minHeader));
+    const bool footer = panes.docFooter->GetTextLength() > 0;
+    if (footer)
+        panes.docFooter->SetHeight(float(panes.docFooter->DocumentHeight()) + 1);
+    panes.docFooter->SetVisible(footer);
+}
+
+ui::TLayout* MakeNotFoundPage(ui::TComponent* owner, ui::TControl* parent, controls::TFxLabel*& word)
+{
+    auto* page = new ui::TLayout(owner);
+    page->SetParent(parent);
+    page->SetAlign(ui::TAlignLayout::Client);
+    page->SetVisible(false);
+    auto* caption = new controls::TFxLabel(owner);
+    caption->SetParent(page);
+    caption->SetAlign(ui::TAlignLayout::Top);
+    caption->SetHeight(30);
+    caption->SetMargins(ui::TBounds(10, 20, 10, 0));
+    caption->SetText(QStringLiteral("Không tìm thấy từ:"));
+    word = new controls::TFxLabel(owner);
+    word->SetParent(page);
+    word->SetAlign(ui::TAlignLayout::Top);
+    word->SetHeight(30);
+    word->SetMargins(ui::TBounds(10, 0, 10, 0));
+    return page;
+}
+
+controls::TFxLabel* MakeBandTitle(ui::TComponent* owner, ui::TControl* band, const QString& text)
+{
+    auto* title = new controls::TFxLabel(owner);
+    title->SetParent(band);
+    title->SetAlign(ui::TAlignLayout::Client);
+    title->SetMargins(ui::TBounds(8, 0, 0, 0));
+    title->SetHitTest(false);
+    title->SetWordWrap(false);
+    title->SetVertTextAlign(controls::TTextAlign::Center);
+    title->SetFontColor(0xFFFFFF);
+    title->SetFont(base::TCanvasFont{QStringLiteral("DejaVu Sans"), 9, 0});
+    title->SetText(text);
+    return title;
+}
+
+base::TPanelFill SolidFill(base::TAlphaColor c)
+{
+    base::TPanelFill f;
+    f.Color = c;
+    return f;
+}
+
+TEntryObjectTap EntryObjectTap(const editor::TObjectInfo& info)
+{
+    TEntryObjectTap tap;
+    const QString id = QString::fromLatin1(info.oiIDText);
+    if (info.oiStyle == editor::osPicture) {
+        bool ok = false;
+        const int number = id.trimmed().toInt(&ok);
+        tap.Picture = ok && number > 0 ? number : 0;
+    } else if (info.oiStyle == editor::osSound) {
+        tap.Sound = std::max<std::int64_t>(ParseSoundNumber(id.section(u'-', 0, 0)), 0);
+    }
+    return tap;
+}
+
+void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry)
+{
+    base::TDEXBitmap glyph;
+    glyph.LoadFromResource(&pack, entry);
+    if (glyph.Empty())
+        return;
+    glyph.SetScale(2);
+    button->SetGlyph(&glyph);
+    button->SetGlyphScale(2);
+    button->SetText(QString());
+}
+
+} // namespace lumora::dictionaries

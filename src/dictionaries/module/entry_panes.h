@@ -1,0 +1,70 @@
+#pragma once
+// The parts an entry shows in, shared by the English-Vietnamese view and the mini
+// dictionary: the header panel with the entry's head document and the speaker, the meanings
+// document, the footer document at the bottom, and the not-found page. The documents draw
+// the stored faces through the program's font substitution, one point smaller than stored.
+//
+// Main thread only (controls; loading moves the shared table). Nothing here throws.
+
+#include "base/imagelist/adv_panel.h"
+#include "platform/ui/layout.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace lumora::base {
+class TDexButton;
+class TQRTResourceFile;
+}
+namespace lumora::controls {
+class TFxLabel;
+}
+namespace lumora::editor {
+class TDocumentView;
+class IFontEngine;
+struct TObjectInfo;
+}
+
+namespace lumora::dictionaries {
+
+class TDictTable;
+
+struct TEntryPanes {
+    base::TAdvPanel* panHeader = nullptr;
+    editor::TDocumentView* docHeader = nullptr;
+    base::TDexButton* cmdSound = nullptr;
+    editor::TDocumentView* docDic = nullptr;
+    editor::TDocumentView* docFooter = nullptr;
+};
+
+// A document view for an entry field, client-aligned in parent.
+editor::TDocumentView* MakeEntryView(ui::TComponent* owner, ui::TControl* parent, editor::IFontEngine* engine);
+// The header panel (minHeader high, with the disabled speaker), the footer and the meanings
+// in content, in that order of alignment.
+TEntryPanes MakeEntryPanes(ui::TComponent* owner, ui::TControl* content, editor::IFontEngine* engine, float minHeader);
+// The table's current record into the three documents, older phonetic glyphs converted.
+void LoadEntryPanes(TDictTable& table, const TEntryPanes& panes);
+// The header as high as its document (at least minHeader); the footer shown as high as its
+// document when it has text.
+void FitEntryPanes(const TEntryPanes& panes, float minHeader);
+// The page "Không tìm thấy từ:" with the label of the word, hidden, client-aligned in parent.
+ui::TLayout* MakeNotFoundPage(ui::TComponent* owner, ui::TControl* parent, controls::TFxLabel*& word);
+// The white title text of a blue title band, client-aligned in band.
+controls::TFxLabel* MakeBandTitle(ui::TComponent* owner, ui::TControl* band, const QString& text);
+
+// A solid panel fill of colour c.
+base::TPanelFill SolidFill(base::TAlphaColor c);
+
+// What a tap on an entry document's object asks for: the picture number (kind 1, its text)
+// or the sound number (kind 3, its text before "-"); 0 for neither.
+struct TEntryObjectTap {
+    int Picture = 0;
+    std::int64_t Sound = 0;
+};
+TEntryObjectTap EntryObjectTap(const editor::TObjectInfo& info);
+
+// The button shows the pack's picture of entry when there is one; its text stays otherwise.
+void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry);
+
+} // namespace lumora::dictionaries
