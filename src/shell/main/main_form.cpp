@@ -2,6 +2,10 @@
 
 #include "dictionaries/module/dict_manager.h"
 #include "dictionaries/module/reference_frm.h"
+#include "dictionaries/word_notes/affix_view.h"
+#include "dictionaries/word_notes/everyday_view.h"
+#include "dictionaries/word_notes/thesaurus_view.h"
+#include "dictionaries/word_notes/usage_view.h"
 
 #include "shell/forms/about_box.h"
 #include "shell/forms/settings_frame.h"
@@ -398,10 +402,49 @@ void TLumMainFrm::CreateReferences()
         if (forceShow && cmdShowRef->Visible() && panRef->Position().x() >= layoutMain->Width())
             cmdShowRefClick(this);
     };
+    plugWordNotePages();
     FReferences->SetParent(panRef);
     FReferences->SetAlign(lumora::ui::TAlignLayout::Client);
     FReferences->SetVisible(true);
     FReferences->CreateDefaultDict();
+}
+
+// The word-note pages sit in a library above the panel's, so they are plugged into the
+// panel here: a selection on a page opens the mini dictionary, Ctrl or a long press speaks
+// the word under the point, the hints speak their word's sound.
+void TLumMainFrm::plugWordNotePages()
+{
+    namespace dict = lumora::dictionaries;
+    using TFactory = TLMReferenceFrm::TViewFactory;
+    const auto notePage = [this](auto make) -> TFactory {
+        return [this, make](TLMReferenceFrm& panel, lumora::ui::TControl* parent) -> lumora::ui::TControl* {
+            auto* page = make(parent, panel.ConfigFile());
+            page->OnLookUp = [this, page](const QString& word) { FDictManager->SubSearchEVDic(page, word); };
+            page->OnSpeakAt = [this](lumora::editor::TDocumentView* doc, QPointF point) {
+                if (doc)
+                    FDictManager->ClickSpeakWord(*doc, point, true);
+            };
+            return page;
+        };
+    };
+    const QString folder = lumora::os::programDataFolder();
+    FReferences->ViewFactory[dict::rkThesaurus] = notePage([folder](lumora::ui::TControl* parent, const QString& config) {
+        return new dict::TLMThesaurusFrm(parent, folder, config);
+    });
+    FReferences->ViewFactory[dict::rkUsages] = notePage([folder](lumora::ui::TControl* parent, const QString& config) {
+        return new dict::TLMUsageFrm(parent, folder, config);
+    });
+    FReferences->ViewFactory[dict::rkPrefixes] = notePage([folder](lumora::ui::TControl* parent, const QString& config) {
+        return new dict::TLMPrefixFrm(parent, folder, config);
+    });
+    FReferences->ViewFactory[dict::rkSuffixes] = notePage([folder](lumora::ui::TControl* parent, const QString& config) {
+        return new dict::TLMSuffixFrm(parent, folder, config);
+    });
+    FReferences->ViewFactory[dict::rkEveryday] = [this, folder](TLMReferenceFrm&, lumora::ui::TControl* parent) {
+        auto* page = new dict::TLMEverydayFrm(parent, folder);
+        page->OnSpeakWord = [this](std::int64_t sound) { FDictManager->SpeakWord(sound, false, false); };
+        return static_cast<lumora::ui::TControl*>(page);
+    };
 }
 
 // ---------------------------------------------------------------- task switching
