@@ -5,6 +5,10 @@
 #include "dictionaries/module/dict_manager.h"
 #include "dictionaries/module/ev_dic_frm.h"
 #include "dictionaries/module/reference_frm.h"
+#include "dictionaries/word_notes/affix_view.h"
+#include "dictionaries/word_notes/everyday_view.h"
+#include "dictionaries/word_notes/thesaurus_view.h"
+#include "dictionaries/word_notes/usage_view.h"
 #include "editor/document_view.h"
 #include "shell/main/start_frame.h"
 #include "shell/services/common_routines.h"
@@ -825,4 +829,28 @@ TEST(Screenshot, MainFormWithTheReferencesPanelShowingRun)
     const QImage image = f.form.PaintToImage();
     ASSERT_EQ(image.size(), QSize(1366, 768));
     lumora::test::SaveTestOutput(image, QStringLiteral("main_form_references_run_1366x768"));
+}
+
+TEST(ReferencesPanel, TheWordNoteButtonsShowTheirPages)
+{
+    namespace dict = lumora::dictionaries;
+    MainFixture f(false);
+    dict::TLMReferenceFrm* panel = f.form.References();
+    ASSERT_NE(panel, nullptr);
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    panel->ShowReference(dict::rkThesaurus + 1);
+    EXPECT_NE(dynamic_cast<dict::TLMThesaurusFrm*>(panel->View(dict::rkThesaurus)), nullptr);
+    panel->ShowReference(dict::rkUsages + 1);
+    EXPECT_NE(dynamic_cast<dict::TLMUsageFrm*>(panel->View(dict::rkUsages)), nullptr);
+    panel->ShowReference(dict::rkPrefixes + 1);
+    EXPECT_NE(dynamic_cast<dict::TLMPrefixFrm*>(panel->View(dict::rkPrefixes)), nullptr);
+    panel->ShowReference(dict::rkSuffixes + 1);
+    EXPECT_NE(dynamic_cast<dict::TLMSuffixFrm*>(panel->View(dict::rkSuffixes)), nullptr);
+    panel->ShowReference(dict::rkEveryday + 1);
+    EXPECT_NE(dynamic_cast<dict::TLMEverydayFrm*>(panel->View(dict::rkEveryday)), nullptr);
+    EXPECT_EQ(panel->CurrentRef(), dict::rkEveryday);
+    // Only the chosen page shows.
+    EXPECT_FALSE(panel->View(dict::rkThesaurus)->Visible());
+    EXPECT_TRUE(panel->View(dict::rkEveryday)->Visible());
 }
