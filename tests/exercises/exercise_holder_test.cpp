@@ -1,7 +1,9 @@
 #include "exercises/exercise_holder.h"
 
 #include "base/core/general_types.h"
+#include "exercises/arranger.h"
 #include "exercises/checker.h"
+#include "exercises/filling.h"
 #include "exercises/matcher.h"
 #include "exercises/multi_check.h"
 #include "platform/ui/form.h"
@@ -281,8 +283,35 @@ TEST_F(HolderFixture, EveryRegisteredKindDrawnInTheHolder)
 namespace lumora::exercises {
 namespace {
 
+// The learner's way to full marks in the kinds that score nothing once their answers were
+// shown (the filling and the arranger): every blank typed with its answer (the last of its
+// alternatives), every line moved to its right place. False for the other kinds.
+bool SolveByHand(controls::TExerciseControl* exercise)
+{
+    if (auto* filling = dynamic_cast<TExerciseFilling*>(exercise)) {
+        TExerFillingModel& m = filling->Filling();
+        QStringList lines;
+        for (int i = 0; i < m.ItemCount(); ++i)
+            lines << m.GetItem(i)->Text().split(u'\\').last();
+        m.SetEditContents(lines.join(QStringLiteral("\r\n")));
+        return true;
+    }
+    if (auto* arranger = dynamic_cast<TExerciseArranger*>(exercise)) {
+        TExerciseArrangerModel& m = arranger->Arranger();
+        for (int target = 0; target < m.Count(); ++target)
+            for (int i = target; i < m.Count(); ++i)
+                if (m.GetItemData(i) == target + 1) {
+                    m.MoveItem(i, target);
+                    break;
+                }
+        return true;
+    }
+    return false;
+}
+
 // The sample records built from content/exercises into the program data: every one is shown
-// by the holder, drawn, and scores full marks once answered.
+// by the holder, drawn, and scores full marks once answered (or, for the kinds that score
+// nothing after their answers were shown, once solved by hand).
 TEST(SampleExercises, EveryRecordShowsInTheHolder)
 {
     const QDir folder(qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/Exercises"));
@@ -316,9 +345,18 @@ TEST(SampleExercises, EveryRecordShowsInTheHolder)
             continue;
         }
         holder->Answer();
+        if (item->Style == 1 || item->Style == 4) {
+            if (item->Style == 4) {
+                EXPECT_TRUE(dynamic_cast<TExerciseArranger*>(holder->Exercise())->Arranger().InRightOrder())
+                    << name.toStdString();
+            }
+            EXPECT_EQ(holder->Done(), 0.0f) << name.toStdString() << ": no marks once the answers were shown";
+            holder->Redo();
+            ASSERT_TRUE(SolveByHand(holder->Exercise())) << name.toStdString();
+        }
         EXPECT_NEAR(holder->Done(), 1.0f, 1e-4) << name.toStdString() << ": the key of the sample is consistent";
     }
-    EXPECT_EQ(kinds, (std::set<int>{3, 5, 6, 8}));
+    EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 8}));
 }
 
 } // namespace

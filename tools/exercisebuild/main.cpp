@@ -4,7 +4,8 @@
 //   lumora_exercisebuild --out FOLDER SOURCE.txt...
 //
 // A source is UTF-8. Its first line is "kind=N style=S" (S the style word, decimal or 0x hex).
-// For the text kinds (N 1..6) every further line is the kind's data text as it stands; for
+// For the text kinds (N 1..6) every further line is the kind's data text as it stands (lines
+// stored with CR LF ends); for
 // the tracker (N 8, an image menu) the further lines are a table in the form of
 // tools/tracker_table.h, drawn into a tracker block with one item per cell. A request document
 // (the task statement shown above the exercise) comes first when the second line is
@@ -107,7 +108,9 @@ int main(int argc, char** argv)
                 return 1;
             }
         } else {
-            record.Data = ExerciseTextBlock(data);
+            // Stored exercise texts end their lines with CR LF: the filling kind ends a line
+            // only at CR, the other text kinds take either.
+            record.Data = ExerciseTextBlock(QString(data).replace(u'\n', QStringLiteral("\r\n")));
         }
         QSaveFile file(QDir(out).filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".exr")));
         if (!file.open(QIODevice::WriteOnly) || file.write(StoreExerciseRecord(record)) < 0 || !file.commit()) {
