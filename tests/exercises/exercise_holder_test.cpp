@@ -356,7 +356,7 @@ TEST(SampleExercises, EveryRecordShowsInTheHolder)
         }
         EXPECT_NEAR(holder->Done(), 1.0f, 1e-4) << name.toStdString() << ": the key of the sample is consistent";
     }
-    EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 8}));
+    EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 8, 9, 10}));
 }
 
 } // namespace

@@ -1,0 +1,235 @@
+#pragma once
+// A picture drawn from a readable scene, as the exercise tool builds the picture kinds: the
+// picture matcher (kind 10: word buttons dragged onto their places) and the questioner (kind
+// 9: numbered buttons on the picture, each opening its question), written by the kinds' own
+// writers and read back with their readers.
+//
+// Source lines (UTF-8; "#" starts a comment line, empty lines are skipped; colours RRGGBB):
+//   picture W H COLOUR          the picture's size (16..2048) and background; first
+//   draw SHAPE X Y R COLOUR     circle, square, triangle or star centred at X Y, R its half size
+//   text X Y SIZE COLOUR TEXT   a caption with its baseline's left end at X Y
+//   target X Y W H TEXT         kind 10: the place the button TEXT belongs on
+//   button X Y TEXT             a button at its start place (kind 10: a word; kind 9: the
+//                               number of its question, from 1)
+//   question TEXT | ANSWER | ...  kind 9: the next question and its accepted answers
+
+#include "exercises/picture_matcher.h"
+#include "exercises/questioner.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStringList>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace lumora::tools {
+
+struct PictureScene {
+    struct Shape {
+        QString kind;
+        int x = 0, y = 0, r = 0;
+        QColor colour;
+    };
+    struct Caption {
+        int x = 0, y = 0, size = 0;
+        QColor colour;
+        QString text;
+    };
+    struct Place {
+        QRect rect;
+        QString text;
+    };
+    struct Button {
+        int x = 0, y = 0;
+        QString text;
+    };
+    struct Question {
+        QString text;
+        QStringList answers;
+    };
+    QSize size;
+    QColor back;
+    std::vector<Shape> shapes;
+    std::vector<Caption> captions;
+    std::vector<Place> targets;
+    std::vector<Button> buttons;
+    std::vector<Question> questions;
+};
+
+// false with the reason (naming the line, counted from firstLine) for a source it cannot use.
+inline bool ParsePictureScene(const QStringList& lines, int firstLine, PictureScene& scene, QString& error)
+{
+    const auto colour = [](const QString& text, QColor& out) {
+        bool ok = false;
+        const uint v = text.toUInt(&ok, 16);
+        out = QColor(int(v >> 16) & 0xFF, int(v >> 8) & 0xFF, int(v) & 0xFF);
+        return ok && text.size() == 6;
+    };
+    const auto numbers = [](const QStringList& words, int from, int count, int* out) {
+        for (int i = 0; i < count; ++i) {
+            bool ok = false;
+            out[i] = words.value(from + i).toInt(&ok);
+            if (!ok || out[i] < 0 || out[i] > 4096)
+                return false;
+        }
+        return true;
+    };
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QString line = lines[n].trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList w = line.split(u' ', Qt::SkipEmptyParts);
+        const QString& key = w.first();
+        int v[4] = {};
+        bool ok = false;
+        const auto rest = [&](int from) { return w.mid(from).join(u' '); };
+        if (key == QLatin1String("picture")) {
+            ok = w.size() == 4 && numbers(w, 1, 2, v) && v[0] >= 16 && v[0] <= 2048 && v[1] >= 16 && v[1] <= 2048
+                && colour(w[3], scene.back);
+            scene.size = QSize(v[0], v[1]);
+        } else if (!scene.size.isValid()) {
+            error = QStringLiteral("line %1: the first line must be \"picture W H COLOUR\"").arg(firstLine + n);
+            return false;
+        } else if (key == QLatin1String("draw")) {
+            PictureScene::Shape s;
+            s.kind = w.value(1);
+            ok = w.size() == 6 && numbers(w, 2, 3, v) && colour(w[5], s.colour)
+                && QStringList{"circle", "square", "triangle", "star"}.contains(s.kind);
+            s.x = v[0], s.y = v[1], s.r = v[2];
+            scene.shapes.push_back(s);
+        } else if (key == QLatin1String("text")) {
+            PictureScene::Caption c;
+            ok = w.size() >= 6 && numbers(w, 1, 3, v) && v[2] >= 6 && v[2] <= 96 && colour(w[4], c.colour);
+            c.x = v[0], c.y = v[1], c.size = v[2], c.text = rest(5);
+            scene.captions.push_back(c);
+        } else if (key == QLatin1String("target")) {
+            ok = w.size() >= 6 && numbers(w, 1, 4, v) && v[2] > 0 && v[3] > 0;
+            scene.targets.push_back({QRect(v[0], v[1], v[2], v[3]), rest(5)});
+        } else if (key == QLatin1String("button")) {
+            ok = w.size() >= 4 && numbers(w, 1, 2, v);
+            scene.buttons.push_back({v[0], v[1], rest(3)});
+        } else if (key == QLatin1String("question")) {
+            QStringList parts = rest(1).split(u'|');
+            for (QString& p : parts)
+                p = p.trimmed();
+            parts.removeAll(QString());
+            ok = parts.size() >= 2;
+            if (ok)
+                scene.questions.push_back({parts.takeFirst(), parts});
+        }
+        if (!ok) {
+            error = QStringLiteral("line %1: cannot use \"%2\"").arg(firstLine + n).arg(line);
+            return false;
+        }
+    }
+    if (!scene.size.isValid() || scene.buttons.empty()) {
+        error = QStringLiteral("a picture and at least one button are needed");
+        return false;
+    }
+    return true;
+}
+
+inline QImage DrawPictureScene(const PictureScene& scene)
+{
+    QImage image(scene.size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(scene.back);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    for (const PictureScene::Shape& s : scene.shapes) {
+        QPainterPath path;
+        const QPointF c(s.x, s.y);
+        if (s.kind == QLatin1String("circle")) {
+            path.addEllipse(c, s.r, s.r);
+        } else if (s.kind == QLatin1String("square")) {
+            path.addRect(QRectF(c.x() - s.r, c.y() - s.r, 2.0 * s.r, 2.0 * s.r));
+        } else {
+            // A triangle has 3 corners, a star 5 points with inner corners between them.
+            const bool star = s.kind == QLatin1String("star");
+            const int corners = star ? 10 : 3;
+            for (int i = 0; i < corners; ++i) {
+                const double a = -std::numbers::pi / 2 + 2 * std::numbers::pi * i / corners;
+                const double r = star && i % 2 ? s.r * 0.45 : s.r;
+                const QPointF q(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+                if (i == 0)
+                    path.moveTo(q);
+                else
+                    path.lineTo(q);
+            }
+            path.closeSubpath();
+        }
+        p.setPen(QPen(s.colour.darker(140), 3));
+        p.setBrush(s.colour);
+        p.drawPath(path);
+    }
+    // The places the buttons belong on show as dashed boxes, so that the learner sees them.
+    p.setBrush(QColor(255, 255, 255, 160));
+    p.setPen(QPen(QColor(0x60, 0x7D, 0x8B), 2, Qt::DashLine));
+    for (const PictureScene::Place& t : scene.targets)
+        p.drawRoundedRect(QRectF(t.rect).adjusted(1, 1, -1, -1), 4, 4);
+    for (const PictureScene::Caption& c : scene.captions) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(c.size);
+        p.setFont(font);
+        p.setPen(c.colour);
+        p.drawText(QPoint(c.x, c.y), c.text);
+    }
+    return image;
+}
+
+// Kind 10's block; empty with the reason when the matcher's reader refuses it.
+inline QByteArray BuildPictureMatcher(const PictureScene& scene, QString& error)
+{
+    const QRectF region(0, 0, scene.size.width(), scene.size.height());
+    exercises::TExerPicMatchModel m(region);
+    m.SetPicture(DrawPictureScene(scene));
+    for (const PictureScene::Place& t : scene.targets)
+        m.AddItem(t.rect, t.text, exercises::TExerComplexItemType::diSpace, 0);
+    for (const PictureScene::Button& b : scene.buttons)
+        m.AddButton(QImage(), b.x, b.y, b.text);
+    const QByteArray block = m.GetPicMatchBuffer();
+    exercises::TExerPicMatchModel check(region);
+    if (block.isEmpty() || !check.SetPicMatchBuffer(block) || check.ButtonCount() != int(scene.buttons.size())) {
+        error = QStringLiteral("the picture matcher block does not read back");
+        return {};
+    }
+    return block;
+}
+
+// Kind 9's block; every button's text must be the number of one of the questions.
+inline QByteArray BuildQuestioner(const PictureScene& scene, QString& error)
+{
+    for (const PictureScene::Button& b : scene.buttons) {
+        bool ok = false;
+        const int n = b.text.toInt(&ok);
+        if (!ok || n < 1 || n > int(scene.questions.size())) {
+            error = QStringLiteral("button \"%1\" names no question").arg(b.text);
+            return {};
+        }
+    }
+    const QRectF region(0, 0, scene.size.width(), scene.size.height());
+    exercises::TExerQuestionerModel m(region);
+    m.SetPicture(DrawPictureScene(scene));
+    for (const PictureScene::Button& b : scene.buttons)
+        m.AddButton(b.x, b.y, b.text);
+    for (const PictureScene::Question& q : scene.questions) {
+        auto item = std::make_unique<exercises::TExerQuestionItem>();
+        item->Question = q.text;
+        item->Answers = q.answers;
+        m.Questions().Add(std::move(item));
+    }
+    const QByteArray block = m.GetQuestionerBuffer();
+    exercises::TExerQuestionerModel check(region);
+    if (block.isEmpty() || !check.SetQuestionerBuffer(block) || check.ButtonCount() != int(scene.buttons.size())
+        || check.QuestionCount() != int(scene.questions.size())) {
+        error = QStringLiteral("the questioner block does not read back");
+        return {};
+    }
+    return block;
+}
+
+} // namespace lumora::tools
