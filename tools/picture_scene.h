@@ -1,6 +1,6 @@
 #pragma once
 // A picture drawn from a readable scene, as the exercise tool builds the picture kinds: the
-// picture matcher (kind 10: word buttons dragged onto their places) and the questioner (kind
+// composite exercise (kind 7: typed fields over the picture), the picture matcher (kind 10: word buttons dragged onto their places) and the questioner (kind
 // 9: numbered buttons on the picture, each opening its question), written by the kinds' own
 // writers and read back with their readers.
 //
@@ -12,7 +12,9 @@
 //   button X Y TEXT             a button at its start place (kind 10: a word; kind 9: the
 //                               number of its question, from 1)
 //   question TEXT | ANSWER | ...  kind 9: the next question and its accepted answers
+//   field X Y W H ANSWER        kind 7: a typed field and its answer ("\" between alternatives)
 
+#include "exercises/complex_model.h"
 #include "exercises/picture_matcher.h"
 #include "exercises/questioner.h"
 
@@ -58,6 +60,7 @@ struct PictureScene {
     std::vector<Place> targets;
     std::vector<Button> buttons;
     std::vector<Question> questions;
+    std::vector<Place> fields;
 };
 
 // false with the reason (naming the line, counted from firstLine) for a source it cannot use.
@@ -109,6 +112,9 @@ inline bool ParsePictureScene(const QStringList& lines, int firstLine, PictureSc
         } else if (key == QLatin1String("target")) {
             ok = w.size() >= 6 && numbers(w, 1, 4, v) && v[2] > 0 && v[3] > 0;
             scene.targets.push_back({QRect(v[0], v[1], v[2], v[3]), rest(5)});
+        } else if (key == QLatin1String("field")) {
+            ok = w.size() >= 6 && numbers(w, 1, 4, v) && v[2] > 0 && v[3] > 0;
+            scene.fields.push_back({QRect(v[0], v[1], v[2], v[3]), rest(5)});
         } else if (key == QLatin1String("button")) {
             ok = w.size() >= 4 && numbers(w, 1, 2, v);
             scene.buttons.push_back({v[0], v[1], rest(3)});
@@ -126,8 +132,8 @@ inline bool ParsePictureScene(const QStringList& lines, int firstLine, PictureSc
             return false;
         }
     }
-    if (!scene.size.isValid() || scene.buttons.empty()) {
-        error = QStringLiteral("a picture and at least one button are needed");
+    if (!scene.size.isValid() || (scene.buttons.empty() && scene.fields.empty())) {
+        error = QStringLiteral("a picture and at least one button or field are needed");
         return false;
     }
     return true;
@@ -166,11 +172,13 @@ inline QImage DrawPictureScene(const PictureScene& scene)
         p.setBrush(s.colour);
         p.drawPath(path);
     }
-    // The places the buttons belong on show as dashed boxes, so that the learner sees them.
+    // The places the buttons belong on and the typed fields show as dashed boxes, so that the
+    // learner sees them.
     p.setBrush(QColor(255, 255, 255, 160));
     p.setPen(QPen(QColor(0x60, 0x7D, 0x8B), 2, Qt::DashLine));
-    for (const PictureScene::Place& t : scene.targets)
-        p.drawRoundedRect(QRectF(t.rect).adjusted(1, 1, -1, -1), 4, 4);
+    for (const auto* places : {&scene.targets, &scene.fields})
+        for (const PictureScene::Place& t : *places)
+            p.drawRoundedRect(QRectF(t.rect).adjusted(1, 1, -1, -1), 4, 4);
     for (const PictureScene::Caption& c : scene.captions) {
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(c.size);
@@ -179,6 +187,24 @@ inline QImage DrawPictureScene(const PictureScene& scene)
         p.drawText(QPoint(c.x, c.y), c.text);
     }
     return image;
+}
+
+// Kind 7's block: the picture with one typed field per "field" line.
+inline QByteArray BuildComplex(const PictureScene& scene, QString& error)
+{
+    const QRectF region(0, 0, scene.size.width(), scene.size.height());
+    exercises::TExerComplexModel m(region);
+    m.SetPicture(DrawPictureScene(scene));
+    for (const PictureScene::Place& f : scene.fields)
+        m.AddItem(f.rect, f.text, exercises::TExerComplexItemType::diEdit, 0);
+    const QByteArray block = m.GetDataBuffer();
+    exercises::TExerComplexModel check(region);
+    if (scene.fields.empty() || block.isEmpty() || !check.SetDataBuffer(block)
+        || check.ItemCount() != int(scene.fields.size())) {
+        error = QStringLiteral("the composite block has no fields or does not read back");
+        return {};
+    }
+    return block;
 }
 
 // Kind 10's block; empty with the reason when the matcher's reader refuses it.

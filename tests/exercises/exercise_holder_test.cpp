@@ -3,7 +3,7 @@
 #include "base/core/general_types.h"
 #include "exercises/arranger.h"
 #include "exercises/checker.h"
-#include "exercises/filling.h"
+#include "exercises/complex_control.h"
 #include "exercises/matcher.h"
 #include "exercises/multi_check.h"
 #include "platform/ui/form.h"
@@ -284,16 +284,16 @@ namespace lumora::exercises {
 namespace {
 
 // The learner's way to full marks in the kinds that score nothing once their answers were
-// shown (the filling and the arranger): every blank typed with its answer (the last of its
-// alternatives), every line moved to its right place. False for the other kinds.
+// shown (the filling, the arranger and the composite exercise): every typed field given its
+// answer (the last of its alternatives), every line moved to its right place. False for the
+// other kinds.
 bool SolveByHand(controls::TExerciseControl* exercise)
 {
-    if (auto* filling = dynamic_cast<TExerciseFilling*>(exercise)) {
-        TExerFillingModel& m = filling->Filling();
-        QStringList lines;
+    if (auto* complex = dynamic_cast<TExerciseCustomComplex*>(exercise)) {
+        TExerComplexModel& m = complex->Complex();
         for (int i = 0; i < m.ItemCount(); ++i)
-            lines << m.GetItem(i)->Text().split(u'\\').last();
-        m.SetEditContents(lines.join(QStringLiteral("\r\n")));
+            if (TExerComplexItem* item = m.GetItem(i); item->frEditor)
+                item->frEditor->SetText(item->Text().split(u'\\').last());
         return true;
     }
     if (auto* arranger = dynamic_cast<TExerciseArranger*>(exercise)) {
@@ -345,7 +345,7 @@ TEST(SampleExercises, EveryRecordShowsInTheHolder)
             continue;
         }
         holder->Answer();
-        if (item->Style == 1 || item->Style == 4) {
+        if (item->Style == 1 || item->Style == 4 || item->Style == 7) {
             if (item->Style == 4) {
                 EXPECT_TRUE(dynamic_cast<TExerciseArranger*>(holder->Exercise())->Arranger().InRightOrder())
                     << name.toStdString();
@@ -356,7 +356,7 @@ TEST(SampleExercises, EveryRecordShowsInTheHolder)
         }
         EXPECT_NEAR(holder->Done(), 1.0f, 1e-4) << name.toStdString() << ": the key of the sample is consistent";
     }
-    EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 8, 9, 10}));
+    EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
 } // namespace

@@ -56,6 +56,27 @@ TEST(PictureScene, MatcherAndQuestionerBlocksReadBack)
     EXPECT_EQ(q.LinkedQuestion(*q.GetButton(1)), q.Questions().GetQuestion(1));
 }
 
+TEST(PictureScene, ComplexBlockHasOneTypedFieldPerFieldLine)
+{
+    PictureScene scene;
+    QString error;
+    ASSERT_TRUE(ParsePictureScene({u"picture 300 200 FFFFFF"_qs, u"draw square 60 60 40 1E88E5"_qs,
+                                   u"field 20 120 100 28 blue\\dark blue"_qs, u"field 160 120 100 28 red"_qs},
+                                  1, scene, error))
+        << error.toStdString();
+    const QByteArray block = BuildComplex(scene, error);
+    ASSERT_FALSE(block.isEmpty()) << error.toStdString();
+    exercises::TExerComplexModel m(QRectF(0, 0, 300, 200));
+    ASSERT_TRUE(m.SetDataBuffer(block));
+    ASSERT_EQ(m.ItemCount(), 2);
+    EXPECT_EQ(m.GetItem(0)->frStyle, exercises::TExerComplexItemType::diEdit);
+    EXPECT_EQ(m.GetItem(0)->Text(), u"blue\\dark blue"_qs);
+    EXPECT_EQ(m.GetItem(1)->frRegion, QRect(160, 120, 100, 28));
+    // A scene without fields makes no composite exercise.
+    scene.fields.clear();
+    EXPECT_TRUE(BuildComplex(scene, error).isEmpty());
+}
+
 TEST(PictureScene, BadLinesAreNamed)
 {
     const struct {
@@ -70,7 +91,8 @@ TEST(PictureScene, BadLinesAreNamed)
         {{u"picture 300 200 FFFFFF"_qs, u""_qs, u"button x 1 a"_qs}, "line 3"},
         {{u"picture 300 200 FFFFFF"_qs, u"question no answer"_qs}, "line 2"},
         {{u"picture 300 200 FFFFFF"_qs, u"shade 1 1"_qs}, "line 2"},
-        {{u"picture 300 200 FFFFFF"_qs}, "at least one button"},
+        {{u"picture 300 200 FFFFFF"_qs}, "at least one button or field"},
+        {{u"picture 300 200 FFFFFF"_qs, u"field 1 1 10 -4 a"_qs}, "line 2"},
     };
     for (const auto& r : rows) {
         PictureScene scene;
