@@ -1,8 +1,9 @@
 #pragma once
 // A picture drawn from a readable scene, as the exercise tool builds the picture kinds: the
-// composite exercise (kind 7: typed fields over the picture), the picture matcher (kind 10: word buttons dragged onto their places) and the questioner (kind
-// 9: numbered buttons on the picture, each opening its question), written by the kinds' own
-// writers and read back with their readers.
+// composite exercise (kind 7: typed fields over the picture), the picture matcher (kind 10:
+// word buttons dragged onto their places) and the questioner (kind 9: numbered buttons on the
+// picture, each opening its question), written by the kinds' own writers and read back with
+// their readers.
 //
 // Source lines (UTF-8; "#" starts a comment line, empty lines are skipped; colours RRGGBB):
 //   picture W H COLOUR          the picture's size (16..2048) and background; first
@@ -189,41 +190,59 @@ inline QImage DrawPictureScene(const PictureScene& scene)
     return image;
 }
 
-// Kind 7's block: the picture with one typed field per "field" line.
-inline QByteArray BuildComplex(const PictureScene& scene, QString& error)
+// A block of one of the picture kinds: a model of the scene's picture, filled by `fill` and
+// written by `write`; empty with the reason unless a fresh model takes it back and `same`
+// finds what was put in.
+template <class Model, class Fill, class Write, class Read, class Same>
+QByteArray SceneBlock(const PictureScene& scene, Fill fill, Write write, Read read, Same same, const char* what,
+                      QString& error)
 {
     const QRectF region(0, 0, scene.size.width(), scene.size.height());
-    exercises::TExerComplexModel m(region);
+    Model m(region);
     m.SetPicture(DrawPictureScene(scene));
-    for (const PictureScene::Place& f : scene.fields)
-        m.AddItem(f.rect, f.text, exercises::TExerComplexItemType::diEdit, 0);
-    const QByteArray block = m.GetDataBuffer();
-    exercises::TExerComplexModel check(region);
-    if (scene.fields.empty() || block.isEmpty() || !check.SetDataBuffer(block)
-        || check.ItemCount() != int(scene.fields.size())) {
-        error = QStringLiteral("the composite block has no fields or does not read back");
+    fill(m);
+    const QByteArray block = write(m);
+    Model check(region);
+    if (block.isEmpty() || !read(check, block) || !same(check)) {
+        error = QStringLiteral("the %1 block does not read back").arg(QLatin1String(what));
         return {};
     }
     return block;
 }
 
-// Kind 10's block; empty with the reason when the matcher's reader refuses it.
-inline QByteArray BuildPictureMatcher(const PictureScene& scene, QString& error)
+// Kind 7's block: the picture with one typed field per "field" line.
+inline QByteArray BuildComplex(const PictureScene& scene, QString& error)
 {
-    const QRectF region(0, 0, scene.size.width(), scene.size.height());
-    exercises::TExerPicMatchModel m(region);
-    m.SetPicture(DrawPictureScene(scene));
-    for (const PictureScene::Place& t : scene.targets)
-        m.AddItem(t.rect, t.text, exercises::TExerComplexItemType::diSpace, 0);
-    for (const PictureScene::Button& b : scene.buttons)
-        m.AddButton(QImage(), b.x, b.y, b.text);
-    const QByteArray block = m.GetPicMatchBuffer();
-    exercises::TExerPicMatchModel check(region);
-    if (block.isEmpty() || !check.SetPicMatchBuffer(block) || check.ButtonCount() != int(scene.buttons.size())) {
-        error = QStringLiteral("the picture matcher block does not read back");
+    using M = exercises::TExerComplexModel;
+    if (scene.fields.empty()) {
+        error = QStringLiteral("a composite exercise needs at least one field");
         return {};
     }
-    return block;
+    return SceneBlock<M>(
+        scene,
+        [&](M& m) {
+            for (const PictureScene::Place& f : scene.fields)
+                m.AddItem(f.rect, f.text, exercises::TExerComplexItemType::diEdit, 0);
+        },
+        [](const M& m) { return m.GetDataBuffer(); }, [](M& m, const QByteArray& b) { return m.SetDataBuffer(b); },
+        [&](const M& m) { return m.ItemCount() == int(scene.fields.size()); }, "composite", error);
+}
+
+// Kind 10's block: word buttons and the places they belong on.
+inline QByteArray BuildPictureMatcher(const PictureScene& scene, QString& error)
+{
+    using M = exercises::TExerPicMatchModel;
+    return SceneBlock<M>(
+        scene,
+        [&](M& m) {
+            for (const PictureScene::Place& t : scene.targets)
+                m.AddItem(t.rect, t.text, exercises::TExerComplexItemType::diSpace, 0);
+            for (const PictureScene::Button& b : scene.buttons)
+                m.AddButton(QImage(), b.x, b.y, b.text);
+        },
+        [](const M& m) { return m.GetPicMatchBuffer(); },
+        [](M& m, const QByteArray& b) { return m.SetPicMatchBuffer(b); },
+        [&](const M& m) { return m.ButtonCount() == int(scene.buttons.size()); }, "picture matcher", error);
 }
 
 // Kind 9's block; every button's text must be the number of one of the questions.
@@ -237,25 +256,25 @@ inline QByteArray BuildQuestioner(const PictureScene& scene, QString& error)
             return {};
         }
     }
-    const QRectF region(0, 0, scene.size.width(), scene.size.height());
-    exercises::TExerQuestionerModel m(region);
-    m.SetPicture(DrawPictureScene(scene));
-    for (const PictureScene::Button& b : scene.buttons)
-        m.AddButton(b.x, b.y, b.text);
-    for (const PictureScene::Question& q : scene.questions) {
-        auto item = std::make_unique<exercises::TExerQuestionItem>();
-        item->Question = q.text;
-        item->Answers = q.answers;
-        m.Questions().Add(std::move(item));
-    }
-    const QByteArray block = m.GetQuestionerBuffer();
-    exercises::TExerQuestionerModel check(region);
-    if (block.isEmpty() || !check.SetQuestionerBuffer(block) || check.ButtonCount() != int(scene.buttons.size())
-        || check.QuestionCount() != int(scene.questions.size())) {
-        error = QStringLiteral("the questioner block does not read back");
-        return {};
-    }
-    return block;
+    using M = exercises::TExerQuestionerModel;
+    return SceneBlock<M>(
+        scene,
+        [&](M& m) {
+            for (const PictureScene::Button& b : scene.buttons)
+                m.AddButton(b.x, b.y, b.text);
+            for (const PictureScene::Question& q : scene.questions) {
+                auto item = std::make_unique<exercises::TExerQuestionItem>();
+                item->Question = q.text;
+                item->Answers = q.answers;
+                m.Questions().Add(std::move(item));
+            }
+        },
+        [](const M& m) { return m.GetQuestionerBuffer(); },
+        [](M& m, const QByteArray& b) { return m.SetQuestionerBuffer(b); },
+        [&](const M& m) {
+            return m.ButtonCount() == int(scene.buttons.size()) && m.QuestionCount() == int(scene.questions.size());
+        },
+        "questioner", error);
 }
 
 } // namespace lumora::tools

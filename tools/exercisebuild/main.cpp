@@ -8,8 +8,8 @@
 // stored with CR LF ends); for
 // the tracker (N 8, an image menu) the further lines are a table in the form of
 // tools/tracker_table.h, drawn into a tracker block with one item per cell; for the composite
-// exercise (N 7), the questioner (N 9) and the picture matcher (N 10) they are a scene in the form of tools/picture_scene.h,
-// drawn into the kind's block. A request document
+// exercise (N 7), the questioner (N 9) and the picture matcher (N 10) they are a scene in the
+// form of tools/picture_scene.h, drawn into the kind's block. A request document
 // (the task statement shown above the exercise) comes first when the second line is
 // "@request": the lines up to a line "@data" are a document in the form of
 // tools/document_source.h, and the data follows "@data". Each source becomes
