@@ -316,7 +316,7 @@ TEST(SampleExercises, EveryRecordShowsInTheHolder)
 {
     const QDir folder(qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/Exercises"));
     const QStringList files = folder.entryList({QStringLiteral("*.exr")}, QDir::Files, QDir::Name);
-    ASSERT_GE(files.size(), 7) << folder.path().toStdString();
+    ASSERT_GE(files.size(), 13) << folder.path().toStdString();
     ui::TForm form;
     form.SetClientSize(640, 400);
     auto* holder = new TExerciseHolder(&form);
