@@ -18,6 +18,7 @@
 // end of their constructor. Main thread only; nothing throws.
 #include "controls/exercise_control.h"
 #include "exercises/complex_model.h"
+#include "exercises/hot_track.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,7 +38,9 @@ class TSelectionControl;
 
 namespace lumora::exercises {
 
-class TExerciseCustomComplex : public controls::TExerciseControl {
+// The image kinds (7, 9 and 10) take the holder's tracking switch and selected text through
+// IHotTrackExercise.
+class TExerciseCustomComplex : public controls::TExerciseControl, public IHotTrackExercise {
 public:
     using TTrackerTrackingEvent = std::function<void(ui::TObject* sender, const QRect& rect, const QString& id)>;
 
@@ -63,7 +66,9 @@ public:
     void SetBitmapQA(base::TDEXImage* images);
     void SetBitmapConnect(base::TDEXImage* images);
     QString SelText() const { return Complex().SelText(); }
-    void SetSelText(const QString& value) { Complex().SetSelText(value); }
+    void SetSelText(const QString& value) override { Complex().SetSelText(value); }
+    bool EnableTracking() const { return Complex().EnableTracking; }
+    void SetEnableTracking(bool value) override { Complex().EnableTracking = value; }
 
     // The edit controls and the dragger, once made (null before first use).
     controls::TDibEdit* Edit() const { return FEdit; }

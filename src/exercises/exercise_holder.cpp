@@ -2,6 +2,8 @@
 
 #include "editor/document_view.h"
 #include "exercises/hot_track.h"
+#include "exercises/picture_exercise_controls.h"
+#include "exercises/questioner.h"
 
 #include <QPainter>
 
@@ -365,6 +367,17 @@ void TExerciseHolder::SetFont(const base::TCanvasFont& font)
             continue;
         item->Exercise->SetFont(font);
         item->Exercise->RefreshContent();
+    }
+}
+
+void TExerciseHolder::SetQuestionFont(const base::TCanvasFont& font)
+{
+    FQuestionFont = font;
+    for (const auto& item : FItems) {
+        if (auto* questioner = dynamic_cast<TExerciseQuestioner*>(item->Exercise)) {
+            questioner->Questioner().ButtonFont = font;
+            questioner->RefreshContent();
+        }
     }
 }
 

@@ -47,6 +47,7 @@ class TDocumentView;
 namespace lumora::exercises {
 
 class TExerciseHolder;
+struct TExerQuestionItem;
 
 struct TExerciseKindData {
     int Kind = 0;
@@ -175,7 +176,11 @@ public:
     bool EnableStretch = false;
     // Settings the other kinds copy at creation (filling, arranger, questioner, picture
     // matcher, complex): kept here so that every kind reads them from one place.
-    base::TCanvasFont QuestionFont;
+    // QuestionFont: the questioners' button font (kind 9); setting it reaches every entry's
+    // questioner and refreshes it.
+    const base::TCanvasFont& QuestionFont() const { return FQuestionFont; }
+    void SetQuestionFont(const base::TCanvasFont& font);
+    // NormalColor, AnswerColor, WrongColor: text colours of kinds 1, 4 and 7.
     base::TColor NormalColor = 0x945000;
     base::TColor AnswerColor = 0x8000A6;
     base::TColor WrongColor = 0x0000D0;
@@ -195,6 +200,14 @@ public:
     // Hot-track reports of the image kinds (7 to 10), with the exercise control as sender.
     using THotTrackEvent = std::function<void(ui::TObject* sender, const QRect& rect, const QString& id)>;
     THotTrackEvent OnHottrack;
+    // A tapped question of a questioner (kind 9), with its control as sender. Taken only by
+    // questioners created while it is assigned: those hand the question here and open no
+    // answer panel of their own.
+    std::function<void(ui::TObject* sender, TExerQuestionItem* question)> OnQuestion;
+    // A picture matcher's (kind 10) button tapped, with its text, and a button attached to
+    // its place; both with the matcher's control as sender.
+    std::function<void(ui::TObject* sender, const QString& text)> OnPicMatchButton;
+    ui::TNotifyEvent OnPicAttached;
     // After each normal-mode paint of a tracker entry's picture, with its control as sender.
     ui::TNotifyEvent OnDrawTracker;
 
@@ -224,6 +237,7 @@ private:
     bool FUseTemplate = true;
     QString FTemplateFile;
     int FReqIndent = 1;
+    base::TCanvasFont FQuestionFont;
 };
 
 } // namespace lumora::exercises

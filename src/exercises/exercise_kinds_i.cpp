@@ -43,11 +43,23 @@ void ImageLists(TExerComplexModel& m, const TExerciseHolder& holder)
     m.ConnectBitmap = holder.BitmapConnect;
 }
 
-TExerciseCustomComplex* PictureKind(TExerciseHolder& holder, TExerciseCustomComplex* control,
-                                    const TExerciseKindData& d)
+// Kinds 7, 9 and 10: the holder's cursors, and their hot-track reports go to the holder's
+// event with the control as sender.
+void ImageKind(TExerciseHolder& holder, TExerciseCustomComplex* control)
 {
     control->HotCursor = holder.HotCursor;
-    control->ButtonCursor = holder.HotCursor;
+    control->ButtonCursor = holder.ButtonCursor;
+    control->OnHottrack = [&holder](ui::TObject* sender, const QRect& rect, const QString& id) {
+        if (holder.OnHottrack)
+            holder.OnHottrack(sender, rect, id);
+    };
+}
+
+// Kinds 9 and 10, once the kind's own settings are made: style word, image lists, block.
+template <class Control>
+Control* PictureKind(TExerciseHolder& holder, Control* control, const TExerciseKindData& d)
+{
+    ImageKind(holder, control);
     PictureStyle(control->Complex(), d.Style);
     ImageLists(control->Complex(), holder);
     control->SetDataBuffer(d.Data);
@@ -64,6 +76,13 @@ void RegisterExerciseKindsI()
         m.SetExerciseStyle(std::uint8_t(d.Style & 0xFF));
         m.LabelColor = holder.NumberColor;
         m.TitleColor = holder.LabelColor;
+        m.BoldColor = holder.ExplainColor;
+        m.DotColor = holder.DotColor;
+        m.SetTextColors(holder.NormalColor, holder.AnswerColor, holder.WrongColor);
+        m.MinLineHeight = holder.MinimumLineHeight;
+        m.LineHeightMultiply = holder.LineMultiply;
+        m.IndentFontname = holder.FillingIndentFont;
+        m.TitleFontname = holder.FillingTitleFont;
         ImageLists(m, holder);
         control->SetDataText(ExerciseTextOf(d.Data));
         return control;
@@ -83,6 +102,7 @@ void RegisterExerciseKindsI()
         auto* control = Placed(holder, new TExerciseArranger(&holder));
         TExerciseArrangerModel& m = control->Arranger();
         m.SetNumberColor(holder.LabelColor);
+        m.SetTextColors(holder.NormalColor, holder.AnswerColor, holder.WrongColor);
         m.AutoShuffle = true;
         control->SetDataText(ExerciseTextOf(d.Data));
         return control;
@@ -96,8 +116,9 @@ void RegisterExerciseKindsI()
         // The control fits itself to the holder's width (the holder's own auto scale).
         control->AutoScale = holder.AutoScale;
         control->EnableStretch = holder.EnableStretch;
-        control->HotCursor = holder.HotCursor;
+        ImageKind(holder, control);
         TExerComplexModel& m = control->Complex();
+        m.SetTextColors(holder.NormalColor, holder.AnswerColor, holder.WrongColor);
         m.Options = std::uint8_t(m.Options | (flags & 0x10 ? dmOptionCheck : 0) | (flags & 0x20 ? dmThreeState : 0)
                                  | (flags & 0x40 ? dmHighlight : 0));
         if ((d.Style & 0xFFFFFFu) != 0) {
@@ -112,10 +133,30 @@ void RegisterExerciseKindsI()
         return control;
     });
     RegisterExerciseKind(9, [](TExerciseHolder& holder, const TExerciseKindData& d) -> controls::TExerciseControl* {
-        return PictureKind(holder, Placed(holder, new TExerciseQuestioner(&holder)), d);
+        auto* control = Placed(holder, new TExerciseQuestioner(&holder));
+        control->Questioner().ButtonFont = holder.QuestionFont();
+        // Taken only when assigned now: a questioner with the event set opens no panel.
+        if (holder.OnQuestion) {
+            control->OnQuestionClick = [&holder](ui::TObject* sender, TExerQuestionItem* question) {
+                if (holder.OnQuestion)
+                    holder.OnQuestion(sender, question);
+            };
+        }
+        return PictureKind(holder, control, d);
     });
     RegisterExerciseKind(10, [](TExerciseHolder& holder, const TExerciseKindData& d) -> controls::TExerciseControl* {
-        return PictureKind(holder, Placed(holder, new TExerPicMatcher(&holder), true), d);
+        auto* control = Placed(holder, new TExerPicMatcher(&holder), true);
+        control->PicMatch().WrongBitmap = holder.BitmapWrong;
+        control->PicMatch().SetShowText(false);
+        control->OnClick = [&holder](ui::TObject* sender, const QString& text) {
+            if (holder.OnPicMatchButton)
+                holder.OnPicMatchButton(sender, text);
+        };
+        control->OnAttached = [&holder](ui::TObject* sender) {
+            if (holder.OnPicAttached)
+                holder.OnPicAttached(sender);
+        };
+        return PictureKind(holder, control, d);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/draw/canvas_painter.h"
 #include "base/image/dib_object.h"
+#include "base/imagelist/dex_image.h"
 
 #include <algorithm>
 
@@ -57,6 +58,13 @@ void TExerPicMatchButton::DrawWrongMark(base::TDibCanvas& canvas, float originY)
         return;
     const float s = canvas.ScaleFactor();
     const QRectF r = ViewRect(originY);
+    if (WrongBitmap && WrongBitmap->Width() > 0 && WrongBitmap->Height() > 0) {
+        WrongBitmap->DrawInRect(c,
+                                QRectF(r.left() * s, r.top() * s, float(WrongBitmap->Width()) * s,
+                                       float(WrongBitmap->Height()) * s),
+                                100, 0, 1, 1);
+        return;
+    }
     c->Fill.Color = 0xFFFF0000u;
     c->FillRect(QRectF(r.left() * s, r.top() * s, 6 * s, 6 * s), 1);
 }
@@ -78,6 +86,7 @@ TExerPicMatchModel::TExerPicMatchModel(const QRectF& region) : TExerComplexModel
 TExerPicMatchButton* TExerPicMatchModel::AddButton(const QImage& picture, int x, int y, const QString& text)
 {
     auto b = std::make_unique<TExerPicMatchButton>(this);
+    b->WrongBitmap = WrongBitmap;
     b->Picture = picture;
     b->OrgPos = b->Pos = QPoint(x, y);
     b->Text = text;
@@ -407,6 +416,7 @@ bool TExerPicMatchModel::SetPicMatchBuffer(QByteArrayView block)
     std::vector<std::unique_ptr<TExerPicMatchButton>> read;
     for (int i = 0; ok && i < buttons; ++i) {
         auto b = std::make_unique<TExerPicMatchButton>(this);
+        b->WrongBitmap = WrongBitmap;
         ok = ReadButton(in, version == 3, *b);
         read.push_back(std::move(b));
     }

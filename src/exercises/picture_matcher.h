@@ -40,6 +40,8 @@ public:
     bool Pressed = false;
     bool Wrong = false;
     TExerComplexItem* BelongTo = nullptr;
+    // Frame 0 is the wrong mark; none: a small red square.
+    const base::TDEXImage* WrongBitmap = nullptr;
 
     int Width() const;
     int Height() const;
@@ -73,6 +75,8 @@ public:
     void SetButtonOutline(base::TColor value);
     bool ShowText() const { return FShowText; }
     void SetShowText(bool value);
+    // The wrong mark the buttons of a block take when it is read (and buttons added later).
+    const base::TDEXImage* WrongBitmap = nullptr;
     std::function<void(TExerPicMatchModel*, const QString& text)> OnClick;
     std::function<void(TExerPicMatchModel*)> OnAttached;
     bool OldVersion() const { return FOldVersion; }

@@ -1,7 +1,9 @@
 #include "exercises/exercise_holder.h"
 
 #include "base/core/general_types.h"
+#include "exercises/arranger.h"
 #include "exercises/checker.h"
+#include "exercises/complex_control.h"
 #include "exercises/matcher.h"
 #include "exercises/multi_check.h"
 #include "platform/ui/form.h"
@@ -281,13 +283,40 @@ TEST_F(HolderFixture, EveryRegisteredKindDrawnInTheHolder)
 namespace lumora::exercises {
 namespace {
 
+// The learner's way to full marks in the kinds that score nothing once their answers were
+// shown (the filling, the arranger and the composite exercise): every typed field given its
+// answer (the last of its alternatives), every line moved to its right place. False for the
+// other kinds.
+bool SolveByHand(controls::TExerciseControl* exercise)
+{
+    if (auto* complex = dynamic_cast<TExerciseCustomComplex*>(exercise)) {
+        TExerComplexModel& m = complex->Complex();
+        for (int i = 0; i < m.ItemCount(); ++i)
+            if (TExerComplexItem* item = m.GetItem(i); item->frEditor)
+                item->frEditor->SetText(item->Text().split(u'\\').last());
+        return true;
+    }
+    if (auto* arranger = dynamic_cast<TExerciseArranger*>(exercise)) {
+        TExerciseArrangerModel& m = arranger->Arranger();
+        for (int target = 0; target < m.Count(); ++target)
+            for (int i = target; i < m.Count(); ++i)
+                if (m.GetItemData(i) == target + 1) {
+                    m.MoveItem(i, target);
+                    break;
+                }
+        return true;
+    }
+    return false;
+}
+
 // The sample records built from content/exercises into the program data: every one is shown
-// by the holder, drawn, and scores full marks once answered.
+// by the holder, drawn, and scores full marks once answered (or, for the kinds that score
+// nothing after their answers were shown, once solved by hand).
 TEST(SampleExercises, EveryRecordShowsInTheHolder)
 {
     const QDir folder(qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/Exercises"));
     const QStringList files = folder.entryList({QStringLiteral("*.exr")}, QDir::Files, QDir::Name);
-    ASSERT_GE(files.size(), 7) << folder.path().toStdString();
+    ASSERT_GE(files.size(), 13) << folder.path().toStdString();
     ui::TForm form;
     form.SetClientSize(640, 400);
     auto* holder = new TExerciseHolder(&form);
@@ -316,9 +345,18 @@ TEST(SampleExercises, EveryRecordShowsInTheHolder)
             continue;
         }
         holder->Answer();
+        if (item->Style == 1 || item->Style == 4 || item->Style == 7) {
+            if (item->Style == 4) {
+                EXPECT_TRUE(dynamic_cast<TExerciseArranger*>(holder->Exercise())->Arranger().InRightOrder())
+                    << name.toStdString();
+            }
+            EXPECT_EQ(holder->Done(), 0.0f) << name.toStdString() << ": no marks once the answers were shown";
+            holder->Redo();
+            ASSERT_TRUE(SolveByHand(holder->Exercise())) << name.toStdString();
+        }
         EXPECT_NEAR(holder->Done(), 1.0f, 1e-4) << name.toStdString() << ": the key of the sample is consistent";
     }
-    EXPECT_EQ(kinds, (std::set<int>{3, 5, 6, 8}));
+    EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
 } // namespace

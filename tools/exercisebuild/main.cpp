@@ -4,9 +4,12 @@
 //   lumora_exercisebuild --out FOLDER SOURCE.txt...
 //
 // A source is UTF-8. Its first line is "kind=N style=S" (S the style word, decimal or 0x hex).
-// For the text kinds (N 1..6) every further line is the kind's data text as it stands; for
+// For the text kinds (N 1..6) every further line is the kind's data text as it stands (lines
+// stored with CR LF ends); for
 // the tracker (N 8, an image menu) the further lines are a table in the form of
-// tools/tracker_table.h, drawn into a tracker block with one item per cell. A request document
+// tools/tracker_table.h, drawn into a tracker block with one item per cell; for the composite
+// exercise (N 7), the questioner (N 9) and the picture matcher (N 10) they are a scene in the
+// form of tools/picture_scene.h, drawn into the kind's block. A request document
 // (the task statement shown above the exercise) comes first when the second line is
 // "@request": the lines up to a line "@data" are a document in the form of
 // tools/document_source.h, and the data follows "@data". Each source becomes
@@ -15,6 +18,7 @@
 // Exit status 0 on success, 1 on a bad source, 2 on a file that could not be written.
 
 #include "../document_source.h"
+#include "../picture_scene.h"
 #include "../tracker_table.h"
 #include "exercises/exercise_record.h"
 
@@ -88,8 +92,8 @@ int main(int argc, char** argv)
         bool ok = false;
         const uint style = m.hasMatch() ? m.captured(2).toUInt(&ok, 0) : 0;
         const int kind = m.hasMatch() ? m.captured(1).toInt() : 0;
-        if (!m.hasMatch() || !ok || !((kind >= 1 && kind <= 6) || kind == 8) || data.isEmpty()) {
-            std::fprintf(stderr, "%s: first line must be \"kind=1..6 style=S\" or \"kind=8 style=S\" and data must follow\n",
+        if (!m.hasMatch() || !ok || !((kind >= 1 && kind <= 6) || (kind >= 7 && kind <= 10)) || data.isEmpty()) {
+            std::fprintf(stderr, "%s: first line must be \"kind=N style=S\" (N 1..10) and data must follow\n",
                          qPrintable(source));
             return 1;
         }
@@ -106,8 +110,21 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "%s: %s\n", qPrintable(source), qPrintable(error));
                 return 1;
             }
+        } else if (kind == 7 || kind == 9 || kind == 10) {
+            lumora::tools::PictureScene scene;
+            QString error;
+            if (lumora::tools::ParsePictureScene(lines, dataLine, scene, error))
+                record.Data = kind == 7 ? lumora::tools::BuildComplex(scene, error)
+                    : kind == 9         ? lumora::tools::BuildQuestioner(scene, error)
+                                        : lumora::tools::BuildPictureMatcher(scene, error);
+            if (record.Data.isEmpty()) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(source), qPrintable(error));
+                return 1;
+            }
         } else {
-            record.Data = ExerciseTextBlock(data);
+            // Stored exercise texts end their lines with CR LF: the filling kind ends a line
+            // only at CR, the other text kinds take either.
+            record.Data = ExerciseTextBlock(QString(data).replace(u'\n', QStringLiteral("\r\n")));
         }
         QSaveFile file(QDir(out).filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".exr")));
         if (!file.open(QIODevice::WriteOnly) || file.write(StoreExerciseRecord(record)) < 0 || !file.commit()) {
