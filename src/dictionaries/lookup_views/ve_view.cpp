@@ -1,0 +1,250 @@
+#include "dictionaries/lookup_views/ve_view.h"
+
+#include "database/odf_file.h"
+#include "editor/memo_tool.h"
+#include "platform/ui/keys.h"
+#include "shell/services/configuration.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace lumora::dictionaries {
+
+namespace {
+
+const QString kConfigName = QStringLiteral("VEDic");
+const QString kFieldContent = QStringLiteral("Content");
+constexpr float kListsHeight = 200;
+constexpr float kSearchHeight = 112;
+constexpr float kEditHeight = 36;
+constexpr float kTitleHeight = 34;
+
+controls::TQRTListControl* newList(ui::TComponent* owner, ui::TControl* parent, ui::TAlignLayout align, const QColor& fill)
+{
+    auto* list = new controls::TQRTListControl(owner);
+    list->SetParent(parent);
+    list->SetAlign(align);
+    list->Model().SetShowNumber(false);
+    list->Model().SetMinimumHeight(26);
+    list->SetFill(fill);
+    return list;
+}
+
+ui::TLayout* newLayout(ui::TComponent* owner, ui::TControl* parent, ui::TAlignLayout align, float height)
+{
+    auto* l = new ui::TLayout(owner);
+    l->SetParent(parent);
+    l->SetAlign(align);
+    l->SetHeight(height);
+    return l;
+}
+
+controls::TFxLabel* newLabel(ui::TComponent* owner, ui::TControl* parent, const QString& text, std::uint32_t colour)
+{
+    auto* label = new controls::TFxLabel(owner);
+    label->SetParent(parent);
+    label->SetAlign(ui::TAlignLayout::Client);
+    label->SetMargins(ui::TBounds(8, 0, 8, 0));
+    label->SetFontColor(colour);
+    label->SetText(text);
+    return label;
+}
+
+} // namespace
+
+TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QString& configFile)
+    : ui::TFrame(owner), FFolder(folder), FConfig(configFile), FTable(std::make_unique<database::TODFObj>())
+{
+    SetSize(640, 520);
+    SetClipChildren(true);
+
+    FLists = newLayout(this, this, ui::TAlignLayout::Top, kListsHeight);
+    auto* editRow = newLayout(this, FLists, ui::TAlignLayout::Top, kEditHeight);
+    FEdit = new controls::TTimerDibEdit(this);
+    FEdit->SetParent(editRow);
+    FEdit->SetAlign(ui::TAlignLayout::Client);
+    FEdit->SetMargins(ui::TBounds(6, 4, 6, 4));
+    FSearchPanel = newLayout(this, FLists, ui::TAlignLayout::Bottom, kSearchHeight);
+    auto* findRow = newLayout(this, FSearchPanel, ui::TAlignLayout::Top, 26);
+    FFind = newLabel(this, findRow, QStringLiteral("~BWords contain \"\":"), 0x52007097);
+    FFindList = newList(this, FSearchPanel, ui::TAlignLayout::Client, QColor(0xE9, 0xEF, 0xF2));
+    FList = newList(this, FLists, ui::TAlignLayout::Client, QColor(0xF4, 0xF5, 0xF5));
+
+    FDocPanel = newLayout(this, this, ui::TAlignLayout::Client, 0);
+    auto* titleRow = newLayout(this, FDocPanel, ui::TAlignLayout::Top, kTitleHeight);
+    FWord = newLabel(this, titleRow, QStringLiteral("Word"), 0x520097);
+    FDoc = new editor::TDocumentView(this);
+    FDoc->SetParent(FDocPanel);
+    FDoc->SetAlign(ui::TAlignLayout::Client);
+
+    FList->Model().OnChanged = [this](ui::TObject*) {
+        if (!FSelecting) ListClick();
+    };
+    FFindList->Model().OnChanged = [this](ui::TObject*) { ResultClick(FFindList->ItemIndex()); };
+    FEdit->OnChanged = [this](ui::TObject*) { EditChanged(); };
+    FEdit->OnKeyDown = [this](ui::TObject*, std::uint16_t& key, QChar&, ui::TShiftState) {
+        if (key == ui::vkReturn) {
+            key = 0;
+            Go();
+        }
+    };
+    FSearch.SetOnFound([this](const QStringList& words) {
+        for (qsizetype i = 0; i < words.size(); ++i) FFindList->AddItem(words[i], i + 1 == words.size());
+    });
+
+    open();
+}
+
+TLMVEDicFrm::~TLMVEDicFrm()
+{
+    FSearch.SetOnFound(nullptr);
+    FSearch.Stop();
+    if (!FConfig.isEmpty() && FList->ItemIndex() >= 0) shell::WriteConfigInt(FConfig, kConfigName, FList->ItemIndex() + 1);
+}
+
+void TLMVEDicFrm::open()
+{
+    FSearch.Stop();
+    FTable->SetActive(false);
+    FTable->SetFilename(QDir(FFolder).filePath(QStringLiteral("VEDic.oda")));
+    FTable->SetOpenMode(database::TODFOpenMode::omRead);
+    FTable->SetActive(true);
+    QStringList words;
+    FDicVersion = 0;
+    if (database::TODFFile* t = FTable->ODF()) {
+        FDicVersion = int(t->Version() >> 16);
+        for (std::uint32_t r = 1; r <= t->Reccount(); ++r) {
+            t->Go(r);
+            words << t->fu(QStringLiteral("Word"));
+        }
+    }
+    FWords.Assign(words);
+    if (FDicVersion > 1) FDoc->LoadTemplate(QDir(FFolder).filePath(QStringLiteral("VEDic.itf")));
+    FList->SetStringItems(words);
+    const int stored = FConfig.isEmpty() ? 1 : shell::ReadConfigInt(FConfig, kConfigName, 1);
+    if (FWords.Count() > 0) selectRecord(std::clamp(stored, 1, FWords.Count()));
+    FSearchPanel->SetVisible(false);
+}
+
+void TLMVEDicFrm::ReOpen()
+{
+    const int keep = FList->ItemIndex();
+    open();
+    if (keep >= 0 && keep < FWords.Count()) selectRecord(keep + 1);
+}
+
+void TLMVEDicFrm::selectRecord(int rec)
+{
+    if (rec < 1 || rec > FWords.Count()) return;
+    selectRow(rec);
+    showEntry(rec);
+}
+
+void TLMVEDicFrm::selectRow(int rec)
+{
+    // A row chosen from code is not a list click: the results stay.
+    const bool was = FSelecting;
+    FSelecting = true;
+    if (FList->ItemIndex() != rec - 1) FList->SetItemIndex(rec - 1);
+    FSelecting = was;
+}
+
+void TLMVEDicFrm::showEntry(int rec)
+{
+    database::TODFFile* t = FTable->ODF();
+    if (!t || rec < 1 || rec > int(t->Reccount())) return;
+    t->Go(std::uint32_t(rec));
+    bool shown = false;
+    if (FDicVersion >= 2) {
+        const auto bytes = t->ReadFromMemo(kFieldContent);
+        if (bytes && !bytes->isEmpty()) {
+            FDoc->SetFormatText(QString::fromUtf8(*bytes));
+            FDoc->SetOriginY(0);
+            shown = true;
+        }
+    }
+    if (!shown) editor::LoadDocumentFromMemo(FTable.get(), std::uint32_t(rec), FDoc, QStringLiteral("Meanings"));
+    FWord->SetText(QStringLiteral("~B") + FWords.Words()[rec - 1]);
+}
+
+void TLMVEDicFrm::ListClick()
+{
+    const int i = FList->ItemIndex();
+    if (i < 0) return;
+    showEntry(i + 1);
+    FSearchPanel->SetVisible(false);
+    SetLargeList(false);
+}
+
+void TLMVEDicFrm::Go()
+{
+    FSearch.Stop();
+    const QString text = FEdit->Text();
+    if (text.trimmed().isEmpty()) return;
+    const int rec = FWords.Seek(text.trimmed());
+    if (rec > 0) selectRecord(rec);
+    SetLargeList(false);
+    StartFind(text);
+}
+
+void TLMVEDicFrm::StartFind(const QString& typed)
+{
+    FSearch.Stop();
+    QString query;
+    if (!MakeVEQuery(typed, query)) {
+        FSearchPanel->SetVisible(false);
+        return;
+    }
+    FSearchPanel->SetVisible(true);
+    FFind->SetText(QStringLiteral("~BWords contain \"") + typed + QStringLiteral("\":"));
+    FFindList->Clear();
+    FSearch.Start(FWords.Words(), query);
+}
+
+void TLMVEDicFrm::ResultClick(int index)
+{
+    if (index < 0 || index >= FFindList->Count()) return;
+    const int rec = FWords.Seek(FFindList->GetItem(index));
+    if (rec <= 0) return;
+    selectRow(rec);
+    showEntry(rec);
+    SetLargeList(false);
+}
+
+void TLMVEDicFrm::EditChanged()
+{
+    const QString text = FEdit->Text();
+    const int i = FList->ItemIndex();
+    if (i >= 0 && FWords.Words()[i].compare(text, Qt::CaseInsensitive) == 0) return;
+    const int rec = FWords.SeekNear(text);
+    if (rec > 0) selectRow(rec);
+}
+
+void TLMVEDicFrm::CharClick(const QString& letters)
+{
+    const int rec = FWords.SeekNear(letters);
+    if (rec > 0) selectRow(rec);
+}
+
+float TLMVEDicFrm::ListsHeight(float frameHeight, bool large)
+{
+    if (large) return frameHeight;
+    if (frameHeight >= 500) return kListsHeight;
+    return std::max(kListsHeight, frameHeight - std::max(frameHeight / 3, 100.0f));
+}
+
+void TLMVEDicFrm::SetLargeList(bool large)
+{
+    FLargeList = large;
+    FDocPanel->SetVisible(!large);
+    FLists->SetHeight(ListsHeight(Height(), large));
+}
+
+void TLMVEDicFrm::Resize()
+{
+    ui::TFrame::Resize();
+    if (FLists) FLists->SetHeight(ListsHeight(Height(), FLargeList));
+}
+
+} // namespace lumora::dictionaries
