@@ -90,7 +90,8 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
         }
     };
     FSearch.SetOnFound([this](const QStringList& words) {
-        for (qsizetype i = 0; i < words.size(); ++i) FFindList->AddItem(words[i], i + 1 == words.size());
+        for (const QString& w : words) FFindList->AddItem(w, false);
+        FFindList->Model().UpdateControl(); // once a batch
     });
 
     open();
