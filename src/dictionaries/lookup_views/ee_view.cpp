@@ -1,0 +1,281 @@
+#include "dictionaries/lookup_views/ee_view.h"
+
+#include "dictionaries/lookup_views/view_parts.h"
+
+#include "database/odf_file.h"
+#include "editor/memo_tool.h"
+#include "platform/ui/keys.h"
+#include "shell/services/configuration.h"
+
+#include <algorithm>
+
+namespace lumora::dictionaries {
+
+using namespace view_parts;
+
+namespace {
+
+const QString kConfigName = QStringLiteral("EEDic");
+constexpr float kWordsHeight = 200;
+constexpr float kEditHeight = 36;
+constexpr float kHeaderHeight = 44;
+constexpr std::uint32_t kIdiomHighlight = 1;
+
+editor::TDocumentView* newDocument(ui::TComponent* owner, ui::TControl* parent, ui::TAlignLayout align)
+{
+    auto* doc = new editor::TDocumentView(owner);
+    doc->SetParent(parent);
+    doc->SetAlign(align);
+    return doc;
+}
+
+} // namespace
+
+int TDocumentEntryText::FindFormat(int start, std::uint8_t format, QString& text)
+{
+    return m_view->FindFormat(std::uint32_t(std::max(0, start)), format, false, text);
+}
+
+int TDocumentEntryText::Find(int start, const QString& text, int format)
+{
+    return m_view->Find(std::uint32_t(std::max(0, start)), text, format, 0, false);
+}
+
+TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database::TODFObj* ev, const QString& configFile)
+    : ui::TFrame(owner), FEE(ee), FEV(ev), FConfig(configFile), FEETable(ee), FEVTable(ev), FLook(&FEETable, &FEVTable),
+      FHidden(std::make_unique<editor::TDocumentView>(nullptr)), FHiddenText(FHidden.get())
+{
+    SetSize(640, 560);
+    SetClipChildren(true);
+
+    auto* words = newLayout(this, this, ui::TAlignLayout::Top, kWordsHeight);
+    auto* editRow = newLayout(this, words, ui::TAlignLayout::Top, kEditHeight);
+    FEdit = new controls::TTimerDibEdit(this);
+    FEdit->SetParent(editRow);
+    FEdit->SetAlign(ui::TAlignLayout::Client);
+    FEdit->SetMargins(ui::TBounds(6, 4, 6, 4));
+    FList = newList(this, words, ui::TAlignLayout::Client, QColor(0xF4, 0xF5, 0xF5));
+
+    FContent = newLayout(this, this, ui::TAlignLayout::Client, 0);
+    FKindsPanel = newLayout(this, FContent, ui::TAlignLayout::Bottom, 120);
+    FKindList = newList(this, FKindsPanel, ui::TAlignLayout::Client, QColor(0x4A, 0x8C, 0xBA));
+    FIdiomsPanel = newLayout(this, FContent, ui::TAlignLayout::Bottom, 120);
+    FIdiomList = newList(this, FIdiomsPanel, ui::TAlignLayout::Client, QColor(0x69, 0x9B, 0x6B));
+    auto* headerPanel = newLayout(this, FContent, ui::TAlignLayout::Top, kHeaderHeight);
+    FHeader = newDocument(this, headerPanel, ui::TAlignLayout::Client);
+    FFooter = newDocument(this, FContent, ui::TAlignLayout::Bottom);
+    FFooter->SetHeight(0);
+    FDoc = newDocument(this, FContent, ui::TAlignLayout::Client);
+    HidePopups();
+
+    FNotFound = newLayout(this, this, ui::TAlignLayout::Client, 0);
+    auto* nfTitle = newLayout(this, FNotFound, ui::TAlignLayout::Top, 30);
+    newLabel(this, nfTitle, QStringLiteral("Không tìm thấy từ:"), 0x404040);
+    auto* nfWord = newLayout(this, FNotFound, ui::TAlignLayout::Top, 30);
+    FNotFoundWord = newLabel(this, nfWord, QString(), 0x000000);
+    FNotFound->SetVisible(false);
+
+    FList->Model().OnChanged = [this](ui::TObject*) {
+        if (!FSelecting) ListClick();
+    };
+    FKindList->Model().OnChanged = [this](ui::TObject*) { KindChosen(FKindList->ItemIndex()); };
+    FIdiomList->Model().OnChanged = [this](ui::TObject*) { IdiomChosen(FIdiomList->ItemIndex()); };
+    FEdit->OnChanged = [this](ui::TObject*) {
+        const int rec = FEETable.SeekNear(FEdit->Text());
+        if (rec > 0) selectRow(rec);
+    };
+    FEdit->OnKeyDown = [this](ui::TObject*, std::uint16_t& key, QChar&, ui::TShiftState) {
+        if (key == ui::vkReturn) {
+            key = 0;
+            SearchEDic(FEdit->Text(), 0);
+        }
+    };
+    FList->OnKeyDown = [this](ui::TObject*, std::uint16_t& key, QChar& ch, ui::TShiftState) {
+        if (key == ui::vkBack && CanGoBack()) {
+            key = 0;
+            Back();
+            return;
+        }
+        // "0", "1" and letters move the typing to the edit (other digits do nothing).
+        if (ch == QLatin1Char('0') || ch == QLatin1Char('1') || (ch.unicode() < 128 && ch.isLetter())) {
+            FEdit->SetFocus();
+            FEdit->SetText(QString(ch));
+            FEdit->SetSelStart(1);
+            ch = QChar(0);
+        }
+    };
+
+    fillList();
+    const int count = FEETable.RecCount();
+    const int stored = FConfig.isEmpty() ? 1 : shell::ReadConfigInt(FConfig, kConfigName, 1);
+    if (const int rec = ClampStoredRecord(stored, count); rec > 0) {
+        selectRow(rec);
+        ListClick();
+    }
+}
+
+TLMEEDicFrm::~TLMEEDicFrm()
+{
+    if (!FConfig.isEmpty() && FCurrent > 0) shell::WriteConfigInt(FConfig, kConfigName, FCurrent);
+}
+
+void TLMEEDicFrm::fillList()
+{
+    QStringList rows;
+    const int count = FEETable.RecCount();
+    rows.reserve(count);
+    for (int r = 1; r <= count && FEETable.Go(r); ++r) rows << EERowText(FEETable.Word(), int(FEETable.Number(kFieldOrd)));
+    FList->SetStringItems(rows);
+}
+
+void TLMEEDicFrm::ReOpen()
+{
+    if (FEE && !FEE->Active()) FEE->SetActive(true);
+    fillList();
+    if (FList->ItemIndex() >= 0) ListClick();
+}
+
+void TLMEEDicFrm::selectRow(int rec)
+{
+    const bool was = FSelecting;
+    FSelecting = true;
+    if (rec >= 1 && rec <= FList->Count() && FList->ItemIndex() != rec - 1) FList->SetItemIndex(rec - 1);
+    FSelecting = was;
+}
+
+bool TLMEEDicFrm::showDicEntry(int rec)
+{
+    const int entry = FLook.EntryOf(rec);
+    if (entry <= 0) return false;
+    FDoc->ResetCurrentObject();
+    editor::LoadDocumentFromMemo(FEE, std::uint32_t(entry), FDoc, kFieldMeanings);
+    editor::LoadDocumentFromMemo(FEE, std::uint32_t(entry), FHeader, kFieldHeader);
+    editor::LoadDocumentFromMemo(FEE, std::uint32_t(entry), FFooter, kFieldFooter);
+    FEETable.Go(rec);
+    FWordShown = FEETable.Word();
+    FSoundPos = FLook.FindWordSound(FWordShown);
+    TDocumentEntryText text(FDoc);
+    FKinds = EntryKinds(text);
+    FIdioms = EntryIdioms(text);
+    QStringList kinds, idioms;
+    for (const TEntryMark& m : FKinds) kinds << m.Text;
+    for (const TEntryMark& m : FIdioms) idioms << m.Text;
+    FKindList->SetStringItems(kinds);
+    FIdiomList->SetStringItems(idioms);
+    FFooter->SetHeight(FFooter->GetTextLength() > 0 ? float(FFooter->DocumentHeight()) : 0);
+    FCurrent = rec;
+    FDoc->SetOriginY(0);
+    HidePopups();
+    return true;
+}
+
+bool TLMEEDicFrm::SearchEDic(const QString& word, int ord)
+{
+    if (word.isEmpty()) return false;
+    FEdit->SetText(word);
+    HideNotFound();
+    const int previous = FCurrent;
+    const TEEFound found = FLook.SearchWordEntry(word, ord, FCurrent);
+    if (found.Record < 0) return false;
+    if (found.Record > 0 && found.Record == previous) return true;
+    int rec = found.Record;
+    QString phrase;
+    if (rec == 0) {
+        const auto hit = FLook.SearchPhrase(word, [this](int entry) { return loadCandidate(entry); });
+        rec = hit.Record;
+        phrase = hit.Phrase;
+    } else if (ord == 0) {
+        rec = FLook.SkipPassedOver(rec);
+    }
+    if (rec <= 0 || !showDicEntry(rec)) return false;
+    if (previous > 0 && previous != rec) FHistory.AddItem(QString(), previous);
+    selectRow(rec);
+    if (!phrase.isEmpty()) {
+        FDoc->Find(0, phrase, kFormatIdiom, 0, true);
+    } else if (const QString heading = SectionHeadingOfRule(found.Rule); !heading.isEmpty()) {
+        FDoc->Find(0, heading, kFormatKindHeading, 0, true);
+    }
+    return true;
+}
+
+TEntryText* TLMEEDicFrm::loadCandidate(int entry)
+{
+    const auto r = editor::LoadDocumentFromMemo(FEE, std::uint32_t(entry), FHidden.get(), kFieldMeanings);
+    return r == editor::TDocumentLoad::Loaded ? &FHiddenText : nullptr;
+}
+
+void TLMEEDicFrm::ListClick()
+{
+    HideNotFound();
+    const int rec = FList->ItemIndex() + 1;
+    if (!FEETable.Go(rec)) return;
+    FEdit->SetText(FEETable.Word());
+    TDictSearch search(&FEETable);
+    const int target = search.FindWordAt(rec);
+    if (target <= 0 || rec == FCurrent) return;
+    const int previous = FCurrent;
+    if (showDicEntry(rec) && previous > 0) FHistory.AddItem(QString(), previous);
+}
+
+void TLMEEDicFrm::Back()
+{
+    HideNotFound();
+    QString word;
+    while (FHistory.Count() > 0) {
+        const int rec = FHistory.RemoveLast(word);
+        if (rec < 1 || rec > FEETable.RecCount() || !showDicEntry(rec)) continue; // the table changed since
+        selectRow(rec);
+        FEdit->SetText(FWordShown);
+        return;
+    }
+}
+
+void TLMEEDicFrm::ShowNotFound(const QString& word)
+{
+    FNotFoundWord->SetText(QStringLiteral("~B") + word);
+    FContent->SetVisible(false);
+    FNotFound->SetVisible(true);
+}
+
+void TLMEEDicFrm::HideNotFound()
+{
+    FNotFound->SetVisible(false);
+    FContent->SetVisible(true);
+}
+
+void TLMEEDicFrm::ShowKinds()
+{
+    if (!KindsEnabled()) return;
+    FIdiomsPanel->SetVisible(false);
+    FKindsPanel->SetVisible(true);
+}
+
+void TLMEEDicFrm::ShowIdioms()
+{
+    if (!IdiomsEnabled()) return;
+    FKindsPanel->SetVisible(false);
+    FIdiomsPanel->SetVisible(true);
+}
+
+void TLMEEDicFrm::HidePopups()
+{
+    FKindsPanel->SetVisible(false);
+    FIdiomsPanel->SetVisible(false);
+}
+
+void TLMEEDicFrm::KindChosen(int index)
+{
+    if (index < 0 || index >= int(FKinds.size())) return;
+    HidePopups();
+    FDoc->ScrollToIndex(FKinds[std::size_t(index)].Pos);
+}
+
+void TLMEEDicFrm::IdiomChosen(int index)
+{
+    if (index < 0 || index >= int(FIdioms.size())) return;
+    const TEntryMark& m = FIdioms[std::size_t(index)];
+    FDoc->SetHighlightColor(kIdiomHighlight);
+    FDoc->SetHighlight(m.Pos, m.Pos + m.Text.size() - 1, true);
+}
+
+} // namespace lumora::dictionaries
