@@ -63,6 +63,16 @@ if(TARGET lumora_dictbuild)
     COMMENT "Dictionary: VEDic.oda"
     VERBATIM)
   list(APPEND dict_outputs ${LUMORA_STARTUP_DIR}/VEDic.oda)
+  if(TARGET lumora_docbuild)
+    # Its template: the formats the entry texts name.
+    add_custom_command(OUTPUT ${LUMORA_STARTUP_DIR}/VEDic.itf
+      COMMAND ${dict_env} $<TARGET_FILE:lumora_docbuild> --source ${CMAKE_CURRENT_LIST_DIR}/dictionary_ve/VEDic_template.txt
+              --out ${LUMORA_STARTUP_DIR}/VEDic.itf
+      DEPENDS lumora_docbuild ${CMAKE_CURRENT_LIST_DIR}/dictionary_ve/VEDic_template.txt
+      COMMENT "Dictionary: VEDic.itf"
+      VERBATIM)
+    list(APPEND dict_outputs ${LUMORA_STARTUP_DIR}/VEDic.itf)
+  endif()
 
   if(EXISTS ${LUMORA_WORDNET_DIR}/data.noun)
     add_custom_command(OUTPUT ${LUMORA_STARTUP_DIR}/EEDic.oda ${LUMORA_STARTUP_DIR}/EEDic.licence.txt

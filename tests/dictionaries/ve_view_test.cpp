@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -181,6 +182,26 @@ TEST_F(VEView, VersionOneTableShowsMeaningsOnly)
     // "Content" is not read from a version 1 table; its empty "Meanings" clears the view.
     EXPECT_EQ(frame->Document()->GetTextLength(), 0u);
     EXPECT_EQ(frame->WordLabel()->Text(), QStringLiteral("~B") + frame->Words().Words()[2]);
+}
+
+TEST_F(VEView, ShippedTableWithItsTemplate)
+{
+    const QString data = qEnvironmentVariable("LUMORA_PROGRAM_DATA");
+    if (data.isEmpty() || !QFileInfo::exists(data + QStringLiteral("/VEDic.oda")))
+        GTEST_SKIP() << "the build has not made VEDic.oda";
+    form.SetClientSize(640, 560);
+    auto* frame = new TLMVEDicFrm(&form, data);
+    frame->SetParent(&form);
+    frame->SetAlign(ui::TAlignLayout::Client);
+    EXPECT_EQ(frame->DicVersion(), 2);
+    ASSERT_GT(frame->WordList()->Count(), 1000);
+    TypeAndEnter(frame, QStringLiteral("ngân hàng"));
+    EXPECT_EQ(frame->WordLabel()->Text(), QStringLiteral("~Bngân hàng"));
+    const QString entry = frame->Document()->FormatText();
+    EXPECT_TRUE(entry.contains(QStringLiteral("<f2>bank<f3>"))) << entry.toStdString(); // the template's formats
+    ASSERT_TRUE(spinUntil([&] { return !frame->Finding(); }));
+    EXPECT_TRUE(Results(frame).contains(QStringLiteral("ngân hàng")));
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("ve_view_shipped"));
 }
 
 } // namespace

@@ -26,6 +26,7 @@ editor::TDocumentView* newDocument(ui::TComponent* owner, ui::TControl* parent, 
     auto* doc = new editor::TDocumentView(owner);
     doc->SetParent(parent);
     doc->SetAlign(align);
+    doc->SetDocumentType(editor::TEditorDocumentType::dtUseTemplate);
     return doc;
 }
 

@@ -50,6 +50,7 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
     FDoc = new editor::TDocumentView(this);
     FDoc->SetParent(FDocPanel);
     FDoc->SetAlign(ui::TAlignLayout::Client);
+    FDoc->SetDocumentType(editor::TEditorDocumentType::dtUseTemplate); // entries carry no format tables
 
     FList->Model().OnChanged = [this](ui::TObject*) {
         if (!FSelecting) ListClick();
