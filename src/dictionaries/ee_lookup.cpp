@@ -4,38 +4,40 @@
 
 namespace lumora::dictionaries {
 
+namespace {
+
+// Calls take(pos, text) for every run of format, each next search starting after the run
+// found (at least one character on), so the walk ends.
+template <class F> void forEachRun(TEntryText& doc, std::uint8_t format, F take)
+{
+    const int end = doc.TextLength();
+    for (int start = 0; start < end;) {
+        QString text;
+        const int pos = doc.FindFormat(start, format, text);
+        if (pos < 0) break;
+        start = std::max(pos + int(text.size()), start + 1);
+        take(pos, text);
+    }
+}
+
+} // namespace
+
 std::vector<TEntryMark> EntryKinds(TEntryText& doc)
 {
     std::vector<TEntryMark> out;
-    const int end = doc.TextLength();
-    int start = 0;
-    while (start < end) {
-        QString text;
-        const int pos = doc.FindFormat(start, kFormatKindHeading, text);
-        if (pos < 0) break;
-        if (text.size() < 2) {
-            start = std::max(pos + 1, start + 1); // a stray character: one on
-            continue;
-        }
-        out.push_back({text, pos});
-        start = std::max(pos + int(text.size()), start + 1);
-    }
+    forEachRun(doc, kFormatKindHeading, [&](int pos, const QString& text) {
+        if (text.size() >= 2) out.push_back({text, pos}); // a stray character is no heading
+    });
     return out;
 }
 
 std::vector<TEntryMark> EntryIdioms(TEntryText& doc)
 {
     std::vector<TEntryMark> out;
-    const int end = doc.TextLength();
-    int start = 0;
-    while (start < end) {
-        QString text;
-        const int pos = doc.FindFormat(start, kFormatIdiom, text);
-        if (pos < 0) break;
-        start = std::max(pos + int(text.size()), start + 1);
+    forEachRun(doc, kFormatIdiom, [&](int pos, QString text) {
         while (!text.isEmpty() && QStringLiteral(" :;,(").contains(text.back())) text.chop(1);
         if (!text.isEmpty()) out.push_back({text, pos});
-    }
+    });
     std::stable_sort(out.begin(), out.end(), [](const TEntryMark& a, const TEntryMark& b) {
         return a.Text.compare(b.Text, Qt::CaseInsensitive) < 0;
     });

@@ -11,6 +11,7 @@
 #include "platform/ui/keys.h"
 #include "shell/services/configuration.h"
 #include "support/test_output.h"
+#include "view_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -130,9 +131,7 @@ protected:
     void TypeAndEnter(TLMEEDicFrm* frame, const QString& text)
     {
         frame->Edit()->SetText(QString());
-        frame->Edit()->SetFocus();
-        for (const QChar c : text) form.HandleKeyDown(0, c, {});
-        form.HandleKeyDown(ui::vkReturn, QChar(0), {});
+        test::TypeAndEnter(form, frame->Edit(), text);
     }
     static QString Shown(TLMEEDicFrm* frame) { return frame->Meanings()->FormatText(); }
     static QString Selected(TLMEEDicFrm* frame)

@@ -3,6 +3,8 @@
 // started over another, the object freed while a search runs).
 #include "dictionaries/ve_search.h"
 
+#include "view_test_support.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -12,26 +14,8 @@
 
 using namespace lumora::dictionaries;
 
-namespace {
-
-// Lets queued calls run until the condition holds or 10 s pass.
-template <class F> bool spinUntil(F done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-// Lets queued calls run for a while.
-void spinFor(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-} // namespace
+using lumora::dictionaries::test::SpinFor;
+using lumora::dictionaries::test::SpinUntil;
 
 TEST(VESearch, WholeWordMatchTable)
 {
@@ -148,7 +132,7 @@ TEST(VESearch, ResultsArriveProgressivelyAndInOrder)
     ASSERT_TRUE(MakeVEQuery(QStringLiteral("nhà"), q));
     search.Start(words, q);
     EXPECT_TRUE(search.Running());
-    ASSERT_TRUE(spinUntil([&] { return done > 0; }));
+    ASSERT_TRUE(SpinUntil([&] { return done > 0; }));
     EXPECT_TRUE(completed);
     EXPECT_FALSE(search.Running());
     EXPECT_EQ(got, expected(words, QStringLiteral("nhà")));
@@ -173,11 +157,11 @@ TEST(VESearch, SecondSearchShowsOnlyItsOwnResults)
         // Let the first search hand some results over (round 0), or none at all (later rounds:
         // the second starts at once, as a double press of Go does).
         if (round == 0) {
-            ASSERT_TRUE(spinUntil([&] { return !got.isEmpty(); }));
+            ASSERT_TRUE(SpinUntil([&] { return !got.isEmpty(); }));
         }
         got.clear(); // the view clears its result list when a search starts
         search.Start(words, b);
-        ASSERT_TRUE(spinUntil([&] { return completedCount > 0; }));
+        ASSERT_TRUE(SpinUntil([&] { return completedCount > 0; }));
         EXPECT_EQ(stoppedCount, 1);
         EXPECT_EQ(got, expected(words, QStringLiteral("cửa"))) << "round " << round;
     }
@@ -198,7 +182,7 @@ TEST(VESearch, StoppedSearchHandsNothingOver)
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(search.Running());
     const int before = found;
-    spinFor(300); // queued hand-overs of the stopped search, if any
+    SpinFor(300); // queued hand-overs of the stopped search, if any
     EXPECT_EQ(found, before);
 }
 
@@ -220,6 +204,6 @@ TEST(VESearch, FreedWhileSearchingRunsNothingAfterwards)
         owner.reset();
         QCoreApplication::processEvents();
     }
-    spinFor(300);
+    SpinFor(300);
     SUCCEED();
 }

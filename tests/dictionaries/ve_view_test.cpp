@@ -8,6 +8,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
 #include "support/test_output.h"
+#include "view_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -52,13 +53,7 @@ const QStringList kWords = {QStringLiteral("cửa"),     QStringLiteral("cửa s
                             QStringLiteral("nhà cửa"), QStringLiteral("nhàn"),     QStringLiteral("Nhà Trắng"),
                             QStringLiteral("ngôi nhà"), QStringLiteral("nha khoa"), QStringLiteral("xe đạp")};
 
-template <class F> bool spinUntil(F done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
+using test::SpinUntil;
 
 class VEView : public ::testing::Test {
 protected:
@@ -75,9 +70,7 @@ protected:
     void TypeAndEnter(TLMVEDicFrm* frame, const QString& text)
     {
         frame->Edit()->SetText(QString());
-        frame->Edit()->SetFocus();
-        for (const QChar c : text) form.HandleKeyDown(0, c, {});
-        form.HandleKeyDown(ui::vkReturn, QChar(0), {});
+        test::TypeAndEnter(form, frame->Edit(), text);
     }
     static QStringList Results(TLMVEDicFrm* frame)
     {
@@ -104,7 +97,7 @@ TEST_F(VEView, TypedWordShowsItsEntryAndTheWholeWordMatches)
     EXPECT_TRUE(frame->Document()->FormatText().contains(QStringLiteral("English of nhà")));
     EXPECT_TRUE(frame->SearchPanel()->Visible());
     EXPECT_EQ(frame->FindLabel()->Text(), QStringLiteral("~BWords contain \"nhà\":"));
-    ASSERT_TRUE(spinUntil([&] { return !frame->Finding(); }));
+    ASSERT_TRUE(SpinUntil([&] { return !frame->Finding(); }));
     // Not "nhàn" (part of a syllable), "Nhà Trắng" (case) nor "nha khoa" (tone mark).
     EXPECT_EQ(Results(frame), (QStringList{QStringLiteral("ngôi nhà"), QStringLiteral("nhà"), QStringLiteral("nhà cửa")}));
 
@@ -124,7 +117,7 @@ TEST_F(VEView, SecondGoShowsOnlyTheSecondResults)
     TypeAndEnter(frame, QStringLiteral("cửa"));
     QCoreApplication::processEvents();
     TypeAndEnter(frame, QStringLiteral("nhà"));
-    ASSERT_TRUE(spinUntil([&] { return !frame->Finding(); }));
+    ASSERT_TRUE(SpinUntil([&] { return !frame->Finding(); }));
     const QStringList got = Results(frame);
     QStringList expected;
     QString q;
@@ -145,7 +138,7 @@ TEST_F(VEView, QueriesOfTheWrongLengthStartNoSearch)
     }
     frame->StartFind(QStringLiteral(" xe"));
     EXPECT_TRUE(frame->SearchPanel()->Visible());
-    ASSERT_TRUE(spinUntil([&] { return !frame->Finding(); }));
+    ASSERT_TRUE(SpinUntil([&] { return !frame->Finding(); }));
     EXPECT_EQ(Results(frame), QStringList{QStringLiteral("xe đạp")});
 }
 
@@ -199,7 +192,7 @@ TEST_F(VEView, ShippedTableWithItsTemplate)
     EXPECT_EQ(frame->WordLabel()->Text(), QStringLiteral("~Bngân hàng"));
     const QString entry = frame->Document()->FormatText();
     EXPECT_TRUE(entry.contains(QStringLiteral("<f2>bank<f3>"))) << entry.toStdString(); // the template's formats
-    ASSERT_TRUE(spinUntil([&] { return !frame->Finding(); }));
+    ASSERT_TRUE(SpinUntil([&] { return !frame->Finding(); }));
     EXPECT_TRUE(Results(frame).contains(QStringLiteral("ngân hàng")));
     lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("ve_view_shipped"));
 }
