@@ -29,11 +29,15 @@ struct Piece {
 };
 
 struct Entry {
-    Entry(QString w, int o, std::vector<Piece> m, QString r = {}) : word(std::move(w)), ord(o), meanings(std::move(m)), root(std::move(r)) {}
+    Entry(QString w, int o, std::vector<Piece> m, QString r = {}, QString t = {})
+        : word(std::move(w)), ord(o), meanings(std::move(m)), root(std::move(r)), text(std::move(t))
+    {
+    }
     QString word;
     int ord = 0;
     std::vector<Piece> meanings; // empty with a root: a reference
     QString root;
+    QString text; // meanings as UTF-16 text, the form the dictionary builder writes now
     std::int32_t attributes = 0;
 };
 
@@ -76,6 +80,8 @@ std::unique_ptr<TODFFile> buildTable(const QString& path, const std::vector<Entr
         t->setFs(kFieldRoot, base::EncodeAnsi(e.root));
         t->setFl(kFieldAttributes, e.attributes);
         t->setFl(kFieldSoundPos, i < sounds.size() ? sounds[i] : 0);
+        if (!e.text.isEmpty())
+            t->SaveToMemo(kFieldMeanings, QByteArray(reinterpret_cast<const char*>(e.text.utf16()), e.text.size() * 2), mkUnicode);
         if (!e.meanings.empty()) {
             t->SaveToMemo(kFieldMeanings, documentOf(e.meanings), editor::kMemoDocument);
             t->SaveToMemo(kFieldHeader, documentOf({{0, e.word}}), editor::kMemoDocument);
@@ -108,6 +114,8 @@ protected:
                                          {14, QStringLiteral("look after")}, {0, QStringLiteral(" care for")}}},
             {QStringLiteral("looked"), 0, {}, QStringLiteral("look")},
             {QStringLiteral("run"), 0, verbEntry(QStringLiteral("a fast walk"), QStringLiteral("move fast on foot"))},
+            {QStringLiteral("walk"), 0, {}, {},
+             QStringLiteral("noun\n- a trip on foot\n  a walk in the park\nverb\n- move on foot\nidioms\n- walk out\n- walk away")},
         });
         auto evFile = buildTable(dir.filePath(QStringLiteral("EVDic")), {
             {QStringLiteral("look"), 0, {{0, QStringLiteral("nhìn")}}},
@@ -157,7 +165,7 @@ protected:
 TEST_F(EEView, TypedWordHomonymsAndReducedForms)
 {
     TLMEEDicFrm* frame = Place();
-    ASSERT_EQ(frame->WordList()->Count(), 8);
+    ASSERT_EQ(frame->WordList()->Count(), 9);
     EXPECT_EQ(frame->CurrentEEWord(), 1); // no stored position: the first record
     EXPECT_EQ(frame->WordList()->GetItem(Rec("bank", 4) - 1), QStringLiteral("bank (4)"));
     EXPECT_EQ(frame->WordList()->GetItem(Rec("bank", 2) - 1), QStringLiteral("bank \u00B2"));
@@ -235,9 +243,23 @@ TEST_F(EEView, KindsAndIdiomsPopUps)
     EXPECT_FALSE(frame->IdiomsEnabled());
 }
 
+TEST_F(EEView, TextEntriesShowWithTheirKindsAndIdiomsMarked)
+{
+    TLMEEDicFrm* frame = Place();
+    TypeAndEnter(frame, QStringLiteral("walking"));
+    EXPECT_EQ(frame->CurrentEEWord(), Rec("walk"));
+    EXPECT_EQ(Selected(frame), QStringLiteral("verb"));
+    ASSERT_EQ(frame->KindList()->Count(), 2);
+    ASSERT_EQ(frame->IdiomList()->Count(), 2);
+    EXPECT_EQ(frame->IdiomList()->GetItem(0), QStringLiteral("walk away"));
+    EXPECT_TRUE(frame->SearchEDic(QStringLiteral("walked out"), 0)); // the phrase search reads them too
+    EXPECT_EQ(Selected(frame), QStringLiteral("walk out"));
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("ee_view_text_entry"));
+}
+
 TEST_F(EEView, StoredPositionIsClampedToTheTable)
 {
-    for (const auto& [stored, expected] : std::vector<std::pair<int, int>>{{0, 1}, {-5, 1}, {99, 8}, {3, 3}}) {
+    for (const auto& [stored, expected] : std::vector<std::pair<int, int>>{{0, 1}, {-5, 1}, {99, 9}, {3, 3}}) {
         shell::WriteConfigInt(config, QStringLiteral("EEDic"), stored);
         TLMEEDicFrm* frame = Place();
         EXPECT_EQ(frame->CurrentEEWord(), expected) << stored;

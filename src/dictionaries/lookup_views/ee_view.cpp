@@ -3,6 +3,8 @@
 #include "dictionaries/lookup_views/view_parts.h"
 
 #include "database/odf_file.h"
+#include "database/odf_format.h"
+#include "editor/model/editor_fonts.h"
 #include "editor/memo_tool.h"
 #include "platform/ui/keys.h"
 #include "shell/services/configuration.h"
@@ -28,6 +30,60 @@ editor::TDocumentView* newDocument(ui::TComponent* owner, ui::TControl* parent, 
     doc->SetAlign(align);
     doc->SetDocumentType(editor::TEditorDocumentType::dtUseTemplate);
     return doc;
+}
+
+// Entries stored as UTF-16 text (the form the dictionary builder writes while it has no
+// document writer: one paragraph a line, a kind heading alone on its line, "- " meanings,
+// "  " examples, idioms under "idioms") are shown as documents that mark their kind headings
+// and idioms in the formats the look-up reads.
+void ensureEntryFormats(editor::TDocumentView* view)
+{
+    while (view->Engine()->eiFonts->Count() <= kFormatIdiom) {
+        const int id = view->Engine()->eiFonts->Count();
+        editor::TCharFormat f = editor::TAbstractFormatEditor::DefaultFontFormat();
+        f.ftColor = id == kFormatKindHeading ? 0x79321F : id == kFormatIdiom ? 0x1F6B3A : std::uint32_t(id);
+        if (id == kFormatKindHeading || id == kFormatIdiom) f.ftAttr = 1;
+        if (view->AddFontFormat(&f) != id) return; // the tables refuse more: plain text then
+    }
+}
+
+void showTextEntry(editor::TDocumentView* view, const QString& text)
+{
+    static const QStringList kinds = {QStringLiteral("noun"), QStringLiteral("verb"), QStringLiteral("adjective"),
+                                      QStringLiteral("adverb")};
+    view->Clear();
+    ensureEntryFormats(view);
+    const bool marked = view->Engine()->eiFonts->Count() > kFormatIdiom;
+    bool idioms = false;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (line == QLatin1String("idioms")) idioms = true;
+        else if (kinds.contains(line)) idioms = false;
+        if (marked && kinds.contains(line)) {
+            view->AppendText(line, kFormatKindHeading);
+        } else if (marked && idioms && line.startsWith(QLatin1String("- "))) {
+            view->AppendText(QStringLiteral("- "), 0);
+            view->AppendText(line.mid(2), kFormatIdiom);
+        } else {
+            view->AppendText(line, 0);
+        }
+        if (i + 1 < lines.size()) view->AppendParaBreakFormat(0, 0);
+    }
+    view->Refresh();
+}
+
+// An entry field into a view: a document, or the UTF-16 text form above.
+void loadEntryField(database::TODFObj* table, int rec, editor::TDocumentView* view, const QString& field)
+{
+    if (editor::LoadDocumentFromMemo(table, std::uint32_t(rec), view, field) != editor::TDocumentLoad::Cleared) return;
+    database::TODFFile* t = table ? table->ODF() : nullptr;
+    if (!t || !t->GetStructOfName(field) || t->GetStructOfName(field)->FieldType() != database::ftMemo) return;
+    const database::TMemoField memo = t->fm(field);
+    if (memo.mfSize == 0 || memo.mfStyle != database::mkUnicode) return;
+    const std::optional<QByteArray> bytes = t->ReadFromMemo(field);
+    if (!bytes || bytes->size() < 2) return;
+    showTextEntry(view, QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes->constData()), bytes->size() / 2));
 }
 
 } // namespace
@@ -149,9 +205,9 @@ bool TLMEEDicFrm::showDicEntry(int rec)
     const int entry = FLook.EntryOf(rec);
     if (entry <= 0) return false;
     FDoc->ResetCurrentObject();
-    editor::LoadDocumentFromMemo(FEE, std::uint32_t(entry), FDoc, kFieldMeanings);
-    editor::LoadDocumentFromMemo(FEE, std::uint32_t(entry), FHeader, kFieldHeader);
-    editor::LoadDocumentFromMemo(FEE, std::uint32_t(entry), FFooter, kFieldFooter);
+    loadEntryField(FEE, entry, FDoc, kFieldMeanings);
+    loadEntryField(FEE, entry, FHeader, kFieldHeader);
+    loadEntryField(FEE, entry, FFooter, kFieldFooter);
     FEETable.Go(rec);
     FWordShown = FEETable.Word();
     FSoundPos = FLook.FindWordSound(FWordShown);
@@ -201,8 +257,9 @@ bool TLMEEDicFrm::SearchEDic(const QString& word, int ord)
 
 TEntryText* TLMEEDicFrm::loadCandidate(int entry)
 {
-    const auto r = editor::LoadDocumentFromMemo(FEE, std::uint32_t(entry), FHidden.get(), kFieldMeanings);
-    return r == editor::TDocumentLoad::Loaded ? &FHiddenText : nullptr;
+    FHidden->Clear();
+    loadEntryField(FEE, entry, FHidden.get(), kFieldMeanings);
+    return FHidden->GetTextLength() > 0 ? &FHiddenText : nullptr;
 }
 
 void TLMEEDicFrm::ListClick()
