@@ -257,6 +257,21 @@ TEST_F(EEView, TextEntriesShowWithTheirKindsAndIdiomsMarked)
     lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("ee_view_text_entry"));
 }
 
+TEST_F(EEView, AlphabetStripSelectsAndExpands)
+{
+    TLMEEDicFrm* frame = Place();
+    frame->Alphabet()->OnCharClick(frame->Alphabet(), QStringLiteral("l"));
+    EXPECT_EQ(frame->WordList()->ItemIndex(), Rec("look") - 1);
+    frame->Alphabet()->OnExtent(frame->Alphabet());
+    EXPECT_TRUE(frame->LargeList());
+    EXPECT_EQ(frame->WordList()->Height(), form.ClientHeight() - 36);
+    frame->Alphabet()->OnExtent(frame->Alphabet());
+    EXPECT_FALSE(frame->LargeList());
+    frame->Alphabet()->OnExtent(frame->Alphabet());
+    ASSERT_TRUE(frame->SearchEDic(QStringLiteral("run"), 0)); // showing an entry collapses the list
+    EXPECT_FALSE(frame->LargeList());
+}
+
 TEST_F(EEView, StoredPositionIsClampedToTheTable)
 {
     for (const auto& [stored, expected] : std::vector<std::pair<int, int>>{{0, 1}, {-5, 1}, {99, 9}, {3, 3}}) {

@@ -166,6 +166,19 @@ TEST_F(VEView, ListsHeightFollowsTheFrame)
     EXPECT_EQ(TLMVEDicFrm::ListsHeight(450, true), 450);
 }
 
+TEST_F(VEView, AlphabetStripSelectsAndExpands)
+{
+    TLMVEDicFrm* frame = Place();
+    EXPECT_TRUE(frame->Alphabet()->Vietnamese());
+    frame->Alphabet()->OnCharClick(frame->Alphabet(), QStringLiteral("x"));
+    EXPECT_EQ(frame->WordList()->GetItem(frame->WordList()->ItemIndex()), QStringLiteral("xe đạp"));
+    frame->Alphabet()->OnExtent(frame->Alphabet());
+    EXPECT_TRUE(frame->LargeList());
+    EXPECT_GT(frame->WordList()->Height(), 300); // the lists fill the frame
+    frame->WordList()->SetItemIndex(0); // a list click collapses
+    EXPECT_FALSE(frame->LargeList());
+}
+
 TEST_F(VEView, VersionOneTableShowsMeaningsOnly)
 {
     TLMVEDicFrm* frame = Place(1);

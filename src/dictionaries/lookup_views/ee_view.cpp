@@ -105,13 +105,23 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
     SetSize(640, 560);
     SetClipChildren(true);
 
-    auto* words = newLayout(this, this, ui::TAlignLayout::Top, kWordsHeight);
+    FWords = newLayout(this, this, ui::TAlignLayout::Top, kWordsHeight);
+    auto* words = FWords;
     auto* editRow = newLayout(this, words, ui::TAlignLayout::Top, kEditHeight);
     FEdit = new controls::TTimerDibEdit(this);
     FEdit->SetParent(editRow);
     FEdit->SetAlign(ui::TAlignLayout::Client);
     FEdit->SetMargins(ui::TBounds(6, 4, 6, 4));
-    FList = newList(this, words, ui::TAlignLayout::Client, QColor(0xF4, 0xF5, 0xF5));
+    auto* panList = newLayout(this, words, ui::TAlignLayout::Client, 0);
+    FABC = new TABCSelector(this);
+    FABC->SetParent(panList);
+    FABC->SetAlign(ui::TAlignLayout::Right);
+    FABC->OnCharClick = [this](ui::TObject*, const QString& letters) {
+        const int rec = FEETable.SeekNear(letters);
+        if (rec > 0) selectRow(rec);
+    };
+    FABC->OnExtent = [this](ui::TObject*) { SetLargeList(!FLargeList); };
+    FList = newList(this, panList, ui::TAlignLayout::Client, QColor(0xF4, 0xF5, 0xF5));
 
     FContent = newLayout(this, this, ui::TAlignLayout::Client, 0);
     FKindsPanel = newLayout(this, FContent, ui::TAlignLayout::Bottom, 120);
@@ -223,6 +233,7 @@ bool TLMEEDicFrm::showDicEntry(int rec)
     FCurrent = rec;
     FDoc->SetOriginY(0);
     HidePopups();
+    if (FLargeList) SetLargeList(false);
     return true;
 }
 
@@ -286,6 +297,23 @@ void TLMEEDicFrm::Back()
         FEdit->SetText(FWordShown);
         return;
     }
+}
+
+void TLMEEDicFrm::SetLargeList(bool large)
+{
+    const bool was = FLargeList;
+    FLargeList = large;
+    FContent->SetVisible(!large);
+    FWords->SetHeight(large ? Height() : kWordsHeight);
+    if (was && !large) FABC->ShowSingleChar();
+    FNotFound->SetVisible(false);
+}
+
+void TLMEEDicFrm::Resize()
+{
+    ui::TFrame::Resize();
+    if (FWords && FLargeList) FWords->SetHeight(Height());
+    if (FNotFound) HideNotFound();
 }
 
 void TLMEEDicFrm::ShowNotFound(const QString& word)

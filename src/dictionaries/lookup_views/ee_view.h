@@ -20,6 +20,7 @@
 #include "database/table_component.h"
 #include "dictionaries/dict_history.h"
 #include "dictionaries/ee_lookup.h"
+#include "dictionaries/module/abc_selector.h"
 #include "editor/document_view.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/layout.h"
@@ -65,6 +66,9 @@ public:
     void ShowKinds();
     void ShowIdioms();
     void HidePopups();
+    // Expands or collapses the word list over the whole frame (the strip's extend button).
+    void SetLargeList(bool large);
+    bool LargeList() const { return FLargeList; }
     void KindChosen(int index);
     void IdiomChosen(int index);
 
@@ -74,6 +78,7 @@ public:
     const TLMHistory& History() const { return FHistory; }
     controls::TTimerDibEdit* Edit() const { return FEdit; }
     controls::TQRTListControl* WordList() const { return FList; }
+    TABCSelector* Alphabet() const { return FABC; }
     controls::TQRTListControl* KindList() const { return FKindList; }
     controls::TQRTListControl* IdiomList() const { return FIdiomList; }
     editor::TDocumentView* Header() const { return FHeader; }
@@ -81,6 +86,9 @@ public:
     editor::TDocumentView* Footer() const { return FFooter; }
     bool KindsEnabled() const { return FKinds.size() >= 2; }
     bool IdiomsEnabled() const { return !FIdioms.empty(); }
+
+protected:
+    void Resize() override;
 
 private:
     bool showDicEntry(int rec);
@@ -100,9 +108,12 @@ private:
     QString FWordShown;
     std::vector<TEntryMark> FKinds, FIdioms;
     bool FSelecting = false;
+    bool FLargeList = false;
 
     controls::TTimerDibEdit* FEdit = nullptr;
     controls::TQRTListControl* FList = nullptr;
+    ui::TLayout* FWords = nullptr;
+    TABCSelector* FABC = nullptr;
     ui::TLayout* FContent = nullptr;
     ui::TLayout* FNotFound = nullptr;
     controls::TFxLabel* FNotFoundWord = nullptr;

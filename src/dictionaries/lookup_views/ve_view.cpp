@@ -42,7 +42,14 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
     auto* findRow = newLayout(this, FSearchPanel, ui::TAlignLayout::Top, 26);
     FFind = newLabel(this, findRow, QStringLiteral("~BWords contain \"\":"), 0x52007097);
     FFindList = newList(this, FSearchPanel, ui::TAlignLayout::Client, QColor(0xE9, 0xEF, 0xF2));
-    FList = newList(this, FLists, ui::TAlignLayout::Client, QColor(0xF4, 0xF5, 0xF5));
+    auto* panList = newLayout(this, FLists, ui::TAlignLayout::Client, 0);
+    FABC = new TABCSelector(this);
+    FABC->SetParent(panList);
+    FABC->SetAlign(ui::TAlignLayout::Right);
+    FABC->SetVietnamese(true);
+    FABC->OnCharClick = [this](ui::TObject*, const QString& letters) { CharClick(letters); };
+    FABC->OnExtent = [this](ui::TObject*) { SetLargeList(!FLargeList); };
+    FList = newList(this, panList, ui::TAlignLayout::Client, QColor(0xF4, 0xF5, 0xF5));
 
     FDocPanel = newLayout(this, this, ui::TAlignLayout::Client, 0);
     auto* titleRow = newLayout(this, FDocPanel, ui::TAlignLayout::Top, kTitleHeight);
@@ -211,9 +218,11 @@ float TLMVEDicFrm::ListsHeight(float frameHeight, bool large)
 
 void TLMVEDicFrm::SetLargeList(bool large)
 {
+    const bool was = FLargeList;
     FLargeList = large;
     FDocPanel->SetVisible(!large);
     FLists->SetHeight(ListsHeight(Height(), large));
+    if (was && !large) FABC->ShowSingleChar();
 }
 
 void TLMVEDicFrm::Resize()

@@ -19,6 +19,7 @@
 #include "controls/list_control.h"
 #include "controls/number_timer_edit.h"
 #include "database/table_component.h"
+#include "dictionaries/module/abc_selector.h"
 #include "dictionaries/ve_search.h"
 #include "editor/document_view.h"
 #include "platform/ui/frame.h"
@@ -62,6 +63,8 @@ public:
 
     controls::TTimerDibEdit* Edit() const { return FEdit; }
     controls::TQRTListControl* WordList() const { return FList; }
+    TABCSelector* Alphabet() const { return FABC; }
+    bool LargeList() const { return FLargeList; }
     controls::TQRTListControl* FindList() const { return FFindList; }
     controls::TFxLabel* WordLabel() const { return FWord; }
     controls::TFxLabel* FindLabel() const { return FFind; }
@@ -92,6 +95,7 @@ private:
     ui::TLayout* FLists = nullptr;
     controls::TTimerDibEdit* FEdit = nullptr;
     controls::TQRTListControl* FList = nullptr;
+    TABCSelector* FABC = nullptr;
     ui::TLayout* FSearchPanel = nullptr;
     controls::TFxLabel* FFind = nullptr;
     controls::TQRTListControl* FFindList = nullptr;
