@@ -272,6 +272,29 @@ TEST_F(EEView, AlphabetStripSelectsAndExpands)
     EXPECT_FALSE(frame->LargeList());
 }
 
+TEST_F(EEView, KeysOnTheListAndTheMeanings)
+{
+    TLMEEDicFrm* frame = Place();
+    frame->Edit()->SetText(QStringLiteral("x"));
+    struct Case {
+        QChar ch;
+        QString edit; // the edit's text after the key on the list
+    };
+    const Case cases[] = {{QLatin1Char('2'), QStringLiteral("x")}, {QLatin1Char('1'), QStringLiteral("1")},
+                          {QLatin1Char('r'), QStringLiteral("r")}, {QLatin1Char('Z'), QStringLiteral("Z")}};
+    for (const Case& c : cases) {
+        frame->WordList()->SetFocus();
+        form.HandleKeyDown(0, c.ch, {});
+        EXPECT_EQ(frame->Edit()->Text(), c.edit) << c.ch.toLatin1();
+    }
+    ASSERT_TRUE(frame->SearchEDic(QStringLiteral("look"), 0));
+    frame->Meanings()->SetFocus();
+    form.HandleKeyDown(0, QLatin1Char(' '), {});
+    EXPECT_TRUE(frame->KindsShown());
+    form.HandleKeyDown(ui::vkBack, QChar(0), {});
+    EXPECT_EQ(frame->CurrentEEWord(), 1); // back to the first entry
+}
+
 TEST_F(EEView, StoredPositionIsClampedToTheTable)
 {
     for (const auto& [stored, expected] : std::vector<std::pair<int, int>>{{0, 1}, {-5, 1}, {99, 9}, {3, 3}}) {

@@ -121,7 +121,13 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
         if (rec > 0) selectRow(rec);
     };
     FABC->OnExtent = [this](ui::TObject*) { SetLargeList(!FLargeList); };
-    FList = newList(this, panList, ui::TAlignLayout::Client, QColor(0xF4, 0xF5, 0xF5));
+    TLookupList* list = newList(this, panList, ui::TAlignLayout::Client, QColor(0xF4, 0xF5, 0xF5));
+    // "0", "1" and letters move the typing to the edit; other characters do nothing.
+    list->OnTypeChar = [this](QChar ch) {
+        if (MovesTypingToEdit(ch)) MoveTypingToEdit(FEdit, ch);
+        return true;
+    };
+    FList = list;
 
     FContent = newLayout(this, this, ui::TAlignLayout::Client, 0);
     FKindsPanel = newLayout(this, FContent, ui::TAlignLayout::Bottom, 120);
@@ -157,17 +163,22 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
             SearchEDic(FEdit->Text(), 0);
         }
     };
-    FList->OnKeyDown = [this](ui::TObject*, std::uint16_t& key, QChar& ch, ui::TShiftState) {
+    FList->OnKeyDown = [this](ui::TObject*, std::uint16_t& key, QChar&, ui::TShiftState) {
         if (key == ui::vkBack && CanGoBack()) {
             key = 0;
             Back();
             return;
         }
-        // "0", "1" and letters move the typing to the edit (other digits do nothing).
-        if (ch == QLatin1Char('0') || ch == QLatin1Char('1') || (ch.unicode() < 128 && ch.isLetter())) {
-            FEdit->SetFocus();
-            FEdit->SetText(QString(ch));
-            FEdit->SetSelStart(1);
+    };
+    FDoc->OnKeyDown = [this](ui::TObject*, std::uint16_t& key, QChar& ch, ui::TShiftState) {
+        if (key == ui::vkBack && CanGoBack()) {
+            key = 0;
+            Back();
+        } else if (ch == QLatin1Char(' ') && KindsEnabled()) {
+            ch = QChar(0);
+            ShowKinds();
+        } else if (MovesTypingToEdit(ch)) {
+            MoveTypingToEdit(FEdit, ch);
             ch = QChar(0);
         }
     };

@@ -85,6 +85,7 @@ public:
     editor::TDocumentView* Meanings() const { return FDoc; }
     editor::TDocumentView* Footer() const { return FFooter; }
     bool KindsEnabled() const { return FKinds.size() >= 2; }
+    bool KindsShown() const { return FKindsPanel->Visible(); }
     bool IdiomsEnabled() const { return !FIdioms.empty(); }
 
 protected:

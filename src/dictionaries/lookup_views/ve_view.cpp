@@ -49,7 +49,13 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
     FABC->SetVietnamese(true);
     FABC->OnCharClick = [this](ui::TObject*, const QString& letters) { CharClick(letters); };
     FABC->OnExtent = [this](ui::TObject*) { SetLargeList(!FLargeList); };
-    FList = newList(this, panList, ui::TAlignLayout::Client, QColor(0xF4, 0xF5, 0xF5));
+    TLookupList* list = newList(this, panList, ui::TAlignLayout::Client, QColor(0xF4, 0xF5, 0xF5));
+    // "0", "1" and letters move the typing to the edit; other characters do nothing.
+    list->OnTypeChar = [this](QChar ch) {
+        if (MovesTypingToEdit(ch)) MoveTypingToEdit(FEdit, ch);
+        return true;
+    };
+    FList = list;
 
     FDocPanel = newLayout(this, this, ui::TAlignLayout::Client, 0);
     auto* titleRow = newLayout(this, FDocPanel, ui::TAlignLayout::Top, kTitleHeight);
@@ -70,6 +76,13 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
             Go();
         }
     };
+    const auto moveTyping = [this](ui::TObject*, std::uint16_t&, QChar& ch, ui::TShiftState) {
+        if (MovesTypingToEdit(ch)) {
+            MoveTypingToEdit(FEdit, ch);
+            ch = QChar(0);
+        }
+    };
+    FDoc->OnKeyDown = moveTyping;
     FSearch.SetOnFound([this](const QStringList& words) {
         for (const QString& w : words) FFindList->AddItem(w, false);
         FFindList->Model().UpdateControl(); // once a batch
@@ -165,9 +178,12 @@ void TLMVEDicFrm::Go()
     const QString text = FEdit->Text();
     if (text.trimmed().isEmpty()) return;
     const int rec = FWords.Seek(text.trimmed());
-    if (rec > 0) selectRecord(rec);
     SetLargeList(false);
     StartFind(text);
+    if (rec > 0) {
+        selectRow(0); // once the results panel took its room, so the row is scrolled into view
+        selectRecord(rec);
+    }
 }
 
 void TLMVEDicFrm::StartFind(const QString& typed)

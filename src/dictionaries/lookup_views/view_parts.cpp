@@ -1,10 +1,12 @@
 #include "dictionaries/lookup_views/view_parts.h"
 
+#include "controls/single_line_edit.h"
+
 namespace lumora::dictionaries::view_parts {
 
-controls::TQRTListControl* newList(ui::TComponent* owner, ui::TControl* parent, ui::TAlignLayout align, const QColor& fill)
+TLookupList* newList(ui::TComponent* owner, ui::TControl* parent, ui::TAlignLayout align, const QColor& fill)
 {
-    auto* list = new controls::TQRTListControl(owner);
+    auto* list = new TLookupList(owner);
     list->SetParent(parent);
     list->SetAlign(align);
     list->Model().SetShowNumber(false);
@@ -31,6 +33,30 @@ controls::TFxLabel* newLabel(ui::TComponent* owner, ui::TControl* parent, const 
     label->SetFontColor(colour);
     label->SetText(text);
     return label;
+}
+
+void TLookupList::KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftState shift)
+{
+    if (key == 0 && keyChar > QChar(u' ') && OnTypeChar && OnTypeChar(keyChar)) {
+        keyChar = QChar();
+        return;
+    }
+    controls::TQRTListControl::KeyDown(key, keyChar, shift);
+}
+
+bool MovesTypingToEdit(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    return c == u'0' || c == u'1' || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+void MoveTypingToEdit(ui::TControl* edit, QChar ch)
+{
+    auto* e = dynamic_cast<controls::TCustomDibEdit*>(edit);
+    if (!e) return;
+    e->SetFocus();
+    e->SetText(QString(ch));
+    e->SetSelStart(1);
 }
 
 } // namespace lumora::dictionaries::view_parts
