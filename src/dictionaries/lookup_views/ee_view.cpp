@@ -113,21 +113,13 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
     FEdit->SetAlign(ui::TAlignLayout::Client);
     FEdit->SetMargins(ui::TBounds(6, 4, 6, 4));
     auto* panList = newLayout(this, words, ui::TAlignLayout::Client, 0);
-    FABC = new TABCSelector(this);
-    FABC->SetParent(panList);
-    FABC->SetAlign(ui::TAlignLayout::Right);
+    FABC = newAlphabet(this, panList);
     FABC->OnCharClick = [this](ui::TObject*, const QString& letters) {
         const int rec = FEETable.SeekNear(letters);
         if (rec > 0) selectRow(rec);
     };
     FABC->OnExtent = [this](ui::TObject*) { SetLargeList(!FLargeList); };
-    TLookupList* list = newList(this, panList, ui::TAlignLayout::Client, QColor(0xF4, 0xF5, 0xF5));
-    // "0", "1" and letters move the typing to the edit; other characters do nothing.
-    list->OnTypeChar = [this](QChar ch) {
-        if (MovesTypingToEdit(ch)) MoveTypingToEdit(FEdit, ch);
-        return true;
-    };
-    FList = list;
+    FList = newWordList(this, panList, FEdit);
 
     FContent = newLayout(this, this, ui::TAlignLayout::Client, 0);
     FKindsPanel = newLayout(this, FContent, ui::TAlignLayout::Bottom, 120);

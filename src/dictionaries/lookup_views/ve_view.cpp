@@ -43,19 +43,11 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
     FFind = newLabel(this, findRow, QStringLiteral("~BWords contain \"\":"), 0x52007097);
     FFindList = newList(this, FSearchPanel, ui::TAlignLayout::Client, QColor(0xE9, 0xEF, 0xF2));
     auto* panList = newLayout(this, FLists, ui::TAlignLayout::Client, 0);
-    FABC = new TABCSelector(this);
-    FABC->SetParent(panList);
-    FABC->SetAlign(ui::TAlignLayout::Right);
+    FABC = newAlphabet(this, panList);
     FABC->SetVietnamese(true);
     FABC->OnCharClick = [this](ui::TObject*, const QString& letters) { CharClick(letters); };
     FABC->OnExtent = [this](ui::TObject*) { SetLargeList(!FLargeList); };
-    TLookupList* list = newList(this, panList, ui::TAlignLayout::Client, QColor(0xF4, 0xF5, 0xF5));
-    // "0", "1" and letters move the typing to the edit; other characters do nothing.
-    list->OnTypeChar = [this](QChar ch) {
-        if (MovesTypingToEdit(ch)) MoveTypingToEdit(FEdit, ch);
-        return true;
-    };
-    FList = list;
+    FList = newWordList(this, panList, FEdit);
 
     FDocPanel = newLayout(this, this, ui::TAlignLayout::Client, 0);
     auto* titleRow = newLayout(this, FDocPanel, ui::TAlignLayout::Top, kTitleHeight);

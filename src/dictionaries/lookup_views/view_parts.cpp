@@ -44,6 +44,24 @@ void TLookupList::KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftState sh
     controls::TQRTListControl::KeyDown(key, keyChar, shift);
 }
 
+TLookupList* newWordList(ui::TComponent* owner, ui::TControl* parent, ui::TControl* edit)
+{
+    TLookupList* list = newList(owner, parent, ui::TAlignLayout::Client, QColor(0xF4, 0xF5, 0xF5));
+    list->OnTypeChar = [edit](QChar ch) {
+        if (MovesTypingToEdit(ch)) MoveTypingToEdit(edit, ch);
+        return true;
+    };
+    return list;
+}
+
+TABCSelector* newAlphabet(ui::TComponent* owner, ui::TControl* parent)
+{
+    auto* abc = new TABCSelector(owner);
+    abc->SetParent(parent);
+    abc->SetAlign(ui::TAlignLayout::Right);
+    return abc;
+}
+
 bool MovesTypingToEdit(QChar ch)
 {
     const char16_t c = ch.unicode();

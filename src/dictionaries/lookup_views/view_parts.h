@@ -3,6 +3,7 @@
 
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
+#include "dictionaries/module/abc_selector.h"
 #include "platform/ui/layout.h"
 
 #include <QColor>
@@ -30,6 +31,12 @@ TLookupList* newList(ui::TComponent* owner, ui::TControl* parent, ui::TAlignLayo
 ui::TLayout* newLayout(ui::TComponent* owner, ui::TControl* parent, ui::TAlignLayout align, float height);
 // A label filling its parent.
 controls::TFxLabel* newLabel(ui::TComponent* owner, ui::TControl* parent, const QString& text, std::uint32_t colour);
+
+// The word list beside the alphabet strip: "0", "1" and letters typed on it move to the edit
+// (an edit control), other characters do nothing.
+TLookupList* newWordList(ui::TComponent* owner, ui::TControl* parent, ui::TControl* edit);
+// The alphabet strip at the right of its parent.
+TABCSelector* newAlphabet(ui::TComponent* owner, ui::TControl* parent);
 
 // The characters that move typing from a list or a document to the search edit: "0", "1"
 // and the letters A to Z (other digits do nothing).
