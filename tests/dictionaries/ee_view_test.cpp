@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace lumora::dictionaries {
@@ -304,6 +305,38 @@ TEST_F(EEView, StoredPositionIsClampedToTheTable)
         delete frame; // writes the entry shown back
         EXPECT_EQ(shell::ReadConfigInt(config, QStringLiteral("EEDic"), 0), expected);
     }
+}
+
+// The learner's path over the tables the build made (skipped when it has not made them).
+TEST(EEViewShipped, LookedOpensLookAtItsVerbsWithTheEnglishVietnameseSound)
+{
+    const QString data = qEnvironmentVariable("LUMORA_PROGRAM_DATA");
+    const QString eePath = data + QStringLiteral("/EEDic.oda"), evPath = data + QStringLiteral("/EVDic.oda");
+    if (data.isEmpty() || !QFileInfo::exists(eePath) || !QFileInfo::exists(evPath))
+        GTEST_SKIP() << "the build has not made EEDic.oda and EVDic.oda";
+    TODFObj ee, ev;
+    for (auto [obj, path] : {std::pair{&ee, eePath}, std::pair{&ev, evPath}}) {
+        TODFDictTable::InstallComparers(*obj);
+        obj->SetFilename(path);
+        obj->SetOpenMode(TODFOpenMode::omRead);
+        obj->SetActive(true);
+        ASSERT_TRUE(obj->Active()) << path.toStdString();
+    }
+    ui::TForm form;
+    form.SetClientSize(640, 560);
+    auto* frame = new TLMEEDicFrm(&form, &ee, &ev);
+    frame->SetParent(&form);
+    frame->SetAlign(ui::TAlignLayout::Client);
+    frame->Edit()->SetText(QString());
+    // "running" is a word of its own in the English-English table; "looked" is not.
+    test::TypeAndEnter(form, frame->Edit(), QStringLiteral("looked"));
+    EXPECT_EQ(frame->EWordDisplaying(), QStringLiteral("look"));
+    EXPECT_GT(frame->SoundPos(), 0);
+    EXPECT_GE(frame->KindList()->Count(), 2);
+    editor::TDocumentView* d = frame->Meanings();
+    ASSERT_GT(d->SelLength(), 0);
+    EXPECT_EQ(QString::fromUtf16(d->GetTextBuffer() + d->SelStart(), d->SelLength()), QStringLiteral("verb"));
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("ee_view_shipped_looked"));
 }
 
 } // namespace

@@ -118,8 +118,11 @@ void writeDictionary(const std::vector<TDictEntry>& entries, const QString& tabl
     if (!t->Flush()) fail(2, QStringLiteral("cannot write %1: %2").arg(tablePath, t->LastError()));
     // The records already stand in dictionary order: the index keeps their order by keying
     // each on its record number, so no second comparer can disagree with the one above.
-    // No index: an index over the UTF-16 head words would be in code order, not the order
-    // above; the view reads the head words once and seeks over their keys.
+    t->OnStringIndex = [](TODFFile*, const QString&, TIdxRec& rec) {
+        rec.Contents = QByteArray::number(rec.Position).rightJustified(10, '0');
+    };
+    const QString indexPath = QFileInfo(tablePath).path() + QLatin1Char('/') + QFileInfo(tablePath).completeBaseName() + QStringLiteral(".idx");
+    if (t->IndexOn(QStringLiteral("Word"), indexPath) != 0) fail(2, QStringLiteral("cannot write the index %1").arg(indexPath));
     if (!t->CreateArchive(archive)) fail(2, QStringLiteral("cannot write the archive %1").arg(archive));
     std::printf("%s: %zu records\n", QFileInfo(archive).fileName().toUtf8().constData(), entries.size());
 }

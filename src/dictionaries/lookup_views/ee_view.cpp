@@ -38,13 +38,17 @@ editor::TDocumentView* newDocument(ui::TComponent* owner, ui::TControl* parent, 
 // and idioms in the formats the look-up reads.
 void ensureEntryFormats(editor::TDocumentView* view)
 {
+    // A view over a template takes no new formats; these are the template's own for text entries.
+    const editor::TEditorDocumentType type = view->DocumentType();
+    view->SetDocumentType(editor::TEditorDocumentType::dtNormal);
     while (view->Engine()->eiFonts->Count() <= kFormatIdiom) {
         const int id = view->Engine()->eiFonts->Count();
         editor::TCharFormat f = editor::TAbstractFormatEditor::DefaultFontFormat();
         f.ftColor = id == kFormatKindHeading ? 0x79321F : id == kFormatIdiom ? 0x1F6B3A : std::uint32_t(id);
         if (id == kFormatKindHeading || id == kFormatIdiom) f.ftAttr = 1;
-        if (view->AddFontFormat(&f) != id) return; // the tables refuse more: plain text then
+        if (view->AddFontFormat(&f) != id) break; // the tables refuse more: plain text then
     }
+    view->SetDocumentType(type);
 }
 
 void showTextEntry(editor::TDocumentView* view, const QString& text)
