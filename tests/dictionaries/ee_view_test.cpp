@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+
+#include <cstring>
 #include <QTemporaryDir>
 
 namespace lumora::dictionaries {
@@ -294,6 +296,32 @@ TEST_F(EEView, KeysOnTheListAndTheMeanings)
     EXPECT_TRUE(frame->KindsShown());
     form.HandleKeyDown(ui::vkBack, QChar(0), {});
     EXPECT_EQ(frame->CurrentEEWord(), 1); // back to the first entry
+}
+
+TEST_F(EEView, LinksAndTheMiniDictionary)
+{
+    TLMEEDicFrm* frame = Place();
+    editor::THyperTextInfo link;
+    std::strcpy(link.ikText, "bank");
+    link.ikData = 2;
+    frame->Meanings()->OnHyperLink(frame->Meanings(), &link);
+    EXPECT_EQ(frame->CurrentEEWord(), Rec("bank", 2));
+    link.ikData = 300; // no homonym byte holds it: the record found
+    frame->SearchEDic(QStringLiteral("look"), 0);
+    frame->Meanings()->OnHyperLink(frame->Meanings(), &link);
+    EXPECT_EQ(frame->CurrentEEWord(), Rec("bank", 1));
+
+    ASSERT_TRUE(frame->SearchEDic(QStringLiteral("walk"), 0));
+    std::vector<QString> asked;
+    frame->OnSubDictionary = [&](const QString& t) { asked.push_back(t); };
+    ASSERT_GT(frame->Meanings()->GetTextLength(), 51u);
+    for (const int length : {0, 1, 50, 51}) {
+        frame->Meanings()->Engine()->SetSelText(0, length);
+        frame->TextClick();
+    }
+    ASSERT_EQ(asked.size(), 2u); // 1 and 50 characters; none for 0 or 51
+    EXPECT_EQ(asked[0], QStringLiteral("n"));
+    EXPECT_EQ(asked[1].size(), 50);
 }
 
 TEST_F(EEView, StoredPositionIsClampedToTheTable)

@@ -179,6 +179,31 @@ TEST_F(VEView, AlphabetStripSelectsAndExpands)
     EXPECT_FALSE(frame->LargeList());
 }
 
+TEST_F(VEView, LinksAndTheMiniDictionary)
+{
+    TLMVEDicFrm* frame = Place();
+    const int before = frame->WordList()->ItemIndex();
+    frame->FollowLink(QStringLiteral("xe &#273#\u1EA1p")); // "đ" escaped as its code
+    EXPECT_EQ(frame->WordLabel()->Text(), QStringLiteral("~Bxe đạp"));
+    EXPECT_EQ(frame->WordList()->ItemIndex(), before); // the list does not move
+    std::vector<QString> asked;
+    frame->OnSubDictionary = [&](const QString& t) { asked.push_back(t); };
+    editor::TDocumentView* doc = frame->Document();
+    const int english = int(QString::fromUtf16(doc->GetTextBuffer(), doc->GetTextLength()).indexOf(QStringLiteral("English")));
+    ASSERT_GT(english, 0);
+    struct Case {
+        int start, end;
+        bool asks;
+    };
+    const Case cases[] = {{english, english + 7, true}, {english, english, false}, {0, 2, true}};
+    for (const Case& c : cases) {
+        doc->Engine()->SetSelText(c.start, c.end);
+        const std::size_t n = asked.size();
+        frame->TextClick();
+        EXPECT_EQ(asked.size() > n, c.asks) << c.start << ".." << c.end;
+    }
+}
+
 TEST_F(VEView, VersionOneTableShowsMeaningsOnly)
 {
     TLMVEDicFrm* frame = Place(1);

@@ -166,6 +166,12 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
             return;
         }
     };
+    // A link names a head word and, in its data word, the homonym (a value no "Ord" byte
+    // holds keeps the record found).
+    FDoc->OnHyperLink = [this](ui::TControl*, const editor::THyperTextInfo* info) {
+        if (info) SearchEDic(info->LinkText().left(255), info->ikData);
+    };
+    FDoc->OnTextClick = [this](ui::TObject*) { TextClick(); };
     FDoc->OnKeyDown = [this](ui::TObject*, std::uint16_t& key, QChar& ch, ui::TShiftState) {
         if (key == ui::vkBack && CanGoBack()) {
             key = 0;
@@ -321,6 +327,13 @@ void TLMEEDicFrm::Resize()
     ui::TFrame::Resize();
     if (FWords && FLargeList) FWords->SetHeight(Height());
     if (FNotFound) HideNotFound();
+}
+
+void TLMEEDicFrm::TextClick()
+{
+    const std::int64_t length = FDoc->SelLength();
+    if (length < 1 || length > 50 || !OnSubDictionary) return;
+    OnSubDictionary(QString::fromUtf16(FDoc->GetTextBuffer() + FDoc->SelStart(), length));
 }
 
 void TLMEEDicFrm::ShowNotFound(const QString& word)

@@ -27,6 +27,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace lumora::dictionaries {
@@ -71,6 +72,11 @@ public:
     bool LargeList() const { return FLargeList; }
     void KindChosen(int index);
     void IdiomChosen(int index);
+
+    // A text click on the meanings: a selection of 1 to 50 characters goes to OnSubDictionary
+    // (the panel opens the English-Vietnamese mini dictionary with it).
+    void TextClick();
+    std::function<void(const QString& text)> OnSubDictionary;
 
     int CurrentEEWord() const { return FCurrent; }
     std::int64_t SoundPos() const { return FSoundPos; }

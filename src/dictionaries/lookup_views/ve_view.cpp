@@ -3,6 +3,7 @@
 #include "dictionaries/lookup_views/view_parts.h"
 
 #include "database/odf_file.h"
+#include "database/vietnamese.h"
 #include "editor/memo_tool.h"
 #include "platform/ui/keys.h"
 #include "shell/services/configuration.h"
@@ -75,6 +76,10 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
         }
     };
     FDoc->OnKeyDown = moveTyping;
+    FDoc->OnTextClick = [this](ui::TObject*) { TextClick(); };
+    FDoc->OnHyperLink = [this](ui::TControl*, const editor::THyperTextInfo* info) {
+        if (info) FollowLink(info->LinkText().left(255));
+    };
     FSearch.SetOnFound([this](const QStringList& words) {
         for (const QString& w : words) FFindList->AddItem(w, false);
         FFindList->Model().UpdateControl(); // once a batch
@@ -215,6 +220,21 @@ void TLMVEDicFrm::CharClick(const QString& letters)
 {
     const int rec = FWords.SeekNear(letters);
     if (rec > 0) selectRow(rec);
+}
+
+void TLMVEDicFrm::TextClick()
+{
+    const std::int64_t length = FDoc->SelLength();
+    if (length < 1 || length > 50 || !OnSubDictionary) return;
+    const std::uint8_t format = FDoc->GetFormatID(FDoc->SelStart());
+    if (format != 0 && format != 1 && format != 3) return;
+    OnSubDictionary(QString::fromUtf16(FDoc->GetTextBuffer() + FDoc->SelStart(), length));
+}
+
+void TLMVEDicFrm::FollowLink(const QString& linkText)
+{
+    const int rec = FWords.Seek(database::UnescapeCodes(linkText));
+    if (rec > 0) showEntry(rec);
 }
 
 float TLMVEDicFrm::ListsHeight(float frameHeight, bool large)

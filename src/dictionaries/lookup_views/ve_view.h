@@ -27,6 +27,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace lumora::dictionaries {
@@ -57,6 +58,14 @@ public:
     void CharClick(const QString& letters);
     // Expands or collapses the lists over the whole frame.
     void SetLargeList(bool large);
+
+    // A text click on the entry: a selection of 1 to 50 characters of English text (formats
+    // 0, 1 and 3 at its start) goes to OnSubDictionary (the panel's mini dictionary).
+    void TextClick();
+    std::function<void(const QString& text)> OnSubDictionary;
+    // A link: its text (escaped codes turned back into characters) sought exactly; its entry
+    // shows, the list stays where it is.
+    void FollowLink(const QString& linkText);
 
     // The height of the lists for a frame height (expanded: the whole frame).
     static float ListsHeight(float frameHeight, bool large);
