@@ -54,6 +54,26 @@ if(TARGET lumora_dictbuild)
     message(WARNING "espeak-ng or lame is missing (scripts/setup.sh installs them): no English-Vietnamese dictionary")
   endif()
 
+  # The Vietnamese-English table: the English-Vietnamese meanings turned round.
+  add_custom_command(OUTPUT ${LUMORA_STARTUP_DIR}/VEDic.oda
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dict_bin}
+    COMMAND ${dict_env} $<TARGET_FILE:lumora_dictbuild> ve --ev ${CMAKE_CURRENT_LIST_DIR}/dictionary_ev
+            --table ${dict_bin}/VEDic.odf --archive ${LUMORA_STARTUP_DIR}/VEDic.oda
+    DEPENDS lumora_dictbuild ${dict_ev_sources}
+    COMMENT "Dictionary: VEDic.oda"
+    VERBATIM)
+  list(APPEND dict_outputs ${LUMORA_STARTUP_DIR}/VEDic.oda)
+  if(TARGET lumora_docbuild)
+    # Its template: the formats the entry texts name.
+    add_custom_command(OUTPUT ${LUMORA_STARTUP_DIR}/VEDic.itf
+      COMMAND ${dict_env} $<TARGET_FILE:lumora_docbuild> --source ${CMAKE_CURRENT_LIST_DIR}/dictionary_ve/VEDic_template.txt
+              --out ${LUMORA_STARTUP_DIR}/VEDic.itf
+      DEPENDS lumora_docbuild ${CMAKE_CURRENT_LIST_DIR}/dictionary_ve/VEDic_template.txt
+      COMMENT "Dictionary: VEDic.itf"
+      VERBATIM)
+    list(APPEND dict_outputs ${LUMORA_STARTUP_DIR}/VEDic.itf)
+  endif()
+
   if(EXISTS ${LUMORA_WORDNET_DIR}/data.noun)
     add_custom_command(OUTPUT ${LUMORA_STARTUP_DIR}/EEDic.oda ${LUMORA_STARTUP_DIR}/EEDic.licence.txt
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dict_bin}

@@ -4,6 +4,7 @@
 //   lumora_dictbuild ev       --ev DIR --speech DIR --pictures DIR --table T.odf --archive EVDic.oda
 //                             [--pack EDS01.odf --pack-archive EDS01.oda]
 //   lumora_dictbuild ee       --wordnet DIR --table T.odf --archive EEDic.oda
+//   lumora_dictbuild ve       --ev DIR --table T.odf --archive VEDic.oda
 //   lumora_dictbuild pictures --pictures DIR --table T.odf --archive Illustrations.oda
 //   lumora_dictbuild manifest --out Packs.manifest FILE...
 //
@@ -18,6 +19,7 @@
 // Exit status 0 on success, 1 on a bad source, 2 on a file that could not be written.
 
 #include "dict_sources.h"
+#include "ve_sources.h"
 
 #include "database/odf_file.h"
 #include "../fresh_table.h"
@@ -194,6 +196,36 @@ int runEe(const QStringList& args)
     return 0;
 }
 
+// The Vietnamese-English table (ve_sources.h): version 2, whose entries are the tagged text
+// "Content" that the view shows over its template. Records in VESortKey order.
+int runVe(const QStringList& args)
+{
+    QString error;
+    const std::vector<TEvSourceEntry> src = ReadEvSources(argValue(args, QStringLiteral("--ev")), error);
+    if (!error.isEmpty()) fail(1, error);
+    const std::vector<TVeEntry> entries = BuildVeEntries(src);
+    const QString tablePath = argValue(args, QStringLiteral("--table"));
+    auto s = std::make_unique<TODFStructure>();
+    s->Add(ftWideString, QStringLiteral("Word"), kMaxVeHeadChars + 1);
+    s->Add(ftMemo, QStringLiteral("Meanings"), 10);
+    s->Add(ftMemo, QStringLiteral("Content"), 10);
+    auto t = createTable(tablePath, std::move(s));
+    t->SetVersion(0x00020000);
+    for (const TVeEntry& e : entries) {
+        if (!t->AppendBlank()) fail(2, QStringLiteral("cannot write %1: %2").arg(tablePath, t->LastError()));
+        t->setFu(QStringLiteral("Word"), e.Word);
+        if (t->SaveToMemo(QStringLiteral("Content"), e.Content.toUtf8(), mkUtf8) != 0)
+            fail(2, QStringLiteral("cannot write a memo of %1").arg(tablePath));
+    }
+    if (!t->Flush()) fail(2, QStringLiteral("cannot write %1: %2").arg(tablePath, t->LastError()));
+    // No index: an index over the UTF-16 head words would be in code order, not the order
+    // above; the view reads the head words once and seeks over their keys.
+    const QString archive = argValue(args, QStringLiteral("--archive"));
+    if (!t->CreateArchive(archive)) fail(2, QStringLiteral("cannot write the archive %1").arg(archive));
+    std::printf("%s: %zu records\n", QFileInfo(archive).fileName().toUtf8().constData(), entries.size());
+    return 0;
+}
+
 int runPictures(const QStringList& args)
 {
     const QString dir = argValue(args, QStringLiteral("--pictures"));
@@ -244,7 +276,8 @@ int main(int argc, char** argv)
     if (command == QLatin1String("words")) return runWords(args);
     if (command == QLatin1String("ev")) return runEv(args);
     if (command == QLatin1String("ee")) return runEe(args);
+    if (command == QLatin1String("ve")) return runVe(args);
     if (command == QLatin1String("pictures")) return runPictures(args);
     if (command == QLatin1String("manifest")) return runManifest(args);
-    fail(1, QStringLiteral("usage: lumora_dictbuild words|ev|ee|pictures|manifest ... (see the head of tools/dictbuild/main.cpp)"));
+    fail(1, QStringLiteral("usage: lumora_dictbuild words|ev|ee|ve|pictures|manifest ... (see the head of tools/dictbuild/main.cpp)"));
 }

@@ -1,0 +1,262 @@
+#include "dictionaries/lookup_views/ve_view.h"
+
+#include "dictionaries/lookup_views/view_parts.h"
+
+#include "database/odf_file.h"
+#include "database/vietnamese.h"
+#include "editor/memo_tool.h"
+#include "platform/ui/keys.h"
+#include "shell/services/configuration.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace lumora::dictionaries {
+
+using namespace view_parts;
+
+namespace {
+
+const QString kConfigName = QStringLiteral("VEDic");
+const QString kFieldContent = QStringLiteral("Content");
+constexpr float kListsHeight = 200;
+constexpr float kSearchHeight = 112;
+constexpr float kEditHeight = 36;
+constexpr float kTitleHeight = 34;
+
+} // namespace
+
+TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QString& configFile)
+    : ui::TFrame(owner), FFolder(folder), FConfig(configFile), FTable(std::make_unique<database::TODFObj>())
+{
+    SetSize(640, 520);
+    SetClipChildren(true);
+
+    FLists = newLayout(this, this, ui::TAlignLayout::Top, kListsHeight);
+    auto* editRow = newLayout(this, FLists, ui::TAlignLayout::Top, kEditHeight);
+    FEdit = new controls::TTimerDibEdit(this);
+    FEdit->SetParent(editRow);
+    FEdit->SetAlign(ui::TAlignLayout::Client);
+    FEdit->SetMargins(ui::TBounds(6, 4, 6, 4));
+    FSearchPanel = newLayout(this, FLists, ui::TAlignLayout::Bottom, kSearchHeight);
+    auto* findRow = newLayout(this, FSearchPanel, ui::TAlignLayout::Top, 26);
+    FFind = newLabel(this, findRow, QStringLiteral("~BWords contain \"\":"), 0x52007097);
+    FFindList = newList(this, FSearchPanel, ui::TAlignLayout::Client, QColor(0xE9, 0xEF, 0xF2));
+    auto* panList = newLayout(this, FLists, ui::TAlignLayout::Client, 0);
+    FABC = newAlphabet(this, panList);
+    FABC->SetVietnamese(true);
+    FABC->OnCharClick = [this](ui::TObject*, const QString& letters) { CharClick(letters); };
+    FABC->OnExtent = [this](ui::TObject*) { SetLargeList(!FLargeList); };
+    FList = newWordList(this, panList, FEdit);
+
+    FDocPanel = newLayout(this, this, ui::TAlignLayout::Client, 0);
+    auto* titleRow = newLayout(this, FDocPanel, ui::TAlignLayout::Top, kTitleHeight);
+    FWord = newLabel(this, titleRow, QStringLiteral("Word"), 0x520097);
+    FDoc = new editor::TDocumentView(this);
+    FDoc->SetParent(FDocPanel);
+    FDoc->SetAlign(ui::TAlignLayout::Client);
+    FDoc->SetDocumentType(editor::TEditorDocumentType::dtUseTemplate); // entries carry no format tables
+
+    FList->Model().OnChanged = [this](ui::TObject*) {
+        if (!FSelecting) ListClick();
+    };
+    FFindList->Model().OnChanged = [this](ui::TObject*) { ResultClick(FFindList->ItemIndex()); };
+    FEdit->OnChanged = [this](ui::TObject*) { EditChanged(); };
+    FEdit->OnKeyDown = [this](ui::TObject*, std::uint16_t& key, QChar&, ui::TShiftState) {
+        if (key == ui::vkReturn) {
+            key = 0;
+            Go();
+        }
+    };
+    const auto moveTyping = [this](ui::TObject*, std::uint16_t&, QChar& ch, ui::TShiftState) {
+        if (MovesTypingToEdit(ch)) {
+            MoveTypingToEdit(FEdit, ch);
+            ch = QChar(0);
+        }
+    };
+    FDoc->OnKeyDown = moveTyping;
+    FDoc->OnTextClick = [this](ui::TObject*) { TextClick(); };
+    FDoc->OnHyperLink = [this](ui::TControl*, const editor::THyperTextInfo* info) {
+        if (info) FollowLink(info->LinkText().left(255));
+    };
+    FSearch.SetOnFound([this](const QStringList& words) {
+        for (const QString& w : words) FFindList->AddItem(w, false);
+        FFindList->Model().UpdateControl(); // once a batch
+    });
+
+    open();
+}
+
+TLMVEDicFrm::~TLMVEDicFrm()
+{
+    FSearch.SetOnFound(nullptr);
+    FSearch.Stop();
+    if (!FConfig.isEmpty() && FList->ItemIndex() >= 0) shell::WriteConfigInt(FConfig, kConfigName, FList->ItemIndex() + 1);
+}
+
+void TLMVEDicFrm::open()
+{
+    FSearch.Stop();
+    FTable->SetActive(false);
+    FTable->SetFilename(QDir(FFolder).filePath(QStringLiteral("VEDic.oda")));
+    FTable->SetOpenMode(database::TODFOpenMode::omRead);
+    FTable->SetActive(true);
+    QStringList words;
+    FDicVersion = 0;
+    if (database::TODFFile* t = FTable->ODF()) {
+        FDicVersion = int(t->Version() >> 16);
+        for (std::uint32_t r = 1; r <= t->Reccount(); ++r) {
+            t->Go(r);
+            words << t->fu(QStringLiteral("Word"));
+        }
+    }
+    FWords.Assign(words);
+    if (FDicVersion > 1) FDoc->LoadTemplate(QDir(FFolder).filePath(QStringLiteral("VEDic.itf")));
+    FList->SetStringItems(words);
+    const int stored = FConfig.isEmpty() ? 1 : shell::ReadConfigInt(FConfig, kConfigName, 1);
+    if (FWords.Count() > 0) selectRecord(std::clamp(stored, 1, FWords.Count()));
+    FSearchPanel->SetVisible(false);
+}
+
+void TLMVEDicFrm::ReOpen()
+{
+    const int keep = FList->ItemIndex();
+    open();
+    if (keep >= 0 && keep < FWords.Count()) selectRecord(keep + 1);
+}
+
+void TLMVEDicFrm::selectRecord(int rec)
+{
+    if (rec < 1 || rec > FWords.Count()) return;
+    selectRow(rec);
+    showEntry(rec);
+}
+
+void TLMVEDicFrm::selectRow(int rec)
+{
+    // A row chosen from code is not a list click: the results stay.
+    const bool was = FSelecting;
+    FSelecting = true;
+    if (FList->ItemIndex() != rec - 1) FList->SetItemIndex(rec - 1);
+    FSelecting = was;
+}
+
+void TLMVEDicFrm::showEntry(int rec)
+{
+    database::TODFFile* t = FTable->ODF();
+    if (!t || rec < 1 || rec > int(t->Reccount())) return;
+    t->Go(std::uint32_t(rec));
+    bool shown = false;
+    if (FDicVersion >= 2) {
+        const auto bytes = t->ReadFromMemo(kFieldContent);
+        if (bytes && !bytes->isEmpty()) {
+            FDoc->SetFormatText(QString::fromUtf8(*bytes));
+            FDoc->SetOriginY(0);
+            shown = true;
+        }
+    }
+    if (!shown) editor::LoadDocumentFromMemo(FTable.get(), std::uint32_t(rec), FDoc, QStringLiteral("Meanings"));
+    FWord->SetText(QStringLiteral("~B") + FWords.Words()[rec - 1]);
+}
+
+void TLMVEDicFrm::ListClick()
+{
+    const int i = FList->ItemIndex();
+    if (i < 0) return;
+    showEntry(i + 1);
+    FSearchPanel->SetVisible(false);
+    SetLargeList(false);
+}
+
+void TLMVEDicFrm::Go()
+{
+    FSearch.Stop();
+    const QString text = FEdit->Text();
+    if (text.trimmed().isEmpty()) return;
+    const int rec = FWords.Seek(text.trimmed());
+    SetLargeList(false);
+    StartFind(text);
+    if (rec > 0) {
+        selectRow(0); // once the results panel took its room, so the row is scrolled into view
+        selectRecord(rec);
+    }
+}
+
+void TLMVEDicFrm::StartFind(const QString& typed)
+{
+    FSearch.Stop();
+    QString query;
+    if (!MakeVEQuery(typed, query)) {
+        FSearchPanel->SetVisible(false);
+        return;
+    }
+    FSearchPanel->SetVisible(true);
+    FFind->SetText(QStringLiteral("~BWords contain \"") + typed + QStringLiteral("\":"));
+    FFindList->Clear();
+    FSearch.Start(FWords.Words(), query);
+}
+
+void TLMVEDicFrm::ResultClick(int index)
+{
+    if (index < 0 || index >= FFindList->Count()) return;
+    const int rec = FWords.Seek(FFindList->GetItem(index));
+    if (rec <= 0) return;
+    selectRow(rec);
+    showEntry(rec);
+    SetLargeList(false);
+}
+
+void TLMVEDicFrm::EditChanged()
+{
+    const QString text = FEdit->Text();
+    const int i = FList->ItemIndex();
+    if (i >= 0 && FWords.Words()[i].compare(text, Qt::CaseInsensitive) == 0) return;
+    const int rec = FWords.SeekNear(text);
+    if (rec > 0) selectRow(rec);
+}
+
+void TLMVEDicFrm::CharClick(const QString& letters)
+{
+    const int rec = FWords.SeekNear(letters);
+    if (rec > 0) selectRow(rec);
+}
+
+void TLMVEDicFrm::TextClick()
+{
+    const std::int64_t length = FDoc->SelLength();
+    if (length < 1 || length > 50 || !OnSubDictionary) return;
+    const std::uint8_t format = FDoc->GetFormatID(FDoc->SelStart());
+    if (format != 0 && format != 1 && format != 3) return;
+    OnSubDictionary(QString::fromUtf16(FDoc->GetTextBuffer() + FDoc->SelStart(), length));
+}
+
+void TLMVEDicFrm::FollowLink(const QString& linkText)
+{
+    const int rec = FWords.Seek(database::UnescapeCodes(linkText));
+    if (rec > 0) showEntry(rec);
+}
+
+float TLMVEDicFrm::ListsHeight(float frameHeight, bool large)
+{
+    if (large) return frameHeight;
+    if (frameHeight >= 500) return kListsHeight;
+    return std::max(kListsHeight, frameHeight - std::max(frameHeight / 3, 100.0f));
+}
+
+void TLMVEDicFrm::SetLargeList(bool large)
+{
+    const bool was = FLargeList;
+    FLargeList = large;
+    FDocPanel->SetVisible(!large);
+    FLists->SetHeight(ListsHeight(Height(), large));
+    if (was && !large) FABC->ShowSingleChar();
+}
+
+void TLMVEDicFrm::Resize()
+{
+    ui::TFrame::Resize();
+    if (FLists) FLists->SetHeight(ListsHeight(Height(), FLargeList));
+}
+
+} // namespace lumora::dictionaries

@@ -1,0 +1,209 @@
+// The Vietnamese-English head words: whole-word matching, the query's length rule, the
+// look-up order, and the full-text search on its worker thread (progressive results, a search
+// started over another, the object freed while a search runs).
+#include "dictionaries/ve_search.h"
+
+#include "view_test_support.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace lumora::dictionaries;
+
+using lumora::dictionaries::test::SpinFor;
+using lumora::dictionaries::test::SpinUntil;
+
+TEST(VESearch, WholeWordMatchTable)
+{
+    struct Case {
+        const char* head;
+        const char* typed;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"nhà", "nha", false},          // the tone mark counts
+        {"nhà cửa", "nhà", true},       // a word of its own
+        {"cửa nhà", "nhà", true},
+        {"nhàn", "nhà", false},         // part of a longer syllable
+        {"Nhà", "nhà", false},          // case counts
+        {"cửa nhà", "nhà cửa", false},  // order counts
+        {"ngôi nhà cửa sổ", "nhà cửa", true},
+        {"nhà", "  nhà  ", true},       // blanks around the typed text are trimmed
+    };
+    for (const Case& c : cases) {
+        QString query;
+        ASSERT_TRUE(MakeVEQuery(QString::fromUtf8(c.typed), query)) << c.typed;
+        EXPECT_EQ(VEMatches(QString::fromUtf8(c.head), query), c.listed) << c.head << " / " << c.typed;
+    }
+}
+
+TEST(VESearch, QueryLengthCountsTheBlanksAsTyped)
+{
+    struct Case {
+        QString typed;
+        bool starts;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a"), false},
+        {QStringLiteral("ab"), true},
+        {QString(25, QLatin1Char('a')), true},
+        {QString(26, QLatin1Char('a')), false},
+        {QStringLiteral(" a"), true},                           // 2 as typed, "a" searched
+        {QLatin1Char(' ') + QString(24, QLatin1Char('a')) + QLatin1Char(' '), false}, // 26 with its blanks
+        {QStringLiteral("   "), false},                         // blank after trimming
+    };
+    for (const Case& c : cases) {
+        QString query;
+        EXPECT_EQ(MakeVEQuery(c.typed, query), c.starts) << c.typed.toStdString();
+        if (c.starts) {
+            EXPECT_EQ(query, QLatin1Char(' ') + c.typed.trimmed() + QLatin1Char(' '));
+        } else {
+            EXPECT_TRUE(query.isEmpty());
+        }
+    }
+}
+
+TEST(VESearch, WordListSeeksInKeyOrder)
+{
+    QStringList words = {QStringLiteral("ăn"),  QStringLiteral("an"),   QStringLiteral("đá"),
+                         QStringLiteral("da"),  QStringLiteral("Nhà"),  QStringLiteral("nhà cửa"),
+                         QStringLiteral("nhàn"), QStringLiteral("xe đạp")};
+    std::sort(words.begin(), words.end(), [](const QString& a, const QString& b) { return VESortKey(a) < VESortKey(b); });
+    TVEWordList list;
+    list.Assign(words);
+    for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.Seek(words[i]), i + 1) << words[i].toStdString();
+    EXPECT_EQ(list.Seek(QStringLiteral("nhà")), list.Seek(QStringLiteral("Nhà"))); // case ignored
+    EXPECT_EQ(list.Seek(QStringLiteral("nha")), 0);                                 // tone counts
+    EXPECT_EQ(list.Seek(QString()), 0);
+    EXPECT_EQ(list.Words()[list.SeekNear(QStringLiteral("nh")) - 1], QStringLiteral("Nhà"));
+    EXPECT_EQ(list.SeekNear(QStringLiteral("đ")), list.Seek(QStringLiteral("da"))); // marks folded first
+    EXPECT_EQ(list.SeekNear(QStringLiteral("zzz")), list.Count());
+    EXPECT_EQ(TVEWordList().SeekNear(QStringLiteral("a")), 0);
+}
+
+namespace {
+
+// 100,000 head words; one in ten holds "nhà", one in seven "cửa".
+QStringList bigTable()
+{
+    QStringList words;
+    for (int i = 0; i < 100000; ++i) {
+        QString w = QStringLiteral("từ %1").arg(i);
+        if (i % 10 == 0) w += QStringLiteral(" nhà");
+        if (i % 7 == 0) w += QStringLiteral(" cửa");
+        words += w;
+    }
+    return words;
+}
+
+QStringList expected(const QStringList& words, const QString& typed)
+{
+    QString q;
+    MakeVEQuery(typed, q);
+    QStringList out;
+    for (const QString& w : words)
+        if (VEMatches(w, q)) out += w;
+    return out;
+}
+
+} // namespace
+
+TEST(VESearch, ResultsArriveProgressivelyAndInOrder)
+{
+    const QStringList words = bigTable();
+    TVEFullTextSearch search;
+    QStringList got;
+    int batches = 0;
+    int done = 0;
+    bool completed = false;
+    search.SetOnFound([&](const QStringList& b) {
+        got += b;
+        ++batches;
+    });
+    search.SetOnDone([&](bool c) {
+        ++done;
+        completed = c;
+    });
+    QString q;
+    ASSERT_TRUE(MakeVEQuery(QStringLiteral("nhà"), q));
+    search.Start(words, q);
+    EXPECT_TRUE(search.Running());
+    ASSERT_TRUE(SpinUntil([&] { return done > 0; }));
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(search.Running());
+    EXPECT_EQ(got, expected(words, QStringLiteral("nhà")));
+    EXPECT_GT(batches, 1); // handed over while the scan went on, not once at its end
+}
+
+TEST(VESearch, SecondSearchShowsOnlyItsOwnResults)
+{
+    const QStringList words = bigTable();
+    TVEFullTextSearch search;
+    QStringList got;
+    int completedCount = 0, stoppedCount = 0;
+    search.SetOnFound([&](const QStringList& b) { got += b; });
+    search.SetOnDone([&](bool c) { (c ? completedCount : stoppedCount)++; });
+    QString a, b;
+    ASSERT_TRUE(MakeVEQuery(QStringLiteral("nhà"), a));
+    ASSERT_TRUE(MakeVEQuery(QStringLiteral("cửa"), b));
+    for (int round = 0; round < 3; ++round) {
+        got.clear();
+        completedCount = stoppedCount = 0;
+        search.Start(words, a);
+        // Let the first search hand some results over (round 0), or none at all (later rounds:
+        // the second starts at once, as a double press of Go does).
+        if (round == 0) {
+            ASSERT_TRUE(SpinUntil([&] { return !got.isEmpty(); }));
+        }
+        got.clear(); // the view clears its result list when a search starts
+        search.Start(words, b);
+        ASSERT_TRUE(SpinUntil([&] { return completedCount > 0; }));
+        EXPECT_EQ(stoppedCount, 1);
+        EXPECT_EQ(got, expected(words, QStringLiteral("cửa"))) << "round " << round;
+    }
+}
+
+TEST(VESearch, StoppedSearchHandsNothingOver)
+{
+    const QStringList words = bigTable();
+    TVEFullTextSearch search;
+    int found = 0;
+    bool stopped = false;
+    search.SetOnFound([&](const QStringList&) { ++found; });
+    search.SetOnDone([&](bool c) { stopped = !c; });
+    QString q;
+    MakeVEQuery(QStringLiteral("nhà"), q);
+    search.Start(words, q);
+    search.Stop();
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(search.Running());
+    const int before = found;
+    SpinFor(300); // queued hand-overs of the stopped search, if any
+    EXPECT_EQ(found, before);
+}
+
+TEST(VESearch, FreedWhileSearchingRunsNothingAfterwards)
+{
+    // Under ASan a hand-over reaching the freed object (or a thread outliving it) is reported.
+    const QStringList words = bigTable();
+    for (int i = 0; i < 5; ++i) {
+        auto owner = std::make_unique<int>(0); // stands for the view the callbacks reach
+        int* counter = owner.get();
+        auto search = std::make_unique<TVEFullTextSearch>();
+        search->SetOnFound([counter](const QStringList& b) { *counter += int(b.size()); });
+        search->SetOnDone([counter](bool) { *counter += 1; });
+        QString q;
+        MakeVEQuery(QStringLiteral("cửa"), q);
+        search->Start(words, q);
+        if (i % 2) QCoreApplication::processEvents();
+        search.reset();
+        owner.reset();
+        QCoreApplication::processEvents();
+    }
+    SpinFor(300);
+    SUCCEED();
+}
