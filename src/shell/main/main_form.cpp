@@ -1,7 +1,10 @@
 #include "shell/main/main_form.h"
 
 #include "dictionaries/module/dict_manager.h"
+#include "dictionaries/module/dict_lookup_view.h"
 #include "dictionaries/module/reference_frm.h"
+#include "dictionaries/lookup_views/ee_view.h"
+#include "dictionaries/lookup_views/ve_view.h"
 #include "dictionaries/word_notes/affix_view.h"
 #include "dictionaries/word_notes/everyday_view.h"
 #include "dictionaries/word_notes/thesaurus_view.h"
@@ -402,17 +405,43 @@ void TLumMainFrm::CreateReferences()
         if (forceShow && cmdShowRef->Visible() && panRef->Position().x() >= layoutMain->Width())
             cmdShowRefClick(this);
     };
-    plugWordNotePages();
+    plugReferenceViews();
     FReferences->SetParent(panRef);
     FReferences->SetAlign(lumora::ui::TAlignLayout::Client);
     FReferences->SetVisible(true);
     FReferences->CreateDefaultDict();
 }
 
-// The word-note pages sit in a library above the panel's, so they are plugged into the
-// panel here: a selection on a page opens the mini dictionary, Ctrl or a long press speaks
-// the word under the point, the hints speak their word's sound.
-void TLumMainFrm::plugWordNotePages()
+namespace {
+
+// The English-English view answers the panel's look-ups through the interface the panel asks
+// of its two dictionary views; it speaks with the dictionary manager's word sounds.
+class TEEDicPage final : public lumora::dictionaries::TLMEEDicFrm, public lumora::dictionaries::TDictLookupView {
+public:
+    TEEDicPage(lumora::ui::TComponent* owner, lumora::dictionaries::TDictManager& manager, const QString& config)
+        : TLMEEDicFrm(owner, manager.odfEEDic(), manager.odfEVDic(), config), m_manager(manager)
+    {
+    }
+    bool LookUp(const QString& word, int id) override { return SearchEDic(word, id); }
+    QString HeadWord() const override { return EWordDisplaying(); }
+    void ShowWordNotFound(const QString& word) override { ShowNotFound(word); }
+    void SpeakShownWord() override
+    {
+        if (SoundPos() > 0)
+            m_manager.SpeakWord(SoundPos(), false, false);
+    }
+
+private:
+    lumora::dictionaries::TDictManager& m_manager;
+};
+
+} // namespace
+
+// The other views sit in libraries above the panel's, so they are plugged into the panel
+// here. A text click on the English-English or Vietnamese-English entry, or a selection on
+// a word-note page, opens the mini dictionary; Ctrl or a long press on a word-note page
+// speaks the word under the point; the hints speak their word's sound.
+void TLumMainFrm::plugReferenceViews()
 {
     namespace dict = lumora::dictionaries;
     using TFactory = TLMReferenceFrm::TViewFactory;
@@ -428,6 +457,16 @@ void TLumMainFrm::plugWordNotePages()
         };
     };
     const QString folder = lumora::os::programDataFolder();
+    FReferences->ViewFactory[dict::rkEEDic] = [this](TLMReferenceFrm& panel, lumora::ui::TControl* parent) {
+        auto* page = new TEEDicPage(parent, *FDictManager, panel.ConfigFile());
+        page->OnSubDictionary = [this, page](const QString& text) { FDictManager->SubSearchEVDic(page, text); };
+        return static_cast<lumora::ui::TControl*>(page);
+    };
+    FReferences->ViewFactory[dict::rkVEDic] = [this, folder](TLMReferenceFrm& panel, lumora::ui::TControl* parent) {
+        auto* page = new dict::TLMVEDicFrm(parent, folder, panel.ConfigFile());
+        page->OnSubDictionary = [this, page](const QString& text) { FDictManager->SubSearchEVDic(page, text); };
+        return static_cast<lumora::ui::TControl*>(page);
+    };
     FReferences->ViewFactory[dict::rkThesaurus] = notePage([folder](lumora::ui::TControl* parent, const QString& config) {
         return new dict::TLMThesaurusFrm(parent, folder, config);
     });

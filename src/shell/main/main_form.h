@@ -196,7 +196,7 @@ private:
     void ApplyOrientation(TScreenOrientation value);
     void LoadMainImages();
     void CreateReferences();
-    void plugWordNotePages();
+    void plugReferenceViews();
     void panCaptionResize();
     void placeReferences(float x);
     void toolListMeasureItem(int index, lumora::controls::TQRTListItem& p, int& h);

@@ -5,6 +5,8 @@
 #include "dictionaries/module/dict_manager.h"
 #include "dictionaries/module/ev_dic_frm.h"
 #include "dictionaries/module/reference_frm.h"
+#include "dictionaries/lookup_views/ee_view.h"
+#include "dictionaries/lookup_views/ve_view.h"
 #include "dictionaries/word_notes/affix_view.h"
 #include "dictionaries/word_notes/everyday_view.h"
 #include "dictionaries/word_notes/thesaurus_view.h"
@@ -831,7 +833,7 @@ TEST(Screenshot, MainFormWithTheReferencesPanelShowingRun)
     lumora::test::SaveTestOutput(image, QStringLiteral("main_form_references_run_1366x768"));
 }
 
-TEST(ReferencesPanel, TheWordNoteButtonsShowTheirPages)
+TEST(ReferencesPanel, EveryButtonShowsItsView)
 {
     namespace dict = lumora::dictionaries;
     MainFixture f(false);
@@ -839,6 +841,15 @@ TEST(ReferencesPanel, TheWordNoteButtonsShowTheirPages)
     ASSERT_NE(panel, nullptr);
     f.form.SetClientSize(1366, 768);
     f.form.FormResize();
+    panel->ShowReference(dict::rkEEDic + 1);
+    EXPECT_NE(dynamic_cast<dict::TLMEEDicFrm*>(panel->View(dict::rkEEDic)), nullptr);
+    ASSERT_NE(panel->LookupView(dict::rkEEDic), nullptr);
+    if (panel->Manager().EEDic()->Active()) {
+        EXPECT_TRUE(panel->LookupView(dict::rkEEDic)->LookUp(QStringLiteral("house"), 0));
+        EXPECT_EQ(panel->LookupView(dict::rkEEDic)->HeadWord(), QStringLiteral("house"));
+    }
+    panel->ShowReference(dict::rkVEDic + 1);
+    EXPECT_NE(dynamic_cast<dict::TLMVEDicFrm*>(panel->View(dict::rkVEDic)), nullptr);
     panel->ShowReference(dict::rkThesaurus + 1);
     EXPECT_NE(dynamic_cast<dict::TLMThesaurusFrm*>(panel->View(dict::rkThesaurus)), nullptr);
     panel->ShowReference(dict::rkUsages + 1);
