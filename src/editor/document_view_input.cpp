@@ -545,17 +545,7 @@ bool TDocumentView::ClickLinkAt(QPointF doc)
     const int column = ColumnAt(doc.x());
     if (column < 0 || GetLineAtPos(column + 1, roundEven(doc.y())) < 0)
         return false;
-    if (link->FText.isEmpty()) {
-        if (OnHyperLink)
-            OnHyperLink(this, &link->Info);
-    } else if (OnCommentClick) {
-        TCommentInfo info;
-        info.ciStart = link->Info.ikStart;
-        info.ciEnd = link->Info.ikEnd;
-        info.ciData = link->Info.ikData;
-        info.ciComment = link->FText;
-        OnCommentClick(this, roundEven(doc.x()), roundEven(doc.y()), info);
-    }
+    RaiseLinkClick(this, *link, roundEven(doc.x()), roundEven(doc.y()), OnHyperLink, OnCommentClick);
     return true;
 }
 

@@ -185,17 +185,7 @@ bool TFormatEditor::ClickLink(int x, int y)
         return false;
     if (x > GetIndexPoint(line, std::uint32_t(std::max(0, link->Info.ikEnd)) + 1).x())
         return false;
-    if (link->FText.isEmpty()) {
-        if (OnHyperLink)
-            OnHyperLink(this, &link->Info);
-    } else if (OnCommentClick) {
-        TCommentInfo info;
-        info.ciStart = link->Info.ikStart;
-        info.ciEnd = link->Info.ikEnd;
-        info.ciData = link->Info.ikData;
-        info.ciComment = link->FText;
-        OnCommentClick(this, x, y, info);
-    }
+    RaiseLinkClick(this, *link, x, y, OnHyperLink, OnCommentClick);
     return true;
 }
 

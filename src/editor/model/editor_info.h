@@ -130,6 +130,11 @@ using TNotifyEvent = std::function<void(ui::TControl* sender)>;
 using TEditorUpdateStateEvent = std::function<void(ui::TControl* sender, const TEditorState* state)>;
 using TEditorHyperLinkEvent = std::function<void(ui::TControl* sender, const THyperTextInfo* info)>;
 using TEditorCommentEvent = std::function<void(ui::TControl* sender, int x, int y, const TCommentInfo& info)>;
+class TLinkItem;
+// A click on a link of a document control: a plain link goes to onLink, a comment (a link
+// that carries text) to onComment with the control's point (x, y).
+void RaiseLinkClick(ui::TControl* sender, const TLinkItem& link, int x, int y, const TEditorHyperLinkEvent& onLink,
+                    const TEditorCommentEvent& onComment);
 using TEditorBreakCharEvent = std::function<void(ui::TControl* sender, QChar ch, std::uint32_t index)>;
 using TEditorObjectClick = std::function<void(ui::TControl* sender, void* data, TObjectInfo* attr)>;
 using TEditorQueryObjectData = std::function<void(ui::TControl* sender, const QString& text, std::uint16_t style,
