@@ -210,6 +210,16 @@ public:
     ui::TNotifyEvent OnPicAttached;
     // After each normal-mode paint of a tracker entry's picture, with its control as sender.
     ui::TNotifyEvent OnDrawTracker;
+    // Owner measuring and drawing of the list kinds' texts (2: questions and answers, 3: the
+    // sentences, 5: both columns' cells), with the exercise control as sender. index is the
+    // item's (kind 2: the question's; kind 5 has none: -1). Taken only by controls created
+    // while assigned, since a kind lays out differently once it is measured by its owner
+    // (kind 2 stops putting answers in two columns).
+    using TMeasureItemEvent = std::function<float(ui::TObject* sender, int index, const QString& text, float width)>;
+    using TDrawItemEvent = std::function<void(ui::TObject* sender, base::TDibCanvas& canvas, int index,
+                                              const QRectF& rect, const QString& text)>;
+    TMeasureItemEvent OnMeasureItem;
+    TDrawItemEvent OnDrawItem;
 
     void Resize() override;
     void Paint(QPainter& canvas) override;

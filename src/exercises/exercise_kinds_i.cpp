@@ -93,6 +93,18 @@ void RegisterExerciseKindsI()
         m.NumberColor = holder.NumberColor;
         m.LineColor = holder.ConnectLineColor;
         m.CheckBitmap = holder.BitmapQA;
+        if (holder.OnMeasureItem) {
+            m.OnMeasureItem = [&holder, control](TQAExerciseModel*, const QString& text, float width) {
+                return holder.OnMeasureItem ? holder.OnMeasureItem(control, -1, text, width) : 0.0f;
+            };
+        }
+        if (holder.OnDrawItem) {
+            m.OnDrawItem = [&holder, control](TQAExerciseModel*, base::TDibCanvas& canvas, int index,
+                                              const QRectF& rect, const QString& text) {
+                if (holder.OnDrawItem)
+                    holder.OnDrawItem(control, canvas, index, rect, text);
+            };
+        }
         if (d.RequestBitmap)
             m.SetRequestBitmap(std::make_unique<QImage>(*d.RequestBitmap));
         control->SetDataText(ExerciseTextOf(d.Data));

@@ -172,8 +172,23 @@ void TQAExerciseModel::UpdateControl()
         top += LayoutQuestion(q, top);
     }
     FContentHeight = top - float(RequestHeight());
+    int last = -1;
+    GetItemsInView(FTopQuestion, last);
     UpdateScrollbar();
     DoRefresh();
+}
+
+void TQAExerciseModel::DoOriginChanged()
+{
+    TExerciseModel::DoOriginChanged();
+    int first = -1;
+    int last = -1;
+    GetItemsInView(first, last);
+    if (first == FTopQuestion)
+        return;
+    FTopQuestion = first;
+    if (OnTopChange)
+        OnTopChange(this);
 }
 
 int TQAExerciseModel::GetExerciseHeight() const
@@ -289,6 +304,14 @@ bool TQAExerciseModel::CanDone() const
     return Doing() && !FItems.empty() && FChoosen;
 }
 
+void TQAExerciseModel::DrawItemText(base::TDibCanvas& canvas, int index, const QRectF& rect, const QString& text)
+{
+    if (OnDrawItem)
+        OnDrawItem(this, canvas, index, rect, text);
+    else
+        DrawText(canvas, rect, text, {}, Opaque(TextColor), controls::TFieldAlign::Leading, UseFormatText, true);
+}
+
 void TQAExerciseModel::DrawControl(base::TDibCanvas& canvas)
 {
     base::TCanvas* c = canvas.Canvas();
@@ -318,8 +341,9 @@ void TQAExerciseModel::DrawControl(base::TDibCanvas& canvas)
                               QRectF(Indent, top + lineHeight, q.Picture.width(), q.Picture.height()), 1);
             textLeft += float(q.Picture.width()) + 8;
         }
-        DrawText(canvas, QRectF(textLeft, top + lineHeight, std::max(1.0f, Width() - textLeft), q.Height),
-                 q.Question, {}, Opaque(TextColor), controls::TFieldAlign::Leading, UseFormatText, true);
+        const int index = int(&qp - FItems.data());
+        DrawItemText(canvas, index, QRectF(textLeft, top + lineHeight, std::max(1.0f, Width() - textLeft), q.Height),
+                     q.Question);
         for (std::size_t i = 0; i < q.Answers.size(); ++i) {
             const TQAAnswerItem& a = q.Answers[i];
             const bool chosen = q.CurrentSelect == int(i);
@@ -335,8 +359,7 @@ void TQAExerciseModel::DrawControl(base::TDibCanvas& canvas)
                 c->FillRect(QRectF((m.left() + 2) * s, (m.top() + 2) * s, (m.width() - 4) * s, (m.height() - 4) * s),
                             1);
             }
-            DrawText(canvas, a.Region.translated(0, -oy), a.Content, {}, Opaque(TextColor),
-                     controls::TFieldAlign::Leading, UseFormatText, true);
+            DrawItemText(canvas, index, a.Region.translated(0, -oy), a.Content);
         }
         c->Fill.Color = Opaque(LineColor) & 0x80FFFFFFu;
         c->FillRect(QRectF(Indent * s, (top + q.Height - 2) * s, (Width() - Indent) * s, 2 * s), 1);

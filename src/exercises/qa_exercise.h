@@ -86,6 +86,14 @@ public:
     // Set by the first tap on an answer.
     bool Choosen() const { return FChoosen; }
     std::function<float(TQAExerciseModel*, const QString& text, float width)> OnMeasureItem;
+    // Draws one text (a question's or an answer's, index: its question) into rect, in view
+    // coordinates; replaces the default text drawing when set.
+    std::function<void(TQAExerciseModel*, base::TDibCanvas& canvas, int index, const QRectF& rect,
+                       const QString& text)>
+        OnDrawItem;
+    // The first question in view (GetItemsInView) changed by scrolling.
+    std::function<void(TQAExerciseModel*)> OnTopChange;
+    void DoOriginChanged() override;
 
     void SetDataText(const QString& text);
     TQAQuestionItem* AddItem(const QString& question, const QStringList& answers, int correct);
@@ -117,11 +125,13 @@ public:
 private:
     float LayoutQuestion(TQAQuestionItem& q, float top);
     float Measure(const QString& text, float width);
+    void DrawItemText(base::TDibCanvas& canvas, int index, const QRectF& rect, const QString& text);
 
     std::vector<std::unique_ptr<TQAQuestionItem>> FItems;
     int FCurrent = -1;
     bool FChoosen = false;
     float FContentHeight = 0;
+    int FTopQuestion = -1; // the first question in view, as last reported
 };
 
 class TQAExerciseControl : public controls::TExerciseControl {

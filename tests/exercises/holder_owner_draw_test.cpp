@@ -1,0 +1,175 @@
+// The holder's owner measuring and drawing of the list kinds (2, 3, 5) and the multiple-choice
+// exercise's own drawing and top-question events, driven on rendered forms.
+#include "base/canvas/dib_canvas.h"
+#include "exercises/checker.h"
+#include "exercises/exercise_holder.h"
+#include "exercises/exercise_record.h"
+#include "exercises/matcher.h"
+#include "exercises/qa_exercise.h"
+#include "platform/ui/form.h"
+#include "platform/ui/keys.h"
+#include "support/test_output.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+using namespace lumora;
+using namespace lumora::exercises;
+
+namespace {
+
+constexpr std::uint32_t kOwnerInk = 0xFFE01010u;
+
+struct HolderOwnerDraw : ::testing::Test {
+    HolderOwnerDraw()
+    {
+        form.SetClientSize(640, 400);
+        holder = new TExerciseHolder(&form);
+        holder->SetParent(&form);
+        holder->SetBounds(0, 0, 640, 400);
+    }
+    controls::TExerciseControl* Add(int kind, const QString& text)
+    {
+        TExerciseRecord r;
+        r.Kind = kind;
+        r.Data = ExerciseTextBlock(text);
+        QByteArray stored = StoreExerciseRecord(r);
+        return holder->AddExerciseEx(stored, {}) ? holder->Exercise() : nullptr;
+    }
+    QImage Render(const QString& name)
+    {
+        holder->Exercise()->SetFill({controls::TBrushKind::Solid, 0xFFFFFFFFu});
+        holder->Exercise()->RefreshContent();
+        QImage image(640, 400, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            holder->Exercise()->Paint(p);
+        }
+        lumora::test::SaveTestOutput(image, name);
+        return image;
+    }
+    static int OwnerInk(const QImage& image)
+    {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) == kOwnerInk ? 1 : 0;
+        return n;
+    }
+    ui::TForm form;
+    TExerciseHolder* holder = nullptr;
+};
+
+const struct {
+    int kind;
+    const char* text;
+    const char* drawn; // one text the owner is handed to draw
+} kListKinds[] = {
+    {2, "Where is the book?\\2\\under the table\non the table\nin the bag\\", "on the table"},
+    {3, "1\\I am a student.\n2\\She have two cats.", "She have two cats."},
+    {5, "apple\nbook\\2,1\nquyển sách\nquả táo", "quả táo"},
+};
+
+TEST_F(HolderOwnerDraw, ListKindsAreMeasuredAndDrawnByTheHoldersEvents)
+{
+    for (const auto& k : kListKinds) {
+        SCOPED_TRACE(k.kind);
+        std::vector<ui::TObject*> measureSenders;
+        std::vector<ui::TObject*> drawSenders;
+        QStringList drawn;
+        holder->OnMeasureItem = [&](ui::TObject* sender, int, const QString&, float width) {
+            measureSenders.push_back(sender);
+            EXPECT_GT(width, 0);
+            return 40.0f;
+        };
+        holder->OnDrawItem = [&](ui::TObject* sender, base::TDibCanvas& canvas, int, const QRectF& rect,
+                                 const QString& text) {
+            drawSenders.push_back(sender);
+            drawn << text;
+            const float s = canvas.ScaleFactor();
+            canvas.Canvas()->Fill.Color = kOwnerInk;
+            canvas.Canvas()->FillRect(QRectF(rect.left() * s, rect.top() * s, 20 * s, 10 * s), 1);
+        };
+        controls::TExerciseControl* control = Add(k.kind, QString::fromUtf8(k.text));
+        ASSERT_TRUE(control);
+        const QImage image = Render(QStringLiteral("holder_owner_draw_kind_%1").arg(k.kind));
+        ASSERT_FALSE(measureSenders.empty());
+        ASSERT_FALSE(drawSenders.empty());
+        for (ui::TObject* s : measureSenders)
+            EXPECT_EQ(s, control);
+        for (ui::TObject* s : drawSenders)
+            EXPECT_EQ(s, control);
+        EXPECT_TRUE(drawn.contains(QString::fromUtf8(k.drawn))) << drawn.join('|').toStdString();
+        EXPECT_GT(OwnerInk(image), 0) << "the owner's drawing shows";
+    }
+}
+
+TEST_F(HolderOwnerDraw, ControlsCreatedWithoutTheEventsDrawTheirOwnTexts)
+{
+    auto* qa = dynamic_cast<TQAExerciseControl*>(Add(2, QString::fromUtf8(kListKinds[0].text)));
+    ASSERT_TRUE(qa);
+    EXPECT_FALSE(qa->QAModel().OnMeasureItem);
+    EXPECT_FALSE(qa->QAModel().OnDrawItem);
+    // Assigned later: the shown control keeps its own drawing.
+    int calls = 0;
+    holder->OnDrawItem = [&](ui::TObject*, base::TDibCanvas&, int, const QRectF&, const QString&) { ++calls; };
+    Render(QStringLiteral("holder_owner_draw_none"));
+    EXPECT_EQ(calls, 0);
+    auto* checker = dynamic_cast<TExerciseChecker*>(Add(3, QString::fromUtf8(kListKinds[1].text)));
+    ASSERT_TRUE(checker);
+    EXPECT_FALSE(checker->Checker().OnMeasureItem);
+    auto* matcher = dynamic_cast<TExerciseMatcher*>(Add(5, QString::fromUtf8(kListKinds[2].text)));
+    ASSERT_TRUE(matcher);
+    EXPECT_FALSE(matcher->Matcher().OnMeasureItem);
+}
+
+TEST_F(HolderOwnerDraw, MultipleChoiceReportsTheQuestionIndexOfEachText)
+{
+    auto* qa = dynamic_cast<TQAExerciseControl*>(
+        Add(2, QStringLiteral("First?\\1\\yes\nno\\Second?\\2\\red\nblue\\")));
+    ASSERT_TRUE(qa);
+    std::vector<std::pair<int, QString>> texts;
+    qa->QAModel().OnDrawItem = [&](TQAExerciseModel* model, base::TDibCanvas&, int index, const QRectF&,
+                                   const QString& text) {
+        EXPECT_EQ(model, &qa->QAModel());
+        texts.emplace_back(index, text);
+    };
+    Render(QStringLiteral("holder_owner_draw_qa_index"));
+    const std::vector<std::pair<int, QString>> expected = {
+        {0, "First?"}, {0, "yes"}, {0, "no"}, {1, "Second?"}, {1, "red"}, {1, "blue"}};
+    // Every drawing of the exercise hands the texts over in this order.
+    ASSERT_GE(texts.size(), expected.size());
+    texts.resize(expected.size());
+    EXPECT_EQ(texts, expected);
+}
+
+TEST_F(HolderOwnerDraw, MultipleChoiceReportsEachNewTopQuestion)
+{
+    QString text;
+    for (int i = 1; i <= 12; ++i)
+        text += QStringLiteral("Question %1: which word is a noun?\\1\\book\nrun\nquickly\\").arg(i);
+    auto* qa = dynamic_cast<TQAExerciseControl*>(Add(2, text));
+    ASSERT_TRUE(qa);
+    TQAExerciseModel& m = qa->QAModel();
+    ASSERT_GT(m.GetExerciseHeight(), int(m.Height()) * 2);
+    std::vector<int> tops;
+    m.OnTopChange = [&](TQAExerciseModel* sender) {
+        int first = -1;
+        int last = -1;
+        sender->GetItemsInView(first, last);
+        tops.push_back(first);
+    };
+    m.ChangeOrigin(2); // still inside the first question
+    EXPECT_TRUE(tops.empty());
+    m.ScrollToQuestion(3);
+    m.ScrollToQuestion(3); // no move, no report
+    std::uint16_t key = ui::vkHome;
+    QChar ch;
+    qa->KeyDown(key, ch, 0);
+    EXPECT_EQ(tops, (std::vector<int>{3, 0}));
+    Render(QStringLiteral("holder_owner_draw_qa_top"));
+}
+
+} // namespace
