@@ -22,6 +22,7 @@
 
 #include "base/canvas/dib_canvas.h"
 #include "controls/exercise_control.h"
+#include "controls/list_model.h"
 #include "editor/model/editor_info.h"
 #include "exercises/exercise_record.h"
 #include "platform/ui/control.h"
@@ -220,6 +221,11 @@ public:
                                               const QRectF& rect, const QString& text)>;
     TMeasureItemEvent OnMeasureItem;
     TDrawItemEvent OnDrawItem;
+    // Owner drawing of the arranger's (kind 4) lines, the line being moved included, and their
+    // measuring, with the arranger control as sender. Taken by arrangers created while
+    // assigned; such an arranger leaves its line heights to OnArrangeMeasureItem.
+    controls::TQRTListDrawItem OnArrangeDrawItem;
+    controls::TQRTMeasureItem OnArrangeMeasureItem;
 
     void Resize() override;
     void Paint(QPainter& canvas) override;

@@ -116,6 +116,18 @@ void RegisterExerciseKindsI()
         m.SetNumberColor(holder.LabelColor);
         m.SetTextColors(holder.NormalColor, holder.AnswerColor, holder.WrongColor);
         m.AutoShuffle = true;
+        if (holder.OnArrangeDrawItem) {
+            m.AutoLineHeight = false;
+            m.OnDrawItem = [&holder](ui::TObject* sender, base::TDibCanvas& canvas, int index,
+                                     controls::TQRTListItem& item, bool selected) {
+                if (holder.OnArrangeDrawItem)
+                    holder.OnArrangeDrawItem(sender, canvas, index, item, selected);
+            };
+            m.OnMeasureItem = [&holder](ui::TObject* sender, int index, controls::TQRTListItem& item, int& height) {
+                if (holder.OnArrangeMeasureItem)
+                    holder.OnArrangeMeasureItem(sender, index, item, height);
+            };
+        }
         control->SetDataText(ExerciseTextOf(d.Data));
         return control;
     });

@@ -1,6 +1,8 @@
 // The holder's owner measuring and drawing of the list kinds (2, 3, 5) and the multiple-choice
 // exercise's own drawing and top-question events, driven on rendered forms.
 #include "base/canvas/dib_canvas.h"
+#include "controls/selection_control.h"
+#include "exercises/arranger.h"
 #include "exercises/checker.h"
 #include "exercises/exercise_holder.h"
 #include "exercises/exercise_record.h"
@@ -19,7 +21,9 @@ using namespace lumora::exercises;
 
 namespace {
 
+// The owner's mark: kOwnerInk on the surface, kOwnerColor as the canvas's colour (red low).
 constexpr std::uint32_t kOwnerInk = 0xFFE01010u;
+constexpr base::TColor kOwnerColor = 0x1010E0;
 
 struct HolderOwnerDraw : ::testing::Test {
     HolderOwnerDraw()
@@ -170,6 +174,59 @@ TEST_F(HolderOwnerDraw, MultipleChoiceReportsEachNewTopQuestion)
     qa->KeyDown(key, ch, 0);
     EXPECT_EQ(tops, (std::vector<int>{3, 0}));
     Render(QStringLiteral("holder_owner_draw_qa_top"));
+}
+
+TEST_F(HolderOwnerDraw, ArrangerLinesAreDrawnAndMeasuredByTheHoldersEvents)
+{
+    std::vector<ui::TObject*> senders;
+    QStringList drawn;
+    holder->OnArrangeMeasureItem = [&](ui::TObject* sender, int, controls::TQRTListItem&, int& h) {
+        senders.push_back(sender);
+        h = 60;
+    };
+    holder->OnArrangeDrawItem = [&](ui::TObject* sender, base::TDibCanvas& canvas, int, controls::TQRTListItem& item,
+                                    bool) {
+        senders.push_back(sender);
+        drawn << item.Content;
+        canvas.FillRect(QRectF(item.x + 30, item.y + 4, 40, 20), kOwnerColor, 1);
+    };
+    auto* arranger = dynamic_cast<TExerciseArranger*>(Add(4, QStringLiteral("I get up\nI have breakfast\nI go to school")));
+    ASSERT_TRUE(arranger);
+    TExerciseArrangerModel& m = arranger->Arranger();
+    EXPECT_FALSE(m.AutoLineHeight) << "an owner-drawn arranger leaves its line heights to the owner";
+    const QImage image = Render(QStringLiteral("holder_owner_draw_arranger"));
+    ASSERT_EQ(m.Count(), 3);
+    for (int i = 0; i < m.Count(); ++i)
+        EXPECT_EQ(m.GetListItem(i)->Height, 64) << i;
+    ASSERT_FALSE(senders.empty());
+    for (ui::TObject* s : senders)
+        EXPECT_EQ(s, arranger);
+    EXPECT_TRUE(drawn.contains(QStringLiteral("I go to school"))) << drawn.join('|').toStdString();
+    EXPECT_GT(OwnerInk(image), 0);
+
+    // The line picked up to move is the owner's drawing too.
+    m.SetItemIndex(0);
+    const QRectF r = m.GetItemRect(0);
+    m.DoTapped(0, float(r.center().x()), float(r.center().y()));
+    ASSERT_TRUE(m.Arranging());
+    ASSERT_TRUE(arranger->Dragger());
+    const QImage dragger = arranger->Dragger()->Bitmap().convertToFormat(QImage::Format_ARGB32);
+    lumora::test::SaveTestOutput(dragger, QStringLiteral("holder_owner_draw_arranger_dragger"));
+    EXPECT_GT(OwnerInk(dragger), 0);
+}
+
+TEST_F(HolderOwnerDraw, ArrangerWithoutTheEventMeasuresItsOwnLines)
+{
+    int calls = 0;
+    holder->OnArrangeMeasureItem = [&](ui::TObject*, int, controls::TQRTListItem&, int& h) {
+        ++calls;
+        h = 36;
+    };
+    auto* arranger = dynamic_cast<TExerciseArranger*>(Add(4, QStringLiteral("one\ntwo")));
+    ASSERT_TRUE(arranger);
+    EXPECT_TRUE(arranger->Arranger().AutoLineHeight);
+    Render(QStringLiteral("holder_owner_draw_arranger_own"));
+    EXPECT_EQ(calls, 0);
 }
 
 } // namespace
