@@ -226,6 +226,11 @@ public:
     // assigned; such an arranger leaves its line heights to OnArrangeMeasureItem.
     controls::TQRTListDrawItem OnArrangeDrawItem;
     controls::TQRTMeasureItem OnArrangeMeasureItem;
+    // The composite exercise's (kind 7) stored font family and size as it loads, with its control
+    // as sender: the handler may put a family of this machine in its place, change the size and
+    // set how far the typed fields are raised.
+    using TMapFontEvent = std::function<void(ui::TObject* sender, QString& name, float& size, int& raise)>;
+    TMapFontEvent OnMapFont;
 
     void Resize() override;
     void Paint(QPainter& canvas) override;

@@ -153,6 +153,10 @@ void RegisterExerciseKindsI()
         }
         m.AutoShuffle = true;
         ImageLists(m, holder);
+        m.OnMapFont = [&holder, control](TExerComplexModel*, QString& name, float& size, int& raise) {
+            if (holder.OnMapFont)
+                holder.OnMapFont(control, name, size, raise);
+        };
         control->SetDataBuffer(d.Data);
         return control;
     });

@@ -4,6 +4,7 @@
 #include "controls/selection_control.h"
 #include "exercises/arranger.h"
 #include "exercises/checker.h"
+#include "exercises/complex_control.h"
 #include "exercises/exercise_holder.h"
 #include "exercises/exercise_record.h"
 #include "exercises/matcher.h"
@@ -11,6 +12,8 @@
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
 #include "support/test_output.h"
+
+#include "complex_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +38,13 @@ struct HolderOwnerDraw : ::testing::Test {
     }
     controls::TExerciseControl* Add(int kind, const QString& text)
     {
+        return AddBlock(kind, ExerciseTextBlock(text));
+    }
+    controls::TExerciseControl* AddBlock(int kind, const QByteArray& data)
+    {
         TExerciseRecord r;
         r.Kind = kind;
-        r.Data = ExerciseTextBlock(text);
+        r.Data = data;
         QByteArray stored = StoreExerciseRecord(r);
         return holder->AddExerciseEx(stored, {}) ? holder->Exercise() : nullptr;
     }
@@ -227,6 +234,40 @@ TEST_F(HolderOwnerDraw, ArrangerWithoutTheEventMeasuresItsOwnLines)
     EXPECT_TRUE(arranger->Arranger().AutoLineHeight);
     Render(QStringLiteral("holder_owner_draw_arranger_own"));
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(HolderOwnerDraw, CompositeExerciseFontIsMappedByTheHoldersEvent)
+{
+    using namespace lumora::exercises::fixture;
+    const QByteArray items = Record(TExerComplexItemType::diEdit, 20, 20, 140, 44, 0, QStringLiteral("went"));
+    const QByteArray block = ComplexBlock("QRTDF", DexRecordOf(Scene(600, 300)), items, 1, 1, 14);
+    std::vector<ui::TObject*> senders;
+    QStringList asked;
+    holder->OnMapFont = [&](ui::TObject* sender, QString& name, float& size, int& raise) {
+        senders.push_back(sender);
+        asked << name;
+        name = QStringLiteral("DejaVu Sans");
+        size = size * 1.5f;
+        raise = 3;
+    };
+    auto* complex = dynamic_cast<TExerciseComplex*>(AddBlock(7, block));
+    ASSERT_TRUE(complex);
+    const TExerComplexModel& m = complex->Complex();
+    ASSERT_EQ(senders.size(), 1u);
+    EXPECT_EQ(senders[0], complex);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Arial")});
+    EXPECT_EQ(m.FontName(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(m.Font().Family, QStringLiteral("DejaVu Sans"));
+    EXPECT_FLOAT_EQ(m.Font().Size, 21.0f);
+    EXPECT_EQ(m.RaiseEdit(), 3);
+    Render(QStringLiteral("holder_owner_draw_mapped_font"));
+
+    // Without a handler the stored family stands.
+    holder->OnMapFont = nullptr;
+    auto* plain = dynamic_cast<TExerciseComplex*>(AddBlock(7, block));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->Complex().FontName(), QStringLiteral("Arial"));
+    EXPECT_EQ(plain->Complex().RaiseEdit(), 0);
 }
 
 } // namespace
