@@ -14,6 +14,7 @@
 #include "support/test_output.h"
 
 #include "complex_fixture.h"
+#include "holder_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,38 +29,14 @@ namespace {
 constexpr std::uint32_t kOwnerInk = 0xFFE01010u;
 constexpr base::TColor kOwnerColor = 0x1010E0;
 
-struct HolderOwnerDraw : ::testing::Test {
-    HolderOwnerDraw()
-    {
-        form.SetClientSize(640, 400);
-        holder = new TExerciseHolder(&form);
-        holder->SetParent(&form);
-        holder->SetBounds(0, 0, 640, 400);
-    }
+struct HolderOwnerDraw : ::testing::Test, fixture::HolderForm {
     controls::TExerciseControl* Add(int kind, const QString& text)
     {
         return AddBlock(kind, ExerciseTextBlock(text));
     }
     controls::TExerciseControl* AddBlock(int kind, const QByteArray& data)
     {
-        TExerciseRecord r;
-        r.Kind = kind;
-        r.Data = data;
-        QByteArray stored = StoreExerciseRecord(r);
-        return holder->AddExerciseEx(stored, {}) ? holder->Exercise() : nullptr;
-    }
-    QImage Render(const QString& name)
-    {
-        holder->Exercise()->SetFill({controls::TBrushKind::Solid, 0xFFFFFFFFu});
-        holder->Exercise()->RefreshContent();
-        QImage image(640, 400, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        {
-            QPainter p(&image);
-            holder->Exercise()->Paint(p);
-        }
-        lumora::test::SaveTestOutput(image, name);
-        return image;
+        return AddRecord(kind, data) ? holder->Exercise() : nullptr;
     }
     static int OwnerInk(const QImage& image)
     {
@@ -69,8 +46,6 @@ struct HolderOwnerDraw : ::testing::Test {
                 n += image.pixel(x, y) == kOwnerInk ? 1 : 0;
         return n;
     }
-    ui::TForm form;
-    TExerciseHolder* holder = nullptr;
 };
 
 const struct {
@@ -105,7 +80,7 @@ TEST_F(HolderOwnerDraw, ListKindsAreMeasuredAndDrawnByTheHoldersEvents)
         };
         controls::TExerciseControl* control = Add(k.kind, QString::fromUtf8(k.text));
         ASSERT_TRUE(control);
-        const QImage image = Render(QStringLiteral("holder_owner_draw_kind_%1").arg(k.kind));
+        const QImage image = RenderShown(QStringLiteral("holder_owner_draw_kind_%1").arg(k.kind));
         ASSERT_FALSE(measureSenders.empty());
         ASSERT_FALSE(drawSenders.empty());
         for (ui::TObject* s : measureSenders)
@@ -126,7 +101,7 @@ TEST_F(HolderOwnerDraw, ControlsCreatedWithoutTheEventsDrawTheirOwnTexts)
     // Assigned later: the shown control keeps its own drawing.
     int calls = 0;
     holder->OnDrawItem = [&](ui::TObject*, base::TDibCanvas&, int, const QRectF&, const QString&) { ++calls; };
-    Render(QStringLiteral("holder_owner_draw_none"));
+    RenderShown(QStringLiteral("holder_owner_draw_none"));
     EXPECT_EQ(calls, 0);
     auto* checker = dynamic_cast<TExerciseChecker*>(Add(3, QString::fromUtf8(kListKinds[1].text)));
     ASSERT_TRUE(checker);
@@ -147,7 +122,7 @@ TEST_F(HolderOwnerDraw, MultipleChoiceReportsTheQuestionIndexOfEachText)
         EXPECT_EQ(model, &qa->QAModel());
         texts.emplace_back(index, text);
     };
-    Render(QStringLiteral("holder_owner_draw_qa_index"));
+    RenderShown(QStringLiteral("holder_owner_draw_qa_index"));
     const std::vector<std::pair<int, QString>> expected = {
         {0, "First?"}, {0, "yes"}, {0, "no"}, {1, "Second?"}, {1, "red"}, {1, "blue"}};
     // Every drawing of the exercise hands the texts over in this order.
@@ -180,7 +155,7 @@ TEST_F(HolderOwnerDraw, MultipleChoiceReportsEachNewTopQuestion)
     QChar ch;
     qa->KeyDown(key, ch, 0);
     EXPECT_EQ(tops, (std::vector<int>{3, 0}));
-    Render(QStringLiteral("holder_owner_draw_qa_top"));
+    RenderShown(QStringLiteral("holder_owner_draw_qa_top"));
 }
 
 TEST_F(HolderOwnerDraw, ArrangerLinesAreDrawnAndMeasuredByTheHoldersEvents)
@@ -201,7 +176,7 @@ TEST_F(HolderOwnerDraw, ArrangerLinesAreDrawnAndMeasuredByTheHoldersEvents)
     ASSERT_TRUE(arranger);
     TExerciseArrangerModel& m = arranger->Arranger();
     EXPECT_FALSE(m.AutoLineHeight) << "an owner-drawn arranger leaves its line heights to the owner";
-    const QImage image = Render(QStringLiteral("holder_owner_draw_arranger"));
+    const QImage image = RenderShown(QStringLiteral("holder_owner_draw_arranger"));
     ASSERT_EQ(m.Count(), 3);
     for (int i = 0; i < m.Count(); ++i)
         EXPECT_EQ(m.GetListItem(i)->Height, 64) << i;
@@ -232,7 +207,7 @@ TEST_F(HolderOwnerDraw, ArrangerWithoutTheEventMeasuresItsOwnLines)
     auto* arranger = dynamic_cast<TExerciseArranger*>(Add(4, QStringLiteral("one\ntwo")));
     ASSERT_TRUE(arranger);
     EXPECT_TRUE(arranger->Arranger().AutoLineHeight);
-    Render(QStringLiteral("holder_owner_draw_arranger_own"));
+    RenderShown(QStringLiteral("holder_owner_draw_arranger_own"));
     EXPECT_EQ(calls, 0);
 }
 
@@ -260,7 +235,7 @@ TEST_F(HolderOwnerDraw, CompositeExerciseFontIsMappedByTheHoldersEvent)
     EXPECT_EQ(m.Font().Family, QStringLiteral("DejaVu Sans"));
     EXPECT_FLOAT_EQ(m.Font().Size, 21.0f);
     EXPECT_EQ(m.RaiseEdit(), 3);
-    Render(QStringLiteral("holder_owner_draw_mapped_font"));
+    RenderShown(QStringLiteral("holder_owner_draw_mapped_font"));
 
     // Without a handler the stored family stands.
     holder->OnMapFont = nullptr;
