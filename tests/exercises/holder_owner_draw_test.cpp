@@ -20,6 +20,8 @@
 
 #include <QPainter>
 
+#include <map>
+
 using namespace lumora;
 using namespace lumora::exercises;
 
@@ -122,6 +124,7 @@ TEST_F(HolderOwnerDraw, MultipleChoiceReportsTheQuestionIndexOfEachText)
         EXPECT_EQ(model, &qa->QAModel());
         texts.emplace_back(index, text);
     };
+    qa->QAModel().ClearCaches(); // the questions drawn before the handler came are drawn again
     RenderShown(QStringLiteral("holder_owner_draw_qa_index"));
     const std::vector<std::pair<int, QString>> expected = {
         {0, "First?"}, {0, "yes"}, {0, "no"}, {1, "Second?"}, {1, "red"}, {1, "blue"}};
@@ -243,6 +246,44 @@ TEST_F(HolderOwnerDraw, CompositeExerciseFontIsMappedByTheHoldersEvent)
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->Complex().FontName(), QStringLiteral("Arial"));
     EXPECT_EQ(plain->Complex().RaiseEdit(), 0);
+}
+
+TEST_F(HolderOwnerDraw, MultipleChoiceDrawsAQuestionAgainOnlyWhenItChanged)
+{
+    std::map<int, int> drawn; // question -> texts drawn
+    holder->OnDrawItem = [&](ui::TObject*, base::TDibCanvas&, int index, const QRectF&, const QString&) {
+        ++drawn[index];
+    };
+    auto* qa = dynamic_cast<TQAExerciseControl*>(
+        Add(2, QStringLiteral("First?\\1\\yes\nno\\Second?\\2\\red\nblue\\Third?\\1\\cat\ndog\\")));
+    ASSERT_TRUE(qa);
+    TQAExerciseModel& m = qa->QAModel();
+    ASSERT_EQ(m.Count(), 3);
+    auto step = [&](const char* what, const std::map<int, int>& expected) {
+        RenderShown(QStringLiteral("holder_owner_draw_qa_cache"));
+        EXPECT_EQ(drawn, expected) << what;
+        drawn.clear();
+    };
+    step("first drawing", {{0, 3}, {1, 3}, {2, 3}});
+    step("nothing changed", {});
+    const QRectF answer = m.GetItem(1)->Answers[1].Region;
+    ASSERT_TRUE(m.MouseDown(float(answer.center().x()), float(answer.center().y() - m.Origin().y())));
+    step("an answer of the second question chosen", {{1, 3}});
+    m.SetSelectRange(2, 2);
+    step("the third question highlighted", {{2, 3}});
+    m.ChangeOrigin(10);
+    step("scrolled", {});
+    m.Done();
+    step("checked: the unanswered ones show as wrong", {{0, 3}, {2, 3}});
+    // Narrower: every question is drawn again (the resize may draw before its new layout too).
+    qa->SetBounds(0, 0, 500, 400);
+    RenderShown(QStringLiteral("holder_owner_draw_qa_cache_narrow"));
+    EXPECT_EQ(drawn.size(), 3u);
+    drawn.clear();
+    step("nothing changed since", {});
+    qa->SetNumberColor(0x0000FF);
+    qa->WaitUpdateTimer()->OnTimer(nullptr);
+    step("another number colour", {{0, 3}, {1, 3}, {2, 3}});
 }
 
 } // namespace
