@@ -22,6 +22,7 @@
 
 #include "base/canvas/dib_canvas.h"
 #include "controls/exercise_control.h"
+#include "controls/list_model.h"
 #include "editor/model/editor_info.h"
 #include "exercises/exercise_record.h"
 #include "platform/ui/control.h"
@@ -210,6 +211,26 @@ public:
     ui::TNotifyEvent OnPicAttached;
     // After each normal-mode paint of a tracker entry's picture, with its control as sender.
     ui::TNotifyEvent OnDrawTracker;
+    // Owner measuring and drawing of the list kinds' texts (2: questions and answers, 3: the
+    // sentences, 5: both columns' cells), with the exercise control as sender. index is the
+    // item's (kind 2: the question's; kind 5 has none: -1). Taken only by controls created
+    // while assigned, since a kind lays out differently once it is measured by its owner
+    // (kind 2 stops putting answers in two columns).
+    using TMeasureItemEvent = std::function<float(ui::TObject* sender, int index, const QString& text, float width)>;
+    using TDrawItemEvent = std::function<void(ui::TObject* sender, base::TDibCanvas& canvas, int index,
+                                              const QRectF& rect, const QString& text)>;
+    TMeasureItemEvent OnMeasureItem;
+    TDrawItemEvent OnDrawItem;
+    // Owner drawing of the arranger's (kind 4) lines, the line being moved included, and their
+    // measuring, with the arranger control as sender. Taken by arrangers created while
+    // assigned; such an arranger leaves its line heights to OnArrangeMeasureItem.
+    controls::TQRTListDrawItem OnArrangeDrawItem;
+    controls::TQRTMeasureItem OnArrangeMeasureItem;
+    // The composite exercise's (kind 7) stored font family and size as it loads, with its control
+    // as sender: the handler may put a family of this machine in its place, change the size and
+    // set how far the typed fields are raised.
+    using TMapFontEvent = std::function<void(ui::TObject* sender, QString& name, float& size, int& raise)>;
+    TMapFontEvent OnMapFont;
 
     void Resize() override;
     void Paint(QPainter& canvas) override;

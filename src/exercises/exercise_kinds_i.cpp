@@ -93,6 +93,18 @@ void RegisterExerciseKindsI()
         m.NumberColor = holder.NumberColor;
         m.LineColor = holder.ConnectLineColor;
         m.CheckBitmap = holder.BitmapQA;
+        if (holder.OnMeasureItem) {
+            m.OnMeasureItem = [&holder, control](TQAExerciseModel*, const QString& text, float width) {
+                return holder.OnMeasureItem ? holder.OnMeasureItem(control, -1, text, width) : 0.0f;
+            };
+        }
+        if (holder.OnDrawItem) {
+            m.OnDrawItem = [&holder, control](TQAExerciseModel*, base::TDibCanvas& canvas, int index,
+                                              const QRectF& rect, const QString& text) {
+                if (holder.OnDrawItem)
+                    holder.OnDrawItem(control, canvas, index, rect, text);
+            };
+        }
         if (d.RequestBitmap)
             m.SetRequestBitmap(std::make_unique<QImage>(*d.RequestBitmap));
         control->SetDataText(ExerciseTextOf(d.Data));
@@ -104,6 +116,18 @@ void RegisterExerciseKindsI()
         m.SetNumberColor(holder.LabelColor);
         m.SetTextColors(holder.NormalColor, holder.AnswerColor, holder.WrongColor);
         m.AutoShuffle = true;
+        if (holder.OnArrangeDrawItem) {
+            m.AutoLineHeight = false;
+            m.OnDrawItem = [&holder](ui::TObject* sender, base::TDibCanvas& canvas, int index,
+                                     controls::TQRTListItem& item, bool selected) {
+                if (holder.OnArrangeDrawItem)
+                    holder.OnArrangeDrawItem(sender, canvas, index, item, selected);
+            };
+            m.OnMeasureItem = [&holder](ui::TObject* sender, int index, controls::TQRTListItem& item, int& height) {
+                if (holder.OnArrangeMeasureItem)
+                    holder.OnArrangeMeasureItem(sender, index, item, height);
+            };
+        }
         control->SetDataText(ExerciseTextOf(d.Data));
         return control;
     });
@@ -129,6 +153,10 @@ void RegisterExerciseKindsI()
         }
         m.AutoShuffle = true;
         ImageLists(m, holder);
+        m.OnMapFont = [&holder, control](TExerComplexModel*, QString& name, float& size, int& raise) {
+            if (holder.OnMapFont)
+                holder.OnMapFont(control, name, size, raise);
+        };
         control->SetDataBuffer(d.Data);
         return control;
     });

@@ -36,6 +36,18 @@ void RegisterExerciseKindsII()
         m.HighlightColor = holder.HighlightColor;
         m.SetCheckBitmap(holder.BitmapCheck);
         m.SetRequestBitmap(CopyOf(d.RequestBitmap));
+        if (holder.OnMeasureItem) {
+            m.OnMeasureItem = [&holder, control](int index, const QString& text, float width) {
+                return holder.OnMeasureItem ? holder.OnMeasureItem(control, index, text, width) : 0.0f;
+            };
+        }
+        if (holder.OnDrawItem) {
+            m.OnDrawItem = [&holder, control](base::TDibCanvas& canvas, int index, const QRectF& rect) {
+                const TExerciseCheckerModel& model = control->Checker();
+                if (holder.OnDrawItem && index >= 0 && index < model.ItemCount())
+                    holder.OnDrawItem(control, canvas, index, rect, model.Item(index).Sentence);
+            };
+        }
         control->SetDataText(ExerciseTextOf(d.Data));
         return control;
     });
@@ -49,6 +61,17 @@ void RegisterExerciseKindsII()
         m.SetButtonBitmap(holder.BitmapConnect);
         m.SetRequestBitmap(CopyOf(d.RequestBitmap));
         m.AutoShuffle = true;
+        if (holder.OnMeasureItem) {
+            m.OnMeasureItem = [&holder, control](const QRectF& rect, const QString& content) {
+                return holder.OnMeasureItem ? holder.OnMeasureItem(control, -1, content, float(rect.width())) : 0.0f;
+            };
+        }
+        if (holder.OnDrawItem) {
+            m.OnDrawItem = [&holder, control](base::TDibCanvas& canvas, const QRectF& rect, const QString& content) {
+                if (holder.OnDrawItem)
+                    holder.OnDrawItem(control, canvas, -1, rect, content);
+            };
+        }
         control->SetDataText(ExerciseTextOf(d.Data));
         control->Shuffle();
         return control;

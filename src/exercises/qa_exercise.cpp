@@ -172,8 +172,23 @@ void TQAExerciseModel::UpdateControl()
         top += LayoutQuestion(q, top);
     }
     FContentHeight = top - float(RequestHeight());
+    int last = -1;
+    GetItemsInView(FTopQuestion, last);
     UpdateScrollbar();
     DoRefresh();
+}
+
+void TQAExerciseModel::DoOriginChanged()
+{
+    TExerciseModel::DoOriginChanged();
+    int first = -1;
+    int last = -1;
+    GetItemsInView(first, last);
+    if (first == FTopQuestion)
+        return;
+    FTopQuestion = first;
+    if (OnTopChange)
+        OnTopChange(this);
 }
 
 int TQAExerciseModel::GetExerciseHeight() const
@@ -289,57 +304,113 @@ bool TQAExerciseModel::CanDone() const
     return Doing() && !FItems.empty() && FChoosen;
 }
 
-void TQAExerciseModel::DrawControl(base::TDibCanvas& canvas)
+void TQAExerciseModel::DrawItemText(base::TDibCanvas& canvas, int index, const QRectF& rect, const QString& text)
+{
+    if (OnDrawItem)
+        OnDrawItem(this, canvas, index, rect, text);
+    else
+        DrawText(canvas, rect, text, {}, Opaque(TextColor), controls::TFieldAlign::Leading, UseFormatText, true);
+}
+
+void TQAExerciseModel::DrawQuestion(base::TDibCanvas& canvas, const TQAQuestionItem& q, int index, float top,
+                                    bool numbered)
 {
     base::TCanvas* c = canvas.Canvas();
-    if (!c)
+    const float s = canvas.ScaleFactor();
+    const float dy = top - float(q.Region.top());
+    if (q.Selected) {
+        c->Fill.Color = 0x40F2D6B4u;
+        c->FillRect(QRectF(0, top * s, Width() * s, q.Height * s), 1);
+    }
+    const float lineHeight = std::max(1.0f, canvas.LineHeight());
+    if (numbered)
+        DrawText(canvas, QRectF(Indent - NumberWidth - 25, top + lineHeight, NumberWidth + 20, lineHeight),
+                 QString::number(q.ItemIndex) + u'.', {}, Opaque(NumberColor), controls::TFieldAlign::Trailing,
+                 false, false);
+    float textLeft = Indent;
+    if (!q.Picture.isNull()) {
+        canvas.DrawBitmap(q.Picture, QRectF(0, 0, q.Picture.width(), q.Picture.height()),
+                          QRectF(Indent, top + lineHeight, q.Picture.width(), q.Picture.height()), 1);
+        textLeft += float(q.Picture.width()) + 8;
+    }
+    DrawItemText(canvas, index, QRectF(textLeft, top + lineHeight, std::max(1.0f, Width() - textLeft), q.Height),
+                 q.Question);
+    for (std::size_t i = 0; i < q.Answers.size(); ++i) {
+        const TQAAnswerItem& a = q.Answers[i];
+        const bool chosen = q.CurrentSelect == int(i);
+        const QRectF m = a.CheckRegion.translated(0, dy);
+        if (CheckBitmap) {
+            // Frames: 0 not chosen, 1 chosen, 2 chosen and wrong.
+            CheckBitmap->DrawInRect(c, QRectF(m.left() * s, m.top() * s, m.width() * s, m.height() * s), 100,
+                                    chosen ? (q.IsWrong ? 2 : 1) : 0, 1, 1);
+        } else {
+            c->Fill.Color = 0xFF808080u;
+            c->FillRect(QRectF(m.left() * s, m.top() * s, m.width() * s, m.height() * s), 1);
+            c->Fill.Color = chosen ? (q.IsWrong ? 0xFFD02020u : 0xFF20A040u) : 0xFFFFFFFFu;
+            c->FillRect(QRectF((m.left() + 2) * s, (m.top() + 2) * s, (m.width() - 4) * s, (m.height() - 4) * s), 1);
+        }
+        DrawItemText(canvas, index, a.Region.translated(0, dy), a.Content);
+    }
+    c->Fill.Color = Opaque(LineColor) & 0x80FFFFFFu;
+    c->FillRect(QRectF(Indent * s, (top + q.Height - 2) * s, (Width() - Indent) * s, 2 * s), 1);
+}
+
+const QImage& TQAExerciseModel::CachedQuestion(TQAQuestionItem& q, int index, float scale, bool numbered)
+{
+    const TQAQuestionItem::TDrawnState state{FLookCount, Width(),       q.Height, scale,      q.ItemIndex,
+                                             TextColor,  q.CurrentSelect, q.IsWrong, q.Selected, numbered};
+    if (!q.Cache.isNull() && q.CacheState == state)
+        return q.Cache;
+    const int w = std::max(1, int(std::lround(Width() * scale)));
+    const int h = std::max(1, int(std::lround(q.Height * scale)));
+    q.Cache = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    q.Cache.fill(Qt::transparent);
+    q.CacheState = state;
+    if (!FCacheCanvas)
+        FCacheCanvas = std::make_unique<base::TDibCanvas>();
+    base::TDibCanvas& canvas = *FCacheCanvas;
+    canvas.SetUseDibFont(UseDibFont());
+    canvas.SetFont(Font());
+    canvas.SetScaleFactor(scale);
+    canvas.SetBitmap(&q.Cache);
+    if (canvas.BeginScene()) {
+        if (canvas.Canvas())
+            DrawQuestion(canvas, q, index, 0, numbered);
+        canvas.EndScene();
+    }
+    canvas.SetBitmap(nullptr);
+    return q.Cache;
+}
+
+void TQAExerciseModel::ApplyFont()
+{
+    TExerciseModel::ApplyFont();
+    LookChanged();
+}
+
+void TQAExerciseModel::ClearCaches()
+{
+    TExerciseModel::ClearCaches();
+    for (auto& q : FItems)
+        q->Cache = QImage();
+}
+
+void TQAExerciseModel::DrawControl(base::TDibCanvas& canvas)
+{
+    if (!canvas.Canvas())
         return;
     const float s = canvas.ScaleFactor();
     const float oy = float(FOrigin.y());
     DrawRequest(canvas);
     const bool numbers = Count() > 1 || AlwaysShowNumber;
-    for (const auto& qp : FItems) {
-        const TQAQuestionItem& q = *qp;
+    for (int i = 0; i < Count(); ++i) {
+        TQAQuestionItem& q = *FItems[std::size_t(i)];
         const float top = float(q.Region.top()) - oy;
         if (top > Height() || top + q.Height < 0)
             continue;
-        if (q.Selected) {
-            c->Fill.Color = 0x40F2D6B4u;
-            c->FillRect(QRectF(0, top * s, Width() * s, q.Height * s), 1);
-        }
-        const float lineHeight = std::max(1.0f, canvas.LineHeight());
-        if (numbers)
-            DrawText(canvas, QRectF(Indent - NumberWidth - 25, top + lineHeight, NumberWidth + 20, lineHeight),
-                     QString::number(q.ItemIndex) + u'.', {}, Opaque(NumberColor), controls::TFieldAlign::Trailing,
-                     false, false);
-        float textLeft = Indent;
-        if (!q.Picture.isNull()) {
-            canvas.DrawBitmap(q.Picture, QRectF(0, 0, q.Picture.width(), q.Picture.height()),
-                              QRectF(Indent, top + lineHeight, q.Picture.width(), q.Picture.height()), 1);
-            textLeft += float(q.Picture.width()) + 8;
-        }
-        DrawText(canvas, QRectF(textLeft, top + lineHeight, std::max(1.0f, Width() - textLeft), q.Height),
-                 q.Question, {}, Opaque(TextColor), controls::TFieldAlign::Leading, UseFormatText, true);
-        for (std::size_t i = 0; i < q.Answers.size(); ++i) {
-            const TQAAnswerItem& a = q.Answers[i];
-            const bool chosen = q.CurrentSelect == int(i);
-            const QRectF m = a.CheckRegion.translated(0, -oy);
-            if (CheckBitmap) {
-                // Frames: 0 not chosen, 1 chosen, 2 chosen and wrong.
-                CheckBitmap->DrawInRect(c, QRectF(m.left() * s, m.top() * s, m.width() * s, m.height() * s), 100,
-                                        chosen ? (q.IsWrong ? 2 : 1) : 0, 1, 1);
-            } else {
-                c->Fill.Color = 0xFF808080u;
-                c->FillRect(QRectF(m.left() * s, m.top() * s, m.width() * s, m.height() * s), 1);
-                c->Fill.Color = chosen ? (q.IsWrong ? 0xFFD02020u : 0xFF20A040u) : 0xFFFFFFFFu;
-                c->FillRect(QRectF((m.left() + 2) * s, (m.top() + 2) * s, (m.width() - 4) * s, (m.height() - 4) * s),
-                            1);
-            }
-            DrawText(canvas, a.Region.translated(0, -oy), a.Content, {}, Opaque(TextColor),
-                     controls::TFieldAlign::Leading, UseFormatText, true);
-        }
-        c->Fill.Color = Opaque(LineColor) & 0x80FFFFFFu;
-        c->FillRect(QRectF(Indent * s, (top + q.Height - 2) * s, (Width() - Indent) * s, 2 * s), 1);
+        const QImage& picture = CachedQuestion(q, i, s, numbers);
+        canvas.DrawBitmap(picture, QRectF(0, 0, picture.width(), picture.height()),
+                          QRectF(0, top, Width(), q.Height), 1);
     }
 }
 

@@ -28,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,23 @@ struct TQAQuestionItem {
     QRectF Region;
     bool IsWrong = false;
     int ItemIndex = 0;
+    // The question as last drawn (device pixels) and what it was drawn from: it is drawn
+    // again only when the question, its state or the width changed.
+    struct TDrawnState {
+        std::uint64_t Look = 0; // the model's look count (settings and font)
+        float Width = 0;
+        float Height = 0;
+        float Scale = 0;
+        int Number = 0;
+        base::TColor TextColor = 0;
+        int Select = -1;
+        bool Wrong = false;
+        bool Selected = false;
+        bool Numbered = false;
+        bool operator==(const TDrawnState&) const = default;
+    };
+    QImage Cache;
+    TDrawnState CacheState;
 
     bool CorrectIsValid() const { return Correct >= 1 && Correct <= int(Answers.size()); }
     bool IsRight() const { return CurrentSelect >= 0 && Correct == CurrentSelect + 1; }
@@ -86,6 +104,14 @@ public:
     // Set by the first tap on an answer.
     bool Choosen() const { return FChoosen; }
     std::function<float(TQAExerciseModel*, const QString& text, float width)> OnMeasureItem;
+    // Draws one text (a question's or an answer's, index: its question) into rect, in view
+    // coordinates; replaces the default text drawing when set.
+    std::function<void(TQAExerciseModel*, base::TDibCanvas& canvas, int index, const QRectF& rect,
+                       const QString& text)>
+        OnDrawItem;
+    // The first question in view (GetItemsInView) changed by scrolling.
+    std::function<void(TQAExerciseModel*)> OnTopChange;
+    void DoOriginChanged() override;
 
     void SetDataText(const QString& text);
     TQAQuestionItem* AddItem(const QString& question, const QStringList& answers, int correct);
@@ -113,15 +139,28 @@ public:
     void UpdateControl() override;
     void DrawControl(base::TDibCanvas& canvas) override;
     void RequestChanged() override { UpdateControl(); }
+    void ApplyFont() override;
+    // Also drops the questions' pictures (drawn again as they show).
+    void ClearCaches() override;
+    // A setting that changes how questions look was changed: every question is drawn again.
+    void LookChanged() { ++FLookCount; }
 
 private:
     float LayoutQuestion(TQAQuestionItem& q, float top);
     float Measure(const QString& text, float width);
+    void DrawItemText(base::TDibCanvas& canvas, int index, const QRectF& rect, const QString& text);
+    // One question with its top at y = top of the canvas.
+    void DrawQuestion(base::TDibCanvas& canvas, const TQAQuestionItem& q, int index, float top, bool numbered);
+    // The question's cached picture, drawn again when what it shows changed.
+    const QImage& CachedQuestion(TQAQuestionItem& q, int index, float scale, bool numbered);
 
     std::vector<std::unique_ptr<TQAQuestionItem>> FItems;
     int FCurrent = -1;
     bool FChoosen = false;
     float FContentHeight = 0;
+    int FTopQuestion = -1; // the first question in view, as last reported
+    std::uint64_t FLookCount = 0;
+    std::unique_ptr<base::TDibCanvas> FCacheCanvas; // draws the questions' cached pictures
 };
 
 class TQAExerciseControl : public controls::TExerciseControl {
@@ -155,6 +194,7 @@ private:
         if (field == value)
             return;
         field = value;
+        QAModel().LookChanged();
         LayoutSoon();
     }
     void LayoutSoon();

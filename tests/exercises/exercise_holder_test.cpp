@@ -8,6 +8,7 @@
 #include "exercises/multi_check.h"
 #include "platform/ui/form.h"
 #include "support/test_output.h"
+#include "holder_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -123,17 +124,8 @@ TEST(ExerciseRecord, CorruptedRecordsNeverCrash)
     }
 }
 
-struct HolderFixture : ::testing::Test {
-    HolderFixture()
-    {
-        form.SetClientSize(640, 400);
-        holder = new TExerciseHolder(&form);
-        holder->SetParent(&form);
-        holder->SetBounds(0, 0, 640, 400);
-    }
+struct HolderFixture : ::testing::Test, fixture::HolderForm {
     TExerciseItem* Add(QByteArray stored, const QString& help = {}) { return holder->AddExerciseEx(stored, help); }
-    ui::TForm form;
-    TExerciseHolder* holder = nullptr;
 };
 
 TEST_F(HolderFixture, EveryRegisteredKindIsCreatedWithItsStyleWord)
@@ -260,15 +252,7 @@ TEST_F(HolderFixture, EveryRegisteredKindDrawnInTheHolder)
         EXPECT_TRUE(ExerciseKindRegistered(k.kind)) << k.kind;
     for (const auto& k : kinds) {
         ASSERT_TRUE(Add(Stored(k.kind, k.text, k.style))) << k.kind;
-        holder->Exercise()->SetFill({controls::TBrushKind::Solid, 0xFFFFFFFFu});
-        holder->Exercise()->RefreshContent();
-        QImage image(640, 400, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        {
-            QPainter p(&image);
-            holder->Exercise()->Paint(p);
-        }
-        lumora::test::SaveTestOutput(image, QString("exercise_holder_kind_%1").arg(k.kind));
+        const QImage image = RenderShown(QString("exercise_holder_kind_%1").arg(k.kind));
         bool ink = false;
         for (int y = 0; y < 120 && !ink; ++y)
             for (int x = 0; x < 640 && !ink; ++x)
@@ -317,11 +301,8 @@ TEST(SampleExercises, EveryRecordShowsInTheHolder)
     const QDir folder(qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/Exercises"));
     const QStringList files = folder.entryList({QStringLiteral("*.exr")}, QDir::Files, QDir::Name);
     ASSERT_GE(files.size(), 13) << folder.path().toStdString();
-    ui::TForm form;
-    form.SetClientSize(640, 400);
-    auto* holder = new TExerciseHolder(&form);
-    holder->SetParent(&form);
-    holder->SetBounds(0, 0, 640, 400);
+    fixture::HolderForm shown;
+    TExerciseHolder* holder = shown.holder;
     std::set<int> kinds;
     for (const QString& name : files) {
         QFile f(folder.filePath(name));
@@ -330,15 +311,7 @@ TEST(SampleExercises, EveryRecordShowsInTheHolder)
         TExerciseItem* item = holder->AddExerciseEx(stored, name);
         ASSERT_TRUE(item) << name.toStdString();
         kinds.insert(item->Style);
-        holder->Exercise()->SetFill({controls::TBrushKind::Solid, 0xFFFFFFFFu});
-        holder->Exercise()->RefreshContent();
-        QImage image(640, 400, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        {
-            QPainter p(&image);
-            holder->Exercise()->Paint(p);
-        }
-        lumora::test::SaveTestOutput(image, QStringLiteral("sample_") + QFileInfo(name).completeBaseName());
+        shown.RenderShown(QStringLiteral("sample_") + QFileInfo(name).completeBaseName());
         if (!holder->CanDone()) {
             // An image menu (the tracker) has nothing to check; its cells are its items.
             EXPECT_GT(holder->ExerciseHeight(), 0) << name.toStdString();

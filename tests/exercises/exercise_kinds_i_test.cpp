@@ -12,6 +12,7 @@
 #include "support/test_output.h"
 
 #include "complex_fixture.h"
+#include "holder_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,22 +41,13 @@ QByteArray ComplexData()
     return ComplexBlock("QRTDF", DexRecordOf(Scene(800, 400)), items, 2);
 }
 
-struct HolderOnForm : ::testing::Test {
-    HolderOnForm()
-    {
-        form.SetClientSize(640, 400);
-        holder = new TExerciseHolder(&form);
-        holder->SetParent(&form);
-        holder->SetBounds(0, 0, 640, 400);
-    }
+struct HolderOnForm : ::testing::Test, fixture::HolderForm {
     template <class Control> Control* Add(int kind, std::uint32_t style, const QByteArray& data)
     {
         QByteArray stored = Stored(kind, style, data);
         EXPECT_TRUE(holder->AddExerciseEx(stored, {})) << kind;
         return dynamic_cast<Control*>(holder->Exercise());
     }
-    ui::TForm form;
-    TExerciseHolder* holder = nullptr;
 };
 
 TEST_F(HolderOnForm, CreatesEveryKindOfThisModuleWithItsStyleWord)

@@ -11,6 +11,7 @@
 #include "platform/ui/form.h"
 
 #include "complex_fixture.h"
+#include "holder_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,9 @@ using Kind = TExerComplexItemType;
 
 namespace {
 
-struct HolderKinds : ::testing::Test {
+struct HolderKinds : ::testing::Test, fixture::HolderForm {
     HolderKinds()
     {
-        form.SetClientSize(640, 400);
-        holder = new TExerciseHolder(&form);
-        holder->SetParent(&form);
-        holder->SetBounds(0, 0, 640, 400);
         // Values unlike every default, so that a setting left unapplied shows.
         holder->NormalColor = 0x112233;
         holder->AnswerColor = 0x445566;
@@ -41,17 +38,9 @@ struct HolderKinds : ::testing::Test {
         holder->HotCursor = ui::TCursor::Cross;
         holder->ButtonCursor = ui::TCursor::IBeam;
     }
-    TExerciseItem* AddItem(int kind, const QByteArray& data)
-    {
-        TExerciseRecord r;
-        r.Kind = kind;
-        r.Data = data;
-        QByteArray stored = StoreExerciseRecord(r);
-        return holder->AddExerciseEx(stored, {});
-    }
     template <class Control> Control* Add(int kind, const QByteArray& data)
     {
-        EXPECT_TRUE(AddItem(kind, data)) << kind;
+        EXPECT_TRUE(AddRecord(kind, data)) << kind;
         return dynamic_cast<Control*>(holder->Exercise());
     }
     static QByteArray ComplexData()
@@ -60,8 +49,6 @@ struct HolderKinds : ::testing::Test {
             + Record(Kind::diTrack, 20, 60, 140, 84, 0, QStringLiteral("home"));
         return ComplexBlock("QRTDF", DexRecordOf(Scene(800, 400)), items, 2);
     }
-    ui::TForm form;
-    TExerciseHolder* holder = nullptr;
 };
 
 TEST_F(HolderKinds, TextKindsTakeTheHoldersColoursAndLineSettings)
@@ -147,7 +134,7 @@ TEST_F(HolderKinds, QuestionerTakesTheQuestionFontAndTheQuestionEvent)
     const base::TCanvasFont first{QStringLiteral("Tahoma"), 15, base::fsBold};
     holder->SetQuestionFont(first);
     // Created without the event: its own answer panel opens.
-    TExerciseItem* withPanel = AddItem(9, QuestionerBlock());
+    TExerciseItem* withPanel = AddRecord(9, QuestionerBlock());
     ASSERT_TRUE(withPanel);
     auto* panelled = dynamic_cast<TExerciseQuestioner*>(withPanel->Exercise);
     ASSERT_TRUE(panelled);
@@ -156,7 +143,7 @@ TEST_F(HolderKinds, QuestionerTakesTheQuestionFontAndTheQuestionEvent)
 
     std::vector<std::pair<ui::TObject*, TExerQuestionItem*>> asked;
     holder->OnQuestion = [&](ui::TObject* sender, TExerQuestionItem* q) { asked.emplace_back(sender, q); };
-    TExerciseItem* withEvent = AddItem(9, QuestionerBlock());
+    TExerciseItem* withEvent = AddRecord(9, QuestionerBlock());
     ASSERT_TRUE(withEvent);
     auto* handed = dynamic_cast<TExerciseQuestioner*>(withEvent->Exercise);
     ASSERT_TRUE(handed);
