@@ -1,6 +1,7 @@
 #include "exercises/filling.h"
 
 #include "base/core/geometry.h"
+#include "base/font/font_manager.h"
 #include "base/image/large_image.h"
 #include "base/imagelist/dex_image.h"
 
@@ -73,6 +74,35 @@ TExerFillingModel::TExerFillingModel(const QRectF& region) : TExerComplexModel(r
 {
     DrawDots = true;
     TextColor = 0;
+}
+
+TExerFillingModel::~TExerFillingModel() { ReleaseLabelFonts(); }
+
+void TExerFillingModel::FetchLabelFonts(float scale)
+{
+    base::TDibFont* indent = nullptr;
+    base::TDibFont* title = nullptr;
+    if (FUseDibFont) {
+        if (base::TDibFontManager* mgr = base::CurrentFontManager()) {
+            const int pixels = base::RoundToInt(FFont.Size * scale);
+            indent = mgr->CreateFont(IndentFontname, pixels, true, false);
+            title = mgr->CreateFont(TitleFontname, pixels + 2, true, false);
+        }
+    }
+    // The new fonts are taken before the old ones go, so an unchanged font is not loaded again.
+    ReleaseLabelFonts();
+    FIndentFont = indent;
+    FTitleFont = title;
+}
+
+void TExerFillingModel::ReleaseLabelFonts()
+{
+    base::TDibFontManager* mgr = base::CurrentFontManager();
+    for (base::TDibFont** f : {&FIndentFont, &FTitleFont}) {
+        if (*f && mgr)
+            mgr->DeleteFont(*f);
+        *f = nullptr;
+    }
 }
 
 void TExerFillingModel::SetFillStyle(TExerciseFillingType style)
@@ -218,6 +248,9 @@ void TExerFillingModel::Layout()
     const base::TCanvasFont normal = FFont;
     const base::TCanvasFont indentFont{IndentFontname, FFont.Size, base::fsBold};
     const base::TCanvasFont titleFont{TitleFontname, FFont.Size + 2, base::fsBold};
+    FetchLabelFonts(scale);
+    base::TDibFont* const indentDib = FIndentFont;
+    base::TDibFont* const titleDib = FTitleFont;
 
     // Measuring needs a surface only for the canvas's fonts: one row of the region's width.
     QImage probe(std::max(1, base::RoundToInt(width * scale)), 1, QImage::Format_ARGB32_Premultiplied);
@@ -228,15 +261,27 @@ void TExerFillingModel::Layout()
     // Setting a font rebuilds the canvas's font: words of one run keep the one already set.
     base::TCanvasFont current;
     bool fontSet = false;
-    auto useFont = [&](const base::TCanvasFont& f) {
+    base::TDibFont* currentDib = nullptr; // a label or title font handed to the canvas
+    auto useFont = [&](const base::TCanvasFont& f, base::TDibFont* dib = nullptr) {
+        if (dib) {
+            if (dib != currentDib)
+                bc->SetDibFont(dib);
+            currentDib = dib;
+            return;
+        }
+        if (currentDib) {
+            bc->SetDibFont(nullptr);
+            currentDib = nullptr;
+            fontSet = false;
+        }
         if (fontSet && f == current)
             return;
         bc->SetFont(f);
         current = f;
         fontSet = true;
     };
-    auto heightOf = [&](const base::TCanvasFont& f, float& baseline) {
-        useFont(f);
+    auto heightOf = [&](const base::TCanvasFont& f, float& baseline, base::TDibFont* dib = nullptr) {
+        useFont(f, dib);
         baseline = std::max(baseline, bc->BaselineLocal());
         return bc->TextHeight();
     };
@@ -245,8 +290,8 @@ void TExerFillingModel::Layout()
     const float normalBaseline = fontBaseline;
     float baseline = fontBaseline;
     int lh = base::RoundToInt(normalHeight * LineHeightMultiply);
-    lh = std::max(lh, base::RoundToInt(heightOf(indentFont, baseline)));
-    lh = std::max(lh, base::RoundToInt(heightOf(titleFont, baseline)));
+    lh = std::max(lh, base::RoundToInt(heightOf(indentFont, baseline, indentDib)));
+    lh = std::max(lh, base::RoundToInt(heightOf(titleFont, baseline, titleDib)));
     const base::TDEXImage* images = FStyle == FS::efsOption ? QABitmap : CheckBitmap;
     const int imageW = images ? images->Width() : 16, imageH = images ? images->Height() : 16;
     if (FStyle == FS::efsRepair || (CheckStyle(FStyle) && images))
@@ -259,7 +304,7 @@ void TExerFillingModel::Layout()
     // The label column and the blanks' widths.
     FIndent = 0;
     if (EnableIndent) {
-        useFont(indentFont);
+        useFont(indentFont, indentDib);
         float widest = 0;
         bool in = false;
         QString label;
@@ -276,6 +321,8 @@ void TExerFillingModel::Layout()
         FIndent = base::RoundToInt(widest) + (widest > 0 ? 12 : 0);
     }
     useFont(normal);
+    // A bitmap font may carry extra width beyond its glyph advances; a blank leaves room for it.
+    const float extra = bc->DibFont() ? float(bc->DibFont()->Extra) / scale : 0;
     const QStringList blanks = FillingBlanks(FText);
     const float fieldMax = std::max(1.0f, width - float(FIndent) - 8);
     std::vector<float> natural;
@@ -283,7 +330,7 @@ void TExerFillingModel::Layout()
     for (const QString& t : blanks) {
         float text = 0;
         for (const QString& alt : t.split(u'\\'))
-            text = std::max(text, bc->TextWidth(alt) + 8);
+            text = std::max(text, bc->TextWidth(alt) + extra + 8);
         text = std::max(text, 50.0f);
         float w = text;
         if (FStyle == FS::efsRepair)
@@ -315,6 +362,7 @@ void TExerFillingModel::Layout()
     bc->SetScaleFactor(scale);
     bc->SetUseDibFont(FUseDibFont);
     fontSet = false;
+    currentDib = nullptr;
     bc->BeginScene();
     auto picture = std::make_unique<base::TLargeImage>(std::max(kBandPixels, band.width()));
 
@@ -351,8 +399,9 @@ void TExerFillingModel::Layout()
         return f;
     };
     auto runColor = [&] { return bracket ? TitleColor : paren ? BoldColor : TextColor; };
-    auto drawAt = [&](float x, const QString& s, const base::TCanvasFont& f, base::TColor color, bool under) {
-        useFont(f);
+    auto drawAt = [&](float x, const QString& s, const base::TCanvasFont& f, base::TColor color, bool under,
+                      base::TDibFont* dib = nullptr) {
+        useFont(f, dib);
         bc->SetTextColor(color);
         const float y = lineTop - bandTop + FBaseline - bc->BaselineLocal();
         if (under)
@@ -419,7 +468,7 @@ void TExerFillingModel::Layout()
     auto drawTitle = [&] {
         if (title.isEmpty() || full)
             return title.clear();
-        pen = 5 + drawAt(5, title, titleFont, TitleColor, false);
+        pen = 5 + drawAt(5, title, titleFont, TitleColor, false, titleDib);
         title.clear();
     };
     for (QChar ch : FText) {
@@ -454,11 +503,11 @@ void TExerFillingModel::Layout()
             }
             inLabel = false;
             if (EnableIndent) {
-                useFont(indentFont);
-                drawAt(leftMargin - 8 - bc->TextWidth(label), label, indentFont, LabelColor, false);
+                useFont(indentFont, indentDib);
+                drawAt(leftMargin - 8 - bc->TextWidth(label), label, indentFont, LabelColor, false, indentDib);
                 pen = leftMargin;
             } else {
-                pen += drawAt(pen, label, indentFont, LabelColor, false);
+                pen += drawAt(pen, label, indentFont, LabelColor, false, indentDib);
             }
             label.clear();
             break;

@@ -49,6 +49,9 @@ public:
     static constexpr int kMaxHeight = 32768;
 
     explicit TExerFillingModel(const QRectF& region);
+    ~TExerFillingModel() override;
+    TExerFillingModel(const TExerFillingModel&) = delete;
+    TExerFillingModel& operator=(const TExerFillingModel&) = delete;
 
     TExerciseFillingType FillStyle() const { return FStyle; }
     // Also sets the check options of the style.
@@ -75,6 +78,9 @@ public:
     base::TColor TitleColor = 0x162292;
     base::TColor BoldColor = 0x9C5E22;
     bool EnableIndent = true;
+    // The bitmap fonts of labels and titles (null with system fonts or none shipped).
+    base::TDibFont* IndentDibFont() const { return FIndentFont; }
+    base::TDibFont* TitleDibFont() const { return FTitleFont; }
 
     // Lays the text out at the region's width and the canvas scale.
     void Layout();
@@ -89,6 +95,10 @@ public:
 
 private:
     void BuildItems();
+    // With bitmap fonts on, the label (bold, the font size in device pixels) and title (two
+    // pixels larger) fonts come from the font manager; they are held until the next layout.
+    void FetchLabelFonts(float scale);
+    void ReleaseLabelFonts();
 
     std::uint8_t FExerStyle = 0;
     TExerciseFillingType FStyle = TExerciseFillingType::efsNormal;
@@ -97,6 +107,8 @@ private:
     int FIndent = 50;
     float FBaseline = 0;
     QImage FBand;
+    base::TDibFont* FIndentFont = nullptr;
+    base::TDibFont* FTitleFont = nullptr;
 };
 
 // The filling exercise on a form (kind 1).

@@ -2,6 +2,8 @@
 // bands, edit contents, scoring, and typing into a blank on a form.
 #include "exercises/filling.h"
 
+#include "base/font/dib_font.h"
+#include "base/font/font_manager.h"
 #include "base/imagelist/dex_image.h"
 #include "base/input/gesture.h"
 #include "controls/single_line_edit.h"
@@ -120,6 +122,64 @@ TEST(Filling, LaysTheTextOutIntoBandsAndPlacesTheBlanks)
     EXPECT_GT(tall->Dib()->SubImageCount(), 1);
     EXPECT_EQ(tall->Dib()->Height(), tall->GetExerciseHeight());
     EXPECT_GT(tall->GetItem(199)->frRegion.top(), 1024);
+}
+
+TEST(Filling, BitmapFontsForLabelsTitlesAndTheBlanksExtraWidth)
+{
+    static bool registered = false;
+    if (!registered)
+        base::CurrentFontManager()->AutoRegisterPackages(os::programDataFolder() + "/Fonts");
+    registered = true;
+    auto make = [](bool dib) {
+        auto m = std::make_unique<TExerFillingModel>(QRectF(0, 0, 420, 300));
+        m->SetFont({QStringLiteral("Arial"), 12, 0});
+        m->SetUseDibFont(dib);
+        m->SetDataText(kStory);
+        return m;
+    };
+    auto system = make(false);
+    EXPECT_EQ(system->IndentDibFont(), nullptr);
+    EXPECT_EQ(system->TitleDibFont(), nullptr);
+    auto bitmap = make(true);
+    ASSERT_NE(bitmap->IndentDibFont(), nullptr) << "the shipped Arial";
+    ASSERT_NE(bitmap->TitleDibFont(), nullptr);
+    // The label column is measured in the label's bitmap font.
+    const float widest = bitmap->IndentDibFont()->TextWidth(QStringLiteral("3."));
+    EXPECT_EQ(bitmap->Indent(), base::RoundToInt(widest) + 12);
+    // Labels and the title are drawn in their colours.
+    for (auto* m : {system.get(), bitmap.get()}) {
+        const QImage img = DrawnModel(*m, 0xFFFFFFFF);
+        int label = 0, title = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                label += c == QColor(0x00, 0xA1, 0xFF) ? 1 : 0; // LabelColor 0xFFA100 (BGR)
+                title += c == QColor(0x92, 0x22, 0x16) ? 1 : 0; // TitleColor 0x162292
+            }
+        EXPECT_GT(label, 5);
+        EXPECT_GT(title, 5);
+    }
+    test::SaveTestOutput(DrawnModel(*bitmap, 0xFFFFFFFF), "filling_bitmap_fonts");
+    // Switching bitmap fonts off gives the label fonts back.
+    bitmap->SetUseDibFont(false);
+    EXPECT_EQ(bitmap->IndentDibFont(), nullptr);
+    EXPECT_EQ(bitmap->TitleDibFont(), nullptr);
+
+    // A bitmap font's extra width widens every blank measured in it.
+    base::TDibFont* normal = base::CurrentFontManager()->CreateFont(QStringLiteral("Arial"), 12, false, false);
+    ASSERT_NE(normal, nullptr);
+    const QString text = QStringLiteral("We #visited our grandparents# there.");
+    auto plain = make(true);
+    plain->SetDataText(text);
+    const int before = plain->GetItem(0)->frRegion.width();
+    normal->Extra = 30;
+    auto wide = make(true);
+    wide->SetDataText(text);
+    const int after = wide->GetItem(0)->frRegion.width();
+    normal->Extra = 0;
+    base::CurrentFontManager()->DeleteFont(normal);
+    EXPECT_GT(before, 50);
+    EXPECT_NEAR(after - before, 30, 1);
 }
 
 TEST(Filling, ALonePunctuationMarkStaysOnItsLine)
