@@ -1,7 +1,13 @@
 #include "exercises/exercise_holder.h"
 
 #include "editor/document_view.h"
+#include "base/imagelist/dex_image.h"
+#include "exercises/checker.h"
 #include "exercises/hot_track.h"
+#include "exercises/matcher.h"
+#include "exercises/multi_check.h"
+#include "exercises/picture_matcher.h"
+#include "exercises/qa_exercise.h"
 #include "exercises/picture_exercise_controls.h"
 #include "exercises/questioner.h"
 
@@ -126,6 +132,80 @@ TExerciseItem* TExerciseHolder::AddExerciseEx(QByteArray& data, const QString& h
     return item;
 }
 
+namespace {
+
+bool Holds(const base::TDEXImage* slot, const ui::TComponent* list)
+{
+    return slot && static_cast<const ui::TComponent*>(slot) == list;
+}
+
+// Drops a freed list from the kinds the holder hands lists to as plain pointers; the composite
+// family watches the lists itself (they reach it through its setters).
+bool DropImageList(controls::TExerciseControl& exercise, const ui::TComponent* list)
+{
+    bool dropped = false;
+    if (auto* qa = dynamic_cast<TQAExerciseControl*>(&exercise); qa && Holds(qa->QAModel().CheckBitmap, list)) {
+        qa->SetCheckBitmap(nullptr);
+        dropped = true;
+    } else if (auto* checker = dynamic_cast<TExerciseChecker*>(&exercise)) {
+        if ((dropped = Holds(checker->Checker().CheckBitmap(), list)))
+            checker->Checker().SetCheckBitmap(nullptr);
+    } else if (auto* matcher = dynamic_cast<TExerciseMatcher*>(&exercise)) {
+        if ((dropped = Holds(matcher->Matcher().ButtonBitmap(), list)))
+            matcher->Matcher().SetButtonBitmap(nullptr);
+    } else if (auto* multi = dynamic_cast<TExerciseMultiChecker*>(&exercise)) {
+        TExerMultiCheckModel& m = multi->MultiCheck();
+        if (Holds(m.BitmapCheck(), list)) {
+            m.SetBitmapCheck(nullptr);
+            dropped = true;
+        }
+        if (Holds(m.BitmapQA(), list)) {
+            m.SetBitmapQA(nullptr);
+            dropped = true;
+        }
+    } else if (auto* pictures = dynamic_cast<TExerPicMatcher*>(&exercise)) {
+        TExerPicMatchModel& m = pictures->PicMatch();
+        if (Holds(m.WrongBitmap, list)) {
+            m.WrongBitmap = nullptr;
+            dropped = true;
+        }
+        for (int i = 0; i < m.ButtonCount(); ++i)
+            if (TExerPicMatchButton* b = m.GetButton(i); b && Holds(b->WrongBitmap, list)) {
+                b->WrongBitmap = nullptr;
+                dropped = true;
+            }
+    }
+    return dropped;
+}
+
+} // namespace
+
+void TExerciseHolder::WatchImageLists()
+{
+    // Watching a list does not change it: the holder only learns when it goes.
+    for (const base::TDEXImage* list : {BitmapCheck, BitmapQA, BitmapConnect, BitmapWrong})
+        if (list)
+            const_cast<base::TDEXImage*>(list)->FreeNotification(this);
+}
+
+void TExerciseHolder::Notification(ui::TComponent* component, ui::TOperation operation)
+{
+    ui::TControl::Notification(component, operation);
+    if (operation != ui::TOperation::Remove)
+        return;
+    bool ours = false;
+    for (const base::TDEXImage** slot : {&BitmapCheck, &BitmapQA, &BitmapConnect, &BitmapWrong})
+        if (Holds(*slot, component)) {
+            *slot = nullptr;
+            ours = true;
+        }
+    if (!ours)
+        return;
+    for (const auto& item : FItems)
+        if (item->Exercise && DropImageList(*item->Exercise, component))
+            item->Exercise->RefreshContent();
+}
+
 TExerciseItem* TExerciseHolder::AddExercise(int kind, QByteArrayView data, std::uint32_t style,
                                             const QImage* requestBitmap)
 {
@@ -136,6 +216,7 @@ TExerciseItem* TExerciseHolder::AddExercise(int kind, QByteArrayView data, std::
     const auto found = Kinds().find(kind);
     if (found == Kinds().end())
         return nullptr;
+    WatchImageLists();
     controls::TExerciseControl* control = found->second(*this, {kind, style, data, requestBitmap});
     if (!control)
         return nullptr;

@@ -234,9 +234,13 @@ public:
 
     void Resize() override;
     void Paint(QPainter& canvas) override;
+    // A freed image list of the holder's is forgotten and dropped by every exercise using it.
+    void Notification(ui::TComponent* component, ui::TOperation operation) override;
 
 private:
     void FreeItems();
+    // The image lists an exercise is made with are watched for freeing.
+    void WatchImageLists();
     void ShowRequest(const QByteArray& document);
     void HideRequest();
     // Loads a request document into the request view with the holder's font settings; false

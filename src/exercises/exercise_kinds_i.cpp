@@ -36,11 +36,13 @@ void PictureStyle(TExerComplexModel& m, std::uint32_t style)
         m.HighlightColor = style & 0xFFFFFFu;
 }
 
-void ImageLists(TExerComplexModel& m, const TExerciseHolder& holder)
+// Through the control's setters, so the control watches the lists and drops a freed one from
+// its fields and embedded blocks too.
+void ImageLists(TExerciseCustomComplex& control, const TExerciseHolder& holder)
 {
-    m.CheckBitmap = holder.BitmapCheck;
-    m.QABitmap = holder.BitmapQA;
-    m.ConnectBitmap = holder.BitmapConnect;
+    control.SetBitmapCheck(const_cast<base::TDEXImage*>(holder.BitmapCheck));
+    control.SetBitmapQA(const_cast<base::TDEXImage*>(holder.BitmapQA));
+    control.SetBitmapConnect(const_cast<base::TDEXImage*>(holder.BitmapConnect));
 }
 
 // Kinds 7, 9 and 10: the holder's cursors, and their hot-track reports go to the holder's
@@ -61,7 +63,7 @@ Control* PictureKind(TExerciseHolder& holder, Control* control, const TExerciseK
 {
     ImageKind(holder, control);
     PictureStyle(control->Complex(), d.Style);
-    ImageLists(control->Complex(), holder);
+    ImageLists(*control, holder);
     control->SetDataBuffer(d.Data);
     return control;
 }
@@ -83,7 +85,7 @@ void RegisterExerciseKindsI()
         m.LineHeightMultiply = holder.LineMultiply;
         m.IndentFontname = holder.FillingIndentFont;
         m.TitleFontname = holder.FillingTitleFont;
-        ImageLists(m, holder);
+        ImageLists(*control, holder);
         control->SetDataText(ExerciseTextOf(d.Data));
         return control;
     });
@@ -152,7 +154,7 @@ void RegisterExerciseKindsI()
             m.ConnectLineColor = holder.ConnectLineColor;
         }
         m.AutoShuffle = true;
-        ImageLists(m, holder);
+        ImageLists(*control, holder);
         m.OnMapFont = [&holder, control](TExerComplexModel*, QString& name, float& size, int& raise) {
             if (holder.OnMapFont)
                 holder.OnMapFont(control, name, size, raise);

@@ -97,6 +97,8 @@ public:
     void SetDisplayLine(bool value);
     const base::TCanvasFont& HeaderFont() const { return FHeaderFont; }
     void SetHeaderFont(const base::TCanvasFont& font);
+    const base::TDEXImage* BitmapCheck() const { return FBitmapCheck; }
+    const base::TDEXImage* BitmapQA() const { return FBitmapQA; }
     void SetBitmapCheck(const base::TDEXImage* images);
     void SetBitmapQA(const base::TDEXImage* images);
     base::TColor HeaderTextColor = 0xFFFFFF;

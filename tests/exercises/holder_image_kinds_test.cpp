@@ -3,6 +3,11 @@
 // switch and selected text, and the kinds' events forwarded to the holder's own.
 #include "base/imagelist/dex_image.h"
 #include "exercises/arranger.h"
+#include "exercises/checker.h"
+#include "exercises/matcher.h"
+#include "exercises/multi_check.h"
+#include "exercises/qa_exercise.h"
+#include "platform/os/os.h"
 #include "exercises/complex_control.h"
 #include "exercises/exercise_holder.h"
 #include "exercises/exercise_record.h"
@@ -205,3 +210,76 @@ TEST_F(HolderKinds, PictureMatcherForwardsItsButtonsAndTakesTheWrongMark)
 }
 
 } // namespace
+
+namespace {
+
+// Whether the exercise still points at one of the lists.
+bool HoldsAnyOf(controls::TExerciseControl* e, const std::vector<const base::TDEXImage*>& lists)
+{
+    std::vector<const base::TDEXImage*> held;
+    if (auto* qa = dynamic_cast<TQAExerciseControl*>(e))
+        held = {qa->QAModel().CheckBitmap};
+    else if (auto* c = dynamic_cast<TExerciseChecker*>(e))
+        held = {c->Checker().CheckBitmap()};
+    else if (auto* m = dynamic_cast<TExerciseMatcher*>(e))
+        held = {m->Matcher().ButtonBitmap()};
+    else if (auto* mc = dynamic_cast<TExerciseMultiChecker*>(e))
+        held = {mc->MultiCheck().BitmapCheck(), mc->MultiCheck().BitmapQA()};
+    if (auto* cc = dynamic_cast<TExerciseCustomComplex*>(e))
+        held = {cc->Complex().CheckBitmap, cc->Complex().QABitmap, cc->Complex().ConnectBitmap};
+    if (auto* pm = dynamic_cast<TExerPicMatcher*>(e)) {
+        held.push_back(pm->PicMatch().WrongBitmap);
+        for (int i = 0; i < pm->PicMatch().ButtonCount(); ++i)
+            held.push_back(pm->PicMatch().GetButton(i)->WrongBitmap);
+    }
+    for (const base::TDEXImage* h : held)
+        if (h && std::find(lists.begin(), lists.end(), h) != lists.end())
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The holder's lists are freed while each kind shows: the exercise drops them and draws on
+// without them (a list drawn from after it went would be a use after free under ASan).
+TEST_F(HolderKinds, AFreedImageListIsDroppedByTheExerciseShowingIt)
+{
+    const struct {
+        int kind;
+        QByteArray data;
+    } kinds[] = {
+        {1, ExerciseTextBlock(QStringLiteral("Last Sunday I #went# to the market."))},
+        {2, ExerciseTextBlock(QStringLiteral("Where is the book?\\2\\under the table\non the table\\"))},
+        {3, ExerciseTextBlock(QStringLiteral("1\\I am a student.\n2\\She have two cats."))},
+        {5, ExerciseTextBlock(QStringLiteral("apple\nbook\\2,1\nquy\u1EC3n s\u00E1ch\nqu\u1EA3 t\u00E1o"))},
+        {6, ExerciseTextBlock(QStringLiteral("Sentence\tTrue\tFalse\n10\\It rains."))},
+        {7, ComplexData()},
+        {10, MatcherBlock()},
+    };
+    const QString file = os::programDataFolder() + "/Interface/checkbox.dex";
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        std::vector<std::unique_ptr<base::TDEXImage>> lists;
+        for (int i = 0; i < 4; ++i) {
+            lists.push_back(std::make_unique<base::TDEXImage>());
+            ASSERT_TRUE(lists.back()->LoadFromFile(file));
+        }
+        holder->BitmapCheck = lists[0].get();
+        holder->BitmapQA = lists[1].get();
+        holder->BitmapConnect = lists[2].get();
+        holder->BitmapWrong = lists[3].get();
+        ASSERT_TRUE(AddRecord(k.kind, k.data));
+        controls::TExerciseControl* shown = holder->Exercise();
+        ASSERT_TRUE(shown);
+        RenderShown(QStringLiteral("holder_lists_%1_before").arg(k.kind));
+        const std::vector<const base::TDEXImage*> gone = {lists[0].get(), lists[1].get(), lists[2].get(),
+                                                          lists[3].get()};
+        lists.clear();
+        EXPECT_EQ(holder->BitmapCheck, nullptr);
+        EXPECT_EQ(holder->BitmapQA, nullptr);
+        EXPECT_EQ(holder->BitmapConnect, nullptr);
+        EXPECT_EQ(holder->BitmapWrong, nullptr);
+        EXPECT_FALSE(HoldsAnyOf(shown, gone));
+        RenderShown(QStringLiteral("holder_lists_%1_after").arg(k.kind));
+    }
+}
