@@ -11,7 +11,8 @@
 //     rows read.
 //
 // Run with --benchmark_enable_random_interleaving=true --benchmark_repetitions=N (or
-// bench/ratios.py) so that the ratios come from one interleaved run.
+// bench/ratios.py --real-time: the full-text search works on a worker thread, so its time is the
+// wall-clock wait up to the last batch) so that the ratios come from one interleaved run.
 
 #include "dictionaries/dict_search.h"
 #include "dictionaries/dict_table.h"
@@ -204,6 +205,32 @@ void BM_SqliteQTextDocumentLookupToFirstPaint(benchmark::State& state)
 }
 BENCHMARK(BM_SqliteQTextDocumentLookupToFirstPaint)->Unit(benchmark::kMicrosecond);
 
+// The look-up alone (no load, no paint) on each side: how much of the path above is the search.
+void BM_EVSearchOnly(benchmark::State& state)
+{
+    TLookupFixture& f = lookup();
+    const QStringList& words = typedWords();
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.search.FindWordAt(f.search.SearchWord(words[i++ % words.size()])));
+}
+BENCHMARK(BM_EVSearchOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_SqliteSelectOnly(benchmark::State& state)
+{
+    TLookupFixture& f = lookup();
+    const QStringList& words = typedWords();
+    int i = 0;
+    for (auto _ : state) {
+        const std::string k = peerKey(words[i++ % words.size()]);
+        sqlite3_bind_text(f.get, 1, k.data(), int(k.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(f.get) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_bytes(f.get, 0));
+        sqlite3_reset(f.get);
+    }
+}
+BENCHMARK(BM_SqliteSelectOnly)->Unit(benchmark::kMicrosecond);
+
 // ---- the Vietnamese-English full-text search ----
 
 struct TVEFixture {
@@ -288,7 +315,7 @@ void BM_VEFullTextSearch(benchmark::State& state)
     state.counters["head_words"] = double(f.words.size());
     state.counters["first_batch_us"] = firstBatchSum / 1000.0 / double(state.iterations());
 }
-BENCHMARK(BM_VEFullTextSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VEFullTextSearch)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_SqliteFts5Match(benchmark::State& state)
 {
@@ -307,6 +334,6 @@ void BM_SqliteFts5Match(benchmark::State& state)
     }
     state.counters["results"] = results;
 }
-BENCHMARK(BM_SqliteFts5Match)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqliteFts5Match)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
