@@ -178,6 +178,7 @@ void BM_EVViewTypedLookupToFirstPaint(benchmark::State& state)
         f.view.Paint(p);
     }
     state.counters["entry_chars_avg"] = double(f.entryChars) / double(words.size());
+    state.counters["records"] = double(f.obj.ODF()->Reccount());
 }
 BENCHMARK(BM_EVViewTypedLookupToFirstPaint)->Unit(benchmark::kMicrosecond);
 
@@ -214,6 +215,19 @@ void BM_EVSearchOnly(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(f.search.FindWordAt(f.search.SearchWord(words[i++ % words.size()])));
 }
+// Search and load, no paint: how much of the path is the paint.
+void BM_EVViewLookupAndLoad(benchmark::State& state)
+{
+    TLookupFixture& f = lookup();
+    const QStringList& words = typedWords();
+    int i = 0;
+    for (auto _ : state) {
+        f.table.Go(f.search.FindWordAt(f.search.SearchWord(words[i++ % words.size()])));
+        LoadEntryField(f.table, kFieldMeanings, f.view);
+    }
+}
+BENCHMARK(BM_EVViewLookupAndLoad)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_EVSearchOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_SqliteSelectOnly(benchmark::State& state)
@@ -322,6 +336,14 @@ void BM_SqliteFts5Match(benchmark::State& state)
     TVEFixture& f = veFixture();
     const QByteArray phrase = (QLatin1Char('"') + kVEWord + QLatin1Char('"')).toUtf8();
     int results = 0;
+    // The rows FTS5 finds that the search does not (a word next to punctuation, "người...", is a
+    // token to FTS5, not a blank-delimited word to the search): counted, not timed.
+    int otherRows = 0;
+    sqlite3_bind_text(f.match, 1, phrase.constData(), int(phrase.size()), SQLITE_STATIC);
+    while (sqlite3_step(f.match) == SQLITE_ROW)
+        if (!VEMatches(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(f.match, 1))), f.query))
+            ++otherRows;
+    sqlite3_reset(f.match);
     for (auto _ : state) {
         sqlite3_bind_text(f.match, 1, phrase.constData(), int(phrase.size()), SQLITE_STATIC);
         int n = 0;
@@ -333,6 +355,7 @@ void BM_SqliteFts5Match(benchmark::State& state)
         results = n;
     }
     state.counters["results"] = results;
+    state.counters["rows_the_search_does_not_find"] = otherRows;
 }
 BENCHMARK(BM_SqliteFts5Match)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
