@@ -84,6 +84,30 @@ QImage& frame()
     return img;
 }
 
+// One fixture of each kind for the whole run (its set-up is not timed).
+template <class T>
+T& shared()
+{
+    static T f;
+    return f;
+}
+
+// The peer's database: a file in the fixture's folder, with the statement the peer runs.
+struct TSqlitePeer {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* query = nullptr;
+
+    void open(const QString& file)
+    {
+        check(sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK, "sqlite");
+    }
+    ~TSqlitePeer()
+    {
+        sqlite3_finalize(query);
+        sqlite3_close(db);
+    }
+};
+
 // The key both sides look a typed word up by: the peer stores it lower-cased.
 std::string peerKey(const QString& w) { return w.trimmed().toLower().toStdString(); }
 
@@ -97,14 +121,12 @@ QString entryHtml(editor::TDocumentView& view)
     return html + QStringLiteral("</body></html>");
 }
 
-struct TLookupFixture {
+struct TLookupFixture : TSqlitePeer {
     QTemporaryDir dir;
     TODFObj obj;
     TODFDictTable table;
     TDictSearch search;
     editor::TDocumentView view;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* get = nullptr;
     int entryChars = 0;
 
     TLookupFixture() : table(&obj), search(&table)
@@ -118,8 +140,7 @@ struct TLookupFixture {
         view.SetBounds(0, 0, kWidth, kHeight);
         view.SetScaleFactor(1);
 
-        check(sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("e.sqlite"))).constData(), &db) == SQLITE_OK,
-              "sqlite");
+        open(dir.filePath(QStringLiteral("e.sqlite")));
         sqlite3_exec(db, "PRAGMA mmap_size=1073741824; PRAGMA cache_size=-1048576; PRAGMA journal_mode=OFF;"
                          "CREATE TABLE t(key TEXT, html TEXT); BEGIN;", nullptr, nullptr, nullptr);
         sqlite3_stmt* ins = nullptr;
@@ -149,24 +170,13 @@ struct TLookupFixture {
         }
         sqlite3_finalize(ins);
         sqlite3_exec(db, "COMMIT; CREATE INDEX tk ON t(key);", nullptr, nullptr, nullptr);
-        check(sqlite3_prepare_v2(db, "SELECT html FROM t WHERE key = ?1", -1, &get, nullptr) == SQLITE_OK, "select");
-    }
-    ~TLookupFixture()
-    {
-        sqlite3_finalize(get);
-        sqlite3_close(db);
+        check(sqlite3_prepare_v2(db, "SELECT html FROM t WHERE key = ?1", -1, &query, nullptr) == SQLITE_OK, "select");
     }
 };
 
-TLookupFixture& lookup()
-{
-    static TLookupFixture f;
-    return f;
-}
-
 void BM_EVViewTypedLookupToFirstPaint(benchmark::State& state)
 {
-    TLookupFixture& f = lookup();
+    TLookupFixture& f = shared<TLookupFixture>();
     const QStringList& words = typedWords();
     int i = 0;
     for (auto _ : state) {
@@ -184,19 +194,19 @@ BENCHMARK(BM_EVViewTypedLookupToFirstPaint)->Unit(benchmark::kMicrosecond);
 
 void BM_SqliteQTextDocumentLookupToFirstPaint(benchmark::State& state)
 {
-    TLookupFixture& f = lookup();
+    TLookupFixture& f = shared<TLookupFixture>();
     const QStringList& words = typedWords();
     QTextDocument doc;
     doc.setDocumentMargin(0);
     int i = 0;
     for (auto _ : state) {
         const std::string k = peerKey(words[i++ % words.size()]);
-        sqlite3_bind_text(f.get, 1, k.data(), int(k.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(f.query, 1, k.data(), int(k.size()), SQLITE_TRANSIENT);
         QString html;
-        if (sqlite3_step(f.get) == SQLITE_ROW)
-            html = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(f.get, 0)),
-                                     sqlite3_column_bytes(f.get, 0));
-        sqlite3_reset(f.get);
+        if (sqlite3_step(f.query) == SQLITE_ROW)
+            html = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(f.query, 0)),
+                                     sqlite3_column_bytes(f.query, 0));
+        sqlite3_reset(f.query);
         doc.setHtml(html);
         doc.setTextWidth(kWidth);
         frame().fill(Qt::white);
@@ -209,7 +219,7 @@ BENCHMARK(BM_SqliteQTextDocumentLookupToFirstPaint)->Unit(benchmark::kMicrosecon
 // The look-up alone (no load, no paint) on each side: how much of the path above is the search.
 void BM_EVSearchOnly(benchmark::State& state)
 {
-    TLookupFixture& f = lookup();
+    TLookupFixture& f = shared<TLookupFixture>();
     const QStringList& words = typedWords();
     int i = 0;
     for (auto _ : state)
@@ -218,7 +228,7 @@ void BM_EVSearchOnly(benchmark::State& state)
 // Search and load, no paint: how much of the path is the paint.
 void BM_EVViewLookupAndLoad(benchmark::State& state)
 {
-    TLookupFixture& f = lookup();
+    TLookupFixture& f = shared<TLookupFixture>();
     const QStringList& words = typedWords();
     int i = 0;
     for (auto _ : state) {
@@ -232,27 +242,25 @@ BENCHMARK(BM_EVSearchOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_SqliteSelectOnly(benchmark::State& state)
 {
-    TLookupFixture& f = lookup();
+    TLookupFixture& f = shared<TLookupFixture>();
     const QStringList& words = typedWords();
     int i = 0;
     for (auto _ : state) {
         const std::string k = peerKey(words[i++ % words.size()]);
-        sqlite3_bind_text(f.get, 1, k.data(), int(k.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(f.get) == SQLITE_ROW)
-            benchmark::DoNotOptimize(sqlite3_column_bytes(f.get, 0));
-        sqlite3_reset(f.get);
+        sqlite3_bind_text(f.query, 1, k.data(), int(k.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(f.query) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_bytes(f.query, 0));
+        sqlite3_reset(f.query);
     }
 }
 BENCHMARK(BM_SqliteSelectOnly)->Unit(benchmark::kMicrosecond);
 
 // ---- the Vietnamese-English full-text search ----
 
-struct TVEFixture {
+struct TVEFixture : TSqlitePeer {
     QTemporaryDir dir;
     QStringList words;
-    QString query;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* match = nullptr;
+    QString veQuery;
 
     TVEFixture()
     {
@@ -263,10 +271,9 @@ struct TVEFixture {
             t.Go(r);
             words << t.fu(kFieldWord);
         }
-        check(MakeVEQuery(kVEWord, query), "query");
+        check(MakeVEQuery(kVEWord, veQuery), "query");
 
-        check(sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("v.sqlite"))).constData(), &db) == SQLITE_OK,
-              "sqlite");
+        open(dir.filePath(QStringLiteral("v.sqlite")));
         // Tone marks count in the search, so the tokenizer keeps them.
         check(sqlite3_exec(db, "PRAGMA mmap_size=1073741824; PRAGMA cache_size=-1048576; PRAGMA journal_mode=OFF;"
                                "CREATE VIRTUAL TABLE f USING fts5(word, tokenize='unicode61 remove_diacritics 0');"
@@ -282,25 +289,14 @@ struct TVEFixture {
         }
         sqlite3_finalize(ins);
         sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-        check(sqlite3_prepare_v2(db, "SELECT rowid, word FROM f WHERE f MATCH ?1", -1, &match, nullptr) == SQLITE_OK,
+        check(sqlite3_prepare_v2(db, "SELECT rowid, word FROM f WHERE f MATCH ?1", -1, &query, nullptr) == SQLITE_OK,
               "match");
-    }
-    ~TVEFixture()
-    {
-        sqlite3_finalize(match);
-        sqlite3_close(db);
     }
 };
 
-TVEFixture& veFixture()
-{
-    static TVEFixture f;
-    return f;
-}
-
 void BM_VEFullTextSearch(benchmark::State& state)
 {
-    TVEFixture& f = veFixture();
+    TVEFixture& f = shared<TVEFixture>();
     TVEFullTextSearch search;
     int found = 0;
     bool done = false;
@@ -319,7 +315,7 @@ void BM_VEFullTextSearch(benchmark::State& state)
         done = false;
         firstBatchNs = -1;
         clock.start();
-        search.Start(f.words, f.query);
+        search.Start(f.words, f.veQuery);
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         firstBatchSum += double(firstBatchNs < 0 ? clock.nsecsElapsed() : firstBatchNs);
@@ -333,25 +329,25 @@ BENCHMARK(BM_VEFullTextSearch)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_SqliteFts5Match(benchmark::State& state)
 {
-    TVEFixture& f = veFixture();
+    TVEFixture& f = shared<TVEFixture>();
     const QByteArray phrase = (QLatin1Char('"') + kVEWord + QLatin1Char('"')).toUtf8();
     int results = 0;
     // The rows FTS5 finds that the search does not (a word next to punctuation, "người...", is a
     // token to FTS5, not a blank-delimited word to the search): counted, not timed.
     int otherRows = 0;
-    sqlite3_bind_text(f.match, 1, phrase.constData(), int(phrase.size()), SQLITE_STATIC);
-    while (sqlite3_step(f.match) == SQLITE_ROW)
-        if (!VEMatches(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(f.match, 1))), f.query))
+    sqlite3_bind_text(f.query, 1, phrase.constData(), int(phrase.size()), SQLITE_STATIC);
+    while (sqlite3_step(f.query) == SQLITE_ROW)
+        if (!VEMatches(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(f.query, 1))), f.veQuery))
             ++otherRows;
-    sqlite3_reset(f.match);
+    sqlite3_reset(f.query);
     for (auto _ : state) {
-        sqlite3_bind_text(f.match, 1, phrase.constData(), int(phrase.size()), SQLITE_STATIC);
+        sqlite3_bind_text(f.query, 1, phrase.constData(), int(phrase.size()), SQLITE_STATIC);
         int n = 0;
-        while (sqlite3_step(f.match) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_text(f.match, 1));
+        while (sqlite3_step(f.query) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_text(f.query, 1));
             ++n;
         }
-        sqlite3_reset(f.match);
+        sqlite3_reset(f.query);
         results = n;
     }
     state.counters["results"] = results;
