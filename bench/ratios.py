@@ -39,6 +39,8 @@ def main():
     ap.add_argument("names", nargs="+", help="OURS:PEER pairs or single names")
     ap.add_argument("--repetitions", type=int, default=20)
     ap.add_argument("--min-time", default="0.1")
+    ap.add_argument("--real-time", action="store_true",
+                    help="take wall-clock times (work on other threads counts) instead of CPU times")
     args, extra = ap.parse_known_args()
     extra = [a for a in extra if a != "--"]
     cmd = [args.program, "--benchmark_enable_random_interleaving=true",
@@ -50,7 +52,7 @@ def main():
         if b.get("run_type") != "iteration":
             continue
         scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
-        runs.setdefault(b["run_name"], {})[b.get("repetition_index", 0)] = b["cpu_time"] * scale
+        runs.setdefault(b["run_name"], {})[b.get("repetition_index", 0)] = b["real_time" if args.real_time else "cpu_time"] * scale
     print("| case | median | spread (IQR / median) | peer | median | spread | ratio | ratio IQR |")
     print("|---|---|---|---|---|---|---|---|")
     for name in args.names:
