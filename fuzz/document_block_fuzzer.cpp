@@ -12,20 +12,10 @@
 #include "editor/model/font_engine.h"
 #include "editor/model/well_formed.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 using namespace lumora::editor;
 
-namespace {
-
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-} // namespace
+using lumora::fuzz::Fail;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -37,20 +27,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray empty = GetData(info);
     if (LoadData(info, block)) {
         if (!CheckWellFormed(info, true).isEmpty())
-            fail("a loaded block left a document that is not well formed");
+            Fail("a loaded block left a document that is not well formed");
         const QByteArray written = GetData(info);
         TEditorInfo again(nullptr, QRectF(0, 0, 400, 600), &engine);
         if (!LoadData(again, written) || GetData(again) != written)
-            fail("a written block does not read back to the same bytes");
+            Fail("a written block does not read back to the same bytes");
     } else if (GetData(info) != empty) {
-        fail("a refused block changed the document");
+        Fail("a refused block changed the document");
     }
     (void)LoadTemplateFromBuffer(info, block);
     if (!CheckWellFormed(info, true).isEmpty())
-        fail("a template left a document that is not well formed");
+        Fail("a template left a document that is not well formed");
     SetFormatText(info, QString::fromUtf8(block.data(), block.size()));
     if (!CheckWellFormed(info, true).isEmpty())
-        fail("the FormatText setter left a document that is not well formed");
+        Fail("the FormatText setter left a document that is not well formed");
     (void)FormatText(info);
     return 0;
 }

@@ -5,20 +5,10 @@
 
 #include "editor/document_marks.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 using namespace lumora::editor;
 
-namespace {
-
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-} // namespace
+using lumora::fuzz::Fail;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -26,14 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TDocumentMarks marks;
     if (!marks.LoadFrom(block, 0)) {
         if (marks.Count() != 0)
-            fail("a refused mark list appended marks");
+            Fail("a refused mark list appended marks");
         return 0;
     }
     const int n = data[0] | (data[1] << 8);
     if (marks.Count() != n)
-        fail("a loaded mark list does not hold its stored count");
+        Fail("a loaded mark list does not hold its stored count");
     QByteArray written;
     if (!marks.SaveTo(written, 0) || written != block.first(qsizetype(marks.DataSize())))
-        fail("a loaded mark list does not write back to its bytes");
+        Fail("a loaded mark list does not write back to its bytes");
     return 0;
 }

@@ -6,20 +6,10 @@
 
 #include "editor/editor_keyboard.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 using namespace lumora::editor;
 
-namespace {
-
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-} // namespace
+using lumora::fuzz::Fail;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -32,22 +22,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool loaded = keys.LoadFromBytes(input);
     const QByteArray after = keys.SaveToBytes();
     if (after.size() != kKeyboardFileSize)
-        fail("the written file is not 507 bytes");
+        Fail("the written file is not 507 bytes");
     if (!loaded) {
         if (after != before)
-            fail("a refused file changed the map");
+            Fail("a refused file changed the map");
     } else {
         if (size <= std::size_t(kKeyboardHeaderSize))
-            fail("a file of the header alone was taken");
+            Fail("a file of the header alone was taken");
         for (int i = 0; i < kKeyboardFileSize; ++i) {
             const char want = qsizetype(i) < input.size() ? input[i] : before[i];
             const bool expert = i >= kKeyboardHeaderSize && (i - kKeyboardHeaderSize) % 5 == 4;
             if (expert ? (after[i] != 0) != (want != 0) || (after[i] != 0 && after[i] != 1) : after[i] != want)
-                fail("an accepted file does not write back to its bytes");
+                Fail("an accepted file does not write back to its bytes");
         }
         for (const TEditorKeyItem& k : keys.Keys)
             if (k.keyShortcut != 0 && !keys.ExecuteShortCut(k.keyShortcut))
-                fail("a bound combination runs nothing");
+                Fail("a bound combination runs nothing");
     }
 
     // The same through a file: the same answer and the same map.
@@ -58,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int messages = 0;
     fromFile.OnMessage = [&messages](const QString&) { ++messages; };
     if (fromFile.LoadFromFile(lumora::fuzz::ScratchPath(name)) != loaded || fromFile.Keys != keys.Keys)
-        fail("the file and the memory readers disagree");
+        Fail("the file and the memory readers disagree");
     if (messages != (loaded ? 0 : 1))
-        fail("a refused file did not say so once");
+        Fail("a refused file did not say so once");
     return 0;
 }

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace lumora::fuzz {
@@ -27,5 +29,12 @@ inline constexpr char kPartSeparator[] = "\n#LUMORA-PART#\n";
 // The first `count` parts (missing ones empty).
 std::vector<QByteArray> SplitParts(const std::uint8_t* data, std::size_t size, int count);
 QByteArray JoinParts(const std::vector<QByteArray>& parts);
+
+// A broken promise of the code under test: says which and aborts, so the fuzzer keeps the input.
+[[noreturn]] inline void Fail(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
 
 } // namespace lumora::fuzz
