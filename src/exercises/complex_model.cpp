@@ -918,11 +918,21 @@ void TExerComplexModel::ScanOpaqueTiles()
 
 void TExerComplexModel::DrawControl(base::TDibCanvas& canvas)
 {
-    if (!FDib)
+    const bool itemsDrawn = DrawPictureAndItems(canvas);
+    if (!canvas.Canvas())
         return;
+    const bool overDrawn = DrawOverItems(canvas);
+    if ((itemsDrawn || overDrawn) && OnDrawContent)
+        OnDrawContent(this);
+}
+
+bool TExerComplexModel::DrawPictureAndItems(base::TDibCanvas& canvas)
+{
+    if (!FDib)
+        return false;
     base::TCanvas* c = canvas.Canvas();
     if (!c)
-        return;
+        return false;
     if (FOpaqueTiles.size() != std::size_t(FDib->SubImageCount()))
         ScanOpaqueTiles();
     // The visible part of the picture: picture pixels from the origin's row, drawn in
@@ -1017,8 +1027,7 @@ void TExerComplexModel::DrawControl(base::TDibCanvas& canvas)
             c->DrawLine(QPointF(a.x() * s, (a.y() - oy) * s), QPointF(b.x() * s, (b.y() - oy) * s), 1);
         }
     }
-    if (OnDrawContent)
-        OnDrawContent(this);
+    return true;
 }
 
 void TExerComplexModel::DrawEmbedded(base::TDibCanvas& canvas, TExerComplexItem& item)

@@ -253,8 +253,13 @@ protected:
     void CreateEdit(TExerComplexItem& item, int index);
     // A picture the kind laid out itself, at its own scale (above 0).
     void TakePicture(std::unique_ptr<base::TLargeImage> dib, float scale);
+    // What a kind draws over the picture and its regions, before the draw-content event; true
+    // when it drew (the event then follows even without a picture).
+    virtual bool DrawOverItems(base::TDibCanvas&) { return false; }
 
 private:
+    // The picture and its regions; false when there is no picture or canvas to draw on.
+    bool DrawPictureAndItems(base::TDibCanvas& canvas);
     void CreateEmbedded(TExerComplexItem& item);
     void PlaceConnectDots();
     void SetHotItem(TExerComplexItem* item);

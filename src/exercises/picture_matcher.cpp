@@ -277,16 +277,10 @@ void TExerPicMatchModel::SetShowText(bool value)
     DoRefresh();
 }
 
-void TExerPicMatchModel::DrawControl(base::TDibCanvas& canvas)
+// The buttons lie over the picture; the draw-content event follows them.
+bool TExerPicMatchModel::DrawOverItems(base::TDibCanvas& canvas)
 {
-    // The draw-content event comes after the buttons, not between picture and buttons.
-    std::function<void(TExerComplexModel*)> drawContent = std::move(OnDrawContent);
-    OnDrawContent = nullptr;
-    TExerComplexModel::DrawControl(canvas);
-    OnDrawContent = std::move(drawContent);
     base::TCanvas* c = canvas.Canvas();
-    if (!c)
-        return;
     const float s = canvas.ScaleFactor();
     const float oy = float(FOrigin.y());
     for (const auto& b : FButtons) {
@@ -307,8 +301,7 @@ void TExerPicMatchModel::DrawControl(base::TDibCanvas& canvas)
         }
         b->DrawWrongMark(canvas, oy);
     }
-    if (OnDrawContent)
-        OnDrawContent(this);
+    return true;
 }
 
 bool TExerPicMatchModel::WriteButton(QByteArray& out, const TExerPicMatchButton& b)

@@ -99,7 +99,6 @@ public:
     float Done() override;
     void Answer() override;
     void ReDo() override;
-    void DrawControl(base::TDibCanvas& canvas) override;
 
     // One button record (see the block layout); colours only in version 3 records.
     static bool ReadButton(base::ByteReader& in, bool colours, TExerPicMatchButton& button);
@@ -107,6 +106,9 @@ public:
 
     QByteArray GetPicMatchBuffer(int quality = 100) const;
     bool SetPicMatchBuffer(QByteArrayView block);
+
+protected:
+    bool DrawOverItems(base::TDibCanvas& canvas) override;
 
 private:
     void Attach(TExerPicMatchButton& button, TExerComplexItem* target);

@@ -255,16 +255,10 @@ void TExerQuestionerModel::ReDo()
     DoRefresh();
 }
 
-void TExerQuestionerModel::DrawControl(base::TDibCanvas& canvas)
+// The buttons lie over the picture; the draw-content event follows them.
+bool TExerQuestionerModel::DrawOverItems(base::TDibCanvas& canvas)
 {
-    // The draw-content event comes after the buttons, not between picture and buttons.
-    std::function<void(TExerComplexModel*)> drawContent = std::move(OnDrawContent);
-    OnDrawContent = nullptr;
-    TExerComplexModel::DrawControl(canvas);
-    OnDrawContent = std::move(drawContent);
     base::TCanvas* c = canvas.Canvas();
-    if (!c)
-        return;
     const float s = canvas.ScaleFactor();
     const float oy = float(FOrigin.y());
     const base::TCanvasFont font = canvas.Font();
@@ -280,8 +274,7 @@ void TExerQuestionerModel::DrawControl(base::TDibCanvas& canvas)
         b->DrawWrongMark(canvas, oy);
     }
     canvas.SetFont(font);
-    if (OnDrawContent)
-        OnDrawContent(this);
+    return true;
 }
 
 QByteArray TExerQuestionerModel::GetQuestionerBuffer(int quality) const

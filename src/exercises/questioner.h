@@ -85,10 +85,12 @@ public:
     void Answer() override;
     void ReDo() override;
     void Hint() override {}
-    void DrawControl(base::TDibCanvas& canvas) override;
 
     QByteArray GetQuestionerBuffer(int quality = 100) const;
     bool SetQuestionerBuffer(QByteArrayView block);
+
+protected:
+    bool DrawOverItems(base::TDibCanvas& canvas) override;
 
 private:
     TExerQuestionList FQuestions;
