@@ -182,21 +182,28 @@ public:
     void DoFormatChanged();
     int CharCountAtX(int line, int x);
 
-    // ---- key-map commands (formatting and objects are the commands' own work) ----
-    void InsertObjectOf(int) override {}
+    // ---- the pasteboard ----
+    void EditCopy() override;
+    void EditPaste() override;
+    void EditCut() override;
+
+    // ---- formatting, find and replace, change case ----
     void FormatFont() override {}
     void ModifyFormat() override {}
     void ApplyFontFast(int) override {}
     void ApplyParaFast(int) override {}
     void ToggleStyle(int) override {}
-    void SetHyperLink(bool) override {}
     void FormatPara() override {}
-    void EditCopy() override;
-    void EditPaste() override;
-    void EditCut() override;
     void SetAlignment(int) override {}
     void ChangeCase() override {}
+
+    // ---- objects and hyperlinks ----
+    void InsertObjectOf(int) override {}
+    void SetHyperLink(bool) override {}
     void BrowseHyperLinks() override {}
+
+    // ---- document files and markup text ----
+
 
     // ---- pointer ----
     // The text index under a point of the control (the caret index off the lines).
@@ -285,6 +292,13 @@ private:
     std::int64_t FRelaidLines = 0;
     std::int64_t FRelayoutFallbacks = 0;
     std::int64_t FFullLayouts = 0;
+
+    // ---- state of the formatting commands ----
+
+    // ---- state of the objects and hyperlinks ----
+
+    // ---- state of the document files ----
+
 };
 
 } // namespace lumora::editor

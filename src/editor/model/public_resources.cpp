@@ -2,6 +2,8 @@
 
 #include "base/image/resource_file.h"
 
+#include <utility>
+
 namespace lumora::editor {
 
 namespace {
@@ -12,12 +14,15 @@ constexpr float kInterfaceScale = 2;
 TFEPublicResources::TFEPublicResources(const QString& packFile)
 {
     const base::TQRTResourceFile pack(packFile);
-    if (pack.IsValid()) {
-        dexSpeaker.DEXBitmap()->LoadFromResource(&pack, kEntrySpeaker);
-        dexTools.DEXBitmap()->LoadFromResource(&pack, kEntryEditTools);
+    const std::pair<base::TDEXImage*, int> images[] = {
+        {&dexSpeaker, kEntrySpeaker}, {&dexTools, kEntryEditTools}, {&dexIDs, kEntryFormatIDs},
+        {&dexIndents, kEntryIndents}, {&dexTabs, kEntryTabs},         {&dexSwitch, kEntrySwitch}};
+    for (const auto& [image, entry] : images) {
+        // An entry the pack lacks leaves its image empty (it draws nothing).
+        if (pack.IsValid())
+            image->DEXBitmap()->LoadFromResource(&pack, entry);
+        image->SetScale(kInterfaceScale);
     }
-    dexSpeaker.SetScale(kInterfaceScale);
-    dexTools.SetScale(kInterfaceScale);
 }
 
 TFEPublicResources& PublicResources()
