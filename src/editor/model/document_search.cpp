@@ -11,15 +11,17 @@ namespace {
 
 bool isBreak(char16_t c) { return c == 0 || c == 1 || c == u'\r' || c == u'\n'; }
 
-QString folded(QStringView s)
+} // namespace
+
+QString SearchText(QStringView s, bool matchCase)
 {
+    if (matchCase)
+        return s.toString();
     QString out(s.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < s.size(); ++i)
         out[i] = s[i].toLower();
     return out;
 }
-
-} // namespace
 
 std::int32_t FindText(const TEditorInfo& info, std::int64_t start, const QString& what, std::int32_t formatId,
                       TFindOptions options)
@@ -27,21 +29,30 @@ std::int32_t FindText(const TEditorInfo& info, std::int64_t start, const QString
     const std::uint32_t n = info.TextLength();
     if (start < 0 || start > n || n == 0 || what.isEmpty())
         return -1;
-    const QStringView doc(reinterpret_cast<const QChar*>(info.TextBuffer()), n);
-    const QString text = options.MatchCase ? doc.toString() : folded(doc);
-    const QString pattern = options.MatchCase ? what : folded(what);
-    const std::uint8_t* bytes = info.FormatBuffer();
+    // Only the text from start on takes part (the character before start counts as a space).
+    const QStringView doc(reinterpret_cast<const QChar*>(info.TextBuffer()) + start, qsizetype(n - start));
+    return FindInSearchText(SearchText(doc, options.MatchCase), qsizetype(start), info.FormatBuffer(), start, what,
+                            formatId, options);
+}
+
+std::int32_t FindInSearchText(QStringView text, qsizetype offset, const std::uint8_t* bytes, std::int64_t start,
+                              const QString& what, std::int32_t formatId, TFindOptions options)
+{
+    if (what.isEmpty() || start < offset || start > offset + text.size())
+        return -1;
+    const QString pattern = SearchText(what, options.MatchCase);
     const qsizetype m = pattern.size();
-    for (qsizetype i = text.indexOf(pattern, start); i >= 0; i = text.indexOf(pattern, i + 1)) {
+    const qsizetype from = qsizetype(start) - offset;
+    for (qsizetype i = text.indexOf(pattern, from); i >= 0; i = text.indexOf(pattern, i + 1)) {
         if (options.WholeWord) {
-            const char16_t before = i == start ? u' ' : text[i - 1].unicode();
+            const char16_t before = i == from ? u' ' : text[i - 1].unicode();
             const char16_t after = i + m >= text.size() ? u' ' : text[i + m].unicode();
             if (!IsWordDelimiter(before) || !IsWordDelimiter(after))
                 continue;
         }
-        if (formatId != -1 && bytes[i] != formatId)
+        if (formatId != -1 && bytes[offset + i] != formatId)
             continue;
-        return std::int32_t(i);
+        return std::int32_t(offset + i);
     }
     return -1;
 }
