@@ -16,7 +16,7 @@ namespace {
 constexpr base::TColor kText = 0xF5F5F5;
 }
 
-ui::TControl* AddDialogFrame(ui::TControl* form, const QString& title)
+ui::TControl* AddDialogFrame(ui::TControl* form, const QString& text, controls::TFxLabel** title)
 {
     auto* band = new ui::TRectangle(form);
     band->SetParent(form);
@@ -29,7 +29,9 @@ ui::TControl* AddDialogFrame(ui::TControl* form, const QString& title)
     caption->SetAlign(ui::TAlignLayout::Client);
     caption->SetTextAlign(controls::TTextAlign::Center);
     caption->SetFontColor(0xFFFFFF);
-    caption->SetText(title);
+    caption->SetText(text);
+    if (title)
+        *title = caption;
     auto* body = new ui::TControl(form);
     body->SetParent(form);
     body->SetAlign(ui::TAlignLayout::Client);

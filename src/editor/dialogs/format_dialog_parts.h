@@ -17,6 +17,7 @@ class TDexButton;
 }
 namespace lumora::controls {
 class TDibEdit;
+class TFxLabel;
 class TQRTComboColorBox;
 class TQRTListControl;
 }
@@ -26,8 +27,8 @@ namespace lumora::editor {
 inline constexpr std::uint32_t kDialogFill = 0xFF485364u; // the dialog face (alpha colour)
 
 // The title band ("~B" markup allowed) across the top of form; the client area below it,
-// where the dialog's controls go.
-ui::TControl* AddDialogFrame(ui::TControl* form, const QString& title);
+// where the dialog's controls go. title: when given, receives the title label.
+ui::TControl* AddDialogFrame(ui::TControl* form, const QString& text, controls::TFxLabel** title = nullptr);
 ui::TLabel* AddDialogLabel(ui::TControl* parent, const QString& text, float x, float y, float w);
 base::TDexButton* AddDialogButton(ui::TControl* parent, const QString& text, float x, float y, float w);
 // A one-line edit box 28 high.
