@@ -188,14 +188,85 @@ public:
     void EditCut() override;
 
     // ---- formatting, find and replace, change case ----
-    void FormatFont() override {}
-    void ModifyFormat() override {}
-    void ApplyFontFast(int) override {}
-    void ApplyParaFast(int) override {}
-    void ToggleStyle(int) override {}
-    void FormatPara() override {}
-    void SetAlignment(int) override {}
-    void ChangeCase() override {}
+    // Character formats change the selection's characters (each gets one format, built from
+    // one base character's); without a selection they change the typing format. An index at
+    // or above the font count does nothing. A mark (bit 7 of a byte) never takes part in an
+    // index and stays on the characters it was on.
+    // Style codes: 0 bold, 1 italic, 2 underline, 3 double underline, 4 strike-through,
+    // 5 superscript, 6 subscript.
+    void ApplyFont(int id, const TCharFormat& format);
+    void ApplyFontFast(int id) override;
+    void ApplyFontFace(const QString& face);
+    void ApplyFontSize(int height);
+    void ApplyFontColor(std::uint32_t colour);
+    void FormatStyle(int style, bool on);
+    void ToggleStyle(int style) override;
+    static bool StyleOf(const TCharFormat& format, int style);
+    static void SetStyleOf(TCharFormat& format, int style, bool on);
+    // Paragraph formats: the selected paragraphs or the caret's. The current paragraph is the
+    // one holding the selection's end (the caret without a selection).
+    void ApplyPara(int id, const TParaFormat& format, bool applyAlign);
+    void ApplyParaFast(int id) override;
+    void SetAlignment(int alignment) override; // 0 left, 1 centre, 2 right, 3 justified
+    std::uint8_t CurrentParaFormatID();
+    void ApplyBorder(const TBorder& border);
+    void ApplyTab(const TTabStops& tabs);
+    void ApplyIndent(const TIndent& indent);
+    void ApplyShading(std::uint32_t colour);
+    void ApplyBulletFast(bool present);
+    // command 1 left, 2 right, 3 top, 4 bottom edge: (state, space 5, colour).
+    void ApplyBorderFast(int command, int state, std::uint32_t colour);
+    // command 0 no border, 1-4 one edge, 5 a box of lineStyle 1-8 (box styles 17-24), 9 or
+    // 10 (the two shadowed boxes).
+    void ModifyBorder(int command, int lineStyle, std::uint32_t colour);
+
+    // The three format dialogs. The dialogs are shown through these hooks (the dialog calls
+    // apply with its result); unset, the commands do nothing but pick their starting format.
+    using TFontApply = std::function<void(const TCharFormat& format)>;
+    using TFontDialogHook = std::function<void(TFormatEditor* sender, const TCharFormat& format,
+                                               const QString& sample, bool useDibFont, TFontApply apply)>;
+    using TParaApply = std::function<void(const TParaFormat& format, std::uint8_t alignment)>;
+    using TParaDialogHook = std::function<void(TFormatEditor* sender, const TParaFormat& format,
+                                               std::uint8_t alignment, TParaApply apply)>;
+    // task 2 apply (selFormat from 256: paragraph format selFormat - 256), 3 tables changed.
+    using TFormatsEvent = std::function<void(int task, int selFormat)>;
+    using TFormatsDialogHook = std::function<void(TFormatEditor* sender, TFormatsEvent event)>;
+    TFontDialogHook OnShowFontDialog;
+    TParaDialogHook OnShowParaDialog;
+    TFormatsDialogHook OnShowFormatsDialog;
+    void FormatFont() override;
+    void ModifyFontFormat(int id);
+    // The character dialog's sample: the first line of the selected text (empty without one).
+    QString FontSampleText() const;
+    // The character dialog's OK: the selection or the typing format takes the format.
+    void FontDialogApply(const TCharFormat& format);
+    void FormatPara() override;
+    void ModifyParaFormat(int id);
+    // The paragraph dialog's OK; opened: the alignment it was opened with.
+    void ParaDialogApply(const TParaFormat& format, std::uint8_t alignment, std::uint8_t opened);
+    void ModifyFormat() override;
+    void FormatsDialogEvent(int task, int selFormat);
+
+    // Searches (start 0xFFFFFFFF: from the selection's end or the caret).
+    bool FindPara(std::uint32_t start, std::uint8_t format) override;
+    std::int32_t FindFormat(std::uint32_t start, std::uint8_t formatId, bool isShow, QString& findBuf) override;
+    std::int32_t Find(std::uint32_t start, const QString& findStr, std::int32_t formatId, std::uint32_t options,
+                      bool isShow) override;
+    // Replaces the selection by text (format null: the format of the character after it),
+    // or with empty text changes the selection's format (or deletes it without a format).
+    void ReplaceWith(const QString& text, const TCharFormat* format) override;
+    // Every later hit from the caret on, once each (text put in never matches again);
+    // the count of replacements.
+    std::int32_t ReplaceAll(const QString& text, std::int32_t findFormat, const QString& replacement,
+                            const TCharFormat* replaceFormat, std::uint32_t options) override;
+    // Cycles a selection of two or more characters: lower -> Capitalised -> UPPER -> lower.
+    void ChangeCase() override;
+    // length characters from start, limited to the text; empty outside it.
+    QString GetText(std::int64_t start, std::int64_t length) const;
+    // The character and paragraph facades (made on first use, freed with the control).
+    class TDocumentCharacters& Characters();
+    class TDocumentParagraphs& Paragraphs();
+    friend class TDocumentCharacters; // its moves are the navigation keys'
 
     // ---- objects and hyperlinks ----
     void InsertObjectOf(int) override {}
@@ -294,6 +365,13 @@ private:
     std::int64_t FFullLayouts = 0;
 
     // ---- state of the formatting commands ----
+    void applyFontIndex(std::uint32_t lo, std::uint32_t hi, int index);
+    void forParagraphs(const std::function<void(std::uint32_t paragraph)>& each);
+    void applyCurrentPara(const std::function<void(TParaFormat&)>& change);
+    std::int32_t replaceAllPlain(const QString& text, std::int32_t findFormat, const QString& replacement,
+                                 std::uint32_t options);
+    std::shared_ptr<TDocumentCharacters> FCharacters;
+    std::shared_ptr<TDocumentParagraphs> FParagraphs;
 
     // ---- state of the objects and hyperlinks ----
 

@@ -4,6 +4,7 @@
 
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_lines.h"
+#include "editor/model/undo_snapshots.h"
 #include "platform/ui/keys.h"
 
 #include <QChar>
@@ -333,7 +334,11 @@ bool TFormatEditor::InputMethodSurrounding(QString& text, int& cursor, int& anch
 
 // ---- clipboard ----
 
-void TFormatEditor::EditCopy() { FInfo->eiBuffers->CopyToClipboard(); }
+void TFormatEditor::EditCopy()
+{
+    if (FInfo->eiSelecting)
+        FInfo->eiBuffers->CopyToClipboard();
+}
 
 void TFormatEditor::EditCut()
 {
@@ -351,8 +356,11 @@ void TFormatEditor::EditPaste()
         DeleteBlock();
     const std::uint32_t caret = FInfo->eiIndex;
     const std::uint32_t n = FInfo->eiBuffers->PasteFromClipboard();
-    if (n == 0)
+    if (n == 0) {
+        // Nothing went in: the snapshot taken for it would undo nothing.
+        FUndoObj->ClearLast();
         return;
+    }
     FInfo->eiIndex = std::min(caret + n, FInfo->TextLength());
     UpdateLinesFrom(caret, n, 0);
     AfterTextChange();
