@@ -17,6 +17,7 @@
 // the incoming-text rule, and every caret move stays within 0 .. TextLength.
 //
 // Main thread only. Nothing here throws.
+#include "editor/drag_object.h"
 #include "editor/editor_keyboard.h"
 #include "editor/model/editor_info.h"
 #include "editor/model/editor_processor.h"
@@ -35,9 +36,20 @@ class TCaret;
 class TSmallScrollBar;
 } // namespace lumora::ui
 
+namespace lumora::base {
+class TQRTPopupManager;
+struct TCanvasFont;
+} // namespace lumora::base
+namespace lumora::equation {
+class TEquation;
+}
+
 namespace lumora::editor {
 
 class IFontEngine;
+class THyperlinkFrm;
+class TObjectItem;
+struct TObjectInfo;
 class TParagraphItem;
 class TUndoOperator;
 
@@ -269,9 +281,77 @@ public:
     friend class TDocumentCharacters; // its moves are the navigation keys'
 
     // ---- objects and hyperlinks ----
-    void InsertObjectOf(int) override {}
-    void SetHyperLink(bool) override {}
+    // Opens the dialog of an insert code: 2 picture, 4 sound, 7 caption, 8 drawing, 10 text
+    // box, 12 equation; any other code does nothing. The dialog answers through the
+    // *DialogDone handlers below.
+    void InsertObjectOf(int style) override;
+    // Opens the link frame for the link at the caret (its range selected first) or for the
+    // selection; with asComment it only selects the range of the link at the caret.
+    void SetHyperLink(bool asComment) override;
     void BrowseHyperLinks() override {}
+    // Places an object of the object table at the caret: a floating one at the caret's
+    // line, an inline one as a placeholder character (the caret moves past it).
+    void ObjectInserted(TObjectItem* obj);
+    // Adds a new object to the table and places it; false when every id is taken: the
+    // object is freed and the document is unchanged.
+    bool InsertNewObject(std::unique_ptr<TObjectItem> obj);
+    // The object the drag frame stands on (null when none or when it is gone).
+    TObjectItem* SelectedObject() const;
+    void ModifySelectedObject();
+    // Opens the dialog of the object's kind on it (a double or right click on an object).
+    void ModifyObject(TObjectItem* obj);
+    // Floating objects only: removed from the table and the text laid out again.
+    void DeleteFloatedObject(TObjectItem* obj);
+    void DeleteSelectedObject();
+    // Stacking order of a floating object (the first in the table is at the bottom).
+    void BringObjTofront(TObjectItem* obj);
+    void MoveObjDown(TObjectItem* obj);
+    void MoveObjUp(TObjectItem* obj);
+    void SendObjToBack(TObjectItem* obj);
+    // Copies object objID of doc into this document; the copy's id, 0 when doc has no such
+    // object or no id is free.
+    std::uint8_t AddObjectFrom(const TFormatEditor& doc, std::uint8_t objID);
+    TObjectItem* GetObjectOfID(std::uint8_t id) const;
+    // The object takes the record (its id and kind stay); a change between floating and
+    // inline removes or inserts its placeholder. Nothing when its place cannot be found.
+    void ApplyObjectInfo(TObjectItem* obj, const TObjectInfo& record);
+    // Sets a hyperlink (comment empty) or a comment on start .. end (both included).
+    void AddHyperlink(std::int32_t start, std::int32_t end, const QString& text, std::int16_t data,
+                      const QString& comment);
+    void ClearHyperlinks();
+    // The open link frame (null when none), and where it shows (the program's pop-up
+    // manager when none is set).
+    THyperlinkFrm* LinkFrame() const;
+    void SetLinkFrameManager(base::TQRTPopupManager* manager);
+
+    // The object dialogs: one opener per kind, given the object to modify (null for a new
+    // one). An unset opener opens nothing, except the equation editor, which the control
+    // opens itself. Each dialog answers on OK through its handler; obj is the object it was
+    // opened on.
+    using TObjectDialogOpener = std::function<void(TFormatEditor* editor, TObjectItem* obj)>;
+    struct TObjectDialogs {
+        TObjectDialogOpener Picture, Sound, Caption, Drawing, TextBox, Equation;
+    };
+    TObjectDialogs ObjectDialogs;
+    void PictureDialogDone(TObjectItem* obj, const TObjectInfo& info, const QImage& image);
+    void SoundDialogDone(TObjectItem* obj, const TObjectInfo& info);
+    // attributes: the caption's 91-byte record.
+    void CaptionDialogDone(TObjectItem* obj, const TObjectInfo& info, const QByteArray& attributes);
+    // attributes: the text box's 96-byte record.
+    void TextboxDialogDone(TObjectItem* obj, const TObjectInfo& info, const QByteArray& attributes,
+                           const QString& text);
+    // attributes: the drawing's 21-byte record; without obj the user draws the shape next.
+    void DrawingDialogDone(TObjectItem* obj, const TObjectInfo& info, const QByteArray& attributes);
+    void EquationEditorDone(TObjectItem* obj, const equation::TEquation* equation, const base::TCanvasFont& font);
+
+    // The drag frame of floating objects (null until first used). The pointer code hands
+    // it presses, moves and releases through these.
+    TMouseDragObject* DragObject() const { return FDragObject.get(); }
+    void StartObjectDrag(int x, int y, TObjectItem* obj);
+    void EndObjectDrag(int x, int y);
+    // Floats obj with its corner at the control's (x, y), at the top of the line there.
+    void FloatObjectAt(int x, int y, TObjectItem* obj);
+    void CreateDrawingFromFrame();
 
     // ---- document files and markup text ----
 
@@ -374,6 +454,28 @@ private:
     std::shared_ptr<TDocumentParagraphs> FParagraphs;
 
     // ---- state of the objects and hyperlinks ----
+    void FloatObjectAtCaretLine(TObjectItem* obj);
+    void InsertObjectPlaceholder(std::uint8_t id);
+    void OpenObjectDialog(const TObjectDialogOpener& opener, TObjectItem* obj);
+    void OpenEquationEditor(TObjectItem* obj);
+    // obj is one of this document's objects (compared, never read, before it is found).
+    bool IsOwnObject(const TObjectItem* obj) const;
+    void SyncDragFrame(TObjectItem* obj);
+    void LinkFrameAnswered(std::uint32_t start, std::uint32_t end, const QString& text, bool remove,
+                           const QString& linkText, int data);
+    std::unique_ptr<TMouseDragObject> FDragObject;
+    TObjectItem* FSelectedObj = nullptr; // see IsOwnObject
+    QByteArray FDrawingInfo;               // the shape of the next drawing
+    ui::TWeakRef<base::TQRTPopupManager> FLinkFrameManager;
+    // Closes the open link frame when the control goes.
+    struct TLinkFrameCloser {
+        ui::TWeakRef<THyperlinkFrm> Frame;
+        TLinkFrameCloser() = default;
+        TLinkFrameCloser(const TLinkFrameCloser&) = delete;
+        TLinkFrameCloser& operator=(const TLinkFrameCloser&) = delete;
+        ~TLinkFrameCloser();
+    };
+    TLinkFrameCloser FLinkFrame;
 
     // ---- state of the document files ----
 
