@@ -354,6 +354,37 @@ public:
     void CreateDrawingFromFrame();
 
     // ---- document files and markup text ----
+    // The document's data block written to the stream at its position; the bytes written,
+    // 0 when there is no stream or any write failed.
+    std::uint32_t SaveDataToStream(QIODevice* stream) override;
+    // Reads a document file; false when it cannot be opened, is no longer than a header, is
+    // too large or is refused as damaged (the document then stays as it was). A file that
+    // is no document asks OnMessage whether to read it as text.
+    bool LoadDocument(const QString& fileName);
+    // Writes the document's data block as the file. An existing file is replaced only once
+    // the new one is wholly written and flushed beside it; a failure leaves the old file as it
+    // was and answers false, with the reason in SaveError().
+    bool SaveDocument(const QString& fileName);
+    QString SaveError() const { return FSaveError; }
+    // Replaces the document by a UTF-16 text file with default formats; false leaves it.
+    bool LoadTextFile(const QString& fileName);
+    // Take only the format tables from a template file or block; 1 on success, 0 (nothing
+    // changed) otherwise.
+    std::int32_t LoadTemplate(const QString& fileName);
+    std::int32_t LoadTemplateFromBuffer(const QByteArray& block);
+    // Appends another document's text and format bytes (one per character and the two of its
+    // terminator) and the objects whose placeholders came with the text.
+    void AddData(const QString& text, const QByteArray& formats, const TEditorObjects& objects);
+    // The document as "~" markup text (markup_text.h), and the document a markup text
+    // describes, in the typing format's face, size and colour.
+    QString GetTextContent() const;
+    void SetContentFromText(const QString& value);
+    // The document as tagged format text; setting it empties the document first.
+    QString FormatText() const;
+    void SetFormatText(const QString& value);
+    // Messages for the learner: an error (OK) or a question (Yes/No, true for Yes). Unset,
+    // the message goes to the log and a question is answered No.
+    std::function<bool(const QString& message, bool question)> OnMessage;
 
 
     // ---- pointer ----
@@ -478,6 +509,9 @@ private:
     TLinkFrameCloser FLinkFrame;
 
     // ---- state of the document files ----
+    QString FSaveError;
+    bool askUser(const QString& message, bool question);
+    void ResetViewAfterLoad();
 
 };
 
