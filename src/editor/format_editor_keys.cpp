@@ -117,7 +117,7 @@ void TFormatEditor::TypeKey(char16_t ch, ui::TShiftState shift)
     }
     if (ch != ui::vkReturn || !s) {
         if (ch == ui::vkTab || ch == ui::vkReturn || (ch >= 0x20 && ch != 0x7F))
-            SnapshotBefore(FInfo->eiSelecting ? ukBlock : ukTyping);
+            SnapshotBefore(ukTyping); // typing over a selection starts a run
     }
     if (ch == ui::vkTab) {
         InsertCharAtCaret(QChar(u'\t'));
@@ -162,7 +162,7 @@ void TFormatEditor::TypeSpecialChar(std::uint16_t key, bool shift, bool command,
     if (c == key)
         return;
     PreChar = c;
-    SnapshotBefore(FInfo->eiSelecting ? ukBlock : ukTyping);
+    SnapshotBefore(ukTyping);
     InsertCharAtCaret(QChar(c));
     FUndoRunEnd = FInfo->eiIndex;
 }
@@ -318,7 +318,7 @@ void TFormatEditor::InputMethod(const ui::TInputMethodEvent& event)
     FPreedit = event.Preedit;
     Repaint();
     if (!event.Commit.isEmpty() || event.ReplacementLength > 0 || FInfo->eiSelecting)
-        SnapshotBefore(FInfo->eiSelecting ? ukBlock : ukTyping);
+        SnapshotBefore(ukTyping);
     if (FInfo->eiSelecting && (!event.Commit.isEmpty() || !event.Preedit.isEmpty()))
         DeleteBlock();
     if (event.ReplacementLength > 0) {
