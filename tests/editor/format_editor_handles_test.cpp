@@ -4,12 +4,14 @@
 // on-screen keyboard's message and the busy indicator during a load.
 #include "format_editor_fixture.h"
 
+#include "base/image/resource_file.h"
 #include "base/input/popup_manager.h"
 #include "base/imagelist/adv_panel.h"
 #include "controls/selection_control.h"
 #include "editor/busy_indicator.h"
 #include "editor/model/data_block.h"
 #include "editor/model/objects.h"
+#include "editor/model/public_resources.h"
 #include "editor/model/quick_tools.h"
 #include "editor/model/undo_snapshots.h"
 #include "platform/ui/caret.h"
@@ -307,6 +309,118 @@ TEST_F(FormatEditorHandlesTest, TheBusyIndicatorShowsOnlyWhileADocumentLoads)
     const int step = ed->BusyIndicator()->Step();
     ed->BusyIndicator()->StepOnce();
     EXPECT_EQ(ed->BusyIndicator()->Step(), (step + 1) % TAniIndicator::kSpokes);
+}
+
+class FormatEditorQuickToolTest : public FormatEditorHandlesTest {
+protected:
+    void SetUp() override
+    {
+        FormatEditorHandlesTest::SetUp();
+        form->SetSize(560, 300);
+        ed->SetBounds(0, 0, 560, 300);
+        ed->QuickTool()->SetTools(&tools.dexTools);
+        for (int i = 0; i < 14; ++i)
+            type(QStringLiteral("dòng %1 của bài viết về một ngày ở trường\n").arg(i));
+        key(ui::vkHome, QChar(), ui::ssCtrl | ui::ssCommand);
+    }
+    // A tap on the square of a task on the face shown, through the form.
+    void tapTool(int tag)
+    {
+        TFEQuickToolFrm* f = ed->QuickTool();
+        const auto& squares = f->SelectedShown() ? f->SelectedSquares : f->NormalSquares;
+        for (base::TAdvPanel* sq : squares) {
+            if (sq->Tag != tag)
+                continue;
+            const QPointF p = centre(sq);
+            ASSERT_EQ(form->ObjectAtPoint(p), sq);
+            press(p);
+            release(p);
+            return;
+        }
+        ADD_FAILURE() << "no square " << tag;
+    }
+    QRectF toolRect() const { return ed->ToolPopup()->AbsoluteRect(); }
+    // Centred between the handles, kept inside the form.
+    double expectedLeft() const
+    {
+        const double mid = (ed->StartSelector()->AbsoluteRect().left() + ed->EndSelector()->AbsoluteRect().left()) / 2;
+        return std::clamp(mid - toolRect().width() / 2, 0.0, form->Width() - toolRect().width());
+    }
+
+    TFEPublicResources tools{base::InterfacePackPath()};
+};
+
+TEST_F(FormatEditorQuickToolTest, TheCaretFaceStandsInTheMiddleAndItsDeleteToolClearsTheDocument)
+{
+    ed->ShowQuickTool();
+    ASSERT_TRUE(ed->QuickToolOpen());
+    EXPECT_FALSE(ed->QuickTool()->SelectedShown());
+    EXPECT_EQ(toolRect().size(), QSizeF(239, 96));
+    EXPECT_NEAR(toolRect().center().x(), ed->AbsoluteRect().center().x(), 1);
+    EXPECT_NEAR(toolRect().center().y(), ed->AbsoluteRect().center().y(), 1);
+    // A second call while it is open changes nothing.
+    const QRectF before = toolRect();
+    info().SetSelText(0, 4);
+    ed->ShowQuickTool();
+    EXPECT_EQ(toolRect(), before);
+    EXPECT_FALSE(ed->QuickTool()->SelectedShown());
+    info().eiSelecting = false;
+    ed->RefreshContent();
+    const QImage shown = form->PaintToImage();
+    EXPECT_FALSE(lumora::test::SaveTestOutput(shown, QStringLiteral("editor_format_editor_quick_tool_caret")).isEmpty());
+    // The delete glyph of the caret face empties the whole document; the undo list keeps it.
+    const QString text = ed->PlainText();
+    tapTool(14);
+    EXPECT_FALSE(ed->QuickToolOpen());
+    EXPECT_EQ(ed->PlainText(), QString());
+    ASSERT_TRUE(ed->Undo());
+    EXPECT_EQ(ed->PlainText(), text);
+    // Select all through the pop-up, then an unknown task only closes it.
+    ed->ShowQuickTool();
+    tapTool(15);
+    EXPECT_FALSE(ed->QuickToolOpen());
+    EXPECT_TRUE(info().eiSelecting);
+    EXPECT_EQ(info().eiSelEnd, info().TextLength());
+    ed->ShowQuickTool();
+    ed->QuickToolTask(nullptr, 99);
+    EXPECT_FALSE(ed->QuickToolOpen());
+    EXPECT_EQ(ed->PlainText(), text);
+}
+
+TEST_F(FormatEditorQuickToolTest, TheSelectionFaceStandsBesideTheSelectionAndDeletesOnlyIt)
+{
+    // A selection on the first line: no room above, the frame goes below the end handle.
+    info().SetSelText(0, 4);
+    ed->RefreshContent();
+    ed->ShowQuickTool();
+    ASSERT_TRUE(ed->QuickTool()->SelectedShown());
+    EXPECT_EQ(toolRect().size(), QSizeF(227, 109));
+    EXPECT_NEAR(toolRect().top(), std::max(0.0, ed->EndSelector()->AbsoluteRect().top()), 1);
+    EXPECT_LT(toolRect().top(), lines().Items(1)->FYPosInDoc + 1);
+    EXPECT_NEAR(toolRect().left(), expectedLeft(), 1);
+    ed->CloseQuickTool();
+    // Lower down there is room above: the frame's bottom reaches 20 px into the start handle.
+    ed->ScrollTo(0);
+    const std::uint32_t a = lines().Items(8)->At + 20, b = a + 16;
+    info().SetSelText(a, b);
+    ed->RefreshContent();
+    ASSERT_TRUE(ed->StartSelector()->Visible());
+    ed->ShowQuickTool();
+    const QRectF start = ed->StartSelector()->AbsoluteRect();
+    EXPECT_NEAR(toolRect().bottom(), start.top() + 20, 1);
+    EXPECT_NEAR(toolRect().left(), expectedLeft(), 1);
+    EXPECT_GT(toolRect().left(), 0);
+    const QImage shown = form->PaintToImage();
+    EXPECT_FALSE(
+        lumora::test::SaveTestOutput(shown, QStringLiteral("editor_format_editor_quick_tool_selection")).isEmpty());
+    // Its delete glyph deletes only the selection.
+    const QString text = ed->PlainText();
+    tapTool(14);
+    EXPECT_FALSE(ed->QuickToolOpen());
+    EXPECT_EQ(ed->PlainText(), QString(text).remove(int(a), 16));
+    EXPECT_EQ(rows(), fullLayoutRows());
+    ASSERT_TRUE(ed->Undo());
+    EXPECT_EQ(ed->PlainText(), text);
 }
 
 } // namespace
