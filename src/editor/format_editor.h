@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
+#include <QRect>
 #include <QTimer>
 
 #include <cstdint>
@@ -37,6 +38,7 @@ class TSmallScrollBar;
 } // namespace lumora::ui
 
 namespace lumora::base {
+class TGestureRecognizer;
 class TQRTPopupManager;
 struct TCanvasFont;
 } // namespace lumora::base
@@ -44,10 +46,17 @@ namespace lumora::equation {
 class TEquation;
 }
 
+namespace lumora::controls {
+class TSelectionControl;
+}
+
 namespace lumora::editor {
 
 class IFontEngine;
+class TAniIndicator;
+class TFEQuickToolFrm;
 class THyperlinkFrm;
+class TLinkItem;
 class TObjectItem;
 struct TObjectInfo;
 class TParagraphItem;
@@ -187,6 +196,12 @@ public:
     void RelayoutRange(std::uint32_t a, std::uint32_t b);
 
     // ---- keys, caret and scrolling ----
+    // The on-screen keyboard shown or hidden (the message manager's keyboard message): while
+    // this control has the focus, the part of it the keyboard covers is kept free of the caret.
+    void VKStateChanged(bool showing, const QRect& keyboardBounds);
+    // Restores the document as it was before the last edit the list kept (typing run,
+    // deletion, object move or resize, clearing); false when there is nothing to restore.
+    bool Undo();
     void ScrollTo(std::int32_t y);
     void SelectAll() override;
     void CheckLineCount();
@@ -401,6 +416,33 @@ public:
     // A press on the link the caret stands in follows it (the first press moves the caret
     // into the link by the deferred tap); true when a link took the press.
     bool ClickLink(int x, int y);
+    // The recogniser fed with every press, move and release (the shared one unless set; not
+    // owned): its tap ends in the deferred tap, its long press starts drag selection.
+    void SetGestureRecognizer(base::TGestureRecognizer* recognizer) { FGesture = recognizer; }
+    base::TGestureRecognizer& Gestures() const;
+    // What lies under a point: 0 text or nothing, 1 the selection, 2 a hyperlink (then the
+    // hot link), 3 an object; index is the text index there (-1 off the lines).
+    int HitTest(int x, int y, std::int64_t& index);
+    // The two handles at the selection's ends (shown while a selection exists and the control
+    // has the focus); dragging them moves the ends, never past each other.
+    controls::TSelectionControl* StartSelector() const { return FStartSelector; }
+    controls::TSelectionControl* EndSelector() const { return FEndSelector; }
+    void PositionSelectionHandles();
+    // The drag frame on the floating object last pressed (null when none).
+    TMouseDragObject* DragObject() const { return FDragObject.get(); }
+    // The object under the drag frame (null when none or it is gone).
+    TObjectItem* DragFrameObject() const;
+    // The busy indicator (shown while a document loads).
+    TAniIndicator* BusyIndicator() const { return AniIndicator1; }
+    // The quick-tool pop-up beside the selection, or in the middle of the control for a caret;
+    // a tap on a tool runs its command and closes the pop-up.
+    void ShowQuickTool();
+    void QuickToolTask(ui::TObject* sender, int task);
+    // The pop-up holding the frame; open while it is visible (on the control's form).
+    ui::TControl* ToolPopup() const { return FToolPopup; }
+    bool QuickToolOpen() const;
+    void CloseQuickTool();
+    TFEQuickToolFrm* QuickTool() const { return FTool; }
 
     // ---- for tests ----
     // Lines laid out by the partial re-layouts so far, and how often the consistency check
@@ -470,6 +512,42 @@ private:
     bool FHandleTapNow = true;
     std::unique_ptr<QTimer> FTapTimer;
     bool FEnableFitObjs = true;
+    // Pointer, handles, drag frame, busy indicator, quick tool, keyboard message, undo runs.
+    void InitInputParts();
+    void ReleaseInputParts();
+    void SetHotspot(TLinkItem* link);
+    void UpdateHoverCursor(int x, int y);
+    int DragFrameMove(int x, int y);
+    void StartObjectDrag(int x, int y, TObjectItem* object);
+    void EndObjectDrag(int x, int y);
+    bool FloatObjectAt(int x, int y, TObjectItem* object);
+    void SyncDragFrame(TObjectItem* object);
+    void StartHandleTrack();
+    void EndHandleTrack();
+    void HandleChange();
+    void TapAt();
+    // Takes a snapshot before an edit of the given kind; a typing run (typed characters and
+    // single-character deletions at the run's end) keeps the one taken at its start.
+    void SnapshotBefore(int kind);
+    void EndUndoRun() { FUndoRun = 0; }
+    void SetBusy(bool busy);
+    base::TGestureRecognizer* FGesture = nullptr; // not owned
+    controls::TSelectionControl* FStartSelector = nullptr; // owned through the component tree
+    controls::TSelectionControl* FEndSelector = nullptr;
+    controls::TSelectionControl* FDraggedSelector = nullptr; // the handle under the finger
+    std::unique_ptr<TMouseDragObject> FDragObject;
+    std::uint8_t FDragObjectId = 0; // the object under the frame, by id (0: none)
+    std::uint8_t FSelectedObjId = 0;
+    TLinkItem* FCurrentHotspot = nullptr; // compared, never dereferenced after a change
+    std::int64_t MouseIndex = -1;
+    TAniIndicator* AniIndicator1 = nullptr;      // owned through the component tree
+    ui::TControl* FToolPopup = nullptr;           // owned through the component tree
+    TFEQuickToolFrm* FTool = nullptr;             // owned through the component tree
+    int FVKSubscription = 0;
+    int FUndoRun = 0;
+    std::uint32_t FUndoRunEnd = 0;
+    // Opens an object's dialog on a double or right click (the object commands set it).
+    std::function<void(TObjectItem*)> FModifyObject;
     QString FPreedit;
     std::int64_t FRelaidLines = 0;
     std::int64_t FRelayoutFallbacks = 0;
