@@ -132,7 +132,7 @@ TEntryObjectTap EntryObjectTap(const editor::TObjectInfo& info)
     return tap;
 }
 
-void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry)
+void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry, bool keepCaption)
 {
     base::TDEXBitmap glyph;
     glyph.LoadFromResource(&pack, entry);
@@ -141,7 +141,10 @@ void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pac
     glyph.SetScale(2);
     button->SetGlyph(&glyph);
     button->SetGlyphScale(2);
-    button->SetText(QString());
+    if (keepCaption)
+        button->SetGlyphLayout(base::TPicButtonLayout::blLeft);
+    else
+        button->SetText(QString());
 }
 
 } // namespace lumora::dictionaries

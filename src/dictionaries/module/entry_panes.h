@@ -64,7 +64,8 @@ struct TEntryObjectTap {
 };
 TEntryObjectTap EntryObjectTap(const editor::TObjectInfo& info);
 
-// The button shows the pack's picture of entry when there is one; its text stays otherwise.
-void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry);
+// The button shows the pack's picture of entry when there is one, instead of its text (or
+// left of it, keepCaption); its text stays alone otherwise.
+void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry, bool keepCaption = false);
 
 } // namespace lumora::dictionaries
