@@ -5,6 +5,7 @@
 #include "base/image/resource_file.h"
 #include "base/imagelist/dex_image.h"
 #include "database/odf_file.h"
+#include "dictionaries/module/entry_panes.h"
 #include "database/vietnamese.h"
 #include "editor/memo_tool.h"
 #include "platform/ui/keys.h"
@@ -81,6 +82,7 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
     FDoc->SetParent(FDocPanel);
     FDoc->SetAlign(ui::TAlignLayout::Client);
     FDoc->SetDocumentType(editor::TEditorDocumentType::dtUseTemplate); // entries carry no format tables
+    FDoc->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& font) { DocFont(font); };
 
     FList->Model().OnChanged = [this](ui::TObject*) {
         if (!FSelecting) ListClick();
@@ -277,6 +279,13 @@ void TLMVEDicFrm::FollowLink(const QString& linkText)
 {
     const int rec = FWords.Seek(database::UnescapeCodes(linkText));
     if (rec > 0) showEntry(rec);
+}
+
+void TLMVEDicFrm::DocFont(editor::TCharFormatHelper& font)
+{
+    EntryDocFont(font);
+    if (font.ftFaceName.compare(QLatin1String("Seravek"), Qt::CaseInsensitive) == 0)
+        font.ftFaceName = QStringLiteral("Segoe UI");
 }
 
 float TLMVEDicFrm::ListsHeight(float frameHeight, bool large)

@@ -80,6 +80,10 @@ public:
     // table).
     std::function<void(editor::TDocumentView* view, QPointF point)> OnSpeakAt;
 
+    // The entry's faces: the program's own for the stored ones, "Seravek" as "Segoe UI", one
+    // size smaller.
+    static void DocFont(editor::TCharFormatHelper& font);
+
     // The height of the lists for a frame height (expanded: the whole frame).
     static float ListsHeight(float frameHeight, bool large);
 
