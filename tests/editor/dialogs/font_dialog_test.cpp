@@ -208,6 +208,20 @@ TEST(FontDialog, FamilySearchSelectsTheFirstMatchInListOrder)
     EXPECT_EQ(d.Format().FaceName(), QStringLiteral("DejaVu Sans"));
 }
 
+TEST(FontDialog, AFamilyTheSystemLacksKeepsItsName)
+{
+    // "Arial" is drawn in its metric twin here and is not an installed family of its own.
+    TFontDialog d;
+    bool listed = false;
+    for (int i = 0; i < d.FontList->Count(); ++i)
+        listed = listed || d.FontList->GetItem(i).startsWith(QStringLiteral("arial"), Qt::CaseInsensitive);
+    d.SetFormat(Format("Arial", 12));
+    if (!listed)
+        EXPECT_EQ(d.Format().FaceName(), QStringLiteral("Arial"));
+    else
+        EXPECT_TRUE(d.Format().FaceName().startsWith(QStringLiteral("Arial"), Qt::CaseInsensitive));
+}
+
 TEST(FontDialog, EffectsPageDrivenThroughTheForm)
 {
     TFontDialog d;

@@ -5,6 +5,7 @@
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_fonts.h"
 #include "editor/model/editor_paras.h"
+#include "editor/model/public_resources.h"
 
 #include "base/imagelist/dex_button.h"
 #include "controls/fx_label.h"
@@ -141,6 +142,12 @@ TEST(FormatsDialog, ListsCharacterThenParagraphFormats)
     EXPECT_EQ(f.FormatList->GetListItem(3)->Height, 52);
     EXPECT_EQ(f.FormatList->GetListItem(4)->Height, 52);
     EXPECT_EQ(f.ParagraphPreviewWidth(), 200);
+    // The rows' badges: two frames of 20 x 20 units from the interface pack.
+    const base::TDEXImage& ids = PublicResources().dexIDs;
+    ASSERT_FALSE(ids.IsEmpty());
+    EXPECT_EQ(ids.Count(), 2);
+    EXPECT_FLOAT_EQ(ids.FrameWidth(), 20);
+    EXPECT_FLOAT_EQ(ids.FrameHeight(), 20);
     f.FormatList->SetItemIndex(2);
     lumora::test::SaveTestOutput(f.PaintToImage(), QStringLiteral("formats_dialog"));
 }
@@ -267,8 +274,8 @@ TEST(FormatsDialog, NewAndModifiedCharacterFormatsGoThroughTheFontDialog)
     EXPECT_EQ(d.dlg.RowFormat(4), 256);
     EXPECT_TRUE(d.tasks.empty());
 
-    // Modify opens on the row's format; APPLY replaces it and tells the editor.
-    d.dlg.FormatList->SetItemIndex(1);
+    // A double click on a row modifies it: the dialog opens on the row's format; APPLY
+    // replaces it and tells the editor.
     SetFontDialogShownHook([](TFontDialog* f) {
         EXPECT_EQ(f->Format().FaceName(), QStringLiteral("DejaVu Sans"));
         EXPECT_EQ(f->Format().ftHeight, 6);
@@ -278,7 +285,12 @@ TEST(FormatsDialog, NewAndModifiedCharacterFormatsGoThroughTheFontDialog)
             Click(*f, f->cmdOK);
         });
     });
-    Click(d.dlg, d.dlg.cmdModify);
+    const QRectF row = d.dlg.FormatList->GetItemRect(1);
+    const QPointF at = d.dlg.FormatList->AbsoluteRect().topLeft() + row.center();
+    d.dlg.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, at);
+    d.dlg.HandleMouseUp(ui::TMouseButton::Left, 0, at);
+    d.dlg.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft | ui::ssDouble, at, true);
+    d.dlg.HandleMouseUp(ui::TMouseButton::Left, 0, at);
     const TCharFormat& changed = d.doc.fonts().GetFormatItem(1)->Format();
     EXPECT_EQ(changed.ftAttr, kAttrBold | kAttrItalic);
     EXPECT_EQ(changed.ftHeight, 30);
