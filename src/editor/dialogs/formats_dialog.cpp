@@ -20,12 +20,6 @@ namespace lumora::editor {
 
 namespace {
 
-std::function<void(TFEFormatDlg*)>& ShownHook()
-{
-    static std::function<void(TFEFormatDlg*)> hook;
-    return hook;
-}
-
 TParagraphDialogRunner& ParagraphDialog()
 {
     static TParagraphDialogRunner runner;
@@ -37,16 +31,6 @@ constexpr int kParaRow = 52;
 // The list makes a measured row this much higher than the measure.
 constexpr int kListRowPadding = 4;
 
-// The format a new character format starts from: Arial 12 at full scale, nothing else set.
-TCharFormat NewFontFormat()
-{
-    TCharFormat f;
-    f.SetFaceName(QStringLiteral("Arial"));
-    f.ftHeight = 12;
-    f.ftScale = 100;
-    return f;
-}
-
 // Document units per list device pixel: the samples draw through the document's own scale.
 double DocumentScale(const TEditorInfo* info)
 {
@@ -57,13 +41,11 @@ double DocumentScale(const TEditorInfo* info)
 } // namespace
 
 void SetFormatsParagraphDialog(TParagraphDialogRunner runner) { ParagraphDialog() = std::move(runner); }
-void SetFormatsDialogShownHook(std::function<void(TFEFormatDlg*)> hook) { ShownHook() = std::move(hook); }
+void SetFormatsDialogShownHook(std::function<void(TFEFormatDlg*)> hook) { DialogShownHook<TFEFormatDlg>() = std::move(hook); }
 
 TFEFormatDlg::TFEFormatDlg(ui::TComponent* owner) : ui::TForm(owner)
 {
-    SetClientSize(kWidth, kHeight);
-    SetCaption(QStringLiteral("Review Formats"));
-    SetFill(QColor::fromRgba(kDialogFill));
+    SetUpDialogForm(this, kWidth, kHeight, QStringLiteral("Review Formats"));
     buildComponents();
 }
 
@@ -291,7 +273,7 @@ void TFEFormatDlg::cmdNewFontClick()
 {
     if (!FCanModify || !FFonts || FFonts->Count() >= kMaxFormats)
         return;
-    ShowFontDialog(NewFontFormat(), QString(), [this](ui::TObject* sender) {
+    ShowFontDialog(PlainCharFormat(QStringLiteral("Arial")), QString(), [this](ui::TObject* sender) {
         auto* dialog = dynamic_cast<TFontDialog*>(sender);
         if (!dialog || FFonts->Count() >= kMaxFormats)
             return;
@@ -379,8 +361,8 @@ void ShowFormatsDialog(TFormatEditor* editor, const TEditorFormatChangedEvent& o
     TFEFormatDlg dialog;
     dialog.Setup(info->Fonts(), info->Paragraphs(), editor->DocumentType(), editor->Options(), info->eiUseDibFont);
     dialog.OnEvent = onEvent;
-    if (ShownHook())
-        ShownHook()(&dialog);
+    if (DialogShownHook<TFEFormatDlg>())
+        DialogShownHook<TFEFormatDlg>()(&dialog);
     dialog.ShowModal();
 }
 

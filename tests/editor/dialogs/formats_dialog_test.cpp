@@ -1,5 +1,7 @@
 #include "editor/dialogs/formats_dialog.h"
 
+#include "dialog_test_support.h"
+
 #include "editor/dialogs/font_dialog.h"
 #include "editor/format_editor.h"
 #include "editor/model/editor_buffer.h"
@@ -25,25 +27,10 @@ using namespace lumora::editor;
 namespace ui = lumora::ui;
 namespace base = lumora::base;
 namespace controls = lumora::controls;
+using lumora::editor::test::Click;
+using lumora::editor::test::Face;
 
 namespace {
-
-void Click(ui::TForm& form, ui::TControl* c)
-{
-    const QPointF p = c->AbsoluteRect().center();
-    form.HandleMouseMove(0, p);
-    form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, p);
-    form.HandleMouseUp(ui::TMouseButton::Left, 0, p);
-}
-
-TCharFormat Face(const char* face, int height, std::uint32_t color = 0)
-{
-    TCharFormat f = DefaultDialogFormat();
-    f.SetFaceName(QString::fromLatin1(face));
-    f.ftHeight = std::int16_t(height);
-    f.ftColor = color;
-    return f;
-}
 
 TParaFormat Indented(double left)
 {
