@@ -500,13 +500,17 @@ void TFormatEditor::EndObjectDrag(int x, int y)
         TObjectItem* obj = SelectedObject();
         switch (f.Mode()) {
         case TMouseDragObject::kModeMove:
-            if (obj && f.Changed())
+            if (obj && f.Changed()) {
+                SnapshotBefore(ukObject);
                 FloatObjectAt(f.PositionX(), f.PositionY(), obj);
+                DoChanged();
+            }
             RefreshContent();
             SyncDragFrame(obj);
             break;
         case TMouseDragObject::kModeResize:
             if (obj && f.Changed()) {
+                SnapshotBefore(ukObject);
                 FInfo->CancelCalculating();
                 resetSize(*obj, std::abs(f.Width()), std::abs(f.Height()));
                 if (std::abs(f.PositionX() - obj->TheX) > TMouseDragObject::kMoveTolerance ||
@@ -523,7 +527,7 @@ void TFormatEditor::EndObjectDrag(int x, int y)
                     RelayoutFromLine(std::max(0, line - 1));
                     UpdateCaret();
                 }
-                FIsModified = true;
+                DoChanged();
             }
             RefreshContent();
             SyncDragFrame(obj);
