@@ -17,6 +17,7 @@
 #include "controls/number_timer_edit.h"
 #include "database/list/table_list.h"
 #include "editor/document_view.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
 #include "shell/services/common_routines.h"
@@ -133,6 +134,18 @@ TEST_F(EVDicFrmTest, TypedReducedFormShowsTheHeadWordAtItsVerbSection)
     ASSERT_GT(view->SameList()->Count(), 0);
     view->cmdSamesClick();
     EXPECT_TRUE(view->panSames()->Visible());
+    // It slides in from just outside the right edge to its place at the edge.
+    ui::TFloatAnimation* slide = view->SlideAnimation();
+    ASSERT_TRUE(slide && slide->Running());
+    const float edge = view->Width(), width = view->panSames()->Width();
+    EXPECT_FLOAT_EQ(view->panSames()->Position().x(), edge);
+    slide->Advance(0.1);
+    EXPECT_LT(view->panSames()->Position().x(), edge);
+    EXPECT_GT(view->panSames()->Position().x(), edge - width);
+    slide->Advance(1);
+    EXPECT_FALSE(slide->Running());
+    EXPECT_FLOAT_EQ(view->panSames()->Position().x(), edge - width);
+    EXPECT_FLOAT_EQ(view->panSames()->Width(), width);
     lumora::test::SaveTestOutput(form->PaintToImage(), QStringLiteral("ev_dic_derivatives"));
     const QString first = WordOfSameItem(view->SameList()->GetItem(0));
     view->SameList()->SetItemIndex(0);
@@ -207,8 +220,14 @@ TEST_F(EVDicFrmTest, NotFoundPhrasesAndListKeys)
     // Its idioms and kinds in the slide-in lists; picking a kind scrolls to it.
     ASSERT_TRUE(view->cmdIdioms()->Visible());
     EXPECT_GE(view->IdiomList()->Count(), 3);
+    // Another panel asked for while one slides: the first goes, the second slides in.
+    view->cmdKindClick();
+    view->SlideAnimation()->Advance(0.05);
     view->cmdIdiomsClick();
+    EXPECT_FALSE(view->panKinds()->Visible());
     EXPECT_TRUE(view->panIdioms()->Visible());
+    view->SlideAnimation()->Advance(1);
+    EXPECT_FLOAT_EQ(view->panIdioms()->Position().x(), view->Width() - view->panIdioms()->Width());
     lumora::test::SaveTestOutput(form->PaintToImage(), QStringLiteral("ev_dic_idioms"));
     ASSERT_GE(view->KindList()->Count(), 2);
     EXPECT_EQ(view->KindList()->GetItem(0), u"danh từ"_qs);

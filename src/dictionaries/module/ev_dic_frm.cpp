@@ -16,6 +16,7 @@
 #include "editor/document_view.h"
 #include "editor/model/objects.h"
 #include "editor/model/records.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/keys.h"
 #include "shell/services/common_routines.h"
 #include "shell/services/configuration.h"
@@ -32,6 +33,8 @@ namespace {
 
 const QString kConfigKey = QStringLiteral("EVDic");
 // Interface pack entries of the buttons' pictures.
+// How long a panel takes to slide in, in seconds.
+constexpr float kSlideSeconds = 0.2f;
 constexpr int kEntryDicGo = 14;
 constexpr int kEntryDicBack = 15;
 constexpr int kEntryDicSound = 16;
@@ -901,6 +904,8 @@ void TLMEVDicFrm::cmdViewIdiomClick()
 
 void TLMEVDicFrm::HidePanels()
 {
+    if (FSlide && FSlide->Running())
+        FSlide->StopAtCurrent();
     for (ui::TControl* p : {static_cast<ui::TControl*>(FPanSames), static_cast<ui::TControl*>(FPanIdioms),
                             static_cast<ui::TControl*>(FPanKinds)})
         if (p)
@@ -912,9 +917,22 @@ void TLMEVDicFrm::slideIn(ui::TControl* panel)
     HidePanels();
     const float w = std::min<float>(panel->Width(), Width());
     const float h = std::min<float>(panel->Height(), FLtContent->Height());
-    panel->SetBounds(Width() - w, FLtContent->Position().y(), w, std::max<float>(h, 60));
+    const float y = FLtContent->Position().y();
+    const float height = std::max<float>(h, 60);
+    // In from just outside the right edge to its place there.
+    panel->SetBounds(Width(), y, w, height);
     panel->SetVisible(true);
     panel->BringToFront();
+    if (!FSlide) {
+        FSlide = new ui::TFloatAnimation(this);
+        FSlide->SetDuration(kSlideSeconds);
+        FSlide->SetInterpolation(ui::TInterpolationType::Quadratic);
+        FSlide->SetAnimationType(ui::TAnimationType::Out);
+    }
+    FSlide->Setter = [panel, y, w, height](float x) { panel->SetBounds(x, y, w, height); };
+    FSlide->SetStartValue(Width());
+    FSlide->SetStopValue(Width() - w);
+    FSlide->Start();
 }
 
 void TLMEVDicFrm::cmdSamesClick()

@@ -50,6 +50,9 @@ class TDocumentView;
 class IFontEngine;
 struct TObjectInfo;
 }
+namespace lumora::ui {
+class TFloatAnimation;
+}
 
 namespace lumora::dictionaries {
 
@@ -153,6 +156,8 @@ public:
     ui::TControl* panSames() const { return FPanSames; }
     ui::TControl* panIdioms() const { return FPanIdioms; }
     ui::TControl* panKinds() const { return FPanKinds; }
+    // The slide of the derivatives, idioms or kinds panel in from the right edge.
+    ui::TFloatAnimation* SlideAnimation() const { return FSlide; }
     controls::TQRTListControl* SameList() const { return FSameList; }
     controls::TQRTListControl* IdiomList() const { return FIdiomList; }
     controls::TQRTListControl* KindList() const { return FKindList; }
@@ -247,6 +252,7 @@ private:
     base::TAdvPanel* FPanSames = nullptr;
     base::TAdvPanel* FPanIdioms = nullptr;
     base::TAdvPanel* FPanKinds = nullptr;
+    ui::TFloatAnimation* FSlide = nullptr;
     controls::TQRTListControl* FSameList = nullptr;
     controls::TQRTListControl* FIdiomList = nullptr;
     controls::TQRTListControl* FKindList = nullptr;

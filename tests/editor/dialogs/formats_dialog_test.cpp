@@ -3,6 +3,7 @@
 #include "dialog_test_support.h"
 
 #include "editor/dialogs/font_dialog.h"
+#include "editor/dialogs/para_dialog.h"
 #include "editor/format_editor.h"
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_fonts.h"
@@ -86,22 +87,25 @@ struct Dialog {
     }
 };
 
-// Runs the paragraph-dialog seam as a dialog would: confirmed with a given format or not.
-struct FakeParagraphDialog {
+// Answers the paragraph dialog the review dialog opens: OK on a given format, or CANCEL.
+struct ParagraphDialogAnswer {
     int opened = 0;
     TParaFormat openedOn{};
     std::optional<TParaFormat> answer;
-    FakeParagraphDialog()
+    ParagraphDialogAnswer()
     {
-        SetFormatsParagraphDialog([this](const TParaFormat& p, std::uint8_t align, const auto& applied) {
+        SetParaDialogShownHook([this](TParaDialog* p) {
             ++opened;
-            openedOn = p;
-            EXPECT_EQ(align, 0);
-            if (answer)
-                applied(*answer);
+            openedOn = p->ParaFormat();
+            EXPECT_EQ(p->Prealignment(), 0);
+            QTimer::singleShot(0, [this, p] {
+                if (answer)
+                    p->SetParaFormat(*answer);
+                Click(*p, answer ? p->cmdOK : p->cmdCancel);
+            });
         });
     }
-    ~FakeParagraphDialog() { SetFormatsParagraphDialog({}); }
+    ~ParagraphDialogAnswer() { SetParaDialogShownHook({}); }
 };
 
 } // namespace
@@ -199,7 +203,7 @@ TEST(FormatsDialog, RemoveRenumbersTheTextAndKeepsTheLastFormat)
 
 TEST(FormatsDialog, NewFormatsStopAtWhatAByteCanName)
 {
-    FakeParagraphDialog para;
+    ParagraphDialogAnswer para;
     para.answer = Indented(1.25);
     Dialog d;
     TEditorFonts& fonts = d.doc.fonts();
@@ -290,7 +294,7 @@ TEST(FormatsDialog, NewAndModifiedCharacterFormatsGoThroughTheFontDialog)
 
 TEST(FormatsDialog, ParagraphFormatsGoThroughTheParagraphDialog)
 {
-    FakeParagraphDialog para;
+    ParagraphDialogAnswer para;
     Dialog d;
     // Without a confirmation nothing changes.
     d.dlg.FormatList->SetItemIndex(4);
@@ -349,4 +353,35 @@ TEST(FormatsDialog, ShowFormatsDialogAppliesOrCloses)
     ShowFormatsDialog(doc.ed, handler);
     SetFormatsDialogShownHook({});
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{kFormatTaskApply, 256}, {kFormatTaskClose, 0}}));
+}
+
+TEST(FormatsDialog, TheEditorsCommandsOpenTheDialogs)
+{
+    Document doc;
+    UseFormatDialogs(doc.ed);
+    // Review: the selection takes the chosen character format.
+    doc.ed->SelectAll();
+    SetFormatsDialogShownHook([](TFEFormatDlg* f) {
+        QTimer::singleShot(0, [f] {
+            f->FormatList->SetItemIndex(2);
+            Click(*f, f->cmdApply);
+        });
+    });
+    doc.ed->ModifyFormat();
+    EXPECT_EQ(doc.formatBytes(), std::vector<int>(9, 2));
+
+    // Font: the selection's format, made bold.
+    SetFontDialogShownHook([](TFontDialog* f) {
+        EXPECT_EQ(f->Format().FaceName(), QStringLiteral("Noto Serif"));
+        QTimer::singleShot(0, [f] {
+            f->StyleList->SetItemIndex(1);
+            Click(*f, f->cmdOK);
+        });
+    });
+    doc.ed->FormatFont();
+    const int id = doc.formatBytes()[0];
+    EXPECT_EQ(doc.fonts().GetFormatItem(id)->Format().ftAttr, kAttrBold);
+    EXPECT_EQ(doc.fonts().GetFormatItem(id)->Format().FaceName(), QStringLiteral("Noto Serif"));
+    SetFormatsDialogShownHook({});
+    SetFontDialogShownHook({});
 }
