@@ -317,9 +317,10 @@ void TRuler::MouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, 
 void TRuler::MouseMove(ui::TShiftState shift, float x, float y)
 {
     ui::TControl::MouseMove(shift, x, y);
+    if (shift & ui::ssLeft)
+        Gesture().MouseMove(x, y);
     if (FSelTab < 0)
         return;
-    Gesture().MouseMove(x, y);
     const std::size_t i = std::size_t(FSelTab);
     double f = (x + TabMarkWidth() / 2 - FLeftSpace - FDeltaTab) / kPitch;
     f = std::max(f, FIndent.inLeft);

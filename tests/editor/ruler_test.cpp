@@ -1,8 +1,11 @@
 #include "editor/ruler.h"
 
 #include "base/draw/canvas_recording.h"
+#include "base/image/resource_file.h"
+#include "base/imagelist/dex_image.h"
 #include "base/input/gesture.h"
 #include "controls/selection_control.h"
+#include "editor/model/public_resources.h"
 #include "editor/model/tab_stops.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
@@ -275,4 +278,27 @@ TEST(Ruler, PaintsTheScaleAndOneMarkPerSetStop)
     EXPECT_EQ(ticks, 81); // tenths up to x = 800
     EXPECT_EQ(marks, 5);
     lumora::test::SaveTestOutput(h.form.PaintToImage(), QStringLiteral("ruler_tabs"));
+}
+
+TEST(Ruler, MarkerPicturesOfTheInterfacePack)
+{
+    // Entry, frames, logical frame size (stored at two pixels a unit).
+    const base::TQRTResourceFile pack(base::InterfacePackPath());
+    ASSERT_TRUE(pack.IsValid());
+    struct Entry {
+        int id, frames, width, height;
+    };
+    for (const Entry& e : {Entry{kEntryIndents, 3, 11, 8}, Entry{kEntryTabs, 5, 9, 9}}) {
+        base::TDEXImage image;
+        image.DEXBitmap()->LoadFromResource(&pack, e.id);
+        image.SetScale(2);
+        ASSERT_FALSE(image.IsEmpty()) << e.id;
+        EXPECT_EQ(image.Count(), e.frames) << e.id;
+        EXPECT_EQ(image.Width(), e.width) << e.id;
+        EXPECT_EQ(image.Height(), e.height) << e.id;
+    }
+    // The handles take the pictures' size.
+    TRuler ruler;
+    EXPECT_EQ(ruler.LeftHandle()->Width(), 11);
+    EXPECT_EQ(ruler.FirstHandle()->Height(), 8);
 }
