@@ -483,6 +483,10 @@ void TFormatEditor::StartObjectDrag(int x, int y, TObjectItem* obj)
         f.SetMode(TMouseDragObject::kModeMove);
         f.UpdatePosAndSize(obj->TheX, obj->TheY, obj->DataWidth(), obj->DataHeight());
         f.OnPaint = nullptr;
+    } else if (f.PositionX() != obj->TheX || f.PositionY() != obj->TheY || f.Width() != obj->DataWidth() ||
+               f.Height() != obj->DataHeight()) {
+        // The same object drawn elsewhere since (scrolled, laid out again): the frame follows.
+        f.UpdatePosAndSize(obj->TheX, obj->TheY, obj->DataWidth(), obj->DataHeight());
     }
     const QRect& b = FInfo->eiBoundRect;
     if (f.Mode() == TMouseDragObject::kModeResize)

@@ -10,6 +10,8 @@
 #include "editor/dialogs/hyperlink_frame.h"
 #include "editor/model/hyperlinks.h"
 #include "editor/model/objects.h"
+#include "equation/designer/equation_editor.h"
+#include "equation/equation_kinds.h"
 #include "platform/ui/label.h"
 
 #include <QCoreApplication>
@@ -344,6 +346,24 @@ TEST_F(FormatEditorObjectsTest, DraggingAFloatingObjectMovesItOnlyPastTheToleran
     EXPECT_EQ(box->FOriginWidth, 90);
     EXPECT_EQ(box->Info.oiPosition, 0);
     EXPECT_EQ(ed->DragObject()->Width(), box->DataWidth());
+
+    // A new first line moves the box down with its anchor; the next press finds the frame
+    // where the box is drawn now.
+    ed->DeleteFloatedObject(box);
+    info().eiSelecting = false;
+    ed->SetCaretIndex(5); // "hai"
+    box = newTextBox(60, 40);
+    ed->StartObjectDrag(box->TheX + 3, box->TheY + 3, box);
+    ed->EndObjectDrag(box->TheX + 3, box->TheY + 3);
+    const int y0 = box->TheY;
+    ed->SetCaretIndex(0);
+    type(QStringLiteral("mới\n"));
+    ASSERT_GT(box->TheY, y0);
+    ed->StartObjectDrag(box->TheX + 3, box->TheY + 3, box);
+    EXPECT_EQ(ed->DragObject()->PositionY(), box->TheY);
+    ed->EndObjectDrag(box->TheX + 3, box->TheY + 3);
+    EXPECT_EQ(box->Info.oiWidth, 60);
+    EXPECT_EQ(box->Info.oiAnchorAt, 10u);
 }
 
 TEST_F(FormatEditorObjectsTest, TheDrawingDialogLetsTheUserDrawTheShape)
@@ -392,6 +412,69 @@ TEST_F(FormatEditorObjectsTest, TheDrawingDialogLetsTheUserDrawTheShape)
     ed->DrawingDialogDone(d, d->Info, ellipse);
     EXPECT_EQ(std::uint8_t(d->KindData[0]), 2);
     EXPECT_EQ(std::uint8_t(d->KindData[1]), 0xD8); // -40
+}
+
+TEST_F(FormatEditorObjectsTest, TheEquationEditorInsertsAndChangesEquations)
+{
+    type(QStringLiteral("ab"));
+    auto openEditor = [&]() -> equation::TEquationEditor* {
+        for (int i = 0; i < form->ChildrenCount(); ++i)
+            if (auto* e = dynamic_cast<equation::TEquationEditor*>(form->Children(i)))
+                return e;
+        return nullptr;
+    };
+    auto expression = [](const QString& text) {
+        auto row = std::make_unique<equation::TEquation>();
+        auto x = std::make_unique<equation::TEQSimpleExpression>();
+        x->SetExpression(text);
+        row->Add(std::move(x));
+        return row;
+    };
+    ed->SetCaretIndex(1);
+    ed->InsertObjectOf(12);
+    equation::TEquationEditor* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    const auto first = expression(QStringLiteral("x+1"));
+    editor->SetEquation(first.get());
+    editor->Save();
+    flush();
+    ASSERT_EQ(objects().Count(), 1);
+    TObjectItem* eq = objects().List[0].get();
+    EXPECT_EQ(eq->Info.oiStyle, osEquation);
+    ASSERT_NE(eq->Equation(), nullptr);
+    EXPECT_EQ(eq->Equation()->ExportText(), first->ExportText());
+    EXPECT_EQ(info().CharAt(1), u'\x01');
+    EXPECT_EQ(info().eiIndex, 2u);
+
+    // Modifying opens the editor on the object's equation; saving changes it in place.
+    ed->ModifyObject(eq);
+    editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    const auto second = expression(QStringLiteral("x+1+y+2"));
+    editor->SetEquation(second.get());
+    const int width = eq->Info.oiWidth;
+    editor->Save();
+    flush();
+    EXPECT_EQ(objects().Count(), 1);
+    EXPECT_EQ(eq->Equation()->ExportText(), second->ExportText());
+    EXPECT_GT(eq->Info.oiWidth, width);
+    EXPECT_EQ(info().TextLength(), 3u);
+
+    // Closed without saving, or answering after its object went: nothing changes.
+    ed->ModifyObject(eq);
+    editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    ed->DeleteRange(1, 2);
+    EXPECT_EQ(objects().Count(), 0); // deleted with its placeholder
+    editor->Save();
+    flush();
+    EXPECT_EQ(objects().Count(), 0);
+    EXPECT_EQ(text(), QStringLiteral("ab"));
+    ed->InsertObjectOf(12);
+    ASSERT_NE(openEditor(), nullptr);
+    openEditor()->CloseEditor();
+    flush();
+    EXPECT_EQ(objects().Count(), 0);
 }
 
 TEST_F(FormatEditorObjectsTest, LinksAreSetChangedAndRemovedThroughTheFrame)
