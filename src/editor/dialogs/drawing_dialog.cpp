@@ -69,54 +69,21 @@ TDrawingFrm::TDrawingFrm() : TObjectDialog(QStringLiteral("~BDRAWING OBJECT~b"),
     Pages.Build(*this, Body(), QStringLiteral("SHAPE"), QStringLiteral("SIZE & POSITION"), 48);
     ui::TControl* page = Pages.Pages[0];
     const QString names[3] = {QStringLiteral("Line"), QStringLiteral("Rectangle"), QStringLiteral("Ellipse")};
-    for (int i = 0; i < 3; ++i) {
-        cmdShape[i] = AddToggle(page, names[i], 16 + i * 118, 0, 112, QStringLiteral("Shapes"));
-        cmdShape[i]->OnClick = [this, i](ui::TObject*) {
-            if (!FEnableUpdate)
-                return;
-            FAttr.diStyle = std::uint8_t(i);
-            PaintPreview();
-        };
-    }
-    cmdShape[0]->SetIsPressed(true);
+    AddToggleRow(page, names, 3, 16, 0, 112, QStringLiteral("Shapes"), cmdShape,
+                 [this](int i) { FAttr.diStyle = std::uint8_t(i); });
     AddLabel(page, QStringLiteral("Line width:"), 16, 47, 120);
     edWidth = AddSpin(page, 140, 44, 120, 1, 10, 1);
-    edWidth->OnChange = [this](ui::TObject*) {
-        if (!FEnableUpdate)
-            return;
-        FAttr.diWidth = std::uint16_t(std::lround(edWidth->Value()));
-        PaintPreview();
-    };
+    BindSpin(edWidth, [this](double v) { FAttr.diWidth = std::uint16_t(std::lround(v)); });
     cbOutline = AddCheck(page, QStringLiteral("Outline:"), 16, 84, 150);
     cbOutline->SetIsChecked(true);
-    cbOutline->OnChanged = [this](ui::TObject*) {
-        if (!FEnableUpdate)
-            return;
-        FAttr.diOutline = cbOutline->IsChecked() ? 1 : 0;
-        PaintPreview();
-    };
+    BindCheck(cbOutline, [this](bool on) { FAttr.diOutline = on ? 1 : 0; });
     cbLineColor = AddColorBox(page, 200, 83, 0);
-    cbLineColor->OnChange = [this](ui::TObject*) {
-        if (!FEnableUpdate)
-            return;
-        FAttr.diLineColor = BoxColor(cbLineColor);
-        PaintPreview();
-    };
+    BindColor(cbLineColor, [this](std::uint32_t c) { FAttr.diLineColor = c; });
     cbFilled = AddCheck(page, QStringLiteral("Filled:"), 16, 120, 150);
     cbFilled->SetIsChecked(true);
-    cbFilled->OnChanged = [this](ui::TObject*) {
-        if (!FEnableUpdate)
-            return;
-        FAttr.diFill = cbFilled->IsChecked() ? 1 : 0;
-        PaintPreview();
-    };
+    BindCheck(cbFilled, [this](bool on) { FAttr.diFill = on ? 1 : 0; });
     cbFillColor = AddColorBox(page, 200, 119, 0xFFFFFF);
-    cbFillColor->OnChange = [this](ui::TObject*) {
-        if (!FEnableUpdate)
-            return;
-        FAttr.diFillColor = BoxColor(cbFillColor);
-        PaintPreview();
-    };
+    BindColor(cbFillColor, [this](std::uint32_t c) { FAttr.diFillColor = c; });
     AddLabel(page, QStringLiteral("Preview:"), 16, 156, 200);
     PreviewPanel = AddGroup(page, 16, 180, 348, 170);
     PreviewPanel->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) {

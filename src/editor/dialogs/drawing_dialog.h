@@ -54,6 +54,7 @@ public:
 
 protected:
     void OkClick() override;
+    void ValuesChanged() override { PaintPreview(); }
 
 private:
     TObjectItem* FObject = nullptr;

@@ -125,6 +125,51 @@ ui::TModalResult TObjectDialog::Run()
     return ShowModal();
 }
 
+void TObjectDialog::BindCheck(controls::TDFCheckbox* box, std::function<void(bool)> store)
+{
+    box->OnChanged = [this, box, store = std::move(store)](ui::TObject*) {
+        if (!FEnableUpdate)
+            return;
+        store(box->IsChecked());
+        ValuesChanged();
+    };
+}
+
+void TObjectDialog::BindColor(controls::TQRTComboColorBox* box, std::function<void(std::uint32_t)> store)
+{
+    box->OnChange = [this, box, store = std::move(store)](ui::TObject*) {
+        if (!FEnableUpdate)
+            return;
+        store(BoxColor(box));
+        ValuesChanged();
+    };
+}
+
+void TObjectDialog::BindSpin(controls::TAdvSpinBox* box, std::function<void(double)> store)
+{
+    box->OnChange = [this, box, store = std::move(store)](ui::TObject*) {
+        if (!FEnableUpdate)
+            return;
+        store(box->Value());
+        ValuesChanged();
+    };
+}
+
+void TObjectDialog::AddToggleRow(ui::TControl* parent, const QString* names, int count, float x, float y, float w,
+                                 const QString& group, base::TDexButton** buttons, std::function<void(int)> pick)
+{
+    for (int i = 0; i < count; ++i) {
+        buttons[i] = AddToggle(parent, names[i], x + i * (w + 6), y, w, group);
+        buttons[i]->OnClick = [this, i, pick](ui::TObject*) {
+            if (!FEnableUpdate)
+                return;
+            pick(i);
+            ValuesChanged();
+        };
+    }
+    buttons[0]->SetIsPressed(true);
+}
+
 controls::TFxLabel* TObjectDialog::AddLabel(ui::TControl* parent, const QString& text, float x, float y, float w)
 {
     auto* l = new controls::TFxLabel(this);

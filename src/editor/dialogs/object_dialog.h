@@ -84,6 +84,17 @@ public:
 protected:
     // "OK": store the controls, call the handler; the dialog then closes with mrOk.
     virtual void OkClick() = 0;
+    // After a bound control stored its value (the previews draw again).
+    virtual void ValuesChanged() {}
+    // A change of the control hands its value to store, then calls ValuesChanged; neither
+    // happens while the dialog is being filled.
+    void BindCheck(controls::TDFCheckbox* box, std::function<void(bool)> store);
+    void BindColor(controls::TQRTComboColorBox* box, std::function<void(std::uint32_t)> store);
+    void BindSpin(controls::TAdvSpinBox* box, std::function<void(double)> store);
+    // A row of count toggles of one group, each w wide with a gap of 6, the first pressed;
+    // pressing button i hands i to pick (while not filling), then calls ValuesChanged.
+    void AddToggleRow(ui::TControl* parent, const QString* names, int count, float x, float y, float w,
+                      const QString& group, base::TDexButton** buttons, std::function<void(int)> pick);
     // Handlers do nothing while this is false (the dialog is being filled).
     bool FEnableUpdate = true;
 

@@ -67,42 +67,19 @@ TTextboxFrm::TTextboxFrm() : TObjectDialog(QStringLiteral("~BTEXT OBJECT~b"), 65
     AddLabel(page, QStringLiteral("Alignment:"), 16, 184, 200);
     const QString names[4] = {QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right"),
                               QStringLiteral("Justify")};
-    for (int i = 0; i < 4; ++i) {
-        cmdAlign[i] = AddToggle(page, names[i], 16 + i * 76, 208, 72, QStringLiteral("Alignment"));
-        cmdAlign[i]->OnClick = [this, i](ui::TObject*) {
-            if (!FEnableUpdate)
-                return;
-            FProps.tiAlignment = std::uint8_t(i);
-            PaintPreview();
-        };
-    }
-    cmdAlign[0]->SetIsPressed(true);
+    AddToggleRow(page, names, 4, 16, 208, 70, QStringLiteral("Alignment"), cmdAlign,
+                 [this](int i) { FProps.tiAlignment = std::uint8_t(i); });
 
     cbFilled = AddCheck(page, QStringLiteral("Filled:"), 16, 248, 150);
     cbFilled->SetIsChecked(true);
-    cbFilled->OnChanged = [this](ui::TObject*) {
-        if (!FEnableUpdate)
-            return;
-        FProps.tiFill = cbFilled->IsChecked() ? 1 : 0;
-        PaintPreview();
-    };
+    BindCheck(cbFilled, [this](bool on) { FProps.tiFill = on ? 1 : 0; });
     cbFillColor = AddColorBox(page, 200, 247, 0xFFFFFF);
-    cbFillColor->OnChange = [this](ui::TObject*) {
-        if (!FEnableUpdate)
-            return;
-        FProps.tiBackground = BoxColor(cbFillColor);
-        PaintPreview();
-    };
+    BindColor(cbFillColor, [this](std::uint32_t c) { FProps.tiBackground = c; });
     cbBorder = AddCheck(page, QStringLiteral("Border:"), 16, 284, 150);
     cbBorder->SetIsChecked(true);
     cbBorder->OnChanged = [this](ui::TObject*) { BorderChanged(); };
     cbBorderColor = AddColorBox(page, 200, 283, 0);
-    cbBorderColor->OnChange = [this](ui::TObject*) {
-        if (!FEnableUpdate)
-            return;
-        FProps.tiFrameColor = BoxColor(cbBorderColor);
-        PaintPreview();
-    };
+    BindColor(cbBorderColor, [this](std::uint32_t c) { FProps.tiFrameColor = c; });
 
     AddLabel(page, QStringLiteral("Border style:"), 380, 0, 256);
     lsBorderStyle = AddDialogList(page, 380, 24, 256, 200);

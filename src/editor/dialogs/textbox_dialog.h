@@ -76,6 +76,7 @@ public:
 
 protected:
     void OkClick() override;
+    void ValuesChanged() override { PaintPreview(); }
 
 private:
     void BorderChanged();
