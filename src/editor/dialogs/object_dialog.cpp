@@ -69,6 +69,16 @@ QByteArray StringToIDText(const QString& text)
     return QByteArray(buf);
 }
 
+bool IDTextFits(const QString& text)
+{
+    return text.size() <= kIDTextLength && base::DecodeAnsi(base::EncodeAnsi(text)) == text;
+}
+
+QString IDTextMessage()
+{
+    return QStringLiteral("At most 128 characters, without letters such as \u0103, \u0111, \u01A1, \u01B0 or \u1EA1");
+}
+
 void PaintCheckered(QPainter& canvas, const QRectF& r, int cell)
 {
     canvas.save();
@@ -177,6 +187,18 @@ controls::TFxLabel* TObjectDialog::AddLabel(ui::TControl* parent, const QString&
     l->SetBounds(x, y, w, 24);
     l->SetFontColor(kTextColor);
     l->SetText(text);
+    return l;
+}
+
+controls::TFxLabel* TObjectDialog::AddMessage(ui::TControl* parent, float x, float y, float w, float h)
+{
+    controls::TFxLabel* l = AddLabel(parent, QString(), x, y, w);
+    l->SetHeight(h);
+    l->SetWordWrap(true);
+    l->SetFontColor(0x7070FF);
+    base::TCanvasFont font = l->Font();
+    font.Size = 8;
+    l->SetFont(font);
     return l;
 }
 

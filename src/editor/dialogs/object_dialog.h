@@ -50,6 +50,12 @@ QString QtFileFilter(const QString& filter);
 // characters through the stored code page.
 QString IDTextToString(const QByteArray& idText);
 QByteArray StringToIDText(const QString& text);
+// Whether text is stored as it stands: at most 128 characters, each one of the code page.
+// A name that is not would be kept changed ("?" for a letter such as "ư") and, for a link,
+// would name another file.
+bool IDTextFits(const QString& text);
+// What the dialogs say under a name that does not fit.
+QString IDTextMessage();
 
 // Squares of cell x cell in light and darker grey over r (what shows through a transparent
 // picture or background).
@@ -70,6 +76,8 @@ public:
 
     // ---- makers (parent takes the control; the form owns it) ----
     controls::TFxLabel* AddLabel(ui::TControl* parent, const QString& text, float x, float y, float w);
+    // A small warning text, empty at first (h high, wrapped).
+    controls::TFxLabel* AddMessage(ui::TControl* parent, float x, float y, float w, float h);
     controls::TDFCheckbox* AddCheck(ui::TControl* parent, const QString& text, float x, float y, float w);
     controls::TAdvSpinBox* AddSpin(ui::TControl* parent, float x, float y, float w, double min, double max,
                                    double value);
