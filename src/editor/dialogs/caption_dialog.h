@@ -61,6 +61,7 @@ public:
 
 protected:
     void OkClick() override;
+    void ValuesChanged() override { UpdatePreview(); }
 
 private:
     void TextChanged();

@@ -1,6 +1,7 @@
 #include "editor/dialogs/picture_dialog.h"
 
 #include "base/imagelist/dex_button.h"
+#include "editor/model/public_resources.h"
 #include "controls/df_checkbox.h"
 #include "controls/fx_label.h"
 #include "controls/single_line_edit.h"
@@ -121,12 +122,21 @@ TEST(PictureDialog, OkFollowsLinkDescriptionAndPicture)
     EXPECT_TRUE(d.OkButton()->Enabled());
     EXPECT_TRUE(d.cbLink->Enabled());
     EXPECT_TRUE(d.Layout.Floating->Enabled());
+    EXPECT_EQ(d.cbLink->Images(), &PublicResources().dexSwitch);
 
     // Linked with no description: no, even with a picture; a description enables it.
     Click(d, d.cbLink);
     EXPECT_TRUE(d.cbLink->IsChecked());
     EXPECT_FALSE(d.OkButton()->Enabled());
     Type(d, d.edDescription, QStringLiteral("map"));
+    EXPECT_TRUE(d.OkButton()->Enabled());
+    // A description the record cannot keep as it stands is refused, with a message.
+    EXPECT_TRUE(d.lbDescription->Text().isEmpty());
+    Type(d, d.edDescription, QStringLiteral(" đường"));
+    EXPECT_FALSE(d.OkButton()->Enabled());
+    EXPECT_FALSE(d.lbDescription->Text().isEmpty());
+    lumora::test::SaveTestOutput(d.PaintToImage(), QStringLiteral("picture_dialog_refused_description"));
+    d.edDescription->SetText(QStringLiteral("map"));
     EXPECT_TRUE(d.OkButton()->Enabled());
     lumora::test::SaveTestOutput(d.PaintToImage(), QStringLiteral("picture_dialog_loaded"));
 }
