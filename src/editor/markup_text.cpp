@@ -123,6 +123,13 @@ std::vector<TMarkupPiece> ReadMarkupText(QStringView value, const TCharFormat& t
                 break;
             }
             default:
+                if (code < 0x20 && code != u'\t') {
+                    // A break or control character is never text: the "~" stays, the
+                    // character is read again on its own.
+                    addText(value.sliced(i - 2, 1));
+                    --i;
+                    break;
+                }
                 // "~/", "~\" and codes this reader does not know stay in the text.
                 addText(value.sliced(i - 2, 2));
                 break;

@@ -108,6 +108,7 @@ TEST(MarkupText, ReadsCodesIntoRuns)
         {QStringLiteral("~Ya~yb"), "[Y:a]b"},
         {QStringLiteral("a~/b~\\c"), "a~/b~\\c"},
         {QStringLiteral("50~%~"), "50~%"},
+        {QStringLiteral("a~\r\nb~\x01" "c~\td"), "a~|b~c~\td"},   // a break after "~" is still a break
         {QStringLiteral("one\r\ntwo\r\n"), "one|two|"},
         {QStringLiteral("one\rtwo\r"), "one|two|"},       // a lone CR keeps the next character
         {QStringLiteral("a\nb\x01" "c\x02"), "abc"},        // LF and control characters are not text
