@@ -360,6 +360,7 @@ private:
     void SyncDragFrame(TObjectItem* object);
     void StartHandleTrack();
     void EndHandleTrack();
+    void HandleTrack(bool startHandle);
     void HandleChange();
     void TapAt();
     // Takes a snapshot before an edit of the given kind; a typing run (typed characters and
