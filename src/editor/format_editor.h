@@ -54,6 +54,7 @@ namespace lumora::editor {
 
 class IFontEngine;
 class TAniIndicator;
+class TCustomizeFrm;
 class TFEQuickToolFrm;
 class THyperlinkFrm;
 class TLinkItem;
@@ -202,6 +203,8 @@ public:
     // Restores the document as it was before the last edit the list kept (typing run,
     // deletion, object move or resize, clearing); false when there is nothing to restore.
     bool Undo();
+    // Shows the key-customisation frame for this control's key map (null when it cannot show).
+    TCustomizeFrm* CustomizeKeys();
     void ScrollTo(std::int32_t y);
     void SelectAll() override;
     void CheckLineCount();
@@ -439,6 +442,16 @@ public:
     bool QuickToolOpen() const;
     void CloseQuickTool();
     TFEQuickToolFrm* QuickTool() const { return FTool; }
+    // Objects: a click handed to the host (then a redraw), data asked of the host by the
+    // object's name, the dark or light rendering, pictures in the old stored form, records.
+    TEditorObjectClick OnObjClick;
+    TEditorQueryObjectData OnQueryObjData;
+    void DoObjectClick(void* obj, int x, int y) override;
+    void* DoQueryObjectData(TObjectInfo* info, std::uint32_t& dataSize) override;
+    void SetDarkMode(bool value);
+    bool HasOldImageFormat() const;
+    // The record of the object at that index of the object table; null when there is none.
+    TObjectInfo* GetObject(int index) const;
 
     // ---- for tests ----
     // Lines laid out by the partial re-layouts so far, and how often the consistency check
@@ -516,6 +529,7 @@ private:
     int DragFrameMove(int x, int y);
     void StartHandleTrack();
     void EndHandleTrack();
+    void HandleTrack(bool startHandle);
     void HandleChange();
     void TapAt();
     // Takes a snapshot before an edit of the given kind; a typing run (typed characters and

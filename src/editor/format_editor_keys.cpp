@@ -2,6 +2,9 @@
 // input from the platform's input method, and the key map's clipboard commands.
 #include "editor/format_editor.h"
 
+#include "base/input/popup_manager.h"
+#include "editor/customize_frame.h"
+#include "platform/ui/form.h"
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_lines.h"
 #include "editor/model/undo_snapshots.h"
@@ -382,6 +385,12 @@ bool TFormatEditor::Undo()
     RefreshContent();
     DoChanged();
     return true;
+}
+
+TCustomizeFrm* TFormatEditor::CustomizeKeys()
+{
+    ui::TComponent* owner = ParentForm();
+    return ShowCustomizeFrame(FKeyboard.get(), owner ? owner : static_cast<ui::TComponent*>(this));
 }
 
 // ---- on-screen keyboard ----

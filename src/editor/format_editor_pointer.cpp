@@ -5,6 +5,7 @@
 // long press drive the deferred tap and the drag selection.
 #include "editor/format_editor.h"
 
+#include "base/core/general_types.h"
 #include "base/input/gesture.h"
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_lines.h"
@@ -384,6 +385,41 @@ void TFormatEditor::TapAt()
         FInfo->SetCurrentLine(std::max(0, FInfo->eiLines->GetLinePos(i)));
     }
     UpdateCaret();
+}
+
+// ---- objects ----
+
+void TFormatEditor::DoObjectClick(void* obj, int, int)
+{
+    auto* item = static_cast<TObjectItem*>(obj);
+    if (!item)
+        return;
+    if (OnObjClick)
+        OnObjClick(this, item, &item->Info);
+    RefreshContent();
+}
+
+void* TFormatEditor::DoQueryObjectData(TObjectInfo* info, std::uint32_t& dataSize)
+{
+    dataSize = 0;
+    void* handle = nullptr;
+    if (info && OnQueryObjData)
+        OnQueryObjData(this, base::DecodeAnsi(info->oiIDText.left(128)), info->oiStyle, handle, dataSize);
+    return handle;
+}
+
+void TFormatEditor::SetDarkMode(bool value)
+{
+    FInfo->eiObjects->SetDarkMode(value);
+    Refresh();
+}
+
+bool TFormatEditor::HasOldImageFormat() const { return FInfo->eiObjects->HasOldImageFormat(); }
+
+TObjectInfo* TFormatEditor::GetObject(int index) const
+{
+    TObjectItem* o = FInfo->eiObjects->GetObject(index);
+    return o ? &o->Info : nullptr;
 }
 
 } // namespace lumora::editor

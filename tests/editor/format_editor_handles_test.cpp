@@ -9,6 +9,7 @@
 #include "base/imagelist/adv_panel.h"
 #include "controls/selection_control.h"
 #include "editor/busy_indicator.h"
+#include "editor/customize_frame.h"
 #include "editor/model/data_block.h"
 #include "editor/model/objects.h"
 #include "editor/model/public_resources.h"
@@ -309,6 +310,51 @@ TEST_F(FormatEditorHandlesTest, TheBusyIndicatorShowsOnlyWhileADocumentLoads)
     const int step = ed->BusyIndicator()->Step();
     ed->BusyIndicator()->StepOnce();
     EXPECT_EQ(ed->BusyIndicator()->Step(), (step + 1) % TAniIndicator::kSpokes);
+}
+
+TEST_F(FormatEditorHandlesTest, ObjectsHandTheirClicksAndNamesToTheHost)
+{
+    type(QStringLiteral("text\n"));
+    key(ui::vkHome, QChar(), ui::ssCtrl | ui::ssCommand);
+    addFloatingDrawing();
+    std::vector<std::uint8_t> clicked;
+    ed->OnObjClick = [&](ui::TControl* sender, void*, TObjectInfo* attr) {
+        EXPECT_EQ(sender, ed);
+        clicked.push_back(attr->oiID);
+    };
+    press(QPointF(40, 30));
+    release(QPointF(40, 30));
+    EXPECT_EQ(clicked, std::vector<std::uint8_t>{7});
+    ASSERT_TRUE(ed->GetObject(0));
+    EXPECT_EQ(ed->GetObject(0)->oiID, 7);
+    EXPECT_EQ(ed->GetObject(1), nullptr);
+    EXPECT_EQ(ed->GetObject(-1), nullptr);
+    EXPECT_FALSE(ed->HasOldImageFormat());
+    // Data asked by name: the name as stored, at most 128 bytes.
+    TObjectInfo linked;
+    linked.oiStyle = osPicture;
+    linked.oiIDText = QByteArray(140, 'a');
+    QString asked;
+    int kept = 0;
+    ed->OnQueryObjData = [&](ui::TControl*, const QString& text, std::uint16_t style, void*& handle, std::uint32_t& size) {
+        asked = text;
+        EXPECT_EQ(style, osPicture);
+        handle = &kept;
+        size = 4;
+    };
+    std::uint32_t size = 0;
+    EXPECT_EQ(ed->DoQueryObjectData(&linked, size), &kept);
+    EXPECT_EQ(size, 4u);
+    EXPECT_EQ(asked, QString(128, QChar(u'a')));
+    ed->OnQueryObjData = nullptr;
+    EXPECT_EQ(ed->DoQueryObjectData(&linked, size), nullptr);
+    EXPECT_EQ(size, 0u);
+    // The key map's customisation frame opens over the form.
+    base::PopupManager().SetParent(form.get());
+    TCustomizeFrm* keys = ed->CustomizeKeys();
+    EXPECT_TRUE(keys);
+    delete keys;
+    base::PopupManager().SetParent(nullptr);
 }
 
 class FormatEditorQuickToolTest : public FormatEditorHandlesTest {
