@@ -10,6 +10,7 @@
 #include "editor/document_facades.h"
 #include "editor/find_bars.h"
 #include "editor/quick_pickers.h"
+#include "editor/ruler.h"
 #include "controls/custom_popup.h"
 #include "controls/single_line_edit.h"
 #include "editor/format_editor.h"
@@ -149,6 +150,14 @@ TFormatEditorForm::TFormatEditorForm(ui::TComponent* owner, IFontEngine* engine)
     FDocLayout = new ui::TLayout(this);
     FDocLayout->SetParent(FMainLayout);
     FDocLayout->SetAlign(ui::TAlignLayout::Client);
+
+    FRuler = new TRuler(this);
+    FRuler->SetName(QStringLiteral("Ruler"));
+    FRuler->SetParent(FDocLayout);
+    FRuler->SetAlign(ui::TAlignLayout::Top);
+    FRuler->SetHeight(40);
+    FRuler->OnIndentChange = [this](ui::TObject*) { FDocument->ApplyIndent(FRuler->Indent()); };
+    FRuler->OnTabChange = [this](ui::TObject*) { FDocument->ApplyTab(FRuler->Tabs()); };
 
     FDocument = new TFormatEditor(this, engine);
     FDocument->SetName(QStringLiteral("Document"));
@@ -392,6 +401,7 @@ void TFormatEditorForm::SetLeftMargin(int margin)
     ui::TBounds m = FDocument->Margins();
     m.Left = float(margin);
     FDocument->SetMargins(m);
+    FRuler->SetLeftSpacing(margin);
 }
 
 void TFormatEditorForm::SetMarkType(TEditorMarkType type)
@@ -496,8 +506,7 @@ void TFormatEditorForm::SetToolbarAlign(TEditorToolbarAlign align)
 void TFormatEditorForm::SetShowRuler(bool on)
 {
     FShowRuler = on;
-    if (FRuler)
-        reinterpret_cast<ui::TControl*>(FRuler)->SetVisible(on);
+    FRuler->SetVisible(on);
 }
 
 void TFormatEditorForm::SetOnChanged(ui::TNotifyEvent e) { FDocument->OnChanged = std::move(e); }
@@ -692,6 +701,9 @@ void TFormatEditorForm::UpdateState(const TEditorState& state)
     }
     FCurrentBoderStyle = any ? 1 : 0;
     cmdBorders->SetGlyphFrame(any ? kGlyphBorderOn : kGlyphBorderOff);
+
+    FRuler->SetIndent(p.ptIndent);
+    FRuler->SetTabs(p.ptTabs);
 
     cmdCopy->SetEnabled(state.stateSelecting);
     cmdPaste->SetEnabled(state.statePastable);

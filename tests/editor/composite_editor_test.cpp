@@ -8,6 +8,15 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/form.h"
 #include "support/test_output.h"
+#include "document_state.h"
+#include "editor/document_facades.h"
+#include "editor/model/editor_fonts.h"
+#include "editor/model/hyperlinks.h"
+#include "editor/model/objects.h"
+#include "platform/ui/keys.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -208,4 +217,125 @@ TEST(CompositeEditor, StateUpdateAndToggles)
 
     h.editor->UpdateState(state);
     lumora::test::SaveTestOutput(h.form.PaintToImage(), QStringLiteral("editor_composite_font_panel"));
+}
+
+namespace {
+
+QImage lessonPicture()
+{
+    QImage image(24, 16, QImage::Format_ARGB32);
+    image.fill(QColor(30, 120, 200));
+    return image;
+}
+
+} // namespace
+
+// A learner writes a short Vietnamese and English lesson with the toolbar, saves it with Save
+// As and opens it again: the document comes back as it was.
+TEST(CompositeEditor, ALessonWrittenWithTheToolbarSavesAndReopensUnchanged)
+{
+    Host h;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("lesson.etf"));
+    std::vector<TEditorFileRequest> asked;
+    h.editor->FileChooser = [&](const TEditorFileRequest& r) {
+        asked.push_back(r);
+        return file;
+    };
+    TFormatEditor* doc = h.editor->Document();
+    ASSERT_TRUE(doc->SetFocus());
+    auto type = [&](const QString& text) {
+        for (QChar c : text) {
+            if (c == u'\n')
+                h.form.HandleKeyDown(ui::vkReturn, QChar(), 0);
+            else
+                h.form.HandleKeyDown(0, c, 0);
+        }
+    };
+    type(QStringLiteral("Lesson 1: Chào buổi sáng\n"));
+    // "Lesson" made bold with the Font panel's B.
+    doc->Characters().SetSelStart(0);
+    doc->Characters().SetSelLength(6);
+    h.click("cmdFont");
+    h.settle();
+    h.click("cmdBold");
+    EXPECT_EQ(doc->EditorInfo()->eiFonts->GetFormatItem(doc->EditorInfo()->FormatBuffer()[0])->Format().ftAttr & 1, 1);
+    doc->Characters().EndOfDoc(false);
+    type(QStringLiteral("Good morning nghĩa là chào buổi sáng.\n"));
+    // A bullet list of two words.
+    type(QStringLiteral("morning: buổi sáng"));
+    h.click("cmdBullet");
+    type(QStringLiteral("\nteacher: giáo viên"));
+    EXPECT_TRUE(doc->Paragraphs().Format().ptBullet.blPresent);
+    // A link over "morning" and a picture at the end.
+    const QString text = doc->PlainText();
+    const int at = int(text.indexOf(QStringLiteral("morning")));
+    doc->EditorInfo()->eiLinks->SetHyperLinkAt(at, at + 7, QStringLiteral("https://example.org/morning"), 0, QString());
+    doc->AppendImageFromBitmap(lessonPicture());
+    doc->Refresh();
+    ASSERT_EQ(doc->EditorInfo()->eiObjects->Count(), 1);
+    const test::TDocumentState before = test::stateOf(*doc->EditorInfo());
+
+    // Save with no handler does nothing; Save As asks for a document name and saves.
+    h.click("cmdFile");
+    h.settle();
+    h.click("cmdSave");
+    h.settle();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(QFileInfo::exists(file));
+    h.click("cmdFile");
+    h.settle();
+    h.click("cmdSaveAs");
+    h.settle();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].save);
+    EXPECT_EQ(asked[0].title, QStringLiteral("Save Document"));
+    EXPECT_EQ(asked[0].filter, QStringLiteral("Document files (*.etf)|*.etf"));
+    ASSERT_TRUE(QFileInfo::exists(file));
+
+    // A new document, then Open brings the lesson back.
+    h.click("cmdFile");
+    h.settle();
+    h.click("cmdNew");
+    h.settle();
+    EXPECT_EQ(doc->EditorInfo()->TextLength(), 0u);
+    h.click("cmdFile");
+    h.settle();
+    h.click("cmdOpen");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_FALSE(asked[1].save);
+    EXPECT_EQ(asked[1].title, QStringLiteral("Load Document"));
+    EXPECT_EQ(test::stateOf(*doc->EditorInfo()), before);
+    h.settle();
+    lumora::test::SaveTestOutput(h.form.PaintToImage(), QStringLiteral("editor_composite_lesson_reopened"));
+}
+
+TEST(CompositeEditor, BorderPanelButtons)
+{
+    Host h;
+    TFormatEditor* doc = h.editor->Document();
+    doc->SetContentFromText(QStringLiteral("Một đoạn văn.\r\n"));
+    h.editor->BorderStylesBox()->SetItemIndex(2);
+    h.click("cmdBorders");
+    h.settle();
+    // The box takes the chosen style on all four edges, and the editor's state then shows the
+    // four side buttons pressed; Left released removes that edge, pressed again brings it back.
+    h.click("cmdBox");
+    TBorder b = doc->Paragraphs().Format().ptBorder;
+    EXPECT_EQ(b.btLeft.beStyle, 3 + 16);
+    EXPECT_EQ(b.btBottom.beStyle, 3 + 16);
+    EXPECT_TRUE(h.button("cmdBdLeft")->IsPressed());
+    EXPECT_TRUE(h.editor->CurrentBorderStyle());
+    h.click("cmdBdLeft");
+    b = doc->Paragraphs().Format().ptBorder;
+    EXPECT_EQ(b.btLeft.beStyle, 0);
+    EXPECT_EQ(b.btTop.beStyle, 3 + 16);
+    h.click("cmdBdLeft");
+    EXPECT_EQ(doc->Paragraphs().Format().ptBorder.btLeft.beStyle, 3);
+    // The panel stays open for the next edge; None clears them all.
+    EXPECT_EQ(h.editor->OpenPanel(), h.panel(TEditorToolPanel::Border));
+    h.click("cmdBdNone");
+    b = doc->Paragraphs().Format().ptBorder;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(b.Edge(i).beStyle, 0) << i;
 }
