@@ -1,0 +1,93 @@
+// The editing control's quick-tool pop-up: the tool frame beside the selection (above it
+// when there is room, else below) or in the middle of the control for a caret. A tap on a
+// tool runs the editor command of its task and closes the pop-up.
+#include "editor/format_editor.h"
+
+#include "controls/selection_control.h"
+#include "editor/model/quick_tools.h"
+#include "platform/ui/form.h"
+
+#include <algorithm>
+
+namespace lumora::editor {
+
+bool TFormatEditor::QuickToolOpen() const { return FToolPopup && FToolPopup->Visible(); }
+
+void TFormatEditor::CloseQuickTool()
+{
+    if (!QuickToolOpen())
+        return;
+    FToolPopup->SetVisible(false);
+    FToolPopup->SetParent(nullptr);
+}
+
+void TFormatEditor::ShowQuickTool()
+{
+    if (!FToolPopup || !FTool || QuickToolOpen())
+        return;
+    ui::TForm* form = ParentForm();
+    if (!form)
+        return;
+    QPointF at;
+    if (FInfo->eiSelecting && FInfo->eiSelStart != FInfo->eiSelEnd && FStartSelector && FEndSelector) {
+        FTool->ShowSelected();
+        const double fh = FTool->Height(), fw = FTool->Width();
+        double y = FStartSelector->Position().y();
+        if (fh <= y) {
+            // Room above the selection: the callout points down at it.
+            y = y - fh + 20;
+            FTool->SetToolPosition(false);
+        } else {
+            y = std::clamp<double>(FEndSelector->Position().y(), 0, Height());
+            FTool->SetToolPosition(true);
+        }
+        const double x1 = FStartSelector->Position().x(), x2 = FEndSelector->Position().x();
+        const double x = std::min(x1, x2) + std::abs(x2 - x1) / 2 - fw / 2;
+        at = LocalToAbsolute(QPointF(x, y));
+    } else {
+        FTool->ShowNormal();
+        at = LocalToAbsolute(QPointF((Width() - FTool->Width()) / 2, (Height() - FTool->Height()) / 2));
+    }
+    FTool->SetPosition(0, 0);
+    FToolPopup->SetSize(FTool->Width(), FTool->Height());
+    // Kept inside the form: a pop-up past its edge could not be tapped.
+    at.setX(std::clamp<double>(at.x(), 0, std::max<double>(0, form->Width() - FTool->Width())));
+    at.setY(std::clamp<double>(at.y(), 0, std::max<double>(0, form->Height() - FTool->Height())));
+    FToolPopup->SetParent(form);
+    FToolPopup->SetPosition(at);
+    FToolPopup->SetVisible(true);
+    FToolPopup->BringToFront();
+}
+
+void TFormatEditor::QuickToolTask(ui::TObject*, int task)
+{
+    switch (task) {
+    case 2: FormatFont(); break;
+    case 3: FormatPara(); break;
+    case 5: ModifyFormat(); break;
+    case 12: EditCopy(); break;
+    case 13: EditPaste(); break;
+    case 14:
+        if (FCanModify && FInfo->eiSelecting) {
+            SnapshotBefore(ukBlock);
+            DeleteBlock();
+        }
+        break;
+    case 15: SelectAll(); break;
+    case 24:
+    case 25:
+    case 26:
+    case 27: SetAlignment(task - 24); break;
+    case kQuickTaskClearDocument:
+        // The whole document goes: the undo list keeps it.
+        if (FCanModify) {
+            SnapshotBefore(ukBlock);
+            Clear();
+        }
+        break;
+    default: break;
+    }
+    CloseQuickTool();
+}
+
+} // namespace lumora::editor
