@@ -431,6 +431,10 @@ public:
     controls::TSelectionControl* StartSelector() const { return FStartSelector; }
     controls::TSelectionControl* EndSelector() const { return FEndSelector; }
     void PositionSelectionHandles();
+    // The drag frame on the floating object last pressed (null when none).
+    TMouseDragObject* DragObject() const { return FDragObject.get(); }
+    // The object under the drag frame (null when none or it is gone).
+    TObjectItem* DragFrameObject() const;
     // The busy indicator (shown while a document loads).
     TAniIndicator* BusyIndicator() const { return AniIndicator1; }
     // The quick-tool pop-up beside the selection, or in the middle of the control for a caret;
@@ -527,6 +531,10 @@ private:
     void SetHotspot(TLinkItem* link);
     void UpdateHoverCursor(int x, int y);
     int DragFrameMove(int x, int y);
+    void StartObjectDrag(int x, int y, TObjectItem* object);
+    void EndObjectDrag(int x, int y);
+    bool FloatObjectAt(int x, int y, TObjectItem* object);
+    void SyncDragFrame(TObjectItem* object);
     void StartHandleTrack();
     void EndHandleTrack();
     void HandleTrack(bool startHandle);
@@ -534,9 +542,6 @@ private:
     void TapAt();
     // Takes a snapshot before an edit of the given kind; a typing run (typed characters and
     // single-character deletions at the run's end) keeps the one taken at its start.
-    // What an edit is, for the undo list: typing and single-character deletions continue a
-    // run that one snapshot covers; the others take a snapshot each.
-    enum TUndoKind { ukTyping = 1, ukDeleteChar = 2, ukBlock = 3, ukObject = 4 };
     void SnapshotBefore(int kind);
     void EndUndoRun() { FUndoRun = 0; }
     void SetBusy(bool busy);
@@ -544,6 +549,8 @@ private:
     controls::TSelectionControl* FStartSelector = nullptr; // owned through the component tree
     controls::TSelectionControl* FEndSelector = nullptr;
     controls::TSelectionControl* FDraggedSelector = nullptr; // the handle under the finger
+    std::unique_ptr<TMouseDragObject> FDragObject;
+    std::uint8_t FDragObjectId = 0; // the object under the frame, by id (0: none)
     std::uint8_t FSelectedObjId = 0;
     TLinkItem* FCurrentHotspot = nullptr; // compared, never dereferenced after a change
     std::int64_t MouseIndex = -1;

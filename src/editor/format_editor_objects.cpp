@@ -504,17 +504,13 @@ void TFormatEditor::EndObjectDrag(int x, int y)
         TObjectItem* obj = SelectedObject();
         switch (f.Mode()) {
         case TMouseDragObject::kModeMove:
-            if (obj && f.Changed()) {
-                SnapshotBefore(ukObject);
+            if (obj && f.Changed())
                 FloatObjectAt(f.PositionX(), f.PositionY(), obj);
-                DoChanged();
-            }
             RefreshContent();
             SyncDragFrame(obj);
             break;
         case TMouseDragObject::kModeResize:
             if (obj && f.Changed()) {
-                SnapshotBefore(ukObject);
                 FInfo->CancelCalculating();
                 resetSize(*obj, std::abs(f.Width()), std::abs(f.Height()));
                 if (std::abs(f.PositionX() - obj->TheX) > TMouseDragObject::kMoveTolerance ||
@@ -531,7 +527,7 @@ void TFormatEditor::EndObjectDrag(int x, int y)
                     RelayoutFromLine(std::max(0, line - 1));
                     UpdateCaret();
                 }
-                DoChanged();
+                FIsModified = true;
             }
             RefreshContent();
             SyncDragFrame(obj);

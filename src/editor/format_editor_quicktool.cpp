@@ -69,7 +69,7 @@ void TFormatEditor::QuickToolTask(ui::TObject*, int task)
     case 13: EditPaste(); break;
     case 14:
         if (FCanModify && FInfo->eiSelecting) {
-            SnapshotBefore(ukBlock);
+            SnapshotBefore(3);
             DeleteBlock();
         }
         break;
@@ -81,7 +81,7 @@ void TFormatEditor::QuickToolTask(ui::TObject*, int task)
     case kQuickTaskClearDocument:
         // The whole document goes: the undo list keeps it.
         if (FCanModify) {
-            SnapshotBefore(ukBlock);
+            SnapshotBefore(3);
             Clear();
         }
         break;
