@@ -343,9 +343,9 @@ public:
     void SetLinkFrameManager(base::TQRTPopupManager* manager);
 
     // The object dialogs: one opener per kind, given the object to modify (null for a new
-    // one). An unset opener opens nothing, except the equation editor, which the control
-    // opens itself. Each dialog answers on OK through its handler; obj is the object it was
-    // opened on.
+    // one). Unset, the control opens the program's own picture, sound and caption dialogs and
+    // the equation editor (the text-box and drawing openers open nothing while unset). Each
+    // dialog answers on OK through its handler; obj is the object it was opened on.
     using TObjectDialogOpener = std::function<void(TFormatEditor* editor, TObjectItem* obj)>;
     struct TObjectDialogs {
         TObjectDialogOpener Picture, Sound, Caption, Drawing, TextBox, Equation;
@@ -361,14 +361,8 @@ public:
     // attributes: the drawing's 21-byte record; without obj the user draws the shape next.
     void DrawingDialogDone(TObjectItem* obj, const TObjectInfo& info, const QByteArray& attributes);
     void EquationEditorDone(TObjectItem* obj, const equation::TEquation* equation, const base::TCanvasFont& font);
-
-    // The drag frame of floating objects (null until first used). The pointer code hands
-    // it presses, moves and releases through these.
-    TMouseDragObject* DragObject() const { return FDragObject.get(); }
-    void StartObjectDrag(int x, int y, TObjectItem* obj);
-    void EndObjectDrag(int x, int y);
-    // Floats obj with its corner at the control's (x, y), at the top of the line there.
-    void FloatObjectAt(int x, int y, TObjectItem* obj);
+    // The box the drag frame drew after the drawing dialog becomes a drawing object where it
+    // was drawn, under the frame (the pointer code's release calls it in draw mode).
     void CreateDrawingFromFrame();
 
     // ---- document files and markup text ----
@@ -560,8 +554,6 @@ private:
     int FVKSubscription = 0;
     int FUndoRun = 0;
     std::uint32_t FUndoRunEnd = 0;
-    // Opens an object's dialog on a double or right click (the object commands set it).
-    std::function<void(TObjectItem*)> FModifyObject;
     QString FPreedit;
     std::int64_t FRelaidLines = 0;
     std::int64_t FRelayoutFallbacks = 0;
@@ -579,15 +571,16 @@ private:
     // ---- state of the objects and hyperlinks ----
     void FloatObjectAtCaretLine(TObjectItem* obj);
     void InsertObjectPlaceholder(std::uint8_t id);
-    void OpenObjectDialog(const TObjectDialogOpener& opener, TObjectItem* obj);
+    void OpenPictureDialog(TObjectItem* obj);
+    void OpenSoundDialog(TObjectItem* obj);
+    void OpenCaptionDialog(TObjectItem* obj);
+    void OpenDrawingDialog(TObjectItem* obj);
+    void OpenTextboxDialog(TObjectItem* obj);
     void OpenEquationEditor(TObjectItem* obj);
     // obj is one of this document's objects (compared, never read, before it is found).
     bool IsOwnObject(const TObjectItem* obj) const;
-    void SyncDragFrame(TObjectItem* obj);
     void LinkFrameAnswered(std::uint32_t start, std::uint32_t end, const QString& text, bool remove,
                            const QString& linkText, int data);
-    std::unique_ptr<TMouseDragObject> FDragObject;
-    TObjectItem* FSelectedObj = nullptr; // see IsOwnObject
     QByteArray FDrawingInfo;               // the shape of the next drawing
     ui::TWeakRef<base::TQRTPopupManager> FLinkFrameManager;
     // Closes the open link frame when the control goes.

@@ -311,8 +311,7 @@ void TFormatEditor::DoubleClickAt(ui::TShiftState shift)
                 FDragObject.reset();
                 FDragObjectId = 0;
             }
-            if (FModifyObject)
-                FModifyObject(o);
+            ModifyObject(o);
             return;
         }
     }
@@ -451,6 +450,10 @@ void TFormatEditor::StartObjectDrag(int x, int y, TObjectItem* object)
         FDragObject->OnPaint = nullptr;
         FDragObject->SetMode(TMouseDragObject::kModeMove);
         SyncDragFrame(object);
+    } else if (FDragObject->PositionX() != object->TheX || FDragObject->PositionY() != object->TheY ||
+               FDragObject->Width() != object->DataWidth() || FDragObject->Height() != object->DataHeight()) {
+        // The same object drawn elsewhere since (scrolled, moved by the text): the frame follows.
+        SyncDragFrame(object);
     }
     const QRect& b = FInfo->eiBoundRect;
     // A move may go anywhere down the document; a resize stays within the visible part.
@@ -487,8 +490,20 @@ void TFormatEditor::EndObjectDrag(int x, int y)
         return;
     }
     FDragObject->MouseUp(x, y);
-    TObjectItem* object = DragFrameObject();
     TMouseDragObject& frame = *FDragObject;
+    if (frame.Mode() == TMouseDragObject::kModeDraw) {
+        // The box drawn after the drawing dialog becomes the drawing, shown resizable; a press
+        // without a drag drew nothing and the next drag still draws.
+        CreateDrawingFromFrame();
+        if (TObjectItem* drawn = DragFrameObject()) {
+            RefreshContent();
+            frame.SetMode(TMouseDragObject::kModeResize);
+            SyncDragFrame(drawn);
+        }
+        Repaint();
+        return;
+    }
+    TObjectItem* object = DragFrameObject();
     if (object && frame.Changed()) {
         if (frame.Mode() == TMouseDragObject::kModeMove) {
             SnapshotBefore(4);
