@@ -472,6 +472,21 @@ TEST_F(FormatEditorQuickToolTest, TheSelectionFaceStandsBesideTheSelectionAndDel
     EXPECT_EQ(rows(), fullLayoutRows());
     ASSERT_TRUE(ed->Undo());
     EXPECT_EQ(ed->PlainText(), text);
+    // Left open, it goes with the control, and the form's children are as before it opened.
+    const auto children = form->Controls().size();
+    ed->ShowQuickTool();
+    ASSERT_TRUE(ed->QuickToolOpen());
+    EXPECT_EQ(form->Controls().size(), children + 1);
+    delete ed;
+    ed = nullptr;
+    EXPECT_EQ(form->Controls().size(), children - 1);
+}
+
+TEST_F(FormatEditorQuickToolTest, AnOpenPopUpMayGoWithTheForm)
+{
+    ed->ShowQuickTool();
+    ASSERT_TRUE(ed->QuickToolOpen());
+    form.reset(); // frees the pop-up standing on it before the control
 }
 
 } // namespace
