@@ -20,10 +20,6 @@ namespace {
 
 bool commandHeld(ui::TShiftState shift) { return (shift & (ui::ssCtrl | ui::ssCommand)) != 0; }
 
-// What an edit is, for the undo list: typing and single-character deletions continue a run
-// that one snapshot covers; the others take a snapshot each.
-enum TUndoKind { ukTyping = 1, ukDeleteChar = 2, ukBlock = 3, ukObject = 4 };
-
 constexpr std::uint16_t kKeyZ = 90;
 
 } // namespace
@@ -383,7 +379,7 @@ bool TFormatEditor::Undo()
     EndUndoRun();
     // The object under the frame may not exist in the restored document.
     FDragObject.reset();
-    FDragObjectId = 0;
+    FSelectedObj = nullptr;
     FUndoObj->Undo();
     UpdateCaret();
     RefreshContent();
@@ -425,7 +421,11 @@ void TFormatEditor::VKStateChanged(bool showing, const QRect& keyboardBounds)
 
 // ---- clipboard ----
 
-void TFormatEditor::EditCopy() { FInfo->eiBuffers->CopyToClipboard(); }
+void TFormatEditor::EditCopy()
+{
+    if (FInfo->eiSelecting)
+        FInfo->eiBuffers->CopyToClipboard();
+}
 
 void TFormatEditor::EditCut()
 {
@@ -443,8 +443,11 @@ void TFormatEditor::EditPaste()
         DeleteBlock();
     const std::uint32_t caret = FInfo->eiIndex;
     const std::uint32_t n = FInfo->eiBuffers->PasteFromClipboard();
-    if (n == 0)
+    if (n == 0) {
+        // Nothing went in: the snapshot taken for it would undo nothing.
+        FUndoObj->ClearLast();
         return;
+    }
     FInfo->eiIndex = std::min(caret + n, FInfo->TextLength());
     UpdateLinesFrom(caret, n, 0);
     AfterTextChange();
