@@ -436,10 +436,10 @@ public:
     void ShowQuickTool();
     void QuickToolTask(ui::TObject* sender, int task);
     // The pop-up holding the frame; open while it is visible (on the control's form).
-    ui::TControl* ToolPopup() const { return FToolPopup; }
+    ui::TControl* ToolPopup() const { return FToolPopup.Get(); }
     bool QuickToolOpen() const;
     void CloseQuickTool();
-    TFEQuickToolFrm* QuickTool() const { return FTool; }
+    TFEQuickToolFrm* QuickTool() const { return FTool.Get(); }
     // Objects: a click handed to the host (then a redraw), data asked of the host by the
     // object's name, the dark or light rendering, pictures in the old stored form, records.
     TEditorObjectClick OnObjClick;
@@ -549,8 +549,10 @@ private:
     TLinkItem* FCurrentHotspot = nullptr; // compared, never dereferenced after a change
     std::int64_t MouseIndex = -1;
     TAniIndicator* AniIndicator1 = nullptr;      // owned through the component tree
-    ui::TControl* FToolPopup = nullptr;           // owned through the component tree
-    TFEQuickToolFrm* FTool = nullptr;             // owned through the component tree
+    // Owned through the component tree; while open the pop-up stands on the form, which may
+    // free it (and the frame in it) before this control goes.
+    ui::TWeakRef<ui::TControl> FToolPopup;
+    ui::TWeakRef<TFEQuickToolFrm> FTool;
     int FVKSubscription = 0;
     int FUndoRun = 0;
     std::uint32_t FUndoRunEnd = 0;

@@ -407,7 +407,13 @@ void TFormatEditor::VKStateChanged(bool showing, const QRect& keyboardBounds)
     }
     if (!IsFocused())
         return;
-    const QRectF mine = AbsoluteRect();
+    // The keyboard's bounds are screen coordinates.
+    ui::TForm* form = ParentForm();
+    if (!form)
+        return;
+    const QRectF mine = QRectF(form->ClientToScreen(LocalToAbsolute(QPointF(0, 0))),
+                               form->ClientToScreen(LocalToAbsolute(QPointF(Width(), Height()))))
+                            .normalized();
     if (!mine.intersects(QRectF(keyboardBounds)))
         return;
     // The covered height, from the keyboard's top to a little below the control's bottom,
