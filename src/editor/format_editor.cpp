@@ -375,7 +375,7 @@ void TFormatEditor::Resize()
         return;
     const double s = scaleOf(*FInfo);
     FDragObject.reset();
-    FSelectedObj = nullptr;
+    FDragObjectId = 0;
     FBkBitmap = base::MakeBitmap(std::max(1, base::RoundToInt(Width() * s)), std::max(1, base::RoundToInt(Height() * s)));
     const QRect old = FInfo->eiBoundRect;
     const int top = FInfo->eiLines->TopLine();

@@ -343,9 +343,9 @@ public:
     void SetLinkFrameManager(base::TQRTPopupManager* manager);
 
     // The object dialogs: one opener per kind, given the object to modify (null for a new
-    // one). An unset opener opens nothing, except the equation editor, which the control
-    // opens itself. Each dialog answers on OK through its handler; obj is the object it was
-    // opened on.
+    // one). Unset, the control opens the program's own picture, sound and caption dialogs and
+    // the equation editor (the text-box and drawing openers open nothing while unset). Each
+    // dialog answers on OK through its handler; obj is the object it was opened on.
     using TObjectDialogOpener = std::function<void(TFormatEditor* editor, TObjectItem* obj)>;
     struct TObjectDialogs {
         TObjectDialogOpener Picture, Sound, Caption, Drawing, TextBox, Equation;
@@ -361,14 +361,8 @@ public:
     // attributes: the drawing's 21-byte record; without obj the user draws the shape next.
     void DrawingDialogDone(TObjectItem* obj, const TObjectInfo& info, const QByteArray& attributes);
     void EquationEditorDone(TObjectItem* obj, const equation::TEquation* equation, const base::TCanvasFont& font);
-
-    // The drag frame of floating objects (null until first used). The pointer code hands
-    // it presses, moves and releases through these.
-    TMouseDragObject* DragObject() const { return FDragObject.get(); }
-    void StartObjectDrag(int x, int y, TObjectItem* obj);
-    void EndObjectDrag(int x, int y);
-    // Floats obj with its corner at the control's (x, y), at the top of the line there.
-    void FloatObjectAt(int x, int y, TObjectItem* obj);
+    // The box the drag frame drew after the drawing dialog becomes a drawing object where it
+    // was drawn, under the frame (the pointer code's release calls it in draw mode).
     void CreateDrawingFromFrame();
 
     // ---- document files and markup text ----
@@ -431,6 +425,10 @@ public:
     controls::TSelectionControl* StartSelector() const { return FStartSelector; }
     controls::TSelectionControl* EndSelector() const { return FEndSelector; }
     void PositionSelectionHandles();
+    // The drag frame on the floating object last pressed (null when none).
+    TMouseDragObject* DragObject() const { return FDragObject.get(); }
+    // The object under the drag frame (null when none or it is gone).
+    TObjectItem* DragFrameObject() const;
     // The busy indicator (shown while a document loads).
     TAniIndicator* BusyIndicator() const { return AniIndicator1; }
     // The quick-tool pop-up beside the selection, or in the middle of the control for a caret;
@@ -438,10 +436,10 @@ public:
     void ShowQuickTool();
     void QuickToolTask(ui::TObject* sender, int task);
     // The pop-up holding the frame; open while it is visible (on the control's form).
-    ui::TControl* ToolPopup() const { return FToolPopup; }
+    ui::TControl* ToolPopup() const { return FToolPopup.Get(); }
     bool QuickToolOpen() const;
     void CloseQuickTool();
-    TFEQuickToolFrm* QuickTool() const { return FTool; }
+    TFEQuickToolFrm* QuickTool() const { return FTool.Get(); }
     // Objects: a click handed to the host (then a redraw), data asked of the host by the
     // object's name, the dark or light rendering, pictures in the old stored form, records.
     TEditorObjectClick OnObjClick;
@@ -527,6 +525,10 @@ private:
     void SetHotspot(TLinkItem* link);
     void UpdateHoverCursor(int x, int y);
     int DragFrameMove(int x, int y);
+    void StartObjectDrag(int x, int y, TObjectItem* object);
+    void EndObjectDrag(int x, int y);
+    bool FloatObjectAt(int x, int y, TObjectItem* object);
+    void SyncDragFrame(TObjectItem* object);
     void StartHandleTrack();
     void EndHandleTrack();
     void HandleTrack(bool startHandle);
@@ -534,9 +536,6 @@ private:
     void TapAt();
     // Takes a snapshot before an edit of the given kind; a typing run (typed characters and
     // single-character deletions at the run's end) keeps the one taken at its start.
-    // What an edit is, for the undo list: typing and single-character deletions continue a
-    // run that one snapshot covers; the others take a snapshot each.
-    enum TUndoKind { ukTyping = 1, ukDeleteChar = 2, ukBlock = 3, ukObject = 4 };
     void SnapshotBefore(int kind);
     void EndUndoRun() { FUndoRun = 0; }
     void SetBusy(bool busy);
@@ -544,17 +543,19 @@ private:
     controls::TSelectionControl* FStartSelector = nullptr; // owned through the component tree
     controls::TSelectionControl* FEndSelector = nullptr;
     controls::TSelectionControl* FDraggedSelector = nullptr; // the handle under the finger
+    std::unique_ptr<TMouseDragObject> FDragObject;
+    std::uint8_t FDragObjectId = 0; // the object under the frame, by id (0: none)
     std::uint8_t FSelectedObjId = 0;
     TLinkItem* FCurrentHotspot = nullptr; // compared, never dereferenced after a change
     std::int64_t MouseIndex = -1;
     TAniIndicator* AniIndicator1 = nullptr;      // owned through the component tree
-    ui::TControl* FToolPopup = nullptr;           // owned through the component tree
-    TFEQuickToolFrm* FTool = nullptr;             // owned through the component tree
+    // Owned through the component tree; while open the pop-up stands on the form, which may
+    // free it (and the frame in it) before this control goes.
+    ui::TWeakRef<ui::TControl> FToolPopup;
+    ui::TWeakRef<TFEQuickToolFrm> FTool;
     int FVKSubscription = 0;
     int FUndoRun = 0;
     std::uint32_t FUndoRunEnd = 0;
-    // Opens an object's dialog on a double or right click (the object commands set it).
-    std::function<void(TObjectItem*)> FModifyObject;
     QString FPreedit;
     std::int64_t FRelaidLines = 0;
     std::int64_t FRelayoutFallbacks = 0;
@@ -572,15 +573,16 @@ private:
     // ---- state of the objects and hyperlinks ----
     void FloatObjectAtCaretLine(TObjectItem* obj);
     void InsertObjectPlaceholder(std::uint8_t id);
-    void OpenObjectDialog(const TObjectDialogOpener& opener, TObjectItem* obj);
+    void OpenPictureDialog(TObjectItem* obj);
+    void OpenSoundDialog(TObjectItem* obj);
+    void OpenCaptionDialog(TObjectItem* obj);
+    void OpenDrawingDialog(TObjectItem* obj);
+    void OpenTextboxDialog(TObjectItem* obj);
     void OpenEquationEditor(TObjectItem* obj);
     // obj is one of this document's objects (compared, never read, before it is found).
     bool IsOwnObject(const TObjectItem* obj) const;
-    void SyncDragFrame(TObjectItem* obj);
     void LinkFrameAnswered(std::uint32_t start, std::uint32_t end, const QString& text, bool remove,
                            const QString& linkText, int data);
-    std::unique_ptr<TMouseDragObject> FDragObject;
-    TObjectItem* FSelectedObj = nullptr; // see IsOwnObject
     QByteArray FDrawingInfo;               // the shape of the next drawing
     ui::TWeakRef<base::TQRTPopupManager> FLinkFrameManager;
     // Closes the open link frame when the control goes.

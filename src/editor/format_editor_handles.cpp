@@ -64,11 +64,13 @@ void TFormatEditor::InitInputParts()
     AniIndicator1->SetVisible(false);
 
     // The pop-up draws nothing of its own: the frame's callout panels are its face.
-    FToolPopup = new ui::TControl(this);
-    FToolPopup->SetVisible(false);
-    FTool = new TFEQuickToolFrm(this);
-    FTool->SetParent(FToolPopup);
-    FTool->FOnTask = [this](ui::TObject* sender, int task) { QuickToolTask(sender, task); };
+    auto* popup = new ui::TControl(this);
+    popup->SetVisible(false);
+    auto* tool = new TFEQuickToolFrm(this);
+    tool->SetParent(popup);
+    tool->FOnTask = [this](ui::TObject* sender, int task) { QuickToolTask(sender, task); };
+    FToolPopup = popup;
+    FTool = tool;
 
     FVKSubscription = ui::TMessageManager::DefaultManager().SubscribeToMessage<base::TQRTKeyboardMessage>(
         [this](ui::TObject*, const base::TQRTKeyboardMessage& m) { VKStateChanged(m.Showing, m.VKBounds); });

@@ -20,6 +20,10 @@ namespace {
 
 bool commandHeld(ui::TShiftState shift) { return (shift & (ui::ssCtrl | ui::ssCommand)) != 0; }
 
+// What an edit is, for the undo list: typing and single-character deletions continue a run
+// that one snapshot covers; the others take a snapshot each.
+enum TUndoKind { ukTyping = 1, ukDeleteChar = 2, ukBlock = 3, ukObject = 4 };
+
 constexpr std::uint16_t kKeyZ = 90;
 
 } // namespace
@@ -379,7 +383,7 @@ bool TFormatEditor::Undo()
     EndUndoRun();
     // The object under the frame may not exist in the restored document.
     FDragObject.reset();
-    FSelectedObj = nullptr;
+    FDragObjectId = 0;
     FUndoObj->Undo();
     UpdateCaret();
     RefreshContent();
@@ -403,7 +407,13 @@ void TFormatEditor::VKStateChanged(bool showing, const QRect& keyboardBounds)
     }
     if (!IsFocused())
         return;
-    const QRectF mine = AbsoluteRect();
+    // The keyboard's bounds are screen coordinates.
+    ui::TForm* form = ParentForm();
+    if (!form)
+        return;
+    const QRectF mine = QRectF(form->ClientToScreen(LocalToAbsolute(QPointF(0, 0))),
+                               form->ClientToScreen(LocalToAbsolute(QPointF(Width(), Height()))))
+                            .normalized();
     if (!mine.intersects(QRectF(keyboardBounds)))
         return;
     // The covered height, from the keyboard's top to a little below the control's bottom,

@@ -10,7 +10,11 @@
 #include "editor/format_editor.h"
 
 #include "base/input/popup_manager.h"
+#include "editor/dialogs/caption_dialog.h"
 #include "editor/dialogs/hyperlink_frame.h"
+#include "editor/dialogs/object_attributes.h"
+#include "editor/dialogs/picture_dialog.h"
+#include "editor/dialogs/sound_dialog.h"
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_lines.h"
 #include "editor/model/hyperlinks.h"
@@ -40,19 +44,6 @@ enum : int {
     icEquation = 12,
 };
 
-bool canResize(const TObjectItem& o) { return o.Info.oiStyle == osTextBox || o.Info.oiStyle == osDrawing; }
-
-// A text box or a drawing takes a new size as its natural size; other kinds keep theirs.
-void resetSize(TObjectItem& o, int width, int height)
-{
-    if (!canResize(o))
-        return;
-    o.Info.oiWidth = std::uint16_t(std::clamp(width, 1, 65535));
-    o.Info.oiHeight = std::uint16_t(std::clamp(height, 1, 65535));
-    o.FOriginWidth = o.Info.oiWidth;
-    o.FOriginHeight = o.Info.oiHeight;
-}
-
 QByteArray sized(const QByteArray& bytes, int size) { return bytes.leftJustified(size, '\0', true); }
 
 // The record a dialog hands back keeps the object's identity.
@@ -72,30 +63,24 @@ void setTextBoxSize(TObjectItem& o)
 // The shape of a drawing record in a rectangle, as the drawing itself draws it.
 void paintShape(QPainter& p, const QRectF& rect, const QByteArray& drawing, bool leftToRight, bool downwards)
 {
-    if (drawing.size() < kDrawingInfoSize)
-        return;
-    const auto* d = reinterpret_cast<const std::uint8_t*>(drawing.constData());
-    auto u32 = [&](int at) { return std::uint32_t(d[at]) | std::uint32_t(d[at + 1]) << 8 | std::uint32_t(d[at + 2]) << 16 |
-                                    std::uint32_t(d[at + 3]) << 24; };
+    const TDrawingInfo d = TDrawingInfo::FromBytes(drawing);
     auto colour = [](std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); };
-    const int width = std::max(1, int(d[9] | d[10] << 8));
-    const bool outline = d[19] != 0, fill = d[20] != 0;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour(u32(11)), width));
-    if (d[0] == 0) {
+    p.setPen(QPen(colour(d.diLineColor), std::max(1, int(d.diWidth))));
+    if (d.diStyle == 0) {
         const QPointF a(leftToRight ? rect.left() : rect.right(), downwards ? rect.top() : rect.bottom());
         const QPointF b(leftToRight ? rect.right() : rect.left(), downwards ? rect.bottom() : rect.top());
         p.drawLine(a, b);
     } else {
         QPainterPath path;
-        if (d[0] == 2)
+        if (d.diStyle == 2)
             path.addEllipse(rect);
         else
             path.addRect(rect);
-        if (fill)
-            p.fillPath(path, colour(u32(15)));
-        if (outline)
+        if (d.diFill)
+            p.fillPath(path, colour(d.diFillColor));
+        if (d.diOutline)
             p.strokePath(path, p.pen());
     }
     p.restore();
@@ -112,10 +97,7 @@ bool TFormatEditor::IsOwnObject(const TObjectItem* obj) const
 
 TObjectItem* TFormatEditor::GetObjectOfID(std::uint8_t id) const { return FInfo->eiObjects->Find(id); }
 
-TObjectItem* TFormatEditor::SelectedObject() const
-{
-    return IsOwnObject(FSelectedObj) ? FSelectedObj : nullptr;
-}
+TObjectItem* TFormatEditor::SelectedObject() const { return DragFrameObject(); }
 
 std::uint8_t TFormatEditor::AddObjectFrom(const TFormatEditor& doc, std::uint8_t objID)
 {
@@ -187,20 +169,83 @@ void TFormatEditor::InsertObjectPlaceholder(std::uint8_t id)
 void TFormatEditor::InsertObjectOf(int style)
 {
     switch (style) {
-    case icPicture: OpenObjectDialog(ObjectDialogs.Picture, nullptr); break;
-    case icSound: OpenObjectDialog(ObjectDialogs.Sound, nullptr); break;
-    case icCaption: OpenObjectDialog(ObjectDialogs.Caption, nullptr); break;
-    case icDrawing: OpenObjectDialog(ObjectDialogs.Drawing, nullptr); break;
-    case icTextBox: OpenObjectDialog(ObjectDialogs.TextBox, nullptr); break;
+    case icPicture: OpenPictureDialog(nullptr); break;
+    case icSound: OpenSoundDialog(nullptr); break;
+    case icCaption: OpenCaptionDialog(nullptr); break;
+    case icDrawing: OpenDrawingDialog(nullptr); break;
+    case icTextBox: OpenTextboxDialog(nullptr); break;
     case icEquation: OpenEquationEditor(nullptr); break;
     default: break;
     }
 }
 
-void TFormatEditor::OpenObjectDialog(const TObjectDialogOpener& opener, TObjectItem* obj)
+// The dialogs are modal, but this control is only held weakly by their handlers all the same.
+
+void TFormatEditor::OpenPictureDialog(TObjectItem* obj)
 {
-    if (opener)
-        opener(this, obj);
+    if (ObjectDialogs.Picture) {
+        ObjectDialogs.Picture(this, obj);
+        return;
+    }
+    ui::TWeakRef<TFormatEditor> self(this);
+    ShowPictureDialog(
+        obj,
+        [self](TObjectItem* sender, TObjectInfo* info, const QImage& image) {
+            if (TFormatEditor* ed = self.Get(); ed && info)
+                ed->PictureDialogDone(sender, *info, image);
+        },
+        FInfo->eiExpert);
+}
+
+void TFormatEditor::OpenSoundDialog(TObjectItem* obj)
+{
+    if (ObjectDialogs.Sound) {
+        ObjectDialogs.Sound(this, obj);
+        return;
+    }
+    ui::TWeakRef<TFormatEditor> self(this);
+    ShowSoundDialog(
+        obj,
+        [self](ui::TObject* sender) {
+            TFormatEditor* ed = self.Get();
+            if (!ed)
+                return;
+            if (auto* d = dynamic_cast<TSoundFrm*>(sender))
+                ed->SoundDialogDone(d->RefObject(), d->Info());
+            else
+                ed->SetIsModified(true);
+        },
+        FInfo->eiExpert);
+}
+
+void TFormatEditor::OpenCaptionDialog(TObjectItem* obj)
+{
+    if (ObjectDialogs.Caption) {
+        ObjectDialogs.Caption(this, obj);
+        return;
+    }
+    ui::TWeakRef<TFormatEditor> self(this);
+    ShowCaptionDialog(obj, [self](ui::TObject* sender) {
+        TFormatEditor* ed = self.Get();
+        if (!ed)
+            return;
+        if (auto* d = dynamic_cast<TCaptionFrm*>(sender))
+            ed->CaptionDialogDone(d->RefObject(), d->ObjectInfo(), d->Attributes().ToBytes());
+        else
+            ed->SetIsModified(true);
+    });
+}
+
+void TFormatEditor::OpenDrawingDialog(TObjectItem* obj)
+{
+    if (ObjectDialogs.Drawing)
+        ObjectDialogs.Drawing(this, obj);
+}
+
+void TFormatEditor::OpenTextboxDialog(TObjectItem* obj)
+{
+    if (ObjectDialogs.TextBox)
+        ObjectDialogs.TextBox(this, obj);
 }
 
 void TFormatEditor::OpenEquationEditor(TObjectItem* obj)
@@ -238,11 +283,11 @@ void TFormatEditor::ModifyObject(TObjectItem* obj)
     switch (obj->Info.oiStyle) {
     case osPicture:
     case osPictureOld:
-    case osPictureAlt: OpenObjectDialog(ObjectDialogs.Picture, obj); break;
-    case osSound: OpenObjectDialog(ObjectDialogs.Sound, obj); break;
-    case osCaption: OpenObjectDialog(ObjectDialogs.Caption, obj); break;
-    case osDrawing: OpenObjectDialog(ObjectDialogs.Drawing, obj); break;
-    case osTextBox: OpenObjectDialog(ObjectDialogs.TextBox, obj); break;
+    case osPictureAlt: OpenPictureDialog(obj); break;
+    case osSound: OpenSoundDialog(obj); break;
+    case osCaption: OpenCaptionDialog(obj); break;
+    case osDrawing: OpenDrawingDialog(obj); break;
+    case osTextBox: OpenTextboxDialog(obj); break;
     case osEquation: OpenEquationEditor(obj); break;
     default: return;
     }
@@ -359,9 +404,11 @@ void TFormatEditor::DrawingDialogDone(TObjectItem* obj, const TObjectInfo& info,
     if (obj && IsOwnObject(obj) && obj->Info.oiStyle == osDrawing) {
         // The dialog edits the shape's look; its direction and any bytes after the record stay.
         QByteArray data = sized(obj->KindData, kDrawingInfoSize);
-        const QByteArray look = sized(attributes, kDrawingInfoSize);
-        data.replace(0, 1, look.left(1));
-        data.replace(9, kDrawingInfoSize - 9, look.mid(9));
+        const TDrawingInfo drawn = TDrawingInfo::FromBytes(data);
+        TDrawingInfo look = TDrawingInfo::FromBytes(attributes);
+        look.diDirectionX = drawn.diDirectionX;
+        look.diDirectionY = drawn.diDirectionY;
+        data.replace(0, kDrawingInfoSize, look.ToBytes());
         obj->KindData = data;
         ApplyObjectInfo(obj, keepIdentity(info, *obj));
         FIsModified = true;
@@ -372,7 +419,7 @@ void TFormatEditor::DrawingDialogDone(TObjectItem* obj, const TObjectInfo& info,
         TMouseDragObject& f = *FDragObject;
         f.ParentControl = this;
         f.ParentObject = nullptr;
-        FSelectedObj = nullptr;
+        FDragObjectId = 0;
         const QRect& b = FInfo->eiBoundRect;
         f.SetRegion(base::TRect{b.left(), b.top(), EdgeRight(b), EdgeBottom(b)});
         f.OnPaint = [this](TMouseDragObject* sender, QPainter& canvas, const QRectF& rect) {
@@ -460,121 +507,7 @@ void TFormatEditor::ApplyObjectInfo(TObjectItem* obj, const TObjectInfo& record)
     UpdateCaret();
 }
 
-// ---- moving, resizing and drawing with the drag frame ----
-
-void TFormatEditor::SyncDragFrame(TObjectItem* obj)
-{
-    if (FDragObject && obj)
-        FDragObject->UpdatePosAndSize(obj->TheX, obj->TheY, obj->DataWidth(), obj->DataHeight());
-}
-
-void TFormatEditor::StartObjectDrag(int x, int y, TObjectItem* obj)
-{
-    if (!IsOwnObject(obj))
-        return;
-    if (!FDragObject)
-        FDragObject = std::make_unique<TMouseDragObject>();
-    TMouseDragObject& f = *FDragObject;
-    if (FSelectedObj != obj) {
-        FSelectedObj = obj;
-        f.ParentControl = this;
-        f.ParentObject = nullptr;
-        f.Orientation = TDragOrientation::doAnywhere;
-        f.SetMode(TMouseDragObject::kModeMove);
-        f.UpdatePosAndSize(obj->TheX, obj->TheY, obj->DataWidth(), obj->DataHeight());
-        f.OnPaint = nullptr;
-    } else if (f.PositionX() != obj->TheX || f.PositionY() != obj->TheY || f.Width() != obj->DataWidth() ||
-               f.Height() != obj->DataHeight()) {
-        // The same object drawn elsewhere since (scrolled, laid out again): the frame follows.
-        f.UpdatePosAndSize(obj->TheX, obj->TheY, obj->DataWidth(), obj->DataHeight());
-    }
-    const QRect& b = FInfo->eiBoundRect;
-    if (f.Mode() == TMouseDragObject::kModeResize)
-        f.SetRegion(base::TRect{b.left(), b.top(), EdgeRight(b), EdgeBottom(b)});
-    else
-        f.SetRegion(base::TRect{b.left(), -1, EdgeRight(b), -1});
-    f.MouseDown(x, y);
-}
-
-void TFormatEditor::EndObjectDrag(int x, int y)
-{
-    if (FDragObject) {
-        TMouseDragObject& f = *FDragObject;
-        f.MouseUp(x, y);
-        TObjectItem* obj = SelectedObject();
-        switch (f.Mode()) {
-        case TMouseDragObject::kModeMove:
-            if (obj && f.Changed()) {
-                SnapshotBefore(ukObject);
-                FloatObjectAt(f.PositionX(), f.PositionY(), obj);
-                DoChanged();
-            }
-            RefreshContent();
-            SyncDragFrame(obj);
-            break;
-        case TMouseDragObject::kModeResize:
-            if (obj && f.Changed()) {
-                SnapshotBefore(ukObject);
-                FInfo->CancelCalculating();
-                resetSize(*obj, std::abs(f.Width()), std::abs(f.Height()));
-                if (std::abs(f.PositionX() - obj->TheX) > TMouseDragObject::kMoveTolerance ||
-                    std::abs(f.PositionY() - obj->TheY) > TMouseDragObject::kMoveTolerance) {
-                    FloatObjectAt(f.PositionX(), f.PositionY(), obj);
-                } else {
-                    int line = 0;
-                    if (obj->Info.oiFloated) {
-                        line = FInfo->eiLines->GetLineAtAbsPos(obj->Info.oiPosition);
-                    } else {
-                        const std::int64_t at = FInfo->eiObjects->IndexOf(obj->Id());
-                        line = std::max(0, FInfo->eiLines->GetLinePos(std::uint32_t(std::max<std::int64_t>(at, 0))));
-                    }
-                    RelayoutFromLine(std::max(0, line - 1));
-                    UpdateCaret();
-                }
-                DoChanged();
-            }
-            RefreshContent();
-            SyncDragFrame(obj);
-            break;
-        case TMouseDragObject::kModeDraw:
-            CreateDrawingFromFrame();
-            // A press without a drag drew nothing: the next drag still draws.
-            obj = SelectedObject();
-            if (obj) {
-                RefreshContent();
-                f.SetMode(TMouseDragObject::kModeResize);
-                SyncDragFrame(obj);
-            }
-            break;
-        default: break;
-        }
-        if (obj && canResize(*obj)) {
-            f.SetMode(TMouseDragObject::kModeResize);
-            SyncDragFrame(obj);
-        }
-    }
-    RefreshContent();
-}
-
-void TFormatEditor::FloatObjectAt(int x, int y, TObjectItem* obj)
-{
-    if (!IsOwnObject(obj) || !obj->Info.oiFloated)
-        return;
-    FInfo->CancelCalculating();
-    TEditorLines& lines = *FInfo->eiLines;
-    if (lines.Count() == 0)
-        return;
-    const int c = lines.GetLineAtAbsPos(obj->Info.oiPosition);
-    const int e = lines.GetLineAtAbsPos(y + FOrigin.y());
-    if (FInfo->eiObjects->SetFloatedAt(obj, x, lines.GetAbsPos(e))) {
-        obj->Info.oiAnchorAt = lines.Items(e)->At;
-        RelayoutFromLine(std::max(0, std::min(c, e) - 1));
-        UpdateCaret();
-        FIsModified = true;
-    } else if (FUndoObj->Count() > 0) {
-        FUndoObj->ClearLast(); // the snapshot taken for the move records nothing
-    }
-}
+// ---- drawing with the drag frame ----
 
 void TFormatEditor::CreateDrawingFromFrame()
 {
@@ -584,14 +517,11 @@ void TFormatEditor::CreateDrawingFromFrame()
     const base::TRect box = f.GetRect();
     if (box.Width() <= 0 || box.Height() <= 0)
         return; // a click without a drag draws nothing
-    QByteArray data = FDrawingInfo;
+    TDrawingInfo shape = TDrawingInfo::FromBytes(FDrawingInfo);
     // The direction the box was drawn in: a line runs from where the drag began.
-    const std::int32_t dx = f.Width() >= 0 ? box.Width() : -box.Width();
-    const std::int32_t dy = f.Height() >= 0 ? box.Height() : -box.Height();
-    for (int i = 0; i < 4; ++i) {
-        data[1 + i] = char((std::uint32_t(dx) >> (8 * i)) & 0xFF);
-        data[5 + i] = char((std::uint32_t(dy) >> (8 * i)) & 0xFF);
-    }
+    shape.diDirectionX = f.Width() >= 0 ? box.Width() : -box.Width();
+    shape.diDirectionY = f.Height() >= 0 ? box.Height() : -box.Height();
+    const QByteArray data = shape.ToBytes();
     TObjectInfo r;
     r.oiStyle = osDrawing;
     r.oiFloated = true;
@@ -607,7 +537,7 @@ void TFormatEditor::CreateDrawingFromFrame()
         return;
     // It stands where it was drawn, not at the caret's line.
     FloatObjectAt(box.Left, box.Top, added);
-    FSelectedObj = added;
+    FDragObjectId = added->Id();
     FDragObject->OnPaint = nullptr;
     SetCursor(ui::TCursor::IBeam);
 }
@@ -620,10 +550,9 @@ void TFormatEditor::DeleteFloatedObject(TObjectItem* obj)
         return;
     FInfo->CancelCalculating();
     const int a = FInfo->eiLines->GetLineAtAbsPos(obj->Info.oiPosition);
-    if (FSelectedObj == obj)
-        FSelectedObj = nullptr;
     FInfo->eiObjects->Delete(obj);
     FDragObject.reset();
+    FDragObjectId = 0;
     RelayoutFromLine(std::max(0, a));
     UpdateCaret();
     RefreshContent();

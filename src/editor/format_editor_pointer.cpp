@@ -25,7 +25,12 @@ namespace {
 
 constexpr int kTapDelayMs = 10;
 constexpr double kDragThreshold = 3;
+// A resized object whose corner moved further than this on either axis also moves.
+constexpr int kMoveTolerance = TMouseDragObject::kMoveTolerance;
+
 int rounded(float v) { return int(std::lround(v)); }
+
+bool canResize(const TObjectItem& o) { return o.Info.oiStyle == osDrawing || o.Info.oiStyle == osTextBox; }
 
 } // namespace
 
@@ -42,6 +47,11 @@ std::uint32_t TFormatEditor::TextIndexAt(int x, int y)
         return std::min(FInfo->eiIndex, FInfo->TextLength());
     FInfo->SetCurrentLine(line);
     return std::min(l->At + std::uint32_t(CharCountAtX(line, x)), FInfo->TextLength());
+}
+
+TObjectItem* TFormatEditor::DragFrameObject() const
+{
+    return FDragObjectId ? FInfo->eiObjects->Find(FDragObjectId) : nullptr;
 }
 
 // ---- hit test and hover ----
@@ -80,20 +90,29 @@ int TFormatEditor::HitTest(int x, int y, std::int64_t& index)
         return 0;
     }
     SetHotspot(nullptr);
-    const std::int64_t a = std::min(FInfo->eiSelStart, FInfo->eiSelEnd), b = std::max(FInfo->eiSelStart, FInfo->eiSelEnd);
+    const std::int64_t a = std::min(FInfo->eiSelStart, FInfo->eiSelEnd);
+    const std::int64_t b = std::max(FInfo->eiSelStart, FInfo->eiSelEnd);
     return FInfo->eiSelecting && index >= a && index < b ? 1 : 0;
 }
 
 void TFormatEditor::SetHotspot(TLinkItem* link)
 {
-    if (link == FCurrentHotspot)
-        return;
     const bool had = FCurrentHotspot != nullptr;
+    // The hot link may have gone with an edit or a load since; an address is only compared
+    // while the link still is in the table.
+    const auto& links = FInfo->eiLinks->List;
+    const bool alive =
+        std::any_of(links.begin(), links.end(), [this](const auto& l) { return l.get() == FCurrentHotspot; });
+    if (link && alive && link == FCurrentHotspot)
+        return;
+    if (!link && !had)
+        return;
     FCurrentHotspot = link;
-    // A hovered link shows highlighted; leaving it takes the highlight away.
+    // A hovered link shows highlighted (its end is its last character); leaving it takes the
+    // highlight away.
     if (link)
         FInfo->SetHighlight(link->Info.ikStart, link->Info.ikEnd, false);
-    else if (had)
+    else
         FInfo->SetHighlight(0, 0, false);
 }
 
@@ -188,7 +207,7 @@ void TFormatEditor::MouseDown(ui::TMouseButton button, ui::TShiftState shift, fl
         StartObjectDrag(rounded(x), rounded(y), object);
     } else if (!taken && FDragObject) {
         FDragObject.reset();
-        FSelectedObj = nullptr;
+        FDragObjectId = 0;
         Repaint();
     }
 }
@@ -299,10 +318,9 @@ void TFormatEditor::DoubleClickAt(ui::TShiftState shift)
             if (FDragObject) {
                 FDragObject->MouseUp(x, y);
                 FDragObject.reset();
-                FSelectedObj = nullptr;
+                FDragObjectId = 0;
             }
-            if (FModifyObject)
-                FModifyObject(o);
+            ModifyObject(o);
             return;
         }
     }
@@ -420,6 +438,115 @@ TObjectInfo* TFormatEditor::GetObject(int index) const
 {
     TObjectItem* o = FInfo->eiObjects->GetObject(index);
     return o ? &o->Info : nullptr;
+}
+
+// ---- floating objects under the drag frame ----
+
+void TFormatEditor::SyncDragFrame(TObjectItem* object)
+{
+    if (FDragObject && object)
+        FDragObject->UpdatePosAndSize(object->TheX, object->TheY, object->DataWidth(), object->DataHeight());
+}
+
+void TFormatEditor::StartObjectDrag(int x, int y, TObjectItem* object)
+{
+    if (!FDragObject)
+        FDragObject = std::make_unique<TMouseDragObject>();
+    if (FDragObjectId != object->Id()) {
+        FDragObjectId = object->Id();
+        FDragObject->ParentControl = this;
+        FDragObject->Orientation = TDragOrientation::doAnywhere;
+        FDragObject->OnPaint = nullptr;
+        FDragObject->SetMode(TMouseDragObject::kModeMove);
+        SyncDragFrame(object);
+    } else if (FDragObject->PositionX() != object->TheX || FDragObject->PositionY() != object->TheY ||
+               FDragObject->Width() != object->DataWidth() || FDragObject->Height() != object->DataHeight()) {
+        // The same object drawn elsewhere since (scrolled, moved by the text): the frame follows.
+        SyncDragFrame(object);
+    }
+    const QRect& b = FInfo->eiBoundRect;
+    // A move may go anywhere down the document; a resize stays within the visible part.
+    if (FDragObject->Mode() == TMouseDragObject::kModeResize)
+        FDragObject->SetRegion(base::TRect{b.left(), b.top(), EdgeRight(b), EdgeBottom(b)});
+    else
+        FDragObject->SetRegion(base::TRect{b.left(), -1, EdgeRight(b), -1});
+    FDragObject->MouseDown(x, y);
+    Repaint();
+}
+
+bool TFormatEditor::FloatObjectAt(int x, int y, TObjectItem* object)
+{
+    TEditorLines& lines = *FInfo->eiLines;
+    if (!object || lines.Count() == 0)
+        return false;
+    const int c = lines.GetLineAtAbsPos(object->Info.oiPosition);
+    const int e = lines.GetLineAtAbsPos(y + FOrigin.y());
+    if (!FInfo->eiObjects->SetFloatedAt(object, x, lines.GetAbsPos(e))) {
+        // Nothing moved: the snapshot taken for the move has nothing to restore.
+        FUndoObj->ClearLast();
+        return false;
+    }
+    object->Info.oiAnchorAt = lines.Items(e)->At;
+    RelayoutFromLine(std::max(0, std::min(c, e) - 1));
+    UpdateCaret();
+    return true;
+}
+
+void TFormatEditor::EndObjectDrag(int x, int y)
+{
+    if (!FDragObject) {
+        Repaint();
+        return;
+    }
+    FDragObject->MouseUp(x, y);
+    TMouseDragObject& frame = *FDragObject;
+    if (frame.Mode() == TMouseDragObject::kModeDraw) {
+        // The box drawn after the drawing dialog becomes the drawing, shown resizable; a press
+        // without a drag drew nothing and the next drag still draws.
+        CreateDrawingFromFrame();
+        if (TObjectItem* drawn = DragFrameObject()) {
+            RefreshContent();
+            frame.SetMode(TMouseDragObject::kModeResize);
+            SyncDragFrame(drawn);
+        }
+        Repaint();
+        return;
+    }
+    TObjectItem* object = DragFrameObject();
+    if (object && frame.Changed()) {
+        if (frame.Mode() == TMouseDragObject::kModeMove) {
+            SnapshotBefore(4);
+            FloatObjectAt(frame.PositionX(), frame.PositionY(), object);
+            DoChanged();
+        } else if (frame.Mode() == TMouseDragObject::kModeResize) {
+            SnapshotBefore(4);
+            if (canResize(*object)) {
+                const auto w = std::uint16_t(std::clamp(frame.Width(), 1, 65535));
+                const auto h = std::uint16_t(std::clamp(frame.Height(), 1, 65535));
+                object->Info.oiWidth = w;
+                object->Info.oiHeight = h;
+                object->FOriginWidth = w;
+                object->FOriginHeight = h;
+            }
+            if (std::abs(frame.PositionX() - object->TheX) > kMoveTolerance ||
+                std::abs(frame.PositionY() - object->TheY) > kMoveTolerance) {
+                FloatObjectAt(frame.PositionX(), frame.PositionY(), object);
+            } else {
+                RelayoutFromLine(std::max(0, FInfo->eiLines->GetLineAtAbsPos(object->Info.oiPosition) - 1));
+                UpdateCaret();
+            }
+            DoChanged();
+        }
+    }
+    // The frame shows where the object now stands; objects that can be resized show the
+    // handles from now on.
+    RefreshContent();
+    if (object && frame.Mode() != TMouseDragObject::kModeDraw) {
+        if (canResize(*object) && frame.Mode() != TMouseDragObject::kModeResize)
+            frame.SetMode(TMouseDragObject::kModeResize);
+        SyncDragFrame(object);
+    }
+    Repaint();
 }
 
 } // namespace lumora::editor

@@ -215,7 +215,10 @@ TEST_F(FormatEditorHandlesTest, UndoRestoresTypingRunsDeletionsAndClearing)
         int snapshots;
         std::vector<const char*> afterEachUndo; // text after each undo, newest first
     } cases[] = {
-        {"one run of typing, Backspace and Enter", {typeText("chào bạn"), press(ui::vkBack), typeText("n\nhi")}, 1, {""}},
+        {"one run of typing, Backspace and Enter",
+         {typeText("chào bạn"), press(ui::vkBack), typeText("n\nhi")},
+         1,
+         {""}},
         {"a caret move starts a new run",
          {typeText("abc"), press(ui::vkLeft), typeText("X"), press(ui::vkBack)},
          2,
@@ -336,7 +339,8 @@ TEST_F(FormatEditorHandlesTest, ObjectsHandTheirClicksAndNamesToTheHost)
     linked.oiIDText = QByteArray(140, 'a');
     QString asked;
     int kept = 0;
-    ed->OnQueryObjData = [&](ui::TControl*, const QString& text, std::uint16_t style, void*& handle, std::uint32_t& size) {
+    ed->OnQueryObjData = [&](ui::TControl*, const QString& text, std::uint16_t style, void*& handle,
+                             std::uint32_t& size) {
         asked = text;
         EXPECT_EQ(style, osPicture);
         handle = &kept;
@@ -413,7 +417,8 @@ TEST_F(FormatEditorQuickToolTest, TheCaretFaceStandsInTheMiddleAndItsDeleteToolC
     info().eiSelecting = false;
     ed->RefreshContent();
     const QImage shown = form->PaintToImage();
-    EXPECT_FALSE(lumora::test::SaveTestOutput(shown, QStringLiteral("editor_format_editor_quick_tool_caret")).isEmpty());
+    EXPECT_FALSE(
+        lumora::test::SaveTestOutput(shown, QStringLiteral("editor_format_editor_quick_tool_caret")).isEmpty());
     // The delete glyph of the caret face empties the whole document; the undo list keeps it.
     const QString text = ed->PlainText();
     tapTool(14);
@@ -467,6 +472,21 @@ TEST_F(FormatEditorQuickToolTest, TheSelectionFaceStandsBesideTheSelectionAndDel
     EXPECT_EQ(rows(), fullLayoutRows());
     ASSERT_TRUE(ed->Undo());
     EXPECT_EQ(ed->PlainText(), text);
+    // Left open, it goes with the control, and the form's children are as before it opened.
+    const auto children = form->Controls().size();
+    ed->ShowQuickTool();
+    ASSERT_TRUE(ed->QuickToolOpen());
+    EXPECT_EQ(form->Controls().size(), children + 1);
+    delete ed;
+    ed = nullptr;
+    EXPECT_EQ(form->Controls().size(), children - 1);
+}
+
+TEST_F(FormatEditorQuickToolTest, AnOpenPopUpMayGoWithTheForm)
+{
+    ed->ShowQuickTool();
+    ASSERT_TRUE(ed->QuickToolOpen());
+    form.reset(); // frees the pop-up standing on it before the control
 }
 
 } // namespace

@@ -7,7 +7,11 @@
 #include "base/input/popup_manager.h"
 #include "controls/single_line_edit.h"
 #include "controls/spin_box.h"
+#include "dialogs/dialog_test_support.h"
+#include "editor/dialogs/caption_dialog.h"
 #include "editor/dialogs/hyperlink_frame.h"
+#include "editor/dialogs/picture_dialog.h"
+#include "editor/dialogs/sound_dialog.h"
 #include "editor/model/hyperlinks.h"
 #include "editor/model/objects.h"
 #include "equation/designer/equation_editor.h"
@@ -15,6 +19,7 @@
 #include "platform/ui/label.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <optional>
 #include <utility>
@@ -77,6 +82,18 @@ protected:
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // Pointer events through the form, as the platform sends them (the control stands at
+    // the form's top left).
+    void press(int x, int y) { form->HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, QPointF(x, y)); }
+    void move(int x, int y) { form->HandleMouseMove(ui::ssLeft, QPointF(x, y)); }
+    void release(int x, int y) { form->HandleMouseUp(ui::TMouseButton::Left, ui::ssLeft, QPointF(x, y)); }
+    void drag(int x0, int y0, int x1, int y1)
+    {
+        press(x0, y0);
+        move(x1, y1);
+        release(x1, y1);
+    }
+    void tapOn(const TObjectItem* o) { drag(o->TheX + 3, o->TheY + 3, o->TheX + 3, o->TheY + 3); }
 
     base::TQRTPopupManager manager;
 };
@@ -107,11 +124,64 @@ TEST_F(FormatEditorObjectsTest, InsertCodesReachTheDialogOfTheirKind)
     opened.clear();
     ed->ModifyObject(box);
     ed->ModifyObject(pic);
-    ed->StartObjectDrag(box->TheX + 2, box->TheY + 2, box);
-    ed->EndObjectDrag(box->TheX + 2, box->TheY + 2);
+    tapOn(box);
     ed->ModifySelectedObject();
     const std::vector<std::pair<char, const TObjectItem*>> expected = {{'T', box}, {'P', pic}, {'T', box}};
     EXPECT_EQ(opened, expected);
+}
+
+TEST_F(FormatEditorObjectsTest, ThePictureSoundAndCaptionDialogsInsertAndChangeTheirObjects)
+{
+    type(QStringLiteral("Bài học"));
+    ed->SetCaretIndex(3);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("hoa.png"));
+    ASSERT_TRUE(picture(24, 18).save(file));
+    // Each dialog is answered once it runs: OK after filling it, or CANCEL.
+    auto answer = [](std::function<void(TObjectDialog&)> fill) {
+        SetObjectDialogShownHook([fill](ui::TForm* form) {
+            QTimer::singleShot(0, [form, fill] {
+                auto& d = *static_cast<TObjectDialog*>(form);
+                fill(d);
+                Click(d, d.OkButton());
+            });
+        });
+    };
+    answer([&](TObjectDialog& d) { ASSERT_TRUE(static_cast<TPicturesFrm&>(d).LoadPicture(file)); });
+    ed->InsertObjectOf(2);
+    ASSERT_EQ(objects().Count(), 1);
+    TObjectItem* pic = objects().List[0].get();
+    EXPECT_TRUE(IsPictureStyle(pic->Info.oiStyle));
+    EXPECT_EQ(pic->Picture().size(), QSize(24, 18));
+    EXPECT_EQ(info().CharAt(3), u'\x01');
+
+    answer([](TObjectDialog& d) { Type(d, static_cast<TSoundFrm&>(d).edFileName, QStringLiteral("bai1.mp3")); });
+    ed->InsertObjectOf(4);
+    ASSERT_EQ(objects().Count(), 2);
+    TObjectItem* sound = objects().List[1].get();
+    EXPECT_EQ(sound->Info.oiStyle, osSound);
+    EXPECT_EQ(IDTextToString(sound->Info.oiIDText), QStringLiteral("bai1.mp3"));
+
+    answer([](TObjectDialog&) {});
+    ed->InsertObjectOf(7);
+    ASSERT_EQ(objects().Count(), 3);
+    TObjectItem* caption = objects().List[2].get();
+    EXPECT_EQ(caption->Info.oiStyle, osCaption);
+    EXPECT_EQ(caption->KindData.size(), kCaptionInfoSize);
+    EXPECT_EQ(TCaptionInfo::FromBytes(caption->KindData).ciText, u'A');
+
+    // Modified through the same dialogs: the sound's name changes, the caption's character.
+    answer([](TObjectDialog& d) {
+        auto& f = static_cast<TSoundFrm&>(d);
+        f.edFileName->SetText(QStringLiteral("bai2.mp3"));
+    });
+    ed->ModifyObject(sound);
+    EXPECT_EQ(IDTextToString(sound->Info.oiIDText), QStringLiteral("bai2.mp3"));
+    answer([](TObjectDialog& d) { static_cast<TCaptionFrm&>(d).edText->SetText(QStringLiteral("Đ")); });
+    ed->ModifyObject(caption);
+    EXPECT_EQ(TCaptionInfo::FromBytes(caption->KindData).ciText, u'Đ');
+    EXPECT_EQ(objects().Count(), 3);
+    SetObjectDialogShownHook({});
 }
 
 TEST_F(FormatEditorObjectsTest, PictureGoesInlineAtTheCaretAndSwitchesToFloatingAndBack)
@@ -239,9 +309,7 @@ TEST_F(FormatEditorObjectsTest, AFullObjectTableTakesNoNewObjectAndLeaksNone)
     }
     // A drawn shape finds no id either.
     ed->DrawingDialogDone(nullptr, TObjectInfo{}, QByteArray(kDrawingInfoSize, '\x01'));
-    ed->DragObject()->MouseDown(10, 10);
-    ed->DragObject()->MouseMove(70, 60);
-    ed->EndObjectDrag(70, 60);
+    drag(10, 10, 70, 60);
     EXPECT_EQ(objects().Count(), kMaxObjects);
     EXPECT_EQ(ed->SelectedObject(), nullptr);
 }
@@ -274,13 +342,9 @@ TEST_F(FormatEditorObjectsTest, StackingOrderOfFloatingObjects)
         EXPECT_EQ(stackIds(), k.after) << k.op;
     }
 
-    // Deleting: only floating objects, and the drag frame goes with the selected one.
-    ed->StartObjectDrag(b->TheX + 1, b->TheY + 1, b);
-    EXPECT_EQ(ed->SelectedObject(), b);
-    ed->DeleteSelectedObject();
+    // Deleting: only floating objects.
+    ed->DeleteFloatedObject(b);
     EXPECT_EQ(stackIds(), (std::vector<int>{1, 3, 4}));
-    EXPECT_EQ(ed->DragObject(), nullptr);
-    EXPECT_EQ(ed->SelectedObject(), nullptr);
     ed->DeleteFloatedObject(inl);
     EXPECT_EQ(stackIds(), (std::vector<int>{1, 3, 4}));
     EXPECT_EQ(info().CharAt(0), u'\x01');
@@ -311,11 +375,11 @@ TEST_F(FormatEditorObjectsTest, DraggingAFloatingObjectMovesItOnlyPastTheToleran
         EXPECT_EQ(box->Info.oiPosition, 0);
         const int x0 = box->TheX, y0 = box->TheY;
         const double left0 = box->Info.oiMargins.omLeft;
-        ed->StartObjectDrag(x0 + 10, y0 + 10, box);
+        press(x0 + 10, y0 + 10);
         ASSERT_NE(ed->DragObject(), nullptr);
         EXPECT_EQ(ed->DragObject()->Mode(), TMouseDragObject::kModeMove);
-        ed->DragObject()->MouseMove(x0 + 10 + c.dx, y0 + 10 + c.dy);
-        ed->EndObjectDrag(x0 + 10 + c.dx, y0 + 10 + c.dy);
+        move(x0 + 10 + c.dx, y0 + 10 + c.dy);
+        release(x0 + 10 + c.dx, y0 + 10 + c.dy);
         if (c.moves) {
             const int line = lines().GetLineAtAbsPos(std::max(0, y0 + c.dy) + ed->OriginY());
             EXPECT_EQ(box->Info.oiPosition, lines().GetAbsPos(line)) << c.dx << "," << c.dy;
@@ -334,13 +398,10 @@ TEST_F(FormatEditorObjectsTest, DraggingAFloatingObjectMovesItOnlyPastTheToleran
 
     // Resizing by the bottom-right handle without moving the corner.
     TObjectItem* box = newTextBox(60, 40);
-    ed->StartObjectDrag(box->TheX + 5, box->TheY + 5, box);
-    ed->EndObjectDrag(box->TheX + 5, box->TheY + 5);
+    tapOn(box);
     ASSERT_EQ(ed->DragObject()->Mode(), TMouseDragObject::kModeResize);
     const QPointF h = ed->DragObject()->ControlRect(2).center();
-    ed->StartObjectDrag(int(h.x()), int(h.y()), box);
-    ed->DragObject()->MouseMove(int(h.x()) + 30, int(h.y()) + 20);
-    ed->EndObjectDrag(int(h.x()) + 30, int(h.y()) + 20);
+    drag(int(h.x()), int(h.y()), int(h.x()) + 30, int(h.y()) + 20);
     EXPECT_EQ(box->Info.oiWidth, 90);
     EXPECT_EQ(box->Info.oiHeight, 60);
     EXPECT_EQ(box->FOriginWidth, 90);
@@ -353,17 +414,24 @@ TEST_F(FormatEditorObjectsTest, DraggingAFloatingObjectMovesItOnlyPastTheToleran
     info().eiSelecting = false;
     ed->SetCaretIndex(5); // "hai"
     box = newTextBox(60, 40);
-    ed->StartObjectDrag(box->TheX + 3, box->TheY + 3, box);
-    ed->EndObjectDrag(box->TheX + 3, box->TheY + 3);
+    tapOn(box);
     const int y0 = box->TheY;
     ed->SetCaretIndex(0);
     type(QStringLiteral("mới\n"));
     ASSERT_GT(box->TheY, y0);
-    ed->StartObjectDrag(box->TheX + 3, box->TheY + 3, box);
+    press(box->TheX + 3, box->TheY + 3);
     EXPECT_EQ(ed->DragObject()->PositionY(), box->TheY);
-    ed->EndObjectDrag(box->TheX + 3, box->TheY + 3);
+    release(box->TheX + 3, box->TheY + 3);
     EXPECT_EQ(box->Info.oiWidth, 60);
     EXPECT_EQ(box->Info.oiAnchorAt, 10u);
+
+    // The selected object is the one under the frame; deleting it takes the frame away.
+    EXPECT_EQ(ed->SelectedObject(), box);
+    ed->DeleteSelectedObject();
+    EXPECT_EQ(objects().Count(), 0);
+    EXPECT_EQ(ed->DragObject(), nullptr);
+    EXPECT_EQ(ed->SelectedObject(), nullptr);
+    ed->DeleteSelectedObject(); // nothing selected: nothing happens
 }
 
 TEST_F(FormatEditorObjectsTest, TheDrawingDialogLetsTheUserDrawTheShape)
@@ -384,9 +452,7 @@ TEST_F(FormatEditorObjectsTest, TheDrawingDialogLetsTheUserDrawTheShape)
         EXPECT_EQ(ed->DragObject()->Mode(), TMouseDragObject::kModeDraw);
         EXPECT_EQ(ed->Cursor(), ui::TCursor::Cross);
         const int before = objects().Count();
-        ed->DragObject()->MouseDown(c.x0, c.y0);
-        ed->DragObject()->MouseMove(c.x1, c.y1);
-        ed->EndObjectDrag(c.x1, c.y1);
+        drag(c.x0, c.y0, c.x1, c.y1);
         ASSERT_EQ(objects().Count(), before + 1);
         TObjectItem* d = objects().List.back().get();
         EXPECT_EQ(d->Info.oiStyle, osDrawing);

@@ -140,6 +140,7 @@ TEST(Ruler, DraggedHandlesReportOnDrop)
     h.move(c.x() + 48, c.y());
     EXPECT_TRUE(r.Indicator()->Visible());
     EXPECT_EQ(r.IndicatorLabel()->Text(), QStringLiteral("1.50\""));
+    lumora::test::SaveTestOutput(h.form.PaintToImage(), QStringLiteral("ruler_dragging"));
     EXPECT_DOUBLE_EQ(h.centre(r.FirstHandle()), 117 + 48 + 48);
     EXPECT_EQ(h.indentChanges, 0);
     h.up(c.x() + 48, c.y());

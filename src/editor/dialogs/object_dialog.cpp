@@ -12,6 +12,7 @@
 
 #include <QFileDialog>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -100,7 +101,10 @@ TObjectDialog::TObjectDialog(const QString& title, float width, float height)
 {
     SetClientSize(width, height);
     SetFill(QColor::fromRgb(0x48, 0x53, 0x64));
-    SetCaption(title);
+    // The window's own title has no markup: "~B" and "~b" go.
+    QString plain = title;
+    plain.remove(QRegularExpression(QStringLiteral("~.")));
+    SetCaption(plain);
 
     auto* bar = new ui::TRectangle(this);
     bar->SetParent(this);

@@ -77,6 +77,7 @@ TEST(DrawingDialog, ANewDrawingKeepsOnlyItsShape)
         },
         [](TDrawingFrm& d) {
             EXPECT_FALSE(d.Pages.Tabs[1]->Enabled());
+            EXPECT_EQ(d.Caption(), QStringLiteral("DRAWING OBJECT"));
             EXPECT_TRUE(d.cmdShape[0]->IsPressed());
             Click(d, d.cmdShape[2]);
             Click(d, d.edWidth->PlusButton());

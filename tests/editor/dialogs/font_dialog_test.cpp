@@ -196,6 +196,20 @@ TEST(FontDialog, FamilySearchSelectsTheFirstMatchInListOrder)
     EXPECT_EQ(d.Format().FaceName(), QStringLiteral("DejaVu Sans"));
 }
 
+TEST(FontDialog, BitmapFontsHideTheSizeBox)
+{
+    TFontDialog d;
+    d.SetUseDibFont(true);
+    EXPECT_TRUE(d.UseDibFont());
+    EXPECT_TRUE(d.PreviewCanvas()->UseDibFont());
+    EXPECT_FALSE(d.edSize->Visible());
+    EXPECT_FLOAT_EQ(d.SizeHeader->Height(), 28);
+    d.SetUseDibFont(false);
+    EXPECT_TRUE(d.edSize->Visible());
+    EXPECT_FLOAT_EQ(d.SizeHeader->Height(), 59);
+    EXPECT_GT(d.FontList->Count(), 0); // the installed families again
+}
+
 TEST(FontDialog, AFamilyTheSystemLacksKeepsItsName)
 {
     // "Arial" is drawn in its metric twin here and is not an installed family of its own.
