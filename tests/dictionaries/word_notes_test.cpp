@@ -347,10 +347,12 @@ TEST_F(WordNotes, TypedLettersOnTheDocumentMoveToTheEdit)
     }
     p->Edit()->SetText(QStringLiteral("r"));
     EXPECT_EQ(p->Items()[size_t(p->ItemIndex())].Text, QStringLiteral("re-"));
-    // The document's fonts are made one size smaller (never below 1).
-    for (const auto& [from, to] : {std::pair<int, int>{14, 13}, {1, 1}}) {
+    // The document's fonts are made one size smaller than the program's size for them (never
+    // below 1).
+    for (const auto& [from, to] : {std::pair<int, int>{14, 13 + shell::DocFontSizeDelta}, {-10, 1}}) {
         editor::TCharFormatHelper font;
         font.ftHeight = std::int16_t(from);
+        font.ftEmSize = from;
         p->Document()->FOnCreateFont(p->Document(), font);
         EXPECT_EQ(font.ftHeight, to);
     }
