@@ -5,6 +5,7 @@
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
 #include "controls/single_line_edit.h"
+#include "platform/ui/form.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rectangle.h"
 
@@ -16,7 +17,14 @@ namespace {
 constexpr base::TColor kText = 0xF5F5F5;
 }
 
-ui::TControl* AddDialogFrame(ui::TControl* form, const QString& title)
+void SetUpDialogForm(ui::TForm* form, float width, float height, const QString& caption)
+{
+    form->SetClientSize(width, height);
+    form->SetCaption(caption);
+    form->SetFill(QColor::fromRgba(kDialogFill));
+}
+
+ui::TControl* AddDialogFrame(ui::TControl* form, const QString& text, controls::TFxLabel** title)
 {
     auto* band = new ui::TRectangle(form);
     band->SetParent(form);
@@ -29,7 +37,9 @@ ui::TControl* AddDialogFrame(ui::TControl* form, const QString& title)
     caption->SetAlign(ui::TAlignLayout::Client);
     caption->SetTextAlign(controls::TTextAlign::Center);
     caption->SetFontColor(0xFFFFFF);
-    caption->SetText(title);
+    caption->SetText(text);
+    if (title)
+        *title = caption;
     auto* body = new ui::TControl(form);
     body->SetParent(form);
     body->SetAlign(ui::TAlignLayout::Client);
