@@ -11,10 +11,12 @@
 
 #include "base/input/popup_manager.h"
 #include "editor/dialogs/caption_dialog.h"
+#include "editor/dialogs/drawing_dialog.h"
 #include "editor/dialogs/hyperlink_frame.h"
 #include "editor/dialogs/object_attributes.h"
 #include "editor/dialogs/picture_dialog.h"
 #include "editor/dialogs/sound_dialog.h"
+#include "editor/dialogs/textbox_dialog.h"
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_lines.h"
 #include "editor/model/hyperlinks.h"
@@ -238,14 +240,34 @@ void TFormatEditor::OpenCaptionDialog(TObjectItem* obj)
 
 void TFormatEditor::OpenDrawingDialog(TObjectItem* obj)
 {
-    if (ObjectDialogs.Drawing)
+    if (ObjectDialogs.Drawing) {
         ObjectDialogs.Drawing(this, obj);
+        return;
+    }
+    ui::TWeakRef<TFormatEditor> self(this);
+    ShowDrawingDialog(obj, [self](ui::TObject* sender) {
+        TFormatEditor* ed = self.Get();
+        if (!ed)
+            return;
+        if (auto* d = dynamic_cast<TDrawingFrm*>(sender))
+            ed->DrawingDialogDone(d->RefObject(), d->Info(), d->Attributes().ToBytes());
+    });
 }
 
 void TFormatEditor::OpenTextboxDialog(TObjectItem* obj)
 {
-    if (ObjectDialogs.TextBox)
+    if (ObjectDialogs.TextBox) {
         ObjectDialogs.TextBox(this, obj);
+        return;
+    }
+    ui::TWeakRef<TFormatEditor> self(this);
+    ShowTextboxDialog(obj, FInfo.get(), [self](ui::TObject* sender) {
+        TFormatEditor* ed = self.Get();
+        if (!ed)
+            return;
+        if (auto* d = dynamic_cast<TTextboxFrm*>(sender))
+            ed->TextboxDialogDone(d->RefObject(), d->ObjectInfo(), d->Attributes().ToBytes(), d->Text());
+    });
 }
 
 void TFormatEditor::OpenEquationEditor(TObjectItem* obj)
