@@ -2,6 +2,8 @@
 // shipped ones: lists, seeks, redirected usage records, stored positions, messages; each page
 // rendered into the test-output folder.
 
+#include "dictionaries/lookup_views/ve_view.h"
+#include "dictionaries/module/entry_panes.h"
 #include "dictionaries/word_notes/affix_view.h"
 #include "dictionaries/word_notes/thesaurus_view.h"
 #include "dictionaries/word_notes/usage_view.h"
@@ -21,6 +23,7 @@
 #include "editor/model/editor_info.h"
 #include "editor/model/font_engine.h"
 #include "platform/ui/form.h"
+#include "shell/services/common_routines.h"
 #include "shell/services/configuration.h"
 #include "shell/services/fake_shell.h"
 #include "support/test_output.h"
@@ -113,6 +116,49 @@ protected:
     ui::TForm form;
     QTemporaryDir dir;
 };
+
+// The document faces of the note pages and the Vietnamese-English entry: the program's own
+// families for the stored ones, one size smaller, and each page's own faces on top.
+TEST(WordNoteFonts, StoredFacesBecomeTheProgramsOwn)
+{
+    enum class Hook { Note, Prefix, VE };
+    struct Case {
+        Hook hook;
+        const char* face;
+        std::int32_t emSize;
+        std::int32_t index;
+        const char* wantFace;
+        int wantHeight; // -1: emSize + the program's size change - 1
+    };
+    const Case cases[] = {
+        {Hook::Note, "Noto Serif", 11, 1, "Merriweather", -1},
+        {Hook::Note, "Pronunciations", 10, 11, "Segoe UI", -1},
+        {Hook::Note, "DejaVu Sans", 12, 0, "DejaVu Sans", -1},
+        {Hook::Note, "DejaVu Sans", -40, 0, "DejaVu Sans", 1}, // never below one
+        {Hook::Note, "Arial", 12, 2, "Arial", -1},              // only the prefix page changes Arial
+        {Hook::Prefix, "Noto Serif", 11, 11, "Segoe UI", 12},   // the pronunciation format
+        {Hook::Prefix, "arial", 9, 3, "Tahoma", 12},
+        {Hook::Prefix, "Noto Serif", 11, 1, "Merriweather", -1},
+        {Hook::VE, "Seravek", 12, 1, "Segoe UI", -1},
+        {Hook::VE, "Charter", 12, 2, "Merriweather", -1},
+        {Hook::VE, "DejaVu Sans", 10, 0, "DejaVu Sans", -1},
+    };
+    for (const Case& c : cases) {
+        editor::TCharFormatHelper f;
+        f.ftFaceName = QString::fromLatin1(c.face);
+        f.ftEmSize = c.emSize;
+        f.ftHeight = std::int16_t(c.emSize);
+        f.ftIndex = c.index;
+        switch (c.hook) {
+        case Hook::Note: EntryDocFont(f); break;
+        case Hook::Prefix: EntryDocFont(f); TLMAffixFrm::PrefixDocFont(f); break;
+        case Hook::VE: TLMVEDicFrm::DocFont(f); break;
+        }
+        const int want = c.wantHeight >= 0 ? c.wantHeight : c.emSize + shell::DocFontSizeDelta - 1;
+        EXPECT_EQ(f.ftFaceName, QString::fromLatin1(c.wantFace)) << c.face << " " << c.index;
+        EXPECT_EQ(f.ftHeight, want) << c.face << " " << c.emSize;
+    }
+}
 
 TEST_F(WordNotes, UsageListOrderIconsRedirectsAndHighlight)
 {
@@ -301,10 +347,12 @@ TEST_F(WordNotes, TypedLettersOnTheDocumentMoveToTheEdit)
     }
     p->Edit()->SetText(QStringLiteral("r"));
     EXPECT_EQ(p->Items()[size_t(p->ItemIndex())].Text, QStringLiteral("re-"));
-    // The document's fonts are made one size smaller (never below 1).
-    for (const auto& [from, to] : {std::pair<int, int>{14, 13}, {1, 1}}) {
+    // The document's fonts are made one size smaller than the program's size for them (never
+    // below 1).
+    for (const auto& [from, to] : {std::pair<int, int>{14, 13 + shell::DocFontSizeDelta}, {-10, 1}}) {
         editor::TCharFormatHelper font;
         font.ftHeight = std::int16_t(from);
+        font.ftEmSize = from;
         p->Document()->FOnCreateFont(p->Document(), font);
         EXPECT_EQ(font.ftHeight, to);
     }

@@ -19,16 +19,18 @@ namespace lumora::dictionaries {
 
 using editor::TDocumentView;
 
+void EntryDocFont(editor::TCharFormatHelper& font)
+{
+    shell::SubstituteDocFont(font.ftFaceName, font.ftHeight, font.ftEmSize);
+    font.ftHeight = std::int16_t(std::max(1, font.ftHeight - 1));
+}
+
 TDocumentView* MakeEntryView(ui::TComponent* owner, ui::TControl* parent, editor::IFontEngine* engine)
 {
     auto* v = new TDocumentView(owner, engine);
     v->SetParent(parent);
     v->SetAlign(ui::TAlignLayout::Client);
-    // The program's own faces for the stored ones, one point smaller: entries show in narrow panes.
-    v->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& font) {
-        shell::SubstituteDocFont(font.ftFaceName, font.ftHeight, font.ftEmSize);
-        font.ftHeight = std::int16_t(std::max(1, font.ftHeight - 1));
-    };
+    v->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& font) { EntryDocFont(font); };
     return v;
 }
 
@@ -132,7 +134,7 @@ TEntryObjectTap EntryObjectTap(const editor::TObjectInfo& info)
     return tap;
 }
 
-void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry)
+void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry, bool keepCaption)
 {
     base::TDEXBitmap glyph;
     glyph.LoadFromResource(&pack, entry);
@@ -141,7 +143,10 @@ void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pac
     glyph.SetScale(2);
     button->SetGlyph(&glyph);
     button->SetGlyphScale(2);
-    button->SetText(QString());
+    if (keepCaption)
+        button->SetGlyphLayout(base::TPicButtonLayout::blLeft);
+    else
+        button->SetText(QString());
 }
 
 } // namespace lumora::dictionaries

@@ -23,6 +23,7 @@ class TFxLabel;
 namespace lumora::editor {
 class TDocumentView;
 class IFontEngine;
+struct TCharFormatHelper;
 struct TObjectInfo;
 }
 
@@ -38,6 +39,9 @@ struct TEntryPanes {
     editor::TDocumentView* docFooter = nullptr;
 };
 
+// The font hook of entry and note documents: the program's own faces for the stored ones,
+// one point smaller (they show in narrow panes).
+void EntryDocFont(editor::TCharFormatHelper& font);
 // A document view for an entry field, client-aligned in parent.
 editor::TDocumentView* MakeEntryView(ui::TComponent* owner, ui::TControl* parent, editor::IFontEngine* engine);
 // The header panel (minHeader high, with the disabled speaker), the footer and the meanings
@@ -64,7 +68,8 @@ struct TEntryObjectTap {
 };
 TEntryObjectTap EntryObjectTap(const editor::TObjectInfo& info);
 
-// The button shows the pack's picture of entry when there is one; its text stays otherwise.
-void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry);
+// The button shows the pack's picture of entry when there is one, instead of its text (or
+// left of it, keepCaption); its text stays alone otherwise.
+void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry, bool keepCaption = false);
 
 } // namespace lumora::dictionaries

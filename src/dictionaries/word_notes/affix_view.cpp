@@ -48,6 +48,25 @@ void TLMAffixFrm::ShowItem(const TItem& item)
     Document()->SetFontColor(5, 0x202020);
 }
 
+void TLMAffixFrm::PrefixDocFont(editor::TCharFormatHelper& font)
+{
+    constexpr std::int32_t kPronunciationFormat = 11;
+    constexpr std::int16_t kOwnFaceSize = 12;
+    if (font.ftIndex == kPronunciationFormat) {
+        font.ftFaceName = QStringLiteral("Segoe UI");
+        font.ftHeight = kOwnFaceSize;
+    } else if (font.ftFaceName.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0) {
+        font.ftFaceName = QStringLiteral("Tahoma");
+        font.ftHeight = kOwnFaceSize;
+    }
+}
+
+void TLMAffixFrm::AdjustDocFont(editor::TCharFormatHelper& font)
+{
+    if (FKind == TKind::Prefix)
+        PrefixDocFont(font);
+}
+
 QString TLMAffixFrm::TypedSeekText(const QString& text) const
 {
     // Prefixes are typed as they stand ("anti" finds "anti-"); a suffix gets its dash in

@@ -5,6 +5,7 @@
 #include "controls/list_control.h"
 #include "controls/single_line_edit.h"
 #include "dictionaries/module/abc_selector.h"
+#include "dictionaries/module/entry_panes.h"
 #include "editor/document_view.h"
 #include "editor/memo_tool.h"
 #include "platform/ui/layout.h"
@@ -111,9 +112,11 @@ void TWordNoteFrm::build()
         if (TypedToEdit(ch))
             ch = QChar();
     };
-    // The notes read one size smaller than the documents were written at.
-    FDoc->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) {
-        f.ftHeight = std::int16_t(std::max(1, f.ftHeight - 1));
+    // The program's own faces, one size smaller than the documents were written at; a page may
+    // adjust a face of its own on top.
+    FDoc->FOnCreateFont = [this](ui::TControl*, editor::TCharFormatHelper& f) {
+        EntryDocFont(f);
+        AdjustDocFont(f);
     };
     FDoc->OnMouseDown = [this](ui::TObject*, ui::TMouseButton button, ui::TShiftState shift, float x, float y) {
         FLastDown = QPointF(x, y);

@@ -37,6 +37,7 @@ class TFxLabel;
 }
 namespace lumora::editor {
 class TDocumentView;
+struct TCharFormatHelper;
 }
 namespace lumora::ui {
 class TLayout;
@@ -91,6 +92,8 @@ protected:
 
     // The subclass's reactions.
     virtual void GoClicked() {}
+    // A document face after the program's substitution (the page's own faces).
+    virtual void AdjustDocFont(editor::TCharFormatHelper& font) { (void)font; }
     virtual void EditChanged() {}
     virtual void StripLetter(const QString& letter) { (void)letter; }
 
