@@ -58,6 +58,12 @@ controls::TDibEdit* TFindBarBase::edit(float x, float y, float w)
     e->SetRadius(3, 3);
     e->SetTextColor(0xFFFFFF);
     e->SetCaretColor(QColor(0x87, 0xCE, 0xEB)); // sky blue
+    // Return is the boxes' key handler's (it searches or moves on): typed into a box with
+    // its text selected, it would first delete the search text.
+    e->OnKeyPressed = [](ui::TObject*, QChar& ch) {
+        if (ch == u'\r')
+            ch = QChar(0);
+    };
     return e;
 }
 

@@ -54,6 +54,7 @@ namespace lumora::editor {
 
 class IFontEngine;
 class TAniIndicator;
+class TCustomizeFrm;
 class TFEQuickToolFrm;
 class THyperlinkFrm;
 class TLinkItem;
@@ -202,6 +203,8 @@ public:
     // Restores the document as it was before the last edit the list kept (typing run,
     // deletion, object move or resize, clearing); false when there is nothing to restore.
     bool Undo();
+    // Shows the key-customisation frame for this control's key map (null when it cannot show).
+    TCustomizeFrm* CustomizeKeys();
     void ScrollTo(std::int32_t y);
     void SelectAll() override;
     void CheckLineCount();
@@ -340,8 +343,7 @@ public:
     void SetLinkFrameManager(base::TQRTPopupManager* manager);
 
     // The object dialogs: one opener per kind, given the object to modify (null for a new
-    // one). Unset, the control opens the program's own picture, sound and caption dialogs and
-    // the equation editor (the text-box and drawing openers open nothing while unset). Each
+    // one). Unset, the control opens the program's own dialogs and the equation editor. Each
     // dialog answers on OK through its handler; obj is the object it was opened on.
     using TObjectDialogOpener = std::function<void(TFormatEditor* editor, TObjectItem* obj)>;
     struct TObjectDialogs {
@@ -433,10 +435,20 @@ public:
     void ShowQuickTool();
     void QuickToolTask(ui::TObject* sender, int task);
     // The pop-up holding the frame; open while it is visible (on the control's form).
-    ui::TControl* ToolPopup() const { return FToolPopup; }
+    ui::TControl* ToolPopup() const { return FToolPopup.Get(); }
     bool QuickToolOpen() const;
     void CloseQuickTool();
-    TFEQuickToolFrm* QuickTool() const { return FTool; }
+    TFEQuickToolFrm* QuickTool() const { return FTool.Get(); }
+    // Objects: a click handed to the host (then a redraw), data asked of the host by the
+    // object's name, the dark or light rendering, pictures in the old stored form, records.
+    TEditorObjectClick OnObjClick;
+    TEditorQueryObjectData OnQueryObjData;
+    void DoObjectClick(void* obj, int x, int y) override;
+    void* DoQueryObjectData(TObjectInfo* info, std::uint32_t& dataSize) override;
+    void SetDarkMode(bool value);
+    bool HasOldImageFormat() const;
+    // The record of the object at that index of the object table; null when there is none.
+    TObjectInfo* GetObject(int index) const;
 
     // ---- for tests ----
     // Lines laid out by the partial re-layouts so far, and how often the consistency check
@@ -518,6 +530,7 @@ private:
     void SyncDragFrame(TObjectItem* object);
     void StartHandleTrack();
     void EndHandleTrack();
+    void HandleTrack(bool startHandle);
     void HandleChange();
     void TapAt();
     // Takes a snapshot before an edit of the given kind; a typing run (typed characters and
@@ -535,8 +548,10 @@ private:
     TLinkItem* FCurrentHotspot = nullptr; // compared, never dereferenced after a change
     std::int64_t MouseIndex = -1;
     TAniIndicator* AniIndicator1 = nullptr;      // owned through the component tree
-    ui::TControl* FToolPopup = nullptr;           // owned through the component tree
-    TFEQuickToolFrm* FTool = nullptr;             // owned through the component tree
+    // Owned through the component tree; while open the pop-up stands on the form, which may
+    // free it (and the frame in it) before this control goes.
+    ui::TWeakRef<ui::TControl> FToolPopup;
+    ui::TWeakRef<TFEQuickToolFrm> FTool;
     int FVKSubscription = 0;
     int FUndoRun = 0;
     std::uint32_t FUndoRunEnd = 0;

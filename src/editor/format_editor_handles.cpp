@@ -64,11 +64,13 @@ void TFormatEditor::InitInputParts()
     AniIndicator1->SetVisible(false);
 
     // The pop-up draws nothing of its own: the frame's callout panels are its face.
-    FToolPopup = new ui::TControl(this);
-    FToolPopup->SetVisible(false);
-    FTool = new TFEQuickToolFrm(this);
-    FTool->SetParent(FToolPopup);
-    FTool->FOnTask = [this](ui::TObject* sender, int task) { QuickToolTask(sender, task); };
+    auto* popup = new ui::TControl(this);
+    popup->SetVisible(false);
+    auto* tool = new TFEQuickToolFrm(this);
+    tool->SetParent(popup);
+    tool->FOnTask = [this](ui::TObject* sender, int task) { QuickToolTask(sender, task); };
+    FToolPopup = popup;
+    FTool = tool;
 
     FVKSubscription = ui::TMessageManager::DefaultManager().SubscribeToMessage<base::TQRTKeyboardMessage>(
         [this](ui::TObject*, const base::TQRTKeyboardMessage& m) { VKStateChanged(m.Showing, m.VKBounds); });
@@ -127,41 +129,30 @@ void TFormatEditor::PositionSelectionHandles()
     place(FEndSelector, end, true);
 }
 
-void TFormatEditor::StartHandleTrack()
-{
-    controls::TSelectionControl* h = FStartSelector;
-    const std::uint32_t old = FInfo->eiIndex;
-    const std::uint32_t i = TextIndexAt(base::RoundToInt(h->Position().x() + h->Width() / 2),
-                                        base::RoundToInt(h->Position().y() + h->Height() - 2));
-    if (i == old)
-        return;
-    FInfo->eiIndex = i;
-    UpdateCaret();
-    if (FInfo->eiSelEnd < FInfo->eiSelStart)
-        std::swap(FInfo->eiSelStart, FInfo->eiSelEnd);
-    // The selection keeps one character at least.
-    const std::uint32_t s = FInfo->eiSelEnd > 0 ? std::min(i, FInfo->eiSelEnd - 1) : 0;
-    if (s != FInfo->eiSelStart) {
-        FInfo->eiSelStart = s;
-        RepaintSelection();
-    }
-}
+void TFormatEditor::StartHandleTrack() { HandleTrack(true); }
 
-void TFormatEditor::EndHandleTrack()
+void TFormatEditor::EndHandleTrack() { HandleTrack(false); }
+
+// A dragged handle moves its end of the selection to the text under its foot (the start
+// handle) or its head (the end handle); the selection keeps one character at least.
+void TFormatEditor::HandleTrack(bool startHandle)
 {
-    controls::TSelectionControl* h = FEndSelector;
+    controls::TSelectionControl* h = startHandle ? FStartSelector : FEndSelector;
     const std::uint32_t old = FInfo->eiIndex;
+    const double probe = startHandle ? h->Height() - 2 : 5;
     const std::uint32_t i = TextIndexAt(base::RoundToInt(h->Position().x() + h->Width() / 2),
-                                        base::RoundToInt(h->Position().y() + 5));
+                                        base::RoundToInt(h->Position().y() + probe));
     if (i == old)
         return;
     FInfo->eiIndex = i;
     UpdateCaret();
     if (FInfo->eiSelEnd < FInfo->eiSelStart)
         std::swap(FInfo->eiSelStart, FInfo->eiSelEnd);
-    const std::uint32_t e = std::min(std::max(i, FInfo->eiSelStart + 1), FInfo->TextLength());
-    if (e != FInfo->eiSelEnd) {
-        FInfo->eiSelEnd = e;
+    std::uint32_t& end = startHandle ? FInfo->eiSelStart : FInfo->eiSelEnd;
+    const std::uint32_t to = startHandle ? (FInfo->eiSelEnd > 0 ? std::min(i, FInfo->eiSelEnd - 1) : 0)
+                                         : std::min(std::max(i, FInfo->eiSelStart + 1), FInfo->TextLength());
+    if (to != end) {
+        end = to;
         RepaintSelection();
     }
 }

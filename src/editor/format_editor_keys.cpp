@@ -2,6 +2,9 @@
 // input from the platform's input method, and the key map's clipboard commands.
 #include "editor/format_editor.h"
 
+#include "base/input/popup_manager.h"
+#include "editor/customize_frame.h"
+#include "platform/ui/form.h"
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_lines.h"
 #include "editor/model/undo_snapshots.h"
@@ -388,6 +391,12 @@ bool TFormatEditor::Undo()
     return true;
 }
 
+TCustomizeFrm* TFormatEditor::CustomizeKeys()
+{
+    ui::TComponent* owner = ParentForm();
+    return ShowCustomizeFrame(FKeyboard.get(), owner ? owner : static_cast<ui::TComponent*>(this));
+}
+
 // ---- on-screen keyboard ----
 
 void TFormatEditor::VKStateChanged(bool showing, const QRect& keyboardBounds)
@@ -398,7 +407,13 @@ void TFormatEditor::VKStateChanged(bool showing, const QRect& keyboardBounds)
     }
     if (!IsFocused())
         return;
-    const QRectF mine = AbsoluteRect();
+    // The keyboard's bounds are screen coordinates.
+    ui::TForm* form = ParentForm();
+    if (!form)
+        return;
+    const QRectF mine = QRectF(form->ClientToScreen(LocalToAbsolute(QPointF(0, 0))),
+                               form->ClientToScreen(LocalToAbsolute(QPointF(Width(), Height()))))
+                            .normalized();
     if (!mine.intersects(QRectF(keyboardBounds)))
         return;
     // The covered height, from the keyboard's top to a little below the control's bottom,
@@ -421,6 +436,7 @@ void TFormatEditor::EditCut()
     if (!FCanModify || !FInfo->eiSelecting)
         return;
     EditCopy();
+    SnapshotBefore(ukBlock);
     DeleteBlock();
 }
 
@@ -428,13 +444,17 @@ void TFormatEditor::EditPaste()
 {
     if (!FCanModify)
         return;
-    if (FInfo->eiSelecting)
+    SnapshotBefore(ukBlock);
+    const bool replaced = FInfo->eiSelecting;
+    if (replaced)
         DeleteBlock();
     const std::uint32_t caret = FInfo->eiIndex;
     const std::uint32_t n = FInfo->eiBuffers->PasteFromClipboard();
     if (n == 0) {
-        // Nothing went in: the snapshot taken for it would undo nothing.
-        FUndoObj->ClearLast();
+        // Nothing went in: the snapshot taken for the paste would undo nothing (unless the
+        // selection it replaced is gone); the earlier ones stay.
+        if (!replaced)
+            FUndoObj->ClearLast();
         return;
     }
     FInfo->eiIndex = std::min(caret + n, FInfo->TextLength());

@@ -11,10 +11,12 @@
 
 #include "base/input/popup_manager.h"
 #include "editor/dialogs/caption_dialog.h"
+#include "editor/dialogs/drawing_dialog.h"
 #include "editor/dialogs/hyperlink_frame.h"
 #include "editor/dialogs/object_attributes.h"
 #include "editor/dialogs/picture_dialog.h"
 #include "editor/dialogs/sound_dialog.h"
+#include "editor/dialogs/textbox_dialog.h"
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_lines.h"
 #include "editor/model/hyperlinks.h"
@@ -245,12 +247,34 @@ void TFormatEditor::OpenCaptionDialog(TObjectItem* obj)
 
 void TFormatEditor::OpenDrawingDialog(TObjectItem* obj)
 {
-    byHook(ObjectDialogs.Drawing, this, obj);
+    if (byHook(ObjectDialogs.Drawing, this, obj))
+        return;
+    ui::TWeakRef<TFormatEditor> self(this);
+    ShowDrawingDialog(obj, [self](ui::TObject* sender) {
+        TFormatEditor* ed = self.Get();
+        if (!ed)
+            return;
+        if (auto* d = dynamic_cast<TDrawingFrm*>(sender))
+            ed->DrawingDialogDone(d->RefObject(), d->Info(), d->Attributes().ToBytes());
+        else
+            ed->SetFocus();
+    });
 }
 
 void TFormatEditor::OpenTextboxDialog(TObjectItem* obj)
 {
-    byHook(ObjectDialogs.TextBox, this, obj);
+    if (byHook(ObjectDialogs.TextBox, this, obj))
+        return;
+    ui::TWeakRef<TFormatEditor> self(this);
+    ShowTextboxDialog(obj, FInfo.get(), [self](ui::TObject* sender) {
+        TFormatEditor* ed = self.Get();
+        if (!ed)
+            return;
+        if (auto* d = dynamic_cast<TTextboxFrm*>(sender))
+            ed->TextboxDialogDone(d->RefObject(), d->ObjectInfo(), d->Attributes().ToBytes(), d->Text());
+        else
+            ed->SetIsModified(true);
+    });
 }
 
 void TFormatEditor::OpenEquationEditor(TObjectItem* obj)

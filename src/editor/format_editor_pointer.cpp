@@ -5,6 +5,7 @@
 // long press drive the deferred tap and the drag selection.
 #include "editor/format_editor.h"
 
+#include "base/core/general_types.h"
 #include "base/input/gesture.h"
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_lines.h"
@@ -89,20 +90,29 @@ int TFormatEditor::HitTest(int x, int y, std::int64_t& index)
         return 0;
     }
     SetHotspot(nullptr);
-    const std::int64_t a = std::min(FInfo->eiSelStart, FInfo->eiSelEnd), b = std::max(FInfo->eiSelStart, FInfo->eiSelEnd);
+    const std::int64_t a = std::min(FInfo->eiSelStart, FInfo->eiSelEnd);
+    const std::int64_t b = std::max(FInfo->eiSelStart, FInfo->eiSelEnd);
     return FInfo->eiSelecting && index >= a && index < b ? 1 : 0;
 }
 
 void TFormatEditor::SetHotspot(TLinkItem* link)
 {
-    if (link == FCurrentHotspot)
-        return;
     const bool had = FCurrentHotspot != nullptr;
+    // The hot link may have gone with an edit or a load since; an address is only compared
+    // while the link still is in the table.
+    const auto& links = FInfo->eiLinks->List;
+    const bool alive =
+        std::any_of(links.begin(), links.end(), [this](const auto& l) { return l.get() == FCurrentHotspot; });
+    if (link && alive && link == FCurrentHotspot)
+        return;
+    if (!link && !had)
+        return;
     FCurrentHotspot = link;
-    // A hovered link shows highlighted; leaving it takes the highlight away.
+    // A hovered link shows highlighted (its end is its last character); leaving it takes the
+    // highlight away.
     if (link)
         FInfo->SetHighlight(link->Info.ikStart, link->Info.ikEnd, false);
-    else if (had)
+    else
         FInfo->SetHighlight(0, 0, false);
 }
 
@@ -393,6 +403,41 @@ void TFormatEditor::TapAt()
         FInfo->SetCurrentLine(std::max(0, FInfo->eiLines->GetLinePos(i)));
     }
     UpdateCaret();
+}
+
+// ---- objects ----
+
+void TFormatEditor::DoObjectClick(void* obj, int, int)
+{
+    auto* item = static_cast<TObjectItem*>(obj);
+    if (!item)
+        return;
+    if (OnObjClick)
+        OnObjClick(this, item, &item->Info);
+    RefreshContent();
+}
+
+void* TFormatEditor::DoQueryObjectData(TObjectInfo* info, std::uint32_t& dataSize)
+{
+    dataSize = 0;
+    void* handle = nullptr;
+    if (info && OnQueryObjData)
+        OnQueryObjData(this, base::DecodeAnsi(info->oiIDText.left(128)), info->oiStyle, handle, dataSize);
+    return handle;
+}
+
+void TFormatEditor::SetDarkMode(bool value)
+{
+    FInfo->eiObjects->SetDarkMode(value);
+    Refresh();
+}
+
+bool TFormatEditor::HasOldImageFormat() const { return FInfo->eiObjects->HasOldImageFormat(); }
+
+TObjectInfo* TFormatEditor::GetObject(int index) const
+{
+    TObjectItem* o = FInfo->eiObjects->GetObject(index);
+    return o ? &o->Info : nullptr;
 }
 
 // ---- floating objects under the drag frame ----

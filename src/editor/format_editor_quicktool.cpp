@@ -11,52 +11,59 @@
 
 namespace lumora::editor {
 
-bool TFormatEditor::QuickToolOpen() const { return FToolPopup && FToolPopup->Visible(); }
+bool TFormatEditor::QuickToolOpen() const
+{
+    ui::TControl* popup = FToolPopup.Get();
+    return popup && popup->Visible();
+}
 
 void TFormatEditor::CloseQuickTool()
 {
     if (!QuickToolOpen())
         return;
-    FToolPopup->SetVisible(false);
-    FToolPopup->SetParent(nullptr);
+    ui::TControl* popup = FToolPopup.Get();
+    popup->SetVisible(false);
+    popup->SetParent(nullptr);
 }
 
 void TFormatEditor::ShowQuickTool()
 {
-    if (!FToolPopup || !FTool || QuickToolOpen())
+    ui::TControl* popup = FToolPopup.Get();
+    TFEQuickToolFrm* tool = FTool.Get();
+    if (!popup || !tool || QuickToolOpen())
         return;
     ui::TForm* form = ParentForm();
     if (!form)
         return;
     QPointF at;
     if (FInfo->eiSelecting && FInfo->eiSelStart != FInfo->eiSelEnd && FStartSelector && FEndSelector) {
-        FTool->ShowSelected();
-        const double fh = FTool->Height(), fw = FTool->Width();
+        tool->ShowSelected();
+        const double fh = tool->Height(), fw = tool->Width();
         double y = FStartSelector->Position().y();
         if (fh <= y) {
             // Room above the selection: the callout points down at it.
             y = y - fh + 20;
-            FTool->SetToolPosition(false);
+            tool->SetToolPosition(false);
         } else {
             y = std::clamp<double>(FEndSelector->Position().y(), 0, Height());
-            FTool->SetToolPosition(true);
+            tool->SetToolPosition(true);
         }
         const double x1 = FStartSelector->Position().x(), x2 = FEndSelector->Position().x();
         const double x = std::min(x1, x2) + std::abs(x2 - x1) / 2 - fw / 2;
         at = LocalToAbsolute(QPointF(x, y));
     } else {
-        FTool->ShowNormal();
-        at = LocalToAbsolute(QPointF((Width() - FTool->Width()) / 2, (Height() - FTool->Height()) / 2));
+        tool->ShowNormal();
+        at = LocalToAbsolute(QPointF((Width() - tool->Width()) / 2, (Height() - tool->Height()) / 2));
     }
-    FTool->SetPosition(0, 0);
-    FToolPopup->SetSize(FTool->Width(), FTool->Height());
+    tool->SetPosition(0, 0);
+    popup->SetSize(tool->Width(), tool->Height());
     // Kept inside the form: a pop-up past its edge could not be tapped.
-    at.setX(std::clamp<double>(at.x(), 0, std::max<double>(0, form->Width() - FTool->Width())));
-    at.setY(std::clamp<double>(at.y(), 0, std::max<double>(0, form->Height() - FTool->Height())));
-    FToolPopup->SetParent(form);
-    FToolPopup->SetPosition(at);
-    FToolPopup->SetVisible(true);
-    FToolPopup->BringToFront();
+    at.setX(std::clamp<double>(at.x(), 0, std::max<double>(0, form->Width() - tool->Width())));
+    at.setY(std::clamp<double>(at.y(), 0, std::max<double>(0, form->Height() - tool->Height())));
+    popup->SetParent(form);
+    popup->SetPosition(at);
+    popup->SetVisible(true);
+    popup->BringToFront();
 }
 
 void TFormatEditor::QuickToolTask(ui::TObject*, int task)

@@ -123,6 +123,14 @@ std::vector<TMarkupPiece> ReadMarkupText(QStringView value, const TCharFormat& t
                 break;
             }
             default:
+                if (code < 0x20 && code != u'\t') {
+                    // A break or control character is no code and never text: the "~" is
+                    // dropped as a code cut off, and the character is read on its own. (A
+                    // lone "~" kept as text would come back from the written markup as the
+                    // start of a code.)
+                    --i;
+                    break;
+                }
                 // "~/", "~\" and codes this reader does not know stay in the text.
                 addText(value.sliced(i - 2, 2));
                 break;
@@ -166,7 +174,10 @@ QString WriteMarkupText(const TEditorInfo& info, const TCharFormat& typing)
     for (std::uint32_t i = 0; i < length; ++i) {
         const char16_t c = text[i];
         if (c != u'\n' && c != 1) {
-            if (c == u'\r' || c == u'\\') {
+            if (c == u'\r') {
+                // Every paragraph starts from the typing format. (A backslash takes its own
+                // format like any character: written in the typing format, the codes that
+                // returned to it would split a "~\" pair and change the text read back.)
                 cur = typing;
             } else {
                 // The mark bit is a display state, not part of the index.

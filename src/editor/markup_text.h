@@ -12,7 +12,7 @@
 // The writer writes a "~" of the text as it stands, so text such as "~B" reads back as a
 // code: the markup has no escape. Reading stops at the end of the text or at its first
 // U+0000; a code cut off by the end (a final "~", a "~C" with fewer than six digits left) is
-// dropped.
+// dropped, as is a "~" before a break or another control character.
 //
 // Main thread only. Nothing here throws.
 #include "editor/model/records.h"

@@ -103,10 +103,13 @@ void TFastFormatFrm::ListFormatsChanged()
 {
     const int row = ListFormats->ItemIndex();
     const controls::TQRTListItem* p = ListFormats->GetListItem(row);
-    TEditorInfo* doc = Document();
-    if (!p || !doc)
+    if (!p)
         return;
-    lbDesc->SetText(Description(*doc, p->Data));
+    // The table's own look-up answers entry 0 for an index past its end: a row left from a
+    // longer table describes nothing instead.
+    TEditorInfo* doc = Document();
+    const bool known = doc && p->Data >= 0 && p->Data < FormatCount(*doc);
+    lbDesc->SetText(known ? Description(*doc, p->Data) : QString());
 }
 
 void TFastFormatFrm::ListFormatsDblClick()
@@ -134,6 +137,7 @@ void TFastFormatFrm::ListFormatsDrawItem(base::TDibCanvas& canvas, int index, co
 
 TFastFontFrm::TFastFontFrm(ui::TComponent* owner) : TFastFormatFrm(owner, kFontListFill)
 {
+    ListFormats->Model().AutoLineHeight = false;
     ListFormats->SetOnMeasureItem(
         [this](ui::TObject*, int index, controls::TQRTListItem& p, int& h) { ListFormatsMeasureItem(index, p, h); });
 }
@@ -149,7 +153,8 @@ QString TFastFontFrm::Description(const TEditorInfo& doc, int index) const
 void TFastFontFrm::ListFormatsMeasureItem(int, controls::TQRTListItem& p, int& height)
 {
     const TEditorInfo* doc = Document();
-    const TFontItem* item = doc ? doc->eiFonts->GetFormatItem(p.Data) : nullptr;
+    const TFontItem* item = doc && p.Data >= 0 && p.Data < doc->eiFonts->Count() ? doc->eiFonts->GetFormatItem(p.Data)
+                                                                                 : nullptr;
     if (item)
         height = int(std::lround(item->FontHeight()));
 }
@@ -159,8 +164,9 @@ void TFastFontFrm::DrawPreview(base::TDibCanvas& canvas, TEditorInfo& doc, int i
     TFontItem* item = doc.eiFonts->GetFormatItem(index);
     if (!item)
         return;
-    item->PreviewFont(canvas.Canvas(), std::round(row.left() + 34), std::round(row.top() + 1),
-                      item->Format().FaceName());
+    // The format items draw on the surface itself, which knows nothing of the row's origin.
+    const QRectF at = row.translated(canvas.OriginX(), canvas.OriginY());
+    item->PreviewFont(canvas.Canvas(), std::round(at.left() + 34), std::round(at.top() + 1), item->Format().FaceName());
 }
 
 // ---- paragraph formats ----
@@ -182,7 +188,8 @@ void TFastParaFrm::DrawPreview(base::TDibCanvas& canvas, TEditorInfo& doc, int i
         return;
     // The sample scales inches as the document's own width does.
     const double pageWidth = std::max(96, doc.eiBoundRect.width());
-    item->PreviewPara(canvas.Canvas(), row.adjusted(34, 0, 0, 0), pageWidth);
+    const QRectF at = row.translated(canvas.OriginX(), canvas.OriginY());
+    item->PreviewPara(canvas.Canvas(), at.adjusted(34, 0, 0, 0), pageWidth);
 }
 
 } // namespace lumora::editor

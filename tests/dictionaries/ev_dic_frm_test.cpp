@@ -197,6 +197,63 @@ TEST_F(EVDicFrmTest, HomonymsByNumberAndTheHistoryBack)
     EXPECT_EQ(view->History().Count(), kMaxHistoryItems);
 }
 
+TEST(EVDicPieces, ImageSearchAddressQuotesAndEncodesTheWord)
+{
+    const QString p = u"https://pictures.example/?q="_qs;
+    const std::pair<QString, QString> cases[] = {
+        {u"cat"_qs, p + u"cat"_qs},
+        {u"ice cream"_qs, p + u"%22ice+cream%22"_qs},
+        {u"  look   after "_qs, p + u"%22look+after%22"_qs},
+        {u"AT&T"_qs, p + u"AT%26T"_qs}, // the word cannot add a parameter
+        {u"a#b c"_qs, p + u"%22a%23b+c%22"_qs},
+        {u"café"_qs, p + u"caf%C3%A9"_qs},
+        {u"   "_qs, QString()},
+    };
+    for (const auto& [word, address] : cases)
+        EXPECT_EQ(TLMEVDicFrm::ImageSearchAddress(p, word), address) << word.toStdString();
+    EXPECT_EQ(TLMEVDicFrm::ImageSearchAddress(QString(), u"cat"_qs), QString());
+}
+
+TEST_F(EVDicFrmTest, PictureSearchButtonAndPictureObjectData)
+{
+    EXPECT_FALSE(view->cmdSearchImage()->Visible());
+    type(u"ice"_qs);
+    std::vector<QString> browsed;
+    view->OnWebBrowse = [&](const QString& url) { browsed.push_back(url); };
+    view->cmdSearchImageClick(); // no prefix set: nothing
+    EXPECT_TRUE(browsed.empty());
+    view->ImageSearchPrefix = u"https://pictures.example/?q="_qs;
+    view->cmdSearchImageClick();
+    ASSERT_EQ(browsed.size(), 1u);
+    EXPECT_EQ(browsed[0], u"https://pictures.example/?q="_qs + view->EWordDisplaying());
+
+    // Without the picture pack nothing is fetched while the entry loads.
+    for (const auto& [text, style] : {std::pair{u"1"_qs, std::uint16_t(1)}, std::pair{u"x"_qs, std::uint16_t(1)}})
+        EXPECT_TRUE(view->docEDicQueryObjData(text, style).isEmpty()) << text.toStdString();
+    // With it, a picture number gives its bytes; other objects and texts give none.
+    TDictManager withPack;
+    withPack.Open(programData(), programData() + u"/Data"_qs);
+    if (!withPack.PicturesAvailable())
+        GTEST_SKIP() << "the build has not made the picture pack";
+    auto* other = new TLMEVDicFrm(form.get(), withPack);
+    struct Case {
+        QString text;
+        std::uint16_t style;
+        bool bytes;
+    };
+    const Case cases[] = {{u"1"_qs, 1, true}, {u" 2 "_qs, 1, true}, {u"1"_qs, 3, false}, {u"0"_qs, 1, false},
+                          {u"-1"_qs, 1, false}, {u"one"_qs, 1, false}, {u"99999999"_qs, 1, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(!other->docEDicQueryObjData(c.text, c.style).isEmpty(), c.bytes) << c.text.toStdString() << " " << c.style;
+    // The document's own query hands the same bytes over.
+    void* handle = nullptr;
+    std::uint32_t size = 0;
+    other->docEDic()->OnQueryObjData(other->docEDic(), u"1"_qs, 1, handle, size);
+    EXPECT_NE(handle, nullptr);
+    EXPECT_GT(size, 0u);
+    delete other;
+}
+
 TEST_F(EVDicFrmTest, NotFoundPhrasesAndListKeys)
 {
     const int start = view->CurrentEVWord();

@@ -1,5 +1,6 @@
 // The editing control's document files: saving atomically, loading (with the plain-text
 // question), templates, appending documents and the stream the memo routines store.
+#include "base/core/bytes.h"
 #include "editor/memo_tool.h"
 #include "editor/model/data_block.h"
 #include "editor/model/editor_fonts.h"
@@ -156,6 +157,35 @@ TEST_F(DocumentFilesTest, ASaveThatFailsHalfWayLeavesTheOldFileByteForByte)
     // With room again the same save goes through.
     EXPECT_TRUE(ed->SaveDocument(file));
     EXPECT_EQ(readAll(file), newBlock);
+}
+
+TEST_F(DocumentFilesTest, AHandLaidDocumentFileLoadsOverTheShownTables)
+{
+    // A 0x702 file: the header, no tables, the tagged text in UTF-8 with its NUL, no objects,
+    // no links.
+    const QByteArray tagged = QStringLiteral("<f0>xin chào<p0:0>bạn<e0:0>").toUtf8() + '\0';
+    const std::uint32_t textLength = 13; // "xin chào", CR LF, "bạn"
+    QByteArray file(kFileHeaderSize, '\0');
+    base::writeU16(file.data() + 0, kDataBlockNoTables);
+    base::writeU32(file.data() + 2, 2 * textLength + 2); // fehTextSize
+    base::writeU32(file.data() + 6, std::uint32_t(tagged.size())); // fehFormatSize
+    base::writeU16(file.data() + 10, 0);                 // no character formats
+    base::writeU16(file.data() + 12, 0);                 // no paragraph formats
+    base::writeU32(file.data() + 14, kFileHeaderSize);   // fehTextOffs
+    base::writeU32(file.data() + 18, 0);                 // no objects
+    file[22] = 0;                                        // no links
+    file += tagged;
+    writeFile(path("hand.lfd"), file);
+
+    ed->SetContentFromText(QStringLiteral("~Bcũ~B"));
+    const QByteArray fonts = stateOf(info()).fonts;
+    ASSERT_TRUE(ed->LoadDocument(path("hand.lfd")));
+    EXPECT_EQ(ed->PlainText(), QStringLiteral("xin chào\r\nbạn"));
+    EXPECT_EQ(stateOf(info()).fonts, fonts);
+    // The same bytes with the text cut off in its middle are refused whole.
+    writeFile(path("cut.lfd"), file.left(file.size() - 8));
+    EXPECT_FALSE(ed->LoadDocument(path("cut.lfd")));
+    EXPECT_EQ(ed->PlainText(), QStringLiteral("xin chào\r\nbạn"));
 }
 
 TEST_F(DocumentFilesTest, SavesThatCannotStartChangeNothing)

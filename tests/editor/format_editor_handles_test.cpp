@@ -9,12 +9,14 @@
 #include "base/imagelist/adv_panel.h"
 #include "controls/selection_control.h"
 #include "editor/busy_indicator.h"
+#include "editor/customize_frame.h"
 #include "editor/model/data_block.h"
 #include "editor/model/objects.h"
 #include "editor/model/public_resources.h"
 #include "editor/model/quick_tools.h"
 #include "editor/model/undo_snapshots.h"
 #include "platform/ui/caret.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/messages.h"
 #include "support/test_output.h"
 
@@ -214,7 +216,10 @@ TEST_F(FormatEditorHandlesTest, UndoRestoresTypingRunsDeletionsAndClearing)
         int snapshots;
         std::vector<const char*> afterEachUndo; // text after each undo, newest first
     } cases[] = {
-        {"one run of typing, Backspace and Enter", {typeText("chào bạn"), press(ui::vkBack), typeText("n\nhi")}, 1, {""}},
+        {"one run of typing, Backspace and Enter",
+         {typeText("chào bạn"), press(ui::vkBack), typeText("n\nhi")},
+         1,
+         {""}},
         {"a caret move starts a new run",
          {typeText("abc"), press(ui::vkLeft), typeText("X"), press(ui::vkBack)},
          2,
@@ -243,6 +248,23 @@ TEST_F(FormatEditorHandlesTest, UndoRestoresTypingRunsDeletionsAndClearing)
         }
         EXPECT_FALSE(ed->Undo());
     }
+    // Cut and paste are steps of their own; a paste of nothing keeps the steps before it.
+    ed->NewDocument();
+    type(QStringLiteral("one two"));
+    info().SetSelText(0, 4);
+    ed->EditCut();
+    EXPECT_EQ(ed->PlainText(), QStringLiteral("two"));
+    ed->EditPaste();
+    EXPECT_EQ(ed->PlainText(), QStringLiteral("one two"));
+    ui::TClipboard::Clear();
+    ed->EditPaste();
+    EXPECT_EQ(ed->UndoList()->Count(), 3);
+    ASSERT_TRUE(ed->Undo());
+    EXPECT_EQ(ed->PlainText(), QStringLiteral("two"));
+    ASSERT_TRUE(ed->Undo());
+    EXPECT_EQ(ed->PlainText(), QStringLiteral("one two"));
+    ASSERT_TRUE(ed->Undo());
+    EXPECT_EQ(ed->PlainText(), QString());
     // Command+Z runs the undo; the caret comes back where the snapshot was taken.
     ed->NewDocument();
     type(QStringLiteral("abc"));
@@ -311,6 +333,52 @@ TEST_F(FormatEditorHandlesTest, TheBusyIndicatorShowsOnlyWhileADocumentLoads)
     EXPECT_EQ(ed->BusyIndicator()->Step(), (step + 1) % TAniIndicator::kSpokes);
 }
 
+TEST_F(FormatEditorHandlesTest, ObjectsHandTheirClicksAndNamesToTheHost)
+{
+    type(QStringLiteral("text\n"));
+    key(ui::vkHome, QChar(), ui::ssCtrl | ui::ssCommand);
+    addFloatingDrawing();
+    std::vector<std::uint8_t> clicked;
+    ed->OnObjClick = [&](ui::TControl* sender, void*, TObjectInfo* attr) {
+        EXPECT_EQ(sender, ed);
+        clicked.push_back(attr->oiID);
+    };
+    press(QPointF(40, 30));
+    release(QPointF(40, 30));
+    EXPECT_EQ(clicked, std::vector<std::uint8_t>{7});
+    ASSERT_TRUE(ed->GetObject(0));
+    EXPECT_EQ(ed->GetObject(0)->oiID, 7);
+    EXPECT_EQ(ed->GetObject(1), nullptr);
+    EXPECT_EQ(ed->GetObject(-1), nullptr);
+    EXPECT_FALSE(ed->HasOldImageFormat());
+    // Data asked by name: the name as stored, at most 128 bytes.
+    TObjectInfo linked;
+    linked.oiStyle = osPicture;
+    linked.oiIDText = QByteArray(140, 'a');
+    QString asked;
+    int kept = 0;
+    ed->OnQueryObjData = [&](ui::TControl*, const QString& text, std::uint16_t style, void*& handle,
+                             std::uint32_t& size) {
+        asked = text;
+        EXPECT_EQ(style, osPicture);
+        handle = &kept;
+        size = 4;
+    };
+    std::uint32_t size = 0;
+    EXPECT_EQ(ed->DoQueryObjectData(&linked, size), &kept);
+    EXPECT_EQ(size, 4u);
+    EXPECT_EQ(asked, QString(128, QChar(u'a')));
+    ed->OnQueryObjData = nullptr;
+    EXPECT_EQ(ed->DoQueryObjectData(&linked, size), nullptr);
+    EXPECT_EQ(size, 0u);
+    // The key map's customisation frame opens over the form.
+    base::PopupManager().SetParent(form.get());
+    TCustomizeFrm* keys = ed->CustomizeKeys();
+    EXPECT_TRUE(keys);
+    delete keys;
+    base::PopupManager().SetParent(nullptr);
+}
+
 class FormatEditorQuickToolTest : public FormatEditorHandlesTest {
 protected:
     void SetUp() override
@@ -367,7 +435,8 @@ TEST_F(FormatEditorQuickToolTest, TheCaretFaceStandsInTheMiddleAndItsDeleteToolC
     info().eiSelecting = false;
     ed->RefreshContent();
     const QImage shown = form->PaintToImage();
-    EXPECT_FALSE(lumora::test::SaveTestOutput(shown, QStringLiteral("editor_format_editor_quick_tool_caret")).isEmpty());
+    EXPECT_FALSE(
+        lumora::test::SaveTestOutput(shown, QStringLiteral("editor_format_editor_quick_tool_caret")).isEmpty());
     // The delete glyph of the caret face empties the whole document; the undo list keeps it.
     const QString text = ed->PlainText();
     tapTool(14);
@@ -421,6 +490,21 @@ TEST_F(FormatEditorQuickToolTest, TheSelectionFaceStandsBesideTheSelectionAndDel
     EXPECT_EQ(rows(), fullLayoutRows());
     ASSERT_TRUE(ed->Undo());
     EXPECT_EQ(ed->PlainText(), text);
+    // Left open, it goes with the control, and the form's children are as before it opened.
+    const auto children = form->Controls().size();
+    ed->ShowQuickTool();
+    ASSERT_TRUE(ed->QuickToolOpen());
+    EXPECT_EQ(form->Controls().size(), children + 1);
+    delete ed;
+    ed = nullptr;
+    EXPECT_EQ(form->Controls().size(), children - 1);
+}
+
+TEST_F(FormatEditorQuickToolTest, AnOpenPopUpMayGoWithTheForm)
+{
+    ed->ShowQuickTool();
+    ASSERT_TRUE(ed->QuickToolOpen());
+    form.reset(); // frees the pop-up standing on it before the control
 }
 
 } // namespace

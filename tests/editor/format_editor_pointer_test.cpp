@@ -163,6 +163,16 @@ TEST_F(FormatEditorPointerTest, TheGestureRecogniserDecidesTapsAndLongPresses)
         }
         now += 2000;
     }
+    // A drag of 10 px down and 2 px sideways neither pans nor selects, and is no tap.
+    const std::uint32_t caret = info().eiIndex;
+    ed->MouseDown(TMouseButton::Left, 0, xOf(3), yOf(0));
+    ed->MouseMove(0, xOf(3) + 2, yOf(0) + 10);
+    now += 60;
+    ed->MouseUp(TMouseButton::Left, 0, xOf(3) + 2, yOf(0) + 10);
+    EXPECT_EQ(ed->OriginY(), 0);
+    EXPECT_FALSE(info().eiSelecting);
+    EXPECT_FALSE(ed->TapPending());
+    EXPECT_EQ(info().eiIndex, caret);
     // A double press cancels the first press's tap; the word is selected instead.
     ed->MouseDown(TMouseButton::Left, 0, xOf(9), yOf(0));
     now += 40;

@@ -108,6 +108,7 @@ TEST(MarkupText, ReadsCodesIntoRuns)
         {QStringLiteral("~Ya~yb"), "[Y:a]b"},
         {QStringLiteral("a~/b~\\c"), "a~/b~\\c"},
         {QStringLiteral("50~%~"), "50~%"},
+        {QStringLiteral("a~\r\nb~\x01" "c~\td"), "a|bc~\td"},   // a break after "~" is still a break
         {QStringLiteral("one\r\ntwo\r\n"), "one|two|"},
         {QStringLiteral("one\rtwo\r"), "one|two|"},       // a lone CR keeps the next character
         {QStringLiteral("a\nb\x01" "c\x02"), "abc"},        // LF and control characters are not text
@@ -168,6 +169,8 @@ protected:
                 ed->AppendFormatText(text, std::uint8_t(ed->AddFontFormat(&format)));
         }
         ed->Refresh();
+        // The typing format follows the caret; the codes are written relative to it.
+        ed->SetTypingFormat(typingFormat());
     }
 };
 
@@ -222,6 +225,8 @@ TEST_F(MarkupEditorTest, TheDocumentBecomesMarkup)
         {{{{QStringLiteral("u"), under}, {QStringLiteral("p"), sym}, {QStringLiteral("2"), sup}}},
          QStringLiteral("~Uu~U~Yp~-~Y2")},
         {{{{QStringLiteral("a~b"), plain}}}, QStringLiteral("a~b")}, // a "~" is written as it stands
+        // A backslash keeps its format: no codes inside a "~\" pair.
+        {{{{QStringLiteral("x"), plain}, {QStringLiteral("a~\\b"), boldRed}}}, QStringLiteral("x~CFF0000~Ba~\\b")},
     };
     for (const Case& c : cases) {
         build(c.paras);

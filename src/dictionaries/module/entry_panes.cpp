@@ -134,6 +134,13 @@ TEntryObjectTap EntryObjectTap(const editor::TObjectInfo& info)
     return tap;
 }
 
+void LoadDicIcons(base::TDEXImage& image, const base::TQRTResourceFile& pack)
+{
+    image.DEXBitmap()->LoadFromResource(&pack, kDicIconsEntry);
+    image.SetScale(2.0f);
+    image.SetCount(kDicIconCount);
+}
+
 void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry, bool keepCaption)
 {
     base::TDEXBitmap glyph;

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 namespace lumora::base {
+class TDEXImage;
 class TDexButton;
 class TQRTResourceFile;
 }
@@ -67,6 +68,13 @@ struct TEntryObjectTap {
     std::int64_t Sound = 0;
 };
 TEntryObjectTap EntryObjectTap(const editor::TObjectInfo& info);
+
+// The word-list icons (entry 12 of the pack: 12 frames at scale 2, 0-5 on light rows and the
+// same on the selected row at 6-11) into image; it stays empty when the pack lacks them.
+inline constexpr int kDicIconsEntry = 12;
+inline constexpr int kDicIconCount = 12;
+inline constexpr int kDicIconSelected = 6; // added to a frame on the selected row
+void LoadDicIcons(base::TDEXImage& image, const base::TQRTResourceFile& pack);
 
 // The button shows the pack's picture of entry when there is one, instead of its text (or
 // left of it, keepCaption); its text stays alone otherwise.

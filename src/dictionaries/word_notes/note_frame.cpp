@@ -1,6 +1,9 @@
 #include "dictionaries/word_notes/note_frame.h"
 
+#include "base/canvas/dib_canvas.h"
+#include "base/image/resource_file.h"
 #include "base/imagelist/dex_button.h"
+#include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
 #include "controls/single_line_edit.h"
@@ -40,6 +43,10 @@ TWordNoteFrm::TWordNoteFrm(ui::TComponent* owner, const QString& tableFile, cons
     : ui::TFrame(owner), FTable(std::make_unique<database::TODFObj>()), FConfigFile(configFile),
       FConfigName(configName)
 {
+    FIcons = new base::TDEXImage(this);
+    const base::TQRTResourceFile pack(base::InterfacePackPath());
+    if (pack.IsValid())
+        LoadDicIcons(*FIcons, pack);
     FTable->SetFilename(tableFile);
     FTable->SetOpenMode(database::TODFOpenMode::omRead);
     build();
@@ -220,6 +227,23 @@ TListNoteFrm::TListNoteFrm(ui::TComponent* owner, const QString& tableFile, cons
         if (!FSelecting)
             SelectItem(FListControl->ItemIndex());
     });
+    // The icons stand where the numbers would: each item's number is its icon number.
+    if (base::TDEXImage* icons = ListIcons()) {
+        controls::TQRTListModel& model = FListControl->Model();
+        model.SetIcons(icons);
+        model.AutoNumbering = false;
+        model.SetShowNumber(true);
+        model.SetIndent(icons->Width() + 2 * model.IconMargin);
+        model.OnDrawNumber = [this, icons](ui::TObject*, base::TDibCanvas& canvas, controls::TQRTListItem& item,
+                                           bool& handled) {
+            handled = true;
+            const float x = float(item.x + FListControl->Model().IconMargin);
+            const float y = float(item.y) + (float(item.Height) - float(icons->Height())) / 2;
+            // The icon stands left of the selection bar, on the light list, whatever the row.
+            icons->Draw(canvas.Canvas(), x + float(canvas.OriginX()), y + float(canvas.OriginY()),
+                        IconFrame(item.Number, false), 1, canvas.ScaleFactor());
+        };
+    }
     FListControl->OnKeyDown = [this](ui::TObject*, std::uint16_t&, QChar& ch, ui::TShiftState) {
         if (TypedToEdit(ch))
             ch = QChar();
@@ -229,6 +253,16 @@ TListNoteFrm::TListNoteFrm(ui::TComponent* owner, const QString& tableFile, cons
 TListNoteFrm::~TListNoteFrm()
 {
     StorePosition(ItemIndex());
+}
+
+base::TDEXImage* TWordNoteFrm::ListIcons() const
+{
+    return FIcons->IsEmpty() ? nullptr : FIcons;
+}
+
+int TListNoteFrm::IconFrame(int icon, bool selected)
+{
+    return std::clamp(icon - 1, 0, 1) + (selected ? kDicIconSelected : 0);
 }
 
 int TListNoteFrm::ItemIndex() const
@@ -249,7 +283,7 @@ void TListNoteFrm::BuildList()
     list.SetEnableUpdate(false);
     list.Clear();
     for (const TItem& item : FItems) {
-        list.AddItemData(item.Text, item.Data);
+        list.AddItemData(item.Text, item.Data)->Number = item.Icon;
         FTexts << item.Text;
     }
     list.SetEnableUpdate(true);

@@ -7,6 +7,7 @@
 #include "controls/list_control.h"
 #include "controls/single_line_edit.h"
 #include "controls/spin_box.h"
+#include "editor/dialogs/format_dialog_parts.h"
 #include "platform/os/os.h"
 
 #include <QPainter>
@@ -58,47 +59,21 @@ TCaptionFrm::TCaptionFrm() : TObjectDialog(QStringLiteral("~BCAPTION OBJECT~b"),
     edText->OnChange = [this](ui::TObject*) { TextChanged(); };
     AddLabel(body, QStringLiteral("Font size:"), 16, 249, 100);
     edSize = AddSpin(body, 120, 246, 120, 24, 125, 36);
-    edSize->OnChange = [this](ui::TObject*) {
-        if (!FEnableUpdate)
-            return;
-        FCaption.ciFormat.ftHeight = std::int16_t(std::lround(edSize->Value()));
-        UpdatePreview();
-    };
+    BindSpin(edSize, [this](double v) { FCaption.ciFormat.ftHeight = std::int16_t(std::lround(v)); });
     cbBold = AddCheck(body, QStringLiteral("Bold:"), 16, 284, 120);
     cbItalic = AddCheck(body, QStringLiteral("Italic:"), 150, 284, 120);
-    for (controls::TDFCheckbox* box : {cbBold, cbItalic})
-        box->OnChanged = [this](ui::TObject*) {
-            if (!FEnableUpdate)
-                return;
-            setBit(FCaption.ciFormat.ftAttr, kAttrBold, cbBold->IsChecked());
-            setBit(FCaption.ciFormat.ftAttr, kAttrItalic, cbItalic->IsChecked());
-            UpdatePreview();
-        };
+    BindCheck(cbBold, [this](bool on) { setBit(FCaption.ciFormat.ftAttr, kAttrBold, on); });
+    BindCheck(cbItalic, [this](bool on) { setBit(FCaption.ciFormat.ftAttr, kAttrItalic, on); });
     AddLabel(body, QStringLiteral("Color:"), 16, 323, 100);
     cbTextColor = AddColorBox(body, 120, 320, 0);
-    cbTextColor->OnChange = [this](ui::TObject*) {
-        if (!FEnableUpdate)
-            return;
-        FCaption.ciFormat.ftColor = BoxColor(cbTextColor);
-        UpdatePreview();
-    };
+    BindColor(cbTextColor, [this](std::uint32_t c) { FCaption.ciFormat.ftColor = c; });
 
     AddLabel(body, QStringLiteral("Font family:"), 310, 4, 274);
-    edSearch = new controls::TDibEdit(this);
-    edSearch->SetParent(body);
-    edSearch->SetBounds(310, 30, 274, 30);
     // Painted like the margin boxes: their fill, then their stroke inset by half its width.
-    edSearch->SetFill(QColor::fromRgb(0x43, 0x4D, 0x5B));
-    edSearch->SetStroke(QColor::fromRgb(0x5A, 0x64, 0x73));
-    edSearch->SetTextColor(0xFFFFFF);
+    edSearch = AddDialogEdit(body, 310, 30, 274);
     edSearch->SetPromptText(QStringLiteral("type fontname to search"));
     edSearch->OnChange = [this](ui::TObject*) { SearchChanged(); };
-    lsFamily = new controls::TQRTListControl(this);
-    lsFamily->SetParent(body);
-    lsFamily->SetBounds(310, 66, 274, 180);
-    lsFamily->SetFill(QColor::fromRgba(0x1E000000u));
-    lsFamily->Model().SetMinimumHeight(0);
-    lsFamily->Model().SetShowNumber(false);
+    lsFamily = AddDialogList(body, 310, 66, 274, 180);
     QStringList families = os::installedFontFamilies();
     families.sort(Qt::CaseInsensitive);
     families.removeDuplicates();
@@ -111,20 +86,10 @@ TCaptionFrm::TCaptionFrm() : TObjectDialog(QStringLiteral("~BCAPTION OBJECT~b"),
 
     AddLabel(body, QStringLiteral("  ~BBackground"), 310, 254, 274);
     cbTransparent = AddCheck(body, QStringLiteral("Transparent:"), 310, 282, 160);
-    cbTransparent->OnChanged = [this](ui::TObject*) {
-        if (!FEnableUpdate)
-            return;
-        FCaption.ciTransparent = cbTransparent->IsChecked() ? 1 : 0;
-        UpdatePreview();
-    };
+    BindCheck(cbTransparent, [this](bool on) { FCaption.ciTransparent = on ? 1 : 0; });
     AddLabel(body, QStringLiteral("Color:"), 468, 283, 50);
     cbBackground = AddColorBox(body, 520, 280, 0xFFFFFF);
-    cbBackground->OnChange = [this](ui::TObject*) {
-        if (!FEnableUpdate)
-            return;
-        FCaption.ciBackground = BoxColor(cbBackground);
-        UpdatePreview();
-    };
+    BindColor(cbBackground, [this](std::uint32_t c) { FCaption.ciBackground = c; });
     Margins.Build(*this, body, QStringLiteral("  ~BMargins"), 310, 316, 274);
 
     SetAttributes(TCaptionInfo());
@@ -173,11 +138,22 @@ void TCaptionFrm::TextChanged()
     if (!FEnableUpdate)
         return;
     const QString text = edText->Text();
-    // The record holds one UTF-16 unit: half of a surrogate pair would store a broken
-    // character.
-    if (text.isEmpty() || text.front().isSurrogate())
+    if (text.isEmpty())
         return;
-    FCaption.ciText = text.front().unicode();
+    // Typed keys replace the character before they reach the edit; an input method's commit
+    // (how Vietnamese is typed) lands beside it instead: the newest character is the one
+    // before the caret, and it replaces the old one here.
+    QChar ch = text.front();
+    if (text.size() > 1) {
+        const int caret = edText->CaretPosition();
+        ch = caret > 0 && caret <= text.size() ? text[caret - 1] : text.back();
+    }
+    // The record holds one UTF-16 unit: half of a surrogate pair would store a broken
+    // character, so such a character is not taken.
+    if (!ch.isSurrogate())
+        FCaption.ciText = ch.unicode();
+    if (text.size() > 1 || ch.isSurrogate())
+        edText->SetText(QString(QChar(FCaption.ciText))); // the edit shows what is kept
     UpdatePreview();
 }
 

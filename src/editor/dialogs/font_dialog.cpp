@@ -24,12 +24,6 @@ namespace lumora::editor {
 
 namespace {
 
-std::function<void(TFontDialog*)>& ShownHook()
-{
-    static std::function<void(TFontDialog*)> hook;
-    return hook;
-}
-
 constexpr int kStyleCount = 4;
 constexpr int kUnderlineStyles = 14;
 // The preview draws its guide along the baseline in this colour (red 0, green 217, blue 255).
@@ -96,22 +90,22 @@ QStringList BitmapFontSizes(const QStringList& available, float scale, std::int1
     return sizes;
 }
 
-TCharFormat DefaultDialogFormat()
+TCharFormat PlainCharFormat(const QString& face)
 {
     TCharFormat f;
-    f.SetFaceName(QStringLiteral("Times New Roman"));
+    f.SetFaceName(face);
     f.ftHeight = 12;
     f.ftScale = 100;
     return f;
 }
 
-void SetFontDialogShownHook(std::function<void(TFontDialog*)> hook) { ShownHook() = std::move(hook); }
+TCharFormat DefaultDialogFormat() { return PlainCharFormat(QStringLiteral("Times New Roman")); }
+
+void SetFontDialogShownHook(std::function<void(TFontDialog*)> hook) { DialogShownHook<TFontDialog>() = std::move(hook); }
 
 TFontDialog::TFontDialog(ui::TComponent* owner) : ui::TForm(owner)
 {
-    SetClientSize(kWidth, kHeight);
-    SetCaption(QStringLiteral("Character format"));
-    SetFill(QColor::fromRgba(kDialogFill));
+    SetUpDialogForm(this, kWidth, kHeight, QStringLiteral("Character format"));
     buildComponents();
 
     // FormCreate: the lists, the canvas, the default format; then the handlers may run.
@@ -551,8 +545,8 @@ void ShowFontDialog(const TCharFormat& format, const QString& previewText, const
     dialog.SetUseDibFont(useDibFont);
     dialog.SetFormat(format);
     dialog.SetPreviewText(previewText);
-    if (ShownHook())
-        ShownHook()(&dialog);
+    if (DialogShownHook<TFontDialog>())
+        DialogShownHook<TFontDialog>()(&dialog);
     dialog.ShowModal();
 }
 

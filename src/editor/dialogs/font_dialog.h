@@ -63,7 +63,9 @@ int ScriptButtonOf(std::int16_t script);
 // no row shows it). An empty list changes nothing and gives item -1.
 QStringList BitmapFontSizes(const QStringList& available, float scale, std::int16_t& height, int& item);
 
-// The format a new dialog starts with: "Times New Roman", 12, black, scale 100.
+// face at 12 points, full scale, every other field 0 (black, regular, no decoration).
+TCharFormat PlainCharFormat(const QString& face);
+// The format a new dialog starts with: the plain "Times New Roman".
 TCharFormat DefaultDialogFormat();
 
 class TFontDialog : public ui::TForm {

@@ -5,6 +5,7 @@
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
 #include "controls/single_line_edit.h"
+#include "platform/ui/form.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rectangle.h"
 
@@ -14,6 +15,13 @@ namespace lumora::editor {
 
 namespace {
 constexpr base::TColor kText = 0xF5F5F5;
+}
+
+void SetUpDialogForm(ui::TForm* form, float width, float height, const QString& caption)
+{
+    form->SetClientSize(width, height);
+    form->SetCaption(caption);
+    form->SetFill(QColor::fromRgba(kDialogFill));
 }
 
 ui::TControl* AddDialogFrame(ui::TControl* form, const QString& text, controls::TFxLabel** title)

@@ -8,8 +8,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace lumora::ui {
+class TForm;
 class TLabel;
 }
 namespace lumora::base {
@@ -25,6 +27,17 @@ class TQRTListControl;
 namespace lumora::editor {
 
 inline constexpr std::uint32_t kDialogFill = 0xFF485364u; // the dialog face (alpha colour)
+
+// The hook that sees each dialog of kind T its Show function makes, before it runs modally.
+template <class T>
+std::function<void(T*)>& DialogShownHook()
+{
+    static std::function<void(T*)> hook;
+    return hook;
+}
+
+// Sizes the form's client area, names its window and gives it the dialog face.
+void SetUpDialogForm(ui::TForm* form, float width, float height, const QString& caption);
 
 // The title band ("~B" markup allowed) across the top of form; the client area below it,
 // where the dialog's controls go. title: when given, receives the title label.

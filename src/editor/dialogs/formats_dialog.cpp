@@ -2,6 +2,7 @@
 
 #include "editor/dialogs/font_dialog.h"
 #include "editor/dialogs/format_dialog_parts.h"
+#include "editor/dialogs/para_dialog.h"
 #include "editor/format_editor.h"
 #include "editor/model/editor_fonts.h"
 #include "editor/model/editor_paras.h"
@@ -20,32 +21,23 @@ namespace lumora::editor {
 
 namespace {
 
-std::function<void(TFEFormatDlg*)>& ShownHook()
+// The paragraph dialog on a copy of para; applied gets its format and alignment when the
+// user confirms.
+void RunParagraphDialog(const TParaFormat& para, std::uint8_t align,
+                        const std::function<void(const TParaFormat&, std::uint8_t)>& applied)
 {
-    static std::function<void(TFEFormatDlg*)> hook;
-    return hook;
-}
-
-TParagraphDialogRunner& ParagraphDialog()
-{
-    static TParagraphDialogRunner runner;
-    return runner;
+    TParaFormat copy = para;
+    ui::TNotifyEvent onApply = [&applied](ui::TObject* sender) {
+        if (auto* dialog = dynamic_cast<TParaDialog*>(sender); dialog && applied)
+            applied(dialog->ParaFormat(), dialog->Alignment());
+    };
+    ShowParaDialog(copy, align, onApply);
 }
 
 constexpr int kMinCharRow = 24;
 constexpr int kParaRow = 52;
 // The list makes a measured row this much higher than the measure.
 constexpr int kListRowPadding = 4;
-
-// The format a new character format starts from: Arial 12 at full scale, nothing else set.
-TCharFormat NewFontFormat()
-{
-    TCharFormat f;
-    f.SetFaceName(QStringLiteral("Arial"));
-    f.ftHeight = 12;
-    f.ftScale = 100;
-    return f;
-}
 
 // Document units per list device pixel: the samples draw through the document's own scale.
 double DocumentScale(const TEditorInfo* info)
@@ -56,14 +48,11 @@ double DocumentScale(const TEditorInfo* info)
 
 } // namespace
 
-void SetFormatsParagraphDialog(TParagraphDialogRunner runner) { ParagraphDialog() = std::move(runner); }
-void SetFormatsDialogShownHook(std::function<void(TFEFormatDlg*)> hook) { ShownHook() = std::move(hook); }
+void SetFormatsDialogShownHook(std::function<void(TFEFormatDlg*)> hook) { DialogShownHook<TFEFormatDlg>() = std::move(hook); }
 
 TFEFormatDlg::TFEFormatDlg(ui::TComponent* owner) : ui::TForm(owner)
 {
-    SetClientSize(kWidth, kHeight);
-    SetCaption(QStringLiteral("Review Formats"));
-    SetFill(QColor::fromRgba(kDialogFill));
+    SetUpDialogForm(this, kWidth, kHeight, QStringLiteral("Review Formats"));
     buildComponents();
 }
 
@@ -276,10 +265,9 @@ void TFEFormatDlg::cmdModifyClick()
         return;
     }
     TParagraphItem* item = FParas->GetFormatItem(code - kParaFormatCode);
-    if (!item || !ParagraphDialog())
+    if (!item)
         return;
-    const TParaFormat copy = item->Format();
-    ParagraphDialog()(copy, 0, [this, item](const TParaFormat& f) {
+    RunParagraphDialog(item->Format(), 0, [this, item](const TParaFormat& f, std::uint8_t) {
         item->SetFormat(f);
         Refresh();
         Describe();
@@ -291,7 +279,7 @@ void TFEFormatDlg::cmdNewFontClick()
 {
     if (!FCanModify || !FFonts || FFonts->Count() >= kMaxFormats)
         return;
-    ShowFontDialog(NewFontFormat(), QString(), [this](ui::TObject* sender) {
+    ShowFontDialog(PlainCharFormat(QStringLiteral("Arial")), QString(), [this](ui::TObject* sender) {
         auto* dialog = dynamic_cast<TFontDialog*>(sender);
         if (!dialog || FFonts->Count() >= kMaxFormats)
             return;
@@ -310,9 +298,9 @@ void TFEFormatDlg::cmdNewFontClick()
 
 void TFEFormatDlg::cmdNewParaClick()
 {
-    if (!FCanModify || !FParas || FParas->Count() >= kMaxFormats || !ParagraphDialog())
+    if (!FCanModify || !FParas || FParas->Count() >= kMaxFormats)
         return;
-    ParagraphDialog()(TParagraphItem::DefaultFormat(), 0, [this](const TParaFormat& f) {
+    RunParagraphDialog(TParagraphItem::DefaultFormat(), 0, [this](const TParaFormat& f, std::uint8_t) {
         if (FParas->Count() >= kMaxFormats)
             return;
         auto item = std::make_unique<TParagraphItem>(f);
@@ -361,7 +349,9 @@ void TFEFormatDlg::cmdCompactClick()
 
 void TFEFormatDlg::cmdApplyClick()
 {
-    Changed(kFormatTaskApply);
+    // Without a selected row there is no format to apply (a removal leaves none selected).
+    if (SelFormat() >= 0)
+        Changed(kFormatTaskApply);
     SetModalResult(ui::mrOk);
 }
 
@@ -379,9 +369,30 @@ void ShowFormatsDialog(TFormatEditor* editor, const TEditorFormatChangedEvent& o
     TFEFormatDlg dialog;
     dialog.Setup(info->Fonts(), info->Paragraphs(), editor->DocumentType(), editor->Options(), info->eiUseDibFont);
     dialog.OnEvent = onEvent;
-    if (ShownHook())
-        ShownHook()(&dialog);
+    if (DialogShownHook<TFEFormatDlg>())
+        DialogShownHook<TFEFormatDlg>()(&dialog);
     dialog.ShowModal();
+}
+
+void UseFormatDialogs(TFormatEditor* editor)
+{
+    if (!editor)
+        return;
+    editor->OnShowFontDialog = [](TFormatEditor*, const TCharFormat& format, const QString& sample, bool useDibFont,
+                                  TFormatEditor::TFontApply apply) {
+        ShowFontDialog(format, sample, [apply](ui::TObject* sender) {
+            if (auto* dialog = dynamic_cast<TFontDialog*>(sender); dialog && apply)
+                apply(dialog->Format());
+        }, useDibFont);
+    };
+    editor->OnShowParaDialog = [](TFormatEditor*, const TParaFormat& format, std::uint8_t alignment,
+                                  TFormatEditor::TParaApply apply) { RunParagraphDialog(format, alignment, apply); };
+    editor->OnShowFormatsDialog = [](TFormatEditor* sender, TFormatEditor::TFormatsEvent event) {
+        ShowFormatsDialog(sender, [event](ui::TObject* dialog, int task) {
+            if (event)
+                event(task, static_cast<TFEFormatDlg*>(dialog)->SelFormat());
+        });
+    };
 }
 
 } // namespace lumora::editor

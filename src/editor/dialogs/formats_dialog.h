@@ -11,8 +11,8 @@
 // stops at 128 entries a table, the most a format byte can name; the last format of a
 // table is never removed.
 //
-// Modifying or adding a paragraph format goes through the paragraph dialog runner
-// (SetFormatsParagraphDialog); without one those buttons do nothing.
+// Character formats are modified and made in the character-format dialog, paragraph formats
+// in the paragraph dialog, both modal over this one.
 //
 // Main thread only; the dialog is modal. Nothing throws.
 
@@ -50,12 +50,6 @@ inline constexpr int kFormatTaskApply = 2;
 inline constexpr int kFormatTaskChanged = 3;
 // Format codes from this value on name paragraph formats (code - 256 the index).
 inline constexpr int kParaFormatCode = 256;
-
-// Runs the paragraph dialog modally on para with the paragraph alignment align and calls
-// applied with the dialog's paragraph format when the user confirms.
-using TParagraphDialogRunner =
-    std::function<void(const TParaFormat& para, std::uint8_t align, const std::function<void(const TParaFormat&)>& applied)>;
-void SetFormatsParagraphDialog(TParagraphDialogRunner runner);
 
 class TFEFormatDlg : public ui::TForm {
 public:
@@ -123,6 +117,10 @@ private:
 
 // Runs the dialog modally over editor's document and calls onEvent as described above.
 void ShowFormatsDialog(TFormatEditor* editor, const TEditorFormatChangedEvent& onEvent);
+
+// Has editor's font, paragraph and review commands open these dialogs (the character-format
+// dialog, the paragraph dialog and the review dialog).
+void UseFormatDialogs(TFormatEditor* editor);
 
 // A hook that sees each dialog ShowFormatsDialog makes, before it runs modally (tests drive
 // the dialog from it; null: none).

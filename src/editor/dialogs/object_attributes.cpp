@@ -23,7 +23,8 @@ template <class T, int N>
 T fromBytes(QByteArrayView bytes)
 {
     char buf[N] = {};
-    std::memcpy(buf, bytes.data(), std::size_t(std::min<qsizetype>(bytes.size(), N)));
+    if (!bytes.isEmpty())
+        std::memcpy(buf, bytes.data(), std::size_t(std::min<qsizetype>(bytes.size(), N)));
     return T::ReadFrom(buf);
 }
 

@@ -12,6 +12,7 @@
 
 #include <QFileDialog>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -69,6 +70,16 @@ QByteArray StringToIDText(const QString& text)
     return QByteArray(buf);
 }
 
+bool IDTextFits(const QString& text)
+{
+    return text.size() <= kIDTextLength && base::DecodeAnsi(base::EncodeAnsi(text)) == text;
+}
+
+QString IDTextMessage()
+{
+    return QStringLiteral("At most 128 characters, without letters such as \u0103, \u0111, \u01A1, \u01B0 or \u1EA1");
+}
+
 void PaintCheckered(QPainter& canvas, const QRectF& r, int cell)
 {
     canvas.save();
@@ -90,7 +101,10 @@ TObjectDialog::TObjectDialog(const QString& title, float width, float height)
 {
     SetClientSize(width, height);
     SetFill(QColor::fromRgb(0x48, 0x53, 0x64));
-    SetCaption(title);
+    // The window's own title has no markup: "~B" and "~b" go.
+    QString plain = title;
+    plain.remove(QRegularExpression(QStringLiteral("~.")));
+    SetCaption(plain);
 
     auto* bar = new ui::TRectangle(this);
     bar->SetParent(this);
@@ -125,6 +139,51 @@ ui::TModalResult TObjectDialog::Run()
     return ShowModal();
 }
 
+void TObjectDialog::BindCheck(controls::TDFCheckbox* box, std::function<void(bool)> store)
+{
+    box->OnChanged = [this, box, store = std::move(store)](ui::TObject*) {
+        if (!FEnableUpdate)
+            return;
+        store(box->IsChecked());
+        ValuesChanged();
+    };
+}
+
+void TObjectDialog::BindColor(controls::TQRTComboColorBox* box, std::function<void(std::uint32_t)> store)
+{
+    box->OnChange = [this, box, store = std::move(store)](ui::TObject*) {
+        if (!FEnableUpdate)
+            return;
+        store(BoxColor(box));
+        ValuesChanged();
+    };
+}
+
+void TObjectDialog::BindSpin(controls::TAdvSpinBox* box, std::function<void(double)> store)
+{
+    box->OnChange = [this, box, store = std::move(store)](ui::TObject*) {
+        if (!FEnableUpdate)
+            return;
+        store(box->Value());
+        ValuesChanged();
+    };
+}
+
+void TObjectDialog::AddToggleRow(ui::TControl* parent, const QString* names, int count, float x, float y, float w,
+                                 const QString& group, base::TDexButton** buttons, std::function<void(int)> pick)
+{
+    for (int i = 0; i < count; ++i) {
+        buttons[i] = AddToggle(parent, names[i], x + i * (w + 6), y, w, group);
+        buttons[i]->OnClick = [this, i, pick](ui::TObject*) {
+            if (!FEnableUpdate)
+                return;
+            pick(i);
+            ValuesChanged();
+        };
+    }
+    buttons[0]->SetIsPressed(true);
+}
+
 controls::TFxLabel* TObjectDialog::AddLabel(ui::TControl* parent, const QString& text, float x, float y, float w)
 {
     auto* l = new controls::TFxLabel(this);
@@ -132,6 +191,18 @@ controls::TFxLabel* TObjectDialog::AddLabel(ui::TControl* parent, const QString&
     l->SetBounds(x, y, w, 24);
     l->SetFontColor(kTextColor);
     l->SetText(text);
+    return l;
+}
+
+controls::TFxLabel* TObjectDialog::AddMessage(ui::TControl* parent, float x, float y, float w, float h)
+{
+    controls::TFxLabel* l = AddLabel(parent, QString(), x, y, w);
+    l->SetHeight(h);
+    l->SetWordWrap(true);
+    l->SetFontColor(0x7070FF);
+    base::TCanvasFont font = l->Font();
+    font.Size = 8;
+    l->SetFont(font);
     return l;
 }
 

@@ -50,6 +50,12 @@ QString QtFileFilter(const QString& filter);
 // characters through the stored code page.
 QString IDTextToString(const QByteArray& idText);
 QByteArray StringToIDText(const QString& text);
+// Whether text is stored as it stands: at most 128 characters, each one of the code page.
+// A name that is not would be kept changed ("?" for a letter such as "ư") and, for a link,
+// would name another file.
+bool IDTextFits(const QString& text);
+// What the dialogs say under a name that does not fit.
+QString IDTextMessage();
 
 // Squares of cell x cell in light and darker grey over r (what shows through a transparent
 // picture or background).
@@ -70,6 +76,8 @@ public:
 
     // ---- makers (parent takes the control; the form owns it) ----
     controls::TFxLabel* AddLabel(ui::TControl* parent, const QString& text, float x, float y, float w);
+    // A small warning text, empty at first (h high, wrapped).
+    controls::TFxLabel* AddMessage(ui::TControl* parent, float x, float y, float w, float h);
     controls::TDFCheckbox* AddCheck(ui::TControl* parent, const QString& text, float x, float y, float w);
     controls::TAdvSpinBox* AddSpin(ui::TControl* parent, float x, float y, float w, double min, double max,
                                    double value);
@@ -84,6 +92,17 @@ public:
 protected:
     // "OK": store the controls, call the handler; the dialog then closes with mrOk.
     virtual void OkClick() = 0;
+    // After a bound control stored its value (the previews draw again).
+    virtual void ValuesChanged() {}
+    // A change of the control hands its value to store, then calls ValuesChanged; neither
+    // happens while the dialog is being filled.
+    void BindCheck(controls::TDFCheckbox* box, std::function<void(bool)> store);
+    void BindColor(controls::TQRTComboColorBox* box, std::function<void(std::uint32_t)> store);
+    void BindSpin(controls::TAdvSpinBox* box, std::function<void(double)> store);
+    // A row of count toggles of one group, each w wide with a gap of 6, the first pressed;
+    // pressing button i hands i to pick (while not filling), then calls ValuesChanged.
+    void AddToggleRow(ui::TControl* parent, const QString* names, int count, float x, float y, float w,
+                      const QString& group, base::TDexButton** buttons, std::function<void(int)> pick);
     // Handlers do nothing while this is false (the dialog is being filled).
     bool FEnableUpdate = true;
 

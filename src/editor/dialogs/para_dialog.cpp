@@ -486,6 +486,8 @@ void TParaDialog::fillBulletList()
     FBullets.clear();
     FBulletGlyphs.clear();
     const double s = listBullets->CanvasScale();
+    // The built-in glyph at the size the table's glyphs get (s x 32 / 200 design units).
+    const float defaultSize = float(s * 32 * 72 / 96);
     if (std::unique_ptr<database::TODFFile> table = equation::OpenSymbolTable()) {
         for (std::uint32_t r = 1; r <= table->Reccount(); ++r) {
             table->Go(r);
@@ -497,7 +499,7 @@ void TParaDialog::fillBulletList()
                 text.truncate(zero);
             std::optional<equation::TPathData> points = base::ParsePathText(QString::fromLatin1(text));
             if (!points || points->empty())
-                points = equation::CreateDefaultSymbolPath(24);
+                points = equation::CreateDefaultSymbolPath(defaultSize);
             else
                 equation::ScalePath(*points, s * 32 / 200, s * 32 / 200);
             QPainterPath path = equation::ToPainterPath(*points);
@@ -507,8 +509,8 @@ void TParaDialog::fillBulletList()
         }
     }
     if (FBullets.empty()) {
-        // No glyph table: the built-in glyph alone, at the size the table's glyphs get.
-        QPainterPath path = equation::ToPainterPath(equation::CreateDefaultSymbolPath(float(s * 32 * 72 / 96)));
+        // No glyph table: the built-in glyph alone.
+        QPainterPath path = equation::ToPainterPath(equation::CreateDefaultSymbolPath(defaultSize));
         path.translate(-path.boundingRect().topLeft());
         FBullets.push_back(path);
         FBulletGlyphs.push_back(1);

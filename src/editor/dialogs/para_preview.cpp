@@ -22,12 +22,13 @@ void line(base::TCanvas& c, double x1, double x2, double y)
     c.DrawLine(QPointF(x1, y), QPointF(x2, y), 1);
 }
 
-// A white page with a black frame 2 thick.
-void page(base::TCanvas& c, const QRectF& r)
+// A white page with a frame 2 thick in the stroke.
+void page(base::TCanvas& c, const QRectF& r, base::TStrokeBrush stroke)
 {
     c.Fill.Color = 0xFFFFFFFFu;
     c.FillRect(r, 1);
-    c.Stroke = base::TStrokeBrush{0xFF000000u, 2};
+    stroke.Thickness = 2;
+    c.Stroke = stroke;
     c.DrawRect(r.adjusted(1, 1, -1, -1), 1);
 }
 
@@ -44,7 +45,7 @@ void TParaPreview::PaintPreview(base::TCanvas& c) const
 {
     const TParaFormat& f = FDialog->FPara;
     const QRectF sheet = LocalRect().adjusted(5, 5, -5, -5);
-    page(c, sheet);
+    page(c, sheet, FDialog->FStroke);
     const QRectF text = sheet.adjusted(18, 18, -18, -18);
 
     // The paragraphs before and after.
@@ -79,7 +80,8 @@ void TParaPreview::PaintPreview(base::TCanvas& c) const
     const double left = paraLeft + (styled(f.ptBorder.btLeft) ? 8 : 0);
     const double right = paraRight - (styled(f.ptBorder.btRight) ? 8 : 0);
     const bool hangingBullet = b.blPresent && b.blHanging;
-    c.Stroke = base::TStrokeBrush{0xFF000000u, 3};
+    c.Stroke = FDialog->FStroke;
+    c.Stroke.Thickness = 3;
     for (int i = 0; i < 8; ++i) {
         const double x1 = left + (i == 0 && !hangingBullet ? kPixelsPerInch * SafeInches(in.inFirst) : 0);
         const double x2 = right - (i == 7 ? 25 : 1);
@@ -101,7 +103,7 @@ TBorderPreview::TBorderPreview(TParaDialog* dialog, ui::TComponent* owner) : ui:
 void TBorderPreview::PaintPreview(base::TCanvas& c) const
 {
     const QRectF r = LocalRect();
-    page(c, r.adjusted(4, 4, -4, -4));
+    page(c, r.adjusted(4, 4, -4, -4), FDialog->FStroke);
     c.Stroke = base::TStrokeBrush{kGuideGrey, 1, base::TStrokeDash::Dash};
     c.DrawRect(r.adjusted(20.5, 20.5, -20.5, -20.5), 1);
 

@@ -121,12 +121,13 @@ TPicturesFrm::TPicturesFrm() : TObjectDialog(QStringLiteral("~BINSERT PICTURE~b"
     edDescription->SetBounds(16, 94, 290, 30);
     edDescription->SetMaxLength(128);
     edDescription->OnChange = [this](ui::TObject*) { UpdateOk(); };
+    lbDescription = AddMessage(body, 16, 125, 290, 26);
 
-    Layout.Floating = AddCheck(body, QStringLiteral("Floating:"), 16, 134, 200);
+    Layout.Floating = AddCheck(body, QStringLiteral("Floating:"), 16, 152, 200);
     Layout.Floating->SetEnabled(false);
-    Layout.FloatingGroup = AddGroup(body, 16, 166, 290, 66);
+    Layout.FloatingGroup = AddGroup(body, 16, 184, 290, 66);
     Layout.BuildSide(*this, Layout.FloatingGroup, 0, 0);
-    Layout.Margins.Build(*this, body, QStringLiteral("  ~BMargins"), 16, 236, 290);
+    Layout.Margins.Build(*this, body, QStringLiteral("  ~BMargins"), 16, 252, 290);
     Layout.Floating->OnChanged = [this](ui::TObject*) { Layout.UpdateVisibility(); };
     Layout.WrapText->OnChanged = [this](ui::TObject*) { Layout.UpdateVisibility(); };
     Layout.UpdateVisibility();
@@ -213,8 +214,10 @@ void TPicturesFrm::UpdateOk()
 {
     if (!FEnableUpdate)
         return;
+    const bool fits = IDTextFits(edDescription->Text());
+    lbDescription->SetText(fits ? QString() : IDTextMessage());
     const bool ok = cbLink->IsChecked() ? !edDescription->Text().isEmpty() : !FPicture.isNull();
-    OkButton()->SetEnabled(ok);
+    OkButton()->SetEnabled(ok && fits);
 }
 
 void TPicturesFrm::SetPicture(const QImage& image)

@@ -6,7 +6,8 @@
 // round it and with which margins, its bitmap scale and whether it is inverted in dark mode.
 //
 // "OK" is enabled when "Link" is checked and the description is not empty, or when "Link"
-// is not checked and a picture is loaded. It stores the description (at most 128
+// is not checked and a picture is loaded, and the description can be stored as it stands
+// (characters of the stored code page; a message under it says when not). It stores the description (at most 128
 // characters), "Link", the layout options, the scale and "Auto dark mode:" into Info and
 // calls OnEvent with the object being changed (null for a new picture), the info and the
 // preview bitmap.
@@ -77,6 +78,7 @@ public:
     // ---- controls, for tests ----
     base::TDexButton* cmdGet = nullptr;
     controls::TDibEdit* edDescription = nullptr;
+    controls::TFxLabel* lbDescription = nullptr; // says when the description cannot be stored
     controls::TDFCheckbox* cbLink = nullptr;
     TLayoutOptions Layout;
     controls::TAdvSpinBox* edScale = nullptr;

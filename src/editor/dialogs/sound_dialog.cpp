@@ -2,6 +2,7 @@
 
 #include "base/imagelist/dex_button.h"
 #include "controls/df_checkbox.h"
+#include "controls/fx_label.h"
 #include "controls/single_line_edit.h"
 
 namespace lumora::editor {
@@ -14,11 +15,11 @@ TSoundFrm::TSoundFrm() : TObjectDialog(QStringLiteral("~BINSERT SOUND~b"), 408, 
     edFileName = new controls::TDibEdit(this);
     edFileName->SetParent(body);
     edFileName->SetBounds(100, 26, 200, 30);
-    edFileName->SetMaxLength(128);
     edFileName->OnChange = [this](ui::TObject*) { UpdateOk(); };
     cmdGet = AddButton(body, QStringLiteral("Get..."), 308, 25, 84);
     cmdGet->OnClick = [this](ui::TObject*) { GetClick(); };
-    cbLink = AddCheck(body, QStringLiteral("Link"), 16, 62, 150);
+    cbLink = AddCheck(body, QStringLiteral("Link"), 16, 62, 100);
+    lbMessage = AddMessage(body, 120, 60, 272, 32);
 
     AddLabel(body, QStringLiteral("  ~BLayout"), 16, 96, 376);
     Layout.Floating = AddCheck(body, QStringLiteral("Floating:"), 16, 122, 200);
@@ -42,7 +43,12 @@ void TSoundFrm::SetInfo(const TObjectInfo& info)
 
 void TSoundFrm::SetAllowLink(bool allow) { cbLink->SetVisible(allow); }
 
-void TSoundFrm::UpdateOk() { OkButton()->SetEnabled(!edFileName->Text().isEmpty()); }
+void TSoundFrm::UpdateOk()
+{
+    const bool fits = IDTextFits(edFileName->Text());
+    lbMessage->SetText(fits ? QString() : IDTextMessage());
+    OkButton()->SetEnabled(fits && !edFileName->Text().isEmpty());
+}
 
 void TSoundFrm::GetClick()
 {

@@ -2,7 +2,8 @@
 // TSoundFrm: the modal dialog that inserts a sound into a document or changes one
 // ("~BINSERT SOUND~b", client 408 x 420): the sound's file name (typed, or chosen with
 // "Get..."), whether it is linked (when the document allows links) and the layout options
-// of a floating object. "OK" is enabled exactly while the file name is not empty; it stores
+// of a floating object. "OK" is enabled exactly while the file name is not empty and can be
+// stored as it stands (128 characters of the stored code page; a message says so); it stores
 // the name (at most 128 characters), "Link" and the layout options into Info and calls
 // OnEvent with the dialog. Main thread only.
 #include "editor/dialogs/object_dialog.h"
@@ -32,6 +33,7 @@ public:
     controls::TDibEdit* edFileName = nullptr;
     base::TDexButton* cmdGet = nullptr;
     controls::TDFCheckbox* cbLink = nullptr;
+    controls::TFxLabel* lbMessage = nullptr;
     TLayoutOptions Layout;
 
 protected:

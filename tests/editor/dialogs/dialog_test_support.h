@@ -1,6 +1,8 @@
 #pragma once
-// Driving the object dialogs in tests: clicks and typing through the form's own event
-// routing, and running a dialog's show routine with actions done once it is modal.
+// Driving the editor's dialogs in tests: clicks and typing through the form's own event
+// routing, running a dialog's show routine with actions done once it is modal, and the
+// character formats the format dialogs' tests open on.
+#include "editor/dialogs/font_dialog.h"
 #include "editor/dialogs/object_dialog.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
@@ -39,6 +41,15 @@ ui::TModalResult RunDialog(const std::function<ui::TModalResult()>& show, const 
     const ui::TModalResult result = show();
     SetObjectDialogShownHook({});
     return result;
+}
+
+// face at height points in color, every other field as a plain format has it.
+inline TCharFormat Face(const char* face, int height, std::uint32_t color = 0)
+{
+    TCharFormat f = PlainCharFormat(QString::fromLatin1(face));
+    f.ftHeight = std::int16_t(height);
+    f.ftColor = color;
+    return f;
 }
 
 } // namespace lumora::editor::test

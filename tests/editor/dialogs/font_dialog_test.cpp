@@ -1,5 +1,7 @@
 #include "editor/dialogs/font_dialog.h"
 
+#include "dialog_test_support.h"
+
 #include "base/canvas/dib_canvas.h"
 #include "base/imagelist/dex_button.h"
 #include "controls/colour_combo_box.h"
@@ -18,26 +20,12 @@ using namespace lumora::editor;
 namespace ui = lumora::ui;
 namespace base = lumora::base;
 namespace controls = lumora::controls;
+using lumora::editor::test::Click;
+using lumora::editor::test::Face;
 
 namespace {
 
-void Click(ui::TForm& form, ui::TControl* c)
-{
-    const QPointF p = c->AbsoluteRect().center();
-    form.HandleMouseMove(0, p);
-    form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, p);
-    form.HandleMouseUp(ui::TMouseButton::Left, 0, p);
-}
-
 void SetFamilies(TFontDialog& d, const QStringList& families) { d.FontList->SetStringItems(families); }
-
-TCharFormat Format(const char* face, int height)
-{
-    TCharFormat f = DefaultDialogFormat();
-    f.SetFaceName(QString::fromLatin1(face));
-    f.ftHeight = std::int16_t(height);
-    return f;
-}
 
 // Pixels of the preview canvas that hold anything.
 int Inked(const TFontDialog& d)
@@ -134,7 +122,7 @@ TEST(FontDialog, StartsOnTheDefaultFormatWithItsLists)
 TEST(FontDialog, FillsItsControlsFromAFormat)
 {
     TFontDialog d;
-    TCharFormat f = Format("Noto Serif", 18);
+    TCharFormat f = Face("Noto Serif", 18);
     f.ftAttr = 0x0A; // italic and the link bit
     f.ftColor = 0x0000FF;
     f.ftUnderline = 0;
@@ -188,13 +176,13 @@ TEST(FontDialog, FamilySearchSelectsTheFirstMatchInListOrder)
     TFontDialog d;
     SetFamilies(d, {QStringLiteral("Arial"), QStringLiteral("Arial Black"), QStringLiteral("DejaVu Sans"),
                     QStringLiteral("Noto Serif")});
-    d.SetFormat(Format("arial", 12));
+    d.SetFormat(Face("arial", 12));
     EXPECT_EQ(d.FontList->ItemIndex(), 0);
     EXPECT_EQ(d.Format().FaceName(), QStringLiteral("Arial")); // the list's name
     EXPECT_EQ(d.PreviewText(), QStringLiteral("Arial"));
 
     // A family no item begins with selects nothing new and keeps the format's name.
-    d.SetFormat(Format("Zapf Nowhere", 12));
+    d.SetFormat(Face("Zapf Nowhere", 12));
     EXPECT_EQ(d.Format().FaceName(), QStringLiteral("Zapf Nowhere"));
     EXPECT_EQ(d.FontList->ItemIndex(), 0);
 
@@ -208,10 +196,38 @@ TEST(FontDialog, FamilySearchSelectsTheFirstMatchInListOrder)
     EXPECT_EQ(d.Format().FaceName(), QStringLiteral("DejaVu Sans"));
 }
 
+TEST(FontDialog, BitmapFontsHideTheSizeBox)
+{
+    TFontDialog d;
+    d.SetUseDibFont(true);
+    EXPECT_TRUE(d.UseDibFont());
+    EXPECT_TRUE(d.PreviewCanvas()->UseDibFont());
+    EXPECT_FALSE(d.edSize->Visible());
+    EXPECT_FLOAT_EQ(d.SizeHeader->Height(), 28);
+    d.SetUseDibFont(false);
+    EXPECT_TRUE(d.edSize->Visible());
+    EXPECT_FLOAT_EQ(d.SizeHeader->Height(), 59);
+    EXPECT_GT(d.FontList->Count(), 0); // the installed families again
+}
+
+TEST(FontDialog, AFamilyTheSystemLacksKeepsItsName)
+{
+    // "Arial" is drawn in its metric twin here and is not an installed family of its own.
+    TFontDialog d;
+    bool listed = false;
+    for (int i = 0; i < d.FontList->Count(); ++i)
+        listed = listed || d.FontList->GetItem(i).startsWith(QStringLiteral("arial"), Qt::CaseInsensitive);
+    d.SetFormat(Face("Arial", 12));
+    if (!listed)
+        EXPECT_EQ(d.Format().FaceName(), QStringLiteral("Arial"));
+    else
+        EXPECT_TRUE(d.Format().FaceName().startsWith(QStringLiteral("Arial"), Qt::CaseInsensitive));
+}
+
 TEST(FontDialog, EffectsPageDrivenThroughTheForm)
 {
     TFontDialog d;
-    d.SetFormat(Format("DejaVu Sans", 24));
+    d.SetFormat(Face("DejaVu Sans", 24));
     Click(d, d.cmdEffects);
     EXPECT_TRUE(d.pgEffects->Visible());
     EXPECT_FALSE(d.pgFont->Visible());
@@ -255,7 +271,7 @@ TEST(FontDialog, EffectsPageDrivenThroughTheForm)
 TEST(FontDialog, PreviewDrawsTextAndDecorations)
 {
     TFontDialog d;
-    TCharFormat f = Format("DejaVu Sans", 28);
+    TCharFormat f = Face("DejaVu Sans", 28);
     f.ftColor = 0x3050C0;
     f.ftUnderline = 1;
     f.ftUnderlineColor = 0x0000FF;
@@ -276,7 +292,7 @@ TEST(FontDialog, PreviewDrawsTextAndDecorations)
 
 TEST(FontDialog, ShowFontDialogAppliesOnlyOnApply)
 {
-    TCharFormat given = Format("DejaVu Sans", 12);
+    TCharFormat given = Face("DejaVu Sans", 12);
     given.ftShadow = 2;
     given.ftShadColor = 0x123456;
     TCharFormat result;

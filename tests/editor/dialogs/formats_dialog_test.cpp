@@ -1,10 +1,14 @@
 #include "editor/dialogs/formats_dialog.h"
 
+#include "dialog_test_support.h"
+
 #include "editor/dialogs/font_dialog.h"
+#include "editor/dialogs/para_dialog.h"
 #include "editor/format_editor.h"
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_fonts.h"
 #include "editor/model/editor_paras.h"
+#include "editor/model/public_resources.h"
 
 #include "base/imagelist/dex_button.h"
 #include "controls/fx_label.h"
@@ -24,25 +28,10 @@ using namespace lumora::editor;
 namespace ui = lumora::ui;
 namespace base = lumora::base;
 namespace controls = lumora::controls;
+using lumora::editor::test::Click;
+using lumora::editor::test::Face;
 
 namespace {
-
-void Click(ui::TForm& form, ui::TControl* c)
-{
-    const QPointF p = c->AbsoluteRect().center();
-    form.HandleMouseMove(0, p);
-    form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, p);
-    form.HandleMouseUp(ui::TMouseButton::Left, 0, p);
-}
-
-TCharFormat Face(const char* face, int height, std::uint32_t color = 0)
-{
-    TCharFormat f = DefaultDialogFormat();
-    f.SetFaceName(QString::fromLatin1(face));
-    f.ftHeight = std::int16_t(height);
-    f.ftColor = color;
-    return f;
-}
 
 TParaFormat Indented(double left)
 {
@@ -98,22 +87,25 @@ struct Dialog {
     }
 };
 
-// Runs the paragraph-dialog seam as a dialog would: confirmed with a given format or not.
-struct FakeParagraphDialog {
+// Answers the paragraph dialog the review dialog opens: OK on a given format, or CANCEL.
+struct ParagraphDialogAnswer {
     int opened = 0;
     TParaFormat openedOn{};
     std::optional<TParaFormat> answer;
-    FakeParagraphDialog()
+    ParagraphDialogAnswer()
     {
-        SetFormatsParagraphDialog([this](const TParaFormat& p, std::uint8_t align, const auto& applied) {
+        SetParaDialogShownHook([this](TParaDialog* p) {
             ++opened;
-            openedOn = p;
-            EXPECT_EQ(align, 0);
-            if (answer)
-                applied(*answer);
+            openedOn = p->ParaFormat();
+            EXPECT_EQ(p->Prealignment(), 0);
+            QTimer::singleShot(0, [this, p] {
+                if (answer)
+                    p->SetParaFormat(*answer);
+                Click(*p, answer ? p->cmdOK : p->cmdCancel);
+            });
         });
     }
-    ~FakeParagraphDialog() { SetFormatsParagraphDialog({}); }
+    ~ParagraphDialogAnswer() { SetParaDialogShownHook({}); }
 };
 
 } // namespace
@@ -141,6 +133,12 @@ TEST(FormatsDialog, ListsCharacterThenParagraphFormats)
     EXPECT_EQ(f.FormatList->GetListItem(3)->Height, 52);
     EXPECT_EQ(f.FormatList->GetListItem(4)->Height, 52);
     EXPECT_EQ(f.ParagraphPreviewWidth(), 200);
+    // The rows' badges: two frames of 20 x 20 units from the interface pack.
+    const base::TDEXImage& ids = PublicResources().dexIDs;
+    ASSERT_FALSE(ids.IsEmpty());
+    EXPECT_EQ(ids.Count(), 2);
+    EXPECT_FLOAT_EQ(ids.FrameWidth(), 20);
+    EXPECT_FLOAT_EQ(ids.FrameHeight(), 20);
     f.FormatList->SetItemIndex(2);
     lumora::test::SaveTestOutput(f.PaintToImage(), QStringLiteral("formats_dialog"));
 }
@@ -205,7 +203,7 @@ TEST(FormatsDialog, RemoveRenumbersTheTextAndKeepsTheLastFormat)
 
 TEST(FormatsDialog, NewFormatsStopAtWhatAByteCanName)
 {
-    FakeParagraphDialog para;
+    ParagraphDialogAnswer para;
     para.answer = Indented(1.25);
     Dialog d;
     TEditorFonts& fonts = d.doc.fonts();
@@ -267,8 +265,8 @@ TEST(FormatsDialog, NewAndModifiedCharacterFormatsGoThroughTheFontDialog)
     EXPECT_EQ(d.dlg.RowFormat(4), 256);
     EXPECT_TRUE(d.tasks.empty());
 
-    // Modify opens on the row's format; APPLY replaces it and tells the editor.
-    d.dlg.FormatList->SetItemIndex(1);
+    // A double click on a row modifies it: the dialog opens on the row's format; APPLY
+    // replaces it and tells the editor.
     SetFontDialogShownHook([](TFontDialog* f) {
         EXPECT_EQ(f->Format().FaceName(), QStringLiteral("DejaVu Sans"));
         EXPECT_EQ(f->Format().ftHeight, 6);
@@ -278,7 +276,12 @@ TEST(FormatsDialog, NewAndModifiedCharacterFormatsGoThroughTheFontDialog)
             Click(*f, f->cmdOK);
         });
     });
-    Click(d.dlg, d.dlg.cmdModify);
+    const QRectF row = d.dlg.FormatList->GetItemRect(1);
+    const QPointF at = d.dlg.FormatList->AbsoluteRect().topLeft() + row.center();
+    d.dlg.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, at);
+    d.dlg.HandleMouseUp(ui::TMouseButton::Left, 0, at);
+    d.dlg.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft | ui::ssDouble, at, true);
+    d.dlg.HandleMouseUp(ui::TMouseButton::Left, 0, at);
     const TCharFormat& changed = d.doc.fonts().GetFormatItem(1)->Format();
     EXPECT_EQ(changed.ftAttr, kAttrBold | kAttrItalic);
     EXPECT_EQ(changed.ftHeight, 30);
@@ -291,7 +294,7 @@ TEST(FormatsDialog, NewAndModifiedCharacterFormatsGoThroughTheFontDialog)
 
 TEST(FormatsDialog, ParagraphFormatsGoThroughTheParagraphDialog)
 {
-    FakeParagraphDialog para;
+    ParagraphDialogAnswer para;
     Dialog d;
     // Without a confirmation nothing changes.
     d.dlg.FormatList->SetItemIndex(4);
@@ -350,4 +353,35 @@ TEST(FormatsDialog, ShowFormatsDialogAppliesOrCloses)
     ShowFormatsDialog(doc.ed, handler);
     SetFormatsDialogShownHook({});
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{kFormatTaskApply, 256}, {kFormatTaskClose, 0}}));
+}
+
+TEST(FormatsDialog, TheEditorsCommandsOpenTheDialogs)
+{
+    Document doc;
+    UseFormatDialogs(doc.ed);
+    // Review: the selection takes the chosen character format.
+    doc.ed->SelectAll();
+    SetFormatsDialogShownHook([](TFEFormatDlg* f) {
+        QTimer::singleShot(0, [f] {
+            f->FormatList->SetItemIndex(2);
+            Click(*f, f->cmdApply);
+        });
+    });
+    doc.ed->ModifyFormat();
+    EXPECT_EQ(doc.formatBytes(), std::vector<int>(9, 2));
+
+    // Font: the selection's format, made bold.
+    SetFontDialogShownHook([](TFontDialog* f) {
+        EXPECT_EQ(f->Format().FaceName(), QStringLiteral("Noto Serif"));
+        QTimer::singleShot(0, [f] {
+            f->StyleList->SetItemIndex(1);
+            Click(*f, f->cmdOK);
+        });
+    });
+    doc.ed->FormatFont();
+    const int id = doc.formatBytes()[0];
+    EXPECT_EQ(doc.fonts().GetFormatItem(id)->Format().ftAttr, kAttrBold);
+    EXPECT_EQ(doc.fonts().GetFormatItem(id)->Format().FaceName(), QStringLiteral("Noto Serif"));
+    SetFormatsDialogShownHook({});
+    SetFontDialogShownHook({});
 }

@@ -3,8 +3,10 @@
 #include "base/draw/canvas_recording.h"
 #include "base/imagelist/dex_button.h"
 #include "controls/colour_combo_box.h"
+#include "controls/colour_dialog.h"
 #include "controls/colour_table.h"
 #include "controls/df_checkbox.h"
+#include "controls/onscreen_keyboard.h"
 #include "controls/list_control.h"
 #include "controls/spin_box.h"
 #include "database/odf_file.h"
@@ -342,6 +344,53 @@ TEST(ParaDialog, ShadingPageTakesTheClickedSwatch)
     EXPECT_EQ(d.Shading->Color(), c);
     EXPECT_EQ(h.f().ptShading, base::AlphaToColor(c));
     h.save("para_dialog_shading");
+
+    // "MORE COLORS": the colour accepted there, without alpha.
+    controls::SetColorEditorShownHook([c](controls::TColorEditor* e) {
+        EXPECT_EQ(e->SelColor(), c); // opened on the swatch
+        QTimer::singleShot(0, [e] {
+            e->SetSelColor(0xFF336699u);
+            Tap(*e, e->OkButton());
+        });
+    });
+    Tap(d, d.cmdMoreColors);
+    controls::SetColorEditorShownHook({});
+    EXPECT_EQ(d.Shading->Color(), 0xFF336699u);
+    EXPECT_EQ(h.f().ptShading, 0x996633u);
+}
+
+TEST(ParaDialog, PreviewFollowsBordersAndBullets)
+{
+    // Paragraph lines in preview units (text area from 23 to 162): one inch each side, the
+    // first line half an inch in.
+    struct Case {
+        std::uint8_t left, right;
+        bool bullet, hanging;
+        double first, others, end, lastEnd;
+    };
+    const Case cases[] = {
+        {0, 0, false, false, 59, 47, 137, 113},
+        {1, 0, false, false, 67, 55, 137, 113}, // a styled left edge moves the lines in by 8
+        {0, 2, false, false, 59, 47, 129, 105}, // a styled right edge ends them 8 sooner
+        {0, 0, true, true, 47, 47, 137, 113},   // a hanging bullet: no first-line offset
+        {0, 0, true, false, 59, 47, 137, 113},
+    };
+    for (const Case& c : cases) {
+        TParaFormat f = NewDialogParaFormat();
+        f.ptIndent = TIndent{0.5, 1, 1};
+        f.ptBorder.btLeft.beStyle = c.left;
+        f.ptBorder.btRight.beStyle = c.right;
+        f.ptBullet.blPresent = c.bullet;
+        f.ptBullet.blHanging = c.hanging;
+        Dialog h(f);
+        const std::vector<base::TCanvasOp> lines = ParagraphLines(h.d);
+        ASSERT_EQ(lines.size(), 8u);
+        const std::string row = std::to_string(c.left) + "/" + std::to_string(c.right) + "/" + std::to_string(c.bullet);
+        EXPECT_DOUBLE_EQ(lines[0].P1.x(), c.first) << row;
+        EXPECT_DOUBLE_EQ(lines[1].P1.x(), c.others) << row;
+        EXPECT_DOUBLE_EQ(lines[1].P2.x(), c.end) << row;
+        EXPECT_DOUBLE_EQ(lines[7].P2.x(), c.lastEnd) << row;
+    }
 }
 
 TEST(ParaDialog, TabsPageSetsAndClearsStops)

@@ -1,6 +1,7 @@
 #include "editor/dialogs/picture_dialog.h"
 
 #include "base/imagelist/dex_button.h"
+#include "editor/model/public_resources.h"
 #include "controls/df_checkbox.h"
 #include "controls/fx_label.h"
 #include "controls/single_line_edit.h"
@@ -12,6 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -121,12 +127,21 @@ TEST(PictureDialog, OkFollowsLinkDescriptionAndPicture)
     EXPECT_TRUE(d.OkButton()->Enabled());
     EXPECT_TRUE(d.cbLink->Enabled());
     EXPECT_TRUE(d.Layout.Floating->Enabled());
+    EXPECT_EQ(d.cbLink->Images(), &PublicResources().dexSwitch);
 
     // Linked with no description: no, even with a picture; a description enables it.
     Click(d, d.cbLink);
     EXPECT_TRUE(d.cbLink->IsChecked());
     EXPECT_FALSE(d.OkButton()->Enabled());
     Type(d, d.edDescription, QStringLiteral("map"));
+    EXPECT_TRUE(d.OkButton()->Enabled());
+    // A description the record cannot keep as it stands is refused, with a message.
+    EXPECT_TRUE(d.lbDescription->Text().isEmpty());
+    Type(d, d.edDescription, QStringLiteral(" đường"));
+    EXPECT_FALSE(d.OkButton()->Enabled());
+    EXPECT_FALSE(d.lbDescription->Text().isEmpty());
+    lumora::test::SaveTestOutput(d.PaintToImage(), QStringLiteral("picture_dialog_refused_description"));
+    d.edDescription->SetText(QStringLiteral("map"));
     EXPECT_TRUE(d.OkButton()->Enabled());
     lumora::test::SaveTestOutput(d.PaintToImage(), QStringLiteral("picture_dialog_loaded"));
 }
@@ -151,6 +166,35 @@ TEST(PictureDialog, UnreadableFilesChangeNothingAndDropsNeedAPictureType)
         EXPECT_TRUE(d.OkButton()->Enabled());
         EXPECT_TRUE(d.lbSize->Text().startsWith(QStringLiteral("Cannot read"))) << d.lbSize->Text().toStdString();
     }
+}
+
+TEST(PictureDialog, FilesDroppedOnTheWindowReachThePreviewAsACopy)
+{
+    Files files;
+    const QString png = files.write(QStringLiteral("drop.png"), pngBytes(testPicture(12, 9)));
+    const QString text = files.write(QStringLiteral("drop.txt"), QByteArray("hello"));
+    TPicturesFrm d;
+    // As the platform delivers a drop: the drag enters the window; only an accepted drag is
+    // dropped. True when the drop was taken.
+    auto drop = [&](const QString& file, QPointF at) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(d.Host(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+        QDropEvent e(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(d.Host(), &e);
+        return e.isAccepted();
+    };
+    const QPointF onPreview = d.Preview->AbsoluteRect().center();
+    const QPointF elsewhere = d.OkButton()->AbsoluteRect().center();
+    EXPECT_FALSE(drop(text, onPreview));
+    EXPECT_FALSE(drop(png, elsewhere));
+    EXPECT_TRUE(d.Picture().isNull());
+    EXPECT_TRUE(drop(png, onPreview));
+    EXPECT_EQ(d.Picture().size(), QSize(12, 9));
 }
 
 TEST(PictureDialog, FloatingShowsItsOptionsAndWrapTheMargins)

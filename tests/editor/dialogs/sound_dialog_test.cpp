@@ -2,6 +2,7 @@
 
 #include "base/imagelist/dex_button.h"
 #include "controls/df_checkbox.h"
+#include "controls/fx_label.h"
 #include "controls/single_line_edit.h"
 #include "controls/spin_box.h"
 #include "support/test_output.h"
@@ -92,6 +93,30 @@ TEST(SoundDialog, ModifyingASoundFillsAndStoresEveryOption)
     EXPECT_EQ(got.oiLayout, 0);
     EXPECT_EQ(got.oiData, 0);
     EXPECT_EQ(got.oiMargins.omBottom, 4);
+}
+
+TEST(SoundDialog, NamesThatCannotBeStoredAsTheyStandAreRefused)
+{
+    // Each row: a file name and whether OK may store it.
+    const std::pair<QString, bool> cases[] = {
+        {QStringLiteral("/am thanh/chào.wav"), true},     // Latin-1 letters are stored
+        {QStringLiteral("/âm thanh/bài_học.mp3"), false}, // "ọ" is not: "?" would name another file
+        {QStringLiteral("/sounds/") + QString(120, QLatin1Char('a')) + QStringLiteral(".wav"), false},
+        {QString(128, QLatin1Char('b')), true},
+    };
+    for (const auto& [name, ok] : cases) {
+        TSoundFrm d;
+        SetOpenFileChooser([&](ui::TForm*, const QString&) { return name; });
+        Click(d, d.cmdGet);
+        SetOpenFileChooser({});
+        EXPECT_EQ(d.edFileName->Text(), name);
+        EXPECT_EQ(d.OkButton()->Enabled(), ok) << name.toStdString();
+        EXPECT_EQ(d.lbMessage->Text().isEmpty(), ok) << name.toStdString();
+        if (!ok)
+            lumora::test::SaveTestOutput(d.PaintToImage(), QStringLiteral("sound_dialog_refused_name"));
+    }
+    EXPECT_TRUE(IDTextFits(QStringLiteral("café ’quoted’")));
+    EXPECT_FALSE(IDTextFits(QStringLiteral("đ")));
 }
 
 TEST(SoundDialog, LinkHiddenWithoutPermissionAndCancelCallsNothing)
