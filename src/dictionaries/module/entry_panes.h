@@ -20,6 +20,7 @@ class TQRTResourceFile;
 }
 namespace lumora::controls {
 class TFxLabel;
+class TQRTListControl;
 }
 namespace lumora::editor {
 class TDocumentView;
@@ -75,6 +76,10 @@ inline constexpr int kDicIconsEntry = 12;
 inline constexpr int kDicIconCount = 12;
 inline constexpr int kDicIconSelected = 6; // added to a frame on the selected row
 void LoadDicIcons(base::TDEXImage& image, const base::TQRTResourceFile& pack);
+// The list draws those icons where its numbers would stand: an item whose Number is n > 0
+// shows frame n - 1 left of its row (off the selection bar, so the light frames); its
+// TrailIconIndex, when not -1, at the row's end (the owner gives the selected row its frame).
+void ShowListIcons(controls::TQRTListControl& list, base::TDEXImage& icons);
 
 // The button shows the pack's picture of entry when there is one, instead of its text (or
 // left of it, keepCaption); its text stays alone otherwise.
