@@ -343,8 +343,7 @@ public:
     void SetLinkFrameManager(base::TQRTPopupManager* manager);
 
     // The object dialogs: one opener per kind, given the object to modify (null for a new
-    // one). Unset, the control opens the program's own picture, sound and caption dialogs and
-    // the equation editor (the text-box and drawing openers open nothing while unset). Each
+    // one). Unset, the control opens the program's own dialogs and the equation editor. Each
     // dialog answers on OK through its handler; obj is the object it was opened on.
     using TObjectDialogOpener = std::function<void(TFormatEditor* editor, TObjectItem* obj)>;
     struct TObjectDialogs {

@@ -256,6 +256,8 @@ void TFormatEditor::OpenDrawingDialog(TObjectItem* obj)
             return;
         if (auto* d = dynamic_cast<TDrawingFrm*>(sender))
             ed->DrawingDialogDone(d->RefObject(), d->Info(), d->Attributes().ToBytes());
+        else
+            ed->SetFocus();
     });
 }
 
@@ -270,6 +272,8 @@ void TFormatEditor::OpenTextboxDialog(TObjectItem* obj)
             return;
         if (auto* d = dynamic_cast<TTextboxFrm*>(sender))
             ed->TextboxDialogDone(d->RefObject(), d->ObjectInfo(), d->Attributes().ToBytes(), d->Text());
+        else
+            ed->SetIsModified(true);
     });
 }
 
