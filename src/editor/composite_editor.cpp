@@ -222,6 +222,7 @@ void TFormatEditorForm::BuildToolbar()
     cbShading->SetSize(kButtonSize, kButtonSize);
     cbShading->SetUseAlpha(false);
     cbShading->SetStroke(0);
+    cbShading->SetColor(0xFFFFFFFFu); // a paragraph's shading starts white
     cbShading->TagFloat = kCmdShading;
     cbShading->OnClick = [this](ui::TObject*) { CloseAllPanels(); };
     cbShading->OnChange = [this](ui::TObject*) {
@@ -970,8 +971,10 @@ void TFormatEditorForm::SaveFileAs()
     const bool templ = FDocumentType == TEditorDocumentType::dtTemplate;
     const QString name = templ ? ChooseFile({true, QStringLiteral("Save Template"), kTemplateFilter, QStringLiteral("itf")})
                                : ChooseFile({true, QStringLiteral("Save Document"), kDocumentFilter, QStringLiteral("etf")});
-    if (!name.isEmpty())
-        FDocument->SaveDocument(name);
+    // A failed save leaves the old file as it was; the learner must hear of it, or the
+    // document would seem safe.
+    if (!name.isEmpty() && !FDocument->SaveDocument(name) && FDocument->OnMessage)
+        FDocument->OnMessage(QStringLiteral("The document could not be saved: %1").arg(FDocument->SaveError()), false);
 }
 
 } // namespace lumora::editor

@@ -436,6 +436,7 @@ void TFormatEditor::EditCut()
     if (!FCanModify || !FInfo->eiSelecting)
         return;
     EditCopy();
+    SnapshotBefore(ukBlock);
     DeleteBlock();
 }
 
@@ -443,13 +444,17 @@ void TFormatEditor::EditPaste()
 {
     if (!FCanModify)
         return;
-    if (FInfo->eiSelecting)
+    SnapshotBefore(ukBlock);
+    const bool replaced = FInfo->eiSelecting;
+    if (replaced)
         DeleteBlock();
     const std::uint32_t caret = FInfo->eiIndex;
     const std::uint32_t n = FInfo->eiBuffers->PasteFromClipboard();
     if (n == 0) {
-        // Nothing went in: the snapshot taken for it would undo nothing.
-        FUndoObj->ClearLast();
+        // Nothing went in: the snapshot taken for the paste would undo nothing (unless the
+        // selection it replaced is gone); the earlier ones stay.
+        if (!replaced)
+            FUndoObj->ClearLast();
         return;
     }
     FInfo->eiIndex = std::min(caret + n, FInfo->TextLength());

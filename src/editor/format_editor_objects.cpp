@@ -11,10 +11,12 @@
 
 #include "base/input/popup_manager.h"
 #include "editor/dialogs/caption_dialog.h"
+#include "editor/dialogs/drawing_dialog.h"
 #include "editor/dialogs/hyperlink_frame.h"
 #include "editor/dialogs/object_attributes.h"
 #include "editor/dialogs/picture_dialog.h"
 #include "editor/dialogs/sound_dialog.h"
+#include "editor/dialogs/textbox_dialog.h"
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_lines.h"
 #include "editor/model/hyperlinks.h"
@@ -179,14 +181,25 @@ void TFormatEditor::InsertObjectOf(int style)
     }
 }
 
+namespace {
+
+// A host's (or a test's) own dialog, when it set one.
+bool byHook(const TFormatEditor::TObjectDialogOpener& opener, TFormatEditor* editor, TObjectItem* obj)
+{
+    if (!opener)
+        return false;
+    opener(editor, obj);
+    return true;
+}
+
+} // namespace
+
 // The dialogs are modal, but this control is only held weakly by their handlers all the same.
 
 void TFormatEditor::OpenPictureDialog(TObjectItem* obj)
 {
-    if (ObjectDialogs.Picture) {
-        ObjectDialogs.Picture(this, obj);
+    if (byHook(ObjectDialogs.Picture, this, obj))
         return;
-    }
     ui::TWeakRef<TFormatEditor> self(this);
     ShowPictureDialog(
         obj,
@@ -199,10 +212,8 @@ void TFormatEditor::OpenPictureDialog(TObjectItem* obj)
 
 void TFormatEditor::OpenSoundDialog(TObjectItem* obj)
 {
-    if (ObjectDialogs.Sound) {
-        ObjectDialogs.Sound(this, obj);
+    if (byHook(ObjectDialogs.Sound, this, obj))
         return;
-    }
     ui::TWeakRef<TFormatEditor> self(this);
     ShowSoundDialog(
         obj,
@@ -220,10 +231,8 @@ void TFormatEditor::OpenSoundDialog(TObjectItem* obj)
 
 void TFormatEditor::OpenCaptionDialog(TObjectItem* obj)
 {
-    if (ObjectDialogs.Caption) {
-        ObjectDialogs.Caption(this, obj);
+    if (byHook(ObjectDialogs.Caption, this, obj))
         return;
-    }
     ui::TWeakRef<TFormatEditor> self(this);
     ShowCaptionDialog(obj, [self](ui::TObject* sender) {
         TFormatEditor* ed = self.Get();
@@ -238,22 +247,36 @@ void TFormatEditor::OpenCaptionDialog(TObjectItem* obj)
 
 void TFormatEditor::OpenDrawingDialog(TObjectItem* obj)
 {
-    if (ObjectDialogs.Drawing)
-        ObjectDialogs.Drawing(this, obj);
+    if (byHook(ObjectDialogs.Drawing, this, obj))
+        return;
+    ui::TWeakRef<TFormatEditor> self(this);
+    ShowDrawingDialog(obj, [self](ui::TObject* sender) {
+        TFormatEditor* ed = self.Get();
+        if (!ed)
+            return;
+        if (auto* d = dynamic_cast<TDrawingFrm*>(sender))
+            ed->DrawingDialogDone(d->RefObject(), d->Info(), d->Attributes().ToBytes());
+    });
 }
 
 void TFormatEditor::OpenTextboxDialog(TObjectItem* obj)
 {
-    if (ObjectDialogs.TextBox)
-        ObjectDialogs.TextBox(this, obj);
+    if (byHook(ObjectDialogs.TextBox, this, obj))
+        return;
+    ui::TWeakRef<TFormatEditor> self(this);
+    ShowTextboxDialog(obj, FInfo.get(), [self](ui::TObject* sender) {
+        TFormatEditor* ed = self.Get();
+        if (!ed)
+            return;
+        if (auto* d = dynamic_cast<TTextboxFrm*>(sender))
+            ed->TextboxDialogDone(d->RefObject(), d->ObjectInfo(), d->Attributes().ToBytes(), d->Text());
+    });
 }
 
 void TFormatEditor::OpenEquationEditor(TObjectItem* obj)
 {
-    if (ObjectDialogs.Equation) {
-        ObjectDialogs.Equation(this, obj);
+    if (byHook(ObjectDialogs.Equation, this, obj))
         return;
-    }
     ui::TControl* host = ParentForm();
     if (!host)
         return;
@@ -565,36 +588,39 @@ void TFormatEditor::DeleteSelectedObject()
         DeleteFloatedObject(o);
 }
 
+namespace {
+
+// A stacking change of a floating object (inline objects lie in the text, not over it).
+void restack(TEditorObjects& objects, TObjectItem* obj, void (TEditorObjects::*change)(const TObjectItem*))
+{
+    if (obj && obj->Info.oiFloated && objects.IndexInList(obj) >= 0)
+        (objects.*change)(obj);
+}
+
+} // namespace
+
 void TFormatEditor::BringObjTofront(TObjectItem* obj)
 {
-    if (IsOwnObject(obj) && obj->Info.oiFloated) {
-        FInfo->eiObjects->BringToFront(obj);
-        RefreshContent();
-    }
+    restack(*FInfo->eiObjects, obj, &TEditorObjects::BringToFront);
+    RefreshContent();
 }
 
 void TFormatEditor::MoveObjDown(TObjectItem* obj)
 {
-    if (IsOwnObject(obj) && obj->Info.oiFloated) {
-        FInfo->eiObjects->MoveDown(obj);
-        RefreshContent();
-    }
+    restack(*FInfo->eiObjects, obj, &TEditorObjects::MoveDown);
+    RefreshContent();
 }
 
 void TFormatEditor::MoveObjUp(TObjectItem* obj)
 {
-    if (IsOwnObject(obj) && obj->Info.oiFloated) {
-        FInfo->eiObjects->MoveUp(obj);
-        RefreshContent();
-    }
+    restack(*FInfo->eiObjects, obj, &TEditorObjects::MoveUp);
+    RefreshContent();
 }
 
 void TFormatEditor::SendObjToBack(TObjectItem* obj)
 {
-    if (IsOwnObject(obj) && obj->Info.oiFloated) {
-        FInfo->eiObjects->SendToBack(obj);
-        RefreshContent();
-    }
+    restack(*FInfo->eiObjects, obj, &TEditorObjects::SendToBack);
+    RefreshContent();
 }
 
 // ---- hyperlinks and comments ----

@@ -190,6 +190,20 @@ TEST_F(WordNotes, UsageListOrderIconsRedirectsAndHighlight)
     EXPECT_TRUE(DocText(u).contains(QStringLiteral("zebra note")));
     EXPECT_EQ(u->Title()->Text(), QStringLiteral("~Bbanana"));
     lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("word_notes_usage_redirect"));
+    // Each row draws its icon as the word-list icons' entry page or reference arrow.
+    if (u->ListIcons()) {
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(u->ListControl()->Model().GetListItem(i)->Number, icons[i]) << order[i].toStdString();
+        EXPECT_EQ(u->ListControl()->Model().Icons(), u->ListIcons());
+    }
+    struct Frame {
+        int icon;
+        bool selected;
+        int frame;
+    };
+    for (const Frame& f : {Frame{1, false, 0}, Frame{2, false, 1}, Frame{1, true, 6}, Frame{2, true, 7},
+                           Frame{0, false, 0}, Frame{9, false, 1}})
+        EXPECT_EQ(TListNoteFrm::IconFrame(f.icon, f.selected), f.frame) << f.icon << " " << f.selected;
     // "At" 0 and beyond the table: an empty document, never another record's text.
     for (const QString& w : {QStringLiteral("Apple"), QStringLiteral("cherry")}) {
         ASSERT_GE(u->SearchUsage(w), 0);

@@ -16,6 +16,7 @@
 #include "editor/model/quick_tools.h"
 #include "editor/model/undo_snapshots.h"
 #include "platform/ui/caret.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/messages.h"
 #include "support/test_output.h"
 
@@ -247,6 +248,23 @@ TEST_F(FormatEditorHandlesTest, UndoRestoresTypingRunsDeletionsAndClearing)
         }
         EXPECT_FALSE(ed->Undo());
     }
+    // Cut and paste are steps of their own; a paste of nothing keeps the steps before it.
+    ed->NewDocument();
+    type(QStringLiteral("one two"));
+    info().SetSelText(0, 4);
+    ed->EditCut();
+    EXPECT_EQ(ed->PlainText(), QStringLiteral("two"));
+    ed->EditPaste();
+    EXPECT_EQ(ed->PlainText(), QStringLiteral("one two"));
+    ui::TClipboard::Clear();
+    ed->EditPaste();
+    EXPECT_EQ(ed->UndoList()->Count(), 3);
+    ASSERT_TRUE(ed->Undo());
+    EXPECT_EQ(ed->PlainText(), QStringLiteral("two"));
+    ASSERT_TRUE(ed->Undo());
+    EXPECT_EQ(ed->PlainText(), QStringLiteral("one two"));
+    ASSERT_TRUE(ed->Undo());
+    EXPECT_EQ(ed->PlainText(), QString());
     // Command+Z runs the undo; the caret comes back where the snapshot was taken.
     ed->NewDocument();
     type(QStringLiteral("abc"));

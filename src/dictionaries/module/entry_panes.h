@@ -14,11 +14,13 @@
 #include <cstdint>
 
 namespace lumora::base {
+class TDEXImage;
 class TDexButton;
 class TQRTResourceFile;
 }
 namespace lumora::controls {
 class TFxLabel;
+class TQRTListControl;
 }
 namespace lumora::editor {
 class TDocumentView;
@@ -67,6 +69,17 @@ struct TEntryObjectTap {
     std::int64_t Sound = 0;
 };
 TEntryObjectTap EntryObjectTap(const editor::TObjectInfo& info);
+
+// The word-list icons (entry 12 of the pack: 12 frames at scale 2, 0-5 on light rows and the
+// same on the selected row at 6-11) into image; it stays empty when the pack lacks them.
+inline constexpr int kDicIconsEntry = 12;
+inline constexpr int kDicIconCount = 12;
+inline constexpr int kDicIconSelected = 6; // added to a frame on the selected row
+void LoadDicIcons(base::TDEXImage& image, const base::TQRTResourceFile& pack);
+// The list draws those icons where its numbers would stand: an item whose Number is n > 0
+// shows frame n - 1 left of its row (off the selection bar, so the light frames); its
+// TrailIconIndex, when not -1, at the row's end (the owner gives the selected row its frame).
+void ShowListIcons(controls::TQRTListControl& list, base::TDEXImage& icons);
 
 // The button shows the pack's picture of entry when there is one, instead of its text (or
 // left of it, keepCaption); its text stays alone otherwise.

@@ -1,6 +1,8 @@
 #include "dictionaries/word_notes/note_frame.h"
 
+#include "base/image/resource_file.h"
 #include "base/imagelist/dex_button.h"
+#include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
 #include "controls/single_line_edit.h"
@@ -40,6 +42,10 @@ TWordNoteFrm::TWordNoteFrm(ui::TComponent* owner, const QString& tableFile, cons
     : ui::TFrame(owner), FTable(std::make_unique<database::TODFObj>()), FConfigFile(configFile),
       FConfigName(configName)
 {
+    FIcons = new base::TDEXImage(this);
+    const base::TQRTResourceFile pack(base::InterfacePackPath());
+    if (pack.IsValid())
+        LoadDicIcons(*FIcons, pack);
     FTable->SetFilename(tableFile);
     FTable->SetOpenMode(database::TODFOpenMode::omRead);
     build();
@@ -220,6 +226,8 @@ TListNoteFrm::TListNoteFrm(ui::TComponent* owner, const QString& tableFile, cons
         if (!FSelecting)
             SelectItem(FListControl->ItemIndex());
     });
+    if (base::TDEXImage* icons = ListIcons())
+        ShowListIcons(*FListControl, *icons);
     FListControl->OnKeyDown = [this](ui::TObject*, std::uint16_t&, QChar& ch, ui::TShiftState) {
         if (TypedToEdit(ch))
             ch = QChar();
@@ -229,6 +237,16 @@ TListNoteFrm::TListNoteFrm(ui::TComponent* owner, const QString& tableFile, cons
 TListNoteFrm::~TListNoteFrm()
 {
     StorePosition(ItemIndex());
+}
+
+base::TDEXImage* TWordNoteFrm::ListIcons() const
+{
+    return FIcons->IsEmpty() ? nullptr : FIcons;
+}
+
+int TListNoteFrm::IconFrame(int icon, bool selected)
+{
+    return std::clamp(icon - 1, 0, 1) + (selected ? kDicIconSelected : 0);
 }
 
 int TListNoteFrm::ItemIndex() const
@@ -249,7 +267,7 @@ void TListNoteFrm::BuildList()
     list.SetEnableUpdate(false);
     list.Clear();
     for (const TItem& item : FItems) {
-        list.AddItemData(item.Text, item.Data);
+        list.AddItemData(item.Text, item.Data)->Number = IconFrame(item.Icon, false) + 1;
         FTexts << item.Text;
     }
     list.SetEnableUpdate(true);

@@ -138,11 +138,22 @@ void TCaptionFrm::TextChanged()
     if (!FEnableUpdate)
         return;
     const QString text = edText->Text();
-    // The record holds one UTF-16 unit: half of a surrogate pair would store a broken
-    // character.
-    if (text.isEmpty() || text.front().isSurrogate())
+    if (text.isEmpty())
         return;
-    FCaption.ciText = text.front().unicode();
+    // Typed keys replace the character before they reach the edit; an input method's commit
+    // (how Vietnamese is typed) lands beside it instead: the newest character is the one
+    // before the caret, and it replaces the old one here.
+    QChar ch = text.front();
+    if (text.size() > 1) {
+        const int caret = edText->CaretPosition();
+        ch = caret > 0 && caret <= text.size() ? text[caret - 1] : text.back();
+    }
+    // The record holds one UTF-16 unit: half of a surrogate pair would store a broken
+    // character, so such a character is not taken.
+    if (!ch.isSurrogate())
+        FCaption.ciText = ch.unicode();
+    if (text.size() > 1 || ch.isSurrogate())
+        edText->SetText(QString(QChar(FCaption.ciText))); // the edit shows what is kept
     UpdatePreview();
 }
 

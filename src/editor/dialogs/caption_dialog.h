@@ -5,8 +5,9 @@
 // of installed families), size (24 to 125 points), bold, italic and colour, the background
 // colour or none ("Transparent:") and the four margins, with a live preview.
 //
-// The caption is one character: a character typed while the edit holds one replaces it,
-// and an emptied edit leaves the caption's character as it was. The record keeps one UTF-16
+// The caption is one character: a character typed while the edit holds one replaces it (a
+// key before it reaches the edit, an input method's commit after), and an emptied edit
+// leaves the caption's character as it was. The record keeps one UTF-16
 // unit, so a character outside the Basic Multilingual Plane (which would need two) is not
 // taken either.
 //

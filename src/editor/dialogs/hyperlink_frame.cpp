@@ -1,5 +1,7 @@
 #include "editor/dialogs/hyperlink_frame.h"
 
+#include "editor/popup_frame_parts.h"
+
 #include "base/imagelist/adv_panel.h"
 #include "base/imagelist/dex_button.h"
 #include "base/input/popup_manager.h"
@@ -20,27 +22,7 @@ namespace {
 
 // The content layout: narrower than the frame, so that it comes to rest centred.
 constexpr float kContentWidth = 374;
-constexpr float kCaptionHeight = 40;
-
-ui::TLabel* label(ui::TControl* parent, const QString& text, float x, float y, float w)
-{
-    auto* l = new ui::TLabel(parent);
-    l->SetParent(parent);
-    l->SetBounds(x, y, w, 22);
-    l->SetText(text);
-    l->SetFontColor(Qt::white);
-    return l;
-}
-
-base::TDexButton* button(ui::TControl* parent, const QString& text, float x, float y)
-{
-    auto* b = new base::TDexButton(parent);
-    b->SetParent(parent);
-    b->SetBounds(x, y, 100, 36);
-    b->SetText(text);
-    b->Colors().SetTextNormal(0xF5F5F5);
-    return b;
-}
+constexpr float kCaptionHeight = 40; // the background's caption bar
 
 } // namespace
 
@@ -60,38 +42,18 @@ THyperlinkFrm::~THyperlinkFrm()
 
 void THyperlinkFrm::buildComponents()
 {
-    Background = new base::TAdvPanel(this);
-    Background->SetParent(this);
-    base::TPanelFill fill;
-    fill.Color = 0xFF485364u;
-    Background->SetFill(fill);
-    base::TPanelStroke stroke;
-    stroke.Kind = base::TPanelBrushKind::None;
-    Background->SetStroke(stroke);
-
-    auto* caption = new ui::TRectangle(Background);
-    caption->SetParent(Background);
-    caption->SetAlign(ui::TAlignLayout::Top);
-    caption->SetHeight(kCaptionHeight);
-    caption->SetFill(QColor::fromRgba(0x70000000u));
-    caption->SetStrokeThickness(0);
-    lbCaption = new controls::TFxLabel(caption);
-    lbCaption->SetParent(caption);
-    lbCaption->SetAlign(ui::TAlignLayout::Client);
-    lbCaption->SetTextAlign(controls::TTextAlign::Center);
-    lbCaption->SetFontColor(0xFFFFFF);
-    lbCaption->SetText(QStringLiteral("~BHYPERLINK~b"));
+    Background = AddFrameBackground(this, QStringLiteral("~BHYPERLINK~b"), lbCaption);
 
     ContentLayout = new ui::TControl(this);
     ContentLayout->SetParent(this);
     ContentLayout->SetHitTest(false);
     ContentLayout->SetBounds(kWidth, kCaptionHeight, kContentWidth, kHeight - kCaptionHeight);
 
-    label(ContentLayout, QStringLiteral("Display text:"), 0, 10, kContentWidth);
-    lbDisplay = label(ContentLayout, QString(), 0, 34, kContentWidth);
+    AddFrameLabel(ContentLayout, QStringLiteral("Display text:"), 0, 10, kContentWidth);
+    lbDisplay = AddFrameLabel(ContentLayout, QString(), 0, 34, kContentWidth);
     lbDisplay->SetTrimming(ui::TTextTrimming::Character);
 
-    label(ContentLayout, QStringLiteral("Text:"), 0, 66, kContentWidth);
+    AddFrameLabel(ContentLayout, QStringLiteral("Text:"), 0, 66, kContentWidth);
     edData = new controls::TAdvSpinBox(ContentLayout);
     edText = new controls::TDibEdit(ContentLayout);
     edText->SetParent(ContentLayout);
@@ -105,16 +67,16 @@ void THyperlinkFrm::buildComponents()
     edData->SetRadius(4, 4);
     edText->OnChange = [this](ui::TObject*) { edTextChange(); };
 
-    label(ContentLayout, QStringLiteral("Data:"), 0, 134, kContentWidth);
+    AddFrameLabel(ContentLayout, QStringLiteral("Data:"), 0, 134, kContentWidth);
     edData->SetParent(ContentLayout);
     edData->SetBounds(0, 158, 160, 32);
     edData->SetMin(kMinData);
     edData->SetMax(kMaxData);
     edData->SetValue(0);
 
-    cmdRemove = button(ContentLayout, QStringLiteral("REMOVE"), 0, 216);
-    cmdOK = button(ContentLayout, QStringLiteral("OK"), (kContentWidth - 100) / 2, 216);
-    cmdCancel = button(ContentLayout, QStringLiteral("CANCEL"), kContentWidth - 100, 216);
+    cmdRemove = AddFrameButton(ContentLayout, QStringLiteral("REMOVE"), 0, 216);
+    cmdOK = AddFrameButton(ContentLayout, QStringLiteral("OK"), (kContentWidth - 100) / 2, 216);
+    cmdCancel = AddFrameButton(ContentLayout, QStringLiteral("CANCEL"), kContentWidth - 100, 216);
     cmdRemove->OnClick = [this](ui::TObject*) { cmdRemoveClick(); };
     cmdOK->OnClick = [this](ui::TObject*) { cmdOKClick(); };
     cmdCancel->OnClick = [this](ui::TObject*) { cmdCancelClick(); };

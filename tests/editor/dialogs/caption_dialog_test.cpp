@@ -89,6 +89,17 @@ TEST(CaptionDialog, TheCharacterIsReplacedNeverEmptiedNorHalved)
     EXPECT_EQ(d.Attributes().ciText, u'ự');
     d.edText->SetText(QString::fromUtf16(u"\U0001F600"));
     EXPECT_EQ(d.Attributes().ciText, u'ự');
+    EXPECT_EQ(d.edText->Text(), QStringLiteral("ự"));
+    ui::TInputMethodEvent commit;
+    commit.Commit = QString::fromUtf16(u"\U0001F602");
+    d.HandleInputMethod(commit);
+    EXPECT_EQ(d.Attributes().ciText, u'ự');
+    EXPECT_EQ(d.edText->Text(), QStringLiteral("ự"));
+    // A letter committed by an input method replaces the character too.
+    commit.Commit = QStringLiteral("ơ");
+    d.HandleInputMethod(commit);
+    EXPECT_EQ(d.Attributes().ciText, u'ơ');
+    EXPECT_EQ(d.edText->Text(), QStringLiteral("ơ"));
 }
 
 TEST(CaptionDialog, ModifyingStoresEveryControl)
