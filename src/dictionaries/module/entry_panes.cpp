@@ -167,6 +167,12 @@ void ShowListIcons(controls::TQRTListControl& list, base::TDEXImage& icons)
     };
 }
 
+QByteArray PackTemplate(int entry)
+{
+    const base::TQRTResourceFile pack(base::InterfacePackPath());
+    return pack.IsValid() ? pack.GetResourceData(entry) : QByteArray();
+}
+
 void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry, bool keepCaption)
 {
     base::TDEXBitmap glyph;

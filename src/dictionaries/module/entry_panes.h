@@ -81,6 +81,15 @@ void LoadDicIcons(base::TDEXImage& image, const base::TQRTResourceFile& pack);
 // TrailIconIndex, when not -1, at the row's end (the owner gives the selected row its frame).
 void ShowListIcons(controls::TQRTListControl& list, base::TDEXImage& icons);
 
+// The document templates of the pack's entries 320 (word-note pages), 322 (thesaurus) and
+// 335 (grammar card): a page loads its stored document, then puts the template's formats in
+// place of the document's own (the text keeps its format numbers), so every note shows in the
+// page's one look. Empty when the pack lacks the entry; the document's own formats stay then.
+inline constexpr int kNotesTemplateEntry = 320;
+inline constexpr int kThesaurusTemplateEntry = 322;
+inline constexpr int kGrammarTemplateEntry = 335;
+QByteArray PackTemplate(int entry);
+
 // The button shows the pack's picture of entry when there is one, instead of its text (or
 // left of it, keepCaption); its text stays alone otherwise.
 void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry, bool keepCaption = false);

@@ -188,6 +188,8 @@ void TWordNoteFrm::ShowRecord(std::uint32_t recNo, const QString& title)
     }
     FTitle->SetText(QStringLiteral("~B") + title);
     editor::LoadDocumentFromMemo(FTable.get(), recNo, FDoc, QStringLiteral("Content"));
+    if (!FTemplate.isEmpty())
+        FDoc->LoadTemplateFromBuffer(FTemplate);
     if (FLargeList)
         SetLargeList(false);
 }
@@ -237,6 +239,11 @@ TListNoteFrm::TListNoteFrm(ui::TComponent* owner, const QString& tableFile, cons
 TListNoteFrm::~TListNoteFrm()
 {
     StorePosition(ItemIndex());
+}
+
+void TWordNoteFrm::UseTemplate(int entry)
+{
+    FTemplate = PackTemplate(entry);
 }
 
 base::TDEXImage* TWordNoteFrm::ListIcons() const
