@@ -2,6 +2,8 @@
 // caret, the state report and scrolling.
 #include "editor/format_editor.h"
 
+#include "editor/dialogs/formats_dialog.h"
+
 #include "base/core/general_types.h"
 #include "base/draw/canvas_painter.h"
 #include "editor/model/data_block.h"
@@ -98,6 +100,8 @@ TFormatEditor::TFormatEditor(ui::TComponent* owner, IFontEngine* engine) : TAbst
     SetHighlightColor(FHighlightColor);
     SetHighlightStyle(FHighlightStyle);
     InitInputParts();
+    // The character, paragraph and review dialogs; a host or a test may set its own hooks.
+    UseFormatDialogs(this);
 }
 
 TFormatEditor::~TFormatEditor()

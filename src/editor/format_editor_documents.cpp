@@ -124,14 +124,16 @@ bool TFormatEditor::LoadDocument(const QString& fileName)
     if (!file.seek(0) || file.read(block.data(), size) != size)
         return false;
     file.close();
+    SetBusy(true);
     FInfo->CancelCalculating();
     // A damaged block is refused whole and the document stays as it was.
-    if (!LoadData(*FInfo, QByteArrayView(block))) {
+    const bool loaded = LoadData(*FInfo, QByteArrayView(block));
+    if (loaded)
+        ResetViewAfterLoad();
+    SetBusy(false);
+    if (!loaded)
         askUser(QStringLiteral("File format is invalid!"), false);
-        return false;
-    }
-    ResetViewAfterLoad();
-    return true;
+    return loaded;
 }
 
 bool TFormatEditor::SaveDocument(const QString& fileName)

@@ -190,6 +190,16 @@ TEST_F(WordNotes, UsageListOrderIconsRedirectsAndHighlight)
     EXPECT_TRUE(DocText(u).contains(QStringLiteral("zebra note")));
     EXPECT_EQ(u->Title()->Text(), QStringLiteral("~Bbanana"));
     lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("word_notes_usage_redirect"));
+    // With the pack's template the note shows in the page's look, not in the note's own
+    // formats (its own format 1 is an unbolded 12): the head in bold Segoe UI 14, the text
+    // keeping its format numbers.
+    if (!PackTemplate(kNotesTemplateEntry).isEmpty()) {
+        const editor::TCharFormat head = u->Document()->GetFontFormat(1);
+        EXPECT_EQ(head.FaceName(), QStringLiteral("Segoe UI"));
+        EXPECT_EQ(head.ftAttr & 1, 1);
+        EXPECT_EQ(head.ftHeight, 14);
+        EXPECT_EQ(u->Document()->GetFormatID(0), 1);
+    }
     // Each row draws its icon as the word-list icons' entry page or reference arrow.
     if (u->ListIcons()) {
         for (int i = 0; i < 5; ++i)

@@ -10,6 +10,9 @@
 #include "support/test_output.h"
 #include "document_state.h"
 #include "editor/document_facades.h"
+#include "editor/quick_pickers.h"
+#include "controls/custom_popup.h"
+#include "controls/list_control.h"
 #include "editor/model/editor_fonts.h"
 #include "editor/model/hyperlinks.h"
 #include "editor/model/objects.h"
@@ -338,4 +341,36 @@ TEST(CompositeEditor, BorderPanelButtons)
     b = doc->Paragraphs().Format().ptBorder;
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(b.Edge(i).beStyle, 0) << i;
+}
+
+// With a template document the Font and Paragraph buttons open the quick pickers of the
+// document's own formats; a double click applies the chosen one.
+TEST(CompositeEditor, QuickPickersForTemplateDocuments)
+{
+    Host h;
+    TFormatEditor* doc = h.editor->Document();
+    doc->SetContentFromText(QStringLiteral("~BTừ mới~B: teacher - giáo viên\r\n"));
+    h.editor->SetDocumentType(TEditorDocumentType::dtUseTemplate);
+    doc->Characters().SetSelStart(0);
+    doc->Characters().SetSelLength(6);
+    h.click("cmdFont");
+    ASSERT_NE(h.editor->FontPopup(), nullptr);
+    EXPECT_TRUE(h.editor->FontPopup()->IsOpen());
+    EXPECT_EQ(h.editor->OpenPanel(), nullptr);
+    // Beside the button, away from the toolbar, as high as the editor.
+    EXPECT_EQ(h.editor->FontPopup()->Height(), 490);
+    EXPECT_EQ(h.editor->FontPopup()->Position().x() + 380, h.button("cmdFont")->AbsoluteRect().left());
+    TFastFontFrm* picker = h.editor->FontPreview();
+    ASSERT_GE(picker->ListFormats->Count(), 2);
+    lumora::test::SaveTestOutput(h.form.PaintToImage(), QStringLiteral("editor_composite_font_picker"));
+    // The plain format (entry 0) onto the selected bold letters.
+    picker->ListFormats->SetItemIndex(0);
+    picker->ListFormatsDblClick();
+    EXPECT_FALSE(h.editor->FontPopup()->IsOpen());
+    EXPECT_EQ(doc->EditorInfo()->FormatBuffer()[0] & 0x7F, 0);
+
+    h.click("cmdPara");
+    ASSERT_NE(h.editor->ParaPopup(), nullptr);
+    EXPECT_TRUE(h.editor->ParaPopup()->IsOpen());
+    EXPECT_GE(h.editor->ParaPreview()->ListFormats->Count(), 1);
 }

@@ -203,6 +203,19 @@ TEST_F(MarkupEditorTest, MarkupBecomesTheDocument)
     EXPECT_TRUE(ed->IsModified());
 }
 
+TEST_F(MarkupEditorTest, AFullFormatTableNeverGetsAByteItCannotName)
+{
+    // 140 colours: the table holds at most 128 formats, the later runs stay in the last one.
+    QString markup;
+    for (int i = 1; i <= 140; ++i)
+        markup += QStringLiteral("~C%1x").arg(i, 6, 16, QChar(u'0'));
+    ed->SetContentFromText(markup);
+    EXPECT_EQ(info().eiFonts->Count(), kMaxFormats);
+    EXPECT_EQ(CheckWellFormed(info()), QString());
+    EXPECT_EQ(ed->PlainText(), QString(140, u'x'));
+    EXPECT_EQ(info().FormatBuffer()[139], info().FormatBuffer()[126]);
+}
+
 TEST_F(MarkupEditorTest, TheDocumentBecomesMarkup)
 {
     TCharFormat plain = typingFormat(), boldRed = plain, italic = plain, under = plain, sym = plain, sup = plain;

@@ -7,7 +7,9 @@
 #include "base/image/resource_file.h"
 #include "base/imagelist/dex_button.h"
 #include "base/imagelist/dex_image.h"
+#include "base/canvas/dib_canvas.h"
 #include "controls/fx_label.h"
+#include "controls/list_control.h"
 #include "editor/document_view.h"
 #include "editor/model/objects.h"
 #include "editor/model/records.h"
@@ -139,6 +141,36 @@ void LoadDicIcons(base::TDEXImage& image, const base::TQRTResourceFile& pack)
     image.DEXBitmap()->LoadFromResource(&pack, kDicIconsEntry);
     image.SetScale(2.0f);
     image.SetCount(kDicIconCount);
+}
+
+void ShowListIcons(controls::TQRTListControl& list, base::TDEXImage& icons)
+{
+    controls::TQRTListModel& model = list.Model();
+    model.SetIcons(&icons);
+    model.SetTrailIcons(&icons);
+    model.AutoNumbering = false;
+    model.SetShowNumber(true);
+    model.SetIndent(icons.Width() + 2 * model.IconMargin);
+    // The image is the owner's and outlives the list's drawing; the weak reference of the
+    // model forgets it when it goes.
+    base::TDEXImage* image = &icons;
+    controls::TQRTListModel* m = &model;
+    model.OnDrawNumber = [m, image](ui::TObject*, base::TDibCanvas& canvas, controls::TQRTListItem& item,
+                                    bool& handled) {
+        handled = true;
+        if (item.Number <= 0 || m->Icons() != image)
+            return;
+        const float x = float(item.x + m->IconMargin);
+        const float y = float(item.y) + (float(item.Height) - float(image->Height())) / 2;
+        image->Draw(canvas.Canvas(), x + float(canvas.OriginX()), y + float(canvas.OriginY()), item.Number - 1, 1,
+                    canvas.ScaleFactor());
+    };
+}
+
+QByteArray PackTemplate(int entry)
+{
+    const base::TQRTResourceFile pack(base::InterfacePackPath());
+    return pack.IsValid() ? pack.GetResourceData(entry) : QByteArray();
 }
 
 void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry, bool keepCaption)

@@ -1,5 +1,6 @@
 #include "dictionaries/word_notes/affix_view.h"
 
+#include "dictionaries/module/entry_panes.h"
 #include "base/core/general_types.h"
 #include "controls/single_line_edit.h"
 #include "editor/document_view.h"
@@ -24,6 +25,7 @@ TLMAffixFrm::TLMAffixFrm(ui::TComponent* owner, TKind kind, const QString& folde
                    kind == TKind::Prefix ? QStringLiteral("Prefixes") : QStringLiteral("Suffixes")),
       FKind(kind)
 {
+    UseTemplate(kNotesTemplateEntry);
     BuildList();
 }
 

@@ -174,6 +174,7 @@ void TLMEverydayFrm::build()
         layoutCards();
     };
     FGrammarDoc = new editor::TDocumentView(this);
+    FGrammarTemplate = PackTemplate(kGrammarTemplateEntry);
     FGrammarDoc->SetParent(FGrammarCard);
     // The short summary reads two sizes larger than it was written at.
     FGrammarDoc->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) {
@@ -257,6 +258,8 @@ void TLMEverydayFrm::showGrammar(std::uint32_t rec)
         if (rec <= FGrammars->ODF()->Reccount()) {
             FGrammarIndex = rec;
             editor::LoadDocumentFromMemo(FGrammars.get(), rec, FGrammarDoc, QStringLiteral("Content"));
+            if (!FGrammarTemplate.isEmpty())
+                FGrammarDoc->LoadTemplateFromBuffer(FGrammarTemplate);
         }
         FGrammars->SetActive(false);
     }

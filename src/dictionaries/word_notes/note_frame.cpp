@@ -1,6 +1,5 @@
 #include "dictionaries/word_notes/note_frame.h"
 
-#include "base/canvas/dib_canvas.h"
 #include "base/image/resource_file.h"
 #include "base/imagelist/dex_button.h"
 #include "base/imagelist/dex_image.h"
@@ -189,6 +188,8 @@ void TWordNoteFrm::ShowRecord(std::uint32_t recNo, const QString& title)
     }
     FTitle->SetText(QStringLiteral("~B") + title);
     editor::LoadDocumentFromMemo(FTable.get(), recNo, FDoc, QStringLiteral("Content"));
+    if (!FTemplate.isEmpty())
+        FDoc->LoadTemplateFromBuffer(FTemplate);
     if (FLargeList)
         SetLargeList(false);
 }
@@ -227,23 +228,8 @@ TListNoteFrm::TListNoteFrm(ui::TComponent* owner, const QString& tableFile, cons
         if (!FSelecting)
             SelectItem(FListControl->ItemIndex());
     });
-    // The icons stand where the numbers would: each item's number is its icon number.
-    if (base::TDEXImage* icons = ListIcons()) {
-        controls::TQRTListModel& model = FListControl->Model();
-        model.SetIcons(icons);
-        model.AutoNumbering = false;
-        model.SetShowNumber(true);
-        model.SetIndent(icons->Width() + 2 * model.IconMargin);
-        model.OnDrawNumber = [this, icons](ui::TObject*, base::TDibCanvas& canvas, controls::TQRTListItem& item,
-                                           bool& handled) {
-            handled = true;
-            const float x = float(item.x + FListControl->Model().IconMargin);
-            const float y = float(item.y) + (float(item.Height) - float(icons->Height())) / 2;
-            // The icon stands left of the selection bar, on the light list, whatever the row.
-            icons->Draw(canvas.Canvas(), x + float(canvas.OriginX()), y + float(canvas.OriginY()),
-                        IconFrame(item.Number, false), 1, canvas.ScaleFactor());
-        };
-    }
+    if (base::TDEXImage* icons = ListIcons())
+        ShowListIcons(*FListControl, *icons);
     FListControl->OnKeyDown = [this](ui::TObject*, std::uint16_t&, QChar& ch, ui::TShiftState) {
         if (TypedToEdit(ch))
             ch = QChar();
@@ -253,6 +239,11 @@ TListNoteFrm::TListNoteFrm(ui::TComponent* owner, const QString& tableFile, cons
 TListNoteFrm::~TListNoteFrm()
 {
     StorePosition(ItemIndex());
+}
+
+void TWordNoteFrm::UseTemplate(int entry)
+{
+    FTemplate = PackTemplate(entry);
 }
 
 base::TDEXImage* TWordNoteFrm::ListIcons() const
@@ -283,7 +274,7 @@ void TListNoteFrm::BuildList()
     list.SetEnableUpdate(false);
     list.Clear();
     for (const TItem& item : FItems) {
-        list.AddItemData(item.Text, item.Data)->Number = item.Icon;
+        list.AddItemData(item.Text, item.Data)->Number = IconFrame(item.Icon, false) + 1;
         FTexts << item.Text;
     }
     list.SetEnableUpdate(true);

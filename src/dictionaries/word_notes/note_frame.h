@@ -96,6 +96,8 @@ protected:
 
     // The subclass's reactions.
     virtual void GoClicked() {}
+    // The page's documents show in the look of the pack's template entry (entry_panes.h).
+    void UseTemplate(int entry);
     // A document face after the program's substitution (the page's own faces).
     virtual void AdjustDocFont(editor::TCharFormatHelper& font) { (void)font; }
     virtual void EditChanged() {}
@@ -108,6 +110,7 @@ private:
 
     std::unique_ptr<database::TODFObj> FTable;
     base::TDEXImage* FIcons = nullptr;
+    QByteArray FTemplate;
     QString FConfigFile, FConfigName;
     ui::TLayout* FSearchRow = nullptr;
     controls::TDibEdit* FEdit = nullptr;

@@ -1,5 +1,6 @@
 #include "dictionaries/word_notes/thesaurus_view.h"
 
+#include "dictionaries/module/entry_panes.h"
 #include "base/imagelist/dex_image.h"
 #include "controls/single_line_edit.h"
 #include "database/list/table_list.h"
@@ -31,6 +32,7 @@ TLMThesaurusFrm::TLMThesaurusFrm(ui::TComponent* owner, const QString& folder, c
         if (pos != FShown)
             ShowSelected(pos);
     };
+    UseTemplate(kThesaurusTemplateEntry);
     OpenTable();
     FList->SetODF(&Table());
     FList->SetFieldname(QStringLiteral("Word"));
