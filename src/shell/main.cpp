@@ -1,4 +1,5 @@
 // The program's entry point: checks for a display, then starts through the splash.
+#include "editor/model/editor_paras.h"
 #include "equation/equation.h"
 #include "shell/forms/document_editor_form.h"
 #include "shell/main/splash.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv)
     qInstallMessageHandler(previous);
     // Canvas text draws its "~E" equations with the equation editor's row.
     lumora::equation::RegisterEquationRow();
+    // Paragraph bullets draw the glyph table's outlines.
+    lumora::editor::UseGlyphTableBullets();
     for (const QString& message : heldMessages())
         std::fprintf(stderr, "%s\n", qPrintable(message));
     heldMessages().clear();

@@ -15,6 +15,8 @@
 #include "controls/custom_popup.h"
 #include "controls/list_control.h"
 #include "editor/model/editor_fonts.h"
+#include "editor/model/editor_paras.h"
+#include "equation/symbols.h"
 #include "editor/model/hyperlinks.h"
 #include "editor/model/objects.h"
 #include "platform/ui/keys.h"
@@ -232,6 +234,16 @@ QImage lessonPicture()
 // As and opens it again: the document comes back as it was.
 TEST(CompositeEditor, ALessonWrittenWithTheToolbarSavesAndReopensUnchanged)
 {
+    // The bullets draw the program's glyph table.
+    lumora::equation::SetSymbolTableFileName(QStringLiteral(LUMORA_SYMBOL_TABLE));
+    UseGlyphTableBullets();
+    struct Reset {
+        ~Reset()
+        {
+            SetBulletGlyphFactory(nullptr);
+            lumora::equation::SetSymbolTableFileName(QString());
+        }
+    } reset;
     Host h;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("lesson.etf"));
@@ -265,6 +277,7 @@ TEST(CompositeEditor, ALessonWrittenWithTheToolbarSavesAndReopensUnchanged)
     h.click("cmdBullet");
     type(QStringLiteral("\nteacher: giáo viên"));
     EXPECT_TRUE(doc->Paragraphs().Format().ptBullet.blPresent);
+    ASSERT_NE(doc->Paragraphs().ParaItem(doc->Paragraphs().FormatID())->BulletGlyph(), nullptr);
     // A link over "morning" and a picture at the end.
     const QString text = doc->PlainText();
     const int at = int(text.indexOf(QStringLiteral("morning")));
