@@ -327,6 +327,22 @@ void BM_VEFullTextSearch(benchmark::State& state)
 }
 BENCHMARK(BM_VEFullTextSearch)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The scan alone on the benchmark thread (no worker, no hand-over): how much of the search
+// above is the matching itself.
+void BM_VEScanOnly(benchmark::State& state)
+{
+    TVEFixture& f = shared<TVEFixture>();
+    int results = 0;
+    for (auto _ : state) {
+        results = 0;
+        for (const QString& w : f.words)
+            results += VEMatches(w, f.veQuery) ? 1 : 0;
+        benchmark::DoNotOptimize(results);
+    }
+    state.counters["results"] = results;
+}
+BENCHMARK(BM_VEScanOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_SqliteFts5Match(benchmark::State& state)
 {
     TVEFixture& f = shared<TVEFixture>();

@@ -194,6 +194,10 @@ void markup()
                           "Học tiếng Anh mỗi ngày: con mèo, con chó - ngôi nhà/lớp học",
                           "~", "~~~~", "~C12"})
         seed("markup", QByteArray(m));
+    // The editing control's markup text shares the codes.
+    for (const char* m : {"~Bapple~B: quả táo\r\n~Ihouse~I: ngôi nhà", "x~By~Bz", "a~/b~\\c~", "~C0000FFxanh~C000000 đen",
+                          "H~_2~0O ~Yp~Y ~Uu~U", "a~E001100110011001000100011x~eb", "~C12", "dòng\r"})
+        seed("markup_text", QByteArray(m));
 }
 
 void answerKeys()

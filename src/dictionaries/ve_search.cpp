@@ -1,20 +1,25 @@
 #include "dictionaries/ve_search.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace lumora::dictionaries {
 
 namespace {
 
-// Records scanned between two hand-overs of the matches found: small enough that the first
-// results show at once, large enough that the main thread is not called for every record.
+// Records scanned between two looks at the clock.
 constexpr int kScanBatch = 512;
+// The least time between two hand-overs of the matches found, in milliseconds: well under a
+// frame, so the results still show as they come.
+constexpr int kHandOverMs = 8;
 
 QString withoutMarks(const QString& word)
 {
@@ -45,7 +50,20 @@ bool MakeVEQuery(const QString& typed, QString& query)
 bool VEMatches(const QString& headWord, const QString& query)
 {
     if (query.isEmpty()) return false;
-    return (QLatin1Char(' ') + headWord + QLatin1Char(' ')).contains(query, Qt::CaseSensitive);
+    const QChar blank = QLatin1Char(' ');
+    if (query.size() < 3 || query.front() != blank || query.back() != blank)
+        return (blank + headWord + blank).contains(query, Qt::CaseSensitive);
+    // The query " text " stands in " head word " exactly where text stands in the head word
+    // with a blank or an end on each side: found without building the padded copy of every
+    // head word.
+    const QStringView text = QStringView(query).mid(1, query.size() - 2);
+    const QStringView head(headWord);
+    for (qsizetype at = head.indexOf(text); at >= 0; at = head.indexOf(text, at + 1)) {
+        const qsizetype end = at + text.size();
+        if ((at == 0 || head[at - 1] == blank) && (end == head.size() || head[end] == blank))
+            return true;
+    }
+    return false;
 }
 
 QString VESeekKey(const QString& word)
@@ -90,30 +108,45 @@ struct TVEFullTextSearch::TState {
     bool Finished = false; // the scan reached the end (under Lock)
 };
 
+// The one worker thread of a search object, started with its first search and kept for the
+// next ones, so a search costs no thread start and join. It takes one job at a time; a job
+// given while it scans waits until the old one has seen its cancel flag.
+struct TVEFullTextSearch::TWorker {
+    std::mutex Lock;
+    std::condition_variable Wake;
+    std::shared_ptr<TState> Job; // the next search (under Lock)
+    QStringList Words;           // its words and query (under Lock)
+    QString Query;
+    bool Quit = false;
+    std::thread Thread;
+};
+
 TVEFullTextSearch::TVEFullTextSearch() : m_receiver(std::make_unique<QObject>()) {}
 
 TVEFullTextSearch::~TVEFullTextSearch()
 {
     m_onDone = nullptr; // the owner is going away: tell it nothing
     Stop();
-}
-
-void TVEFullTextSearch::joinWorker()
-{
-    if (!m_worker) return;
-    m_worker->wait();
-    m_worker.reset();
+    if (m_worker) {
+        {
+            std::lock_guard<std::mutex> lock(m_worker->Lock);
+            m_worker->Quit = true;
+        }
+        m_worker->Wake.notify_one();
+        // Joined before the receiver goes: the worker posts to it.
+        m_worker->Thread.join();
+    }
 }
 
 void TVEFullTextSearch::Stop()
 {
-    if (!m_current) {
-        joinWorker();
-        return;
-    }
+    if (!m_current) return;
     m_current->Cancelled = true;
+    if (m_worker) {
+        std::lock_guard<std::mutex> lock(m_worker->Lock);
+        if (m_worker->Job == m_current) m_worker->Job.reset(); // not taken yet: never scanned
+    }
     m_current.reset(); // its queued hand-overs find another state and drop their matches
-    joinWorker();
     if (m_onDone) m_onDone(false);
 }
 
@@ -122,31 +155,67 @@ void TVEFullTextSearch::Start(const QStringList& words, const QString& query)
     Stop();
     auto state = std::make_shared<TState>();
     m_current = state;
-    QObject* receiver = m_receiver.get();
-    // The worker holds the state and its own copy of the words; the receiver outlives it
-    // (Stop joins the thread before the receiver can go).
-    m_worker.reset(QThread::create([this, state, receiver, words, query] {
-        auto handOver = [&](QStringList& batch, bool last) {
-            bool post = false;
-            {
-                QMutexLocker lock(&state->Lock);
-                post = state->Pending.isEmpty() || last;
-                state->Pending += batch;
-                state->Finished = last;
-            }
-            batch.clear();
-            if (post && !state->Cancelled)
-                QMetaObject::invokeMethod(receiver, [this, state] { deliver(state); }, Qt::QueuedConnection);
-        };
-        QStringList batch;
-        for (qsizetype i = 0; i < words.size(); ++i) {
-            if (state->Cancelled) return;
-            if (VEMatches(words[i], query)) batch += words[i];
-            if ((i + 1) % kScanBatch == 0 && !batch.isEmpty()) handOver(batch, false);
+    if (!m_worker) {
+        m_worker = std::make_unique<TWorker>();
+        m_worker->Thread = std::thread([this] { workerLoop(); });
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_worker->Lock);
+        m_worker->Job = state;
+        m_worker->Words = words; // shared, not copied: the list is never changed in place
+        m_worker->Query = query;
+    }
+    m_worker->Wake.notify_one();
+}
+
+void TVEFullTextSearch::workerLoop()
+{
+    TWorker& w = *m_worker;
+    for (;;) {
+        std::shared_ptr<TState> state;
+        QStringList words;
+        QString query;
+        {
+            std::unique_lock<std::mutex> lock(w.Lock);
+            w.Wake.wait(lock, [&] { return w.Quit || w.Job; });
+            if (w.Quit) return;
+            state = std::move(w.Job);
+            words = std::move(w.Words);
+            query = std::move(w.Query);
         }
-        handOver(batch, true);
-    }));
-    m_worker->start();
+        scan(state, words, query);
+    }
+}
+
+void TVEFullTextSearch::scan(const std::shared_ptr<TState>& state, const QStringList& words, const QString& query)
+{
+    QObject* receiver = m_receiver.get();
+    QElapsedTimer sinceHandOver;
+    sinceHandOver.start();
+    auto handOver = [&](QStringList& batch, bool last) {
+        bool post = false;
+        {
+            QMutexLocker lock(&state->Lock);
+            post = state->Pending.isEmpty() || last;
+            state->Pending += batch;
+            state->Finished = last;
+        }
+        batch.clear();
+        sinceHandOver.restart();
+        if (post && !state->Cancelled)
+            QMetaObject::invokeMethod(receiver, [this, state] { deliver(state); }, Qt::QueuedConnection);
+    };
+    QStringList batch;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (state->Cancelled) return;
+        if (VEMatches(words[i], query)) batch += words[i];
+        // Matches go over every kHandOverMs (sooner than the eye notices), so a long scan
+        // shows its results as they come without waking the main thread for each few, and a
+        // short one hands them all over once, at its end.
+        if ((i + 1) % kScanBatch == 0 && !batch.isEmpty() && sinceHandOver.elapsed() >= kHandOverMs)
+            handOver(batch, false);
+    }
+    handOver(batch, true);
 }
 
 void TVEFullTextSearch::deliver(const std::shared_ptr<TState>& state)
@@ -162,7 +231,6 @@ void TVEFullTextSearch::deliver(const std::shared_ptr<TState>& state)
     if (!batch.isEmpty() && m_onFound) m_onFound(batch);
     if (!finished || state != m_current) return; // OnFound may have started another search
     m_current.reset();
-    joinWorker();
     if (m_onDone) m_onDone(true);
 }
 

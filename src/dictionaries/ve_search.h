@@ -11,12 +11,14 @@
 // "nha", "Nhà" nor "nhàn").
 //
 // TVEFullTextSearch runs the scan on a worker thread over a copy of the head words (the table
-// itself is touched by the main thread only). Matches go into a queue guarded by a mutex and
-// are handed to the main thread in batches through queued calls, so they arrive while the scan
-// goes on. Every search has its own state: starting a search or Stop() cancels the running one
-// and waits for its thread (which never waits on the main thread, so the wait is short), and a
-// batch of an old search is dropped, never shown. Destroying the object stops the search the
-// same way, and the queued calls die with it, so nothing runs against a freed view.
+// itself is touched by the main thread only). The thread is started with the first search and
+// kept for the next ones. Matches go into a queue guarded by a mutex and are handed to the
+// main thread through queued calls in batches every few milliseconds (a short scan hands
+// them over once, at its end), so they arrive while a long scan goes on. Every search has its own
+// state: starting a search or Stop() cancels the running one (the worker sees the flag at the
+// next head word), and a batch of an old search is dropped, never shown. Destroying the object
+// stops the search, ends and joins the thread, and the queued calls die with it, so nothing
+// runs against a freed view.
 //
 // Callbacks run on the main thread (the thread that owns the object). Nothing here throws.
 
@@ -27,8 +29,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-class QThread;
 
 namespace lumora::dictionaries {
 
@@ -92,11 +92,13 @@ public:
     struct TState;
 
 private:
+    struct TWorker;
     void deliver(const std::shared_ptr<TState>& state);
-    void joinWorker();
+    void workerLoop();
+    void scan(const std::shared_ptr<TState>& state, const QStringList& words, const QString& query);
 
     std::unique_ptr<QObject> m_receiver; // context of the queued calls; dies with the object
-    std::unique_ptr<QThread> m_worker;
+    std::unique_ptr<TWorker> m_worker;
     std::shared_ptr<TState> m_current;
     TFoundEvent m_onFound;
     TDoneEvent m_onDone;

@@ -1,5 +1,7 @@
 #include "editor/customize_frame.h"
 
+#include "editor/popup_frame_parts.h"
+
 #include "base/imagelist/adv_panel.h"
 #include "base/imagelist/dex_button.h"
 #include "base/input/popup_manager.h"
@@ -54,28 +56,6 @@ QString keyName(std::uint16_t key)
     }
 }
 
-ui::TLabel* label(ui::TControl* parent, const QString& text, float x, float y, float w, bool right)
-{
-    auto* l = new ui::TLabel(parent);
-    l->SetParent(parent);
-    l->SetBounds(x, y, w, 22);
-    l->SetText(text);
-    l->SetFontColor(Qt::white);
-    if (right)
-        l->SetTextAlign(ui::TTextAlign::Trailing);
-    return l;
-}
-
-base::TDexButton* button(ui::TControl* parent, const QString& text, float x, float y)
-{
-    auto* b = new base::TDexButton(parent);
-    b->SetParent(parent);
-    b->SetBounds(x, y, 100, 36);
-    b->SetText(text);
-    b->Colors().SetTextNormal(0xF5F5F5);
-    return b;
-}
-
 } // namespace
 
 QString ShortCutText(TShortCut shortCut)
@@ -122,28 +102,8 @@ TCustomizeFrm::~TCustomizeFrm()
 
 void TCustomizeFrm::buildComponents()
 {
-    auto* background = new base::TAdvPanel(this);
-    background->SetParent(this);
+    base::TAdvPanel* background = AddFrameBackground(this, QStringLiteral("~BPREFERENCES~b"), lbCaption);
     background->SetAlign(ui::TAlignLayout::Client);
-    base::TPanelFill fill;
-    fill.Color = 0xFF485364u;
-    background->SetFill(fill);
-    base::TPanelStroke stroke;
-    stroke.Kind = base::TPanelBrushKind::None;
-    background->SetStroke(stroke);
-
-    auto* caption = new ui::TRectangle(background);
-    caption->SetParent(background);
-    caption->SetAlign(ui::TAlignLayout::Top);
-    caption->SetHeight(40);
-    caption->SetFill(QColor::fromRgba(0x70000000u));
-    caption->SetStrokeThickness(0);
-    lbCaption = new controls::TFxLabel(caption);
-    lbCaption->SetParent(caption);
-    lbCaption->SetAlign(ui::TAlignLayout::Client);
-    lbCaption->SetTextAlign(controls::TTextAlign::Center);
-    lbCaption->SetFontColor(0xFFFFFF);
-    lbCaption->SetText(QStringLiteral("~BPREFERENCES~b"));
 
     auto* mainLayout = new ui::TControl(background);
     mainLayout->SetParent(background);
@@ -151,7 +111,7 @@ void TCustomizeFrm::buildComponents()
     mainLayout->SetHitTest(false);
 
     constexpr float kLeft = 16, kInner = kWidth - 2 * kLeft;
-    label(mainLayout, QStringLiteral("Commands:"), kLeft, 8, kInner, false);
+    AddFrameLabel(mainLayout, QStringLiteral("Commands:"), kLeft, 8, kInner, false);
     ListCommands = new controls::TQRTListControl(mainLayout);
     ListCommands->SetParent(mainLayout);
     ListCommands->SetBounds(kLeft, 32, kInner, 190);
@@ -162,11 +122,11 @@ void TCustomizeFrm::buildComponents()
     ListCommands->Model().SetShowNumber(false);
     ListCommands->SetOnChanged([this](ui::TObject*) { ListCommandsChanged(); });
 
-    label(mainLayout, QStringLiteral("Command:"), kLeft, 232, 140, false);
-    lbCommand = label(mainLayout, QString(), 156, 232, kInner - 140, true);
-    label(mainLayout, QStringLiteral("Current assigned:"), kLeft, 260, 140, false);
-    lbCurrent = label(mainLayout, QString(), 156, 260, kInner - 140, true);
-    label(mainLayout, QStringLiteral("Press a new key:"), kLeft, 292, 140, false);
+    AddFrameLabel(mainLayout, QStringLiteral("Command:"), kLeft, 232, 140, false);
+    lbCommand = AddFrameLabel(mainLayout, QString(), 156, 232, kInner - 140, true);
+    AddFrameLabel(mainLayout, QStringLiteral("Current assigned:"), kLeft, 260, 140, false);
+    lbCurrent = AddFrameLabel(mainLayout, QString(), 156, 260, kInner - 140, true);
+    AddFrameLabel(mainLayout, QStringLiteral("Press a new key:"), kLeft, 292, 140, false);
     edKey = new controls::TDibEdit(mainLayout);
     edKey->SetParent(mainLayout);
     edKey->SetBounds(176, 288, kInner - 160, 30);
@@ -175,12 +135,12 @@ void TCustomizeFrm::buildComponents()
     edKey->SetTextColor(0xFFFFFF);
     edKey->SetPromptText(QStringLiteral("press a new key"));
     edKey->OnKeyUp = [this](ui::TObject*, std::uint16_t& key, QChar&, ui::TShiftState shift) { edKeyKeyUp(key, shift); };
-    label(mainLayout, QStringLiteral("Currently assigned to:"), kLeft, 326, 160, false);
-    lbAssign = label(mainLayout, QString(), 176, 326, kInner - 160, true);
+    AddFrameLabel(mainLayout, QStringLiteral("Currently assigned to:"), kLeft, 326, 160, false);
+    lbAssign = AddFrameLabel(mainLayout, QString(), 176, 326, kInner - 160, true);
 
-    cmdAssign = button(mainLayout, QStringLiteral("Assign"), kLeft, 370);
-    cmdDefault = button(mainLayout, QStringLiteral("DEFAULT"), kLeft + 114, 370);
-    cmdClose = button(mainLayout, QStringLiteral("CLOSE"), kLeft + 228, 370);
+    cmdAssign = AddFrameButton(mainLayout, QStringLiteral("Assign"), kLeft, 370);
+    cmdDefault = AddFrameButton(mainLayout, QStringLiteral("DEFAULT"), kLeft + 114, 370);
+    cmdClose = AddFrameButton(mainLayout, QStringLiteral("CLOSE"), kLeft + 228, 370);
     cmdClose->OnClick = [this](ui::TObject*) { cmdCloseClick(); };
 
     // Nothing is selected yet.

@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace lumora::editor {
 
@@ -34,6 +36,8 @@ constexpr int kMaxStripHeight = 1500;
 constexpr int kMinStripHeight = 16;
 constexpr int kMaxColumnBitmap = 3000;
 constexpr int kMaxRenderHeight = 2048;
+// Rows kept under the document's end in a strip it does not fill.
+constexpr int kStripInkMargin = 16;
 
 // Painting and measuring load lines into the engine's current-line record, which a paced
 // layout keeps its state in between its steps: they put it back when they are done.
@@ -48,6 +52,23 @@ private:
     TEditorInfo& FInfo;
     TLineInfo FSaved;
 };
+
+// A row (or a run of pixels) of a strip holds nothing when all its bytes are zero (a transparent pixel of the
+// premultiplied strip is zero): most rows of a short document are, and this test reads the
+// row a word at a time, where the pixel scans below read it twice a pixel at a time.
+bool rowIsClear(const uchar* row, int bytes)
+{
+    std::uint64_t seen = 0;
+    int i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, row + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < bytes; ++i)
+        seen |= row[i];
+    return seen == 0;
+}
 
 double scaleOf(const TEditorInfo& info)
 {
@@ -68,10 +89,16 @@ void TDocContentCachedItem::BuildContent()
     const int saved = v.FViewPortOrg.y();
     v.FViewPortOrg.setY(FY);
     FBitmap.reset();
+    // Nothing is drawn below the document (its height counts the floated objects too), so a
+    // strip the document does not fill is only as tall as what it holds, with a margin for
+    // glyphs that reach below their line: a short entry does not clear, render, scan and
+    // blend a whole view's height of empty rows.
+    const std::int64_t below = std::int64_t(v.DocumentHeight()) - FY;
+    const int rows = int(std::clamp<std::int64_t>(below + kStripInkMargin, 0, sh));
     // One row above and below the strip: neighbouring strips overlap by a row, so no seam
     // shows where they meet.
     auto img = std::make_unique<QImage>(base::MakeBitmap(std::max(1, RoundToInt(v.Width() * s)),
-                                                         std::max(1, RoundToInt((sh + 2) * s))));
+                                                         std::max(1, RoundToInt((rows + 2) * s))));
     {
         base::TPainterCanvas canvas(img.get(), base::TCanvasQuality::HighQuality);
         canvas.BeginScene();
@@ -97,13 +124,21 @@ void TDocContentCachedItem::FindInk()
         const int bottom = std::min(top + kBand, img.height());
         int left = img.width(), right = -1;
         for (int y = top; y < bottom; ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+            if (rowIsClear(img.constScanLine(y), img.width() * 4))
+                continue;
+            const uchar* bytes = img.constScanLine(y);
+            const auto* row = reinterpret_cast<const QRgb*>(bytes);
+            // Runs of four clear pixels are passed a word pair at a time, the rest pixel by pixel.
             int x = 0;
+            while (x + 4 <= left && rowIsClear(bytes + 4 * x, 16))
+                x += 4;
             while (x < left && qAlpha(row[x]) == 0)
                 ++x;
             if (x < left)
                 left = x;
             int r = img.width() - 1;
+            while (r - 4 >= right && rowIsClear(bytes + 4 * (r - 3), 16))
+                r -= 4;
             while (r > right && qAlpha(row[r]) == 0)
                 --r;
             if (r > right)

@@ -2,6 +2,8 @@
 // caret, the state report and scrolling.
 #include "editor/format_editor.h"
 
+#include "editor/dialogs/formats_dialog.h"
+
 #include "base/core/general_types.h"
 #include "base/draw/canvas_painter.h"
 #include "editor/model/data_block.h"
@@ -97,10 +99,14 @@ TFormatEditor::TFormatEditor(ui::TComponent* owner, IFontEngine* engine) : TAbst
     SetMarkColor(FMarkColor);
     SetHighlightColor(FHighlightColor);
     SetHighlightStyle(FHighlightStyle);
+    InitInputParts();
+    // The character, paragraph and review dialogs; a host or a test may set its own hooks.
+    UseFormatDialogs(this);
 }
 
 TFormatEditor::~TFormatEditor()
 {
+    ReleaseInputParts();
     // The engine calls back into the control while it is freed: it goes first.
     FInfo.reset();
 }
@@ -226,6 +232,7 @@ void TFormatEditor::UpdateBoundRect()
 
 void TFormatEditor::SetData(const QByteArray& block)
 {
+    SetBusy(true);
     FInfo->CancelCalculating();
     LoadData(*FInfo, QByteArrayView(block));
     FInfo->eiIndex = 0;
@@ -234,6 +241,10 @@ void TFormatEditor::SetData(const QByteArray& block)
     FInfo->eiLines->SetTopLine(0);
     FIsModified = false;
     Refresh();
+    // A load empties the undo list, unless it is itself restoring a snapshot.
+    if (!FInfo->eiUndoing)
+        FUndoObj->Clear();
+    SetBusy(false);
     DoFormatChanged();
 }
 
@@ -267,7 +278,11 @@ void TFormatEditor::Clear()
     DoFormatChanged();
 }
 
-void TFormatEditor::NewDocument() { Clear(); }
+void TFormatEditor::NewDocument()
+{
+    Clear();
+    FUndoObj->Clear();
+}
 
 void TFormatEditor::FullLayoutKeepingView()
 {
@@ -363,6 +378,8 @@ void TFormatEditor::Resize()
     if (Width() <= 0 || Height() <= 0 || !FInfo)
         return;
     const double s = scaleOf(*FInfo);
+    FDragObject.reset();
+    FDragObjectId = 0;
     FBkBitmap = base::MakeBitmap(std::max(1, base::RoundToInt(Width() * s)), std::max(1, base::RoundToInt(Height() * s)));
     const QRect old = FInfo->eiBoundRect;
     const int top = FInfo->eiLines->TopLine();
@@ -377,6 +394,7 @@ void TFormatEditor::Resize()
         FOrigin.setY(0);
     SetCaretIndex(index);
     FInfo->eiLines->UpdateBottomLine();
+    PositionSelectionHandles();
     CheckLineCount();
 }
 
@@ -385,6 +403,7 @@ void TFormatEditor::RefreshContent()
     if (FEnableUpdate && !FBkBitmap.isNull())
         DrawDocument();
     Repaint();
+    PositionSelectionHandles();
 }
 
 void TFormatEditor::DrawDocument()
@@ -471,6 +490,8 @@ void TFormatEditor::Paint(QPainter& canvas)
         canvas.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, FPreedit);
         canvas.drawLine(r.bottomLeft(), r.bottomRight());
     }
+    if (FDragObject)
+        FDragObject->Paint(canvas);
     Caret->Paint(canvas);
     canvas.restore();
 }
@@ -716,6 +737,7 @@ void TFormatEditor::DoEnter()
     TAbstractFormatEditor::DoEnter();
     Caret->SetVisible(true);
     UpdateCaret();
+    PositionSelectionHandles();
 }
 
 void TFormatEditor::DoExit()
@@ -724,6 +746,7 @@ void TFormatEditor::DoExit()
     Caret->SetVisible(false);
     FVKOverlapHeight = 0;
     FPreedit.clear();
+    PositionSelectionHandles();
 }
 
 } // namespace lumora::editor

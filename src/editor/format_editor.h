@@ -17,6 +17,7 @@
 // the incoming-text rule, and every caret move stays within 0 .. TextLength.
 //
 // Main thread only. Nothing here throws.
+#include "editor/drag_object.h"
 #include "editor/editor_keyboard.h"
 #include "editor/model/editor_info.h"
 #include "editor/model/editor_processor.h"
@@ -25,6 +26,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
+#include <QRect>
 #include <QTimer>
 
 #include <cstdint>
@@ -35,9 +37,29 @@ class TCaret;
 class TSmallScrollBar;
 } // namespace lumora::ui
 
+namespace lumora::base {
+class TGestureRecognizer;
+class TQRTPopupManager;
+struct TCanvasFont;
+} // namespace lumora::base
+namespace lumora::equation {
+class TEquation;
+}
+
+namespace lumora::controls {
+class TSelectionControl;
+}
+
 namespace lumora::editor {
 
 class IFontEngine;
+class TAniIndicator;
+class TCustomizeFrm;
+class TFEQuickToolFrm;
+class THyperlinkFrm;
+class TLinkItem;
+class TObjectItem;
+struct TObjectInfo;
 class TParagraphItem;
 class TUndoOperator;
 
@@ -175,6 +197,14 @@ public:
     void RelayoutRange(std::uint32_t a, std::uint32_t b);
 
     // ---- keys, caret and scrolling ----
+    // The on-screen keyboard shown or hidden (the message manager's keyboard message): while
+    // this control has the focus, the part of it the keyboard covers is kept free of the caret.
+    void VKStateChanged(bool showing, const QRect& keyboardBounds);
+    // Restores the document as it was before the last edit the list kept (typing run,
+    // deletion, object move or resize, clearing); false when there is nothing to restore.
+    bool Undo();
+    // Shows the key-customisation frame for this control's key map (null when it cannot show).
+    TCustomizeFrm* CustomizeKeys();
     void ScrollTo(std::int32_t y);
     void SelectAll() override;
     void CheckLineCount();
@@ -269,11 +299,103 @@ public:
     friend class TDocumentCharacters; // its moves are the navigation keys'
 
     // ---- objects and hyperlinks ----
-    void InsertObjectOf(int) override {}
-    void SetHyperLink(bool) override {}
+    // Opens the dialog of an insert code: 2 picture, 4 sound, 7 caption, 8 drawing, 10 text
+    // box, 12 equation; any other code does nothing. The dialog answers through the
+    // *DialogDone handlers below.
+    void InsertObjectOf(int style) override;
+    // Opens the link frame for the link at the caret (its range selected first) or for the
+    // selection; with asComment it only selects the range of the link at the caret.
+    void SetHyperLink(bool asComment) override;
     void BrowseHyperLinks() override {}
+    // Places an object of the object table at the caret: a floating one at the caret's
+    // line, an inline one as a placeholder character (the caret moves past it).
+    void ObjectInserted(TObjectItem* obj);
+    // Adds a new object to the table and places it; false when every id is taken: the
+    // object is freed and the document is unchanged.
+    bool InsertNewObject(std::unique_ptr<TObjectItem> obj);
+    // The object the drag frame stands on (null when none or when it is gone).
+    TObjectItem* SelectedObject() const;
+    void ModifySelectedObject();
+    // Opens the dialog of the object's kind on it (a double or right click on an object).
+    void ModifyObject(TObjectItem* obj);
+    // Floating objects only: removed from the table and the text laid out again.
+    void DeleteFloatedObject(TObjectItem* obj);
+    void DeleteSelectedObject();
+    // Stacking order of a floating object (the first in the table is at the bottom).
+    void BringObjTofront(TObjectItem* obj);
+    void MoveObjDown(TObjectItem* obj);
+    void MoveObjUp(TObjectItem* obj);
+    void SendObjToBack(TObjectItem* obj);
+    // Copies object objID of doc into this document; the copy's id, 0 when doc has no such
+    // object or no id is free.
+    std::uint8_t AddObjectFrom(const TFormatEditor& doc, std::uint8_t objID);
+    TObjectItem* GetObjectOfID(std::uint8_t id) const;
+    // The object takes the record (its id and kind stay); a change between floating and
+    // inline removes or inserts its placeholder. Nothing when its place cannot be found.
+    void ApplyObjectInfo(TObjectItem* obj, const TObjectInfo& record);
+    // Sets a hyperlink (comment empty) or a comment on start .. end (both included).
+    void AddHyperlink(std::int32_t start, std::int32_t end, const QString& text, std::int16_t data,
+                      const QString& comment);
+    void ClearHyperlinks();
+    // The open link frame (null when none), and where it shows (the program's pop-up
+    // manager when none is set).
+    THyperlinkFrm* LinkFrame() const;
+    void SetLinkFrameManager(base::TQRTPopupManager* manager);
+
+    // The object dialogs: one opener per kind, given the object to modify (null for a new
+    // one). Unset, the control opens the program's own dialogs and the equation editor. Each
+    // dialog answers on OK through its handler; obj is the object it was opened on.
+    using TObjectDialogOpener = std::function<void(TFormatEditor* editor, TObjectItem* obj)>;
+    struct TObjectDialogs {
+        TObjectDialogOpener Picture, Sound, Caption, Drawing, TextBox, Equation;
+    };
+    TObjectDialogs ObjectDialogs;
+    void PictureDialogDone(TObjectItem* obj, const TObjectInfo& info, const QImage& image);
+    void SoundDialogDone(TObjectItem* obj, const TObjectInfo& info);
+    // attributes: the caption's 91-byte record.
+    void CaptionDialogDone(TObjectItem* obj, const TObjectInfo& info, const QByteArray& attributes);
+    // attributes: the text box's 96-byte record.
+    void TextboxDialogDone(TObjectItem* obj, const TObjectInfo& info, const QByteArray& attributes,
+                           const QString& text);
+    // attributes: the drawing's 21-byte record; without obj the user draws the shape next.
+    void DrawingDialogDone(TObjectItem* obj, const TObjectInfo& info, const QByteArray& attributes);
+    void EquationEditorDone(TObjectItem* obj, const equation::TEquation* equation, const base::TCanvasFont& font);
+    // The box the drag frame drew after the drawing dialog becomes a drawing object where it
+    // was drawn, under the frame (the pointer code's release calls it in draw mode).
+    void CreateDrawingFromFrame();
 
     // ---- document files and markup text ----
+    // The document's data block written to the stream at its position; the bytes written,
+    // 0 when there is no stream or any write failed.
+    std::uint32_t SaveDataToStream(QIODevice* stream) override;
+    // Reads a document file; false when it cannot be opened, is no longer than a header, is
+    // too large or is refused as damaged (the document then stays as it was). A file that
+    // is no document asks OnMessage whether to read it as text.
+    bool LoadDocument(const QString& fileName);
+    // Writes the document's data block as the file. An existing file is replaced only once
+    // the new one is wholly written and flushed beside it; a failure leaves the old file as it
+    // was and answers false, with the reason in SaveError().
+    bool SaveDocument(const QString& fileName);
+    QString SaveError() const { return FSaveError; }
+    // Replaces the document by a UTF-16 text file with default formats; false leaves it.
+    bool LoadTextFile(const QString& fileName);
+    // Take only the format tables from a template file or block; 1 on success, 0 (nothing
+    // changed) otherwise.
+    std::int32_t LoadTemplate(const QString& fileName);
+    std::int32_t LoadTemplateFromBuffer(const QByteArray& block);
+    // Appends another document's text and format bytes (one per character and the two of its
+    // terminator) and the objects whose placeholders came with the text.
+    void AddData(const QString& text, const QByteArray& formats, const TEditorObjects& objects);
+    // The document as "~" markup text (markup_text.h), and the document a markup text
+    // describes, in the typing format's face, size and colour.
+    QString GetTextContent() const;
+    void SetContentFromText(const QString& value);
+    // The document as tagged format text; setting it empties the document first.
+    QString FormatText() const;
+    void SetFormatText(const QString& value);
+    // Messages for the learner: an error (OK) or a question (Yes/No, true for Yes). Unset,
+    // the message goes to the log and a question is answered No.
+    std::function<bool(const QString& message, bool question)> OnMessage;
 
 
     // ---- pointer ----
@@ -290,6 +412,43 @@ public:
     // A press on the link the caret stands in follows it (the first press moves the caret
     // into the link by the deferred tap); true when a link took the press.
     bool ClickLink(int x, int y);
+    // The recogniser fed with every press, move and release (the shared one unless set; not
+    // owned): its tap ends in the deferred tap, its long press starts drag selection.
+    void SetGestureRecognizer(base::TGestureRecognizer* recognizer) { FGesture = recognizer; }
+    base::TGestureRecognizer& Gestures() const;
+    // What lies under a point: 0 text or nothing, 1 the selection, 2 a hyperlink (then the
+    // hot link), 3 an object; index is the text index there (-1 off the lines).
+    int HitTest(int x, int y, std::int64_t& index);
+    // The two handles at the selection's ends (shown while a selection exists and the control
+    // has the focus); dragging them moves the ends, never past each other.
+    controls::TSelectionControl* StartSelector() const { return FStartSelector; }
+    controls::TSelectionControl* EndSelector() const { return FEndSelector; }
+    void PositionSelectionHandles();
+    // The drag frame on the floating object last pressed (null when none).
+    TMouseDragObject* DragObject() const { return FDragObject.get(); }
+    // The object under the drag frame (null when none or it is gone).
+    TObjectItem* DragFrameObject() const;
+    // The busy indicator (shown while a document loads).
+    TAniIndicator* BusyIndicator() const { return AniIndicator1; }
+    // The quick-tool pop-up beside the selection, or in the middle of the control for a caret;
+    // a tap on a tool runs its command and closes the pop-up.
+    void ShowQuickTool();
+    void QuickToolTask(ui::TObject* sender, int task);
+    // The pop-up holding the frame; open while it is visible (on the control's form).
+    ui::TControl* ToolPopup() const { return FToolPopup.Get(); }
+    bool QuickToolOpen() const;
+    void CloseQuickTool();
+    TFEQuickToolFrm* QuickTool() const { return FTool.Get(); }
+    // Objects: a click handed to the host (then a redraw), data asked of the host by the
+    // object's name, the dark or light rendering, pictures in the old stored form, records.
+    TEditorObjectClick OnObjClick;
+    TEditorQueryObjectData OnQueryObjData;
+    void DoObjectClick(void* obj, int x, int y) override;
+    void* DoQueryObjectData(TObjectInfo* info, std::uint32_t& dataSize) override;
+    void SetDarkMode(bool value);
+    bool HasOldImageFormat() const;
+    // The record of the object at that index of the object table; null when there is none.
+    TObjectInfo* GetObject(int index) const;
 
     // ---- for tests ----
     // Lines laid out by the partial re-layouts so far, and how often the consistency check
@@ -359,6 +518,43 @@ private:
     bool FHandleTapNow = true;
     std::unique_ptr<QTimer> FTapTimer;
     bool FEnableFitObjs = true;
+    // Pointer, handles, drag frame, busy indicator, quick tool, keyboard message, undo runs.
+    void InitInputParts();
+    void ReleaseInputParts();
+    void SetHotspot(TLinkItem* link);
+    void UpdateHoverCursor(int x, int y);
+    int DragFrameMove(int x, int y);
+    void StartObjectDrag(int x, int y, TObjectItem* object);
+    void EndObjectDrag(int x, int y);
+    bool FloatObjectAt(int x, int y, TObjectItem* object);
+    void SyncDragFrame(TObjectItem* object);
+    void StartHandleTrack();
+    void EndHandleTrack();
+    void HandleTrack(bool startHandle);
+    void HandleChange();
+    void TapAt();
+    // Takes a snapshot before an edit of the given kind; a typing run (typed characters and
+    // single-character deletions at the run's end) keeps the one taken at its start.
+    void SnapshotBefore(int kind);
+    void EndUndoRun() { FUndoRun = 0; }
+    void SetBusy(bool busy);
+    base::TGestureRecognizer* FGesture = nullptr; // not owned
+    controls::TSelectionControl* FStartSelector = nullptr; // owned through the component tree
+    controls::TSelectionControl* FEndSelector = nullptr;
+    controls::TSelectionControl* FDraggedSelector = nullptr; // the handle under the finger
+    std::unique_ptr<TMouseDragObject> FDragObject;
+    std::uint8_t FDragObjectId = 0; // the object under the frame, by id (0: none)
+    std::uint8_t FSelectedObjId = 0;
+    TLinkItem* FCurrentHotspot = nullptr; // compared, never dereferenced after a change
+    std::int64_t MouseIndex = -1;
+    TAniIndicator* AniIndicator1 = nullptr;      // owned through the component tree
+    // Owned through the component tree; while open the pop-up stands on the form, which may
+    // free it (and the frame in it) before this control goes.
+    ui::TWeakRef<ui::TControl> FToolPopup;
+    ui::TWeakRef<TFEQuickToolFrm> FTool;
+    int FVKSubscription = 0;
+    int FUndoRun = 0;
+    std::uint32_t FUndoRunEnd = 0;
     QString FPreedit;
     std::int64_t FRelaidLines = 0;
     std::int64_t FRelayoutFallbacks = 0;
@@ -378,8 +574,34 @@ private:
     std::shared_ptr<TDocumentParagraphs> FParagraphs;
 
     // ---- state of the objects and hyperlinks ----
+    void FloatObjectAtCaretLine(TObjectItem* obj);
+    void InsertObjectPlaceholder(std::uint8_t id);
+    void OpenPictureDialog(TObjectItem* obj);
+    void OpenSoundDialog(TObjectItem* obj);
+    void OpenCaptionDialog(TObjectItem* obj);
+    void OpenDrawingDialog(TObjectItem* obj);
+    void OpenTextboxDialog(TObjectItem* obj);
+    void OpenEquationEditor(TObjectItem* obj);
+    // obj is one of this document's objects (compared, never read, before it is found).
+    bool IsOwnObject(const TObjectItem* obj) const;
+    void LinkFrameAnswered(std::uint32_t start, std::uint32_t end, const QString& text, bool remove,
+                           const QString& linkText, int data);
+    QByteArray FDrawingInfo;               // the shape of the next drawing
+    ui::TWeakRef<base::TQRTPopupManager> FLinkFrameManager;
+    // Closes the open link frame when the control goes.
+    struct TLinkFrameCloser {
+        ui::TWeakRef<THyperlinkFrm> Frame;
+        TLinkFrameCloser() = default;
+        TLinkFrameCloser(const TLinkFrameCloser&) = delete;
+        TLinkFrameCloser& operator=(const TLinkFrameCloser&) = delete;
+        ~TLinkFrameCloser();
+    };
+    TLinkFrameCloser FLinkFrame;
 
     // ---- state of the document files ----
+    QString FSaveError;
+    bool askUser(const QString& message, bool question);
+    void ResetViewAfterLoad();
 
 };
 

@@ -174,7 +174,7 @@ void TFormatEditor::DeleteRange(std::uint32_t a, std::uint32_t b)
         return;
     for (std::uint32_t i = a; i < b; ++i)
         if (FInfo->CharAt(i) == 1)
-            FInfo->eiObjects->DeleteObject(FInfo->FormatAt(i));
+            FInfo->eiObjects->DeleteObject(FInfo->FormatBuffer()[i]); // the placeholder's byte is its id
     FInfo->AdjustHighlight(a, std::int64_t(a) - std::int64_t(b));
     FInfo->eiBuffers->DeleteChar(a, b - a);
     FInfo->eiSelecting = false;

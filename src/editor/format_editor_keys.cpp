@@ -2,6 +2,9 @@
 // input from the platform's input method, and the key map's clipboard commands.
 #include "editor/format_editor.h"
 
+#include "base/input/popup_manager.h"
+#include "editor/customize_frame.h"
+#include "platform/ui/form.h"
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_lines.h"
 #include "editor/model/undo_snapshots.h"
@@ -16,6 +19,12 @@ namespace lumora::editor {
 namespace {
 
 bool commandHeld(ui::TShiftState shift) { return (shift & (ui::ssCtrl | ui::ssCommand)) != 0; }
+
+// What an edit is, for the undo list: typing and single-character deletions continue a run
+// that one snapshot covers; the others take a snapshot each.
+enum TUndoKind { ukTyping = 1, ukDeleteChar = 2, ukBlock = 3, ukObject = 4 };
+
+constexpr std::uint16_t kKeyZ = 90;
 
 } // namespace
 
@@ -52,7 +61,10 @@ void TFormatEditor::KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftState 
     }
     if (key == ui::vkDelete) {
         // Shift+Delete deletes nothing.
+        if (FCanModify && !(s && !command))
+            SnapshotBefore(FInfo->eiSelecting ? ukBlock : ukDeleteChar);
         DoDeleteKey(s && !command);
+        FUndoRunEnd = FInfo->eiIndex;
         key = 0;
         return;
     }
@@ -61,10 +73,16 @@ void TFormatEditor::KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftState 
         TAbstractFormatEditor::KeyDown(key, keyChar, shift);
         return;
     }
-    if (FKeyboard->DoKeyDown(key, s, command, alt))
+    if (FKeyboard->DoKeyDown(key, s, command, alt)) {
+        EndUndoRun();
         key = 0;
-    else
+    } else if (command && !s && !alt && key == kKeyZ) {
+        // Command+Z, which the key map leaves free, restores the last snapshot.
+        Undo();
+        key = 0;
+    } else {
         TAbstractFormatEditor::KeyDown(key, keyChar, shift);
+    }
 }
 
 bool TFormatEditor::DialogKey(std::uint16_t& key, ui::TShiftState shift)
@@ -85,6 +103,8 @@ void TFormatEditor::TypeKey(char16_t ch, ui::TShiftState shift)
     const bool s = (shift & ui::ssShift) != 0;
     if (ch == ui::vkBack) {
         const std::uint32_t i = FInfo->eiIndex;
+        if (FInfo->eiSelecting || i > 0)
+            SnapshotBefore(FInfo->eiSelecting ? ukBlock : ukDeleteChar);
         if (FInfo->eiSelecting) {
             DeleteChars(i, 1);
         } else if (i > 0) {
@@ -94,8 +114,13 @@ void TFormatEditor::TypeKey(char16_t ch, ui::TShiftState shift)
             DeleteChars(pair ? i - 2 : i - 1, pair ? 2 : 1);
         }
         UpdateCaret();
+        FUndoRunEnd = FInfo->eiIndex;
         PreChar = 0;
         return;
+    }
+    if (ch != ui::vkReturn || !s) {
+        if (ch == ui::vkTab || ch == ui::vkReturn || (ch >= 0x20 && ch != 0x7F))
+            SnapshotBefore(ukTyping); // typing over a selection starts a run
     }
     if (ch == ui::vkTab) {
         InsertCharAtCaret(QChar(u'\t'));
@@ -114,6 +139,7 @@ void TFormatEditor::TypeKey(char16_t ch, ui::TShiftState shift)
         PreChar = ch;
         InsertCharAtCaret(QChar(ch));
     }
+    FUndoRunEnd = FInfo->eiIndex;
     if ((ch == u' ' || ch == ui::vkTab || ch == ui::vkReturn) && OnBreakChar) {
         std::int64_t j = std::max<std::int64_t>(0, std::int64_t(FInfo->eiIndex) - (ch == ui::vkReturn ? 3 : 2));
         while (j > 0 && IsWordDelimiter(FInfo->CharAt(j)))
@@ -139,7 +165,9 @@ void TFormatEditor::TypeSpecialChar(std::uint16_t key, bool shift, bool command,
     if (c == key)
         return;
     PreChar = c;
+    SnapshotBefore(ukTyping);
     InsertCharAtCaret(QChar(c));
+    FUndoRunEnd = FInfo->eiIndex;
 }
 
 char16_t TFormatEditor::TranslateSpecialChar(char16_t code, bool shift, bool command, bool) const
@@ -168,6 +196,7 @@ char16_t TFormatEditor::TranslateSpecialChar(char16_t code, bool shift, bool com
 
 void TFormatEditor::MoveCaretTo(std::uint32_t newIndex, bool shift)
 {
+    EndUndoRun();
     const std::uint32_t old = FInfo->eiIndex;
     newIndex = std::min(newIndex, FInfo->TextLength());
     FInfo->eiIndex = newIndex;
@@ -291,6 +320,8 @@ void TFormatEditor::InputMethod(const ui::TInputMethodEvent& event)
     // The composition shows at the caret until the input method commits or drops it.
     FPreedit = event.Preedit;
     Repaint();
+    if (!event.Commit.isEmpty() || event.ReplacementLength > 0 || FInfo->eiSelecting)
+        SnapshotBefore(ukTyping);
     if (FInfo->eiSelecting && (!event.Commit.isEmpty() || !event.Preedit.isEmpty()))
         DeleteBlock();
     if (event.ReplacementLength > 0) {
@@ -309,6 +340,7 @@ void TFormatEditor::InputMethod(const ui::TInputMethodEvent& event)
         if (c.unicode() >= 0x20 || c == u'\t' || c == u'\r' || c == u'\n')
             commit += c;
     InsertTextAtCaret(commit, -1);
+    FUndoRunEnd = FInfo->eiIndex;
     PreChar = commit.isEmpty() ? 0 : commit.back().unicode();
 }
 
@@ -332,6 +364,65 @@ bool TFormatEditor::InputMethodSurrounding(QString& text, int& cursor, int& anch
     return true;
 }
 
+// ---- undo ----
+
+void TFormatEditor::SnapshotBefore(int kind)
+{
+    const bool inRun = (kind == ukTyping || kind == ukDeleteChar) && FUndoRun != 0 && !FInfo->eiSelecting &&
+                       FInfo->eiIndex == FUndoRunEnd && FUndoObj->Count() > 0;
+    if (!inRun)
+        FUndoObj->CreateUndo();
+    FUndoRun = kind == ukTyping || kind == ukDeleteChar ? 1 : 0;
+    FUndoRunEnd = FInfo->eiIndex;
+}
+
+bool TFormatEditor::Undo()
+{
+    if (!FCanModify || FUndoObj->Count() == 0)
+        return false;
+    EndUndoRun();
+    // The object under the frame may not exist in the restored document.
+    FDragObject.reset();
+    FDragObjectId = 0;
+    FUndoObj->Undo();
+    UpdateCaret();
+    RefreshContent();
+    DoChanged();
+    return true;
+}
+
+TCustomizeFrm* TFormatEditor::CustomizeKeys()
+{
+    ui::TComponent* owner = ParentForm();
+    return ShowCustomizeFrame(FKeyboard.get(), owner ? owner : static_cast<ui::TComponent*>(this));
+}
+
+// ---- on-screen keyboard ----
+
+void TFormatEditor::VKStateChanged(bool showing, const QRect& keyboardBounds)
+{
+    if (!showing) {
+        SetVKOverlapHeight(0);
+        return;
+    }
+    if (!IsFocused())
+        return;
+    // The keyboard's bounds are screen coordinates.
+    ui::TForm* form = ParentForm();
+    if (!form)
+        return;
+    const QRectF mine = QRectF(form->ClientToScreen(LocalToAbsolute(QPointF(0, 0))),
+                               form->ClientToScreen(LocalToAbsolute(QPointF(Width(), Height()))))
+                            .normalized();
+    if (!mine.intersects(QRectF(keyboardBounds)))
+        return;
+    // The covered height, from the keyboard's top to a little below the control's bottom,
+    // in the control's own units.
+    const double covered = std::round(mine.bottom()) + 4 - keyboardBounds.top();
+    const double scale = Height() > 0 ? mine.height() / Height() : 1;
+    SetVKOverlapHeight(std::max(0, base::RoundToInt(covered / (scale > 0 ? scale : 1))));
+}
+
 // ---- clipboard ----
 
 void TFormatEditor::EditCopy()
@@ -345,6 +436,7 @@ void TFormatEditor::EditCut()
     if (!FCanModify || !FInfo->eiSelecting)
         return;
     EditCopy();
+    SnapshotBefore(ukBlock);
     DeleteBlock();
 }
 
@@ -352,13 +444,17 @@ void TFormatEditor::EditPaste()
 {
     if (!FCanModify)
         return;
-    if (FInfo->eiSelecting)
+    SnapshotBefore(ukBlock);
+    const bool replaced = FInfo->eiSelecting;
+    if (replaced)
         DeleteBlock();
     const std::uint32_t caret = FInfo->eiIndex;
     const std::uint32_t n = FInfo->eiBuffers->PasteFromClipboard();
     if (n == 0) {
-        // Nothing went in: the snapshot taken for it would undo nothing.
-        FUndoObj->ClearLast();
+        // Nothing went in: the snapshot taken for the paste would undo nothing (unless the
+        // selection it replaced is gone); the earlier ones stay.
+        if (!replaced)
+            FUndoObj->ClearLast();
         return;
     }
     FInfo->eiIndex = std::min(caret + n, FInfo->TextLength());

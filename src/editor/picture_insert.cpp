@@ -11,14 +11,22 @@
 
 namespace lumora::editor {
 
-bool InsertPictureAtCaret(TEditorInfo& info, const QImage& bitmap, bool fit)
+QByteArray EncodePictureBytes(const QImage& bitmap)
 {
-    if (bitmap.isNull())
-        return false;
     QByteArray bytes;
+    if (bitmap.isNull())
+        return bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
     if (!bitmap.save(&out, "PNG"))
+        return {};
+    return bytes;
+}
+
+bool InsertPictureAtCaret(TEditorInfo& info, const QImage& bitmap, bool fit)
+{
+    const QByteArray bytes = EncodePictureBytes(bitmap);
+    if (bytes.isEmpty())
         return false;
     TObjectInfo rec;
     rec.oiStyle = osPicture;

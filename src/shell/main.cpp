@@ -1,5 +1,7 @@
 // The program's entry point: checks for a display, then starts through the splash.
+#include "editor/model/editor_paras.h"
 #include "equation/equation.h"
+#include "shell/forms/document_editor_form.h"
 #include "shell/main/splash.h"
 #include "shell/services/sound_player.h"
 
@@ -8,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
@@ -69,10 +72,26 @@ int main(int argc, char** argv)
     qInstallMessageHandler(previous);
     // Canvas text draws its "~E" equations with the equation editor's row.
     lumora::equation::RegisterEquationRow();
+    // Paragraph bullets draw the glyph table's outlines.
+    lumora::editor::UseGlyphTableBullets();
     for (const QString& message : heldMessages())
         std::fprintf(stderr, "%s\n", qPrintable(message));
     heldMessages().clear();
     QApplication::setApplicationName(QStringLiteral("Lumora"));
+
+    // `--editor [file]` opens the document editor in a window of its own instead of the
+    // start screen.
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() >= 2 && args.at(1) == u"--editor") {
+        auto* editorForm = new lumora::shell::TDocumentEditorFrm();
+        if (args.size() >= 3)
+            editorForm->OpenFile(args.at(2));
+        editorForm->Show();
+        const int code = app.exec();
+        delete editorForm;
+        lumora::shell::FreeBassAudio();
+        return code;
+    }
 
     // The program main makes only the splash; the splash makes the data module and the
     // main form and hands over to them. A second start is not refused (see

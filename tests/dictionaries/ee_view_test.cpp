@@ -173,6 +173,13 @@ TEST_F(EEView, TypedWordHomonymsAndReducedForms)
     EXPECT_EQ(frame->WordList()->GetItem(Rec("bank", 4) - 1), QStringLiteral("bank (4)"));
     EXPECT_EQ(frame->WordList()->GetItem(Rec("bank", 2) - 1), QStringLiteral("bank \u00B2"));
 
+    // The rows' icons, when the pack has them: an entry's page, a reference's arrow.
+    if (frame->WordList()->Model().Icons()) {
+        EXPECT_EQ(frame->WordList()->Model().GetListItem(Rec("look") - 1)->Number, 1);
+        EXPECT_EQ(frame->WordList()->Model().GetListItem(Rec("looked") - 1)->Number, 2);
+        EXPECT_EQ(frame->WordList()->Model().GetListItem(Rec("look") - 1)->TrailIconIndex, -1); // no sound of its own
+    }
+
     TypeAndEnter(frame, QStringLiteral("running"));
     EXPECT_EQ(frame->CurrentEEWord(), Rec("run"));
     EXPECT_EQ(frame->EWordDisplaying(), QStringLiteral("run"));

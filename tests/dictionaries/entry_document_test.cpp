@@ -24,6 +24,8 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace lumora::dictionaries {
@@ -213,6 +215,50 @@ TEST(DictIcons, WordListIconsFromTheInterfacePack)
     EXPECT_TRUE(m.dexDic()->IsEmpty());
     m.ReloadResources(&file);
     EXPECT_FALSE(m.dexDic()->IsEmpty());
+}
+
+// The pictures the dictionary views take from the interface pack: each entry holds a picture
+// of the frames its view steps through, drawn side by side into one sheet.
+TEST(DictIcons, ViewPicturesFromTheInterfacePack)
+{
+    const QString pack = os::programDataFolder() + u'/' + QLatin1String(base::kInterfacePackName);
+    if (!QFileInfo::exists(pack))
+        GTEST_SKIP() << "the build has not made " << pack.toStdString();
+    base::TQRTResourceFile file(pack);
+    struct Case {
+        int entry;
+        int frames;
+        const char* what;
+    };
+    const Case cases[] = {{4, 1, "English-Vietnamese button"}, {5, 1, "English-English button"},
+                          {6, 1, "Vietnamese-English button"}, {7, 1, "thesaurus button"},
+                          {8, 1, "usages button"},             {9, 1, "prefixes button"},
+                          {10, 1, "suffixes button"},          {11, 1, "hints button"},
+                          {24, 1, "derivatives button"},       {25, 1, "idioms button"},
+                          {26, 1, "examples switch"},          {27, 1, "idioms switch"},
+                          {28, 1, "picture search button"},    {29, 1, "word kinds button"},
+                          {23, 8, "busy indicator"},           {134, 4, "listen button"},
+                          {336, 4, "next button"},             {337, 4, "look-up button"}};
+    QImage sheet(8 * 52 + 4, int(std::size(cases)) * 52 + 4, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(0x2C, 0x3E, 0x50)); // the panel's button band
+    base::TDibCanvas canvas(&sheet, base::TCanvasQuality::SystemDefault);
+    ASSERT_TRUE(canvas.BeginScene());
+    int row = 0;
+    for (const Case& c : cases) {
+        base::TDEXImage image;
+        image.DEXBitmap()->LoadFromResource(&file, c.entry);
+        ASSERT_FALSE(image.IsEmpty()) << c.entry << " " << c.what;
+        image.SetScale(2);
+        EXPECT_EQ(std::max(image.DEXBitmap()->FrameCount(), 1), c.frames) << c.what;
+        EXPECT_EQ(image.DEXBitmap()->FrameWidth(), 48) << c.what; // 24 units at scale 2
+        EXPECT_EQ(image.DEXBitmap()->FrameHeight(), 48) << c.what;
+        image.SetCount(c.frames);
+        for (int f = 0; f < c.frames; ++f)
+            image.DrawInRect(canvas.Canvas(), QRectF(4 + f * 52, 4 + row * 52, 48, 48), 100, f, 1, 1);
+        ++row;
+    }
+    canvas.EndScene();
+    lumora::test::SaveTestOutput(sheet, QStringLiteral("dictionary_view_pictures"));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "controls/number_timer_edit.h"
 #include "database/list/table_list.h"
 #include "editor/document_view.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
 #include "shell/services/common_routines.h"
@@ -133,6 +134,18 @@ TEST_F(EVDicFrmTest, TypedReducedFormShowsTheHeadWordAtItsVerbSection)
     ASSERT_GT(view->SameList()->Count(), 0);
     view->cmdSamesClick();
     EXPECT_TRUE(view->panSames()->Visible());
+    // It slides in from just outside the right edge to its place at the edge.
+    ui::TFloatAnimation* slide = view->SlideAnimation();
+    ASSERT_TRUE(slide && slide->Running());
+    const float edge = view->Width(), width = view->panSames()->Width();
+    EXPECT_FLOAT_EQ(view->panSames()->Position().x(), edge);
+    slide->Advance(0.1);
+    EXPECT_LT(view->panSames()->Position().x(), edge);
+    EXPECT_GT(view->panSames()->Position().x(), edge - width);
+    slide->Advance(1);
+    EXPECT_FALSE(slide->Running());
+    EXPECT_FLOAT_EQ(view->panSames()->Position().x(), edge - width);
+    EXPECT_FLOAT_EQ(view->panSames()->Width(), width);
     lumora::test::SaveTestOutput(form->PaintToImage(), QStringLiteral("ev_dic_derivatives"));
     const QString first = WordOfSameItem(view->SameList()->GetItem(0));
     view->SameList()->SetItemIndex(0);
@@ -184,6 +197,63 @@ TEST_F(EVDicFrmTest, HomonymsByNumberAndTheHistoryBack)
     EXPECT_EQ(view->History().Count(), kMaxHistoryItems);
 }
 
+TEST(EVDicPieces, ImageSearchAddressQuotesAndEncodesTheWord)
+{
+    const QString p = u"https://pictures.example/?q="_qs;
+    const std::pair<QString, QString> cases[] = {
+        {u"cat"_qs, p + u"cat"_qs},
+        {u"ice cream"_qs, p + u"%22ice+cream%22"_qs},
+        {u"  look   after "_qs, p + u"%22look+after%22"_qs},
+        {u"AT&T"_qs, p + u"AT%26T"_qs}, // the word cannot add a parameter
+        {u"a#b c"_qs, p + u"%22a%23b+c%22"_qs},
+        {u"café"_qs, p + u"caf%C3%A9"_qs},
+        {u"   "_qs, QString()},
+    };
+    for (const auto& [word, address] : cases)
+        EXPECT_EQ(TLMEVDicFrm::ImageSearchAddress(p, word), address) << word.toStdString();
+    EXPECT_EQ(TLMEVDicFrm::ImageSearchAddress(QString(), u"cat"_qs), QString());
+}
+
+TEST_F(EVDicFrmTest, PictureSearchButtonAndPictureObjectData)
+{
+    EXPECT_FALSE(view->cmdSearchImage()->Visible());
+    type(u"ice"_qs);
+    std::vector<QString> browsed;
+    view->OnWebBrowse = [&](const QString& url) { browsed.push_back(url); };
+    view->cmdSearchImageClick(); // no prefix set: nothing
+    EXPECT_TRUE(browsed.empty());
+    view->ImageSearchPrefix = u"https://pictures.example/?q="_qs;
+    view->cmdSearchImageClick();
+    ASSERT_EQ(browsed.size(), 1u);
+    EXPECT_EQ(browsed[0], u"https://pictures.example/?q="_qs + view->EWordDisplaying());
+
+    // Without the picture pack nothing is fetched while the entry loads.
+    for (const auto& [text, style] : {std::pair{u"1"_qs, std::uint16_t(1)}, std::pair{u"x"_qs, std::uint16_t(1)}})
+        EXPECT_TRUE(view->docEDicQueryObjData(text, style).isEmpty()) << text.toStdString();
+    // With it, a picture number gives its bytes; other objects and texts give none.
+    TDictManager withPack;
+    withPack.Open(programData(), programData() + u"/Data"_qs);
+    if (!withPack.PicturesAvailable())
+        GTEST_SKIP() << "the build has not made the picture pack";
+    auto* other = new TLMEVDicFrm(form.get(), withPack);
+    struct Case {
+        QString text;
+        std::uint16_t style;
+        bool bytes;
+    };
+    const Case cases[] = {{u"1"_qs, 1, true}, {u" 2 "_qs, 1, true}, {u"1"_qs, 3, false}, {u"0"_qs, 1, false},
+                          {u"-1"_qs, 1, false}, {u"one"_qs, 1, false}, {u"99999999"_qs, 1, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(!other->docEDicQueryObjData(c.text, c.style).isEmpty(), c.bytes) << c.text.toStdString() << " " << c.style;
+    // The document's own query hands the same bytes over.
+    void* handle = nullptr;
+    std::uint32_t size = 0;
+    other->docEDic()->OnQueryObjData(other->docEDic(), u"1"_qs, 1, handle, size);
+    EXPECT_NE(handle, nullptr);
+    EXPECT_GT(size, 0u);
+    delete other;
+}
+
 TEST_F(EVDicFrmTest, NotFoundPhrasesAndListKeys)
 {
     const int start = view->CurrentEVWord();
@@ -207,8 +277,14 @@ TEST_F(EVDicFrmTest, NotFoundPhrasesAndListKeys)
     // Its idioms and kinds in the slide-in lists; picking a kind scrolls to it.
     ASSERT_TRUE(view->cmdIdioms()->Visible());
     EXPECT_GE(view->IdiomList()->Count(), 3);
+    // Another panel asked for while one slides: the first goes, the second slides in.
+    view->cmdKindClick();
+    view->SlideAnimation()->Advance(0.05);
     view->cmdIdiomsClick();
+    EXPECT_FALSE(view->panKinds()->Visible());
     EXPECT_TRUE(view->panIdioms()->Visible());
+    view->SlideAnimation()->Advance(1);
+    EXPECT_FLOAT_EQ(view->panIdioms()->Position().x(), view->Width() - view->panIdioms()->Width());
     lumora::test::SaveTestOutput(form->PaintToImage(), QStringLiteral("ev_dic_idioms"));
     ASSERT_GE(view->KindList()->Count(), 2);
     EXPECT_EQ(view->KindList()->GetItem(0), u"danh từ"_qs);

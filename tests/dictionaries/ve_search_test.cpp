@@ -33,6 +33,10 @@ TEST(VESearch, WholeWordMatchTable)
         {"cửa nhà", "nhà cửa", false},  // order counts
         {"ngôi nhà cửa sổ", "nhà cửa", true},
         {"nhà", "  nhà  ", true},       // blanks around the typed text are trimmed
+        {"nhàn nhà", "nhà", true},      // a later occurrence that stands alone
+        {"nhàn anhà", "nhà", false},    // no occurrence stands alone
+        {"nhà cửa nhà", "cửa nhà", true},
+        {"người... đã biết", "người", false}, // punctuation joins the word
     };
     for (const Case& c : cases) {
         QString query;
@@ -139,14 +143,23 @@ TEST(VESearch, ResultsArriveProgressivelyAndInOrder)
     EXPECT_GT(batches, 1); // handed over while the scan went on, not once at its end
 }
 
-TEST(VESearch, SecondSearchShowsOnlyItsOwnResults)
-{
+// A search over the big table with what it hands over: the matches and the two kinds of end.
+struct TSearchRun {
     const QStringList words = bigTable();
     TVEFullTextSearch search;
     QStringList got;
     int completedCount = 0, stoppedCount = 0;
-    search.SetOnFound([&](const QStringList& b) { got += b; });
-    search.SetOnDone([&](bool c) { (c ? completedCount : stoppedCount)++; });
+    TSearchRun()
+    {
+        search.SetOnFound([this](const QStringList& b) { got += b; });
+        search.SetOnDone([this](bool c) { (c ? completedCount : stoppedCount)++; });
+    }
+};
+
+TEST(VESearch, SecondSearchShowsOnlyItsOwnResults)
+{
+    TSearchRun run;
+    auto& [words, search, got, completedCount, stoppedCount] = run;
     QString a, b;
     ASSERT_TRUE(MakeVEQuery(QStringLiteral("nhà"), a));
     ASSERT_TRUE(MakeVEQuery(QStringLiteral("cửa"), b));
@@ -165,6 +178,32 @@ TEST(VESearch, SecondSearchShowsOnlyItsOwnResults)
         EXPECT_EQ(stoppedCount, 1);
         EXPECT_EQ(got, expected(words, QStringLiteral("cửa"))) << "round " << round;
     }
+}
+
+TEST(VESearch, ManySearchesInARowEndWithTheLastOnly)
+{
+    // One worker serves every search of the object: searches given faster than it scans are
+    // each stopped, and only the last one's matches arrive; the object then serves another.
+    TSearchRun run;
+    auto& [words, search, got, completedCount, stoppedCount] = run;
+    const QStringList typed = {QStringLiteral("nhà"), QStringLiteral("cửa"), QStringLiteral("xe")};
+    for (int i = 0; i < 12; ++i) {
+        QString q;
+        ASSERT_TRUE(MakeVEQuery(typed[i % typed.size()], q));
+        got.clear();
+        search.Start(words, q);
+        if (i % 4 == 1) QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(SpinUntil([&] { return completedCount > 0; }));
+    EXPECT_EQ(stoppedCount, 11);
+    EXPECT_EQ(completedCount, 1);
+    EXPECT_EQ(got, expected(words, typed[11 % typed.size()]));
+    got.clear();
+    QString q;
+    ASSERT_TRUE(MakeVEQuery(QStringLiteral("nhà"), q));
+    search.Start(words, q);
+    ASSERT_TRUE(SpinUntil([&] { return completedCount > 1; }));
+    EXPECT_EQ(got, expected(words, QStringLiteral("nhà")));
 }
 
 TEST(VESearch, StoppedSearchHandsNothingOver)

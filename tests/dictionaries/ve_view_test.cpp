@@ -204,6 +204,80 @@ TEST_F(VEView, LinksAndTheMiniDictionary)
     }
 }
 
+TEST_F(VEView, PressesOnTheEntrySpeakTheWordUnderThePoint)
+{
+    TLMVEDicFrm* frame = Place();
+    form.PaintToImage(); // lays the form out
+    editor::TDocumentView* doc = frame->Document();
+    std::vector<QPointF> spoken;
+    frame->OnSpeakAt = [&](editor::TDocumentView* view, QPointF point) {
+        EXPECT_EQ(view, doc);
+        spoken.push_back(point);
+    };
+    const QPointF at = doc->LocalToAbsolute(QPointF(20, 12));
+    struct Case {
+        ui::TMouseButton button;
+        ui::TShiftState shift;
+        bool speaks;
+    };
+    const Case cases[] = {{ui::TMouseButton::Left, {}, false},
+                          {ui::TMouseButton::Right, {}, true},
+                          {ui::TMouseButton::Left, ui::ssCtrl, true},
+                          {ui::TMouseButton::Left, ui::ssCommand, true}};
+    for (const Case& c : cases) {
+        const std::size_t n = spoken.size();
+        form.HandleMouseDown(c.button, c.shift, at);
+        form.HandleMouseUp(c.button, c.shift, at);
+        ASSERT_EQ(spoken.size(), n + (c.speaks ? 1 : 0)) << int(c.button) << " " << int(c.shift);
+        if (c.speaks) {
+            EXPECT_NEAR(spoken.back().x(), 20, 0.5);
+            EXPECT_NEAR(spoken.back().y(), 12, 0.5);
+        }
+    }
+    // A long press speaks at the point last pressed.
+    form.HandleMouseDown(ui::TMouseButton::Left, {}, doc->LocalToAbsolute(QPointF(40, 14)));
+    doc->OnLongPressed(doc);
+    form.HandleMouseUp(ui::TMouseButton::Left, {}, doc->LocalToAbsolute(QPointF(40, 14)));
+    ASSERT_EQ(spoken.size(), 4u);
+    EXPECT_NEAR(spoken.back().x(), 40, 0.5);
+}
+
+TEST_F(VEView, BusyButtonTurnsWhileSearchingAndStopsTheSearch)
+{
+    QStringList words = kWords;
+    for (int i = 0; i < 3000; ++i) words << QStringLiteral("từ %1 nhà").arg(i);
+    TLMVEDicFrm* frame = Place(2, words);
+    controls::TAnimateButton* busy = frame->FindingButton();
+    EXPECT_FALSE(busy->Visible());
+
+    // A finished search hides the button and stops it.
+    frame->StartFind(QStringLiteral("xe"));
+    EXPECT_TRUE(busy->Visible());
+    EXPECT_TRUE(busy->Animating());
+    ASSERT_TRUE(SpinUntil([&] { return !frame->Finding(); }));
+    EXPECT_FALSE(busy->Visible());
+    EXPECT_FALSE(busy->Animating());
+
+    // Pressed while the search runs: the search ends at once with what it had found.
+    TypeAndEnter(frame, QStringLiteral("nhà"));
+    ASSERT_TRUE(frame->Finding());
+    ASSERT_TRUE(busy->Visible());
+    const int frame0 = busy->FrameIndex();
+    busy->Step();
+    EXPECT_NE(busy->FrameIndex(), frame0); // it turns
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("ve_view_busy"));
+    const QPointF centre = busy->LocalToAbsolute(QPointF(busy->Width() / 2, busy->Height() / 2));
+    form.HandleMouseDown(ui::TMouseButton::Left, {}, centre);
+    form.HandleMouseUp(ui::TMouseButton::Left, {}, centre);
+    EXPECT_FALSE(frame->Finding());
+    EXPECT_FALSE(busy->Visible());
+    EXPECT_FALSE(busy->Animating());
+    const int found = frame->FindList()->Count();
+    test::SpinFor(100); // nothing of the stopped search arrives later
+    EXPECT_EQ(frame->FindList()->Count(), found);
+    EXPECT_LT(found, 3003);
+}
+
 TEST_F(VEView, VersionOneTableShowsMeaningsOnly)
 {
     TLMVEDicFrm* frame = Place(1);

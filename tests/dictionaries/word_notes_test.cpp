@@ -2,6 +2,8 @@
 // shipped ones: lists, seeks, redirected usage records, stored positions, messages; each page
 // rendered into the test-output folder.
 
+#include "dictionaries/lookup_views/ve_view.h"
+#include "dictionaries/module/entry_panes.h"
 #include "dictionaries/word_notes/affix_view.h"
 #include "dictionaries/word_notes/thesaurus_view.h"
 #include "dictionaries/word_notes/usage_view.h"
@@ -21,6 +23,7 @@
 #include "editor/model/editor_info.h"
 #include "editor/model/font_engine.h"
 #include "platform/ui/form.h"
+#include "shell/services/common_routines.h"
 #include "shell/services/configuration.h"
 #include "shell/services/fake_shell.h"
 #include "support/test_output.h"
@@ -114,6 +117,49 @@ protected:
     QTemporaryDir dir;
 };
 
+// The document faces of the note pages and the Vietnamese-English entry: the program's own
+// families for the stored ones, one size smaller, and each page's own faces on top.
+TEST(WordNoteFonts, StoredFacesBecomeTheProgramsOwn)
+{
+    enum class Hook { Note, Prefix, VE };
+    struct Case {
+        Hook hook;
+        const char* face;
+        std::int32_t emSize;
+        std::int32_t index;
+        const char* wantFace;
+        int wantHeight; // -1: emSize + the program's size change - 1
+    };
+    const Case cases[] = {
+        {Hook::Note, "Noto Serif", 11, 1, "Merriweather", -1},
+        {Hook::Note, "Pronunciations", 10, 11, "Segoe UI", -1},
+        {Hook::Note, "DejaVu Sans", 12, 0, "DejaVu Sans", -1},
+        {Hook::Note, "DejaVu Sans", -40, 0, "DejaVu Sans", 1}, // never below one
+        {Hook::Note, "Arial", 12, 2, "Arial", -1},              // only the prefix page changes Arial
+        {Hook::Prefix, "Noto Serif", 11, 11, "Segoe UI", 12},   // the pronunciation format
+        {Hook::Prefix, "arial", 9, 3, "Tahoma", 12},
+        {Hook::Prefix, "Noto Serif", 11, 1, "Merriweather", -1},
+        {Hook::VE, "Seravek", 12, 1, "Segoe UI", -1},
+        {Hook::VE, "Charter", 12, 2, "Merriweather", -1},
+        {Hook::VE, "DejaVu Sans", 10, 0, "DejaVu Sans", -1},
+    };
+    for (const Case& c : cases) {
+        editor::TCharFormatHelper f;
+        f.ftFaceName = QString::fromLatin1(c.face);
+        f.ftEmSize = c.emSize;
+        f.ftHeight = std::int16_t(c.emSize);
+        f.ftIndex = c.index;
+        switch (c.hook) {
+        case Hook::Note: EntryDocFont(f); break;
+        case Hook::Prefix: EntryDocFont(f); TLMAffixFrm::PrefixDocFont(f); break;
+        case Hook::VE: TLMVEDicFrm::DocFont(f); break;
+        }
+        const int want = c.wantHeight >= 0 ? c.wantHeight : c.emSize + shell::DocFontSizeDelta - 1;
+        EXPECT_EQ(f.ftFaceName, QString::fromLatin1(c.wantFace)) << c.face << " " << c.index;
+        EXPECT_EQ(f.ftHeight, want) << c.face << " " << c.emSize;
+    }
+}
+
 TEST_F(WordNotes, UsageListOrderIconsRedirectsAndHighlight)
 {
     MakeTable(dir, QStringLiteral("Usage"), QStringLiteral("Word"), true,
@@ -144,6 +190,30 @@ TEST_F(WordNotes, UsageListOrderIconsRedirectsAndHighlight)
     EXPECT_TRUE(DocText(u).contains(QStringLiteral("zebra note")));
     EXPECT_EQ(u->Title()->Text(), QStringLiteral("~Bbanana"));
     lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("word_notes_usage_redirect"));
+    // With the pack's template the note shows in the page's look, not in the note's own
+    // formats (its own format 1 is an unbolded 12): the head in bold Segoe UI 14, the text
+    // keeping its format numbers.
+    if (!PackTemplate(kNotesTemplateEntry).isEmpty()) {
+        const editor::TCharFormat head = u->Document()->GetFontFormat(1);
+        EXPECT_EQ(head.FaceName(), QStringLiteral("Segoe UI"));
+        EXPECT_EQ(head.ftAttr & 1, 1);
+        EXPECT_EQ(head.ftHeight, 14);
+        EXPECT_EQ(u->Document()->GetFormatID(0), 1);
+    }
+    // Each row draws its icon as the word-list icons' entry page or reference arrow.
+    if (u->ListIcons()) {
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(u->ListControl()->Model().GetListItem(i)->Number, icons[i]) << order[i].toStdString();
+        EXPECT_EQ(u->ListControl()->Model().Icons(), u->ListIcons());
+    }
+    struct Frame {
+        int icon;
+        bool selected;
+        int frame;
+    };
+    for (const Frame& f : {Frame{1, false, 0}, Frame{2, false, 1}, Frame{1, true, 6}, Frame{2, true, 7},
+                           Frame{0, false, 0}, Frame{9, false, 1}})
+        EXPECT_EQ(TListNoteFrm::IconFrame(f.icon, f.selected), f.frame) << f.icon << " " << f.selected;
     // "At" 0 and beyond the table: an empty document, never another record's text.
     for (const QString& w : {QStringLiteral("Apple"), QStringLiteral("cherry")}) {
         ASSERT_GE(u->SearchUsage(w), 0);
@@ -301,10 +371,12 @@ TEST_F(WordNotes, TypedLettersOnTheDocumentMoveToTheEdit)
     }
     p->Edit()->SetText(QStringLiteral("r"));
     EXPECT_EQ(p->Items()[size_t(p->ItemIndex())].Text, QStringLiteral("re-"));
-    // The document's fonts are made one size smaller (never below 1).
-    for (const auto& [from, to] : {std::pair<int, int>{14, 13}, {1, 1}}) {
+    // The document's fonts are made one size smaller than the program's size for them (never
+    // below 1).
+    for (const auto& [from, to] : {std::pair<int, int>{14, 13 + shell::DocFontSizeDelta}, {-10, 1}}) {
         editor::TCharFormatHelper font;
         font.ftHeight = std::int16_t(from);
+        font.ftEmSize = from;
         p->Document()->FOnCreateFont(p->Document(), font);
         EXPECT_EQ(font.ftHeight, to);
     }

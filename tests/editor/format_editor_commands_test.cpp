@@ -636,7 +636,9 @@ TEST_F(CommandsTest, SelectAllAndThePasteboard)
     EXPECT_EQ(ed->PlainText(), QStringLiteral("xin chàoxin chào"));
 }
 
-TEST_F(CommandsTest, AnEmptyPasteDropsTheNewestSnapshot)
+// The paste takes its own snapshot and drops only that one when nothing went in: the step
+// before it can still be undone.
+TEST_F(CommandsTest, AnEmptyPasteKeepsTheEarlierSnapshots)
 {
     load(QStringLiteral("abc"));
     TUndoOperator& undo = *ed->UndoList();
@@ -648,7 +650,7 @@ TEST_F(CommandsTest, AnEmptyPasteDropsTheNewestSnapshot)
     ed->SetCaretIndex(3);
     ed->EditPaste();
     EXPECT_EQ(ed->PlainText(), QStringLiteral("abc"));
-    EXPECT_EQ(undo.Count(), 0);
+    EXPECT_EQ(undo.Count(), 1);
 }
 
 // ---- dialogs ----

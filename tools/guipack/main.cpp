@@ -7,7 +7,9 @@
 //   <entry number> <picture name> <what it shows ...>
 //
 // The picture is <picture folder>/<picture name>.dex, a DEX record (as the interface picture
-// painter writes it), stored unchanged with its frame table. Numbers not listed stay free
+// painter writes it), stored unchanged with its frame table. A name with an extension
+// ("notes.itf", a document template) names a data file of that folder, stored as it stands
+// under that name. Numbers not listed stay free
 // (entries of only their name field), so every entry keeps the number the forms load it by.
 // Written through the pack writer of the base layer, so the program reads what it writes.
 
@@ -74,13 +76,14 @@ int main(int argc, char** argv)
     for (int id = 1; id <= last; ++id) {
         int stored = 0;
         if (const auto it = entries.constFind(id); it != entries.cend()) {
-            const QString path = pictures.filePath(*it + QStringLiteral(".dex"));
+            const bool data = it->contains(u'.');
+            const QString path = pictures.filePath(data ? *it : *it + QStringLiteral(".dex"));
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly)) {
                 err() << "guipack: cannot read " << path << Qt::endl;
                 return 1;
             }
-            stored = pack.AddPictureRecord(f.readAll());
+            stored = data ? pack.AddData(*it, f.readAll()) : pack.AddPictureRecord(f.readAll());
         } else {
             stored = pack.AddData(QString(), {});
         }

@@ -2,7 +2,10 @@
 
 #include "dictionaries/lookup_views/view_parts.h"
 
+#include "base/image/resource_file.h"
+#include "base/imagelist/dex_image.h"
 #include "database/odf_file.h"
+#include "dictionaries/module/entry_panes.h"
 #include "database/odf_format.h"
 #include "editor/model/editor_fonts.h"
 #include "editor/memo_tool.h"
@@ -124,6 +127,10 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
     };
     FABC->OnExtent = [this](ui::TObject*) { SetLargeList(!FLargeList); };
     FList = newWordList(this, panList, FEdit);
+    FIcons = new base::TDEXImage(this);
+    const base::TQRTResourceFile pack(base::InterfacePackPath());
+    if (pack.IsValid()) LoadDicIcons(*FIcons, pack);
+    if (!FIcons->IsEmpty()) ShowListIcons(*FList, *FIcons);
 
     FContent = newLayout(this, this, ui::TAlignLayout::Client, 0);
     FKindsPanel = newLayout(this, FContent, ui::TAlignLayout::Bottom, 120);
@@ -145,6 +152,7 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
     FNotFound->SetVisible(false);
 
     FList->Model().OnChanged = [this](ui::TObject*) {
+        markSelectedRow();
         if (!FSelecting) ListClick();
     };
     FKindList->Model().OnChanged = [this](ui::TObject*) { KindChosen(FKindList->ItemIndex()); };
@@ -202,10 +210,36 @@ TLMEEDicFrm::~TLMEEDicFrm()
 void TLMEEDicFrm::fillList()
 {
     QStringList rows;
+    std::vector<int> leading;
     const int count = FEETable.RecCount();
     rows.reserve(count);
-    for (int r = 1; r <= count && FEETable.Go(r); ++r) rows << EERowText(FEETable.Word(), int(FEETable.Number(kFieldOrd)));
+    FRowSounds.clear();
+    for (int r = 1; r <= count && FEETable.Go(r); ++r) {
+        rows << EERowText(FEETable.Word(), int(FEETable.Number(kFieldOrd)));
+        leading.push_back(EELeadingIcon(FEETable.HasMemo(kFieldMeanings), FEETable.Number(kFieldAttributes), false));
+        FRowSounds.push_back(FEETable.Number(kFieldSoundPos));
+    }
     FList->SetStringItems(rows);
+    FMarkedRow = -1;
+    if (FIcons->IsEmpty()) return;
+    for (int i = 0; i < FList->Count() && i < int(leading.size()); ++i) {
+        controls::TQRTListItem* item = FList->Model().GetListItem(i);
+        item->Number = leading[std::size_t(i)] + 1;
+        item->TrailIconIndex = EETrailingIcon(FRowSounds[std::size_t(i)], false);
+    }
+    markSelectedRow();
+}
+
+void TLMEEDicFrm::markSelectedRow()
+{
+    if (FIcons->IsEmpty()) return;
+    const auto setTrail = [this](int row, bool selected) {
+        if (row < 0 || row >= FList->Count() || row >= int(FRowSounds.size())) return;
+        FList->Model().GetListItem(row)->TrailIconIndex = EETrailingIcon(FRowSounds[std::size_t(row)], selected);
+    };
+    setTrail(FMarkedRow, false);
+    FMarkedRow = FList->ItemIndex();
+    setTrail(FMarkedRow, true);
 }
 
 void TLMEEDicFrm::ReOpen()

@@ -27,8 +27,14 @@
 
 #include <QString>
 
+#include <vector>
+
 #include <functional>
 #include <memory>
+
+namespace lumora::base {
+class TDEXImage;
+}
 
 namespace lumora::dictionaries {
 
@@ -101,6 +107,8 @@ private:
     bool showDicEntry(int rec);
     void selectRow(int rec);
     void fillList();
+    // The trailing sound icon of the selected row in its frame on the selection bar.
+    void markSelectedRow();
     // The entry of rec into the hidden document (the phrase search's candidates).
     TEntryText* loadCandidate(int entry);
 
@@ -116,6 +124,9 @@ private:
     std::vector<TEntryMark> FKinds, FIdioms;
     bool FSelecting = false;
     bool FLargeList = false;
+    std::vector<std::int64_t> FRowSounds; // each row's sound number, for its trailing icon
+    int FMarkedRow = -1;
+    base::TDEXImage* FIcons = nullptr; // the word-list icons; empty without the pack
 
     controls::TTimerDibEdit* FEdit = nullptr;
     controls::TQRTListControl* FList = nullptr;

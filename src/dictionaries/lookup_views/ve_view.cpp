@@ -2,7 +2,10 @@
 
 #include "dictionaries/lookup_views/view_parts.h"
 
+#include "base/image/resource_file.h"
+#include "base/imagelist/dex_image.h"
 #include "database/odf_file.h"
+#include "dictionaries/module/entry_panes.h"
 #include "database/vietnamese.h"
 #include "editor/memo_tool.h"
 #include "platform/ui/keys.h"
@@ -24,6 +27,11 @@ constexpr float kListsHeight = 200;
 constexpr float kSearchHeight = 112;
 constexpr float kEditHeight = 36;
 constexpr float kTitleHeight = 34;
+// The busy pictures of the interface pack: 8 frames at scale 2, played forth and back.
+constexpr int kEntryFinding = 23;
+constexpr int kFindingFrames = 8;
+constexpr int kFindingInterval = 70;
+constexpr float kFindingSize = 24;
 
 } // namespace
 
@@ -41,6 +49,23 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
     FEdit->SetMargins(ui::TBounds(6, 4, 6, 4));
     FSearchPanel = newLayout(this, FLists, ui::TAlignLayout::Bottom, kSearchHeight);
     auto* findRow = newLayout(this, FSearchPanel, ui::TAlignLayout::Top, 26);
+    FFinding = new controls::TAnimateButton(this);
+    FFinding->SetParent(findRow);
+    FFinding->SetAlign(ui::TAlignLayout::Right);
+    FFinding->SetSize(kFindingSize, kFindingSize);
+    FFinding->SetMargins(ui::TBounds(0, 1, 6, 1));
+    FFinding->StateNormal = {0, kFindingFrames - 1, kFindingInterval, controls::TAnimateButtonSpriteStyle::abssReturn};
+    FFinding->StatePressed = FFinding->StateNormal; // a press stops the search; the look stays
+    FFinding->OnClick = [this](ui::TObject*) { StopFind(); };
+    FFinding->SetVisible(false);
+    FDexFinding = new base::TDEXImage(this);
+    const base::TQRTResourceFile pack(base::InterfacePackPath());
+    if (pack.IsValid()) {
+        FDexFinding->DEXBitmap()->LoadFromResource(&pack, kEntryFinding);
+        FDexFinding->SetScale(2.0f);
+        FDexFinding->SetCount(kFindingFrames);
+        if (!FDexFinding->IsEmpty()) FFinding->SetImage(FDexFinding);
+    }
     FFind = newLabel(this, findRow, QStringLiteral("~BWords contain \"\":"), 0x52007097);
     FFindList = newList(this, FSearchPanel, ui::TAlignLayout::Client, QColor(0xE9, 0xEF, 0xF2));
     auto* panList = newLayout(this, FLists, ui::TAlignLayout::Client, 0);
@@ -57,6 +82,7 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
     FDoc->SetParent(FDocPanel);
     FDoc->SetAlign(ui::TAlignLayout::Client);
     FDoc->SetDocumentType(editor::TEditorDocumentType::dtUseTemplate); // entries carry no format tables
+    FDoc->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& font) { DocFont(font); };
 
     FList->Model().OnChanged = [this](ui::TObject*) {
         if (!FSelecting) ListClick();
@@ -77,6 +103,14 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
     };
     FDoc->OnKeyDown = moveTyping;
     FDoc->OnTextClick = [this](ui::TObject*) { TextClick(); };
+    FDoc->OnMouseDown = [this](ui::TObject*, ui::TMouseButton button, ui::TShiftState shift, float x, float y) {
+        FLastDown = QPointF(x, y);
+        if ((button == ui::TMouseButton::Right || (shift & (ui::ssCtrl | ui::ssCommand)) != 0) && OnSpeakAt)
+            OnSpeakAt(FDoc, FLastDown);
+    };
+    FDoc->OnLongPressed = [this](ui::TObject*) {
+        if (OnSpeakAt) OnSpeakAt(FDoc, FLastDown);
+    };
     FDoc->OnHyperLink = [this](ui::TControl*, const editor::THyperTextInfo* info) {
         if (info) FollowLink(info->LinkText().left(255));
     };
@@ -84,6 +118,7 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
         for (const QString& w : words) FFindList->AddItem(w, false);
         FFindList->Model().UpdateControl(); // once a batch
     });
+    FSearch.SetOnDone([this](bool) { showFinding(false); });
 
     open();
 }
@@ -91,6 +126,7 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
 TLMVEDicFrm::~TLMVEDicFrm()
 {
     FSearch.SetOnFound(nullptr);
+    FSearch.SetOnDone(nullptr);
     FSearch.Stop();
     if (!FConfig.isEmpty() && FList->ItemIndex() >= 0) shell::WriteConfigInt(FConfig, kConfigName, FList->ItemIndex() + 1);
 }
@@ -195,6 +231,14 @@ void TLMVEDicFrm::StartFind(const QString& typed)
     FFind->SetText(QStringLiteral("~BWords contain \"") + typed + QStringLiteral("\":"));
     FFindList->Clear();
     FSearch.Start(FWords.Words(), query);
+    showFinding(FSearch.Running());
+}
+
+void TLMVEDicFrm::showFinding(bool running)
+{
+    FFinding->SetVisible(running);
+    if (running) FFinding->StartAnimation();
+    else FFinding->StopAnimation();
 }
 
 void TLMVEDicFrm::ResultClick(int index)
@@ -235,6 +279,13 @@ void TLMVEDicFrm::FollowLink(const QString& linkText)
 {
     const int rec = FWords.Seek(database::UnescapeCodes(linkText));
     if (rec > 0) showEntry(rec);
+}
+
+void TLMVEDicFrm::DocFont(editor::TCharFormatHelper& font)
+{
+    EntryDocFont(font);
+    if (font.ftFaceName.compare(QLatin1String("Seravek"), Qt::CaseInsensitive) == 0)
+        font.ftFaceName = QStringLiteral("Segoe UI");
 }
 
 float TLMVEDicFrm::ListsHeight(float frameHeight, bool large)

@@ -13,8 +13,12 @@
 // "Meanings" (a document memo); version 1 tables show "Meanings". Every path that shows an
 // entry (list, Go, results) loads it the same way.
 //
+// While a search runs, the animated button beside its caption turns (the busy pictures of the
+// interface pack); pressing it stops the search.
+//
 // Main thread only. Nothing throws: a table that does not open leaves the lists empty.
 
+#include "controls/animate_button.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
 #include "controls/number_timer_edit.h"
@@ -25,10 +29,15 @@
 #include "platform/ui/frame.h"
 #include "platform/ui/layout.h"
 
+#include <QPointF>
 #include <QString>
 
 #include <functional>
 #include <memory>
+
+namespace lumora::base {
+class TDEXImage;
+}
 
 namespace lumora::dictionaries {
 
@@ -66,6 +75,14 @@ public:
     // A link: its text (escaped codes turned back into characters) sought exactly; its entry
     // shows, the list stays where it is.
     void FollowLink(const QString& linkText);
+    // A press on the entry with Ctrl (Command) or the right button, or a long press: the
+    // word under the point is to be spoken (the panel speaks it from the English-Vietnamese
+    // table).
+    std::function<void(editor::TDocumentView* view, QPointF point)> OnSpeakAt;
+
+    // The entry's faces: the program's own for the stored ones, "Seravek" as "Segoe UI", one
+    // size smaller.
+    static void DocFont(editor::TCharFormatHelper& font);
 
     // The height of the lists for a frame height (expanded: the whole frame).
     static float ListsHeight(float frameHeight, bool large);
@@ -79,6 +96,7 @@ public:
     controls::TFxLabel* FindLabel() const { return FFind; }
     editor::TDocumentView* Document() const { return FDoc; }
     ui::TLayout* SearchPanel() const { return FSearchPanel; }
+    controls::TAnimateButton* FindingButton() const { return FFinding; }
     bool Finding() const { return FSearch.Running(); }
     int DicVersion() const { return FDicVersion; }
     const TVEWordList& Words() const { return FWords; }
@@ -93,6 +111,8 @@ private:
     void selectRecord(int rec);
     // Moves the list's selection without acting as a click.
     void selectRow(int rec);
+    // The busy button shown and turning, or stopped and hidden.
+    void showFinding(bool running);
 
     QString FFolder, FConfig;
     std::unique_ptr<database::TODFObj> FTable;
@@ -107,6 +127,9 @@ private:
     TABCSelector* FABC = nullptr;
     ui::TLayout* FSearchPanel = nullptr;
     controls::TFxLabel* FFind = nullptr;
+    controls::TAnimateButton* FFinding = nullptr;
+    base::TDEXImage* FDexFinding = nullptr;
+    QPointF FLastDown;
     controls::TQRTListControl* FFindList = nullptr;
     ui::TLayout* FDocPanel = nullptr;
     controls::TFxLabel* FWord = nullptr;

@@ -1,6 +1,7 @@
 #include "dictionaries/module/dict_manager.h"
 
 #include "dictionaries/module/entry_document.h"
+#include "dictionaries/module/entry_panes.h"
 #include "dictionaries/module/sub_dict_form.h"
 
 #include "base/image/dib_object.h"
@@ -399,9 +400,7 @@ void TDictManager::ReloadResources(const base::TQRTResourceFile* pack)
         pack = own.get();
     }
     // A missing pack leaves the lists without icons; the words still show.
-    m_dexDic->DEXBitmap()->LoadFromResource(pack, kDicIconsEntry);
-    m_dexDic->SetScale(2.0f);
-    m_dexDic->SetCount(kDicIconCount);
+    LoadDicIcons(*m_dexDic, *pack);
 }
 
 void TDictManager::ReleaseResources()

@@ -155,8 +155,7 @@ public:
     void UseShellInternetCheck();
 
     // ---- resources ----
-    static constexpr int kDicIconsEntry = 12;
-    static constexpr int kDicIconCount = 12;
+    static constexpr int kDicIconCount = 12; // the frames LoadDicIcons gives (entry_panes.h)
     base::TDEXImage* dexDic() const { return m_dexDic.get(); }
     // Loads the icons from the interface pack (the program's own when pack is null).
     void ReloadResources(const base::TQRTResourceFile* pack = nullptr);

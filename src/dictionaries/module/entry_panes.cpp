@@ -7,7 +7,9 @@
 #include "base/image/resource_file.h"
 #include "base/imagelist/dex_button.h"
 #include "base/imagelist/dex_image.h"
+#include "base/canvas/dib_canvas.h"
 #include "controls/fx_label.h"
+#include "controls/list_control.h"
 #include "editor/document_view.h"
 #include "editor/model/objects.h"
 #include "editor/model/records.h"
@@ -19,16 +21,18 @@ namespace lumora::dictionaries {
 
 using editor::TDocumentView;
 
+void EntryDocFont(editor::TCharFormatHelper& font)
+{
+    shell::SubstituteDocFont(font.ftFaceName, font.ftHeight, font.ftEmSize);
+    font.ftHeight = std::int16_t(std::max(1, font.ftHeight - 1));
+}
+
 TDocumentView* MakeEntryView(ui::TComponent* owner, ui::TControl* parent, editor::IFontEngine* engine)
 {
     auto* v = new TDocumentView(owner, engine);
     v->SetParent(parent);
     v->SetAlign(ui::TAlignLayout::Client);
-    // The program's own faces for the stored ones, one point smaller: entries show in narrow panes.
-    v->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& font) {
-        shell::SubstituteDocFont(font.ftFaceName, font.ftHeight, font.ftEmSize);
-        font.ftHeight = std::int16_t(std::max(1, font.ftHeight - 1));
-    };
+    v->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& font) { EntryDocFont(font); };
     return v;
 }
 
@@ -132,7 +136,44 @@ TEntryObjectTap EntryObjectTap(const editor::TObjectInfo& info)
     return tap;
 }
 
-void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry)
+void LoadDicIcons(base::TDEXImage& image, const base::TQRTResourceFile& pack)
+{
+    image.DEXBitmap()->LoadFromResource(&pack, kDicIconsEntry);
+    image.SetScale(2.0f);
+    image.SetCount(kDicIconCount);
+}
+
+void ShowListIcons(controls::TQRTListControl& list, base::TDEXImage& icons)
+{
+    controls::TQRTListModel& model = list.Model();
+    model.SetIcons(&icons);
+    model.SetTrailIcons(&icons);
+    model.AutoNumbering = false;
+    model.SetShowNumber(true);
+    model.SetIndent(icons.Width() + 2 * model.IconMargin);
+    // The image is the owner's and outlives the list's drawing; the weak reference of the
+    // model forgets it when it goes.
+    base::TDEXImage* image = &icons;
+    controls::TQRTListModel* m = &model;
+    model.OnDrawNumber = [m, image](ui::TObject*, base::TDibCanvas& canvas, controls::TQRTListItem& item,
+                                    bool& handled) {
+        handled = true;
+        if (item.Number <= 0 || m->Icons() != image)
+            return;
+        const float x = float(item.x + m->IconMargin);
+        const float y = float(item.y) + (float(item.Height) - float(image->Height())) / 2;
+        image->Draw(canvas.Canvas(), x + float(canvas.OriginX()), y + float(canvas.OriginY()), item.Number - 1, 1,
+                    canvas.ScaleFactor());
+    };
+}
+
+QByteArray PackTemplate(int entry)
+{
+    const base::TQRTResourceFile pack(base::InterfacePackPath());
+    return pack.IsValid() ? pack.GetResourceData(entry) : QByteArray();
+}
+
+void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry, bool keepCaption)
 {
     base::TDEXBitmap glyph;
     glyph.LoadFromResource(&pack, entry);
@@ -141,7 +182,10 @@ void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pac
     glyph.SetScale(2);
     button->SetGlyph(&glyph);
     button->SetGlyphScale(2);
-    button->SetText(QString());
+    if (keepCaption)
+        button->SetGlyphLayout(base::TPicButtonLayout::blLeft);
+    else
+        button->SetText(QString());
 }
 
 } // namespace lumora::dictionaries

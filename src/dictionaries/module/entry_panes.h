@@ -14,15 +14,18 @@
 #include <cstdint>
 
 namespace lumora::base {
+class TDEXImage;
 class TDexButton;
 class TQRTResourceFile;
 }
 namespace lumora::controls {
 class TFxLabel;
+class TQRTListControl;
 }
 namespace lumora::editor {
 class TDocumentView;
 class IFontEngine;
+struct TCharFormatHelper;
 struct TObjectInfo;
 }
 
@@ -38,6 +41,9 @@ struct TEntryPanes {
     editor::TDocumentView* docFooter = nullptr;
 };
 
+// The font hook of entry and note documents: the program's own faces for the stored ones,
+// one point smaller (they show in narrow panes).
+void EntryDocFont(editor::TCharFormatHelper& font);
 // A document view for an entry field, client-aligned in parent.
 editor::TDocumentView* MakeEntryView(ui::TComponent* owner, ui::TControl* parent, editor::IFontEngine* engine);
 // The header panel (minHeader high, with the disabled speaker), the footer and the meanings
@@ -64,7 +70,28 @@ struct TEntryObjectTap {
 };
 TEntryObjectTap EntryObjectTap(const editor::TObjectInfo& info);
 
-// The button shows the pack's picture of entry when there is one; its text stays otherwise.
-void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry);
+// The word-list icons (entry 12 of the pack: 12 frames at scale 2, 0-5 on light rows and the
+// same on the selected row at 6-11) into image; it stays empty when the pack lacks them.
+inline constexpr int kDicIconsEntry = 12;
+inline constexpr int kDicIconCount = 12;
+inline constexpr int kDicIconSelected = 6; // added to a frame on the selected row
+void LoadDicIcons(base::TDEXImage& image, const base::TQRTResourceFile& pack);
+// The list draws those icons where its numbers would stand: an item whose Number is n > 0
+// shows frame n - 1 left of its row (off the selection bar, so the light frames); its
+// TrailIconIndex, when not -1, at the row's end (the owner gives the selected row its frame).
+void ShowListIcons(controls::TQRTListControl& list, base::TDEXImage& icons);
+
+// The document templates of the pack's entries 320 (word-note pages), 322 (thesaurus) and
+// 335 (grammar card): a page loads its stored document, then puts the template's formats in
+// place of the document's own (the text keeps its format numbers), so every note shows in the
+// page's one look. Empty when the pack lacks the entry; the document's own formats stay then.
+inline constexpr int kNotesTemplateEntry = 320;
+inline constexpr int kThesaurusTemplateEntry = 322;
+inline constexpr int kGrammarTemplateEntry = 335;
+QByteArray PackTemplate(int entry);
+
+// The button shows the pack's picture of entry when there is one, instead of its text (or
+// left of it, keepCaption); its text stays alone otherwise.
+void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry, bool keepCaption = false);
 
 } // namespace lumora::dictionaries

@@ -16,11 +16,13 @@
 #include "editor/document_view.h"
 #include "editor/model/objects.h"
 #include "editor/model/records.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/keys.h"
 #include "shell/services/common_routines.h"
 #include "shell/services/configuration.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -32,9 +34,18 @@ namespace {
 
 const QString kConfigKey = QStringLiteral("EVDic");
 // Interface pack entries of the buttons' pictures.
+// How long a panel takes to slide in, in seconds.
+constexpr float kSlideSeconds = 0.2f;
 constexpr int kEntryDicGo = 14;
 constexpr int kEntryDicBack = 15;
 constexpr int kEntryDicSound = 16;
+// The bottom buttons' pictures.
+constexpr int kEntrySames = 24;
+constexpr int kEntryIdioms = 25;
+constexpr int kEntryExamples = 26;
+constexpr int kEntryIdiomView = 27;
+constexpr int kEntryImageSearch = 28;
+constexpr int kEntryKinds = 29;
 const QString kVerbHeading = QStringLiteral("động từ");
 const QString kAdjectiveHeading = QStringLiteral("tính từ");
 constexpr std::initializer_list<std::uint8_t> kLookupHere = {1};
@@ -312,6 +323,9 @@ TLMEVDicFrm::TLMEVDicFrm(ui::TComponent* owner, TDictManager& manager, editor::I
     FCmdKind = makeBottomButton(bottom, QStringLiteral("Từ loại"));
     FCmdKind->SetEnabled(false);
     FCmdKind->OnClick = [this](ui::TObject*) { cmdKindClick(); };
+    FCmdSearchImage = makeBottomButton(bottom, QStringLiteral("Ảnh"));
+    FCmdSearchImage->SetVisible(false);
+    FCmdSearchImage->OnClick = [this](ui::TObject*) { cmdSearchImageClick(); };
 
     FLtContent = new ui::TLayout(this);
     FLtContent->SetParent(this);
@@ -327,6 +341,12 @@ TLMEVDicFrm::TLMEVDicFrm(ui::TComponent* owner, TDictManager& manager, editor::I
     FDocEDic->OnHyperLink = [this](ui::TControl*, const editor::THyperTextInfo* info) {
         if (info)
             docEDicHyperLink(info->ikStart, info->ikEnd, info->ikData);
+    };
+    FDocEDic->OnQueryObjData = [this](ui::TControl*, const QString& text, std::uint16_t style, void*& handle,
+                                      std::uint32_t& size) {
+        docEDicQueryObjData(text, style); // kept in FQueriedPicture until the next query
+        handle = FQueriedPicture.isEmpty() ? nullptr : FQueriedPicture.data();
+        size = std::uint32_t(FQueriedPicture.size());
     };
     FDocEDic->OnObjClick = [this](ui::TControl*, void*, editor::TObjectInfo* info) {
         if (info)
@@ -357,8 +377,11 @@ TLMEVDicFrm::TLMEVDicFrm(ui::TComponent* owner, TDictManager& manager, editor::I
     // The pictures of the look-up, back and speaker buttons, when the pack has them.
     const base::TQRTResourceFile pack(base::InterfacePackPath());
     if (pack.IsValid())
-        for (auto [button, entry] : {std::pair{FCmdGo, kEntryDicGo}, std::pair{FCmdBack, kEntryDicBack},
-                                     std::pair{FCmdSound, kEntryDicSound}})
+        for (auto [button, entry] :
+             {std::pair{FCmdGo, kEntryDicGo}, std::pair{FCmdBack, kEntryDicBack}, std::pair{FCmdSound, kEntryDicSound},
+              std::pair{FCmdSames, kEntrySames}, std::pair{FCmdIdioms, kEntryIdioms},
+              std::pair{FCmdBrief, kEntryExamples}, std::pair{FCmdViewIdiom, kEntryIdiomView},
+              std::pair{FCmdSearchImage, kEntryImageSearch}, std::pair{FCmdKind, kEntryKinds}})
             GiveButtonGlyph(button, pack, entry);
 
     FEVList->SetODF(FManager.odfEVDic());
@@ -865,6 +888,36 @@ void TLMEVDicFrm::docEDicHyperLink(std::int64_t start, std::int64_t end, int num
         ShowNotFound(word);
 }
 
+QString TLMEVDicFrm::ImageSearchAddress(const QString& prefix, const QString& word)
+{
+    const QStringList words = word.simplified().split(u' ', Qt::SkipEmptyParts);
+    if (prefix.isEmpty() || words.isEmpty())
+        return {};
+    // Each word percent-encoded, so that a character of the word cannot end the query value.
+    QStringList encoded;
+    for (const QString& w : words)
+        encoded << QString::fromLatin1(QUrl::toPercentEncoding(w));
+    const QString value = encoded.join(u'+');
+    return prefix + (words.size() > 1 ? QStringLiteral("%22") + value + QStringLiteral("%22") : value);
+}
+
+void TLMEVDicFrm::cmdSearchImageClick()
+{
+    const QString address = ImageSearchAddress(ImageSearchPrefix, FEWordDisplaying);
+    if (!address.isEmpty() && OnWebBrowse)
+        OnWebBrowse(address);
+}
+
+QByteArray TLMEVDicFrm::docEDicQueryObjData(const QString& text, std::uint16_t style)
+{
+    FQueriedPicture.clear();
+    bool ok = false;
+    const qlonglong number = text.trimmed().toLongLong(&ok);
+    if (style == editor::osPicture && ok && number > 0)
+        FQueriedPicture = FManager.PictureFromPack(number);
+    return FQueriedPicture;
+}
+
 void TLMEVDicFrm::docEDicObjClick(const editor::TObjectInfo& info)
 {
     const TEntryObjectTap tap = EntryObjectTap(info);
@@ -901,6 +954,8 @@ void TLMEVDicFrm::cmdViewIdiomClick()
 
 void TLMEVDicFrm::HidePanels()
 {
+    if (FSlide && FSlide->Running())
+        FSlide->StopAtCurrent();
     for (ui::TControl* p : {static_cast<ui::TControl*>(FPanSames), static_cast<ui::TControl*>(FPanIdioms),
                             static_cast<ui::TControl*>(FPanKinds)})
         if (p)
@@ -912,9 +967,22 @@ void TLMEVDicFrm::slideIn(ui::TControl* panel)
     HidePanels();
     const float w = std::min<float>(panel->Width(), Width());
     const float h = std::min<float>(panel->Height(), FLtContent->Height());
-    panel->SetBounds(Width() - w, FLtContent->Position().y(), w, std::max<float>(h, 60));
+    const float y = FLtContent->Position().y();
+    const float height = std::max<float>(h, 60);
+    // In from just outside the right edge to its place there.
+    panel->SetBounds(Width(), y, w, height);
     panel->SetVisible(true);
     panel->BringToFront();
+    if (!FSlide) {
+        FSlide = new ui::TFloatAnimation(this);
+        FSlide->SetDuration(kSlideSeconds);
+        FSlide->SetInterpolation(ui::TInterpolationType::Quadratic);
+        FSlide->SetAnimationType(ui::TAnimationType::Out);
+    }
+    FSlide->Setter = [panel, y, w, height](float x) { panel->SetBounds(x, y, w, height); };
+    FSlide->SetStartValue(Width());
+    FSlide->SetStopValue(Width() - w);
+    FSlide->Start();
 }
 
 void TLMEVDicFrm::cmdSamesClick()

@@ -50,6 +50,9 @@ class TDocumentView;
 class IFontEngine;
 struct TObjectInfo;
 }
+namespace lumora::ui {
+class TFloatAnimation;
+}
 
 namespace lumora::dictionaries {
 
@@ -143,6 +146,7 @@ public:
     base::TDexButton* cmdBrief() const { return FCmdBrief; }
     base::TDexButton* cmdViewIdiom() const { return FCmdViewIdiom; }
     base::TDexButton* cmdKind() const { return FCmdKind; }
+    base::TDexButton* cmdSearchImage() const { return FCmdSearchImage; }
     editor::TDocumentView* docEDic() const { return FDocEDic; }
     editor::TDocumentView* docHeader() const { return FDocHeader; }
     editor::TDocumentView* docFooter() const { return FDocFooter; }
@@ -153,6 +157,8 @@ public:
     ui::TControl* panSames() const { return FPanSames; }
     ui::TControl* panIdioms() const { return FPanIdioms; }
     ui::TControl* panKinds() const { return FPanKinds; }
+    // The slide of the derivatives, idioms or kinds panel in from the right edge.
+    ui::TFloatAnimation* SlideAnimation() const { return FSlide; }
     controls::TQRTListControl* SameList() const { return FSameList; }
     controls::TQRTListControl* IdiomList() const { return FIdiomList; }
     controls::TQRTListControl* KindList() const { return FKindList; }
@@ -176,6 +182,17 @@ public:
     void cmdSamesClick();
     void cmdIdiomsClick();
     void cmdKindClick();
+    // The picture search of the word shown (the button stays hidden): its address goes to
+    // OnWebBrowse; nothing without a prefix or a word.
+    void cmdSearchImageClick();
+    // The picture search address: the prefix, then the word percent-encoded as a query value,
+    // its blanks as "+" and the whole in "%22" quotes when it holds a blank; empty without a
+    // prefix or a word.
+    static QString ImageSearchAddress(const QString& prefix, const QString& word);
+    // The bytes a picture object of the entry asks for (style 1, its text a picture number),
+    // from the picture pack only: no fetch from the server while an entry loads. Empty when
+    // the pack lacks it or the text is not a number; valid until the next query.
+    QByteArray docEDicQueryObjData(const QString& text, std::uint16_t style);
     void SameListChanged();
     void IdiomListChanged();
     void KindListChanged();
@@ -188,6 +205,10 @@ public:
     std::function<void(int picture, const QString& word, std::int64_t sound)> OnShowPicture;
     // A selection in the examples or idioms to open in the mini dictionary.
     std::function<void(const QString& word)> OnSubLookUp;
+    // The address prefix of the picture search (a setting; none by default) and the shell's
+    // web-browse operation.
+    QString ImageSearchPrefix;
+    std::function<void(const QString& url)> OnWebBrowse;
 
 protected:
     void Resize() override;
@@ -244,9 +265,12 @@ private:
     base::TDexButton* FCmdBrief = nullptr;
     base::TDexButton* FCmdViewIdiom = nullptr;
     base::TDexButton* FCmdKind = nullptr;
+    base::TDexButton* FCmdSearchImage = nullptr;
+    QByteArray FQueriedPicture;
     base::TAdvPanel* FPanSames = nullptr;
     base::TAdvPanel* FPanIdioms = nullptr;
     base::TAdvPanel* FPanKinds = nullptr;
+    ui::TFloatAnimation* FSlide = nullptr;
     controls::TQRTListControl* FSameList = nullptr;
     controls::TQRTListControl* FIdiomList = nullptr;
     controls::TQRTListControl* FKindList = nullptr;

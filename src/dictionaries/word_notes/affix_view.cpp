@@ -1,5 +1,6 @@
 #include "dictionaries/word_notes/affix_view.h"
 
+#include "dictionaries/module/entry_panes.h"
 #include "base/core/general_types.h"
 #include "controls/single_line_edit.h"
 #include "editor/document_view.h"
@@ -24,6 +25,7 @@ TLMAffixFrm::TLMAffixFrm(ui::TComponent* owner, TKind kind, const QString& folde
                    kind == TKind::Prefix ? QStringLiteral("Prefixes") : QStringLiteral("Suffixes")),
       FKind(kind)
 {
+    UseTemplate(kNotesTemplateEntry);
     BuildList();
 }
 
@@ -46,6 +48,25 @@ void TLMAffixFrm::ShowItem(const TItem& item)
     Document()->SetFontColor(1, 0xAA7E32);
     Document()->SetFontColor(4, 0x7414A0);
     Document()->SetFontColor(5, 0x202020);
+}
+
+void TLMAffixFrm::PrefixDocFont(editor::TCharFormatHelper& font)
+{
+    constexpr std::int32_t kPronunciationFormat = 11;
+    constexpr std::int16_t kOwnFaceSize = 12;
+    if (font.ftIndex == kPronunciationFormat) {
+        font.ftFaceName = QStringLiteral("Segoe UI");
+        font.ftHeight = kOwnFaceSize;
+    } else if (font.ftFaceName.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0) {
+        font.ftFaceName = QStringLiteral("Tahoma");
+        font.ftHeight = kOwnFaceSize;
+    }
+}
+
+void TLMAffixFrm::AdjustDocFont(editor::TCharFormatHelper& font)
+{
+    if (FKind == TKind::Prefix)
+        PrefixDocFont(font);
 }
 
 QString TLMAffixFrm::TypedSeekText(const QString& text) const

@@ -23,6 +23,9 @@ public:
     QString LinkSeekText(const QString& text) const;
     // A hyperlink: selects (and shows) the nearest item.
     void HyperLink(const QString& text);
+    // The prefix page's own faces: the pronunciation (character format 11) in "Segoe UI" 12,
+    // "Arial" as "Tahoma" 12; other faces as they come.
+    static void PrefixDocFont(editor::TCharFormatHelper& font);
 
 protected:
     std::vector<TItem> ReadItems(database::TODFFile& table) override;
@@ -30,6 +33,7 @@ protected:
     void GoClicked() override;
     void EditChanged() override;
     void StripLetter(const QString& letter) override;
+    void AdjustDocFont(editor::TCharFormatHelper& font) override;
 
 private:
     TKind FKind;

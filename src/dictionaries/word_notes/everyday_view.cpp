@@ -1,9 +1,11 @@
 #include "dictionaries/word_notes/everyday_view.h"
 
 #include "base/core/general_types.h"
+#include "base/image/resource_file.h"
 #include "base/imagelist/dex_button.h"
 #include "controls/fx_label.h"
 #include "database/vietnamese.h"
+#include "dictionaries/module/entry_panes.h"
 #include "editor/document_view.h"
 #include "editor/memo_tool.h"
 #include "platform/ui/rectangle.h"
@@ -25,6 +27,10 @@ constexpr float kGramTop = 34;
 constexpr float kGramBottom = 38;
 constexpr float kGramDoc = 170;
 constexpr base::TColor kCardColor = 0x79501F;
+// Interface pack entries of the buttons' pictures: listen, next, look up.
+constexpr int kEntrySound = 134;
+constexpr int kEntryNext = 336;
+constexpr int kEntryLookUp = 337;
 
 controls::TFxLabel* addLabel(ui::TComponent* owner, ui::TControl* parent, const QString& text, float size,
                              base::TColor color)
@@ -168,6 +174,7 @@ void TLMEverydayFrm::build()
         layoutCards();
     };
     FGrammarDoc = new editor::TDocumentView(this);
+    FGrammarTemplate = PackTemplate(kGrammarTemplateEntry);
     FGrammarDoc->SetParent(FGrammarCard);
     // The short summary reads two sizes larger than it was written at.
     FGrammarDoc->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) {
@@ -190,6 +197,14 @@ void TLMEverydayFrm::build()
         layoutCards();
     };
     FSpeaker->OnStop = [this](ui::TObject*) { setSpeakingEnabled(FSpeakingIndex > 0); };
+
+    // The pictures beside the captions, when the interface pack has them.
+    const base::TQRTResourceFile pack(base::InterfacePackPath());
+    if (pack.IsValid())
+        for (auto [button, entry] : {std::pair{FSoundWord, kEntrySound}, std::pair{FSoundSpeak, kEntrySound},
+                                     std::pair{FNextWord, kEntryNext}, std::pair{FNextGrammar, kEntryNext},
+                                     std::pair{FNextSpeaking, kEntryNext}, std::pair{FSearchWord, kEntryLookUp}})
+            GiveButtonGlyph(button, pack, entry, true);
 }
 
 std::uint32_t TLMEverydayFrm::countOf(database::TODFObj& table)
@@ -243,6 +258,8 @@ void TLMEverydayFrm::showGrammar(std::uint32_t rec)
         if (rec <= FGrammars->ODF()->Reccount()) {
             FGrammarIndex = rec;
             editor::LoadDocumentFromMemo(FGrammars.get(), rec, FGrammarDoc, QStringLiteral("Content"));
+            if (!FGrammarTemplate.isEmpty())
+                FGrammarDoc->LoadTemplateFromBuffer(FGrammarTemplate);
         }
         FGrammars->SetActive(false);
     }
@@ -340,18 +357,19 @@ void TLMEverydayFrm::layoutCards()
         FSpeakingCard->SetBounds(kGap, 3 * kGap + kWordCardHeight + gramHeight, colW, kSpeakingCardHeight);
     }
     const float buttonsY = kWordCardHeight - 36;
-    FSoundWord->SetBounds(10, buttonsY, 70, 28);
-    FNextWord->SetBounds(86, buttonsY, 70, 28);
-    FSearchWord->SetBounds(162, buttonsY, 70, 28);
+    // Wide enough for a picture left of the caption.
+    FSoundWord->SetBounds(10, buttonsY, 92, 28);
+    FNextWord->SetBounds(108, buttonsY, 100, 28);
+    FSearchWord->SetBounds(214, buttonsY, 92, 28);
     FWord->SetWidth(colW - 20);
     const float gh = FGrammarCard->Height();
-    FNextGrammar->SetBounds(colW - 90, 4, 80, 26);
+    FNextGrammar->SetBounds(colW - 112, 4, 102, 26);
     FGrammarDoc->SetBounds(8, kGramTop, colW - 16, gh - kGramTop - kGramBottom);
     FGrammar->SetBounds(colW - 100, gh - kGramBottom + 4, 90, 28);
     FDesc->SetBounds(10, 32, colW - 20, 36);
     FSpeaking->SetBounds(10, 70, colW - 20, 40);
-    FSoundSpeak->SetBounds(10, kSpeakingCardHeight - 36, 70, 28);
-    FNextSpeaking->SetBounds(86, kSpeakingCardHeight - 36, 80, 28);
+    FSoundSpeak->SetBounds(10, kSpeakingCardHeight - 36, 92, 28);
+    FNextSpeaking->SetBounds(108, kSpeakingCardHeight - 36, 104, 28);
 }
 
 } // namespace lumora::dictionaries

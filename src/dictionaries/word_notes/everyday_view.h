@@ -124,6 +124,7 @@ private:
     controls::TFxLabel* FDesc = nullptr;
     controls::TFxLabel* FSpeaking = nullptr;
     editor::TDocumentView* FGrammarDoc = nullptr;
+    QByteArray FGrammarTemplate; // the card's look (the pack's template entry), when there
     base::TDexButton* FSoundWord = nullptr;
     base::TDexButton* FNextWord = nullptr;
     base::TDexButton* FSearchWord = nullptr;

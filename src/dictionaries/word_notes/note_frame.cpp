@@ -1,10 +1,13 @@
 #include "dictionaries/word_notes/note_frame.h"
 
+#include "base/image/resource_file.h"
 #include "base/imagelist/dex_button.h"
+#include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
 #include "controls/single_line_edit.h"
 #include "dictionaries/module/abc_selector.h"
+#include "dictionaries/module/entry_panes.h"
 #include "editor/document_view.h"
 #include "editor/memo_tool.h"
 #include "platform/ui/layout.h"
@@ -39,6 +42,10 @@ TWordNoteFrm::TWordNoteFrm(ui::TComponent* owner, const QString& tableFile, cons
     : ui::TFrame(owner), FTable(std::make_unique<database::TODFObj>()), FConfigFile(configFile),
       FConfigName(configName)
 {
+    FIcons = new base::TDEXImage(this);
+    const base::TQRTResourceFile pack(base::InterfacePackPath());
+    if (pack.IsValid())
+        LoadDicIcons(*FIcons, pack);
     FTable->SetFilename(tableFile);
     FTable->SetOpenMode(database::TODFOpenMode::omRead);
     build();
@@ -111,9 +118,11 @@ void TWordNoteFrm::build()
         if (TypedToEdit(ch))
             ch = QChar();
     };
-    // The notes read one size smaller than the documents were written at.
-    FDoc->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) {
-        f.ftHeight = std::int16_t(std::max(1, f.ftHeight - 1));
+    // The program's own faces, one size smaller than the documents were written at; a page may
+    // adjust a face of its own on top.
+    FDoc->FOnCreateFont = [this](ui::TControl*, editor::TCharFormatHelper& f) {
+        EntryDocFont(f);
+        AdjustDocFont(f);
     };
     FDoc->OnMouseDown = [this](ui::TObject*, ui::TMouseButton button, ui::TShiftState shift, float x, float y) {
         FLastDown = QPointF(x, y);
@@ -179,6 +188,8 @@ void TWordNoteFrm::ShowRecord(std::uint32_t recNo, const QString& title)
     }
     FTitle->SetText(QStringLiteral("~B") + title);
     editor::LoadDocumentFromMemo(FTable.get(), recNo, FDoc, QStringLiteral("Content"));
+    if (!FTemplate.isEmpty())
+        FDoc->LoadTemplateFromBuffer(FTemplate);
     if (FLargeList)
         SetLargeList(false);
 }
@@ -217,6 +228,8 @@ TListNoteFrm::TListNoteFrm(ui::TComponent* owner, const QString& tableFile, cons
         if (!FSelecting)
             SelectItem(FListControl->ItemIndex());
     });
+    if (base::TDEXImage* icons = ListIcons())
+        ShowListIcons(*FListControl, *icons);
     FListControl->OnKeyDown = [this](ui::TObject*, std::uint16_t&, QChar& ch, ui::TShiftState) {
         if (TypedToEdit(ch))
             ch = QChar();
@@ -226,6 +239,21 @@ TListNoteFrm::TListNoteFrm(ui::TComponent* owner, const QString& tableFile, cons
 TListNoteFrm::~TListNoteFrm()
 {
     StorePosition(ItemIndex());
+}
+
+void TWordNoteFrm::UseTemplate(int entry)
+{
+    FTemplate = PackTemplate(entry);
+}
+
+base::TDEXImage* TWordNoteFrm::ListIcons() const
+{
+    return FIcons->IsEmpty() ? nullptr : FIcons;
+}
+
+int TListNoteFrm::IconFrame(int icon, bool selected)
+{
+    return std::clamp(icon - 1, 0, 1) + (selected ? kDicIconSelected : 0);
 }
 
 int TListNoteFrm::ItemIndex() const
@@ -246,7 +274,7 @@ void TListNoteFrm::BuildList()
     list.SetEnableUpdate(false);
     list.Clear();
     for (const TItem& item : FItems) {
-        list.AddItemData(item.Text, item.Data);
+        list.AddItemData(item.Text, item.Data)->Number = IconFrame(item.Icon, false) + 1;
         FTexts << item.Text;
     }
     list.SetEnableUpdate(true);

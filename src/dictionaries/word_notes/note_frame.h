@@ -28,6 +28,7 @@
 #include <vector>
 
 namespace lumora::base {
+class TDEXImage;
 class TDexButton;
 }
 namespace lumora::controls {
@@ -37,6 +38,7 @@ class TFxLabel;
 }
 namespace lumora::editor {
 class TDocumentView;
+struct TCharFormatHelper;
 }
 namespace lumora::ui {
 class TLayout;
@@ -67,6 +69,9 @@ public:
     // Lets the list fill the frame (true) or keeps it kListHeight high.
     void SetLargeList(bool large);
 
+    // The word-list icons of the interface pack; null when the pack lacks them.
+    base::TDEXImage* ListIcons() const;
+
     // A character typed on the document or the list: letters and digits go to the edit.
     bool TypedToEdit(QChar ch);
 
@@ -91,6 +96,10 @@ protected:
 
     // The subclass's reactions.
     virtual void GoClicked() {}
+    // The page's documents show in the look of the pack's template entry (entry_panes.h).
+    void UseTemplate(int entry);
+    // A document face after the program's substitution (the page's own faces).
+    virtual void AdjustDocFont(editor::TCharFormatHelper& font) { (void)font; }
     virtual void EditChanged() {}
     virtual void StripLetter(const QString& letter) { (void)letter; }
 
@@ -100,6 +109,8 @@ private:
     void build();
 
     std::unique_ptr<database::TODFObj> FTable;
+    base::TDEXImage* FIcons = nullptr;
+    QByteArray FTemplate;
     QString FConfigFile, FConfigName;
     ui::TLayout* FSearchRow = nullptr;
     controls::TDibEdit* FEdit = nullptr;
@@ -119,11 +130,15 @@ private:
 // its data and an icon number (1: the record's own text, 2: the text of another record).
 class TListNoteFrm : public TWordNoteFrm {
 public:
+    // Icon 1: the item holds its own text; 2: its text stands under another item. Drawn as
+    // the word-list icons' entry page (frame 0) and reference arrow (frame 1).
     struct TItem {
         QString Text;
         int Data = 0;
         int Icon = 1;
     };
+    // The icon frame of an item's icon number on a light or the selected row.
+    static int IconFrame(int icon, bool selected);
 
     TListNoteFrm(ui::TComponent* owner, const QString& tableFile, const QString& configFile, const QString& configName);
     ~TListNoteFrm() override;

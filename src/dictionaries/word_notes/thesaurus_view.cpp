@@ -1,5 +1,7 @@
 #include "dictionaries/word_notes/thesaurus_view.h"
 
+#include "dictionaries/module/entry_panes.h"
+#include "base/imagelist/dex_image.h"
 #include "controls/single_line_edit.h"
 #include "database/list/table_list.h"
 #include "dictionaries/dict_words.h"
@@ -18,10 +20,19 @@ TLMThesaurusFrm::TLMThesaurusFrm(ui::TComponent* owner, const QString& folder, c
     FList = new database::TODFList(this);
     FList->SetItemHeight(32);
     SetList(FList);
+    // Every word of the thesaurus holds its own text: the entry page.
+    if (base::TDEXImage* icons = ListIcons()) {
+        FList->SetIcons(icons);
+        FList->SetSpace(24); // room for the icon left of the word
+        FList->OnGetIconIndex = [](database::TODFList* list, std::uint32_t rec, int& idx) {
+            idx = TListNoteFrm::IconFrame(1, rec == list->SelIndex());
+        };
+    }
     FList->OnPosChange = [this](database::TODFList*, std::uint32_t pos) {
         if (pos != FShown)
             ShowSelected(pos);
     };
+    UseTemplate(kThesaurusTemplateEntry);
     OpenTable();
     FList->SetODF(&Table());
     FList->SetFieldname(QStringLiteral("Word"));

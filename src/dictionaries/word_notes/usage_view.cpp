@@ -1,5 +1,6 @@
 #include "dictionaries/word_notes/usage_view.h"
 
+#include "dictionaries/module/entry_panes.h"
 #include "controls/fx_label.h"
 #include "controls/single_line_edit.h"
 #include "editor/document_view.h"
@@ -13,6 +14,7 @@ namespace lumora::dictionaries {
 TLMUsageFrm::TLMUsageFrm(ui::TComponent* owner, const QString& folder, const QString& configFile)
     : TListNoteFrm(owner, QDir(folder).filePath(kUsageFileName), configFile, QStringLiteral("WordUsage"))
 {
+    UseTemplate(kNotesTemplateEntry);
     BuildList();
 }
 

@@ -5,6 +5,7 @@
 #include "editor/model/editor_info.h"
 #include "editor/model/tab_stops.h"
 #include "editor/model/well_formed.h"
+#include "equation/symbols.h"
 
 #include "base/draw/canvas_painter.h"
 
@@ -47,6 +48,16 @@ void defaultBullet(TBullet& b)
 } // namespace
 
 void SetBulletGlyphFactory(TBulletGlyphFactory factory) { glyphFactory() = std::move(factory); }
+
+void UseGlyphTableBullets()
+{
+    SetBulletGlyphFactory([](int glyph, float size) -> std::optional<QPainterPath> {
+        const equation::TPathData path = equation::CreateSymbolPath(glyph, size);
+        if (path.empty())
+            return std::nullopt;
+        return equation::ToPainterPath(path);
+    });
+}
 
 double SafeInches(double v)
 {

@@ -13,7 +13,8 @@
 // SetParaAttr never writes an index the table does not hold.
 //
 // Bullet glyphs come from the symbol glyph table through a factory the program registers
-// at start-up (SetBulletGlyphFactory); without one, bullets are not drawn.
+// at start-up (SetBulletGlyphFactory, or UseGlyphTableBullets for the program's own table);
+// without one, bullets are not drawn.
 // Main thread only. Nothing here throws.
 
 #include "editor/model/records.h"
@@ -43,6 +44,8 @@ struct TLineInfo;
 // The glyph of a symbol-table number at a point size as a filled outline, or nothing.
 using TBulletGlyphFactory = std::function<std::optional<QPainterPath>(int glyph, float size)>;
 void SetBulletGlyphFactory(TBulletGlyphFactory factory);
+// Registers the program's glyph table (the equation editor's symbols) as the bullet glyphs.
+void UseGlyphTableBullets();
 
 // An inch value as layout uses it: finite and within +-100.
 double SafeInches(double v);

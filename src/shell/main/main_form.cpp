@@ -439,20 +439,21 @@ private:
 
 // The other views sit in libraries above the panel's, so they are plugged into the panel
 // here. A text click on the English-English or Vietnamese-English entry, or a selection on
-// a word-note page, opens the mini dictionary; Ctrl or a long press on a word-note page
-// speaks the word under the point; the hints speak their word's sound.
+// a word-note page, opens the mini dictionary; Ctrl or a long press on a word-note page or
+// on the Vietnamese-English entry speaks the word under the point; the hints speak their word's sound.
 void TLumMainFrm::plugReferenceViews()
 {
     namespace dict = lumora::dictionaries;
     using TFactory = TLMReferenceFrm::TViewFactory;
-    const auto notePage = [this](auto make) -> TFactory {
-        return [this, make](TLMReferenceFrm& panel, lumora::ui::TControl* parent) -> lumora::ui::TControl* {
+    const auto speakAt = [this](lumora::editor::TDocumentView* doc, QPointF point) {
+        if (doc)
+            FDictManager->ClickSpeakWord(*doc, point, true);
+    };
+    const auto notePage = [this, speakAt](auto make) -> TFactory {
+        return [this, make, speakAt](TLMReferenceFrm& panel, lumora::ui::TControl* parent) -> lumora::ui::TControl* {
             auto* page = make(parent, panel.ConfigFile());
             page->OnLookUp = [this, page](const QString& word) { FDictManager->SubSearchEVDic(page, word); };
-            page->OnSpeakAt = [this](lumora::editor::TDocumentView* doc, QPointF point) {
-                if (doc)
-                    FDictManager->ClickSpeakWord(*doc, point, true);
-            };
+            page->OnSpeakAt = speakAt;
             return page;
         };
     };
@@ -462,9 +463,10 @@ void TLumMainFrm::plugReferenceViews()
         page->OnSubDictionary = [this, page](const QString& text) { FDictManager->SubSearchEVDic(page, text); };
         return static_cast<lumora::ui::TControl*>(page);
     };
-    FReferences->ViewFactory[dict::rkVEDic] = [this, folder](TLMReferenceFrm& panel, lumora::ui::TControl* parent) {
+    FReferences->ViewFactory[dict::rkVEDic] = [this, folder, speakAt](TLMReferenceFrm& panel, lumora::ui::TControl* parent) {
         auto* page = new dict::TLMVEDicFrm(parent, folder, panel.ConfigFile());
         page->OnSubDictionary = [this, page](const QString& text) { FDictManager->SubSearchEVDic(page, text); };
+        page->OnSpeakAt = speakAt;
         return static_cast<lumora::ui::TControl*>(page);
     };
     FReferences->ViewFactory[dict::rkThesaurus] = notePage([folder](lumora::ui::TControl* parent, const QString& config) {
