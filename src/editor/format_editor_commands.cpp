@@ -725,12 +725,14 @@ std::int32_t TFormatEditor::replaceAllPlain(const QString& text, std::int32_t fi
     } else {
         relayoutReplacedParagraphs(out.TextBuffer(), hits, std::int64_t(repLen) - len);
     }
+    // The last replacement stays selected; the caret goes to the end as after the search
+    // that found no more, and the view follows it, drawn once, there.
     if (repLen > 0) {
-        FInfo->SetSelText(last, last + repLen);
-
-        FInfo->eiIndex = last + repLen;
+        FInfo->eiSelStart = last;
+        FInfo->eiSelEnd = last + repLen;
+        FInfo->eiSelecting = true;
+        BeginSelecting(last, last + repLen);
     }
-    // As after the search that found no more.
     SetCaretIndex(FInfo->TextLength());
     AfterTextChange();
     return std::int32_t(hits.size());

@@ -4,6 +4,7 @@
 #include "editor/model/editor_info.h"
 
 #include <algorithm>
+#include <array>
 
 namespace lumora::editor {
 
@@ -13,13 +14,38 @@ bool isBreak(char16_t c) { return c == 0 || c == 1 || c == u'\r' || c == u'\n'; 
 
 } // namespace
 
+namespace {
+
+// QChar::toLower of the units below 0x2000 (Latin, Greek, Cyrillic, the Vietnamese letters
+// of Latin Extended Additional), looked up: folding a long document unit by unit is most of
+// a search's time.
+constexpr char16_t kTableEnd = 0x2000;
+
+const std::array<char16_t, kTableEnd>& lowerTable()
+{
+    static const std::array<char16_t, kTableEnd> table = [] {
+        std::array<char16_t, kTableEnd> t{};
+        for (char16_t c = 0; c < kTableEnd; ++c)
+            t[c] = QChar(c).toLower().unicode();
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
 QString SearchText(QStringView s, bool matchCase)
 {
     if (matchCase)
         return s.toString();
+    const std::array<char16_t, kTableEnd>& lower = lowerTable();
     QString out(s.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < s.size(); ++i)
-        out[i] = s[i].toLower();
+    const char16_t* in = s.utf16();
+    auto* o = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = in[i];
+        o[i] = c < kTableEnd ? lower[c] : QChar(c).toLower().unicode();
+    }
     return out;
 }
 
