@@ -566,6 +566,10 @@ private:
     void applyCurrentPara(const std::function<void(TParaFormat&)>& change);
     std::int32_t replaceAllPlain(const QString& text, std::int32_t findFormat, const QString& replacement,
                                  std::uint32_t options);
+    // After replaceAllPlain: lays out again only the paragraphs that held a hit (oldText is
+    // the text before, the hits its indexes, delta the change of length per hit).
+    void relayoutReplacedParagraphs(const char16_t* oldText, const std::vector<std::uint32_t>& hits,
+                                    std::int64_t delta);
     std::shared_ptr<TDocumentCharacters> FCharacters;
     std::shared_ptr<TDocumentParagraphs> FParagraphs;
 

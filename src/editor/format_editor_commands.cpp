@@ -10,6 +10,7 @@
 #include "editor/model/editor_lines.h"
 #include "editor/model/editor_paras.h"
 #include "editor/model/hyperlinks.h"
+#include "editor/model/line_formatter.h"
 #include "editor/model/objects.h"
 #include "editor/model/well_formed.h"
 
@@ -654,8 +655,11 @@ std::int32_t TFormatEditor::replaceAllPlain(const QString& text, std::int32_t fi
     if (start >= n)
         start = 0;
     const auto len = std::uint32_t(text.size());
+    // The text is searched as one folded copy (the hits are those of the original text).
+    const QString searched =
+        SearchText(QStringView(reinterpret_cast<const QChar*>(FInfo->TextBuffer()), qsizetype(n)), o.MatchCase);
     while (true) {
-        const std::int32_t hit = FindText(*FInfo, start, text, fmt, o);
+        const std::int32_t hit = FindInSearchText(searched, 0, FInfo->FormatBuffer(), start, text, fmt, o);
         if (hit < 0)
             break;
         hits.push_back(std::uint32_t(hit));
@@ -710,23 +714,104 @@ std::int32_t TFormatEditor::replaceAllPlain(const QString& text, std::int32_t fi
     }
     std::copy(t + from, t + n + 1, ot + to);
     std::copy(f + from, f + n + 2, of + to);
-    buffer.SwapText(out);
+    buffer.SwapText(out); // out holds the text as it was
     const std::uint32_t last = std::uint32_t(std::int64_t(hits.back()) + delta - (std::int64_t(repLen) - len));
     FInfo->eiSelecting = false;
     FInfo->eiIndex = std::min(last, FInfo->TextLength());
     if (FInfo->TextLength() == 0 && FDocumentType != TEditorDocumentType::dtUseTemplate) {
         ResetTables();
         DoFormatChanged();
+        FullLayoutKeepingView();
+    } else {
+        relayoutReplacedParagraphs(out.TextBuffer(), hits, std::int64_t(repLen) - len);
     }
-    FullLayoutKeepingView();
+    // The last replacement stays selected; the caret goes to the end as after the search
+    // that found no more, and the view follows it, drawn once, there.
     if (repLen > 0) {
-        FInfo->SetSelText(last, last + repLen);
-        FInfo->eiIndex = last + repLen;
+        FInfo->eiSelStart = last;
+        FInfo->eiSelEnd = last + repLen;
+        FInfo->eiSelecting = true;
+        BeginSelecting(last, last + repLen);
     }
-    // As after the search that found no more.
     SetCaretIndex(FInfo->TextLength());
     AfterTextChange();
     return std::int32_t(hits.size());
+}
+
+void TFormatEditor::relayoutReplacedParagraphs(const char16_t* oldText, const std::vector<std::uint32_t>& hits,
+                                               std::int64_t delta)
+{
+    if (!FEnableUpdate)
+        return;
+    TEditorLines& lines = *FInfo->eiLines;
+    const bool floating = std::any_of(FInfo->eiObjects->List.begin(), FInfo->eiObjects->List.end(),
+                                      [](const std::unique_ptr<TObjectItem>& o) { return o && o->Info.oiFloated; });
+    if (lines.Count() == 0 || floating) {
+        FullLayoutKeepingView();
+        return;
+    }
+    // The texts hold no breaks: paragraphs keep their number and each one that held a hit is
+    // laid out again whole; the lines of the others keep their layout, their starts shifted.
+    std::vector<std::unique_ptr<TLineItem>> old = std::move(lines.List);
+    lines.List.clear();
+    lines.List.reserve(old.size() + 8);
+    TLineInfo& L = FInfo->eiCurrentLine;
+    std::size_t nextHit = 0; // the first hit at or after the line being looked at
+    std::int64_t y = 0;
+    std::int64_t shift = 0;  // delta times the hits before the line's start
+    auto paraStart = [&](std::size_t i) { return i == 0 || oldText[old[i]->At - 1] == u'\n'; };
+    std::vector<std::pair<int, int>> relaid; // painting data once every line is in place
+    std::size_t i = 0;
+    while (i < old.size()) {
+        // The paragraph of old lines i .. j - 1.
+        std::size_t j = i + 1;
+        while (j < old.size() && !paraStart(j))
+            ++j;
+        const std::uint32_t end = j < old.size() ? old[j]->At : UINT32_MAX;
+        const std::uint32_t start = old[i]->At;
+        if (nextHit < hits.size() && hits[nextHit] < end) {
+            const int from = lines.Count();
+            TLayoutCursor cursor;
+            cursor.Start = std::uint32_t(std::int64_t(start) + shift);
+            cursor.Y = y;
+            SetTextJustification(0, 0, 1);
+            L.tmEndOfDoc = false;
+            L.tmBreakPara = true;
+            L.tmFirstLine = true;
+            bool more = true;
+            do {
+                more = LayoutNextLine(FInfo.get(), cursor);
+                ++FRelaidLines;
+                y += lines.List.back()->Height();
+            } while (more && !L.tmBreakPara);
+            relaid.emplace_back(from, lines.Count());
+            while (nextHit < hits.size() && hits[nextHit] < end) {
+                shift += delta;
+                ++nextHit;
+            }
+        } else {
+            for (std::size_t m = i; m < j; ++m) {
+                old[m]->At = std::uint32_t(std::int64_t(old[m]->At) + shift);
+                old[m]->LineInfo.tmIndex = old[m]->At;
+                y += old[m]->Height();
+                lines.List.push_back(std::move(old[m]));
+            }
+        }
+        i = j;
+    }
+    for (const auto& [from, to] : relaid)
+        lines.StoreLinesInformation(from, to);
+    lines.UpdateYPosOfLines();
+    FinishLines();
+    // Laying lines out while the list was being rebuilt clamped the top line to the lines
+    // there were then: the top line is the one at the view's origin again.
+    FOrigin.setY(std::clamp(FOrigin.y(), 0, std::max(0, FMaxVScroll)));
+    lines.SetTopLine(std::clamp(lines.GetLineAtAbsPos(FOrigin.y() + 1), 0, std::max(0, lines.Count() - 1)));
+    lines.UpdateBottomLine();
+    if (!LinesConsistent() || lines.Items(lines.Count() - 1)->At > FInfo->TextLength()) {
+        ++FRelayoutFallbacks;
+        FullLayoutKeepingView();
+    }
 }
 
 // ---- change case, text ----

@@ -32,7 +32,9 @@ class CommandsTest : public FormatEditorTest {
 protected:
     // text: paragraphs split by '\n'; fonts: per character of text '0' plain, 'b' bold,
     // '2' 20 high ('\n' positions ignored; missing entries are plain).
-    void load(const QString& text, const QString& fonts = QString(), TFormatEditor* target = nullptr)
+    // boxed: per paragraph 'x' for a boxed paragraph with space after it, else the default.
+    void load(const QString& text, const QString& fonts = QString(), TFormatEditor* target = nullptr,
+              const QString& boxed = QString())
     {
         TFormatEditor& e = target ? *target : *ed;
         e.Clear();
@@ -40,10 +42,19 @@ protected:
         const int plain = e.AddFontFormat(&p);
         const int bold = e.AddFontFormat(&b);
         const int twenty = e.AddFontFormat(&big);
+        TParaFormat box = TParagraphItem::DefaultFormat();
+        for (int k = 0; k < 4; ++k)
+            box.ptBorder.Edge(k) = TBorderEdge{std::uint8_t(kBorderBox | 1), 4.0, 0xFF};
+        box.ptAfter = 6;
+        const int boxIndex = boxed.isEmpty() ? 0 : e.AddParaFormat(&box);
         qsizetype i = 0;
+        int paragraph = 0;
         for (const QString& para : text.split(u'\n')) {
-            if (i > 0)
-                e.AppendParaBreakFormat(0, 0);
+            if (i > 0) {
+                const bool isBoxed = paragraph - 1 < boxed.size() && boxed.at(paragraph - 1) == u'x';
+                e.AppendParaBreakFormat(0, std::uint8_t(isBoxed ? boxIndex : 0));
+            }
+            ++paragraph;
             for (QChar c : para) {
                 const QChar code = i < fonts.size() ? fonts.at(i) : QChar(u'0');
                 const int font = code == u'b' ? bold : code == u'2' ? twenty : plain;
@@ -95,7 +106,11 @@ protected:
         }
         return out.join(u' ');
     }
-    void expectLinesWhole() { EXPECT_EQ(rows(), fullLayoutRows()); }
+    void expectLinesWhole()
+    {
+        EXPECT_EQ(rows(), fullLayoutRows());
+        EXPECT_EQ(ed->RelayoutFallbacks(), 0);
+    }
 };
 
 // ---- character formats ----
@@ -492,11 +507,14 @@ TEST_F(CommandsTest, ReplaceAllEqualsReplacingEachHitInTurn)
         const QString& what = searches.at(int(rng() % searches.size()));
         const QString& with = replacements.at(int(rng() % replacements.size()));
         const std::uint32_t options = std::uint32_t(rng() % 4);
-        load(text, fonts);
+        QString boxed;
+        for (int k = 0; k < 16; ++k)
+            boxed += rng() % 2 ? u'x' : u'0';
+        load(text, fonts, nullptr, boxed);
         const std::uint32_t caret = std::uint32_t(rng() % (info().TextLength() + 1));
         ed->SetCaretIndex(info().CharAt(caret) == u'\n' ? caret - 1 : caret);
         // The same document in the second control, replaced hit by hit.
-        load(text, fonts, other);
+        load(text, fonts, other, boxed);
         other->SetCaretIndex(ed->CaretIndex());
         std::int32_t count = 0;
         std::int64_t start = -1;
@@ -733,6 +751,42 @@ TEST_F(CommandsTest, ParagraphAndFormatsDialogs)
     form.reset();
     apply(f, 1);
     event(2, 0);
+}
+
+} // namespace
+} // namespace lumora::editor::test
+namespace lumora::editor::test {
+namespace {
+
+// A replace-all in a long document lays out only the paragraphs that held a hit, and the view
+// stays where it was scrolled to.
+TEST_F(CommandsTest, ReplaceAllLaysOutOnlyTheParagraphsWithHits)
+{
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += (i ? QStringLiteral("\n") : QString()) + (i % 6 == 0 ? QStringLiteral("apple") : QStringLiteral("house")) +
+                QStringLiteral(": từ số %1, nghĩa là một danh từ thường gặp trong bài học hằng ngày.").arg(i);
+    load(text);
+    const int count = lines().Count();
+    ed->ScrollTo(ed->MaxVScroll() / 2);
+    const std::int32_t origin = ed->OriginY();
+    const int top = lines().TopLine();
+    ASSERT_GT(top, 0);
+    const std::int64_t relaid = ed->RelaidLines(), whole = ed->FullLayouts();
+    ed->SetCaretIndex(0);
+    info().eiSelecting = false;
+    ed->ScrollTo(origin);
+    EXPECT_EQ(ed->ReplaceAll(QStringLiteral("apple"), -1, QStringLiteral("grapefruit"), nullptr, 0), 50);
+    expectLinesWhole();
+    EXPECT_EQ(ed->FullLayouts(), whole);
+    EXPECT_LE(ed->RelaidLines() - relaid, 50 * (count / 300 + 2));
+    // The top line is the one at the view's origin.
+    EXPECT_EQ(lines().TopLine(), lines().GetLineAtAbsPos(ed->OriginY() + 1));
+    EXPECT_EQ(ed->PlainText().count(QStringLiteral("grapefruit")), 50);
+    // It paints what a whole layout of the same text paints.
+    const QImage painted = ed->Bitmap().copy();
+    ed->Refresh();
+    EXPECT_TRUE(painted == ed->Bitmap());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "editor/model/editor_info.h"
 
 #include <algorithm>
+#include <array>
 
 namespace lumora::editor {
 
@@ -11,15 +12,42 @@ namespace {
 
 bool isBreak(char16_t c) { return c == 0 || c == 1 || c == u'\r' || c == u'\n'; }
 
-QString folded(QStringView s)
+} // namespace
+
+namespace {
+
+// QChar::toLower of the units below 0x2000 (Latin, Greek, Cyrillic, the Vietnamese letters
+// of Latin Extended Additional), looked up: folding a long document unit by unit is most of
+// a search's time.
+constexpr char16_t kTableEnd = 0x2000;
+
+const std::array<char16_t, kTableEnd>& lowerTable()
 {
-    QString out(s.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < s.size(); ++i)
-        out[i] = s[i].toLower();
-    return out;
+    static const std::array<char16_t, kTableEnd> table = [] {
+        std::array<char16_t, kTableEnd> t{};
+        for (char16_t c = 0; c < kTableEnd; ++c)
+            t[c] = QChar(c).toLower().unicode();
+        return t;
+    }();
+    return table;
 }
 
 } // namespace
+
+QString SearchText(QStringView s, bool matchCase)
+{
+    if (matchCase)
+        return s.toString();
+    const std::array<char16_t, kTableEnd>& lower = lowerTable();
+    QString out(s.size(), Qt::Uninitialized);
+    const char16_t* in = s.utf16();
+    auto* o = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = in[i];
+        o[i] = c < kTableEnd ? lower[c] : QChar(c).toLower().unicode();
+    }
+    return out;
+}
 
 std::int32_t FindText(const TEditorInfo& info, std::int64_t start, const QString& what, std::int32_t formatId,
                       TFindOptions options)
@@ -27,21 +55,30 @@ std::int32_t FindText(const TEditorInfo& info, std::int64_t start, const QString
     const std::uint32_t n = info.TextLength();
     if (start < 0 || start > n || n == 0 || what.isEmpty())
         return -1;
-    const QStringView doc(reinterpret_cast<const QChar*>(info.TextBuffer()), n);
-    const QString text = options.MatchCase ? doc.toString() : folded(doc);
-    const QString pattern = options.MatchCase ? what : folded(what);
-    const std::uint8_t* bytes = info.FormatBuffer();
+    // Only the text from start on takes part (the character before start counts as a space).
+    const QStringView doc(reinterpret_cast<const QChar*>(info.TextBuffer()) + start, qsizetype(n - start));
+    return FindInSearchText(SearchText(doc, options.MatchCase), qsizetype(start), info.FormatBuffer(), start, what,
+                            formatId, options);
+}
+
+std::int32_t FindInSearchText(QStringView text, qsizetype offset, const std::uint8_t* bytes, std::int64_t start,
+                              const QString& what, std::int32_t formatId, TFindOptions options)
+{
+    if (what.isEmpty() || start < offset || start > offset + text.size())
+        return -1;
+    const QString pattern = SearchText(what, options.MatchCase);
     const qsizetype m = pattern.size();
-    for (qsizetype i = text.indexOf(pattern, start); i >= 0; i = text.indexOf(pattern, i + 1)) {
+    const qsizetype from = qsizetype(start) - offset;
+    for (qsizetype i = text.indexOf(pattern, from); i >= 0; i = text.indexOf(pattern, i + 1)) {
         if (options.WholeWord) {
-            const char16_t before = i == start ? u' ' : text[i - 1].unicode();
+            const char16_t before = i == from ? u' ' : text[i - 1].unicode();
             const char16_t after = i + m >= text.size() ? u' ' : text[i + m].unicode();
             if (!IsWordDelimiter(before) || !IsWordDelimiter(after))
                 continue;
         }
-        if (formatId != -1 && bytes[i] != formatId)
+        if (formatId != -1 && bytes[offset + i] != formatId)
             continue;
-        return std::int32_t(i);
+        return std::int32_t(offset + i);
     }
     return -1;
 }

@@ -29,6 +29,14 @@ struct TFindOptions {
 // counts as a space: a search that goes on from the end of the last match finds the next word.
 std::int32_t FindText(const TEditorInfo& info, std::int64_t start, const QString& what, std::int32_t formatId,
                       TFindOptions options);
+// The text as the search compares it: each unit folded on its own, or as it is with
+// MatchCase. A caller that searches one text many times makes it once.
+QString SearchText(QStringView text, bool matchCase);
+// FindText over text made by SearchText from the document's characters offset .. end, so
+// text[0] is the document's index offset (start at or after offset); bytes are the
+// document's format bytes.
+std::int32_t FindInSearchText(QStringView text, qsizetype offset, const std::uint8_t* bytes, std::int64_t start,
+                              const QString& what, std::int32_t formatId, TFindOptions options);
 // The first run of characters carrying format byte f at or after start (breaks, placeholders
 // and the terminator are not characters of a run); its index and text, or -1.
 std::int32_t FindFormatRun(const TEditorInfo& info, std::int64_t start, std::uint8_t f, QString& text);
