@@ -116,12 +116,12 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
     FWords = newLayout(this, this, ui::TAlignLayout::Top, kWordsHeight);
     auto* words = FWords;
     auto* editRow = newLayout(this, words, ui::TAlignLayout::Top, kEditHeight);
-    newSearchIcon(this, editRow);
-    FBackButton = newRowButton(this, editRow, ui::TAlignLayout::Right, QStringLiteral("◀"), kEntryBack);
+    MakeSearchIcon(this, editRow);
+    FBackButton = MakeRowButton(this, editRow, ui::TAlignLayout::Right, QStringLiteral("◀"), kEntryBack);
     FBackButton->OnClick = [this](ui::TObject*) {
         if (CanGoBack()) Back();
     };
-    FGo = newRowButton(this, editRow, ui::TAlignLayout::Right, QStringLiteral("Tra"), kEntryGo);
+    FGo = MakeRowButton(this, editRow, ui::TAlignLayout::Right, QStringLiteral("Tra"), kEntryGo);
     FGo->OnClick = [this](ui::TObject*) { SearchEDic(FEdit->Text(), 0); };
     FEdit = new controls::TTimerDibEdit(this);
     FEdit->SetParent(editRow);

@@ -44,8 +44,8 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
 
     FLists = newLayout(this, this, ui::TAlignLayout::Top, kListsHeight);
     auto* editRow = newLayout(this, FLists, ui::TAlignLayout::Top, kEditHeight);
-    newSearchIcon(this, editRow);
-    FGo = newRowButton(this, editRow, ui::TAlignLayout::Right, QStringLiteral("Tra"), kEntryGo);
+    MakeSearchIcon(this, editRow);
+    FGo = MakeRowButton(this, editRow, ui::TAlignLayout::Right, QStringLiteral("Tra"), kEntryGo);
     FGo->SetEnabled(false);
     FGo->OnClick = [this](ui::TObject*) { Go(); };
     FEdit = new controls::TTimerDibEdit(this);

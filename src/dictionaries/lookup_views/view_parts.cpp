@@ -1,8 +1,5 @@
 #include "dictionaries/lookup_views/view_parts.h"
 
-#include "base/image/resource_file.h"
-#include "base/imagelist/dex_button.h"
-#include "dictionaries/module/entry_panes.h"
 
 #include "controls/single_line_edit.h"
 
@@ -64,28 +61,6 @@ TABCSelector* newAlphabet(ui::TComponent* owner, ui::TControl* parent)
     abc->SetParent(parent);
     abc->SetAlign(ui::TAlignLayout::Right);
     return abc;
-}
-
-base::TDexButton* newRowButton(ui::TComponent* owner, ui::TControl* row, ui::TAlignLayout align, const QString& caption,
-                               int entry)
-{
-    auto* b = new base::TDexButton(owner);
-    b->SetParent(row);
-    b->SetAlign(align);
-    b->SetWidth(row->Height());
-    b->SetMargins(ui::TBounds(2, 2, 2, 2));
-    b->SetText(caption);
-    const base::TQRTResourceFile pack(base::InterfacePackPath());
-    if (pack.IsValid())
-        GiveButtonGlyph(b, pack, entry);
-    return b;
-}
-
-base::TDexButton* newSearchIcon(ui::TComponent* owner, ui::TControl* row)
-{
-    base::TDexButton* icon = newRowButton(owner, row, ui::TAlignLayout::Left, QString(), kEntrySearchIcon);
-    icon->SetHitTest(false);
-    return icon;
 }
 
 bool MovesTypingToEdit(QChar ch)

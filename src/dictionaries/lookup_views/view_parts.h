@@ -2,6 +2,7 @@
 // The small pieces the look-up views build their forms from.
 
 #include "controls/fx_label.h"
+#include "dictionaries/module/entry_panes.h"
 #include "controls/list_control.h"
 #include "dictionaries/module/abc_selector.h"
 #include "platform/ui/layout.h"
@@ -11,10 +12,6 @@
 
 #include <cstdint>
 #include <functional>
-
-namespace lumora::base {
-class TDexButton;
-}
 
 namespace lumora::dictionaries::view_parts {
 
@@ -41,17 +38,6 @@ controls::TFxLabel* newLabel(ui::TComponent* owner, ui::TControl* parent, const 
 TLookupList* newWordList(ui::TComponent* owner, ui::TControl* parent, ui::TControl* edit);
 // The alphabet strip at the right of its parent.
 TABCSelector* newAlphabet(ui::TComponent* owner, ui::TControl* parent);
-
-// Interface pack entries of the search row's pictures.
-inline constexpr int kEntrySearchIcon = 13;
-inline constexpr int kEntryGo = 14;
-inline constexpr int kEntryBack = 15;
-// A button of the search row at the side align of row, showing the pack's picture of entry
-// (its caption when the pack lacks it). Made before the row's edit, so the edit takes the rest.
-base::TDexButton* newRowButton(ui::TComponent* owner, ui::TControl* row, ui::TAlignLayout align, const QString& caption,
-                               int entry);
-// The magnifier at the left of the search row: a picture only, it takes no pointer.
-base::TDexButton* newSearchIcon(ui::TComponent* owner, ui::TControl* row);
 
 // The characters that move typing from a list or a document to the search edit: "0", "1"
 // and the letters A to Z (other digits do nothing).
