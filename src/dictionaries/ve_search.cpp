@@ -55,13 +55,17 @@ bool VEMatches(const QString& headWord, const QString& query)
         return (blank + headWord + blank).contains(query, Qt::CaseSensitive);
     // The query " text " stands in " head word " exactly where text stands in the head word
     // with a blank or an end on each side: found without building the padded copy of every
-    // head word.
-    const QStringView text = QStringView(query).mid(1, query.size() - 2);
-    const QStringView head(headWord);
-    for (qsizetype at = head.indexOf(text); at >= 0; at = head.indexOf(text, at + 1)) {
-        const qsizetype end = at + text.size();
-        if ((at == 0 || head[at - 1] == blank) && (end == head.size() || head[end] == blank))
-            return true;
+    // head word, by a plain loop over the code units (head words are a few syllables long,
+    // where setting up a general string search costs more than the search).
+    const char16_t* text = QStringView(query).utf16() + 1;
+    const qsizetype m = query.size() - 2;
+    const char16_t* head = QStringView(headWord).utf16();
+    const qsizetype n = headWord.size();
+    for (qsizetype at = 0; at + m <= n; ++at) {
+        if (head[at] != text[0] || (at > 0 && head[at - 1] != u' ')) continue;
+        const qsizetype end = at + m;
+        if (end != n && head[end] != u' ') continue;
+        if (std::equal(text + 1, text + m, head + at + 1)) return true;
     }
     return false;
 }

@@ -7,6 +7,7 @@
 #include "base/core/general_types.h"
 #include "database/odf_file.h"
 #include "editor/memo_tool.h"
+#include "base/imagelist/dex_button.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
 #include "shell/services/configuration.h"
@@ -223,9 +224,26 @@ TEST_F(EEView, HistoryAndBack)
     form.HandleKeyDown(ui::vkBack, QChar(0), {});
     EXPECT_EQ(frame->CurrentEEWord(), Rec("look"));
     EXPECT_EQ(frame->Edit()->Text(), QStringLiteral("look"));
-    frame->Back();
+    // The Back button, pressed on the rendered form, goes back too; with no history left it
+    // is disabled.
+    form.PaintToImage();
+    base::TDexButton* back = frame->BackButton();
+    EXPECT_TRUE(back->Enabled());
+    const QPointF at = back->LocalToAbsolute(QPointF(back->Width() / 2, back->Height() / 2));
+    form.HandleMouseDown(ui::TMouseButton::Left, {}, at);
+    form.HandleMouseUp(ui::TMouseButton::Left, {}, at);
     EXPECT_EQ(frame->CurrentEEWord(), 1);
     EXPECT_FALSE(frame->CanGoBack());
+    EXPECT_FALSE(back->Enabled());
+    // Go looks the edit's text up.
+    frame->Edit()->SetText(QStringLiteral("run"));
+    frame->GoButton()->SetEnabled(true);
+    const QPointF go = frame->GoButton()->LocalToAbsolute(QPointF(frame->GoButton()->Width() / 2, 4));
+    form.HandleMouseDown(ui::TMouseButton::Left, {}, go);
+    form.HandleMouseUp(ui::TMouseButton::Left, {}, go);
+    EXPECT_EQ(frame->CurrentEEWord(), Rec("run"));
+    EXPECT_TRUE(back->Enabled());
+    frame->Back();
     // A row whose reference leads to the entry: the list keeps the row, the root's meanings show.
     frame->WordList()->SetItemIndex(Rec("looked") - 1);
     EXPECT_EQ(frame->CurrentEEWord(), Rec("looked"));

@@ -4,6 +4,7 @@
 // table version shows; the view rendered into the test-output folder.
 #include "dictionaries/lookup_views/ve_view.h"
 
+#include "base/imagelist/dex_button.h"
 #include "database/odf_file.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
@@ -126,6 +127,25 @@ TEST_F(VEView, SecondGoShowsOnlyTheSecondResults)
         if (VEMatches(w, q)) expected << w;
     EXPECT_EQ(got, expected);
     EXPECT_EQ(frame->FindLabel()->Text(), QStringLiteral("~BWords contain \"nhà\":"));
+}
+
+TEST_F(VEView, GoButtonLooksUpOnceTheTextIsNotBlank)
+{
+    TLMVEDicFrm* frame = Place();
+    form.PaintToImage();
+    base::TDexButton* go = frame->GoButton();
+    EXPECT_FALSE(go->Enabled());
+    for (const auto& [text, enabled] : {std::pair{QStringLiteral("   "), false}, std::pair{QStringLiteral("xe"), true}}) {
+        frame->Edit()->SetText(text);
+        frame->EditChanged(); // the typing pause
+        EXPECT_EQ(go->Enabled(), enabled) << text.toStdString();
+    }
+    const QPointF at = go->LocalToAbsolute(QPointF(go->Width() / 2, go->Height() / 2));
+    form.HandleMouseDown(ui::TMouseButton::Left, {}, at);
+    form.HandleMouseUp(ui::TMouseButton::Left, {}, at);
+    EXPECT_TRUE(frame->SearchPanel()->Visible());
+    ASSERT_TRUE(SpinUntil([&] { return !frame->Finding(); }));
+    EXPECT_EQ(Results(frame), QStringList{QStringLiteral("xe đạp")});
 }
 
 TEST_F(VEView, QueriesOfTheWrongLengthStartNoSearch)

@@ -421,6 +421,36 @@ TEST_F(DocumentViewTest, StripsMatchAWholeDocumentRender)
     }
 }
 
+TEST_F(DocumentViewTest, AShortDocumentPaintsItsLinesAndNothingBelowThemAsItGrows)
+{
+    // A strip the document does not fill is kept only as tall as the document: what it shows
+    // must still be every line, at once and after the document grows under the same view.
+    const auto lastInkRow = [this] {
+        const QImage frame = paint();
+        int last = -1;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < 280; ++x)
+                if (isInk(frame.pixel(x, y)))
+                    last = y;
+        return last;
+    };
+    for (int n : {1, 3, 6, 9}) {
+        loadLines(n);
+        ASSERT_LT(int(view->DocumentHeight()), 200) << n; // shorter than the view
+        const int last = lastInkRow();
+        ASSERT_GE(last, 0) << n;
+        // The last line is painted, and no ink stands below the document.
+        EXPECT_GT(last, int(view->DocumentHeight()) - lineHeight()) << n;
+        EXPECT_LE(last, int(view->DocumentHeight())) << n;
+    }
+    loadLines(2);
+    const int shortLast = lastInkRow();
+    view->AppendParaBreakFormat(0, 0);
+    view->AppendText(QStringLiteral("line 2"), 0);
+    view->Refresh();
+    EXPECT_GT(lastInkRow(), shortLast + lineHeight() / 2); // the grown document's new line shows
+}
+
 TEST_F(DocumentViewTest, TallViewsAndLongRenders)
 {
     // A view taller than 3000 px still shows its content.

@@ -3,6 +3,7 @@
 #include "dictionaries/lookup_views/view_parts.h"
 
 #include "base/image/resource_file.h"
+#include "base/imagelist/dex_button.h"
 #include "base/imagelist/dex_image.h"
 #include "database/odf_file.h"
 #include "dictionaries/module/entry_panes.h"
@@ -115,6 +116,13 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
     FWords = newLayout(this, this, ui::TAlignLayout::Top, kWordsHeight);
     auto* words = FWords;
     auto* editRow = newLayout(this, words, ui::TAlignLayout::Top, kEditHeight);
+    MakeSearchIcon(this, editRow);
+    FBackButton = MakeRowButton(this, editRow, ui::TAlignLayout::Right, QStringLiteral("◀"), kEntryBack);
+    FBackButton->OnClick = [this](ui::TObject*) {
+        if (CanGoBack()) Back();
+    };
+    FGo = MakeRowButton(this, editRow, ui::TAlignLayout::Right, QStringLiteral("Tra"), kEntryGo);
+    FGo->OnClick = [this](ui::TObject*) { SearchEDic(FEdit->Text(), 0); };
     FEdit = new controls::TTimerDibEdit(this);
     FEdit->SetParent(editRow);
     FEdit->SetAlign(ui::TAlignLayout::Client);
@@ -158,6 +166,7 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
     FKindList->Model().OnChanged = [this](ui::TObject*) { KindChosen(FKindList->ItemIndex()); };
     FIdiomList->Model().OnChanged = [this](ui::TObject*) { IdiomChosen(FIdiomList->ItemIndex()); };
     FEdit->OnChanged = [this](ui::TObject*) {
+        updateButtons();
         const int rec = FEETable.SeekNear(FEdit->Text());
         if (rec > 0) selectRow(rec);
     };
@@ -200,6 +209,7 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
         selectRow(rec);
         ListClick();
     }
+    updateButtons();
 }
 
 TLMEEDicFrm::~TLMEEDicFrm()
@@ -304,6 +314,7 @@ bool TLMEEDicFrm::SearchEDic(const QString& word, int ord)
     }
     if (rec <= 0 || !showDicEntry(rec)) return false;
     if (previous > 0 && previous != rec) FHistory.AddItem(QString(), previous);
+    updateButtons();
     selectRow(rec);
     if (!phrase.isEmpty()) {
         FDoc->Find(0, phrase, kFormatIdiom, 0, true);
@@ -331,6 +342,13 @@ void TLMEEDicFrm::ListClick()
     if (target <= 0 || rec == FCurrent) return;
     const int previous = FCurrent;
     if (showDicEntry(rec) && previous > 0) FHistory.AddItem(QString(), previous);
+    updateButtons();
+}
+
+void TLMEEDicFrm::updateButtons()
+{
+    FGo->SetEnabled(!FEdit->Text().trimmed().isEmpty());
+    FBackButton->SetEnabled(CanGoBack());
 }
 
 void TLMEEDicFrm::Back()
@@ -342,8 +360,10 @@ void TLMEEDicFrm::Back()
         if (rec < 1 || rec > FEETable.RecCount() || !showDicEntry(rec)) continue; // the table changed since
         selectRow(rec);
         FEdit->SetText(FWordShown);
+        updateButtons();
         return;
     }
+    updateButtons();
 }
 
 void TLMEEDicFrm::SetLargeList(bool large)

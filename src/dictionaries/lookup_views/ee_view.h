@@ -34,6 +34,7 @@
 
 namespace lumora::base {
 class TDEXImage;
+class TDexButton;
 }
 
 namespace lumora::dictionaries {
@@ -63,6 +64,8 @@ public:
     // The previous entry of the history.
     void Back();
     bool CanGoBack() const { return FHistory.Count() > 0; }
+    base::TDexButton* GoButton() const { return FGo; }
+    base::TDexButton* BackButton() const { return FBackButton; }
     // The references panel's not-found page.
     void ShowNotFound(const QString& word);
     void HideNotFound();
@@ -109,6 +112,8 @@ private:
     void fillList();
     // The trailing sound icon of the selected row in its frame on the selection bar.
     void markSelectedRow();
+    // Go while the edit holds text, Back while there is history.
+    void updateButtons();
     // The entry of rec into the hidden document (the phrase search's candidates).
     TEntryText* loadCandidate(int entry);
 
@@ -129,6 +134,8 @@ private:
     base::TDEXImage* FIcons = nullptr; // the word-list icons; empty without the pack
 
     controls::TTimerDibEdit* FEdit = nullptr;
+    base::TDexButton* FGo = nullptr;
+    base::TDexButton* FBackButton = nullptr;
     controls::TQRTListControl* FList = nullptr;
     ui::TLayout* FWords = nullptr;
     TABCSelector* FABC = nullptr;

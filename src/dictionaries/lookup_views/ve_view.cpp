@@ -3,6 +3,7 @@
 #include "dictionaries/lookup_views/view_parts.h"
 
 #include "base/image/resource_file.h"
+#include "base/imagelist/dex_button.h"
 #include "base/imagelist/dex_image.h"
 #include "database/odf_file.h"
 #include "dictionaries/module/entry_panes.h"
@@ -43,6 +44,10 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
 
     FLists = newLayout(this, this, ui::TAlignLayout::Top, kListsHeight);
     auto* editRow = newLayout(this, FLists, ui::TAlignLayout::Top, kEditHeight);
+    MakeSearchIcon(this, editRow);
+    FGo = MakeRowButton(this, editRow, ui::TAlignLayout::Right, QStringLiteral("Tra"), kEntryGo);
+    FGo->SetEnabled(false);
+    FGo->OnClick = [this](ui::TObject*) { Go(); };
     FEdit = new controls::TTimerDibEdit(this);
     FEdit->SetParent(editRow);
     FEdit->SetAlign(ui::TAlignLayout::Client);
@@ -254,6 +259,7 @@ void TLMVEDicFrm::ResultClick(int index)
 void TLMVEDicFrm::EditChanged()
 {
     const QString text = FEdit->Text();
+    FGo->SetEnabled(!text.trimmed().isEmpty());
     const int i = FList->ItemIndex();
     if (i >= 0 && FWords.Words()[i].compare(text, Qt::CaseInsensitive) == 0) return;
     const int rec = FWords.SeekNear(text);

@@ -37,6 +37,7 @@
 
 namespace lumora::base {
 class TDEXImage;
+class TDexButton;
 }
 
 namespace lumora::dictionaries {
@@ -88,6 +89,8 @@ public:
     static float ListsHeight(float frameHeight, bool large);
 
     controls::TTimerDibEdit* Edit() const { return FEdit; }
+    // The look-up button (enabled once the typed text, after its pause, is not blank).
+    base::TDexButton* GoButton() const { return FGo; }
     controls::TQRTListControl* WordList() const { return FList; }
     TABCSelector* Alphabet() const { return FABC; }
     bool LargeList() const { return FLargeList; }
@@ -123,6 +126,7 @@ private:
 
     ui::TLayout* FLists = nullptr;
     controls::TTimerDibEdit* FEdit = nullptr;
+    base::TDexButton* FGo = nullptr;
     controls::TQRTListControl* FList = nullptr;
     TABCSelector* FABC = nullptr;
     ui::TLayout* FSearchPanel = nullptr;

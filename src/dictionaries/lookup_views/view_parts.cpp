@@ -1,5 +1,6 @@
 #include "dictionaries/lookup_views/view_parts.h"
 
+
 #include "controls/single_line_edit.h"
 
 namespace lumora::dictionaries::view_parts {

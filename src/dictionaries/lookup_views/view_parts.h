@@ -2,6 +2,7 @@
 // The small pieces the look-up views build their forms from.
 
 #include "controls/fx_label.h"
+#include "dictionaries/module/entry_panes.h"
 #include "controls/list_control.h"
 #include "dictionaries/module/abc_selector.h"
 #include "platform/ui/layout.h"

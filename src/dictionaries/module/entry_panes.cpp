@@ -173,6 +173,28 @@ QByteArray PackTemplate(int entry)
     return pack.IsValid() ? pack.GetResourceData(entry) : QByteArray();
 }
 
+base::TDexButton* MakeRowButton(ui::TComponent* owner, ui::TControl* row, ui::TAlignLayout align, const QString& caption,
+                               int entry)
+{
+    auto* b = new base::TDexButton(owner);
+    b->SetParent(row);
+    b->SetAlign(align);
+    b->SetWidth(row->Height());
+    b->SetMargins(ui::TBounds(2, 2, 2, 2));
+    b->SetText(caption);
+    const base::TQRTResourceFile pack(base::InterfacePackPath());
+    if (pack.IsValid())
+        GiveButtonGlyph(b, pack, entry);
+    return b;
+}
+
+base::TDexButton* MakeSearchIcon(ui::TComponent* owner, ui::TControl* row)
+{
+    base::TDexButton* icon = MakeRowButton(owner, row, ui::TAlignLayout::Left, QString(), kEntrySearchIcon);
+    icon->SetHitTest(false);
+    return icon;
+}
+
 void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry, bool keepCaption)
 {
     base::TDEXBitmap glyph;

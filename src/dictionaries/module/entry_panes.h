@@ -90,6 +90,17 @@ inline constexpr int kThesaurusTemplateEntry = 322;
 inline constexpr int kGrammarTemplateEntry = 335;
 QByteArray PackTemplate(int entry);
 
+// Interface pack entries of the search rows' pictures.
+inline constexpr int kEntrySearchIcon = 13;
+inline constexpr int kEntryGo = 14;
+inline constexpr int kEntryBack = 15;
+// A button of a search row at the side align of row, showing the pack's picture of entry
+// (its caption when the pack lacks it). Made before the row's edit, so the edit takes the rest.
+base::TDexButton* MakeRowButton(ui::TComponent* owner, ui::TControl* row, ui::TAlignLayout align, const QString& caption,
+                               int entry);
+// The magnifier at the left of a search row: a picture only, it takes no pointer.
+base::TDexButton* MakeSearchIcon(ui::TComponent* owner, ui::TControl* row);
+
 // The button shows the pack's picture of entry when there is one, instead of its text (or
 // left of it, keepCaption); its text stays alone otherwise.
 void GiveButtonGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry, bool keepCaption = false);

@@ -13,7 +13,6 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
 #include "shell/services/configuration.h"
-#include "shell/services/text_button.h"
 
 #include <algorithm>
 
@@ -61,9 +60,10 @@ void TWordNoteFrm::build()
     FSearchRow->SetParent(this);
     FSearchRow->SetAlign(ui::TAlignLayout::Top);
     FSearchRow->SetHeight(kSearchHeight);
-    FGo = shell::MakeTextButton(this, FSearchRow, QStringLiteral("Tra từ"), 80, kSearchHeight - 8, 12, 0x79501F);
-    FGo->SetAlign(ui::TAlignLayout::Right);
-    FGo->SetMargins(ui::TBounds(4, 4, 4, 4));
+    MakeSearchIcon(this, FSearchRow);
+    FGo = MakeRowButton(this, FSearchRow, ui::TAlignLayout::Right, QStringLiteral("Tra từ"), kEntryGo);
+    if (!FGo->Text().isEmpty()) // no picture in the pack: the caption needs its room
+        FGo->SetWidth(80);
     FGo->SetEnabled(false);
     FGo->OnClick = [this](ui::TObject*) { GoClicked(); };
     FEdit = new controls::TDibEdit(this);
