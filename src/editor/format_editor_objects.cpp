@@ -504,6 +504,12 @@ void TFormatEditor::ApplyObjectInfo(TObjectItem* obj, const TObjectInfo& record)
         d = std::max(0, lines.GetLinePos(c));
     }
     TObjectInfo r = keepIdentity(record, *obj);
+    if (old.oiFloated) {
+        // Where a floating object stands is the control's, kept through the edits since the
+        // dialog copied the record.
+        r.oiPosition = old.oiPosition;
+        r.oiAnchorAt = old.oiAnchorAt;
+    }
     obj->Info = r;
     if (old.oiFloated && !r.oiFloated) {
         // Back into the text at its anchor, never between a paragraph's CR and LF.

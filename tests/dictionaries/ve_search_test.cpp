@@ -143,14 +143,23 @@ TEST(VESearch, ResultsArriveProgressivelyAndInOrder)
     EXPECT_GT(batches, 1); // handed over while the scan went on, not once at its end
 }
 
-TEST(VESearch, SecondSearchShowsOnlyItsOwnResults)
-{
+// A search over the big table with what it hands over: the matches and the two kinds of end.
+struct TSearchRun {
     const QStringList words = bigTable();
     TVEFullTextSearch search;
     QStringList got;
     int completedCount = 0, stoppedCount = 0;
-    search.SetOnFound([&](const QStringList& b) { got += b; });
-    search.SetOnDone([&](bool c) { (c ? completedCount : stoppedCount)++; });
+    TSearchRun()
+    {
+        search.SetOnFound([this](const QStringList& b) { got += b; });
+        search.SetOnDone([this](bool c) { (c ? completedCount : stoppedCount)++; });
+    }
+};
+
+TEST(VESearch, SecondSearchShowsOnlyItsOwnResults)
+{
+    TSearchRun run;
+    auto& [words, search, got, completedCount, stoppedCount] = run;
     QString a, b;
     ASSERT_TRUE(MakeVEQuery(QStringLiteral("nhà"), a));
     ASSERT_TRUE(MakeVEQuery(QStringLiteral("cửa"), b));
@@ -175,12 +184,8 @@ TEST(VESearch, ManySearchesInARowEndWithTheLastOnly)
 {
     // One worker serves every search of the object: searches given faster than it scans are
     // each stopped, and only the last one's matches arrive; the object then serves another.
-    const QStringList words = bigTable();
-    TVEFullTextSearch search;
-    QStringList got;
-    int completedCount = 0, stoppedCount = 0;
-    search.SetOnFound([&](const QStringList& b) { got += b; });
-    search.SetOnDone([&](bool c) { (c ? completedCount : stoppedCount)++; });
+    TSearchRun run;
+    auto& [words, search, got, completedCount, stoppedCount] = run;
     const QStringList typed = {QStringLiteral("nhà"), QStringLiteral("cửa"), QStringLiteral("xe")};
     for (int i = 0; i < 12; ++i) {
         QString q;

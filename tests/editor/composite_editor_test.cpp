@@ -8,6 +8,7 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/form.h"
 #include "support/test_output.h"
+#include "dialogs/dialog_test_support.h"
 #include "document_state.h"
 #include "editor/document_facades.h"
 #include "editor/quick_pickers.h"
@@ -42,13 +43,7 @@ struct Host {
         editor->SetBounds(0, 0, 640, 490);
     }
     TEditorToolButton* button(const char* name) { return editor->Button(QString::fromLatin1(name)); }
-    void click(ui::TControl* c)
-    {
-        const QPointF p = c->AbsoluteRect().center();
-        form.HandleMouseMove(0, p);
-        form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, p);
-        form.HandleMouseUp(ui::TMouseButton::Left, 0, p);
-    }
+    void click(ui::TControl* c) { test::Click(form, c); }
     void click(const char* name) { click(button(name)); }
     // Runs every panel animation to its end.
     void settle()

@@ -214,10 +214,10 @@ TEST_F(FormatEditorObjectsTest, PictureGoesInlineAtTheCaretAndSwitchesToFloating
     EXPECT_EQ(info().eiIndex, 12u);
 
     // Text typed before the anchor moves it; back inline, the placeholder returns there.
+    r = pic->Info; // the record a dialog copied, before the text changed
     ed->SetCaretIndex(0);
     type(QStringLiteral("x"));
     EXPECT_EQ(pic->Info.oiAnchorAt, 13u);
-    r = pic->Info;
     r.oiFloated = false;
     ed->PictureDialogDone(pic, r, picture(10, 12)); // and a new picture
     EXPECT_FALSE(pic->Info.oiFloated);

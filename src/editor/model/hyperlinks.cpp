@@ -96,7 +96,9 @@ QByteArray TLinkItem::Stored() const
 
 bool TLinkItem::IntersectAt(std::int64_t s, std::int64_t e) const
 {
-    return (Info.ikStart >= s && Info.ikStart <= e) || (Info.ikEnd >= s && Info.ikEnd <= e);
+    // Any overlap, a link around the whole range included: a link set inside another one
+    // replaces it rather than lying hidden under it.
+    return Info.ikStart <= e && Info.ikEnd >= s;
 }
 
 bool TLinkItem::InItem(std::int64_t i) const { return Info.ikStart <= i && i <= Info.ikEnd; }

@@ -1,6 +1,8 @@
 // The link frame on a form, driven by synthetic pointer and key events.
 #include "editor/dialogs/hyperlink_frame.h"
 
+#include "dialog_test_support.h"
+
 #include "base/imagelist/adv_panel.h"
 #include "base/imagelist/dex_button.h"
 #include "base/input/popup_manager.h"
@@ -36,19 +38,8 @@ struct Host {
         frame = ShowHyperlinkFrame(QStringLiteral("từ điển"), text, data,
                                    [this](THyperlinkFrm*, bool remove) { answers.push_back(remove); }, &form, manager);
     }
-    void click(ui::TControl* c)
-    {
-        const QPointF p = c->AbsoluteRect().center();
-        form.HandleMouseMove(0, p);
-        form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, p);
-        form.HandleMouseUp(ui::TMouseButton::Left, 0, p);
-    }
-    void typeInto(ui::TControl* c, const QString& text)
-    {
-        click(c);
-        for (QChar ch : text)
-            form.HandleKeyDown(0, ch, 0);
-    }
+    void click(ui::TControl* c) { lumora::editor::test::Click(form, c); }
+    void typeInto(ui::TControl* c, const QString& text) { lumora::editor::test::Type(form, c, text); }
     static void flush()
     {
         QCoreApplication::processEvents();

@@ -47,9 +47,14 @@ TEST_F(ModelTest, SettingRemovingAndFindingLinks)
 {
     THyperLinks l(nullptr);
     l.SetHyperLinkAt(5, 9, QStringLiteral("old"), 0, QString());
+    // A link set inside another replaces it, as one that overlaps an end does.
     l.SetHyperLinkAt(6, 8, QStringLiteral("new"), 0, QString());
-    EXPECT_EQ(l.Count(), 2);
-    EXPECT_EQ(l.HyperLinkAt(7)->Info.LinkText(), QStringLiteral("old"));
+    EXPECT_EQ(l.Count(), 1);
+    EXPECT_EQ(l.HyperLinkAt(7)->Info.LinkText(), QStringLiteral("new"));
+    EXPECT_EQ(l.HyperLinkAt(5), nullptr);
+    l.SetHyperLinkAt(8, 12, QStringLiteral("over the end"), 0, QString());
+    EXPECT_EQ(l.Count(), 1);
+    EXPECT_EQ(l.HyperLinkAt(6), nullptr);
     EXPECT_EQ(l.HyperLinkAt(4), nullptr);
     EXPECT_EQ(l.GetItems(2), nullptr);
     l.SetHyperLinkAt(20, 22, QString(), 0, QString());
