@@ -154,6 +154,47 @@ TEST_F(EVDicFrmTest, TypedReducedFormShowsTheHeadWordAtItsVerbSection)
     EXPECT_EQ(view->EWordDisplaying().toLower(), first.toLower());
 }
 
+TEST_F(EVDicFrmTest, ButtonsShowTheirHintsWhenThePointerRests)
+{
+    ASSERT_TRUE(view->SearchEDic(u"run"_qs));
+    ASSERT_TRUE(view->SearchEDic(u"happy"_qs)); // the back button has a step now
+    form->PaintToImage();
+    const struct {
+        ui::TControl* button;
+        QString hint;
+    } cases[] = {
+        {view->cmdEDicGo(), u"Tra từ"_qs},
+        {view->cmdEVBack(), u"Trở về từ trước (Backspace)"_qs},
+        {view->cmdSound(), u"Phát âm từ (Ctrl+S)"_qs},
+        {view->cmdSames(), u"Từ phái sinh / đồng nghĩa"_qs},
+        {view->cmdIdioms(), u"Thành ngữ"_qs},
+        {view->cmdBrief(), u"Hiện/Không hiện ví dụ trong nội dung (Ctrl+E)"_qs},
+        {view->cmdViewIdiom(), u"Hiện/Không hiện thành ngữ trong nội dung (Ctrl+I)"_qs},
+        {view->cmdKind(), u"Các từ loại (Spacebar)"_qs},
+        {view->cmdSearchImage(), u"Tìm ảnh của từ này trên Internet"_qs},
+    };
+    int shown = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hint.toStdString());
+        EXPECT_EQ(c.button->Hint(), c.hint);
+        form->HandleMouseMove(0, c.button->AbsoluteRect().center());
+        form->ShowPendingHint();
+        // A hidden or disabled button shows none (a hidden one may lie under another).
+        const bool live = c.button->AbsoluteVisible() && c.button->AbsoluteEnabled();
+        if (live)
+            EXPECT_EQ(form->ShownHint(), c.hint);
+        else
+            EXPECT_NE(form->ShownHint(), c.hint);
+        shown += live;
+    }
+    // At least look-up, back, speaker, derivatives and the two switches are live.
+    EXPECT_GE(shown, 6);
+    // The entry itself has none.
+    form->HandleMouseMove(0, view->docEDic()->AbsoluteRect().center());
+    form->ShowPendingHint();
+    EXPECT_TRUE(form->ShownHint().isEmpty());
+}
+
 TEST_F(EVDicFrmTest, HomonymsByNumberAndTheHistoryBack)
 {
     const int start = view->CurrentEVWord();

@@ -165,7 +165,9 @@ public:
     // A short text the form shows as a tooltip while the pointer rests over the control
     // (see TForm's hints). Under a child without a hint of its own, the nearest ancestor's
     // hint shows. Hints show only while ShowHint is on for the control and all its
-    // ancestors (on by default), so a view switches its whole subtree at once.
+    // ancestors (on by default), so a view switches its whole subtree at once. (The
+    // exercise controls' Hint() gives the learner a hint and hides this one: read a hint
+    // through TControl there.)
     const QString& Hint() const { return hint_; }
     void SetHint(const QString& hint) { hint_ = hint; }
     bool ShowHint() const { return showHint_; }
