@@ -154,6 +154,31 @@ TEST_F(EVDicFrmTest, TypedReducedFormShowsTheHeadWordAtItsVerbSection)
     EXPECT_EQ(view->EWordDisplaying().toLower(), first.toLower());
 }
 
+TEST_F(EVDicFrmTest, DerivativeRowsDrawTheirMarkupFormatted)
+{
+    ASSERT_TRUE(view->SearchEDic(u"happy"_qs));
+    ASSERT_GT(view->SameList()->Count(), 0);
+    ASSERT_TRUE(view->SameList()->GetItem(0).startsWith(u"~M"_qs));
+    view->cmdSamesClick();
+    view->SlideAnimation()->Advance(1);
+    const QImage image = form->PaintToImage();
+    lumora::test::SaveTestOutput(image, QStringLiteral("ev_dic_derivative_rows"));
+    // The word between "~M" and "~m" is drawn in the list's markup colour (a plain drawing
+    // shows the codes in the text colour); the first row is not selected.
+    const base::TColor m = view->SameList()->Model().SpecialMColor;
+    const QColor want(int(m & 0xFF), int((m >> 8) & 0xFF), int((m >> 16) & 0xFF));
+    const QRect row = view->SameList()->AbsoluteRect().toAlignedRect().intersected(image.rect());
+    int marked = 0;
+    for (int y = row.top(); y < std::min(row.bottom(), row.top() + 26); ++y)
+        for (int x = row.left(); x <= row.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - want.red()) < 40 && std::abs(c.green() - want.green()) < 40 &&
+                std::abs(c.blue() - want.blue()) < 40)
+                ++marked;
+        }
+    EXPECT_GT(marked, 10);
+}
+
 TEST_F(EVDicFrmTest, ButtonsShowTheirHintsWhenThePointerRests)
 {
     ASSERT_TRUE(view->SearchEDic(u"run"_qs));

@@ -371,6 +371,8 @@ TLMEVDicFrm::TLMEVDicFrm(ui::TComponent* owner, TDictManager& manager, editor::I
     };
 
     FSameList = makePanel(FPanSames, QStringLiteral("~BDERIVATIVES"));
+    // Its items carry the word and its kind in "~" markup.
+    FSameList->Model().UseFormatText = true;
     FSameList->SetOnChanged([this](ui::TObject*) { SameListChanged(); });
     FIdiomList = makePanel(FPanIdioms, QStringLiteral("~BIDIOMS"));
     FIdiomList->SetOnChanged([this](ui::TObject*) { IdiomListChanged(); });
