@@ -154,6 +154,72 @@ TEST_F(EVDicFrmTest, TypedReducedFormShowsTheHeadWordAtItsVerbSection)
     EXPECT_EQ(view->EWordDisplaying().toLower(), first.toLower());
 }
 
+TEST_F(EVDicFrmTest, DerivativeRowsDrawTheirMarkupFormatted)
+{
+    ASSERT_TRUE(view->SearchEDic(u"happy"_qs));
+    ASSERT_GT(view->SameList()->Count(), 0);
+    ASSERT_TRUE(view->SameList()->GetItem(0).startsWith(u"~M"_qs));
+    view->cmdSamesClick();
+    view->SlideAnimation()->Advance(1);
+    const QImage image = form->PaintToImage();
+    lumora::test::SaveTestOutput(image, QStringLiteral("ev_dic_derivative_rows"));
+    // The word between "~M" and "~m" is drawn in the list's markup colour (a plain drawing
+    // shows the codes in the text colour); the first row is not selected.
+    const base::TColor m = view->SameList()->Model().SpecialMColor;
+    const QColor want(int(m & 0xFF), int((m >> 8) & 0xFF), int((m >> 16) & 0xFF));
+    const QRect row = view->SameList()->AbsoluteRect().toAlignedRect().intersected(image.rect());
+    int marked = 0;
+    for (int y = row.top(); y < std::min(row.bottom(), row.top() + 26); ++y)
+        for (int x = row.left(); x <= row.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - want.red()) < 40 && std::abs(c.green() - want.green()) < 40 &&
+                std::abs(c.blue() - want.blue()) < 40)
+                ++marked;
+        }
+    EXPECT_GT(marked, 10);
+}
+
+TEST_F(EVDicFrmTest, ButtonsShowTheirHintsWhenThePointerRests)
+{
+    ASSERT_TRUE(view->SearchEDic(u"run"_qs));
+    ASSERT_TRUE(view->SearchEDic(u"happy"_qs)); // the back button has a step now
+    form->PaintToImage();
+    const struct {
+        ui::TControl* button;
+        QString hint;
+    } cases[] = {
+        {view->cmdEDicGo(), u"Tra từ"_qs},
+        {view->cmdEVBack(), u"Trở về từ trước (Backspace)"_qs},
+        {view->cmdSound(), u"Phát âm từ (Ctrl+S)"_qs},
+        {view->cmdSames(), u"Từ phái sinh / đồng nghĩa"_qs},
+        {view->cmdIdioms(), u"Thành ngữ"_qs},
+        {view->cmdBrief(), u"Hiện/Không hiện ví dụ trong nội dung (Ctrl+E)"_qs},
+        {view->cmdViewIdiom(), u"Hiện/Không hiện thành ngữ trong nội dung (Ctrl+I)"_qs},
+        {view->cmdKind(), u"Các từ loại (Spacebar)"_qs},
+        {view->cmdSearchImage(), u"Tìm ảnh của từ này trên Internet"_qs},
+    };
+    int shown = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hint.toStdString());
+        EXPECT_EQ(c.button->Hint(), c.hint);
+        form->HandleMouseMove(0, c.button->AbsoluteRect().center());
+        form->ShowPendingHint();
+        // A hidden or disabled button shows none (a hidden one may lie under another).
+        const bool live = c.button->AbsoluteVisible() && c.button->AbsoluteEnabled();
+        if (live)
+            EXPECT_EQ(form->ShownHint(), c.hint);
+        else
+            EXPECT_NE(form->ShownHint(), c.hint);
+        shown += live;
+    }
+    // At least look-up, back, speaker, derivatives and the two switches are live.
+    EXPECT_GE(shown, 6);
+    // The entry itself has none.
+    form->HandleMouseMove(0, view->docEDic()->AbsoluteRect().center());
+    form->ShowPendingHint();
+    EXPECT_TRUE(form->ShownHint().isEmpty());
+}
+
 TEST_F(EVDicFrmTest, HomonymsByNumberAndTheHistoryBack)
 {
     const int start = view->CurrentEVWord();

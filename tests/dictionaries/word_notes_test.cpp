@@ -338,8 +338,15 @@ TEST_F(WordNotes, ThesaurusSearchReducesAndFailsWithOneMessage)
             EXPECT_EQ(t->Shown(), c.record) << c.typed;
         }
     }
-    t->Edit()->SetText(QStringLiteral("   "));
-    EXPECT_FALSE(t->GoButton()->Enabled());
+    // The look-up button's hint under a resting pointer, none while it is disabled.
+    for (const bool enabled : {true, false}) {
+        t->Edit()->SetText(enabled ? QStringLiteral("cat") : QStringLiteral("   "));
+        EXPECT_EQ(t->GoButton()->Enabled(), enabled);
+        form.PaintToImage();
+        form.HandleMouseMove(0, t->GoButton()->AbsoluteRect().center());
+        form.ShowPendingHint();
+        EXPECT_EQ(form.ShownHint(), enabled ? QStringLiteral("Tra từ") : QString());
+    }
     // A link that finds nothing says nothing.
     shell.shown.clear();
     t->HyperLink(QStringLiteral("zebra"));

@@ -2,6 +2,7 @@
 
 #include "dictionaries/lookup_views/view_parts.h"
 
+#include "base/core/general_types.h"
 #include "base/image/resource_file.h"
 #include "base/imagelist/dex_button.h"
 #include "base/imagelist/dex_image.h"
@@ -112,6 +113,8 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
 {
     SetSize(640, 560);
     SetClipChildren(true);
+    // Where scroll bars show by themselves (touch screens) there is no pointer to rest.
+    SetShowHint(!base::ScrollBarsAutoShowing());
 
     FWords = newLayout(this, this, ui::TAlignLayout::Top, kWordsHeight);
     auto* words = FWords;

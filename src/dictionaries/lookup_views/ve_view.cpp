@@ -2,6 +2,7 @@
 
 #include "dictionaries/lookup_views/view_parts.h"
 
+#include "base/core/general_types.h"
 #include "base/image/resource_file.h"
 #include "base/imagelist/dex_button.h"
 #include "base/imagelist/dex_image.h"
@@ -41,6 +42,8 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
 {
     SetSize(640, 520);
     SetClipChildren(true);
+    // Where scroll bars show by themselves (touch screens) there is no pointer to rest.
+    SetShowHint(!base::ScrollBarsAutoShowing());
 
     FLists = newLayout(this, this, ui::TAlignLayout::Top, kListsHeight);
     auto* editRow = newLayout(this, FLists, ui::TAlignLayout::Top, kEditHeight);

@@ -51,6 +51,7 @@ TEntryPanes MakeEntryPanes(ui::TComponent* owner, ui::TControl* content, editor:
     p.cmdSound->SetSize(minHeader, minHeader);
     p.cmdSound->SetText(QStringLiteral("♪"));
     p.cmdSound->SetEnabled(false);
+    p.cmdSound->SetHint(QStringLiteral("Phát âm từ (Ctrl+S)"));
     p.docHeader = MakeEntryView(owner, p.panHeader, engine);
     p.docFooter = MakeEntryView(owner, content, engine);
     p.docFooter->SetAlign(ui::TAlignLayout::Bottom);

@@ -248,6 +248,7 @@ TLMEVDicFrm::TLMEVDicFrm(ui::TComponent* owner, TDictManager& manager, editor::I
     FCmdBack->SetAlign(ui::TAlignLayout::Left);
     FCmdBack->SetWidth(34);
     FCmdBack->SetText(QStringLiteral("◀"));
+    FCmdBack->SetHint(QStringLiteral("Trở về từ trước (Backspace)"));
     FCmdBack->SetEnabled(false);
     FCmdBack->OnClick = [this](ui::TObject*) { cmdEVBackClick(); };
     FCmdGo = new base::TDexButton(this);
@@ -255,6 +256,7 @@ TLMEVDicFrm::TLMEVDicFrm(ui::TComponent* owner, TDictManager& manager, editor::I
     FCmdGo->SetAlign(ui::TAlignLayout::Right);
     FCmdGo->SetWidth(40);
     FCmdGo->SetText(QStringLiteral("Tra"));
+    FCmdGo->SetHint(QStringLiteral("Tra từ"));
     FCmdGo->SetEnabled(false);
     FCmdGo->OnClick = [this](ui::TObject*) { cmdEDicGoClick(); };
     FEdit = new TEVWordEdit(this);
@@ -311,20 +313,26 @@ TLMEVDicFrm::TLMEVDicFrm(ui::TComponent* owner, TDictManager& manager, editor::I
     bottom->SetAlign(ui::TAlignLayout::Bottom);
     bottom->SetHeight(34);
     FCmdSames = makeBottomButton(bottom, QStringLiteral("Phái sinh"));
+    FCmdSames->SetHint(QStringLiteral("Từ phái sinh / đồng nghĩa"));
     FCmdSames->OnClick = [this](ui::TObject*) { cmdSamesClick(); };
     FCmdIdioms = makeBottomButton(bottom, QStringLiteral("Thành ngữ"));
+    FCmdIdioms->SetHint(QStringLiteral("Thành ngữ"));
     FCmdIdioms->OnClick = [this](ui::TObject*) { cmdIdiomsClick(); };
     FCmdBrief = makeBottomButton(bottom, QStringLiteral("Ví dụ"));
     FCmdBrief->SetStaysPressed(true);
+    FCmdBrief->SetHint(QStringLiteral("Hiện/Không hiện ví dụ trong nội dung (Ctrl+E)"));
     FCmdBrief->OnClick = [this](ui::TObject*) { cmdBriefClick(); };
     FCmdViewIdiom = makeBottomButton(bottom, QStringLiteral("TN"));
     FCmdViewIdiom->SetStaysPressed(true);
+    FCmdViewIdiom->SetHint(QStringLiteral("Hiện/Không hiện thành ngữ trong nội dung (Ctrl+I)"));
     FCmdViewIdiom->OnClick = [this](ui::TObject*) { cmdViewIdiomClick(); };
     FCmdKind = makeBottomButton(bottom, QStringLiteral("Từ loại"));
     FCmdKind->SetEnabled(false);
+    FCmdKind->SetHint(QStringLiteral("Các từ loại (Spacebar)"));
     FCmdKind->OnClick = [this](ui::TObject*) { cmdKindClick(); };
     FCmdSearchImage = makeBottomButton(bottom, QStringLiteral("Ảnh"));
     FCmdSearchImage->SetVisible(false);
+    FCmdSearchImage->SetHint(QStringLiteral("Tìm ảnh của từ này trên Internet"));
     FCmdSearchImage->OnClick = [this](ui::TObject*) { cmdSearchImageClick(); };
 
     FLtContent = new ui::TLayout(this);
@@ -363,6 +371,8 @@ TLMEVDicFrm::TLMEVDicFrm(ui::TComponent* owner, TDictManager& manager, editor::I
     };
 
     FSameList = makePanel(FPanSames, QStringLiteral("~BDERIVATIVES"));
+    // Its items carry the word and its kind in "~" markup.
+    FSameList->Model().UseFormatText = true;
     FSameList->SetOnChanged([this](ui::TObject*) { SameListChanged(); });
     FIdiomList = makePanel(FPanIdioms, QStringLiteral("~BIDIOMS"));
     FIdiomList->SetOnChanged([this](ui::TObject*) { IdiomListChanged(); });

@@ -1,5 +1,6 @@
 #include "dictionaries/word_notes/note_frame.h"
 
+#include "base/core/general_types.h"
 #include "base/image/resource_file.h"
 #include "base/imagelist/dex_button.h"
 #include "base/imagelist/dex_image.h"
@@ -56,6 +57,8 @@ void TWordNoteFrm::build()
 {
     SetSize(480, 640);
     SetClipChildren(true);
+    // Where scroll bars show by themselves (touch screens) there is no pointer to rest.
+    SetShowHint(!base::ScrollBarsAutoShowing());
     FSearchRow = new ui::TLayout(this);
     FSearchRow->SetParent(this);
     FSearchRow->SetAlign(ui::TAlignLayout::Top);
@@ -65,6 +68,7 @@ void TWordNoteFrm::build()
     if (!FGo->Text().isEmpty()) // no picture in the pack: the caption needs its room
         FGo->SetWidth(80);
     FGo->SetEnabled(false);
+    FGo->SetHint(QStringLiteral("Tra từ"));
     FGo->OnClick = [this](ui::TObject*) { GoClicked(); };
     FEdit = new controls::TDibEdit(this);
     FEdit->SetParent(FSearchRow);

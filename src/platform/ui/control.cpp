@@ -298,6 +298,14 @@ bool TControl::AbsoluteVisible() const
     return true;
 }
 
+bool TControl::AbsoluteShowHint() const
+{
+    for (const TControl* c = this; c; c = c->parent_)
+        if (!c->showHint_)
+            return false;
+    return true;
+}
+
 void TControl::SetEnabled(bool enabled)
 {
     if (enabled == enabled_)

@@ -41,6 +41,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 #include <QTransform>
 
 #include <vector>
@@ -159,6 +160,20 @@ public:
     bool IsMouseOver() const { return mouseOver_; }
     // A mouse button went down on the control and has not been released yet.
     bool Pressed() const { return pressed_; }
+
+    // ---- Hint ----
+    // A short text the form shows as a tooltip while the pointer rests over the control
+    // (see TForm's hints). Under a child without a hint of its own, the nearest ancestor's
+    // hint shows. Hints show only while ShowHint is on for the control and all its
+    // ancestors (on by default), so a view switches its whole subtree at once. (The
+    // exercise controls' Hint() gives the learner a hint and hides this one: read a hint
+    // through TControl there.)
+    const QString& Hint() const { return hint_; }
+    void SetHint(const QString& hint) { hint_ = hint; }
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool showHint) { showHint_ = showHint; }
+    // ShowHint on for the control and every ancestor.
+    bool AbsoluteShowHint() const;
 
     // ---- Hit-testing ----
     // Whether the local point belongs to the control (default: inside LocalRect).
@@ -282,6 +297,8 @@ private:
     float opacity_ = 1;
     bool clipChildren_ = false;
     TCursor cursor_ = TCursor::Default;
+    QString hint_;
+    bool showHint_ = true;
     bool visible_ = true;
     bool enabled_ = true;
     bool hitTest_ = true;

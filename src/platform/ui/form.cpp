@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QTimer>
 #include <QTouchEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -326,6 +328,7 @@ TForm::TForm(TComponent* owner) : TControl(owner)
     host_ = new TFormHost(this);
     host_->resize(640, 480);
     SetSize(640, 480);
+    hintPause_ = std::max(0, QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay));
 }
 
 TForm::~TForm()
@@ -333,6 +336,8 @@ TForm::~TForm()
     BeforeDestruction();
     QuitModalLoop();
     modalLoop_ = nullptr;
+    CancelHint();
+    hintTimer_.reset();
     BeginUpdate();
     while (!Controls().empty())
         delete Controls().back();
@@ -399,6 +404,7 @@ void TForm::Show()
 
 void TForm::Hide()
 {
+    CancelHint();
     if (!host_->isVisible())
         return;
     host_->hide();
@@ -472,6 +478,7 @@ void TForm::FinishClose(TCloseAction action, bool hideHost)
         SetWindowState(TWindowState::Minimized);
         return;
     }
+    CancelHint();
     const bool wasShown = host_->isVisible();
     if (hideHost && wasShown) {
         closingByForm_ = true;
@@ -648,6 +655,7 @@ void TForm::ControlRemoved(TControl* control)
         ForgetPressed();
     if (gone(touchTarget_.Get()))
         touchTarget_ = nullptr;
+    HintControlGone(control);
 }
 
 void TForm::ControlLostInput(TControl* control)
@@ -662,6 +670,7 @@ void TForm::ControlLostInput(TControl* control)
         touchTarget_ = nullptr;
     if (gone(hovered_.Get()))
         UpdateHover(nullptr);
+    HintControlGone(control);
     if (gone(focused_.Get()))
         SetFocused(nullptr);
 }
@@ -712,6 +721,7 @@ TControl* TForm::TargetAt(QPointF point) { return ObjectAtPoint(point); }
 void TForm::HandleMouseDown(TMouseButton button, TShiftState shift, QPointF point, bool doubleClick)
 {
     TDispatchGuard guard;
+    CancelHint();
     // The pointer may arrive without a move first (touch, a window just shown).
     UpdateHover(TargetAt(point));
     TControl* target = captured_ ? captured_.Get() : TargetAt(point);
@@ -742,6 +752,7 @@ void TForm::HandleMouseMove(TShiftState shift, QPointF point)
     TDispatchGuard guard;
     TControl* under = TargetAt(point);
     UpdateHover(under);
+    HintPointerMoved(shift, point);
     TControl* target = captured_ ? captured_.Get() : hovered_.Get();
     if (!target || !target->AbsoluteEnabled())
         return;
@@ -777,6 +788,7 @@ void TForm::HandleMouseUp(TMouseButton button, TShiftState shift, QPointF point)
 void TForm::HandleMouseWheel(TShiftState shift, int wheelDelta, QPointF point)
 {
     TDispatchGuard guard;
+    CancelHint();
     TWeakRef<TControl> c(TargetAt(point));
     while (c) {
         if (c->AbsoluteEnabled()) {
@@ -795,6 +807,7 @@ void TForm::HandleMouseWheel(TShiftState shift, int wheelDelta, QPointF point)
 void TForm::HandleMouseLeave()
 {
     TDispatchGuard guard;
+    CancelHint();
     UpdateHover(nullptr);
 }
 
@@ -825,6 +838,7 @@ bool TForm::RouteKey(bool down, std::uint16_t& key, QChar& keyChar, TShiftState 
 void TForm::HandleKeyDown(std::uint16_t key, QChar keyChar, TShiftState shift)
 {
     TDispatchGuard guard;
+    CancelHint();
     if (RouteKey(true, key, keyChar, shift) && key == vkTab && !(shift & (ssCtrl | ssAlt)))
         SelectNext(!(shift & ssShift));
 }

@@ -32,7 +32,10 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
+
 class QEventLoop;
+class QTimer;
 class QWidget;
 
 namespace lumora::ui {
@@ -119,6 +122,28 @@ public:
     QPointF ClientToScreen(QPointF point) const;
     QPointF ScreenToClient(QPointF point) const;
 
+    // ---- Hints ----
+    // When the pointer rests HintPause milliseconds over a control with a hint (Hint, or
+    // the nearest ancestor's under a child without one), the form shows that hint as a
+    // tooltip of its host at the pointer. Any move starts the pause again (a shown hint
+    // stays while the pointer stays over the same control); leaving the form, a press, a
+    // wheel turn, a key or hiding the form hides it. A hidden or disabled control, or one
+    // whose ShowHint is off (for it or an ancestor), shows none; one that becomes so loses
+    // its shown hint. Without a window nothing pops up, but the state below still follows,
+    // so tests drive it with ShowPendingHint instead of waiting.
+    int HintPause() const { return hintPause_; }
+    void SetHintPause(int milliseconds);
+    // Whether a pause is being timed.
+    bool HintPending() const;
+    // Ends a running pause now: shows the hint of the control under the resting pointer,
+    // if any (nothing without a pause).
+    void ShowPendingHint();
+    // Hides the shown hint and stops the pause.
+    void CancelHint();
+    // The hint showing now (empty when none) and the control it belongs to.
+    const QString& ShownHint() const { return shownHint_; }
+    TControl* HintControl() const { return hintControl_.Get(); }
+
     // ---- Painting ----
     // The whole form in a new ARGB32 premultiplied image of its size (96 dots per inch).
     QImage PaintToImage();
@@ -188,6 +213,14 @@ private:
     // Offers a key to the form and its focused control in routing order (see the top of
     // this file); true when nobody consumed it.
     bool RouteKey(bool down, std::uint16_t& key, QChar& keyChar, TShiftState shift);
+    // The control whose hint shows at `point`, or nullptr (see the hints above).
+    TControl* HintSourceAt(QPointF point);
+    // The pause ended: the hint at the resting pointer shows, or none.
+    void ShowRestingHint();
+    // The pointer moved to `point`: the pause starts again (form_hints.cpp).
+    void HintPointerMoved(TShiftState shift, QPointF point);
+    // Hides the shown hint when it belongs to `control` or its subtree.
+    void HintControlGone(TControl* control);
 
     TFormHost* host_ = nullptr;
     QString caption_;
@@ -204,6 +237,11 @@ private:
     TWindowState windowState_ = TWindowState::Normal;
     bool fullScreen_ = false;
     TModalResult modalResult_ = mrNone;
+    std::unique_ptr<QTimer> hintTimer_;
+    int hintPause_ = 700;
+    QPointF hintPoint_;
+    QString shownHint_;
+    TWeakRef<TControl> hintControl_;
     QEventLoop* modalLoop_ = nullptr;
     TModalResult* modalResultOut_ = nullptr;
 };
