@@ -130,8 +130,13 @@ public:
         if (it != m_runs.end())
             return it->second;
         const double w = m_metrics->horizontalAdvance(run);
-        if (m_runs.size() >= kMaxRuns)
+        if (run.size() > kMaxRunChars)
+            return w;
+        if (m_runs.size() >= kMaxRuns || m_runChars + run.size() > kMaxRunChars) {
             m_runs.clear();
+            m_runChars = 0;
+        }
+        m_runChars += run.size();
         m_runs.emplace(std::move(run), w);
         return w;
     }
@@ -146,12 +151,15 @@ public:
     QFont Font() const override { return m_font; }
 
 private:
+    // Bounded in runs and in characters (a line without a break can be a whole paragraph).
     static constexpr std::size_t kMaxRuns = 512;
+    static constexpr qsizetype kMaxRunChars = 32768;
 
     QFont m_font;
     std::optional<QFontMetricsF> m_metrics;
     std::shared_ptr<CharWidths> m_chars;
     mutable std::unordered_map<QString, double> m_runs;
+    mutable qsizetype m_runChars = 0;
 };
 
 class QtBitmapFont final : public TEngineBitmapFont {

@@ -149,7 +149,8 @@ TEST(QtFontEngine, KeptWidthsAreTheMeasuresOfTheRunsEveryTime)
     // Runs of an entry (Vietnamese with its tone marks, English, blanks at the ends, the
     // appended "a" the layout measures with), two fonts made for the same request (they
     // share the character table), other sizes and faces, asked over and over; then more
-    // distinct runs than a font keeps, then after the installed fonts changed.
+    // distinct runs and more characters than a font keeps, then after the installed fonts
+    // changed.
     const QString runs[] = {QString::fromUtf16(u"người"), QString::fromUtf16(u"Học tiếng Anh a"),
                             QStringLiteral("look  "), QStringLiteral("  up a"), QStringLiteral("AVAWAY To"),
                             QString::fromUtf16(u"ỗ ữ ặ ậ ẫ"), QString::fromUtf16(u"中文 Việt"), QStringLiteral("fi ffl")};
@@ -183,6 +184,12 @@ TEST(QtFontEngine, KeptWidthsAreTheMeasuresOfTheRunsEveryTime)
             const QString run = QStringLiteral("w%1 x").arg(i);
             EXPECT_DOUBLE_EQ(kept.back()->TextWidth(run), reference->TextWidth(run)) << i;
         }
+        // Long runs (a paragraph without a break): past the bound in characters.
+        for (int n : {15000, 40000, 15000, 15000})
+            for (int round = 0; round < 2; ++round) {
+                const QString run = QString(n, u'v') + QString::fromUtf16(u" người");
+                EXPECT_DOUBLE_EQ(kept.back()->TextWidth(run), reference->TextWidth(run)) << n;
+            }
         check(*kept.back(), *reference, runs[0], "after many");
     }
     // A real change of the installed fonts: an application font added and taken away again.
