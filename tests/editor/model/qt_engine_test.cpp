@@ -11,7 +11,6 @@
 
 #include "base/draw/canvas_painter.h"
 #include "base/font/font_manager.h"
-#include "platform/os/os.h"
 #include "support/test_output.h"
 #include "model_fixture.h"
 
@@ -111,14 +110,7 @@ TEST(QtFontEngine, OneCharacterWidthsAreTheMetricsOwnAndStayTheSame)
 // must be these, to the last bit and pixel.
 class MeasuredAnewFont final : public TEngineFont {
 public:
-    explicit MeasuredAnewFont(const TSystemFontRequest& r)
-    {
-        m_font.setFamily(os::mapFontFamily(r.Family));
-        m_font.setPointSizeF(std::max(0.01, r.PixelSize * 72.0 / 96.0));
-        m_font.setBold(r.Bold);
-        m_font.setItalic(r.Italic);
-        m_font.setStretch(r.Stretch);
-    }
+    explicit MeasuredAnewFont(const QFont& font) : m_font(font) {}
     double TextWidth(QStringView text) const override { return metrics().horizontalAdvance(text.toString()); }
     double TextHeight(QStringView) const override { return metrics().height(); }
     double Baseline() const override { return metrics().ascent(); }
@@ -137,9 +129,10 @@ private:
 
 class MeasuredAnewEngine final : public IFontEngine {
 public:
+    // The same platform font as the real engine makes for the request.
     std::unique_ptr<TEngineFont> CreateSystemFont(const TSystemFontRequest& r) override
     {
-        return std::make_unique<MeasuredAnewFont>(r);
+        return std::make_unique<MeasuredAnewFont>(TQtFontEngine().CreateSystemFont(r)->Font());
     }
     std::unique_ptr<TEngineBitmapFont> CreateBitmapFont(const QString&, int, bool, bool) override { return nullptr; }
 };
