@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -174,23 +175,42 @@ struct TLookupFixture : TSqlitePeer {
     }
 };
 
+// The view's path from Enter to the shown entry.
+void lookUpAndPaint(TLookupFixture& f, const QString& word)
+{
+    f.table.Go(f.search.FindWordAt(f.search.SearchWord(word)));
+    LoadEntryField(f.table, kFieldMeanings, f.view);
+    frame().fill(Qt::white);
+    QPainter p(&frame());
+    f.view.Paint(p);
+}
+
 void BM_EVViewTypedLookupToFirstPaint(benchmark::State& state)
 {
     TLookupFixture& f = shared<TLookupFixture>();
     const QStringList& words = typedWords();
     int i = 0;
-    for (auto _ : state) {
-        const int rec = f.search.FindWordAt(f.search.SearchWord(words[i++ % words.size()]));
-        f.table.Go(rec);
-        LoadEntryField(f.table, kFieldMeanings, f.view);
-        frame().fill(Qt::white);
-        QPainter p(&frame());
-        f.view.Paint(p);
-    }
+    for (auto _ : state)
+        lookUpAndPaint(f, words[i++ % words.size()]);
     state.counters["entry_chars_avg"] = double(f.entryChars) / double(words.size());
     state.counters["records"] = double(f.obj.ODF()->Reccount());
 }
 BENCHMARK(BM_EVViewTypedLookupToFirstPaint)->Unit(benchmark::kMicrosecond);
+
+// The same path with the font engine's character-width tables dropped before every look-up
+// (as after a change of the installed fonts, or at the program's first look-up): each
+// character of the entry is measured anew, as the peer shapes its entry anew.
+void BM_EVViewTypedLookupToFirstPaintNewWidths(benchmark::State& state)
+{
+    TLookupFixture& f = shared<TLookupFixture>();
+    const QStringList& words = typedWords();
+    int i = 0;
+    for (auto _ : state) {
+        Q_EMIT qGuiApp->fontDatabaseChanged();
+        lookUpAndPaint(f, words[i++ % words.size()]);
+    }
+}
+BENCHMARK(BM_EVViewTypedLookupToFirstPaintNewWidths)->Unit(benchmark::kMicrosecond);
 
 void BM_SqliteQTextDocumentLookupToFirstPaint(benchmark::State& state)
 {

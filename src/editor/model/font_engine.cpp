@@ -5,7 +5,10 @@
 #include "base/font/font_manager.h"
 #include "platform/os/os.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPointer>
 
 #include <unordered_map>
 #include <vector>
@@ -18,42 +21,14 @@ namespace {
 
 // ---- Qt ----
 
-class QtSystemFont final : public TEngineFont {
+// The widths of single characters of one font. They never change while the same fonts are
+// installed, and a document makes its fonts anew on every load, so one table serves every
+// font object made for the same font: the layout measures character by character, and
+// each character's first measure is a whole shaping of its own. Latin and Vietnamese
+// letters sit in two small tables, everything else in a map.
+class CharWidths {
 public:
-    explicit QtSystemFont(const TSystemFontRequest& r)
-    {
-        m_font.setFamily(os::mapFontFamily(r.Family));
-        // Point sizes are meant at 96 dpi on every canvas of the program.
-        m_font.setPointSizeF(std::max(0.01, r.PixelSize * 72.0 / 96.0));
-        m_font.setBold(r.Bold);
-        m_font.setItalic(r.Italic);
-        m_font.setStretch(r.Stretch);
-        m_metrics.emplace(m_font, &MetricsDevice());
-    }
-    double TextWidth(QStringView text) const override
-    {
-        if (text.size() == 1)
-            return charWidth(text.front());
-        return m_metrics->horizontalAdvance(text.toString());
-    }
-    double TextHeight(QStringView) const override { return m_metrics->height(); }
-    double Baseline() const override { return m_metrics->ascent(); }
-    void Draw(TCanvas* canvas, QStringView text, QPointF topLeft, TAlphaColor color,
-              float opacity) const override
-    {
-        if (canvas)
-            canvas->FillText(topLeft, text.toString(), m_font, color, opacity);
-    }
-    QFont Font() const override { return m_font; }
-
-private:
-    // The layout measures character by character, and a measure through the metrics shapes
-    // its text anew each time; the width of one character never changes for a font, so it
-    // is measured once. Latin and Vietnamese letters sit in two small tables, everything
-    // else in a map.
-    static constexpr char16_t kLatinEnd = 0x250;                      // Basic Latin .. Latin Extended-B
-    static constexpr char16_t kVietFirst = 0x1E00, kVietEnd = 0x1F00; // Latin Extended Additional
-    double charWidth(QChar c) const
+    double Width(QChar c, const QFontMetricsF& metrics)
     {
         const char16_t u = c.unicode();
         double* slot = nullptr;
@@ -69,20 +44,122 @@ private:
             auto it = m_other.find(u);
             if (it != m_other.end())
                 return it->second;
-            const double w = m_metrics->horizontalAdvance(QString(c));
+            const double w = metrics.horizontalAdvance(QString(c));
             m_other.emplace(u, w);
             return w;
         }
         if (*slot < 0)
-            *slot = m_metrics->horizontalAdvance(QString(c));
+            *slot = metrics.horizontalAdvance(QString(c));
         return *slot;
     }
 
+private:
+    static constexpr char16_t kLatinEnd = 0x250;                      // Basic Latin .. Latin Extended-B
+    static constexpr char16_t kVietFirst = 0x1E00, kVietEnd = 0x1F00; // Latin Extended Additional
+    std::vector<double> m_latin;
+    std::vector<double> m_viet;
+    std::unordered_map<char16_t, double> m_other;
+};
+
+// The character tables by font. Installing or removing a font can change what a family
+// resolves to, so the tables are dropped then (fonts made later start afresh; a font made
+// before keeps its table until the document makes its fonts again). Bounded: past kMaxFonts
+// the tables start over.
+class CharWidthTables {
+public:
+    static std::shared_ptr<CharWidths> For(const QFont& font)
+    {
+        CharWidthTables& t = instance();
+        t.watch();
+        const QString key = font.key();
+        auto it = t.m_tables.find(key);
+        if (it != t.m_tables.end())
+            return it->second;
+        if (t.m_tables.size() >= kMaxFonts)
+            t.m_tables.clear();
+        auto table = std::make_shared<CharWidths>();
+        t.m_tables.emplace(key, table);
+        return table;
+    }
+
+private:
+    static constexpr std::size_t kMaxFonts = 64;
+    static CharWidthTables& instance()
+    {
+        static CharWidthTables t;
+        return t;
+    }
+    // Listens to the application's font changes (again when a new application was made: the
+    // tables of the old one's fonts are dropped then too).
+    void watch()
+    {
+        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        if (app == m_watched)
+            return;
+        m_tables.clear();
+        m_watched = app;
+        if (app)
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] { instance().m_tables.clear(); });
+    }
+    std::unordered_map<QString, std::shared_ptr<CharWidths>> m_tables;
+    QPointer<QGuiApplication> m_watched;
+};
+
+class QtSystemFont final : public TEngineFont {
+public:
+    explicit QtSystemFont(const TSystemFontRequest& r)
+    {
+        m_font.setFamily(os::mapFontFamily(r.Family));
+        // Point sizes are meant at 96 dpi on every canvas of the program.
+        m_font.setPointSizeF(std::max(0.01, r.PixelSize * 72.0 / 96.0));
+        m_font.setBold(r.Bold);
+        m_font.setItalic(r.Italic);
+        m_font.setStretch(r.Stretch);
+        m_metrics.emplace(m_font, &MetricsDevice());
+        m_chars = CharWidthTables::For(m_font);
+    }
+    double TextWidth(QStringView text) const override
+    {
+        if (text.size() == 1)
+            return m_chars->Width(text.front(), *m_metrics);
+        // A run drawn is measured more than once (to place it, then for what was drawn), and
+        // each measure through the metrics shapes it anew: the widths of the font's recent
+        // runs are kept until the font is made again.
+        QString run = text.toString();
+        auto it = m_runs.find(run);
+        if (it != m_runs.end())
+            return it->second;
+        const double w = m_metrics->horizontalAdvance(run);
+        if (run.size() > kMaxRunChars)
+            return w;
+        if (m_runs.size() >= kMaxRuns || m_runChars + run.size() > kMaxRunChars) {
+            m_runs.clear();
+            m_runChars = 0;
+        }
+        m_runChars += run.size();
+        m_runs.emplace(std::move(run), w);
+        return w;
+    }
+    double TextHeight(QStringView) const override { return m_metrics->height(); }
+    double Baseline() const override { return m_metrics->ascent(); }
+    void Draw(TCanvas* canvas, QStringView text, QPointF topLeft, TAlphaColor color,
+              float opacity) const override
+    {
+        if (canvas)
+            canvas->FillText(topLeft, text.toString(), m_font, color, opacity);
+    }
+    QFont Font() const override { return m_font; }
+
+private:
+    // Bounded in runs and in characters (a line without a break can be a whole paragraph).
+    static constexpr std::size_t kMaxRuns = 512;
+    static constexpr qsizetype kMaxRunChars = 32768;
+
     QFont m_font;
     std::optional<QFontMetricsF> m_metrics;
-    mutable std::vector<double> m_latin;
-    mutable std::vector<double> m_viet;
-    mutable std::unordered_map<char16_t, double> m_other;
+    std::shared_ptr<CharWidths> m_chars;
+    mutable std::unordered_map<QString, double> m_runs;
+    mutable qsizetype m_runChars = 0;
 };
 
 class QtBitmapFont final : public TEngineBitmapFont {

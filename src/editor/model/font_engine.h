@@ -93,7 +93,10 @@ public:
 };
 
 // The system fonts through Qt (families mapped to the shipped ones) and the bitmap fonts
-// of the program's font manager.
+// of the program's font manager. Measures give the metrics' own answers; what they cost is
+// kept: the widths of single characters in one table per font, shared by the font objects
+// made for it and dropped when the installed fonts change, and the widths of a font
+// object's recent runs until it is made again.
 class TQtFontEngine final : public IFontEngine {
 public:
     std::unique_ptr<TEngineFont> CreateSystemFont(const TSystemFontRequest& request) override;
