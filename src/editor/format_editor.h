@@ -562,6 +562,9 @@ private:
 
     // ---- state of the formatting commands ----
     void applyFontIndex(std::uint32_t lo, std::uint32_t hi, int index);
+    // The selection takes its last character's format changed (when change answers true: it
+    // differs); without a selection the typing format is changed.
+    void changeFromLastCharacter(const std::function<bool(TCharFormat&)>& change);
     void forParagraphs(const std::function<void(std::uint32_t paragraph)>& each);
     void applyCurrentPara(const std::function<void(TParaFormat&)>& change);
     std::int32_t replaceAllPlain(const QString& text, std::int32_t findFormat, const QString& replacement,

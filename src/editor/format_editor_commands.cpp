@@ -150,11 +150,11 @@ void TFormatEditor::ApplyFontFast(int id)
         ApplyFont(base, FInfo->eiFonts->GetFormatItem(id)->GetAttr());
 }
 
-void TFormatEditor::ApplyFontFace(const QString& face)
+void TFormatEditor::changeFromLastCharacter(const std::function<bool(TCharFormat&)>& change)
 {
     if (!FInfo->eiSelecting) {
         TCharFormat f = FDefFont;
-        f.SetFaceName(face);
+        change(f);
         SetTypingFormat(f);
         return;
     }
@@ -163,10 +163,17 @@ void TFormatEditor::ApplyFontFace(const QString& face)
     if (base < 0 || base >= FInfo->eiFonts->Count())
         return;
     TCharFormat f = FInfo->eiFonts->GetFormatItem(base)->GetAttr();
-    if (f.FaceName() == face)
-        return;
-    f.SetFaceName(face);
-    ApplyFont(base, f);
+    if (change(f))
+        ApplyFont(base, f);
+}
+
+void TFormatEditor::ApplyFontFace(const QString& face)
+{
+    changeFromLastCharacter([&](TCharFormat& f) {
+        const bool differs = f.FaceName() != face;
+        f.SetFaceName(face);
+        return differs;
+    });
 }
 
 void TFormatEditor::ApplyFontSize(int height)
@@ -174,40 +181,20 @@ void TFormatEditor::ApplyFontSize(int height)
     // A height below 1 draws nothing: typed or formatted text would vanish.
     if (height < 1 || height > INT16_MAX)
         return;
-    if (!FInfo->eiSelecting) {
-        TCharFormat f = FDefFont;
+    changeFromLastCharacter([&](TCharFormat& f) {
+        const bool differs = f.ftHeight != height;
         f.ftHeight = std::int16_t(height);
-        SetTypingFormat(f);
-        return;
-    }
-    const TRange s = selectionOf(*FInfo);
-    const int base = lastFont(*FInfo, s.lo, s.hi);
-    if (base < 0 || base >= FInfo->eiFonts->Count())
-        return;
-    TCharFormat f = FInfo->eiFonts->GetFormatItem(base)->GetAttr();
-    if (f.ftHeight == height)
-        return;
-    f.ftHeight = std::int16_t(height);
-    ApplyFont(base, f);
+        return differs;
+    });
 }
 
 void TFormatEditor::ApplyFontColor(std::uint32_t colour)
 {
-    if (!FInfo->eiSelecting) {
-        TCharFormat f = FDefFont;
+    changeFromLastCharacter([&](TCharFormat& f) {
+        const bool differs = f.ftColor != colour;
         f.ftColor = colour;
-        SetTypingFormat(f);
-        return;
-    }
-    const TRange s = selectionOf(*FInfo);
-    const int base = lastFont(*FInfo, s.lo, s.hi);
-    if (base < 0 || base >= FInfo->eiFonts->Count())
-        return;
-    TCharFormat f = FInfo->eiFonts->GetFormatItem(base)->GetAttr();
-    if (f.ftColor == colour)
-        return;
-    f.ftColor = colour;
-    ApplyFont(base, f);
+        return differs;
+    });
 }
 
 void TFormatEditor::FormatStyle(int style, bool on)
