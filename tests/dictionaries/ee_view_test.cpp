@@ -235,9 +235,13 @@ TEST_F(EEView, HistoryAndBack)
     EXPECT_EQ(frame->CurrentEEWord(), 1);
     EXPECT_FALSE(frame->CanGoBack());
     EXPECT_FALSE(back->Enabled());
-    // Go looks the edit's text up.
+    // Go looks the edit's text up; resting on it shows its hint, as Back's shows while enabled.
     frame->Edit()->SetText(QStringLiteral("run"));
     frame->GoButton()->SetEnabled(true);
+    form.HandleMouseMove(0, frame->GoButton()->AbsoluteRect().center());
+    form.ShowPendingHint();
+    EXPECT_EQ(form.ShownHint(), QStringLiteral("Tra từ"));
+    EXPECT_EQ(back->Hint(), QStringLiteral("Trở về từ trước (Backspace)"));
     const QPointF go = frame->GoButton()->LocalToAbsolute(QPointF(frame->GoButton()->Width() / 2, 4));
     form.HandleMouseDown(ui::TMouseButton::Left, {}, go);
     form.HandleMouseUp(ui::TMouseButton::Left, {}, go);

@@ -141,6 +141,9 @@ TEST_F(VEView, GoButtonLooksUpOnceTheTextIsNotBlank)
         EXPECT_EQ(go->Enabled(), enabled) << text.toStdString();
     }
     const QPointF at = go->LocalToAbsolute(QPointF(go->Width() / 2, go->Height() / 2));
+    form.HandleMouseMove(0, at);
+    form.ShowPendingHint();
+    EXPECT_EQ(form.ShownHint(), QStringLiteral("Tra từ"));
     form.HandleMouseDown(ui::TMouseButton::Left, {}, at);
     form.HandleMouseUp(ui::TMouseButton::Left, {}, at);
     EXPECT_TRUE(frame->SearchPanel()->Visible());

@@ -126,6 +126,8 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
     };
     FGo = MakeRowButton(this, editRow, ui::TAlignLayout::Right, QStringLiteral("Tra"), kEntryGo);
     FGo->OnClick = [this](ui::TObject*) { SearchEDic(FEdit->Text(), 0); };
+    FGo->SetHint(QStringLiteral("Tra từ"));
+    FBackButton->SetHint(QStringLiteral("Trở về từ trước (Backspace)"));
     FEdit = new controls::TTimerDibEdit(this);
     FEdit->SetParent(editRow);
     FEdit->SetAlign(ui::TAlignLayout::Client);

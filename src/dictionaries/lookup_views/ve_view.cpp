@@ -51,6 +51,7 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
     FGo = MakeRowButton(this, editRow, ui::TAlignLayout::Right, QStringLiteral("Tra"), kEntryGo);
     FGo->SetEnabled(false);
     FGo->OnClick = [this](ui::TObject*) { Go(); };
+    FGo->SetHint(QStringLiteral("Tra từ"));
     FEdit = new controls::TTimerDibEdit(this);
     FEdit->SetParent(editRow);
     FEdit->SetAlign(ui::TAlignLayout::Client);
