@@ -62,9 +62,10 @@ TRuler::TRuler(ui::TComponent* owner) : ui::TControl(owner), FTabs(initialTabs()
     FRightControl = makeHandle(this, 2);
     const std::pair<controls::TSelectionControl*, THandle> handles[] = {
         {FLeftControl, THandle::Left}, {FFirstControl, THandle::First}, {FRightControl, THandle::Right}};
-    for (const auto& [control, which] : handles) {
-        control->OnTrack = [this, which](ui::TObject*) { HandleTrack(which); };
-        control->OnChange = [this, which](ui::TObject*) { HandleDrop(which); };
+    for (const auto& handle : handles) {
+        const THandle which = handle.second;
+        handle.first->OnTrack = [this, which](ui::TObject*) { HandleTrack(which); };
+        handle.first->OnChange = [this, which](ui::TObject*) { HandleDrop(which); };
     }
 
     FIndicator = new ui::TRectangle(this);
