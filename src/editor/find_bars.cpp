@@ -10,6 +10,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 namespace lumora::editor {
 
 // ---- shared ----
@@ -73,8 +75,14 @@ controls::TDFCheckbox* TFindBarBase::check(const QString& text, float x, float y
     c->SetParent(Layout1);
     c->SetBounds(x, y, 120, 24);
     c->SetImages(&PublicResources().dexSwitch);
+    base::TCanvasFont font;
+    font.Family = QStringLiteral("DejaVu Sans");
+    font.Size = 10.5f; // 14 pixels
+    c->SetFont(font);
     c->SetText(text);
     c->SetFontColor(0xF5F5F5); // white smoke
+    // As wide as the switch and its caption.
+    c->SetWidth(std::max(120.0f, float(c->CalcTextSize(text, 240).width())));
     return c;
 }
 
