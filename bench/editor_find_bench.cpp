@@ -6,10 +6,11 @@
 // same work on the same text. Both sides keep their document laid out at the same width: the
 // control lays the changed document out as part of its replace-all, the peer finishes its
 // layout (size()) after the last hit, its edits in one edit block; the peer keeps no undo
-// history (the control keeps none).
+// history, nor does the control (its undo list is switched off).
 
 #include "editor/format_editor.h"
 #include "editor/model/editor_fonts.h"
+#include "editor/model/undo_snapshots.h"
 #include "long_document.h"
 
 #include <benchmark/benchmark.h>
@@ -40,6 +41,8 @@ TFormatEditor& editor()
 {
     static TFormatEditor* ed = [] {
         auto* e = new TFormatEditor;
+        // No undo history, as on the peer's side.
+        e->UndoList()->Max = 0;
         e->SetBounds(0, 0, kWidth, kHeight);
         e->SetEnableUpdate(false);
         const TCharFormat plain = charFormat(0), bold = charFormat(1);

@@ -533,6 +533,9 @@ private:
     void HandleTrack(bool startHandle);
     void HandleChange();
     void TapAt();
+    // What an edit is, for the undo list: typing and single-character deletions continue a
+    // run that one snapshot covers; the others take a snapshot each.
+    enum TUndoKind { ukTyping = 1, ukDeleteChar = 2, ukBlock = 3, ukObject = 4 };
     // Takes a snapshot before an edit of the given kind; a typing run (typed characters and
     // single-character deletions at the run's end) keeps the one taken at its start.
     void SnapshotBefore(int kind);
@@ -567,6 +570,8 @@ private:
     void changeFromLastCharacter(const std::function<bool(TCharFormat&)>& change);
     void forParagraphs(const std::function<void(std::uint32_t paragraph)>& each);
     void applyCurrentPara(const std::function<void(TParaFormat&)>& change);
+    // ReplaceWith without its undo snapshot (replace-all takes one for all its hits).
+    void replaceSelection(const QString& text, const TCharFormat* format);
     std::int32_t replaceAllPlain(const QString& text, std::int32_t findFormat, const QString& replacement,
                                  std::uint32_t options);
     // After replaceAllPlain: lays out again only the paragraphs that held a hit (oldText is

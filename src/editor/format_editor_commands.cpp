@@ -8,6 +8,7 @@
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_fonts.h"
 #include "editor/model/editor_lines.h"
+#include "editor/model/undo_snapshots.h"
 #include "editor/model/editor_paras.h"
 #include "editor/model/hyperlinks.h"
 #include "editor/model/line_formatter.h"
@@ -540,6 +541,14 @@ void TFormatEditor::ReplaceWith(const QString& text, const TCharFormat* format)
 {
     if (!FInfo->eiSelecting)
         return;
+    SnapshotBefore(ukBlock);
+    replaceSelection(text, format);
+}
+
+void TFormatEditor::replaceSelection(const QString& text, const TCharFormat* format)
+{
+    if (!FInfo->eiSelecting)
+        return;
     const TRange s = selectionOf(*FInfo);
     if (!text.isEmpty()) {
         DeleteBlock();
@@ -583,10 +592,18 @@ std::int32_t TFormatEditor::ReplaceAll(const QString& text, std::int32_t findFor
 {
     if (text.isEmpty() && (!replaceFormat || findFormat < 0))
         return 0;
+    // One snapshot takes the whole replace-all back; it is dropped when nothing was replaced.
+    const int snapshots = FUndoObj->Count();
+    SnapshotBefore(ukBlock);
+    const auto done = [&](std::int32_t count) {
+        if (count == 0 && FUndoObj->Count() > snapshots)
+            FUndoObj->ClearLast();
+        return count;
+    };
     if (!text.isEmpty() && !replaceFormat) {
         const std::int32_t n = replaceAllPlain(text, findFormat, replacement, options);
         if (n >= 0)
-            return n;
+            return done(n);
     }
     // One hit after another. Each search goes on after the text just put in, never from
     // the start again: a replacement that holds the search text must not be found, or the
@@ -606,7 +623,7 @@ std::int32_t TFormatEditor::ReplaceAll(const QString& text, std::int32_t findFor
         }
         if (hit < 0 || (start >= 0 && hit < start) || !FInfo->eiSelecting)
             break;
-        ReplaceWith(replacement, replaceFormat);
+        replaceSelection(replacement, replaceFormat);
         ++count;
         if (!replacement.isEmpty())
             start = FInfo->eiSelecting ? std::max(FInfo->eiSelStart, FInfo->eiSelEnd) : FInfo->eiIndex;
@@ -615,7 +632,7 @@ std::int32_t TFormatEditor::ReplaceAll(const QString& text, std::int32_t findFor
         else
             start = hit;
     }
-    return count;
+    return done(count);
 }
 
 // Every hit replaced in one pass over the text, with the result of replacing them one after
@@ -810,6 +827,7 @@ void TFormatEditor::ChangeCase()
     const TRange s = selectionOf(*FInfo);
     if (s.hi < s.lo + 2)
         return;
+    SnapshotBefore(ukBlock);
     char16_t* t = FInfo->TextBuffer();
     const char16_t c0 = t[s.lo], c1 = t[s.lo + 1];
     int mode = 0;

@@ -20,9 +20,6 @@ namespace {
 
 bool commandHeld(ui::TShiftState shift) { return (shift & (ui::ssCtrl | ui::ssCommand)) != 0; }
 
-// What an edit is, for the undo list: typing and single-character deletions continue a run
-// that one snapshot covers; the others take a snapshot each.
-enum TUndoKind { ukTyping = 1, ukDeleteChar = 2, ukBlock = 3, ukObject = 4 };
 
 constexpr std::uint16_t kKeyZ = 90;
 

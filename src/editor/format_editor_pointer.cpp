@@ -515,11 +515,11 @@ void TFormatEditor::EndObjectDrag(int x, int y)
     TObjectItem* object = DragFrameObject();
     if (object && frame.Changed()) {
         if (frame.Mode() == TMouseDragObject::kModeMove) {
-            SnapshotBefore(4);
+            SnapshotBefore(ukObject);
             FloatObjectAt(frame.PositionX(), frame.PositionY(), object);
             DoChanged();
         } else if (frame.Mode() == TMouseDragObject::kModeResize) {
-            SnapshotBefore(4);
+            SnapshotBefore(ukObject);
             if (canResize(*object)) {
                 const auto w = std::uint16_t(std::clamp(frame.Width(), 1, 65535));
                 const auto h = std::uint16_t(std::clamp(frame.Height(), 1, 65535));

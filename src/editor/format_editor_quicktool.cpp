@@ -76,7 +76,7 @@ void TFormatEditor::QuickToolTask(ui::TObject*, int task)
     case 13: EditPaste(); break;
     case 14:
         if (FCanModify && FInfo->eiSelecting) {
-            SnapshotBefore(3);
+            SnapshotBefore(ukBlock);
             DeleteBlock();
         }
         break;
@@ -88,7 +88,7 @@ void TFormatEditor::QuickToolTask(ui::TObject*, int task)
     case kQuickTaskClearDocument:
         // The whole document goes: the undo list keeps it.
         if (FCanModify) {
-            SnapshotBefore(3);
+            SnapshotBefore(ukBlock);
             Clear();
         }
         break;

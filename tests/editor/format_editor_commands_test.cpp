@@ -399,10 +399,16 @@ TEST_F(CommandsTest, ChangeCaseCyclesWithVietnameseLetters)
         load(text, QString(text.size(), u'b'));
         const QString before = formats();
         select(c.a, c.b);
+        const QString original = ed->PlainText();
         ed->ChangeCase();
         EXPECT_EQ(ed->PlainText(), QString::fromUtf8(c.expected));
         EXPECT_EQ(formats(), before);
         expectLinesWhole();
+        // A change of case is one undo step (a one-character selection changes nothing).
+        if (c.b - c.a >= 2) {
+            EXPECT_TRUE(ed->Undo());
+            EXPECT_EQ(ed->PlainText(), original);
+        }
     }
 }
 
@@ -479,6 +485,13 @@ TEST_F(CommandsTest, ReplaceAllCases)
         EXPECT_EQ(ed->PlainText(), QString::fromUtf8(c.expected));
         EXPECT_EQ(CheckWellFormed(info()), QString());
         expectLinesWhole();
+        // One undo takes the whole replace-all back; one that replaced nothing leaves no step.
+        const int steps = ed->UndoList()->Count();
+        EXPECT_EQ(ed->Undo(), c.count > 0);
+        if (c.count > 0) {
+            EXPECT_EQ(ed->PlainText(), QString::fromUtf8(c.text).replace(u'\n', QStringLiteral("\r\n")));
+            EXPECT_EQ(ed->UndoList()->Count(), steps - 1);
+        }
     }
 }
 
