@@ -54,15 +54,7 @@ TEditorInfo& ourDocument()
     return *info;
 }
 
-QTextDocument& peerDocument()
-{
-    static QTextDocument* doc = [] {
-        auto* d = new QTextDocument;
-        lumora::bench::AppendLongDocument(*d, kParagraphs);
-        return d;
-    }();
-    return *doc;
-}
+QTextDocument& peerDocument() { return lumora::bench::LongPeerDocument(); }
 
 void BM_DataBlockSaveLoad(benchmark::State& state)
 {

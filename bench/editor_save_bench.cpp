@@ -53,15 +53,7 @@ TFormatEditor& ourEditor()
     return *editor;
 }
 
-QTextDocument& peerDocument()
-{
-    static QTextDocument* doc = [] {
-        auto* d = new QTextDocument;
-        lumora::bench::AppendLongDocument(*d, kParagraphs);
-        return d;
-    }();
-    return *doc;
-}
+QTextDocument& peerDocument() { return lumora::bench::LongPeerDocument(); }
 
 QString scratchFile(const char* name)
 {

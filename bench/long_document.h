@@ -38,4 +38,16 @@ inline void AppendLongDocument(QTextDocument& doc, int paragraphs)
     }
 }
 
+// The peer's copy of the whole shared document (20,000 paragraphs), made on first use and
+// kept for the run.
+inline QTextDocument& LongPeerDocument()
+{
+    static QTextDocument* doc = [] {
+        auto* d = new QTextDocument;
+        AppendLongDocument(*d, 20000);
+        return d;
+    }();
+    return *doc;
+}
+
 } // namespace lumora::bench
