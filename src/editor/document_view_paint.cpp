@@ -24,10 +24,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace lumora::editor {
 
 namespace {
@@ -57,50 +53,21 @@ private:
     TLineInfo FSaved;
 };
 
-// A clear pixel of the premultiplied strip is zero in all its bytes, and most of a short
-// document's strip is clear: the scans below pass clear pixels sixteen at a time and test the
-// pixels of a block that is not zero one at a time by their alpha (the test that decides), so
-// they find the same pixels as a pixel-by-pixel scan.
-constexpr int kClearBlock = 16;
-
-bool blockIsClear(const QRgb* pixels)
+// A row (or a run of pixels) of a strip holds nothing when all its bytes are zero (a transparent pixel of the
+// premultiplied strip is zero): most rows of a short document are, and this test reads the
+// row a word at a time, where the pixel scans below read it twice a pixel at a time.
+bool rowIsClear(const uchar* row, int bytes)
 {
-#if defined(__SSE2__)
-    const auto* p = reinterpret_cast<const __m128i*>(pixels);
-    const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
-                                     _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF;
-#else
-    std::uint64_t any = 0;
-    for (int i = 0; i < kClearBlock; i += 2) {
-        std::uint64_t w;
-        std::memcpy(&w, pixels + i, sizeof w);
-        any |= w;
+    std::uint64_t seen = 0;
+    int i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, row + i, sizeof word);
+        seen |= word;
     }
-    return any == 0;
-#endif
-}
-
-// The first pixel of row[from, to) with any alpha, or to.
-int firstInked(const QRgb* row, int from, int to)
-{
-    int x = from;
-    while (x + kClearBlock <= to && blockIsClear(row + x))
-        x += kClearBlock;
-    while (x < to && qAlpha(row[x]) == 0)
-        ++x;
-    return x;
-}
-
-// The last pixel of row(from, to] with any alpha, or from.
-int lastInked(const QRgb* row, int from, int to)
-{
-    int x = to;
-    while (x - kClearBlock >= from && blockIsClear(row + x - (kClearBlock - 1)))
-        x -= kClearBlock;
-    while (x > from && qAlpha(row[x]) == 0)
-        --x;
-    return x;
+    for (; i < bytes; ++i)
+        seen |= row[i];
+    return seen == 0;
 }
 
 double scaleOf(const TEditorInfo& info)
@@ -157,14 +124,25 @@ void TDocContentCachedItem::FindInk()
         const int bottom = std::min(top + kBand, img.height());
         int left = img.width(), right = -1;
         for (int y = top; y < bottom; ++y) {
-            // Only the pixels outside the band's reach so far can widen it: a row is read from
-            // each end up to that reach, and a row with no ink is read once.
-            const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-            const int x = firstInked(row, 0, left);
-            if (x == img.width())
-                continue; // nothing in the band yet, and nothing in this row
-            left = std::min(left, x);
-            right = std::max(right, lastInked(row, std::max(right, x), img.width() - 1));
+            if (rowIsClear(img.constScanLine(y), img.width() * 4))
+                continue;
+            const uchar* bytes = img.constScanLine(y);
+            const auto* row = reinterpret_cast<const QRgb*>(bytes);
+            // Runs of four clear pixels are passed a word pair at a time, the rest pixel by pixel.
+            int x = 0;
+            while (x + 4 <= left && rowIsClear(bytes + 4 * x, 16))
+                x += 4;
+            while (x < left && qAlpha(row[x]) == 0)
+                ++x;
+            if (x < left)
+                left = x;
+            int r = img.width() - 1;
+            while (r - 4 >= right && rowIsClear(bytes + 4 * (r - 3), 16))
+                r -= 4;
+            while (r > right && qAlpha(row[r]) == 0)
+                --r;
+            if (r > right)
+                right = r;
         }
         if (right >= left) {
             // Neighbouring bands of the same reach go in one blend.
