@@ -65,7 +65,11 @@ protected:
             if (r + 1 < repeats)
                 view->AppendParaBreakFormat(0, 0);
         }
-        view->Engine()->eiParas->SetParaAlign(0, align);
+        // Every paragraph (each starts at 0 or after a break's LF) takes the alignment.
+        TEditorProcessor& info = *view->Engine();
+        for (std::uint32_t at = 0; at < info.TextLength(); ++at)
+            if (at == 0 || info.TextBuffer()[at - 1] == u'\n')
+                info.eiParas->SetParaAlign(at, align);
         view->Refresh();
     }
 
