@@ -201,6 +201,12 @@ public:
     // exists, the second.
     int LayoutCount() const { return FLayoutCount; }
     int RenderCount() const { return FRenderCount; }
+    // The strips of the scrolling layout, top to bottom (null past the last).
+    int StripCount() const { return int(FBmCachedList.size()); }
+    const TDocContentCachedItem* Strip(int i) const
+    {
+        return i >= 0 && i < StripCount() ? FBmCachedList[std::size_t(i)].get() : nullptr;
+    }
 
     // ---- the engine's callbacks (document_view.cpp, painting ones in document_view_paint.cpp) ----
     void RepaintSelection() override;
