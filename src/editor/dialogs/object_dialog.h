@@ -140,7 +140,8 @@ struct TLayoutOptions {
     controls::TDFCheckbox* WrapText = nullptr;
     TMarginBoxes Margins;
 
-    // Side and wrap controls inside group (at x, y), the margins section at mx, my.
+    // "Align:" with its two buttons at x, y of group and "Wrap text:" below them (the margins
+    // are built on their own with Margins.Build).
     void BuildSide(TObjectDialog& dialog, ui::TControl* group, float x, float y);
     // Side, wrap and the margins from the record.
     void Fill(const TObjectInfo& info);
