@@ -37,12 +37,17 @@ void Put32(QByteArray& b, std::uint32_t v)
     b.append(c, 4);
 }
 
+// Stored sides are held to this many units each way: a damaged record's sides near the 32-bit
+// limits would overflow the widths and heights every later step takes.
+constexpr std::int32_t kRegionLimit = 1 << 24;
+
 bool ReadRegion(base::ByteReader& in, QRect& region)
 {
     std::int32_t l = 0, t = 0, r = 0, b = 0;
     if (!in.i32(l) || !in.i32(t) || !in.i32(r) || !in.i32(b))
         return false;
-    region = QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+    const auto held = [](std::int32_t v) { return std::clamp(v, -kRegionLimit, kRegionLimit); };
+    region = QRect(QPoint(held(l), held(t)), QPoint(held(r) - 1, held(b) - 1));
     return true;
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QPainter>
 #include <QtEndian>
 
@@ -81,6 +83,28 @@ QByteArray HandBlock(const QImage& image, const std::vector<std::pair<QRect, QSt
     P16(b, 0);
     P16(b, std::uint16_t(scale));
     return b + picture + records;
+}
+
+// A damaged record's sides near the 32-bit limits are held, so the item's box in edit mode is
+// worked out without overflowing.
+TEST(Tracker, ExtremeRegionSidesAreHeld)
+{
+    const QImage picture = Picture(40, 40);
+    QByteArray block = HandBlock(picture, {{QRect(0, 0, 10, 10), "went"}});
+    QByteArray sides;
+    Region(sides, std::numeric_limits<std::int32_t>::min(), -1111638595, 1086176700,
+           std::numeric_limits<std::int32_t>::max());
+    block.replace(27 + Dex(picture).size(), 16, sides);
+    TTrackerModel m(QRectF(0, 0, 300, 200));
+    ASSERT_TRUE(m.SetDataBuffer(block));
+    ASSERT_EQ(m.ItemCount(), 1);
+    const QRect r = m.GetItem(0)->Region;
+    EXPECT_EQ(r.left(), -(1 << 24));
+    EXPECT_EQ(r.top(), -(1 << 24));
+    EXPECT_EQ(r.right(), (1 << 24) - 1);
+    EXPECT_EQ(r.bottom(), (1 << 24) - 1);
+    m.SetEditMode(true);
+    EXPECT_TRUE(m.GetItem(0)->DrawRegion.isValid());
 }
 
 TEST(Tracker, HandLaidBlocksRead)
