@@ -249,12 +249,7 @@ QTextDocument& longPeer()
 {
     static QTextDocument* doc = [] {
         auto* d = new QTextDocument;
-        d->setDocumentMargin(0);
-        QFont f(kFace);
-        f.setPointSizeF(11);
-        d->setDefaultFont(f);
-        lumora::bench::AppendLongDocument(*d, kParagraphs);
-        d->setTextWidth(kWidth);
+        lumora::bench::SetUpLongPeerDocument(*d, kFace, kParagraphs, kWidth);
         QPainter p(&frame());
         for (int y = kScrollStart; y < kScrollStart + kScrollRange; y += kScrollStep) {
             p.save();

@@ -131,12 +131,7 @@ TPeerFixture& peerFixture()
     static TPeerFixture f = [] {
         TPeerFixture r;
         auto* d = new QTextDocument;
-        d->setDocumentMargin(0);
-        QFont font(kFace);
-        font.setPointSizeF(11);
-        d->setDefaultFont(font);
-        lumora::bench::AppendLongDocument(*d, kParagraphs);
-        d->setTextWidth(kWidth);
+        lumora::bench::SetUpLongPeerDocument(*d, kFace, kParagraphs, kWidth);
         const QTextBlock b = d->findBlockByNumber(kEditParagraph);
         r.caret = b.position() + int(lumora::bench::LongDocumentWord(kEditParagraph).size()) + 5;
         d->documentLayout()->documentSize();

@@ -67,12 +67,7 @@ QTextDocument& peer()
     static QTextDocument* doc = [] {
         auto* d = new QTextDocument;
         d->setUndoRedoEnabled(false);
-        d->setDocumentMargin(0);
-        QFont f(kFace);
-        f.setPointSizeF(11);
-        d->setDefaultFont(f);
-        lumora::bench::AppendLongDocument(*d, kParagraphs);
-        d->setTextWidth(kWidth);
+        lumora::bench::SetUpLongPeerDocument(*d, kFace, kParagraphs, kWidth);
         (void)d->size();
         return d;
     }();

@@ -38,6 +38,18 @@ inline void AppendLongDocument(QTextDocument& doc, int paragraphs)
     }
 }
 
+// The peer's document as the layout benchmarks set it up: no margin, the face at 11 points,
+// the paragraphs, laid out at width.
+inline void SetUpLongPeerDocument(QTextDocument& doc, const QString& face, int paragraphs, int width)
+{
+    doc.setDocumentMargin(0);
+    QFont font(face);
+    font.setPointSizeF(11);
+    doc.setDefaultFont(font);
+    AppendLongDocument(doc, paragraphs);
+    doc.setTextWidth(width);
+}
+
 // The peer's copy of the whole shared document (20,000 paragraphs), made on first use and
 // kept for the run.
 inline QTextDocument& LongPeerDocument()

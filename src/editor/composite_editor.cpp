@@ -971,10 +971,19 @@ void TFormatEditorForm::SaveFileAs()
     const bool templ = FDocumentType == TEditorDocumentType::dtTemplate;
     const QString name = templ ? ChooseFile({true, QStringLiteral("Save Template"), kTemplateFilter, QStringLiteral("itf")})
                                : ChooseFile({true, QStringLiteral("Save Document"), kDocumentFilter, QStringLiteral("etf")});
+    if (!name.isEmpty())
+        SaveDocument(name);
+}
+
+bool TFormatEditorForm::SaveDocument(const QString& fileName)
+{
+    if (FDocument->SaveDocument(fileName))
+        return true;
     // A failed save leaves the old file as it was; the learner must hear of it, or the
     // document would seem safe.
-    if (!name.isEmpty() && !FDocument->SaveDocument(name) && FDocument->OnMessage)
+    if (FDocument->OnMessage)
         FDocument->OnMessage(QStringLiteral("The document could not be saved: %1").arg(FDocument->SaveError()), false);
+    return false;
 }
 
 } // namespace lumora::editor

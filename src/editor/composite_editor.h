@@ -114,6 +114,9 @@ public:
 
     // The file dialogs (Qt's own by default).
     TEditorFileChooser FileChooser;
+    // Writes the document as the file; a failure is told through the document's OnMessage
+    // and answers false.
+    bool SaveDocument(const QString& fileName);
 
     // ---- the inner controls ----
     ui::TControl* Toolbar() const { return toolbarMain; }

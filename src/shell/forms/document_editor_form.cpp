@@ -52,11 +52,8 @@ bool TDocumentEditorFrm::OpenFile(const QString& fileName)
 
 bool TDocumentEditorFrm::SaveFile(const QString& fileName)
 {
-    editor::TFormatEditor* doc = Editor->Document();
-    if (!doc->SaveDocument(fileName)) {
-        ShowMessage(QStringLiteral("The document could not be saved: %1").arg(doc->SaveError()));
+    if (!Editor->SaveDocument(fileName))
         return false;
-    }
     FFileName = fileName;
     UpdateCaption();
     return true;
