@@ -74,6 +74,12 @@ std::unique_ptr<controls::TExerciseModel> TExerciseCustomComplex::CreateModel()
     return std::make_unique<TExerComplexModel>(LocalRect());
 }
 
+const controls::TSentenceList* TExerciseCustomComplex::GetSentences() const
+{
+    FSentences = Complex().TakeSentences();
+    return FSentences.get();
+}
+
 void TExerciseCustomComplex::SetupComplex()
 {
     SetupModel();
