@@ -385,7 +385,7 @@ void TExerciseCustomComplex::NextField()
         if (!f || !f->Visible || f->Style() == 3)
             continue;
         fields.SetCurrent(nullptr);
-        m.ScrollInView(item->frRegion);
+        m.ScrollInView(item->RegionF());
         fields.SetCurrent(f);
         return;
     }
