@@ -1117,6 +1117,13 @@ void TEditorObjects::UpdateFloatedPosition()
     }
 }
 
+void TEditorObjects::PlaceStrayFloatedObjects(std::int32_t lastLineTop)
+{
+    for (const auto& o : List)
+        if (o->Info.oiFloated && o->FPositionInvalid)
+            o->Info.oiPosition = lastLineTop;
+}
+
 bool TEditorObjects::SetFloatedAt(TObjectItem* item, int x, int y)
 {
     if (!item || !EditorInfo)
