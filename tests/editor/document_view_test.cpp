@@ -492,6 +492,23 @@ TEST_F(DocumentViewTest, AFloatingObjectAnchoredPastTheTextStaysWithTheText)
     const QImage frame = paint();
     lumora::test::SaveTestOutput(frame, QStringLiteral("document_view_stray_floating_object"));
     EXPECT_LE(view->StripCount(), 2);
+
+}
+
+TEST_F(DocumentViewTest, StripsAreMadeAsTheyAreShown)
+{
+    view->SetBounds(0, 0, 300, 100);
+    loadLines(1000);
+    paint();
+    const int count = view->StripCount();
+    EXPECT_EQ(std::int64_t(count), (std::int64_t(view->DocumentHeight()) + 99) / 100);
+    EXPECT_GT(count, 100);
+    EXPECT_LE(view->StripsMade(), 2);
+    view->SetOriginY(std::int32_t(view->DocumentHeight()) - 100);
+    paint();
+    EXPECT_LE(view->StripsMade(), 4);
+    EXPECT_EQ(view->Strip(count - 1)->Y(), (count - 1) * 100);
+    EXPECT_EQ(view->Strip(count), nullptr);
 }
 
 TEST_F(DocumentViewTest, MarkListAndMarkBitsShow)
