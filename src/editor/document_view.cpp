@@ -104,7 +104,7 @@ TDocumentView::~TDocumentView()
     FHighlighting.reset();
     FMarkViewer.reset();
     FMarks.reset();
-    FBmCachedList.clear();
+    DropStrips();
 }
 
 // ---- properties ----
@@ -151,7 +151,7 @@ void TDocumentView::SetViewByPage(bool value)
 {
     if (value == FPageMode)
         return;
-    FBmCachedList.clear();
+    DropStrips();
     FColumnList->Clear();
     FBkBitmap = std::make_unique<QImage>();
     FViewPortOrg = QPoint(0, 0);
@@ -790,7 +790,7 @@ void TDocumentView::SetFixColumnWidth(int awidth)
     FColumns = 1;
     FViewPortOrg = QPoint(0, 0);
     FInfo->eiLines->SetTopLine(0);
-    FBmCachedList.clear();
+    DropStrips();
     FColumnList->Clear();
     FBkBitmap = std::make_unique<QImage>();
     FColumnsBuiltHeight = -1;
@@ -807,7 +807,7 @@ void TDocumentView::RebuildColumns()
 {
     if (Height() < 20 || Width() < 200)
         return;
-    FBmCachedList.clear();
+    DropStrips();
     FColumnList->Clear();
     FBkBitmap = std::make_unique<QImage>();
     UpdateColumnLayout();

@@ -49,6 +49,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -201,12 +202,12 @@ public:
     // exists, the second.
     int LayoutCount() const { return FLayoutCount; }
     int RenderCount() const { return FRenderCount; }
-    // The strips of the scrolling layout, top to bottom (null past the last).
-    int StripCount() const { return int(FBmCachedList.size()); }
-    const TDocContentCachedItem* Strip(int i) const
-    {
-        return i >= 0 && i < StripCount() ? FBmCachedList[std::size_t(i)].get() : nullptr;
-    }
+    // The strips of the scrolling layout, top to bottom (null past the last). A strip is made
+    // when it is first asked for, so the list costs what is shown, whatever the document's
+    // height.
+    int StripCount() const { return FStripCount; }
+    int StripsMade() const { return int(FBmCachedList.size()); }
+    const TDocContentCachedItem* Strip(int i) { return StripAt(i); }
 
     // ---- the engine's callbacks (document_view.cpp, painting ones in document_view_paint.cpp) ----
     void RepaintSelection() override;
@@ -466,7 +467,16 @@ protected:
     std::unique_ptr<TDocumentSelection> FSelection;
     std::unique_ptr<TDocumentSelection> FHighlighting;
     std::unique_ptr<QImage> FBkBitmap;
-    std::vector<std::unique_ptr<TDocContentCachedItem>> FBmCachedList;
+    // The strips made so far, by index; FStripCount of them make up the document (0: the list
+    // is to be built).
+    std::map<int, std::unique_ptr<TDocContentCachedItem>> FBmCachedList;
+    int FStripCount = 0;
+    TDocContentCachedItem* StripAt(int i);
+    void DropStrips()
+    {
+        FBmCachedList.clear();
+        FStripCount = 0;
+    }
     TEditorDocumentType FDocumentType = TEditorDocumentType::dtNormal;
     TEditorOptions FOptions{TEditorOption::eoObjectClick};
     std::unique_ptr<TEditorProcessor> FInfo;

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace lumora::editor {
 
@@ -185,16 +186,24 @@ int TDocumentView::StripHeight() const { return std::min(LayoutHeight(), kMaxStr
 
 void TDocumentView::BuildStripList()
 {
-    FBmCachedList.clear();
+    DropStrips();
     if (!FInfo || LayoutHeight() < kMinStripHeight)
         return;
-    const int sh = StripHeight();
+    // One strip at least; the strips themselves are made as they are shown.
+    const std::int64_t sh = StripHeight();
     const std::int64_t doc = DocumentHeight();
-    std::int64_t y = 0;
-    do {
-        FBmCachedList.push_back(std::make_unique<TDocContentCachedItem>(this, std::int32_t(y)));
-        y += sh;
-    } while (y < doc);
+    FStripCount = int(std::clamp<std::int64_t>((doc + sh - 1) / sh, 1, std::numeric_limits<int>::max()));
+}
+
+TDocContentCachedItem* TDocumentView::StripAt(int i)
+{
+    if (i < 0 || i >= FStripCount)
+        return nullptr;
+    std::unique_ptr<TDocContentCachedItem>& strip = FBmCachedList[i];
+    if (!strip)
+        strip = std::make_unique<TDocContentCachedItem>(
+            this, std::int32_t(std::min<std::int64_t>(std::int64_t(i) * StripHeight(), INT32_MAX)));
+    return strip.get();
 }
 
 void TDocumentView::RenderContentFrom(base::TCanvas& canvas, std::int32_t y)
@@ -225,19 +234,19 @@ void TDocumentView::RenderContentFrom(base::TCanvas& canvas, std::int32_t y)
 
 void TDocumentView::PaintNormal(QPainter& canvas)
 {
-    if (FBmCachedList.empty())
+    if (FStripCount == 0)
         BuildStripList();
     const int sh = StripHeight();
-    if (sh < kMinStripHeight || FBmCachedList.empty())
+    if (sh < kMinStripHeight || FStripCount == 0)
         return;
     const int oy = FViewPortOrg.y();
     const int first = oy / sh;
-    if (first < 0 || first >= int(FBmCachedList.size()))
+    if (first < 0 || first >= FStripCount)
         return;
     const int w = RoundToInt(Width());
     std::int64_t top = std::int64_t(first) * sh - oy;
-    for (std::size_t i = std::size_t(first); i < FBmCachedList.size() && top < Height(); ++i) {
-        FBmCachedList[i]->Draw(canvas, QRectF(0, double(top + FBouncingPos.y()), w, sh), 1.0f);
+    for (int i = first; i < FStripCount && top < Height(); ++i) {
+        StripAt(i)->Draw(canvas, QRectF(0, double(top + FBouncingPos.y()), w, sh), 1.0f);
         top += sh;
     }
 }
@@ -629,7 +638,7 @@ void TDocumentView::RebuildMarkOverlay()
 
 void TDocumentView::ClearCaches()
 {
-    for (auto& strip : FBmCachedList)
+    for (auto& [index, strip] : FBmCachedList)
         strip->Clear();
     if (FColumnList)
         FColumnList->ClearCaches();
@@ -673,14 +682,11 @@ void TDocumentView::RefreshContentAt(QPointF point)
     } else if (FPageMode) {
         FBkBitmap = std::make_unique<QImage>();
     } else {
+        // The strip holding the point; the last one reaches to the end.
         const std::int64_t y = std::int64_t(point.y()) + FViewPortOrg.y();
-        for (std::size_t i = 0; i < FBmCachedList.size(); ++i) {
-            const bool last = i + 1 == FBmCachedList.size();
-            if (FBmCachedList[i]->Y() <= y && (last || FBmCachedList[i + 1]->Y() > y)) {
-                FBmCachedList[i]->BuildContent();
-                break;
-            }
-        }
+        const int sh = StripHeight();
+        if (FStripCount > 0 && sh > 0 && y >= 0)
+            StripAt(int(std::min<std::int64_t>(y / sh, FStripCount - 1)))->BuildContent();
     }
     Repaint();
 }

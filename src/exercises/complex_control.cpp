@@ -74,6 +74,12 @@ std::unique_ptr<controls::TExerciseModel> TExerciseCustomComplex::CreateModel()
     return std::make_unique<TExerComplexModel>(LocalRect());
 }
 
+const controls::TSentenceList* TExerciseCustomComplex::GetSentences() const
+{
+    FSentences = Complex().TakeSentences();
+    return FSentences.get();
+}
+
 void TExerciseCustomComplex::SetupComplex()
 {
     SetupModel();
@@ -379,7 +385,7 @@ void TExerciseCustomComplex::NextField()
         if (!f || !f->Visible || f->Style() == 3)
             continue;
         fields.SetCurrent(nullptr);
-        m.ScrollInView(item->frRegion);
+        m.ScrollInView(item->RegionF());
         fields.SetCurrent(f);
         return;
     }

@@ -69,6 +69,9 @@ public:
     void SetSelText(const QString& value) override { Complex().SetSelText(value); }
     bool EnableTracking() const { return Complex().EnableTracking; }
     void SetEnableTracking(bool value) override { Complex().EnableTracking = value; }
+    // The sentences of the hot-tracking regions' time ranges (TakeSentences), kept until the
+    // next call.
+    const controls::TSentenceList* GetSentences() const override;
 
     // The edit controls and the dragger, once made (null before first use).
     controls::TDibEdit* Edit() const { return FEdit; }
@@ -114,6 +117,7 @@ private:
     controls::TMultilineDibEdit* FMultiEdit = nullptr;
     controls::TDFComboBox* FComboList = nullptr;
     controls::TSelectionControl* FDragger = nullptr;
+    mutable std::unique_ptr<controls::TSentenceList> FSentences;
 };
 
 // The composite exercise on a form (kind 7).

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
+#include <utility>
 
 namespace lumora::exercises {
 
@@ -156,8 +158,8 @@ void TExerComplexItem::WriteToBuffer(QByteArray& out) const
     w.u8(std::uint8_t(frStyle));
     w.i32(frRegion.left());
     w.i32(frRegion.top());
-    w.i32(frRegion.left() + frRegion.width());
-    w.i32(frRegion.top() + frRegion.height());
+    w.i32(std::int32_t(qint64(frRegion.right()) + 1));
+    w.i32(std::int32_t(qint64(frRegion.bottom()) + 1));
     w.i32(frData);
     w.u16(frTextSize);
     if (frTextSize == 0)
@@ -167,9 +169,15 @@ void TExerComplexItem::WriteToBuffer(QByteArray& out) const
     w.u16(0);
 }
 
+QRectF TExerComplexItem::RegionF() const
+{
+    return QRectF(QPointF(frRegion.left(), frRegion.top()),
+                  QPointF(double(frRegion.right()) + 1, double(frRegion.bottom()) + 1));
+}
+
 QRectF TExerComplexItem::HitRegion() const
 {
-    QRectF r(frRegion.left(), frRegion.top(), frRegion.width(), frRegion.height());
+    QRectF r = RegionF();
     if (frStyle == TExerComplexItemType::diLeftConnect && ConnectRegion.right() > r.right())
         r.setRight(ConnectRegion.right());
     if (frStyle == TExerComplexItemType::diRightConnect && ConnectRegion.left() < r.left())
@@ -197,7 +205,7 @@ void TExerComplexModel::CreateEdit(TExerComplexItem& item, int index)
     if (item.frEditor)
         return;
     using namespace controls;
-    const QRectF r(item.frRegion.left(), item.frRegion.top(), item.frRegion.width(), item.frRegion.height());
+    const QRectF r = item.RegionF();
     const int low = item.frData & 0xFFFF;
     std::unique_ptr<TExerciseCommonEdit> field;
     switch (item.frStyle) {
@@ -271,7 +279,7 @@ void TExerComplexModel::CreateEdit(TExerComplexItem& item, int index)
 
 void TExerComplexModel::CreateEmbedded(TExerComplexItem& item)
 {
-    const QRectF region(0, 0, std::max(1, item.frRegion.width()), std::max(1, item.frRegion.height()));
+    const QRectF region(0, 0, std::max(1.0, item.RegionF().width()), std::max(1.0, item.RegionF().height()));
     const bool arranger = item.frStyle == TExerComplexItemType::diArranger;
     if (!arranger && item.frStyle != TExerComplexItemType::diQA)
         return;
@@ -336,10 +344,10 @@ void TExerComplexModel::PlaceConnectDots()
     const float dotW = ConnectBitmap && ConnectBitmap->Width() > 0 ? float(ConnectBitmap->Width()) : 16;
     const float dotH = ConnectBitmap && ConnectBitmap->Height() > 0 ? float(ConnectBitmap->Height()) : 16;
     for (const auto& item : FList) {
-        const QRect& r = item->frRegion;
-        const float y = float(r.top()) + (float(r.height()) - dotH) / 2;
+        const QRectF r = item->RegionF();
+        const float y = float(r.top() + (r.height() - dotH) / 2);
         if (item->frStyle == TExerComplexItemType::diLeftConnect)
-            item->ConnectRegion = QRectF(r.left() + r.width() + 8, y, dotW, dotH);
+            item->ConnectRegion = QRectF(r.right() + 8, y, dotW, dotH);
         else if (item->frStyle == TExerComplexItemType::diRightConnect)
             item->ConnectRegion = QRectF(r.left() - 8 - dotW, y, dotW, dotH);
     }
@@ -483,11 +491,11 @@ void TExerComplexModel::SetSelText(const QString& value)
         return;
     }
     TExerComplexItem* last = nullptr;
-    QRect all;
+    QRectF all;
     for (const auto& item : FList) {
         if (item->frStyle != TExerComplexItemType::diTrack || item->Text().compare(value, Qt::CaseInsensitive) != 0)
             continue;
-        all = last ? all.united(item->frRegion) : item->frRegion;
+        all = last ? all.united(item->RegionF()) : item->RegionF();
         last = item.get();
     }
     if (last)
@@ -495,14 +503,14 @@ void TExerComplexModel::SetSelText(const QString& value)
     SetHotItem(last);
 }
 
-void TExerComplexModel::ScrollInView(const QRect& r)
+void TExerComplexModel::ScrollInView(const QRectF& r)
 {
     // The region's top shows first; then, when it reaches below the view, its bottom does.
     float org = float(FOrigin.y());
     if (org > float(r.top()))
         org = float(r.top());
-    if (float(r.top() + r.height()) - org > Height())
-        org = float(r.top() + r.height()) - Height() + 8;
+    if (float(r.bottom()) - org > Height())
+        org = float(r.bottom()) - Height() + 8;
     SetOrigin(QPointF(0, org));
 }
 
@@ -810,12 +818,17 @@ bool TExerComplexModel::ReadItems(base::ByteReader& in, int count, std::vector<s
               && kind <= std::uint8_t(TExerComplexItemType::diQA) && ReadText(in, textSize, text)))
             return false;
         auto item = std::make_unique<TExerComplexItem>(this);
-        // Normalised without overflow: a hostile corner far out stays a valid (clamped) rectangle
-        // whose width and height still fit an int.
-        const auto clampInt = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, -(1 << 29), 1 << 29)); };
-        const int x0 = clampInt(std::min(l, r)), x1 = clampInt(std::max(l, r));
-        const int y0 = clampInt(std::min(t, b)), y1 = clampInt(std::max(t, b));
-        item->frRegion = QRect(x0, y0, x1 - x0, y1 - y0);
+        // Normalised, the stored sides kept as they are (written back unchanged); the region's
+        // last column and row are one before its right and bottom sides. The one side pair that
+        // has no such column, both at the lowest value, is taken one unit in.
+        const auto sides = [](std::int32_t a, std::int32_t z) {
+            constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+            const std::int32_t low = std::min(a, z), high = std::max(a, z);
+            return high == lowest ? std::pair(lowest + 1, lowest) : std::pair(low, high - 1);
+        };
+        const auto [x0, x1] = sides(l, r);
+        const auto [y0, y1] = sides(t, b);
+        item->frRegion.setCoords(x0, y0, x1, y1);
         item->SetText(text);
         item->frStyle = TExerComplexItemType(kind);
         item->frData = kind == std::uint8_t(TExerComplexItemType::diUnderline) ? 0 : data;
@@ -964,18 +977,17 @@ bool TExerComplexModel::DrawPictureAndItems(base::TDibCanvas& canvas)
     const float s = k;
     const float oy = float(FOrigin.y());
     auto device = [&](const QRectF& r) { return QRectF(r.left() * s, (r.top() - oy) * s, r.width() * s, r.height() * s); };
-    auto rectF = [](const QRect& r) { return QRectF(r.left(), r.top(), r.width(), r.height()); };
     // Highlights lie under the fields and lines: the hot region's text everywhere, the pressed
     // connection with its partner.
     c->Fill.Color = base::ColorToAlpha(HighlightColor);
     if (FCurrentItem && FCurrentItem->frStyle == TExerComplexItemType::diTrack && (Options & dmHighlight))
         for (const auto& item : FList)
             if (item->frStyle == TExerComplexItemType::diTrack && item->Text() == FCurrentItem->Text())
-                c->FillRect(device(rectF(item->frRegion)), 0.5f);
+                c->FillRect(device(item->RegionF()), 0.5f);
     if (FPressedConnect) {
-        c->FillRect(device(rectF(FPressedConnect->frRegion)), 0.3f);
+        c->FillRect(device(FPressedConnect->RegionF()), 0.3f);
         if (FPressedConnect->CurrentConnect)
-            c->FillRect(device(rectF(FPressedConnect->CurrentConnect->frRegion)), 0.3f);
+            c->FillRect(device(FPressedConnect->CurrentConnect->RegionF()), 0.3f);
     }
     if (FIsLeftDown && FPressedConnect) {
         c->Stroke.Color = base::ColorToAlpha(ConnectLineColor);
@@ -989,18 +1001,18 @@ bool TExerComplexModel::DrawPictureAndItems(base::TDibCanvas& canvas)
         if (controls::TExerciseCommonEdit* field = FChildren.Items(i); field->Region().intersects(shown))
             field->DrawContent(canvas, FOrigin + QPointF(0, FRaiseEdit)); // text raised as the mapped font asks
     for (const auto& item : FList) {
-        const QRect& r = item->frRegion;
+        const QRectF r = item->RegionF();
         if (item->Arranger || item->QA)
             DrawEmbedded(canvas, *item);
         if (item->frStyle == TExerComplexItemType::diUnderline) {
             if (item->frData == 1) {
                 c->Fill.Color = 0xFFFF0000u;
-                c->FillRect(device(QRectF(r.left(), r.top() + r.height() - 1, r.width(), 1)), 1);
+                c->FillRect(device(QRectF(r.left(), r.bottom() - 1, r.width(), 1)), 1);
             }
             // After checking, a wrong underline state is shown in red.
             if (FState == controls::TExerciseState::esDone && (item->frData != 0) != !item->Text().isEmpty()) {
                 c->Fill.Color = 0xFFFF0000u;
-                c->FillRect(device(QRectF(r.left(), r.top(), r.width(), std::max(0, r.height() - 2))), 0.3f);
+                c->FillRect(device(QRectF(r.left(), r.top(), r.width(), std::max(0.0, r.height() - 2))), 0.3f);
             }
         }
         if (item->frStyle == TExerComplexItemType::diLeftConnect || item->frStyle == TExerComplexItemType::diRightConnect) {
@@ -1034,8 +1046,7 @@ void TExerComplexModel::DrawEmbedded(base::TDibCanvas& canvas, TExerComplexItem&
 {
     controls::TExerciseModel* m = item.Arranger ? static_cast<controls::TExerciseModel*>(item.Arranger.get())
                                                 : static_cast<controls::TExerciseModel*>(item.QA.get());
-    const QRectF dst(item.frRegion.left(), item.frRegion.top() - FOrigin.y(), item.frRegion.width(),
-                     item.frRegion.height());
+    const QRectF dst = item.RegionF().translated(0, -FOrigin.y());
     if (!m || !dst.intersects(QRectF(0, 0, Width(), Height())))
         return;
     const float s = canvas.ScaleFactor();

@@ -108,7 +108,10 @@ public:
     explicit TExerComplexItem(TExerComplexModel* parent) : FParent(parent) {}
 
     TExerComplexModel* Parent() const { return FParent; }
-    QRect frRegion; // exercise coordinates, normalised
+    // Exercise coordinates, normalised, with the stored sides as they are: sizes are taken
+    // through RegionF, which holds them exactly (they may pass what an int holds).
+    QRect frRegion;
+    QRectF RegionF() const;
     QString Text() const { return frText; }
     // Also sets the stored text size.
     void SetText(const QString& text);
@@ -210,7 +213,7 @@ public:
     // Vertical only, within 0..exercise height - view height.
     void SetOrigin(QPointF value) override;
     void ChangeOrigin(float delta) { SetOrigin(QPointF(0, FOrigin.y() + delta)); }
-    void ScrollInView(const QRect& r);
+    void ScrollInView(const QRectF& r);
     void UpdateScrollbar() override;
     // After a new size: back to the top, drawn again.
     void UpdateControl() override;

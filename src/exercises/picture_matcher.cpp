@@ -186,8 +186,8 @@ void TExerPicMatchModel::ReleaseAt(float x, float y)
         for (const auto& item : Items()) {
             if (item->frStyle != TExerComplexItemType::diSpace || item->Text().isEmpty())
                 continue;
-            const QRect overlap = item->frRegion.intersected(b->Rect());
-            const qint64 area = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
+            const QRectF overlap = item->RegionF().intersected(QRectF(b->Rect()));
+            const qint64 area = overlap.isEmpty() ? 0 : qint64(overlap.width()) * qint64(overlap.height());
             if (area > bestArea) { // equal areas: the first region in list order keeps it
                 bestArea = area;
                 best = item.get();

@@ -85,11 +85,14 @@ QByteArray TExerQuestionList::SaveToBuffer() const
     return out;
 }
 
-bool TExerQuestionList::LoadFromBuffer(base::ByteReader& in)
+bool TExerQuestionList::LoadFromBuffer(base::ByteReader& in, bool requireSignature)
 {
     Clear();
     std::uint16_t count = 0;
-    if (!in.skip(4) || !in.u16(count) || !in.skip(8))
+    QByteArrayView signature;
+    if (!in.bytes(4, signature) || !in.u16(count) || !in.skip(8))
+        return false;
+    if (requireSignature && signature != QByteArrayView("RVQ\0", 4))
         return false;
     std::vector<std::unique_ptr<TExerQuestionItem>> read;
     for (int i = 0; i < count; ++i) {
@@ -367,7 +370,9 @@ bool TExerQuestionerModel::SetQuestionerBuffer(QByteArrayView block)
             b->Frames = 2;
         read.push_back(std::move(b));
     }
-    ok = ok && FQuestions.LoadFromBuffer(in);
+    // A current block's list must carry its signature, so a block cut short is not read on
+    // into whatever bytes follow it.
+    ok = ok && FQuestions.LoadFromBuffer(in, version == 3);
     if (!ok) {
         FQuestions.Clear();
         UpdateScrollbar();

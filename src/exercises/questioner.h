@@ -42,8 +42,9 @@ public:
     void Delete(int index);
     void Clear() { FList.clear(); }
     QByteArray SaveToBuffer() const;
-    // Reads from the reader's position; all or nothing.
-    bool LoadFromBuffer(base::ByteReader& in);
+    // Reads from the reader's position; all or nothing. With requireSignature the list must
+    // start with its signature (older blocks are read without looking at it).
+    bool LoadFromBuffer(base::ByteReader& in, bool requireSignature = false);
     bool LoadFromBuffer(QByteArrayView bytes);
     bool SaveToFile(const QString& fileName) const;
     bool LoadFromFile(const QString& fileName);

@@ -469,6 +469,48 @@ TEST_F(DocumentViewTest, TallViewsAndLongRenders)
     EXPECT_EQ(view->RenderToBitmap().height(), 2048);
 }
 
+// A stored floating object far below the text and anchored past it (found by fuzzing): it
+// stands at the last line, and the view builds strips for the text's height only.
+TEST_F(DocumentViewTest, AFloatingObjectAnchoredPastTheTextStaysWithTheText)
+{
+    view->SetBounds(0, 0, 300, 100);
+    loadLines(3);
+    TObjectInfo r;
+    r.oiStyle = osCaption;
+    r.oiFloated = true;
+    r.oiWrapText = false;
+    r.oiPosition = (1 << 30) - 1;
+    r.oiAnchorAt = 0xFFFFFF00u;
+    r.oiWidth = r.oiHeight = 20;
+    ASSERT_TRUE(view->Engine()->eiObjects->AddNewObject(
+        std::make_unique<TObjectItem>(view->Engine(), r, QByteArray(kCaptionInfoSize, '\0'))));
+    const QByteArray stored = GetData(*view->Engine());
+    view->SetData(stored);
+    const TObjectItem* o = view->Engine()->eiObjects->List.at(0).get();
+    EXPECT_EQ(o->Info.oiPosition, lines().GetAbsPos(lines().Count() - 1));
+    EXPECT_LT(view->DocumentHeight(), 200u);
+    const QImage frame = paint();
+    lumora::test::SaveTestOutput(frame, QStringLiteral("document_view_stray_floating_object"));
+    EXPECT_LE(view->StripCount(), 2);
+
+}
+
+TEST_F(DocumentViewTest, StripsAreMadeAsTheyAreShown)
+{
+    view->SetBounds(0, 0, 300, 100);
+    loadLines(1000);
+    paint();
+    const int count = view->StripCount();
+    EXPECT_EQ(std::int64_t(count), (std::int64_t(view->DocumentHeight()) + 99) / 100);
+    EXPECT_GT(count, 100);
+    EXPECT_LE(view->StripsMade(), 2);
+    view->SetOriginY(std::int32_t(view->DocumentHeight()) - 100);
+    paint();
+    EXPECT_LE(view->StripsMade(), 4);
+    EXPECT_EQ(view->Strip(count - 1)->Y(), (count - 1) * 100);
+    EXPECT_EQ(view->Strip(count), nullptr);
+}
+
 TEST_F(DocumentViewTest, MarkListAndMarkBitsShow)
 {
     load({QStringLiteral("one two three four"), QStringLiteral("five six")});

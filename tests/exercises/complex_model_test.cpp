@@ -92,18 +92,38 @@ TEST(ComplexModel, ReadsAHandLaidBlockAndWritesItBackTiled)
     }
 }
 
-// Corners at the ends of the stored range (found by fuzzing): the region is clamped so that
-// its width and height are computed without overflow.
-TEST(ComplexModel, CornersAtTheEndsOfTheRangeGiveAClampedRegion)
+// Sides anywhere in the stored range (found by fuzzing) are kept as they are, so saving
+// writes them back unchanged, and the model works with them without overflow.
+TEST(ComplexModel, SidesAtTheEndsOfTheRangeAreKeptAndWrittenBack)
 {
+    const QByteArray far = Record(Kind::diTrack, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, QStringLiteral("far"))
+        + Record(Kind::diLeftConnect, INT32_MAX, -1111638595, 1086176700, INT32_MIN, 0, QStringLiteral("x"))
+        + Record(Kind::diUnderline, INT32_MIN + 1, 5, INT32_MIN, 5, 0, QString());
+    const QByteArray normalised = Record(Kind::diTrack, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0,
+                                         QStringLiteral("far"))
+        + Record(Kind::diLeftConnect, 1086176700, INT32_MIN, INT32_MAX, -1111638595, 0, QStringLiteral("x"))
+        + Record(Kind::diUnderline, INT32_MIN, 5, INT32_MIN + 1, 5, 0, QString());
     TExerComplexModel m(QRectF(0, 0, 200, 100));
-    const QByteArray far = Record(Kind::diTrack, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, QString());
-    ASSERT_TRUE(m.SetDataBuffer(HandBlock("QRTDF", far, 1)));
-    ASSERT_EQ(m.ItemCount(), 1);
-    const QRect r = m.GetItem(0)->frRegion;
-    EXPECT_EQ(r.left(), -(1 << 29));
-    EXPECT_EQ(r.width(), 1 << 30);
-    EXPECT_EQ(r.height(), 1 << 30);
+    ASSERT_TRUE(m.SetDataBuffer(HandBlock("QRTDF", far, 3)));
+    ASSERT_EQ(m.ItemCount(), 3);
+    const QRectF r = m.GetItem(0)->RegionF();
+    EXPECT_EQ(r.left(), double(INT32_MIN));
+    EXPECT_EQ(r.width(), 4294967295.0);
+    EXPECT_EQ(m.GetItem(1)->RegionF().height(), -1111638595.0 - double(INT32_MIN));
+    EXPECT_EQ(m.FindItemAt(10, 10), m.GetItem(0));
+    m.Options = dmHighlight;
+    m.SetSelText(QStringLiteral("far"));
+    EXPECT_EQ(m.HotItem(), m.GetItem(0));
+    m.PrepareContext();
+    base::TDibCanvas& canvas = m.DibCanvas();
+    ASSERT_TRUE(canvas.BeginScene());
+    m.DrawControl(canvas);
+    canvas.EndScene();
+    const QByteArray written = m.GetDataBuffer();
+    EXPECT_TRUE(written.contains(normalised));
+    TExerComplexModel back(QRectF(0, 0, 200, 100));
+    ASSERT_TRUE(back.SetDataBuffer(written));
+    EXPECT_EQ(back.GetDataBuffer(), written);
 }
 
 TEST(ComplexModel, FamilyCountZeroKeepsTheFamilyButSetsTheSize)

@@ -123,6 +123,33 @@ TEST_F(HolderKinds, TrackingAndSelectedTextReachEveryImageKind)
     holder->SetCurrentSentence(QStringLiteral("home"));
 }
 
+TEST_F(HolderKinds, TheShownCompositeKindGivesItsSentences)
+{
+    const QByteArray items = Record(Kind::diTrack, 20, 60, 140, 84, 0, QStringLiteral("s:1200-3400"))
+        + Record(Kind::diTrack, 20, 100, 140, 124, 0, QStringLiteral("home"));
+    const struct {
+        int kind;
+        QByteArray data;
+    } rows[] = {{7, ComplexBlock("QRTDF", DexRecordOf(Scene(800, 400)), items, 2)},
+                {9, QuestionerBlock()},
+                {10, MatcherBlock()}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.kind);
+        auto* control = Add<TExerciseCustomComplex>(r.kind, r.data);
+        ASSERT_TRUE(control);
+        if (r.kind != 7)
+            control->Complex().AddItem(QRect(20, 200, 100, 24), QStringLiteral("s:1200-3400"), Kind::diTrack, 0);
+        const controls::TSentenceList* list = holder->GetSentences();
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->Count(), 1);
+        EXPECT_EQ(list->Items(0)->WaveStart, 1200u);
+        EXPECT_EQ(list->Items(0)->Content, QStringLiteral("0:0001200-0003400"));
+        // The played sentence lights its region, whose text now carries the padded form.
+        holder->SetCurrentSentence(list->Items(0)->Content);
+        EXPECT_EQ(control->SelText(), QStringLiteral("0:0001200-0003400"));
+    }
+}
+
 TEST_F(HolderKinds, ComposedExerciseTakesTheTextColours)
 {
     auto* complex = Add<TExerciseComplex>(7, ComplexData());

@@ -101,6 +101,15 @@ TEST(Questioner, BlocksOfEveryVersion)
     EXPECT_EQ(back.ButtonCount(), 3);
     EXPECT_EQ(back.Questions().GetQuestion(1)->Answers, QStringList{"blue"});
 
+    // A current block's question list carries its signature; older blocks are read without it.
+    const qsizetype listAt = v3.size() - back.Questions().SaveToBuffer().size();
+    ASSERT_EQ(v3.mid(listAt, 4), QByteArray("RVQ\0", 4));
+    EXPECT_FALSE(back.SetQuestionerBuffer(QByteArray(v3).replace(listAt, 3, "XYZ")));
+    EXPECT_EQ(back.ButtonCount(), 0);
+    QByteArray unsignedV1 = HandBlockV1();
+    unsignedV1.replace(unsignedV1.size() - HandList().size(), 3, "XYZ");
+    EXPECT_TRUE(back.SetQuestionerBuffer(unsignedV1));
+
     QByteArray lower = HandBlockV1();
     lower.replace(0, 3, "rve");
     EXPECT_TRUE(back.SetQuestionerBuffer(lower)) << "signatures compare ignoring case";

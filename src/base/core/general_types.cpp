@@ -420,8 +420,14 @@ std::optional<QByteArray> DecompressBuffer(QByteArrayView src, qsizetype maxSize
         return std::nullopt;
     QByteArray out;
     qsizetype produced = 0;
+    // Each step reserves exactly what it will fill: a plain resize would round the block up to
+    // the next power of two, past the limit on the last step.
+    const auto growTo = [&out](qsizetype n) {
+        out.reserve(n);
+        out.resize(n);
+    };
     qsizetype capacity = std::min<qsizetype>(limit, std::max<qsizetype>(src.size() * 4, 4096));
-    out.resize(capacity);
+    growTo(capacity);
     const auto* in = reinterpret_cast<const Bytef*>(src.data());
     qsizetype inLeft = src.size();
     Bytef probe = 0;
@@ -433,7 +439,7 @@ std::optional<QByteArray> DecompressBuffer(QByteArrayView src, qsizetype maxSize
                 probing = true; // full: the stream may only end here, with no more output
             else {
                 capacity = std::min(limit, std::max<qsizetype>(capacity * 2, 4096));
-                out.resize(capacity);
+                growTo(capacity);
             }
         }
         const uInt chunkOut = probing ? 1u : static_cast<uInt>(std::min<qsizetype>(capacity - produced, 1 << 30));

@@ -371,10 +371,9 @@ QByteArray GetData(const TEditorInfo& info)
     for (const QByteArray& s : sections)
         block.append(s);
     // The spare bytes a template block keeps for its unwritten sections, and the one after
-    // the last section, are zero.
-    const std::uint32_t tagged = identifierOf(info.eiEditorType) == kDataBlockTemplate
-        ? std::uint32_t(taggedBytes(info).size())
-        : std::uint32_t(sections.size() > 3 ? sections[3].size() : 0);
+    // the last section, are zero. The header holds the tagged text's size whichever sections
+    // are written.
+    const std::uint32_t tagged = TFormatEditorFileHeader::ReadFrom(sections.front().constData()).fehFormatSize;
     const qsizetype total = qsizetype(DocumentDataSize(info)) + qsizetype(tagged);
     if (block.size() < total)
         block.append(total - block.size(), '\0');

@@ -381,6 +381,7 @@ void FinishLayout(TEditorInfo* info)
     lines.UpdateBottomLine();
     lines.UpdateYPosOfLines();
     lines.StoreAllLinesInformation();
+    info->eiObjects->PlaceStrayFloatedObjects(lines.Count() > 0 ? lines.GetAbsPos(lines.Count() - 1) : 0);
 }
 
 std::int64_t CalculateLines(TEditorInfo* info, bool fitObjects)

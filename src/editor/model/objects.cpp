@@ -757,10 +757,20 @@ std::unique_ptr<TObjectItem> TObjectItem::Read(TEditorInfo* info, QByteArrayView
     if (take > left)
         return nullptr;
     auto item = std::make_unique<TObjectItem>(info, record, QByteArray(data, qsizetype(take)));
-    if (item->Info.oiStyle == osEquation)
+    if (item->Info.oiStyle == osEquation) {
         item->LayoutEquation();
-    else if (item->Info.oiStyle == osCaption)
+    } else if (item->Info.oiStyle == osCaption) {
         item->RenderCaptionGlyph();
+    } else if (IsPictureStyle(item->Info.oiStyle)) {
+        // A picture's natural size is its pixel size, whatever the record says; bytes that
+        // decode to nothing keep the record's size.
+        if (const QImage& image = item->Picture(); !image.isNull()) {
+            item->Info.oiWidth = storedSize(image.width());
+            item->Info.oiHeight = storedSize(image.height());
+            item->FOriginWidth = item->Info.oiWidth;
+            item->FOriginHeight = item->Info.oiHeight;
+        }
+    }
     pos += kObjectInfoSize + take;
     return item;
 }
@@ -799,11 +809,13 @@ QByteArray TObjectItem::Stored() const
     } else if (Info.oiStyle == osCaption) {
         r.oiSize = kCaptionInfoSize;
     } else if (IsPictureStyle(Info.oiStyle)) {
-        // A decoded picture is stored with its pixel size, whatever Fit made of it on screen.
+        // A decoded picture is stored with its pixel size, whatever Fit made of it on screen;
+        // nothing of a picture lies below its baseline.
         r.oiSize = std::uint32_t(PictureBytes().size());
+        r.oiBelowHeight = 0;
         if (const QImage& image = Picture(); !image.isNull()) {
-            r.oiWidth = std::uint16_t(std::clamp(image.width(), 1, 65535));
-            r.oiHeight = std::uint16_t(std::clamp(image.height(), 1, 65535));
+            r.oiWidth = storedSize(image.width());
+            r.oiHeight = storedSize(image.height());
         }
     } else {
         r.oiSize = std::uint32_t(KindData.size());
@@ -1103,6 +1115,13 @@ void TEditorObjects::UpdateFloatedPosition()
         o->Info.oiPosition = EditorInfo->GetAbsPosition(EditorInfo->GetLinePos(a));
         o->FPositionInvalid = false;
     }
+}
+
+void TEditorObjects::PlaceStrayFloatedObjects(std::int32_t lastLineTop)
+{
+    for (const auto& o : List)
+        if (o->Info.oiFloated && o->FPositionInvalid)
+            o->Info.oiPosition = lastLineTop;
 }
 
 bool TEditorObjects::SetFloatedAt(TObjectItem* item, int x, int y)

@@ -286,6 +286,10 @@ public:
     // to the text) and marks the anchor character; breaks, placeholders and the terminator
     // keep their bytes, which are not character formats.
     void UpdateFloatedPosition();
+    // After a full layout: a floating object that no laid-out line took (its anchor lies past
+    // the text) stands at the top of the last line, so a stored place far below the text
+    // cannot make the document taller than its text. It still wraps no text.
+    void PlaceStrayFloatedObjects(std::int32_t lastLineTop);
     // The drag frame left a floating object with its outer box at x, y; true when it moved.
     bool SetFloatedAt(TObjectItem* item, int x, int y);
     TObjectItem* GetWrapObjectAt(int y, int h) const;

@@ -282,6 +282,18 @@ TEST(Zlib, BadBlocksFail)
     EXPECT_EQ(DecompressBuffer(z + QByteArray("tail")).value_or(QByteArray()), data);
 }
 
+TEST(Zlib, TheGrowingOutputNeverHoldsMoreThanTheLimit)
+{
+    // The output doubles as it fills; the last step is cut to the limit, and no step may
+    // take more room than that.
+    const qsizetype limit = 1 << 20;
+    const QByteArray data(limit, 'a');
+    const auto back = DecompressBuffer(CompressBuffer(data), limit);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, data);
+    EXPECT_LE(back->capacity(), limit);
+}
+
 TEST(Zlib, BombStaysWithinWhatTheInputJustifies)
 {
     // 64 MB of zeros compresses to about 64 KB; with a small cap it must fail fast.

@@ -321,6 +321,18 @@ TEST_F(DataBlockTest, OlderLayoutRunsFillTheFormatBytes)
     EXPECT_EQ(info->eiObjects->Count(), 1);
 }
 
+TEST_F(DataBlockTest, ADocumentOverATemplateEndsWithItsSpareByte)
+{
+    info->eiEditorType = TEditorDocumentType::dtUseTemplate;
+    const QByteArray tagged = z("<f0>ab<e0:0>");
+    const QByteArray laid = header(kDataBlockNoTables, 6, std::uint32_t(tagged.size()), fonts().Count(),
+                                   paras().Count(), 0, false)
+        + tagged;
+    ASSERT_TRUE(LoadData(*info, laid));
+    EXPECT_EQ(saved(), laid);
+    EXPECT_EQ(GetData(*info), laid + QByteArray(1, '\0'));
+}
+
 TEST_F(DataBlockTest, TemplatesAndDocumentsOverTemplates)
 {
     fonts().AddFontFormat(format("Arial", 10));

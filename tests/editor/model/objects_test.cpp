@@ -392,6 +392,7 @@ QByteArray pictureRecord(const QByteArray& data)
     r.oiID = 1;
     r.oiWidth = 7; // not the picture's size: the write puts the pixel size back
     r.oiHeight = 9;
+    r.oiBelowHeight = 4; // a picture has nothing below its baseline: written as 0
     return storedObject(r, data);
 }
 
@@ -428,6 +429,11 @@ TEST_F(ObjectsTest, PicturesDecodeOnDemandAndOlderFormsAreWrittenAsCurrentRecord
         EXPECT_EQ(o->Picture().width(), c.width);
         EXPECT_EQ(o->Picture().height(), c.height);
         EXPECT_EQ(o->IsOldFormat(), c.old);
+        // A decoded picture takes its pixel size; bytes that decode to nothing keep the record's.
+        EXPECT_EQ(o->Info.oiWidth, c.width ? c.width : 7);
+        EXPECT_EQ(o->Info.oiHeight, c.height ? c.height : 9);
+        EXPECT_EQ(o->FOriginWidth, o->Info.oiWidth);
+        EXPECT_EQ(o->FOriginHeight, o->Info.oiHeight);
         objects().List.clear();
         objects().List.push_back(std::move(o));
         EXPECT_EQ(objects().HasOldImageFormat(), c.old);
@@ -437,6 +443,7 @@ TEST_F(ObjectsTest, PicturesDecodeOnDemandAndOlderFormsAreWrittenAsCurrentRecord
         EXPECT_EQ(item.DataSize(), std::uint32_t(written.size()));
         const TObjectInfo r = TObjectInfo::ReadFrom(written.constData());
         EXPECT_EQ(r.oiSize, std::uint32_t(written.size() - kObjectInfoSize));
+        EXPECT_EQ(r.oiBelowHeight, 0);
         if (c.keptAsRead) {
             EXPECT_EQ(written.mid(kObjectInfoSize), c.data);
         }
