@@ -303,6 +303,8 @@ bool TLMEEDicFrm::SearchEDic(const QString& word, int ord)
 {
     if (word.isEmpty()) return false;
     FEdit->SetText(word);
+    // The typing that led here must not move the list after the entry is shown.
+    FEdit->CancelPause();
     HideNotFound();
     const int previous = FCurrent;
     const TEEFound found = FLook.SearchWordEntry(word, ord, FCurrent);

@@ -11,6 +11,7 @@
 #include "dictionaries/reference_views/irr_verbs_frm.h"
 #include "dictionaries/reference_views/measures_frm.h"
 #include "base/image/dib_object.h"
+#include "database/list/table_list.h"
 #include "dictionaries/lookup_views/ee_view.h"
 #include "dictionaries/lookup_views/ve_view.h"
 #include "dictionaries/word_notes/affix_view.h"
@@ -990,4 +991,36 @@ TEST(ReferencesPanel, TheMiniDictionaryOpensBesideThePanel)
     f.form.SetClientSize(1400, 768);
     f.form.FormResize();
     EXPECT_FALSE(pop->Visible());
+}
+
+TEST(ReferencesPanel, TheTypingPauseAfterALookUpDoesNotMoveTheWordList)
+{
+    namespace dict = lumora::dictionaries;
+    MainFixture f(false);
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    auto* ev = dynamic_cast<dict::TLMEVDicFrm*>(f.form.References()->View(0));
+    ASSERT_NE(ev, nullptr);
+    if (!f.form.References()->Manager().EVDic()->Active())
+        GTEST_SKIP() << "the build has not made the English-Vietnamese table";
+    // Typed, then Enter at once: the entry of the root shows and stays highlighted after the
+    // pause that the typing started runs out.
+    ev->edEVWord()->SetText(QStringLiteral("happier"));
+    ev->cmdEDicGoClick();
+    EXPECT_EQ(ev->EWordDisplaying(), QStringLiteral("happy"));
+    for (int i = 0; i < 4; ++i)
+        ev->edEVWord()->TimerTick();
+    EXPECT_EQ(int(ev->EVList()->SelIndex()), ev->CurrentEVWord());
+
+    f.form.References()->ShowReference(dict::rkEEDic + 1);
+    auto* ee = dynamic_cast<dict::TLMEEDicFrm*>(f.form.References()->View(dict::rkEEDic));
+    ASSERT_NE(ee, nullptr);
+    if (!f.form.References()->Manager().EEDic()->Active())
+        return;
+    ee->Edit()->SetText(QStringLiteral("happier"));
+    ASSERT_TRUE(ee->SearchEDic(ee->Edit()->Text(), 0));
+    const int shown = ee->WordList()->ItemIndex();
+    for (int i = 0; i < 4; ++i)
+        ee->Edit()->TimerTick();
+    EXPECT_EQ(ee->WordList()->ItemIndex(), shown);
 }
