@@ -1024,3 +1024,28 @@ TEST(ReferencesPanel, TheTypingPauseAfterALookUpDoesNotMoveTheWordList)
         ee->Edit()->TimerTick();
     EXPECT_EQ(ee->WordList()->ItemIndex(), shown);
 }
+
+TEST(ReferencesPanel, TheVietnameseEnglishViewSaysWhenAWordIsNotFound)
+{
+    namespace dict = lumora::dictionaries;
+    MainFixture f(false);
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    f.form.References()->ShowReference(dict::rkVEDic + 1);
+    auto* ve = dynamic_cast<dict::TLMVEDicFrm*>(f.form.References()->View(dict::rkVEDic));
+    ASSERT_NE(ve, nullptr);
+    if (ve->Words().Count() == 0)
+        GTEST_SKIP() << "the build has not made the Vietnamese-English table";
+    ASSERT_TRUE(ve->Document()->Visible());
+    ve->Edit()->SetText(QStringLiteral("xyzzyq"));
+    ve->Go();
+    EXPECT_TRUE(ve->NotFoundPage()->Visible());
+    EXPECT_FALSE(ve->Document()->Visible());
+    EXPECT_EQ(ve->NotFoundWord()->Text(), QStringLiteral("~Bxyzzyq"));
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_ve_not_found_1366x768"));
+    // A word of the list shows its entry again.
+    ve->WordList()->SetItemIndex(1);
+    ve->ListClick();
+    EXPECT_FALSE(ve->NotFoundPage()->Visible());
+    EXPECT_TRUE(ve->Document()->Visible());
+}
