@@ -42,6 +42,13 @@ public:
     void DoChange() override;
     // The pause timer's tick (the timer calls it; tests drive it directly).
     void TimerTick();
+    // Drops a pending pause: the text was acted on already (a look-up), so no OnChanged
+    // follows for the typing before it.
+    void CancelPause()
+    {
+        FTimer->SetEnabled(false);
+        FHasChar = false;
+    }
 
     // Raised after a pause in typing.
     ui::TNotifyEvent OnChanged;

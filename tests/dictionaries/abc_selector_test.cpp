@@ -88,5 +88,25 @@ TEST(DictAbcSelector, TapsAndSecondStep)
                            | ((base::ChangeColorLuminance(0xFF336699u, -25) & 0xFF) << 16)));
 }
 
+TEST(DictAbcSelector, TheBackAndExtendButtonsAreGlyphsNotDarkBlocks)
+{
+    // On a light strip the two buttons show a thin glyph; most of each button shows the strip.
+    SelectorOnForm f;
+    f.abc->SetFillColor(0xFFF4F5F5u);
+    f.abc->SetUseExent(true);
+    f.Choose(u"B"_qs);
+    ASSERT_TRUE(f.abc->BackButton()->Visible());
+    const QImage image = f.form.PaintToImage();
+    for (base::TDexButton* button : {f.abc->BackButton(), f.abc->Extender()}) {
+        const QRectF r = button->AbsoluteRect();
+        int dark = 0, all = 0;
+        for (int y = int(r.top()); y < int(r.bottom()); ++y)
+            for (int x = int(r.left()); x < int(r.right()); ++x, ++all)
+                dark += QColor(image.pixel(x, y)).lightness() < 128;
+        EXPECT_LT(dark * 5, all) << "a dark block fills the button";
+    }
+    lumora::test::SaveTestOutput(image, QStringLiteral("abc_selector_buttons_light_strip"));
+}
+
 } // namespace
 } // namespace lumora::dictionaries

@@ -442,6 +442,10 @@ void TODFList::Paint(QPainter& canvas)
     TODFFile* t = table();
     if (!t) return;
     const std::uint32_t count = std::min(FMax, t->Reccount());
+    // The cache holds rows beyond the bottom edge (and a pulled list moves rows past the top):
+    // they stay inside the list, whatever lies around it.
+    canvas.save();
+    canvas.setClipRect(QRectF(0, 0, Width(), Height()), Qt::IntersectClip);
     float y = -float(FOrigin % FRowHeight) + float(FBouncingPos);
     for (size_t i = 0; i < FItems.size(); ++i) {
         const std::uint64_t pos = std::uint64_t(FTopIndex) + i;
@@ -449,6 +453,7 @@ void TODFList::Paint(QPainter& canvas)
         FItems[i]->Draw(canvas, 0, y, 1);
         y += float(FRowHeight);
     }
+    canvas.restore();
 }
 
 QRectF TODFList::scrollThumb() const

@@ -157,12 +157,7 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
     FDoc = newDocument(this, FContent, ui::TAlignLayout::Client);
     HidePopups();
 
-    FNotFound = newLayout(this, this, ui::TAlignLayout::Client, 0);
-    auto* nfTitle = newLayout(this, FNotFound, ui::TAlignLayout::Top, 30);
-    newLabel(this, nfTitle, QStringLiteral("Không tìm thấy từ:"), 0x404040);
-    auto* nfWord = newLayout(this, FNotFound, ui::TAlignLayout::Top, 30);
-    FNotFoundWord = newLabel(this, nfWord, QString(), 0x000000);
-    FNotFound->SetVisible(false);
+    FNotFound = newNotFoundPage(this, this, FNotFoundWord);
 
     FList->Model().OnChanged = [this](ui::TObject*) {
         markSelectedRow();
@@ -303,6 +298,8 @@ bool TLMEEDicFrm::SearchEDic(const QString& word, int ord)
 {
     if (word.isEmpty()) return false;
     FEdit->SetText(word);
+    // The typing that led here must not move the list after the entry is shown.
+    FEdit->CancelPause();
     HideNotFound();
     const int previous = FCurrent;
     const TEEFound found = FLook.SearchWordEntry(word, ord, FCurrent);

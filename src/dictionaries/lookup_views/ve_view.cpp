@@ -92,6 +92,7 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
     FDoc->SetAlign(ui::TAlignLayout::Client);
     FDoc->SetDocumentType(editor::TEditorDocumentType::dtUseTemplate); // entries carry no format tables
     FDoc->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& font) { DocFont(font); };
+    FNotFound = newNotFoundPage(this, FDocPanel, FNotFoundWord);
 
     FList->Model().OnChanged = [this](ui::TObject*) {
         if (!FSelecting) ListClick();
@@ -203,6 +204,18 @@ void TLMVEDicFrm::showEntry(int rec)
     }
     if (!shown) editor::LoadDocumentFromMemo(FTable.get(), std::uint32_t(rec), FDoc, QStringLiteral("Meanings"));
     FWord->SetText(QStringLiteral("~B") + FWords.Words()[rec - 1]);
+    FNotFound->SetVisible(false);
+    FDoc->SetVisible(true);
+}
+
+void TLMVEDicFrm::showNotFound(const QString& word)
+{
+    // The entry of another word must not stand under a look-up that found nothing.
+    FWord->SetText(QString());
+    FDoc->SetVisible(false);
+    FNotFoundWord->SetText(QStringLiteral("~B") + word);
+    FNotFound->SetVisible(true);
+    FNotFound->BringToFront();
 }
 
 void TLMVEDicFrm::ListClick()
@@ -222,9 +235,12 @@ void TLMVEDicFrm::Go()
     const int rec = FWords.Seek(text.trimmed());
     SetLargeList(false);
     StartFind(text);
+    FEdit->CancelPause();
     if (rec > 0) {
         selectRow(0); // once the results panel took its room, so the row is scrolled into view
         selectRecord(rec);
+    } else {
+        showNotFound(text.trimmed());
     }
 }
 

@@ -98,6 +98,9 @@ public:
     controls::TFxLabel* WordLabel() const { return FWord; }
     controls::TFxLabel* FindLabel() const { return FFind; }
     editor::TDocumentView* Document() const { return FDoc; }
+    // Shown in place of the entry after a Go that found no head word of that text.
+    ui::TLayout* NotFoundPage() const { return FNotFound; }
+    controls::TFxLabel* NotFoundWord() const { return FNotFoundWord; }
     ui::TLayout* SearchPanel() const { return FSearchPanel; }
     controls::TAnimateButton* FindingButton() const { return FFinding; }
     bool Finding() const { return FSearch.Running(); }
@@ -111,6 +114,7 @@ private:
     void open();
     // The entry of record rec into the document; the title shows its word.
     void showEntry(int rec);
+    void showNotFound(const QString& word);
     void selectRecord(int rec);
     // Moves the list's selection without acting as a click.
     void selectRow(int rec);
@@ -138,6 +142,8 @@ private:
     ui::TLayout* FDocPanel = nullptr;
     controls::TFxLabel* FWord = nullptr;
     editor::TDocumentView* FDoc = nullptr;
+    ui::TLayout* FNotFound = nullptr;
+    controls::TFxLabel* FNotFoundWord = nullptr;
 
     // Last: stopped (and its thread joined) before the controls above go.
     TVEFullTextSearch FSearch;

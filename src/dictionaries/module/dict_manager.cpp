@@ -415,13 +415,10 @@ int TDictManager::SubSearchEVDic(ui::TControl* parent, const QString& word, int 
     if (!parent)
         return -1;
     TSubDictFrm* pop = m_subDict->Form;
-    if (pop && pop->Parent() != parent)
-        pop->SetParent(parent);
-    if (!pop) {
+    const bool made = !pop;
+    if (made) {
         pop = new TSubDictFrm(parent, m_subSearch);
-        pop->SetParent(parent);
-        pop->SetPosition(std::max(0.0f, (parent->Width() - pop->Width()) / 2),
-                         std::max(0.0f, (parent->Height() - pop->Height()) / 2));
+        pop->SetVisible(false);
         pop->OnSpeak = [this](std::int64_t n) { SpeakWord(n, false, false); };
         pop->OnShowPicture = [this](int picture, const QString& word, std::int64_t sound) {
             if (OnShowIllustration)
@@ -429,7 +426,16 @@ int TDictManager::SubSearchEVDic(ui::TControl* parent, const QString& word, int 
         };
         m_subDict->Watch(pop);
     }
-    pop->SetVisible(true);
+    if (OnShowSubDict) {
+        OnShowSubDict(*pop);
+    } else {
+        if (pop->Parent() != parent)
+            pop->SetParent(parent);
+        if (made)
+            pop->SetPosition(std::max(0.0f, (parent->Width() - pop->Width()) / 2),
+                             std::max(0.0f, (parent->Height() - pop->Height()) / 2));
+        pop->SetVisible(true);
+    }
     return pop->SearchEVDic(word, id);
 }
 

@@ -137,12 +137,15 @@ public:
     void ChangeOldPronunciations(editor::TDocumentView& doc);
 
     // ---- the mini dictionary ----
-    // Shows the word (homonym id, 0 any) in the pop-up mini dictionary over parent, made on
-    // first use (centred in parent) and kept; the record shown, 0 when not found, -1 when the
-    // table is closed. The pop-up belongs to parent's tree: when parent goes, so does it; when
+    // Shows the word (homonym id, 0 any) in the pop-up mini dictionary, made on first use
+    // (owned by parent) and kept; the record shown, 0 when not found, -1 when the table is
+    // closed. Without OnShowSubDict the pop-up shows over parent, centred when new; with it,
+    // the handler places and shows it (the window puts it beside the references panel). When
     // the module goes first, it frees the pop-up (which searches through the module).
     int SubSearchEVDic(ui::TControl* parent, const QString& word, int id = 0);
     TSubDictFrm* SubDict() const;
+    // Places and shows the pop-up before each search; a pop-up not visible yet is to be placed.
+    std::function<void(TSubDictFrm&)> OnShowSubDict;
     // A picture object of the pop-up was tapped: the picture's number, the word shown and its
     // sound (the main form shows the picture form).
     std::function<void(int picture, const QString& word, std::int64_t sound)> OnShowIllustration;

@@ -501,6 +501,8 @@ bool TLMEVDicFrm::SearchEDic(const QString& word, int id)
     FEdit->EnableRaiseEvent = false;
     FEdit->SetText(text);
     FEdit->EnableRaiseEvent = true;
+    // The typing that led here must not move the list after the entry is shown.
+    FEdit->CancelPause();
     int rule = 0;
     const int r = findEntry(text, std::clamp(id, 0, 255), &rule);
     bool found = false;
@@ -815,6 +817,7 @@ void TLMEVDicFrm::EVListClick(bool fromList)
     FEdit->EnableRaiseEvent = false;
     FEdit->SetText(word);
     FEdit->EnableRaiseEvent = true;
+    FEdit->CancelPause();
     const int meanings = FManager.Search().FindWordAt(row);
     if (meanings > 0 && meanings != FCurrentEVWord)
         showAndPush(meanings);

@@ -12,6 +12,12 @@ TReferenceFrm::TReferenceFrm(ui::TComponent* owner, const QString& title, const 
 {
     SetSize(640, 480);
     SetClipChildren(true);
+    // Shown as a pop-up over other screens, the frame paints its own page under its parts.
+    auto* page = new ui::TRectangle(this);
+    page->SetParent(this);
+    page->SetAlign(ui::TAlignLayout::Contents);
+    page->SetFill(QColor(Qt::white));
+    page->SetStroke(QColor::fromRgba(0xFF9E9E9E));
     FTitleBand = new ui::TRectangle(this);
     FTitleBand->SetParent(this);
     FTitleBand->SetAlign(ui::TAlignLayout::Top);

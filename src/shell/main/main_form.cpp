@@ -3,6 +3,11 @@
 #include "dictionaries/module/dict_manager.h"
 #include "dictionaries/module/dict_lookup_view.h"
 #include "dictionaries/module/reference_frm.h"
+#include "dictionaries/module/show_pic_form.h"
+#include "dictionaries/module/sub_dict_form.h"
+#include "dictionaries/reference_views/chemical_frm.h"
+#include "dictionaries/reference_views/irr_verbs_frm.h"
+#include "dictionaries/reference_views/measures_frm.h"
 #include "dictionaries/lookup_views/ee_view.h"
 #include "dictionaries/lookup_views/ve_view.h"
 #include "dictionaries/word_notes/affix_view.h"
@@ -198,7 +203,7 @@ TLumMainFrm::TLumMainFrm(lumora::ui::TComponent* owner) : TForm(owner)
     dexTables->SetScale(2);
     cmdTables = makeGlyphButton(this, panReferences, QStringLiteral("▦"));
     cmdTables->Colors().SetTextNormal(0x5F4830);
-    cmdTables->OnClick = [this](TObject*) { showStandInMessage(); };
+    cmdTables->OnClick = [this](TObject* s) { cmdTablesClick(s); };
 
     layoutMain = new TLayout(this);
     layoutMain->SetParent(scaleLayout);
@@ -274,6 +279,34 @@ TLumMainFrm::TLumMainFrm(lumora::ui::TComponent* owner) : TForm(owner)
         toolListMeasureItem(index, p, h);
     });
     toolList->OnMouseClicked = [this](TObject*, float, float, lumora::ui::TShiftState) { toolListMouseClicked(); };
+
+    // The cover of the tables menu and the tables: a click on it, outside them, closes them.
+    ltPopups = new TLayout(this);
+    ltPopups->SetParent(scaleLayout);
+    ltPopups->SetHitTest(true);
+    ltPopups->SetVisible(false);
+    ltPopups->OnClick = [this](TObject* s) { ltPopupsClick(s); };
+    menuTables = new lumora::controls::TQRTListControl(this);
+    menuTables->SetParent(ltPopups);
+    menuTables->SetVisible(false);
+    menuTables->SetFill(QColor::fromRgba(0xFF2C658D));
+    {
+        lumora::base::TCanvasFont font;
+        font.Family = QStringLiteral("MyriadProCond");
+        font.Size = 15;
+        menuTables->SetFont(font);
+        menuTables->SetTextColor(0xFFFFFE);
+        lumora::controls::TQRTListModel& model = menuTables->Model();
+        model.SetShowLines(false);
+        model.SetIndent(54);
+        model.AutoNumbering = false;
+        model.AutoLineHeight = false;
+        model.SetMinimumHeight(int(kTablesMenuItemHeight));
+        model.SetIcons(dexTables);
+    }
+    menuTables->OnMouseClicked = [this](TObject*, float, float, lumora::ui::TShiftState) {
+        ShowTable(menuTables->ItemIndex());
+    };
 
     FWaiting = new lumora::ui::TTimer(this);
     FWaiting->SetEnabled(false);
@@ -401,6 +434,7 @@ void TLumMainFrm::CreateReferences()
         ShowIllustration(picture, image.get(), word, int(sound));
     };
     FReferences = new TLMReferenceFrm(this, *FDictManager, nullptr, dm ? dm->ConfigFilename : QString());
+    FDictManager->OnShowSubDict = [this](lumora::dictionaries::TSubDictFrm& pop) { SubDictShow(pop); };
     FReferences->OnShowDict = [this](TObject*, bool forceShow) {
         if (forceShow && cmdShowRef->Visible() && panRef->Position().x() >= layoutMain->Width())
             cmdShowRefClick(this);
@@ -852,26 +886,43 @@ void TLumMainFrm::FormResize()
         FMessageBox->SetBounds(1, 0, W, H);
     if (MultiView1->Visible())
         ShowMenu();
+    // Placed for the old size, the pop-ups close rather than float in the wrong place.
+    ltPopups->SetVisible(false);
+    if (FDictManager && FDictManager->SubDict())
+        FDictManager->SubDict()->SetVisible(false);
     panCaptionResize();
     EndUpdate();
+}
+
+float TLumMainFrm::captionButtonsLeft() const
+{
+    const float W = panCaption->Width();
+    if (cmdFullscreen2->Visible())
+        return W - 2 * kCaptionButtonStep;
+    if (cmdShowRef->Visible() || cmdFullscreen->Visible())
+        return W - kCaptionButtonStep;
+    return W;
 }
 
 void TLumMainFrm::placeReferences(float x)
 {
     panRef->SetPosition(x, 0);
-    panReferences->SetBounds(x + 1, 6, panRef->Width() + 2, kCaptionHeight - 6);
-    picDicTitle->SetBounds(8, 0, 120, kCaptionHeight - 6);
-    cmdTables->SetBounds(panReferences->Width() - 40 - 40, 0, 36, kCaptionHeight - 6);
-    cmdSettings->SetBounds(panReferences->Width() - 40, 0, 36, kCaptionHeight - 6);
+    // The tab stops short of the buttons at the right end of the bar, which stay reachable
+    // whether the panel is docked or slid in over the content.
+    const float tabWidth = std::clamp(captionButtonsLeft() - 4 - (x + 1), 0.0f, float(panRef->Width()) + 2);
+    panReferences->SetBounds(x + 1, 6, tabWidth, kCaptionHeight - 6);
+    cmdTables->SetBounds(tabWidth - 40 - 40, 0, 36, kCaptionHeight - 6);
+    cmdSettings->SetBounds(tabWidth - 40, 0, 36, kCaptionHeight - 6);
+    picDicTitle->SetBounds(8, 0, std::clamp(tabWidth - 80 - 12, 0.0f, 120.0f), kCaptionHeight - 6);
 }
 
 void TLumMainFrm::panCaptionResize()
 {
     const float W = panCaption->Width();
     // The buttons on the right of the bar: full screen, and the references tab's opener.
-    cmdFullscreen->SetBounds(W - 44, 0, 40, kCaptionHeight);
-    cmdFullscreen2->SetBounds(W - 88, 0, 40, kCaptionHeight);
-    cmdShowRef->SetBounds(W - 44, 0, 40, kCaptionHeight);
+    cmdFullscreen->SetBounds(W - kCaptionButtonStep, 0, 40, kCaptionHeight);
+    cmdFullscreen2->SetBounds(W - 2 * kCaptionButtonStep, 0, 40, kCaptionHeight);
+    cmdShowRef->SetBounds(W - kCaptionButtonStep, 0, 40, kCaptionHeight);
     if (W > picCaption->Width() / 2 + 200) {
         picCaption->SetVisible(true);
         lbTaskTitle->SetPosition(392, 0);
@@ -946,6 +997,8 @@ void TLumMainFrm::MessageDialog(const QString& message, TMsgDlgType type, TMsgDl
 void TLumMainFrm::MessageDialog(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons,
                                 TInputCloseDialogProc closeProc)
 {
+    if (FShowPic)
+        FShowPic->Hide();
     TLMMessageFrm* frame = messageFrame();
     frame->MessageDialog(message, type, buttons, std::move(closeProc));
     frame->SetVisible(true);
@@ -955,6 +1008,8 @@ void TLumMainFrm::MessageDialog(const QString& message, TMsgDlgType type, TMsgDl
 
 void TLumMainFrm::ShowMessage(const QString& message)
 {
+    if (FShowPic)
+        FShowPic->Hide();
     TLMMessageFrm* frame = messageFrame();
     frame->ShowMessage(message);
     frame->SetVisible(true);
@@ -1036,9 +1091,112 @@ void TLumMainFrm::SearchEDic(const QString& word, int id, bool inform, bool auto
         FReferences->SearchEDic(word, id, inform, autoSpeak, forceShow);
 }
 
-void TLumMainFrm::ShowIllustration(int, const lumora::base::TDibObject*, const QString&, int)
+void TLumMainFrm::ShowIllustration(int, const lumora::base::TDibObject* obj, const QString& word, int sound)
 {
-    showStandInMessage();
+    if (!FShowPic) {
+        FShowPic = new lumora::dictionaries::TShowPicFrm(this);
+        FShowPic->OnSpeak = [this](std::int64_t n) {
+            if (FDictManager)
+                FDictManager->SpeakWord(n, false, false);
+        };
+    }
+    FShowPic->Show();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSizeF screenSize = screen ? QSizeF(screen->availableSize()) : QSizeF(Width(), Height());
+    FShowPic->SetPicture(obj ? obj->Image() : QImage(), float(lumora::os::screenScale()), screenSize);
+    FShowPic->SetWord(word, sound);
+}
+
+// ---------------------------------------------------------------- tables and pop-ups
+
+void TLumMainFrm::cmdTablesClick(TObject*)
+{
+    if (menuTables->Count() == 0) {
+        lumora::controls::TQRTListModel& model = menuTables->Model();
+        model.SetEnableUpdate(false);
+        menuTables->AddItemData(QStringLiteral("Irregular Verbs"), 1);
+        menuTables->AddItemData(QStringLiteral("Measurements"), 2);
+        menuTables->AddItemData(QStringLiteral("Chemical Elements"), 3);
+        model.SetEnableUpdate(true);
+    }
+    for (lumora::ui::TControl* table : {static_cast<lumora::ui::TControl*>(FIrrVerbs),
+                                        static_cast<lumora::ui::TControl*>(FMeasures),
+                                        static_cast<lumora::ui::TControl*>(FChemicals)})
+        if (table)
+            table->SetVisible(false);
+    const QPointF p = cmdTables->LocalToAbsolute(QPointF(0, cmdTables->Height()));
+    ltPopups->SetBounds(0, 0, scaleLayout->Width(), scaleLayout->Height());
+    const float width = kTablesMenuWidth;
+    menuTables->SetBounds(std::max(0.0, p.x() - width + cmdTables->Width()), p.y(), width,
+                          3 * kTablesMenuItemHeight + 4);
+    menuTables->SetItemIndex(-1);
+    menuTables->SetVisible(true);
+    ltPopups->SetVisible(true);
+    ltPopups->BringToFront();
+}
+
+void TLumMainFrm::ShowTable(int index)
+{
+    if (index < 0 || index > 2)
+        return;
+    menuTables->SetVisible(false);
+    lumora::ui::TControl* frame = nullptr;
+    switch (index) {
+    case 0:
+        if (!FIrrVerbs)
+            FIrrVerbs = new lumora::dictionaries::TIrrVerbsFrm(this);
+        frame = FIrrVerbs;
+        break;
+    case 1:
+        if (!FMeasures)
+            FMeasures = new lumora::dictionaries::TLMMeasuresFrm(this);
+        frame = FMeasures;
+        break;
+    default:
+        if (!FChemicals)
+            FChemicals = new lumora::dictionaries::TLMChemicalFrm(this);
+        frame = FChemicals;
+        break;
+    }
+    for (lumora::ui::TControl* table : {static_cast<lumora::ui::TControl*>(FIrrVerbs),
+                                        static_cast<lumora::ui::TControl*>(FMeasures),
+                                        static_cast<lumora::ui::TControl*>(FChemicals)})
+        if (table && table != frame)
+            table->SetVisible(false);
+    frame->SetParent(ltPopups);
+    ltPopups->SetBounds(0, 0, scaleLayout->Width(), scaleLayout->Height());
+    const float h = std::min(float(frame->Height()), float(scaleLayout->Height()) - kCaptionHeight);
+    if (index == 0) {
+        // Under the tables button, against the right edge of the window.
+        const QPointF below = cmdTables->LocalToAbsolute(QPointF(0, cmdTables->Height()));
+        frame->SetBounds(scaleLayout->Width() - frame->Width(), below.y(), frame->Width(), h);
+    } else {
+        // Beside the references panel, level with its top.
+        const QPointF panel = panRef->LocalToAbsolute(QPointF(0, 0));
+        frame->SetBounds(std::max(0.0, panel.x() - frame->Width()), panel.y(), frame->Width(), h);
+    }
+    frame->SetVisible(true);
+    ltPopups->SetVisible(true);
+    ltPopups->BringToFront();
+}
+
+void TLumMainFrm::ltPopupsClick(TObject*)
+{
+    ltPopups->SetVisible(false);
+}
+
+void TLumMainFrm::SubDictShow(lumora::dictionaries::TSubDictFrm& pop)
+{
+    if (pop.Parent() != layoutMain)
+        pop.SetParent(layoutMain);
+    if (!pop.Visible()) {
+        // Left of the references panel, its right edge on the panel's edge, centred on its height.
+        const float x = std::max(0.0f, float(panRef->Position().x()) - float(pop.Width()));
+        const float y = std::max(0.0f, (float(panRef->Height()) - float(pop.Height())) / 2);
+        pop.SetPosition(x, float(panRef->Position().y()) + y);
+    }
+    pop.SetVisible(true);
+    pop.BringToFront();
 }
 
 void TLumMainFrm::LoadGrammarUnit(int, const QString&)

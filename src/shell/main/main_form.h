@@ -52,6 +52,11 @@ class TQRTListItem;
 namespace lumora::dictionaries {
 class TDictManager;
 class TLMReferenceFrm;
+class TIrrVerbsFrm;
+class TLMMeasuresFrm;
+class TLMChemicalFrm;
+class TShowPicFrm;
+class TSubDictFrm;
 }
 
 namespace lumora::shell {
@@ -81,6 +86,10 @@ public:
     static constexpr float kDockWidth = 1320;
     static constexpr float kCaptionHeight = 40;
     static constexpr float kMenuWidth = 230;
+    // The buttons at the right end of the caption bar stand this far apart.
+    static constexpr float kCaptionButtonStep = 44;
+    static constexpr float kTablesMenuWidth = 230;
+    static constexpr float kTablesMenuItemHeight = 40;
 
     explicit TLumMainFrm(lumora::ui::TComponent* owner = nullptr);
     ~TLumMainFrm() override;
@@ -141,6 +150,19 @@ public:
     void SettingsGoBack(lumora::ui::TObject* sender);
     TSettingsFrm* Settings() const { return FSettings; }
 
+    // The tables menu under cmdTables (irregular verbs, measurements, chemical elements) and
+    // the table it opens, both over a cover that closes them on a click outside.
+    void cmdTablesClick(lumora::ui::TObject* sender);
+    // Menu item 0, 1 or 2: the table frame, made on first use and kept.
+    void ShowTable(int index);
+    void ltPopupsClick(lumora::ui::TObject* sender);
+    lumora::dictionaries::TIrrVerbsFrm* IrrVerbs() const { return FIrrVerbs; }
+    lumora::dictionaries::TLMMeasuresFrm* Measures() const { return FMeasures; }
+    lumora::dictionaries::TLMChemicalFrm* Chemicals() const { return FChemicals; }
+    // The word picture form, made by the first ShowIllustration.
+    lumora::dictionaries::TShowPicFrm* ShowPic() const { return FShowPic; }
+    lumora::dictionaries::TDictManager* DictManager() const { return FDictManager.get(); }
+
     // The on-screen keyboard's notices (the form's OnVirtualKeyboardShown/Hidden): the
     // current frame is told, then the pop-ups hear it through the message manager.
     void FormVirtualKeyboardShown(lumora::ui::TObject* sender, bool keyboardVisible, const QRect& bounds);
@@ -183,6 +205,8 @@ public:
     lumora::ui::TLayout* ltSettings = nullptr;      // fills panRef; parent of the settings frame
     lumora::ui::TRectangle* MultiView1 = nullptr;   // the side menu's shadow over layoutMain
     lumora::controls::TQRTListControl* toolList = nullptr; // the drawer's list of menu entries
+    lumora::ui::TLayout* ltPopups = nullptr;                // the cover under the tables menu and tables
+    lumora::controls::TQRTListControl* menuTables = nullptr;
     lumora::ui::TFloatAnimation* aniRef = nullptr;
     lumora::base::TDEXImage* dexToolIcons = nullptr;
     lumora::base::TDEXImage* dexDicTitle = nullptr;
@@ -199,6 +223,10 @@ private:
     void plugReferenceViews();
     void panCaptionResize();
     void placeReferences(float x);
+    // The left edge of the buttons at the right end of the caption bar that are shown.
+    float captionButtonsLeft() const;
+    // The mini dictionary beside the references panel.
+    void SubDictShow(lumora::dictionaries::TSubDictFrm& pop);
     void toolListMeasureItem(int index, lumora::controls::TQRTListItem& p, int& h);
     void toolListMouseClicked();
     TLMChildFrm* defaultFrame(int id, int course);
@@ -224,6 +252,10 @@ private:
     std::unique_ptr<lumora::dictionaries::TDictManager> FDictManager;
     TLMMessageFrm* FMessageBox = nullptr;
     TSettingsFrm* FSettings = nullptr;
+    lumora::dictionaries::TIrrVerbsFrm* FIrrVerbs = nullptr;
+    lumora::dictionaries::TLMMeasuresFrm* FMeasures = nullptr;
+    lumora::dictionaries::TLMChemicalFrm* FChemicals = nullptr;
+    lumora::dictionaries::TShowPicFrm* FShowPic = nullptr;
     TDictPacks* FDictPacks = nullptr;
     lumora::ui::TTimer* FWaiting = nullptr;
     bool FTitlePressed = false;

@@ -495,3 +495,17 @@ TEST(TableList, HiddenListFreesItsBitmaps)
     EXPECT_EQ(f.list->CachedRow(0)->FIndex, 1u);
     EXPECT_EQ(f.form.PaintToImage().pixelColor(100, 10), QColor(0, 0, 128)); // row 1 selected
 }
+
+TEST(TableList, RowsKeptBelowTheLastVisibleOneDoNotPaintOutsideTheList)
+{
+    // The cache holds rows past the bottom edge; nothing of them may show under the list once
+    // what used to cover that area (an entry view) is hidden.
+    ListFixture f(30);
+    const QImage image = f.form.PaintToImage();
+    const QColor background = image.pixelColor(100, 290);
+    int foreign = 0;
+    for (int y = 200; y < 250; ++y)
+        for (int x = 0; x < 200; ++x)
+            foreign += image.pixelColor(x, y) != background;
+    EXPECT_EQ(foreign, 0);
+}

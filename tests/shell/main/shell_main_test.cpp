@@ -5,6 +5,13 @@
 #include "dictionaries/module/dict_manager.h"
 #include "dictionaries/module/ev_dic_frm.h"
 #include "dictionaries/module/reference_frm.h"
+#include "dictionaries/module/show_pic_form.h"
+#include "dictionaries/module/sub_dict_form.h"
+#include "dictionaries/reference_views/chemical_frm.h"
+#include "dictionaries/reference_views/irr_verbs_frm.h"
+#include "dictionaries/reference_views/measures_frm.h"
+#include "base/image/dib_object.h"
+#include "database/list/table_list.h"
 #include "dictionaries/lookup_views/ee_view.h"
 #include "dictionaries/lookup_views/ve_view.h"
 #include "dictionaries/word_notes/affix_view.h"
@@ -864,4 +871,181 @@ TEST(ReferencesPanel, EveryButtonShowsItsView)
     // Only the chosen page shows.
     EXPECT_FALSE(panel->View(dict::rkThesaurus)->Visible());
     EXPECT_TRUE(panel->View(dict::rkEveryday)->Visible());
+}
+
+TEST(ReferencesPanel, TheCaptionTabLeavesTheButtonsAtTheRightEndFree)
+{
+    MainFixture f(false);
+    // Docked (1366): the full-screen button; slid in over the content (1280): the toggle and
+    // the second full-screen button.
+    for (const int width : {1366, 1280}) {
+        SCOPED_TRACE(width);
+        f.form.SetClientSize(width, 768);
+        f.form.FormResize();
+        if (f.form.cmdShowRef->Visible()) {
+            f.form.cmdShowRefClick(nullptr);
+            f.form.aniRef->Advance(1);
+        }
+        ASSERT_TRUE(f.form.panReferences->Visible());
+        const float tabRight = f.form.panReferences->Position().x() + f.form.panReferences->Width();
+        for (TControl* button : {static_cast<TControl*>(f.form.cmdShowRef), static_cast<TControl*>(f.form.cmdFullscreen),
+                                 static_cast<TControl*>(f.form.cmdFullscreen2)})
+            if (button->Visible()) {
+                EXPECT_LE(tabRight, button->Position().x());
+            }
+        // The tab's own buttons stay inside it, right of its title.
+        EXPECT_GE(f.form.cmdTables->Position().x(), f.form.picDicTitle->Position().x() + f.form.picDicTitle->Width());
+        EXPECT_LE(f.form.cmdSettings->Position().x() + f.form.cmdSettings->Width(), f.form.panReferences->Width());
+        lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_caption_tab_%1x768").arg(width));
+    }
+    // The toggle still slides the panel out.
+    f.form.cmdShowRefClick(nullptr);
+    f.form.aniRef->Advance(1);
+    EXPECT_EQ(f.form.panRef->Position().x(), 1280);
+}
+
+TEST(ReferencesPanel, TheTablesButtonOpensTheMenuAndEachTable)
+{
+    namespace dict = lumora::dictionaries;
+    MainFixture f(false);
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    f.form.cmdTables->OnClick(f.form.cmdTables);
+    EXPECT_EQ(f.form.MessageBox(), nullptr); // no stand-in message
+    ASSERT_TRUE(f.form.ltPopups->Visible());
+    ASSERT_TRUE(f.form.menuTables->Visible());
+    ASSERT_EQ(f.form.menuTables->Count(), 3);
+    EXPECT_EQ(f.form.menuTables->GetItem(0), QStringLiteral("Irregular Verbs"));
+    // The menu hangs under the button, right edges level.
+    const QPointF button = f.form.cmdTables->LocalToAbsolute(QPointF(0, 0));
+    EXPECT_FLOAT_EQ(f.form.menuTables->Position().x() + f.form.menuTables->Width(), button.x() + f.form.cmdTables->Width());
+    EXPECT_FLOAT_EQ(f.form.menuTables->Position().y(), button.y() + f.form.cmdTables->Height());
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_tables_menu_1366x768"));
+
+    const QString names[3] = {QStringLiteral("verbs"), QStringLiteral("measures"), QStringLiteral("elements")};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        f.form.cmdTables->OnClick(f.form.cmdTables);
+        f.form.ShowTable(i);
+        EXPECT_FALSE(f.form.menuTables->Visible());
+        ASSERT_TRUE(f.form.ltPopups->Visible());
+        TControl* frames[3] = {f.form.IrrVerbs(), f.form.Measures(), f.form.Chemicals()};
+        ASSERT_NE(frames[i], nullptr);
+        for (int j = 0; j < 3; ++j)
+            if (frames[j]) {
+                EXPECT_EQ(frames[j]->Visible(), i == j);
+            }
+        const QPointF at = frames[i]->LocalToAbsolute(QPointF(0, 0));
+        const float right = i == 0 ? 1366 : float(f.form.panRef->LocalToAbsolute(QPointF(0, 0)).x());
+        EXPECT_FLOAT_EQ(at.x() + frames[i]->Width(), right);
+        lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_table_%1_1366x768").arg(names[i]));
+    }
+    // The built-in tables fill the three views.
+    EXPECT_GT(f.form.IrrVerbs()->VerbList()->Count(), 0);
+    EXPECT_GT(f.form.Measures()->List()->Count(), 0);
+    EXPECT_GT(f.form.Chemicals()->List()->Count(), 0);
+    // A click outside closes them.
+    f.form.ltPopups->OnClick(f.form.ltPopups);
+    EXPECT_FALSE(f.form.ltPopups->Visible());
+}
+
+TEST(ReferencesPanel, AWordPictureOpensThePictureForm)
+{
+    MainFixture f(false);
+    lumora::base::TDibObject picture;
+    picture.SetSize(100, 80);
+    f.form.ShowIllustration(0, &picture, QStringLiteral("apple"), 12);
+    EXPECT_EQ(f.form.MessageBox(), nullptr);
+    ASSERT_NE(f.form.ShowPic(), nullptr);
+    EXPECT_TRUE(f.form.ShowPic()->IsShown());
+    EXPECT_TRUE(f.form.ShowPic()->SoundButton()->Visible());
+    EXPECT_EQ(f.form.ShowPic()->Width(), 150);
+    lumora::test::SaveTestOutput(f.form.ShowPic()->PaintToImage(), QStringLiteral("main_form_word_picture"));
+    // A message over the window hides it.
+    f.form.ShowMessage(QStringLiteral("x"));
+    EXPECT_FALSE(f.form.ShowPic()->IsShown());
+}
+
+TEST(ReferencesPanel, TheMiniDictionaryOpensBesideThePanel)
+{
+    namespace dict = lumora::dictionaries;
+    MainFixture f(false);
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    auto* ev = dynamic_cast<dict::TLMEVDicFrm*>(f.form.References()->View(0));
+    ASSERT_NE(ev, nullptr);
+    ASSERT_TRUE(ev->OnSubLookUp);
+    // An idiom tapped in the entry opens the pop-up.
+    ev->OnSubLookUp(QStringLiteral("house"));
+    dict::TSubDictFrm* pop = f.form.DictManager()->SubDict();
+    ASSERT_NE(pop, nullptr);
+    EXPECT_TRUE(pop->Visible());
+    EXPECT_EQ(pop->Parent(), f.form.layoutMain);
+    EXPECT_FLOAT_EQ(pop->Position().x() + pop->Width(), f.form.panRef->Position().x());
+    EXPECT_FLOAT_EQ(pop->Position().y() + pop->Height() / 2, f.form.panRef->Height() / 2);
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_mini_dictionary_1366x768"));
+    // Dragged away, it stays where the learner put it for the next word; a resize closes it.
+    pop->SetPosition(100, 100);
+    ev->OnSubLookUp(QStringLiteral("run"));
+    EXPECT_EQ(pop->Position(), QPointF(100, 100));
+    f.form.SetClientSize(1400, 768);
+    f.form.FormResize();
+    EXPECT_FALSE(pop->Visible());
+}
+
+TEST(ReferencesPanel, TheTypingPauseAfterALookUpDoesNotMoveTheWordList)
+{
+    namespace dict = lumora::dictionaries;
+    MainFixture f(false);
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    auto* ev = dynamic_cast<dict::TLMEVDicFrm*>(f.form.References()->View(0));
+    ASSERT_NE(ev, nullptr);
+    if (!f.form.References()->Manager().EVDic()->Active())
+        GTEST_SKIP() << "the build has not made the English-Vietnamese table";
+    // Typed, then Enter at once: the entry of the root shows and stays highlighted after the
+    // pause that the typing started runs out.
+    ev->edEVWord()->SetText(QStringLiteral("happier"));
+    ev->cmdEDicGoClick();
+    EXPECT_EQ(ev->EWordDisplaying(), QStringLiteral("happy"));
+    for (int i = 0; i < 4; ++i)
+        ev->edEVWord()->TimerTick();
+    EXPECT_EQ(int(ev->EVList()->SelIndex()), ev->CurrentEVWord());
+
+    f.form.References()->ShowReference(dict::rkEEDic + 1);
+    auto* ee = dynamic_cast<dict::TLMEEDicFrm*>(f.form.References()->View(dict::rkEEDic));
+    ASSERT_NE(ee, nullptr);
+    if (!f.form.References()->Manager().EEDic()->Active())
+        return;
+    ee->Edit()->SetText(QStringLiteral("happier"));
+    ASSERT_TRUE(ee->SearchEDic(ee->Edit()->Text(), 0));
+    const int shown = ee->WordList()->ItemIndex();
+    for (int i = 0; i < 4; ++i)
+        ee->Edit()->TimerTick();
+    EXPECT_EQ(ee->WordList()->ItemIndex(), shown);
+}
+
+TEST(ReferencesPanel, TheVietnameseEnglishViewSaysWhenAWordIsNotFound)
+{
+    namespace dict = lumora::dictionaries;
+    MainFixture f(false);
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    f.form.References()->ShowReference(dict::rkVEDic + 1);
+    auto* ve = dynamic_cast<dict::TLMVEDicFrm*>(f.form.References()->View(dict::rkVEDic));
+    ASSERT_NE(ve, nullptr);
+    if (ve->Words().Count() == 0)
+        GTEST_SKIP() << "the build has not made the Vietnamese-English table";
+    ASSERT_TRUE(ve->Document()->Visible());
+    ve->Edit()->SetText(QStringLiteral("xyzzyq"));
+    ve->Go();
+    EXPECT_TRUE(ve->NotFoundPage()->Visible());
+    EXPECT_FALSE(ve->Document()->Visible());
+    EXPECT_EQ(ve->NotFoundWord()->Text(), QStringLiteral("~Bxyzzyq"));
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_ve_not_found_1366x768"));
+    // A word of the list shows its entry again.
+    ve->WordList()->SetItemIndex(1);
+    ve->ListClick();
+    EXPECT_FALSE(ve->NotFoundPage()->Visible());
+    EXPECT_TRUE(ve->Document()->Visible());
 }
