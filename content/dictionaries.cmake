@@ -54,12 +54,19 @@ if(TARGET lumora_dictbuild)
     message(WARNING "espeak-ng or lame is missing (scripts/setup.sh installs them): no English-Vietnamese dictionary")
   endif()
 
-  # The Vietnamese-English table: the English-Vietnamese meanings turned round.
+  # The Vietnamese-English table: the English-Vietnamese meanings turned round, the commoner
+  # English words first after WordNet's sense counts (when WordNet is there).
+  set(ve_counts)
+  set(ve_counts_dep)
+  if(EXISTS ${LUMORA_WORDNET_DIR}/cntlist.rev)
+    set(ve_counts --wordnet ${LUMORA_WORDNET_DIR})
+    set(ve_counts_dep ${LUMORA_WORDNET_DIR}/cntlist.rev)
+  endif()
   add_custom_command(OUTPUT ${LUMORA_STARTUP_DIR}/VEDic.oda
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dict_bin}
-    COMMAND ${dict_env} $<TARGET_FILE:lumora_dictbuild> ve --ev ${CMAKE_CURRENT_LIST_DIR}/dictionary_ev
+    COMMAND ${dict_env} $<TARGET_FILE:lumora_dictbuild> ve --ev ${CMAKE_CURRENT_LIST_DIR}/dictionary_ev ${ve_counts}
             --table ${dict_bin}/VEDic.odf --archive ${LUMORA_STARTUP_DIR}/VEDic.oda
-    DEPENDS lumora_dictbuild ${dict_ev_sources}
+    DEPENDS lumora_dictbuild ${dict_ev_sources} ${ve_counts_dep}
     COMMENT "Dictionary: VEDic.oda"
     VERBATIM)
   list(APPEND dict_outputs ${LUMORA_STARTUP_DIR}/VEDic.oda)

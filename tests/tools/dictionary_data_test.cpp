@@ -129,6 +129,24 @@ TEST(DictionarySources, ABadLineIsNamedAndNothingIsBuilt)
     }
 }
 
+TEST(DictionarySources, HeadersShowTheLearnersPronunciation)
+{
+    std::vector<TEvSourceEntry> src(3);
+    src[0].Word = u"understand"_qs;
+    src[1].Word = u"water"_qs;
+    src[2].Word = u"waters"_qs;
+    src[2].Root = u"water"_qs;
+    for (std::size_t i = 0; i < 2; ++i) src[i].Sections = {TEvSection{u"động từ"_qs, {u"hiểu"_qs}, {}}};
+    QString error;
+    // espeak-ng's lines, as the speech step writes them.
+    const auto d = BuildEvEntries(src, SoundWords(src), {u"ˌʌndɚstˈænd"_qs, u"wˈɔːɾɚ"_qs, u" wˈɔːɾɚz"_qs}, {}, error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(d[0].Header, u"understand /ˌʌndərˈstænd/"_qs);
+    EXPECT_EQ(d[1].Header, u"water /ˈwɔːtər/"_qs);
+    EXPECT_EQ(d[2].Header, u"waters /ˈwɔːtərz/"_qs); // a reference shows its own sound's
+}
+
 TEST(ShippedDictionaries, EnglishVietnameseRecordsStandInIndexOrderAndAreClean)
 {
     OPEN_OR_SKIP(ev, "EVDic.oda");
@@ -212,6 +230,25 @@ TEST(ShippedDictionaries, EveryRuleCaseHasItsHeadWordAndLacksItsTypedForms)
     ev.Go(findWord(ev, u"look"_qs));
     EXPECT_TRUE(memoText(ev, u"Meanings"_qs).contains(u"look after"_qs));
     EXPECT_TRUE(memoText(ev, u"Header"_qs).contains(u'/'));
+}
+
+TEST(ShippedDictionaries, EnglishVietnameseHeadersHoldNoMachineSymbols)
+{
+    OPEN_OR_SKIP(ev, "EVDic.oda");
+    int shown = 0;
+    QStringList bad;
+    for (std::uint32_t r = 1; r <= ev.Reccount(); ++r) {
+        ev.Go(r);
+        const QString header = memoText(ev, u"Header"_qs);
+        const qsizetype slash = header.indexOf(u'/');
+        if (slash < 0) continue;
+        ++shown;
+        // The learners' notation has no /ɹ/, flap, glottal stop or reduced-vowel symbols.
+        for (const QChar c : u"ɹɾʔɚɐᵻɛ\u0329"_qs)
+            if (header.indexOf(c, slash) >= 0 && !bad.contains(header)) bad << header;
+    }
+    EXPECT_GT(shown, 1000);
+    EXPECT_TRUE(bad.isEmpty()) << bad.size() << " headers, such as " << bad.mid(0, 5).join(u", "_qs).toStdString();
 }
 
 TEST(ShippedDictionaries, SoundsAndPicturesAreInTheirPacksAtTheManifestSizes)

@@ -1,5 +1,7 @@
 #include "dict_sources.h"
 
+#include "dictionaries/dict_phonetics.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -9,6 +11,8 @@
 #include <map>
 
 namespace lumora::tools {
+
+using lumora::dictionaries::LearnerPronunciation;
 
 QString FoldAccents(const QString& s)
 {
@@ -245,7 +249,8 @@ std::vector<TDictEntry> BuildEvEntries(const std::vector<TEvSourceEntry>& entrie
         d.Ord = e.Ord;
         d.Attributes = e.Attributes;
         d.SoundPos = e.NoSound ? 0 : soundOf.value(e.Word);
-        const QString pron = d.SoundPos > 0 ? ipa.value(d.SoundPos - 1).trimmed() : QString();
+        // The pronunciation in the learners' notation of the voice the sound is spoken in.
+        const QString pron = d.SoundPos > 0 ? LearnerPronunciation(ipa.value(d.SoundPos - 1), e.Word) : QString();
         d.Header = pron.isEmpty() ? e.Word : e.Word + QStringLiteral(" /") + pron + QLatin1Char('/');
         if (!e.Root.isEmpty()) {
             QString target;

@@ -69,7 +69,8 @@ void SortDictionary(std::vector<TDictEntry>& entries);
 std::vector<TEvSourceEntry> ReadEvSources(const QString& dir, QString& error);
 // The distinct head words that get a sound, sorted; word n (from 1) is sound number n.
 QStringList SoundWords(const std::vector<TEvSourceEntry>& entries);
-// The records of the English-Vietnamese table. ipa[n - 1] is the IPA of sound word n;
+// The records of the English-Vietnamese table. ipa[n - 1] is espeak-ng's IPA of sound word n,
+// shown in the header in the learners' notation (LearnerPronunciation, dict_phonetics.h);
 // pictures are the picture names in number order. Fails on a reference to nothing, a reference
 // to another reference, a homonym given twice or an unknown picture.
 std::vector<TDictEntry> BuildEvEntries(const std::vector<TEvSourceEntry>& entries, const QStringList& soundWords,

@@ -4,9 +4,12 @@
 //   lumora_dictbuild ev       --ev DIR --speech DIR --pictures DIR --table T.odf --archive EVDic.oda
 //                             [--pack EDS01.odf --pack-archive EDS01.oda]
 //   lumora_dictbuild ee       --wordnet DIR --table T.odf --archive EEDic.oda
-//   lumora_dictbuild ve       --ev DIR --table T.odf --archive VEDic.oda
+//   lumora_dictbuild ve       --ev DIR [--wordnet DIR] --table T.odf --archive VEDic.oda
 //   lumora_dictbuild pictures --pictures DIR --table T.odf --archive Illustrations.oda
 //   lumora_dictbuild manifest --out Packs.manifest FILE...
+//
+// "ve" ranks the English words of an entry by how common they are after the WordNet sense
+// counts (DIR/cntlist.rev) when --wordnet is given.
 //
 // "words" lists the distinct head words of the English-Vietnamese sources (content/
 // dictionary_ev, format in its README), one a line; line n is sound number n. The speech step
@@ -203,7 +206,13 @@ int runVe(const QStringList& args)
     QString error;
     const std::vector<TEvSourceEntry> src = ReadEvSources(argValue(args, QStringLiteral("--ev")), error);
     if (!error.isEmpty()) fail(1, error);
-    const std::vector<TVeEntry> entries = BuildVeEntries(src);
+    QHash<QString, int> counts;
+    const QString wordnet = argValue(args, QStringLiteral("--wordnet"), false);
+    if (!wordnet.isEmpty()) {
+        counts = ReadWordCounts(wordnet + QStringLiteral("/cntlist.rev"), error);
+        if (!error.isEmpty()) fail(1, error);
+    }
+    const std::vector<TVeEntry> entries = BuildVeEntries(src, counts);
     const QString tablePath = argValue(args, QStringLiteral("--table"));
     auto s = std::make_unique<TODFStructure>();
     s->Add(ftWideString, QStringLiteral("Word"), kMaxVeHeadChars + 1);
