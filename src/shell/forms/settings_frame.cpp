@@ -177,7 +177,7 @@ TSettingsFrm::TSettingsFrm(lumora::ui::TComponent* owner, TDictPacks* packs)
     FswAutoSpeak->OnChanged = [this](lumora::ui::TObject*) {
         AutoSpeakEnabled = FswAutoSpeak->IsChecked();
         if (TLMDataObj* data = LMDataObj())
-            WriteConfigInt(data->ConfigFilename, QStringLiteral("AutoSpeak"), AutoSpeakEnabled ? 1 : 0);
+            StoreSettingInt(data->ConfigFilename, QStringLiteral("AutoSpeak"), AutoSpeakEnabled ? 1 : 0);
     };
     makeLabel(this, dict, QStringLiteral("Nếu bật, mỗi khi tra một từ trong từ điển, từ tự động được đọc."), 34);
     makeLabel(this, dict,

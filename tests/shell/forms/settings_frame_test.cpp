@@ -205,6 +205,27 @@ TEST_F(SettingsFrameTest, SwitchesAndPages)
     EXPECT_EQ(frame->lbSize(3)->Text(), QStringLiteral("69.5MB"));
 }
 
+// A home folder where the settings cannot be written: the learner is told once, clearly,
+// and the choice still holds for this run.
+TEST_F(SettingsFrameTest, SettingsThatCannotBeWrittenAreToldOnce)
+{
+    ResetSettingFailureNotice();
+    QFile blocker(home.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    data->ConfigFilename = home.filePath(QStringLiteral("blocked/Lumora.ini"));
+    AutoSpeakEnabled = false;
+    frame->swAutoSpeak()->Click();
+    frame->swAutoSpeak()->Click();
+    frame->swAutoSpeak()->Click();
+    EXPECT_TRUE(AutoSpeakEnabled);
+    ASSERT_EQ(shell.shown.size(), 1u);
+    EXPECT_TRUE(shell.shown[0].contains(QStringLiteral("Không ghi được tệp cấu hình")));
+    EXPECT_TRUE(shell.shown[0].contains(QStringLiteral("sẽ không được giữ lại")));
+    ResetSettingFailureNotice();
+    AutoSpeakEnabled = false;
+}
+
 // Every choice of the dictionary page draws its box, and the box shows its state: the
 // picture at the box's place changes when the choice is clicked.
 TEST_F(SettingsFrameTest, EveryChoiceShowsItsBoxAndState)
