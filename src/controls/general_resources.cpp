@@ -33,6 +33,8 @@ TGeneralResources::TGeneralResources(ui::TComponent* owner) : ui::TComponent(own
     dexSmallBackLight = Load("dexSmallBackLight", "smallbacklight");
     dexExtentDark = Load("dexExtentDark", "extentdark");
     dexExentLight = Load("dexExentLight", "extentlight");
+    dexCheckBox = Load("dexCheckBox", "checkbox");
+    dexRadio = Load("dexRadio", "radio");
 }
 
 TGeneralResources::~TGeneralResources()

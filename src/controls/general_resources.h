@@ -30,6 +30,9 @@ public:
     base::TDEXImage* dexSmallBackLight;
     base::TDEXImage* dexExtentDark;
     base::TDEXImage* dexExentLight;
+    // The boxes of check boxes and of radio buttons: frame 0 unchecked, frame 1 checked.
+    base::TDEXImage* dexCheckBox;
+    base::TDEXImage* dexRadio;
 
     // The picture files that could not be read (their lists stay empty).
     const QStringList& MissingPictures() const { return FMissing; }

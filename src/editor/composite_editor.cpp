@@ -176,6 +176,11 @@ TFormatEditorForm::TFormatEditorForm(ui::TComponent* owner, IFontEngine* engine)
     FDocument->OnMouseDown = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, float, float) {
         CloseAllPanels();
     };
+    // The key map's save combination does what the File panel's Save button does.
+    FDocument->OnFileSave = [this](ui::TObject*) {
+        if (OnSave)
+            OnSave(this);
+    };
     FFinder->SetDocument(FDocument);
     FReplacer->SetDocument(FDocument);
     SetLeftMargin(FLeftMargin);
@@ -777,7 +782,13 @@ void TFormatEditorForm::FileCommand(TEditorToolButton* button)
 {
     CloseAllPanels();
     switch (int(button->Tag)) {
-    case 9: FDocument->NewDocument(); break;
+    case 9:
+        if (OnReplaceQuery && !OnReplaceQuery())
+            break;
+        FDocument->NewDocument();
+        if (OnDocumentFile)
+            OnDocumentFile(QString());
+        break;
     case 10: OpenFile(); break;
     case 11:
         if (OnSave)
@@ -956,14 +967,19 @@ const QString kTemplateFilter = QStringLiteral("Template files (*.itf)|*.itf");
 void TFormatEditorForm::OpenFile()
 {
     const bool templ = FDocumentType == TEditorDocumentType::dtTemplate;
+    // A template brings only its formats; a document replaces the text.
+    if (!templ && OnReplaceQuery && !OnReplaceQuery())
+        return;
     const QString name = templ ? ChooseFile({false, QStringLiteral("Load Template"), kTemplateFilter, QStringLiteral("itf")})
                                : ChooseFile({false, QStringLiteral("Load Document"), kDocumentFilter, QStringLiteral("etf")});
     if (name.isEmpty())
         return;
-    if (templ)
+    if (templ) {
         FDocument->LoadTemplate(name);
-    else
-        FDocument->LoadDocument(name);
+        return;
+    }
+    if (FDocument->LoadDocument(name) && OnDocumentFile)
+        OnDocumentFile(name);
 }
 
 void TFormatEditorForm::SaveFileAs()

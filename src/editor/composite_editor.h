@@ -112,6 +112,13 @@ public:
     ui::TNotifyEvent OnSave;
     ui::TNotifyEvent OnSaveAs;
 
+    // Asked before the File panel's New or Open replaces the document; false keeps it (a
+    // host asks there whether to save unsaved changes). Unset, the document is replaced.
+    std::function<bool()> OnReplaceQuery;
+    // After the File panel's Open loaded a document or its New emptied it: the file the
+    // document now comes from (empty for a new document).
+    std::function<void(const QString& fileName)> OnDocumentFile;
+
     // The file dialogs (Qt's own by default).
     TEditorFileChooser FileChooser;
     // Writes the document as the file; a failure is told through the document's OnMessage

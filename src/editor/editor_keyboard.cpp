@@ -143,11 +143,12 @@ void TEditorKeyboard::ExecuteRoutine(int routine)
     IEditorCommands* ed = FEditor;
     if (!ed || routine < 0 || routine > kMaxRoutine)
         return;
-    // Copying, the format review, selecting all and browsing links leave the text as it is
-    // and run on a read-only control too; every other command changes the document.
+    // Copying, the format review, saving, selecting all and browsing links leave the text as
+    // it is and run on a read-only control too; every other command changes the document.
     switch (routine) {
     case 8: ed->ModifyFormat(); return;
     case 67: ed->EditCopy(); return;
+    case 72: ed->FileSave(); return;
     case 80: ed->SelectAll(); return;
     case 81: ed->BrowseHyperLinks(); return;
     default: break;

@@ -65,6 +65,8 @@ public:
     virtual void Clear() = 0;
     virtual void SelectAll() = 0;
     virtual void BrowseHyperLinks() = 0;
+    // Saves the document the way its host saves it (the host's Save command).
+    virtual void FileSave() = 0;
 };
 
 // One slot of the map (5 bytes in the file).

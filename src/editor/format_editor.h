@@ -377,6 +377,9 @@ public:
     // was and answers false, with the reason in SaveError().
     bool SaveDocument(const QString& fileName);
     QString SaveError() const { return FSaveError; }
+    // The key map's save command; the host that knows where the document belongs saves it.
+    void FileSave() override;
+    ui::TNotifyEvent OnFileSave;
     // Replaces the document by a UTF-16 text file with default formats; false leaves it.
     bool LoadTextFile(const QString& fileName);
     // Take only the format tables from a template file or block; 1 on success, 0 (nothing

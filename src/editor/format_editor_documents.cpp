@@ -167,6 +167,12 @@ bool TFormatEditor::SaveDocument(const QString& fileName)
     return true;
 }
 
+void TFormatEditor::FileSave()
+{
+    if (OnFileSave)
+        OnFileSave(this);
+}
+
 bool TFormatEditor::LoadTextFile(const QString& fileName)
 {
     FInfo->CancelCalculating();

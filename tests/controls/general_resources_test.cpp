@@ -28,7 +28,8 @@ TEST(GeneralResources, SharedListsFromTheProgramData)
         {res->dexOK, 4, 180, 164},           {res->dexCancel, 4, 164, 180},
         {res->dexSelector, 2, 44, 150},      {res->dexSmallBackDark, 1, 51, 34},
         {res->dexSmallBackLight, 1, 51, 34}, {res->dexExtentDark, 1, 22, 50},
-        {res->dexExentLight, 1, 22, 50},
+        {res->dexExentLight, 1, 22, 50},     {res->dexCheckBox, 2, 80, 40},
+        {res->dexRadio, 2, 80, 40},
     };
     for (const Expect& e : expected) {
         ASSERT_FALSE(e.list->IsEmpty()) << e.list->Name().toStdString();

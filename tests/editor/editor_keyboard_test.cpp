@@ -42,6 +42,7 @@ public:
     void Clear() override { calls << QStringLiteral("Clear"); }
     void SelectAll() override { calls << QStringLiteral("SelectAll"); }
     void BrowseHyperLinks() override { calls << QStringLiteral("BrowseHyperLinks"); }
+    void FileSave() override { calls << QStringLiteral("FileSave"); }
     QString take()
     {
         const QString s = calls.join(QLatin1Char(','));
@@ -219,13 +220,14 @@ TEST(EditorKeyboard, KeysRunTheirRoutines)
         {'D', false, true, false, true, true, "ToggleStyle(3)"},
         {'K', false, true, false, true, true, "ToggleStyle(4)"},
         {'P', true, true, false, true, true, "FormatPara"},
+        {'S', true, true, false, true, true, "FileSave"},
+        {'S', true, true, false, false, true, "FileSave"},         // saving a read-only document
         // Consumed by the map, running nothing.
         {'G', false, true, false, true, true, ""},
         {'H', false, true, false, true, true, ""},
         {'Y', false, true, false, true, true, ""},
         {'P', false, true, false, true, true, ""},
         {'O', false, true, false, true, true, ""},
-        {'S', true, true, false, true, true, ""},
         {'B', true, true, false, true, true, ""},
         {'T', true, true, false, true, true, ""},
         {'U', true, true, false, true, true, ""},
@@ -264,12 +266,12 @@ TEST(EditorKeyboard, EveryRoutineAndItsReadOnlyGate)
     for (int i = 0; i <= 6; ++i)
         expected << QStringLiteral("ToggleStyle(%1)").arg(i);
     expected << "SetHyperLink(false)" << "" << "" << "" << "FormatPara" << "" << "" << "EditCopy" << "EditPaste"
-             << "EditCut" << "NewDocument" << "" << "" << "" << "SetAlignment(0)" << "SetAlignment(1)"
+             << "EditCut" << "NewDocument" << "" << "FileSave" << "" << "SetAlignment(0)" << "SetAlignment(1)"
              << "SetAlignment(2)" << "SetAlignment(3)" << "ChangeCase" << "Clear" << "SelectAll" << "BrowseHyperLinks"
              << "InsertObjectOf(11)" << "InsertObjectOf(9)" << "InsertObjectOf(10)" << "InsertObjectOf(8)"
              << "SetHyperLink(true)";
     ASSERT_EQ(expected.size(), 87);
-    const std::set<int> readOnlyToo = {8, 67, 80, 81};
+    const std::set<int> readOnlyToo = {8, 67, 72, 80, 81};
     RecordingEditor ed;
     TEditorKeyboard keys(&ed);
     for (int r = 0; r <= 86; ++r) {

@@ -12,7 +12,10 @@
 #include "platform/ui/rectangle.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QUrl>
+#include <QWidget>
 
 namespace lumora::shell {
 
@@ -74,6 +77,7 @@ TLMAboutFrm::TLMAboutFrm(lumora::ui::TComponent* owner) : TForm(owner)
     SetCaption(QStringLiteral("About"));
     SetClientSize(kWidth, kHeight);
     SetFill(QColor::fromRgba(0xFF061B2A));
+    CentreOnOwner();
     OnOpenURL = [](const QString& url) { return OpenURL(url); };
 
     dexTitle = new lumora::base::TDEXImage(this);
@@ -125,6 +129,25 @@ TLMAboutFrm::TLMAboutFrm(lumora::ui::TComponent* owner) : TForm(owner)
     picAbout->SetPicture(dexTitle);
     lbVersion->SetText(QStringLiteral("~BVERSION ") + GetAppVersion());
     lbWebsite->SetText(QStringLiteral("Trang web: ") + QUrl(FWebsite).host());
+}
+
+void TLMAboutFrm::CentreOnOwner()
+{
+    QWidget* host = Host();
+    if (!host)
+        return;
+    // Without a window manager a new window would stand at the screen's top-left corner.
+    const auto* ownerForm = dynamic_cast<const lumora::ui::TForm*>(Owner());
+    const QWidget* ownerHost = ownerForm ? ownerForm->Host() : nullptr;
+    QRect area;
+    if (ownerHost && ownerHost->isVisible())
+        area = ownerHost->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    else
+        return;
+    const QSize size = host->frameGeometry().size().expandedTo(QSize(kWidth, kHeight));
+    host->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 void TLMAboutFrm::cmdOKClick(lumora::ui::TObject*)

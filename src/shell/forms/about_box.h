@@ -68,6 +68,10 @@ public:
     // Opens an address (OpenURL unless replaced).
     std::function<bool(const QString& url)> OnOpenURL;
 
+    // Places the window centred over the owner's window when it has a shown one, else in the
+    // middle of the screen (the constructor does it; a host moved since may call it again).
+    void CentreOnOwner();
+
     void cmdOKClick(lumora::ui::TObject* sender);
     void lbWebsiteClick(lumora::ui::TObject* sender);
 

@@ -12,8 +12,10 @@
 #include "base/core/path_alias.h"
 #include "base/imagelist/dex_button.h"
 #include "controls/df_checkbox.h"
+#include "controls/general_resources.h"
 #include "controls/keyboard_service.h"
 #include "database/table_component.h"
+#include "editor/model/public_resources.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
@@ -68,13 +70,22 @@ TDexButton* makeButton(lumora::ui::TComponent* owner, lumora::ui::TControl* pare
     return MakeTextButton(owner, parent, text, w, h, 12, kTab);
 }
 
-TDFCheckbox* makeCheck(lumora::ui::TComponent* owner, lumora::ui::TControl* parent, const QString& text)
+// A choice of the page: a radio button (one of a group) or an on/off switch. The box comes
+// from the shared pictures, so that the learner sees the state of every choice.
+enum class TChoiceLook { Radio, Switch };
+
+TDFCheckbox* makeCheck(lumora::ui::TComponent* owner, lumora::ui::TControl* parent, const QString& text,
+                       TChoiceLook look)
 {
     auto* c = new TDFCheckbox(owner);
     c->SetParent(parent);
     c->SetAlign(TAlignLayout::Top);
-    c->SetHeight(24);
+    c->SetHeight(26);
     c->SetMargins(TBounds(8, 4, 8, 0));
+    c->SetSpacing(8);
+    c->SetVertTextAlign(lumora::controls::TTextAlign::Center);
+    c->SetImages(look == TChoiceLook::Radio ? lumora::controls::GeneralResources()->dexRadio
+                                            : &lumora::editor::PublicResources().dexSwitch);
     c->SetText(text);
     c->SetFontColor(kWhite);
     return c;
@@ -140,8 +151,8 @@ TSettingsFrm::TSettingsFrm(lumora::ui::TComponent* owner, TDictPacks* packs)
     // Dictionary page.
     TLayout* dict = FPages[0];
     makeLabel(this, dict, QStringLiteral("Default dictionary:"), 20, 12, true);
-    FopEVDic = makeCheck(this, dict, QStringLiteral("English-Vietnamese"));
-    FopEEDic = makeCheck(this, dict, QStringLiteral("English-English"));
+    FopEVDic = makeCheck(this, dict, QStringLiteral("English-Vietnamese"), TChoiceLook::Radio);
+    FopEEDic = makeCheck(this, dict, QStringLiteral("English-English"), TChoiceLook::Radio);
     FopEVDic->SetGroupName(QStringLiteral("grDefault"));
     FopEEDic->SetGroupName(QStringLiteral("grDefault"));
     FopEVDic->SetIsChecked(DefaultDictionary == 0);
@@ -161,12 +172,12 @@ TSettingsFrm::TSettingsFrm(lumora::ui::TComponent* owner, TDictPacks* packs)
         }
     };
     makeLabel(this, dict, QStringLiteral("Auto speak:"), 20, 12, true);
-    FswAutoSpeak = makeCheck(this, dict, QStringLiteral("Auto speak"));
+    FswAutoSpeak = makeCheck(this, dict, QStringLiteral("Auto speak"), TChoiceLook::Switch);
     FswAutoSpeak->SetIsChecked(AutoSpeakEnabled);
     FswAutoSpeak->OnChanged = [this](lumora::ui::TObject*) {
         AutoSpeakEnabled = FswAutoSpeak->IsChecked();
         if (TLMDataObj* data = LMDataObj())
-            WriteConfigInt(data->ConfigFilename, QStringLiteral("AutoSpeak"), AutoSpeakEnabled ? 1 : 0);
+            StoreSettingInt(data->ConfigFilename, QStringLiteral("AutoSpeak"), AutoSpeakEnabled ? 1 : 0);
     };
     makeLabel(this, dict, QStringLiteral("Nếu bật, mỗi khi tra một từ trong từ điển, từ tự động được đọc."), 34);
     makeLabel(this, dict,
@@ -178,8 +189,8 @@ TSettingsFrm::TSettingsFrm(lumora::ui::TComponent* owner, TDictPacks* packs)
     FltKeyboard->SetAlign(TAlignLayout::Bottom);
     FltKeyboard->SetHeight(100);
     makeLabel(this, FltKeyboard, QStringLiteral("~BVirtual keyboard:"), 20, 12, true);
-    FswShowKeyboard = makeCheck(this, FltKeyboard, QStringLiteral("Always show keyboard"));
-    FswDisableKeyboard = makeCheck(this, FltKeyboard, QStringLiteral("Disable virtual keyboard"));
+    FswShowKeyboard = makeCheck(this, FltKeyboard, QStringLiteral("Always show keyboard"), TChoiceLook::Switch);
+    FswDisableKeyboard = makeCheck(this, FltKeyboard, QStringLiteral("Disable virtual keyboard"), TChoiceLook::Switch);
     FswShowKeyboard->SetIsChecked(lumora::controls::AlwaysShowVirtualKeyboard());
     FswDisableKeyboard->SetIsChecked(lumora::controls::DisableVirtualKeyboard());
     FswShowKeyboard->OnChanged = [this](lumora::ui::TObject*) { lumora::controls::SetAlwaysShowVirtualKeyboard(FswShowKeyboard->IsChecked()); };

@@ -16,6 +16,7 @@
 #include "platform/ui/timer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumora::shell {
 
@@ -56,6 +57,14 @@ TFxLabel* makeText(lumora::ui::TComponent* owner, lumora::ui::TControl* parent, 
     label->SetWordWrap(true);
     label->SetText(text);
     return label;
+}
+
+// Gives a description label the height of its text at its width; answers that height.
+float stackDescription(TFxLabel* label)
+{
+    const float height = std::ceil(float(label->GetTextSize().height()));
+    label->SetHeight(height);
+    return height;
 }
 
 QColor argb(unsigned value)
@@ -309,12 +318,9 @@ TDexButton* TLMStartFrm::makeButton(TRectangle* panel, int taskID, int entry, co
     };
     auto* label = makeText(this, panel, 11, 0xF4F4F4, false, text);
     label->SetVertTextAlign(TTextAlign::Leading);
-    // About 27 characters fit a line of the 216-wide description at this size.
-    const int lines = 1 + int(text.size()) / 27;
-    const float height = 17.0f * float(lines);
-    label->SetBounds(12, y + kButtonHeight + 2, kColumn - 24, height);
-    panel->TagFloat = y + kButtonHeight + 2 + height + 6;
-    FButtons.push_back({button, taskID, entry});
+    label->SetBounds(12, y + kButtonHeight + 2, kColumn - 24, 0);
+    panel->TagFloat = y + kButtonHeight + 2 + stackDescription(label) + 6;
+    FButtons.push_back({button, taskID, entry, label});
     return button;
 }
 
@@ -471,6 +477,18 @@ void TLMStartFrm::centreButtons()
                 label->SetWidth(panel->Width() - 24);
         }
     }
+    // The rows of a panel stack again at the new widths: each description as tall as the text
+    // it lays out, the next button below it.
+    std::vector<std::pair<lumora::ui::TControl*, float>> next;
+    for (const TTaskButton& b : FButtons) {
+        lumora::ui::TControl* panel = b.Button->Parent();
+        auto at = std::find_if(next.begin(), next.end(), [panel](const auto& p) { return p.first == panel; });
+        if (at == next.end())
+            at = next.insert(next.end(), {panel, kCaption});
+        b.Button->SetPosition(b.Button->Position().x(), at->second);
+        b.Description->SetPosition(b.Description->Position().x(), at->second + kButtonHeight + 2);
+        at->second += kButtonHeight + 2 + stackDescription(b.Description) + 6;
+    }
     docInstructions->SetBounds(14, kCaption + 6, panInstructions->Width() - 28, panInstructions->Height() - kCaption - 60);
     cmdQuickTips->SetBounds(panInstructions->Width() - 52, panInstructions->Height() - 52, 44, 44);
     FListenings->lbEmpty->SetWidth(std::max(100.0f, panListenings->Width() - 24));
@@ -539,9 +557,15 @@ void TLMStartFrm::NextTip()
     const QString tip = dm ? dm->GetTip() : QString();
     if (tip.isEmpty())
         return;
-    lbTips->SetText(tip);
-    const int lines = 1 + int(tip.size()) / 48;
-    const float textHeight = 20.0f * float(lines);
+    // The tips keep their title on a line of its own: the labels break lines at CR, and the
+    // stored tips may hold bare line feeds.
+    QString text = tip;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    lbTips->SetText(text);
+    // The panel grows to the text the label really lays out at its width.
+    const float textHeight = std::ceil(float(lbTips->GetTextSize().height()));
     lbTips->SetHeight(textHeight);
     panTip->SetHeight(textHeight + 40 + 44 + 32);
 }

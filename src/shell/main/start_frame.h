@@ -78,6 +78,7 @@ public:
         lumora::base::TDexButton* Button;
         int TaskID;
         int Entry;
+        lumora::controls::TFxLabel* Description = nullptr;
     };
     const std::vector<TTaskButton>& TaskButtons() const { return FButtons; }
 

@@ -1,6 +1,7 @@
 #include "shell/services/configuration.h"
 
 #include "base/core/save_file.h"
+#include "shell/services/shell_routines.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -192,6 +193,30 @@ bool WriteConfigString(const QString& fileName, const QString& name, const QStri
 bool WriteConfigInt(const QString& fileName, const QString& name, int value, QString* error)
 {
     return WriteConfigString(fileName, name, QString::number(value), error);
+}
+
+namespace {
+bool g_settingFailureTold = false;
+}
+
+bool StoreSettingInt(const QString& fileName, const QString& name, int value)
+{
+    QString error;
+    if (WriteConfigInt(fileName, name, value, &error))
+        return true;
+    // Once a run: a folder that cannot be written fails for every later setting as well.
+    if (!g_settingFailureTold) {
+        g_settingFailureTold = true;
+        AppMessageDialog(error + QStringLiteral("\nCác thiết lập của bạn sẽ không được giữ lại cho lần chạy sau. Hãy "
+                                                "kiểm tra quyền ghi của thư mục nhà."),
+                         TMsgDlgType::mtWarning, mbOK);
+    }
+    return false;
+}
+
+void ResetSettingFailureNotice()
+{
+    g_settingFailureTold = false;
 }
 
 } // namespace lumora::shell

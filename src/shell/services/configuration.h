@@ -34,5 +34,11 @@ int ReadConfigInt(const QString& fileName, const QString& name, int defaultValue
 bool WriteConfigString(const QString& fileName, const QString& name, const QString& value,
                        QString* error = nullptr);
 bool WriteConfigInt(const QString& fileName, const QString& name, int value, QString* error = nullptr);
+// A setting the learner chose or the program keeps for the next run. When it cannot be
+// written (a read-only home folder, say) the learner is told once per run through the main
+// form's message, so that settings are never lost without a word. False on failure.
+bool StoreSettingInt(const QString& fileName, const QString& name, int value);
+// Lets the next failure of StoreSettingInt be told again.
+void ResetSettingFailureNotice();
 
 } // namespace lumora::shell

@@ -219,10 +219,7 @@ QString TLMDataObj::GetTip()
     odfTips->SetActive(false);
 
     FRecentTip = number;
-    QString error;
-    // A tip that was shown is not worth more than a line in the log when it cannot be kept.
-    if (!WriteConfigInt(ConfigFilename, QStringLiteral("RecentTip"), number, &error))
-        qWarning().noquote() << error;
+    StoreSettingInt(ConfigFilename, QStringLiteral("RecentTip"), number);
     return tip;
 }
 

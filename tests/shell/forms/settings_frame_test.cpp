@@ -205,6 +205,54 @@ TEST_F(SettingsFrameTest, SwitchesAndPages)
     EXPECT_EQ(frame->lbSize(3)->Text(), QStringLiteral("69.5MB"));
 }
 
+// A home folder where the settings cannot be written: the learner is told once, clearly,
+// and the choice still holds for this run.
+TEST_F(SettingsFrameTest, SettingsThatCannotBeWrittenAreToldOnce)
+{
+    ResetSettingFailureNotice();
+    QFile blocker(home.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    data->ConfigFilename = home.filePath(QStringLiteral("blocked/Lumora.ini"));
+    AutoSpeakEnabled = false;
+    frame->swAutoSpeak()->Click();
+    frame->swAutoSpeak()->Click();
+    frame->swAutoSpeak()->Click();
+    EXPECT_TRUE(AutoSpeakEnabled);
+    ASSERT_EQ(shell.shown.size(), 1u);
+    EXPECT_TRUE(shell.shown[0].contains(QStringLiteral("Không ghi được tệp cấu hình")));
+    EXPECT_TRUE(shell.shown[0].contains(QStringLiteral("sẽ không được giữ lại")));
+    ResetSettingFailureNotice();
+    AutoSpeakEnabled = false;
+}
+
+// Every choice of the dictionary page draws its box, and the box shows its state: the
+// picture at the box's place changes when the choice is clicked.
+TEST_F(SettingsFrameTest, EveryChoiceShowsItsBoxAndState)
+{
+    form.SetClientSize(256, 636);
+    frame->SetParent(&form);
+    frame->ShowPart(0);
+    for (lumora::controls::TDFCheckbox* box : {frame->opEVDic(), frame->opEEDic(), frame->swAutoSpeak(),
+                                                frame->swShowKeyboard()}) {
+        ASSERT_NE(box->Images(), nullptr) << box->Text().toStdString();
+        ASSERT_FALSE(box->Images()->IsEmpty()) << box->Text().toStdString();
+        const QRect place = box->AbsoluteRect().toAlignedRect().intersected(
+            QRect(QPoint(0, 0), QSize(int(box->Images()->Width()) + 8, 636)).translated(int(box->AbsoluteRect().x()), 0));
+        const QImage before = form.PaintToImage().copy(place);
+        box->Click();
+        const QImage after = form.PaintToImage().copy(place);
+        EXPECT_NE(before, after) << box->Text().toStdString();
+        // The background blue shows around the box only: the box itself is drawn.
+        int other = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                other += before.pixel(x, y) != before.pixel(0, 0);
+        EXPECT_GT(other, 40) << box->Text().toStdString();
+    }
+    frame->SetParent(nullptr);
+}
+
 TEST_F(SettingsFrameTest, RendersItsPagesAsPng)
 {
     form.SetClientSize(256, 636);

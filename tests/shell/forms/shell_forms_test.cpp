@@ -13,6 +13,9 @@
 #include "support/test_output.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,24 @@ TEST(AboutBox, ShowsTitleVersionAndContactsAndRendersAsPng)
     EXPECT_NE(image.pixel(233, 60), QColor::fromRgba(0xFF061B2A).rgb());
     EXPECT_EQ(image.pixel(4, 400), QColor::fromRgba(0xFF061B2A).rgb());
     lumora::test::SaveTestOutput(image, QStringLiteral("about_box"));
+}
+
+// The box stands centred over the window that opened it (with no window manager to place
+// it), and in the middle of the screen when there is none.
+TEST(AboutBox, StandsCentredOverItsOwner)
+{
+    lumora::ui::TForm owner;
+    owner.SetClientSize(1366, 768);
+    owner.Show();
+    owner.Host()->move(40, 30);
+    TLMAboutFrm about(&owner);
+    // Centres of rectangles with an even side fall between two pixels.
+    auto offCentre = [](const QWidget* w, const QRect& area) {
+        return (w->frameGeometry().center() - area.center()).manhattanLength();
+    };
+    EXPECT_LE(offCentre(about.Host(), owner.Host()->frameGeometry()), 1);
+    TLMAboutFrm alone;
+    EXPECT_LE(offCentre(alone.Host(), QGuiApplication::primaryScreen()->availableGeometry()), 1);
 }
 
 TEST(AboutBox, VersionFallsBackToTheBuiltOne)

@@ -794,6 +794,66 @@ TEST(StartScreen, QuickTipsShowOnceAfterElevenTicks)
     EXPECT_FALSE(start->timeQuickTips->Enabled());
 }
 
+// At 1366 x 768 every module button's description shows its whole text inside its panel,
+// above the next button.
+TEST(StartScreen, DescriptionsShowTheirWholeText)
+{
+    MainFixture f(false);
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    TLMStartFrm* start = f.form.Starter();
+    const auto& buttons = start->TaskButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const auto& b = buttons[i];
+        SCOPED_TRACE(b.Description->Text().toStdString());
+        EXPECT_LE(float(b.Description->GetTextSize().height()), b.Description->Height());
+        EXPECT_GE(b.Description->Position().y(), b.Button->Position().y() + b.Button->Height());
+        if (i + 1 < buttons.size() && buttons[i + 1].Button->Parent() == b.Button->Parent()) {
+            EXPECT_LE(b.Description->Position().y() + b.Description->Height(), buttons[i + 1].Button->Position().y());
+        }
+    }
+}
+
+// Every tip fits its panel at 1366 x 768: the text is measured, not guessed, the title keeps
+// its own line above the body, and the panel stands inside the start screen.
+TEST(StartScreen, QuickTipsFitTheirPanelWithTheTitleOnItsOwnLine)
+{
+    MainFixture f(false);
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    TLMStartFrm* start = f.form.Starter();
+    start->ShowQuickTips();
+    start->aniShowTip->Advance(1);
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_quick_tips_1366x768"));
+    QStringList seen;
+    for (int i = 0; i < 40 && !seen.contains(start->lbTips->Text()); ++i) {
+        const QString shown = start->lbTips->Text();
+        seen << shown;
+        QString tip = shown;
+        tip.remove(u'\r');
+        SCOPED_TRACE(tip.toStdString());
+        ASSERT_TRUE(tip.contains(u'\n'));
+        const float height = float(start->lbTips->GetTextSize().height());
+        EXPECT_LE(height, start->lbTips->Height());
+        // The title alone is one line; the whole tip takes at least one line more.
+        lumora::controls::TFxLabel title(nullptr);
+        title.SetFont(start->lbTips->Font());
+        title.SetWordWrap(true);
+        title.SetWidth(start->lbTips->Width());
+        title.SetText(tip.section(u'\n', 0, 0));
+        const float titleHeight = float(title.GetTextSize().height());
+        title.SetText(tip.section(u'\n', 1));
+        EXPECT_GE(height, titleHeight + float(title.GetTextSize().height()) - 1);
+        const QRectF label = start->lbTips->AbsoluteRect();
+        const QRectF panel = start->panTip->AbsoluteRect();
+        EXPECT_GE(label.top(), panel.top() + 40);
+        EXPECT_LE(label.bottom(), panel.bottom() - 44);
+        EXPECT_TRUE(start->AbsoluteRect().contains(panel));
+        start->cmdTipNext->OnClick(start->cmdTipNext);
+    }
+    EXPECT_GE(seen.size(), 3);
+}
+
 TEST(Screenshot, MainFormWithTheStartScreen)
 {
     MainFixture f(false);
