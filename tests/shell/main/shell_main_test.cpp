@@ -357,7 +357,15 @@ TEST(ContentServer, TheConfiguredHostServesAWordSoundAndASoundPack)
     ASSERT_NE(http.Port(), 0);
     const QString host = QStringLiteral("127.0.0.1:%1").arg(http.Port());
 
-    const QByteArray savedHome = qgetenv("HOME");
+    // The learner's folder and the host setting go back whatever the outcome.
+    struct TRestore {
+        QByteArray home = qgetenv("HOME");
+        ~TRestore()
+        {
+            SetServerHost(QString());
+            qputenv("HOME", home);
+        }
+    } restore;
     qputenv("HOME", home.path().toLocal8Bit());
     const QString data = home.path() + QStringLiteral("/Lumora/Data");
     ASSERT_TRUE(QDir().mkpath(data));
@@ -394,8 +402,6 @@ TEST(ContentServer, TheConfiguredHostServesAWordSoundAndASoundPack)
         EXPECT_FALSE(manager.SoundDownloading());
         lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_pack_downloaded_1366x768"));
     }
-    SetServerHost(QString());
-    qputenv("HOME", savedHome);
 }
 
 TEST(TaskSwitching, EveryTaskIdOpensItsFrameAndTheHistoryGoesBack)
