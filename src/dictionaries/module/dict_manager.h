@@ -185,6 +185,7 @@ public:
     std::function<void(std::int64_t)> OnSoundStarted;
 
 private:
+    void checkTables();
     void playSoundNumber(std::int64_t n);
     void downloadWordSound(std::int64_t n);
     void fetchWordSound(std::int64_t n);
@@ -201,8 +202,6 @@ private:
     TODFDictTable m_evTable;
     TODFDictTable m_eeTable;
     TDictSearch m_search;
-    void checkTables();
-
     QString m_dataFolder;
     QString m_shippedFolder;
     TPackManifest m_manifest;
