@@ -5,6 +5,7 @@
 #include "dictionaries/module/dict_manager.h"
 
 #include "fake_dict_table.h"
+#include "sound_pack.h"
 
 #include "base/image/dib_object.h"
 #include "database/odf_file.h"
@@ -337,6 +338,79 @@ TEST(DictWordSound, PackSoundAndReplay)
     EXPECT_EQ(m.GetWordSound(u"Hello"_qs), wavSound());
     EXPECT_TRUE(m.GetWordSound(u"nothing"_qs).isEmpty());
     m.SetDicDatabase(nullptr);
+}
+
+// Where a pack is used from: the learner's downloaded copy when it checks valid, else the
+// copy shipped with the program at its manifest's size, else none (the server's turn).
+TEST(DictWordSound, DownloadedPackWinsOnlyWhenValidElseTheShippedOne)
+{
+    QTemporaryDir shipped, user;
+    ASSERT_TRUE(shipped.isValid() && user.isValid());
+    const QByteArray builtSound = wavSound();
+    const QByteArray ownSound = wavSound() + QByteArray(64, '\0'); // told apart by its length
+    const QString name = SoundPackFileName(1);
+    ASSERT_TRUE(lumora::test::WriteSoundPack(shipped.filePath(name), {builtSound}));
+    {
+        QFile manifest(shipped.filePath(kPackManifestFileName));
+        ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+        manifest.write(name.toLatin1() + ' ' + QByteArray::number(QFileInfo(shipped.filePath(name)).size()) + '\n');
+    }
+    enum class TUser { None, Valid, Junk, NotASoundPack, ListedAtAnotherSize };
+    struct Case {
+        TUser user;
+        bool withShipped;
+        int from; // 0 none, 1 the learner's, 2 the shipped one
+    };
+    const Case cases[] = {
+        {TUser::None, true, 2},          {TUser::Valid, true, 1},  {TUser::Junk, true, 2},
+        {TUser::NotASoundPack, true, 2}, {TUser::ListedAtAnotherSize, true, 2},
+        {TUser::Valid, false, 1},        {TUser::Junk, false, 0},  {TUser::None, false, 0},
+    };
+    for (const Case& c : cases) {
+        const int row = int(&c - cases);
+        QFile::remove(user.filePath(name));
+        QFile::remove(user.filePath(kPackManifestFileName));
+        if (c.user == TUser::Valid || c.user == TUser::ListedAtAnotherSize) {
+            ASSERT_TRUE(lumora::test::WriteSoundPack(user.filePath(name), {ownSound}));
+        }
+        if (c.user == TUser::NotASoundPack) {
+            ASSERT_TRUE(lumora::test::WriteSoundPack(user.filePath(name), {ownSound}, u"Word"_qs));
+        }
+        if (c.user == TUser::Junk) {
+            QFile junk(user.filePath(name));
+            ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+            junk.write(QByteArray(4096, 'j'));
+        }
+        if (c.user == TUser::ListedAtAnotherSize) {
+            QFile manifest(user.filePath(kPackManifestFileName));
+            ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+            manifest.write(name.toLatin1() + " 12345\n");
+        }
+        TDictManager m;
+        m.Open(QString(), user.path(), c.withShipped ? shipped.path() : QString());
+        const QString expectedFolder = c.from == 1 ? user.path() : c.from == 2 ? shipped.path() : QString();
+        EXPECT_EQ(m.PackFolder(1), expectedFolder) << row;
+        EXPECT_EQ(m.GetSoundAvailable(1), c.from != 0) << row;
+        const QByteArray expected = c.from == 1 ? ownSound : c.from == 2 ? builtSound : QByteArray();
+        EXPECT_EQ(m.SoundFromPack(1), expected) << row;
+        if (c.from != 0) {
+            Listener l(m);
+            m.SpeakWord(1, true, true);
+            EXPECT_EQ(l.Started, QList<std::int64_t>{1}) << row;
+            EXPECT_FALSE(m.SoundDownloading()) << row;
+        }
+    }
+
+    // A pack removed after the check is looked for again, not read through a stale handle.
+    ASSERT_TRUE(lumora::test::WriteSoundPack(user.filePath(name), {ownSound}));
+    QFile::remove(user.filePath(kPackManifestFileName));
+    TDictManager m;
+    m.Open(QString(), user.path(), shipped.path());
+    EXPECT_EQ(m.SoundFromPack(1), ownSound);
+    ASSERT_TRUE(QFile::remove(user.filePath(name)));
+    m.CheckDataAvailable();
+    EXPECT_EQ(m.PackFolder(1), shipped.path());
+    EXPECT_EQ(m.SoundFromPack(1), builtSound);
 }
 
 } // namespace

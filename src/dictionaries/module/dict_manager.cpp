@@ -7,10 +7,13 @@
 #include "base/image/dib_object.h"
 #include "base/image/resource_file.h"
 #include "base/imagelist/dex_image.h"
+#include "database/odf_file.h"
 #include "database/table_component.h"
 #include "shell/services/common_routines.h"
+#include "shell/services/data_module.h"
 #include "shell/services/sound_player.h"
 
+#include <QFileInfo>
 #include <QObject>
 
 #include <algorithm>
@@ -29,6 +32,21 @@ std::unique_ptr<TODFObj> dictionaryTable()
     TODFDictTable::InstallComparers(*t);
     return t;
 }
+
+// A downloaded pack that no manifest lists: a table archive that holds the pack's memo field.
+bool opensAsPack(const QString& path, const QString& memoField)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    const database::TODFFile table(path, database::kOdfReadOnly);
+    if (table.odfState != 0 || !table.Archived())
+        return false;
+    const database::TStructItem* field = table.GetStructOfName(memoField);
+    return field && field->FieldType() == database::ftMemo;
+}
+
+const QString kSoundField = QStringLiteral("Sound");
+const QString kPictureField = QStringLiteral("Picture");
 
 } // namespace
 
@@ -72,17 +90,25 @@ TDictManager::~TDictManager()
     delete m_subDict->Form;
 }
 
-void TDictManager::Open(const QString& programDataFolder, const QString& dataFolder)
+void TDictManager::Open(const QString& programDataFolder, const QString& dataFolder, const QString& shippedPackFolder)
 {
     m_dataFolder = dataFolder;
+    m_shippedFolder = shippedPackFolder;
     m_evDic->SetActive(false);
     m_eeDic->SetActive(false);
     m_evDic->SetFilename(programDataFolder + u'/' + kEVDicFileName);
     m_eeDic->SetFilename(programDataFolder + u'/' + kEEDicFileName);
     m_evDic->SetActive(true);
     m_eeDic->SetActive(true);
+    checkTables();
     m_search.SetTable(&m_evTable);
     CheckDataAvailable();
+}
+
+void TDictManager::checkTables()
+{
+    m_evProblem = shell::ProgramTableProblem(m_evDic->Filename());
+    m_eeProblem = shell::ProgramTableProblem(m_eeDic->Filename());
 }
 
 void TDictManager::Rebirth()
@@ -91,8 +117,7 @@ void TDictManager::Rebirth()
     m_eeDic->SetActive(false);
     m_evDic->SetActive(true);
     m_eeDic->SetActive(true);
-    for (auto& pack : m_packs)
-        pack.reset();
+    checkTables();
     m_speaker->Close();
     m_lastWordSpoken = 0;
     CheckDataAvailable();
@@ -102,11 +127,33 @@ void TDictManager::Rebirth()
 
 void TDictManager::CheckDataAvailable()
 {
+    // A pack may have been replaced or removed under an open handle.
+    for (auto& pack : m_packs)
+        pack.reset();
     m_manifest = TPackManifest::Load(m_dataFolder + u'/' + kPackManifestFileName);
-    m_available.fill(false);
+    m_shippedManifest = TPackManifest::Load(m_shippedFolder + u'/' + kPackManifestFileName);
+    const auto place = [this](const QString& fileName, const QString& memoField) -> QString {
+        if (!m_dataFolder.isEmpty()) {
+            const bool listed = m_manifest.ExpectedSize(fileName) > 0;
+            if (listed ? m_manifest.Present(m_dataFolder, fileName)
+                       : opensAsPack(m_dataFolder + u'/' + fileName, memoField))
+                return m_dataFolder;
+        }
+        if (!m_shippedFolder.isEmpty() && m_shippedManifest.Present(m_shippedFolder, fileName))
+            return m_shippedFolder;
+        return QString();
+    };
     for (int k = 1; k <= kSoundPackCount; ++k)
-        m_available[std::size_t(k)] = !m_dataFolder.isEmpty() && m_manifest.Present(m_dataFolder, SoundPackFileName(k));
-    m_available[7] = !m_dataFolder.isEmpty() && m_manifest.Present(m_dataFolder, kPicturePackFileName);
+        m_packFolder[std::size_t(k)] = place(SoundPackFileName(k), kSoundField);
+    m_packFolder[7] = place(kPicturePackFileName, kPictureField);
+    for (std::size_t i = 1; i < m_available.size(); ++i)
+        m_available[i] = !m_packFolder[i].isEmpty();
+}
+
+const QString& TDictManager::PackFolder(int index) const
+{
+    static const QString none;
+    return index >= 1 && index <= 7 ? m_packFolder[std::size_t(index)] : none;
 }
 
 bool TDictManager::GetSoundAvailable(int index) const
@@ -118,7 +165,12 @@ std::int64_t TDictManager::GetSoundFileSize(int index) const
 {
     if (index < 1 || index > kSoundPackCount)
         return 0;
-    return m_manifest.ExpectedSize(SoundPackFileName(index));
+    const QString name = SoundPackFileName(index);
+    if (const QString& folder = m_packFolder[std::size_t(index)]; !folder.isEmpty())
+        return QFileInfo(folder + u'/' + name).size();
+    // Absent: the size the program data's manifest expects, else the learner's.
+    const std::int64_t shipped = m_shippedManifest.ExpectedSize(name);
+    return shipped > 0 ? shipped : m_manifest.ExpectedSize(name);
 }
 
 bool TDictManager::SoundReady(std::int64_t n) const
@@ -129,16 +181,15 @@ bool TDictManager::SoundReady(std::int64_t n) const
 
 TODFObj* TDictManager::openPack(const QString& fileName)
 {
+    const bool pictures = fileName == kPicturePackFileName;
+    const std::size_t slot = pictures ? 0 : std::size_t(fileName.mid(3, 2).toInt());
     auto t = std::make_unique<TODFObj>();
-    t->SetFilename(m_dataFolder + u'/' + fileName);
+    t->SetFilename(m_packFolder[pictures ? 7 : slot] + u'/' + fileName);
     t->SetActive(true);
     if (!t->Active())
         return nullptr;
     TODFObj* raw = t.get();
-    if (fileName == kPicturePackFileName)
-        m_packs[0] = std::move(t);
-    else
-        m_packs[std::size_t(fileName.mid(3, 2).toInt())] = std::move(t);
+    m_packs[slot] = std::move(t);
     return raw;
 }
 
@@ -167,7 +218,7 @@ QByteArray TDictManager::SoundFromPack(std::int64_t n)
     if (!pack)
         pack = openPack(SoundPackFileName(loc->Pack));
     ++m_packReads;
-    return packMemo(pack, loc->Record, QStringLiteral("Sound"));
+    return packMemo(pack, loc->Record, kSoundField);
 }
 
 QByteArray TDictManager::PictureFromPack(std::int64_t n)
@@ -178,7 +229,7 @@ QByteArray TDictManager::PictureFromPack(std::int64_t n)
     if (!pack)
         pack = openPack(kPicturePackFileName);
     ++m_packReads;
-    return packMemo(pack, n, QStringLiteral("Picture"));
+    return packMemo(pack, n, kPictureField);
 }
 
 QUrl TDictManager::serverUrl(const QString& path) const

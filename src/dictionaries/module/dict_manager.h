@@ -1,9 +1,19 @@
 #pragma once
 // TDictManager: the dictionary data module, one for the whole run. It owns the
 // English-Vietnamese and English-English tables ("EVDic.oda", "EEDic.oda" in the program-data
-// folder, opened with the dictionary comparers), the six sound packs and the picture pack
-// (Data folder, present only at the sizes of the pack manifest), the word-sound player and
-// the one word-sound download that may run at a time.
+// folder, opened with the dictionary comparers), the six sound packs and the picture pack,
+// the word-sound player and the one word-sound download that may run at a time.
+//
+// Packs are found in two places. The learner's Data folder holds the packs downloaded from
+// the content server: one counts when its size is the one the manifest of that folder lists,
+// or, unlisted (a download writes no manifest), when it opens as a table archive holding the
+// pack's memo field ("Sound", "Picture"). The program data's own Data folder holds the packs
+// built with the program, present only at the sizes of the manifest beside them. A valid
+// downloaded pack wins over the built one (the learner chose it); an invalid one is passed
+// over, so a broken download never silences a word the program ships.
+//
+// A table that is missing or damaged (see shell::ProgramTableProblem) is named by
+// EVDicProblem / EEDicProblem; a table cut short stays open for the records it still holds.
 //
 // Searches go to FDicDatabase (the English-Vietnamese table unless a view chose another)
 // through Search(); see dictionaries/dict_search.h.
@@ -75,8 +85,9 @@ public:
     TDictManager(const TDictManager&) = delete;
     TDictManager& operator=(const TDictManager&) = delete;
 
-    // Opens the tables from programDataFolder and checks the packs in dataFolder.
-    void Open(const QString& programDataFolder, const QString& dataFolder);
+    // Opens the tables from programDataFolder and checks the packs in dataFolder (downloaded)
+    // and in shippedPackFolder (built with the program); an empty folder holds no pack.
+    void Open(const QString& programDataFolder, const QString& dataFolder, const QString& shippedPackFolder = QString());
     // Reopens both tables after their files were replaced and raises OnTablesReplaced, so the
     // views drop the record numbers they keep.
     void Rebirth();
@@ -84,6 +95,10 @@ public:
 
     database::TODFObj* odfEVDic() const { return m_evDic.get(); }
     database::TODFObj* odfEEDic() const { return m_eeDic.get(); }
+    // Why a table cannot be used in full (Vietnamese, as the start-up warning says it); empty
+    // when it opened whole. Set by Open and Rebirth.
+    const QString& EVDicProblem() const { return m_evProblem; }
+    const QString& EEDicProblem() const { return m_eeProblem; }
     TDictTable* EVDic() { return &m_evTable; }
     TDictTable* EEDic() { return &m_eeTable; }
     // The table the searches use; null gives the English-Vietnamese one.
@@ -91,7 +106,10 @@ public:
     TDictSearch& Search() { return m_search; }
 
     // ---- packs ----
+    // Looks for the packs again (after a download or a deletion); the open packs are closed.
     void CheckDataAvailable();
+    // The folder pack index (as GetSoundAvailable) is used from; empty when it is absent.
+    const QString& PackFolder(int index) const;
     bool GetSoundAvailable(int index) const; // 1..6 sound packs, 7 the picture pack
     std::int64_t GetSoundFileSize(int index) const;
     bool PicturesAvailable() const { return m_available[7]; }
@@ -170,6 +188,7 @@ public:
     std::function<void(std::int64_t)> OnSoundStarted;
 
 private:
+    void checkTables();
     void playSoundNumber(std::int64_t n);
     void downloadWordSound(std::int64_t n);
     void fetchWordSound(std::int64_t n);
@@ -187,8 +206,13 @@ private:
     TODFDictTable m_eeTable;
     TDictSearch m_search;
     QString m_dataFolder;
+    QString m_shippedFolder;
     TPackManifest m_manifest;
+    TPackManifest m_shippedManifest;
+    QString m_evProblem;
+    QString m_eeProblem;
     std::array<bool, 8> m_available{};
+    std::array<QString, 8> m_packFolder; // as m_available: 1..6 sounds, 7 pictures
     std::array<std::unique_ptr<database::TODFObj>, kSoundPackCount + 1> m_packs; // 1..6
     std::unique_ptr<shell::TBassSoundPlayer> m_speaker;
     net::THttpFetch m_fetch;

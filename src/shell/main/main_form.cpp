@@ -65,6 +65,18 @@ using lumora::ui::TRectangle;
 
 namespace {
 
+// The shipped tables the dictionaries and the references panel open from the program data
+// (the tips are the data module's own): each is checked at start, so a damaged one is named
+// in the start-up warning instead of showing empty rows. The thesaurus table is not shipped.
+QStringList programTables()
+{
+    namespace dict = lumora::dictionaries;
+    return {dict::kEVDicFileName,           dict::kEEDicFileName,           QStringLiteral("VEDic.oda"),
+            dict::kUsageFileName,           QStringLiteral("Prefixes.oda"), QStringLiteral("Suffixes.oda"),
+            QStringLiteral("CommWords.oda"), QStringLiteral("GrammarSum.oda"), QStringLiteral("Phrases.oda"),
+            QStringLiteral("Tables.oda"),   QStringLiteral("IrrVerbs.oda")};
+}
+
 // The modules of this version's tasks and their titles; every one is still a stand-in.
 QString moduleTitle(int id)
 {
@@ -347,8 +359,10 @@ void TLumMainFrm::Setup(lumora::ui::TLabel* iLabel, lumora::ui::TNotifyEvent onD
             OnStepCaption(text);
         QCoreApplication::processEvents();
     };
-    if (TLMDataObj* dm = LMDataObj())
+    if (TLMDataObj* dm = LMDataObj()) {
+        dm->CheckedTables = programTables();
         dm->Setup();
+    }
 
     step(u"Loading sound manager . . .");
     // No sound device is no reason to stop: sounds then play on the silent sink.
@@ -422,7 +436,11 @@ void TLumMainFrm::CreateReferences()
 {
     FDictManager = std::make_unique<lumora::dictionaries::TDictManager>();
     TLMDataObj* dm = LMDataObj();
-    FDictManager->Open(lumora::os::programDataFolder(), dm && dm->DataAlias ? dm->DataAlias->Folder() : QString());
+    // Downloaded packs are in the learner's Data folder, the packs built with the program in
+    // the program data's own Data folder.
+    const QString programData = lumora::os::programDataFolder();
+    FDictManager->Open(programData, dm && dm->DataAlias ? dm->DataAlias->Folder() : QString(),
+                       programData + QStringLiteral("/Data"));
     FDictManager->SetServerBaseUrl(ServerBaseURL());
     FDictManager->UseShellInternetCheck();
     FDictManager->OnMessage = [this](const QString& text) {
@@ -1041,8 +1059,14 @@ void TLumMainFrm::cmdSettingsClick(TObject*)
             showStandInMessage();
             return;
         }
-        if (!FDictPacks)
+        if (!FDictPacks) {
             FDictPacks = new TDictPacks(dm->DataAlias, this);
+            // A pack downloaded or deleted on the settings screen is heard at once.
+            FDictPacks->OnChecked = [this] {
+                if (FDictManager)
+                    FDictManager->CheckDataAvailable();
+            };
+        }
         FSettings = new TSettingsFrm(this, FDictPacks);
         FSettings->SetParent(ltSettings);
         FSettings->SetAlign(lumora::ui::TAlignLayout::Client);

@@ -9,6 +9,7 @@
 #include "base/image/resource_file.h"
 #include "base/imagelist/dex_image.h"
 #include "database/memo_text.h"
+#include "database/odf_file.h"
 #include "database/table_component.h"
 #include "platform/os/os.h"
 
@@ -17,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lumora::shell {
@@ -170,8 +172,13 @@ void TLMDataObj::Setup()
 {
     FProblems.clear();
     loadImages();
+    // Every download and internet check from now on goes to the host the learner set.
+    LoadServerHost(ConfigFilename);
     FRecentTip = ReadConfigInt(ConfigFilename, QStringLiteral("RecentTip"), 0);
     buildTipList();
+    for (const QString& name : CheckedTables)
+        if (const QString problem = ProgramTableProblem(AppAlias->GetFullPath(name)); !problem.isEmpty())
+            FProblems << QStringLiteral("\"%1\": %2").arg(name, problem);
     if (!FProblems.isEmpty()) {
         const QString text = QStringLiteral("Một số tệp dữ liệu của chương trình không dùng được: %1.\n"
                                             "Chương trình vẫn chạy tiếp, nhưng thiếu những phần dùng các tệp này.")
@@ -235,6 +242,24 @@ bool TLMDataObj::CheckAvailableSpaces(float AMB)
         return false;
     }
     return true;
+}
+
+QString ProgramTableProblem(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("không tìm thấy tệp");
+    lumora::database::TODFFile table(path, lumora::database::kOdfReadOnly);
+    if (table.odfState != 0)
+        return QStringLiteral("tệp bị hỏng");
+    // An archive's records run to the end of the file, so a cut loses the last one first: it
+    // reads back as a zeroed buffer (byte 0, the deletion mark, aside).
+    if (const std::uint32_t count = table.Reccount(); count > 0) {
+        table.Go(count);
+        const std::span<std::uint8_t> row = table.GetRowBuffer();
+        if (row.size() > 1 && std::all_of(row.begin() + 1, row.end(), [](std::uint8_t b) { return b == 0; }))
+            return QStringLiteral("tệp bị cắt ngắn");
+    }
+    return QString();
 }
 
 TLMDataObj* LMDataObj() { return current(); }

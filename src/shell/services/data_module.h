@@ -18,8 +18,9 @@
 //
 // Failure model: nothing throws and nothing stops the program. Setup gathers the program-data
 // files it could not use (a missing or damaged "LMGUI.rsf", an interface entry that does not
-// decode, a missing "Tips.oda") into Problems(), shows one Vietnamese warning naming them
-// and goes on: the images stay empty, the start screen shows no tip.
+// decode, a missing "Tips.oda", a table of CheckedTables that is missing or damaged) into
+// Problems(), shows one Vietnamese warning naming them and goes on: the images stay empty,
+// the start screen shows no tip, a damaged table's screens show what they can.
 //
 // Main thread only.
 
@@ -64,8 +65,13 @@ public:
     ~TLMDataObj() override;
 
     // Second stage, the first action of the main form's set-up: the interface images, the
-    // recent tip from the configuration and the tip list.
+    // content-server host and the recent tip from the configuration, the tip list and the
+    // check of CheckedTables.
     void Setup();
+
+    // The program-data tables (names in AppAlias's folder) that Setup checks with
+    // ProgramTableProblem; whoever knows the tables the program opens fills it before Setup.
+    QStringList CheckedTables;
 
     // A new pack on AppAlias + "LMGUI.rsf"; the caller frees it. A missing or damaged pack
     // answers every request with nothing (see TQRTResourceFile).
@@ -134,6 +140,11 @@ private:
     QStringList FProblems;
     std::unique_ptr<QObject> FTableOwner;
 };
+
+// Why a shipped table cannot be used, in Vietnamese; empty when it opens whole. A missing file,
+// one that does not open as a table (empty, junk) and one cut short (its last record does not
+// read back: the cut drops the tail of an archive's records) are told apart.
+QString ProgramTableProblem(const QString& path);
 
 // The program's data module; null before it is made and after it is gone.
 TLMDataObj* LMDataObj();

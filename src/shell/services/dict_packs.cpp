@@ -50,6 +50,8 @@ void TDictPacks::CheckDataAvailable()
     for (int n = 1; n <= kSoundPackCount; ++n)
         FSoundAvailables[size_t(n - 1)] = IsValidPack(FAlias->GetFullPath(SoundPackName(n)));
     FPicturesAvailable = IsValidPack(FAlias->GetFullPath(QString::fromLatin1(kPicturePackName)));
+    if (OnChecked)
+        OnChecked();
 }
 
 bool TDictPacks::SoundAvailable(int n) const

@@ -1,9 +1,11 @@
 #pragma once
-// The part of the dictionary data module that the shell's settings screen needs, until the
-// dictionaries are built: the six word-sound packs "EDS01.oda" ... "EDS06.oda" and the picture
-// pack "Illustrations.oda" in the Data folder, their table components, and which of them are
+// The part of the dictionary data module that the shell's settings screen needs: the six
+// word-sound packs "EDS01.oda" ... "EDS06.oda" and the picture pack "Illustrations.oda" that
+// the learner downloaded into the Data folder, their table components, and which of them are
 // present. A pack counts as present when its file opens with the table reader as an archive
-// (the packs the project builds from content/ have no fixed size to compare).
+// (the packs the project builds from content/ have no fixed size to compare). The packs built
+// into the program data are not listed here: they cannot be downloaded or deleted (the
+// dictionary manager finds them where they are shipped).
 //
 // DefaultDictionary (0 English-Vietnamese, 1 English-English) is program-wide, 0 at every
 // start and never stored. Main thread only.
@@ -14,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace lumora::base {
 class TPathAlias;
@@ -41,7 +44,9 @@ public:
     TDictPacks(lumora::base::TPathAlias* dataAlias, lumora::ui::TComponent* owner = nullptr);
     ~TDictPacks() override;
 
+    // Looks again; OnChecked follows (the dictionary manager looks again too).
     void CheckDataAvailable();
+    std::function<void()> OnChecked;
     // n = 1 ... 6; false outside.
     bool SoundAvailable(int n) const;
     bool PicturesAvailable() const { return FPicturesAvailable; }

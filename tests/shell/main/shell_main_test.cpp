@@ -1,5 +1,6 @@
 #include "shell/main/main_form.h"
 #include "shell/forms/settings_frame.h"
+#include "shell/services/download_manager.h"
 #include "shell/main/splash.h"
 #include "shell/main/standins.h"
 #include "dictionaries/module/dict_manager.h"
@@ -43,6 +44,9 @@
 #include "platform/ui/rectangle.h"
 #include "platform/ui/timer.h"
 
+#include "../../dictionaries/sound_pack.h"
+#include "../services/sound_fixture.h"
+#include "support/loopback_http.h"
 #include "support/test_output.h"
 
 #include <QApplication>
@@ -53,6 +57,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace lumora::shell;
@@ -246,6 +251,164 @@ TEST(Startup, DamagedInterfacePackAndMissingTipsShowTheMessageAndStart)
         EXPECT_FALSE(form.PaintToImage().isNull());
     }
     qputenv(lumora::os::kProgramDataVariable, before);
+}
+
+// A program-data folder for one test: every entry of the shipped one linked in, but `name`
+// as the test lays it out (or missing).
+class DamagedProgramData {
+public:
+    DamagedProgramData(const QString& name, const std::function<QByteArray(const QByteArray&)>& damage)
+        : m_saved(qgetenv(lumora::os::kProgramDataVariable))
+    {
+        const QDir shipped(lumora::os::programDataFolder());
+        for (const QString& entry : shipped.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (entry != name) {
+                EXPECT_TRUE(QFile::link(shipped.filePath(entry), m_dir.filePath(entry))) << entry.toStdString();
+            }
+        if (damage) {
+            QFile original(shipped.filePath(name));
+            EXPECT_TRUE(original.open(QIODevice::ReadOnly)) << name.toStdString();
+            QFile out(m_dir.filePath(name));
+            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(damage(original.readAll()));
+        }
+        qputenv(lumora::os::kProgramDataVariable, m_dir.path().toLocal8Bit());
+    }
+    ~DamagedProgramData() { qputenv(lumora::os::kProgramDataVariable, m_saved); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_saved;
+};
+
+TEST(Startup, DamagedOrMissingDictionaryTablesAreNamedInTheWarning)
+{
+    namespace dict = lumora::dictionaries;
+    const auto cutShort = [](const QByteArray& b) { return b.left(b.size() * 2 / 3); };
+    const auto junk = [](const QByteArray& b) { return QByteArray(b.size() > 4096 ? 4096 : b.size(), 'j'); };
+    const auto empty = [](const QByteArray&) { return QByteArray(); };
+    struct Case {
+        const char* label;
+        QString table;
+        std::function<QByteArray(const QByteArray&)> damage; // none: the file is missing
+    };
+    const Case cases[] = {
+        {"EVDic cut short", dict::kEVDicFileName, cutShort}, {"EVDic junk", dict::kEVDicFileName, junk},
+        {"EVDic empty", dict::kEVDicFileName, empty},        {"EVDic missing", dict::kEVDicFileName, nullptr},
+        {"EEDic cut short", dict::kEEDicFileName, cutShort},
+    };
+    for (const Case& c : cases) {
+        DamagedProgramData data(c.table, c.damage);
+        TLMDataObj dm;
+        TLumMainFrm form;
+        form.SetClientSize(1366, 768);
+        form.Setup(nullptr, {});
+        ASSERT_NE(form.MessageBox(), nullptr) << c.label;
+        EXPECT_TRUE(form.MessageBox()->Visible()) << c.label;
+        const QString text = form.MessageBox()->lbMessage()->Text() + form.MessageBox()->lbSubMessage()->Text();
+        EXPECT_TRUE(text.contains(u'"' + c.table + u'"')) << c.label << ": " << text.toStdString();
+        // Only the damaged table is named, and the manager tells its views which one it is.
+        const QString other = c.table == dict::kEVDicFileName ? dict::kEEDicFileName : dict::kEVDicFileName;
+        EXPECT_FALSE(text.contains(other)) << c.label;
+        const dict::TDictManager& manager = form.References()->Manager();
+        const bool ev = c.table == dict::kEVDicFileName;
+        EXPECT_FALSE((ev ? manager.EVDicProblem() : manager.EEDicProblem()).isEmpty()) << c.label;
+        EXPECT_TRUE((ev ? manager.EEDicProblem() : manager.EVDicProblem()).isEmpty()) << c.label;
+        // The program goes on to its start screen.
+        EXPECT_EQ(form.CurrentTaskID(), kTaskStart) << c.label;
+        if (&c == cases)
+            lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("main_form_damaged_dictionary_1366x768"));
+    }
+}
+
+TEST(WordSounds, AFreshInstallSpeaksFromThePackShippedWithTheProgram)
+{
+    namespace dict = lumora::dictionaries;
+    MainFixture f(false);
+    f.form.FormResize();
+    const dict::TDictManager& manager = f.form.References()->Manager();
+    ASSERT_TRUE(manager.GetSoundAvailable(1));
+    EXPECT_EQ(manager.PackFolder(1), lumora::os::programDataFolder() + QStringLiteral("/Data"));
+    // The learner looks a word up and presses the speaker.
+    f.form.SearchEDic(QStringLiteral("school"), 0, false, false, true);
+    auto* view = dynamic_cast<dict::TLMEVDicFrm*>(f.form.References()->View(dict::rkEVDic));
+    ASSERT_NE(view, nullptr);
+    ASSERT_GT(view->SoundPos(), 0);
+    view->cmdSound()->Click();
+    EXPECT_EQ(manager.LastWordSpoken(), view->SoundPos());
+    EXPECT_FALSE(manager.SoundDownloading());
+    EXPECT_TRUE(f.form.MessageBox() == nullptr || !f.form.MessageBox()->Visible());
+}
+
+// The content server of the set-up notes: the host comes from the configuration file, the
+// internet check reaches it on the loopback, and both kinds of download go through it.
+TEST(ContentServer, TheConfiguredHostServesAWordSoundAndASoundPack)
+{
+    namespace dict = lumora::dictionaries;
+    using lumora::shell::testing::makeWav;
+    using lumora::shell::testing::tone;
+    QTemporaryDir home, server;
+    ASSERT_TRUE(home.isValid() && server.isValid());
+    const QString base = server.path() + QStringLiteral("/QRTApps/LumoraXT/DicSounds/");
+    ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("130")));
+    std::vector<std::int16_t> samples;
+    tone(samples, 8000, 0.05, 8000);
+    const QByteArray wav = makeWav(8000, 1, samples);
+    {
+        QFile sound(base + QStringLiteral("130/00130000.mp3"));
+        ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
+        sound.write(wav);
+    }
+    ASSERT_TRUE(lumora::test::WriteSoundPack(base + QStringLiteral("EDS02.oda"), {wav}));
+    lumora::test::TStaticHttpServer http(server.path());
+    ASSERT_NE(http.Port(), 0);
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(http.Port());
+
+    // The learner's folder and the host setting go back whatever the outcome.
+    struct TRestore {
+        QByteArray home = qgetenv("HOME");
+        ~TRestore()
+        {
+            SetServerHost(QString());
+            qputenv("HOME", home);
+        }
+    } restore;
+    qputenv("HOME", home.path().toLocal8Bit());
+    const QString data = home.path() + QStringLiteral("/Lumora/Data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(WriteConfigString(data + QStringLiteral("/LUMORAXT.ini"), QStringLiteral("ServerHost"), host));
+    {
+        MainFixture f(false);
+        f.dm.FreeSpace = [](const QString&) { return std::int64_t(1) << 40; };
+        f.form.FormResize();
+        EXPECT_EQ(ServerHost(), host);
+        const dict::TDictManager& manager = f.form.References()->Manager();
+
+        // A sound beyond the packs comes from the server, one word at a time.
+        f.form.References()->Manager().SpeakWord(130000, false, true);
+        ASSERT_TRUE(lumora::test::SpinUntil([&] { return manager.LastWordSpoken() == 130000; }));
+        EXPECT_TRUE(f.form.MessageBox() == nullptr || !f.form.MessageBox()->Visible());
+
+        // The settings screen downloads a pack into the learner's Data folder; the dictionary
+        // speaks from it at once.
+        f.form.cmdSettings->Click();
+        TSettingsFrm* settings = f.form.Settings();
+        ASSERT_NE(settings, nullptr);
+        settings->ShowPart(1);
+        ASSERT_FALSE(manager.GetSoundAvailable(2));
+        settings->cmdDownload(2)->Click();
+        ASSERT_TRUE(lumora::test::SpinUntil([&] { return settings->Downloader()->Visible(); }));
+        ASSERT_TRUE(lumora::test::SpinUntil(
+            [&] { return !settings->Downloader()->Visible() && settings->cmdDownload(1)->Enabled(); }));
+        EXPECT_TRUE(settings->Downloader()->Success());
+        EXPECT_TRUE(QFileInfo(data + QStringLiteral("/EDS02.oda")).isFile());
+        EXPECT_TRUE(manager.GetSoundAvailable(2));
+        EXPECT_EQ(QDir(manager.PackFolder(2)).absolutePath(), QDir(data).absolutePath());
+        f.form.References()->Manager().SpeakWord(25001, true, true);
+        EXPECT_EQ(manager.LastWordSpoken(), 25001);
+        EXPECT_FALSE(manager.SoundDownloading());
+        lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_pack_downloaded_1366x768"));
+    }
 }
 
 TEST(TaskSwitching, EveryTaskIdOpensItsFrameAndTheHistoryGoesBack)
