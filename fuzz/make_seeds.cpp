@@ -264,6 +264,22 @@ void waves()
         seed("wave", w);
         seed("sound", w);
     }
+    // 28 bytes: a LIST of 12 bytes, 8 of them there, holding a sub-chunk whose size steps
+    // back 8 bytes (the sound library's parser loops on it unless the chunk walk refuses it);
+    // and the same LIST inside a whole wave, before its format and after its samples.
+    QByteArray back("JUNK");
+    put32(back, 0xFFFFFFF8u);
+    QByteArray hang("RIFF");
+    put32(hang, 20);
+    hang.append("WAVELIST");
+    put32(hang, 12);
+    hang.append(back);
+    seed("sound", hang);
+    seed("wave", hang);
+    QByteArray list("LIST");
+    put32(list, std::uint32_t(back.size()));
+    list.append(back);
+    seed("sound", handWav(22050, 1, 16, 200, back) + list);
     // The writer's own layout: a 20-byte format chunk, samples at 48.
     lumora::shell::TWave wave;
     wave.SetPCMFormat(22050, 16, 1);

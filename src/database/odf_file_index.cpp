@@ -260,7 +260,7 @@ int TODFFile::SeekAnsi(QByteArrayView text)
             return result;
         }
         return matcher.Exact(QByteArrayView(e));
-    });
+    }, OnStrComp ? TStepBack::Walk : TStepBack::Halve); // an event's comparison may not follow the order
     if (!r.Found) {
         Go(Reccount());
         return 0;
@@ -322,7 +322,7 @@ int TODFFile::SeekNearAnsi(QByteArrayView text)
             return result;
         }
         return matcher.Near(QByteArrayView(e));
-    });
+    }, OnStrNearComp ? TStepBack::Walk : matcher.NearStepBack());
     if (r.Position != 0)
         Go(r.Position);
     return int(r.Position);
@@ -349,7 +349,7 @@ int TODFFile::SeekNearWide(QStringView text)
             return matcher.Near(wideOf(raw, readFieldAt(pos, *key, raw), units));
         Go(pos);
         return matcher.Near(QStringView(key->fu()));
-    });
+    }, matcher.NearStepBack());
     if (r.Position != 0)
         Go(r.Position);
     return int(r.Position);

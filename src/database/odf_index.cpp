@@ -593,10 +593,16 @@ TSeekResult IndexSeekAny(std::uint32_t count, const std::function<int(std::uint3
     return seekAny(count, compareAt, low);
 }
 
-TSeekResult IndexSeekExact(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt)
+TSeekResult IndexSeekExact(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt,
+                           TStepBack stepBack)
 {
     std::int64_t below = 1;
     TSeekResult r = seekAny(count, compareAt, below);
+    if (r.Found && stepBack == TStepBack::Walk) {
+        while (r.Position > 1 && compareAt(r.Position - 1) == 0)
+            --r.Position;
+        return r;
+    }
     // A unique key costs one probe more; the first of a run of equal entries is found by
     // halving between the last entry known to be below the key and the one found, so that a
     // key shared by thousands of records (a common meaning) is not walked back one probe at
@@ -615,9 +621,10 @@ TSeekResult IndexSeekExact(std::uint32_t count, const std::function<int(std::uin
     return r;
 }
 
-TSeekResult IndexSeekNear(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt)
+TSeekResult IndexSeekNear(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt,
+                          TStepBack stepBack)
 {
-    return IndexSeekExact(count, compareAt);
+    return IndexSeekExact(count, compareAt, stepBack);
 }
 
 std::uint32_t IndexInsertPosition(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt)
@@ -709,6 +716,15 @@ int TIndexMatcher::Near(QByteArrayView entry) const
     if (m_isWide)
         return Near(QStringView(QString::fromLatin1(cut(entry, kMaxText8))));
     return compare8<true>(cut(entry, kMaxText8), m_text8, m_text8.size());
+}
+
+TStepBack TIndexMatcher::NearStepBack() const
+{
+    // A plain UTF-16 index is ordered ignoring ASCII case whatever its flag says; an advanced
+    // 8-bit one too (m_caseSensitive is already false for it). Ignoring case, the Vietnamese
+    // order compares the folded keys that Near compares.
+    const bool orderIgnoresCase = !m_caseSensitive || (m_isWide && !m_advanced);
+    return orderIgnoresCase ? TStepBack::Halve : TStepBack::Walk;
 }
 
 int TIndexMatcher::Near(QStringView entry) const

@@ -187,15 +187,27 @@ struct TSeekResult {
     std::uint32_t Position = 0;
 };
 
+// How a search that met an equal entry reaches the first of the equal run before it.
+// Halve: a second binary search between the last entry known to be below the key and the one
+// met, in a few probes however long the run; sound only when every entry comparing equal lies
+// side by side in the index's order, which holds when the comparison agrees with the order
+// the index was built in. Walk: one position back at a time while the entry still compares
+// equal, for comparisons that do not agree with the order (a case-blind test over a
+// case-sensitive order, a test that passes over punctuation, an event's own comparison):
+// there a match can sit past entries that do not match, and halving would land on one.
+enum class TStepBack { Halve, Walk };
+
 // The plain binary search: with a match, the first equal entry the probes met (no step back;
 // for keys that are unique or where any equal entry will do).
 TSeekResult IndexSeekAny(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt);
 // Exact search: with a match, steps back to the first entry that compares equal (with the
 // same comparison, so a case-sensitive search never lands on a case variant).
-TSeekResult IndexSeekExact(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt);
+TSeekResult IndexSeekExact(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt,
+                           TStepBack stepBack = TStepBack::Halve);
 // Near search (compareAt compares only the sought text's length): with a match, the first
-// entry whose beginning matches.
-TSeekResult IndexSeekNear(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt);
+// entry whose beginning matches, among those the step back can reach.
+TSeekResult IndexSeekNear(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt,
+                          TStepBack stepBack);
 // Where a new key belongs: the position (1..count+1) before the first entry greater than it.
 std::uint32_t IndexInsertPosition(std::uint32_t count, const std::function<int(std::uint32_t)>& compareAt);
 
@@ -216,6 +228,10 @@ public:
     int Exact(QStringView entry) const;      // UTF-16 entries
     int Near(QByteArrayView entry) const;    // first n characters, ignoring ASCII case
     int Near(QStringView entry) const;
+    // The step back that fits Near over this index: halving where the index's order ignores
+    // case as Near does, walking where the order tells case variants apart (there "Apple",
+    // "Zoo", "apple" is the order, and entries beginning with "a" do not lie together).
+    TStepBack NearStepBack() const;
     // The order the index was built in, ties between case variants included: the comparison
     // for placing a new key (IndexInsertPosition) so the index stays sorted.
     int Order(QByteArrayView entry) const;

@@ -160,7 +160,9 @@ std::uint32_t TODFFile::ISeek(const QByteArray& aSt)
         return result;
     };
     const std::uint32_t count = Reccount();
-    const TSeekResult r = IndexSeekExact(count, compareAt);
+    // The case-blind test (or the event's) need not follow the index's order, so equal
+    // entries may not lie together: walk back rather than halve.
+    const TSeekResult r = IndexSeekExact(count, compareAt, TStepBack::Walk);
     if (!r.Found) {
         Go(count);
         return 0;
@@ -187,7 +189,8 @@ std::int32_t TODFFile::ISeekNear(const QByteArray& aSt)
         // The sought text is compared with the entry: the reverse of the search's sense.
         return -signOf(result);
     };
-    return std::int32_t(IndexSeekNear(Reccount(), compareAt).Position);
+    // Passing over punctuation breaks any agreement with the index's order.
+    return std::int32_t(IndexSeekNear(Reccount(), compareAt, TStepBack::Walk).Position);
 }
 
 std::uint32_t TODFFile::Seek(double aValue)

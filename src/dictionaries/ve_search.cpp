@@ -15,11 +15,6 @@ namespace lumora::dictionaries {
 
 namespace {
 
-// Records scanned between two looks at the clock.
-constexpr int kScanBatch = 512;
-// The least time between two hand-overs of the matches found, in milliseconds: well under a
-// frame, so the results still show as they come.
-constexpr int kHandOverMs = 8;
 
 QString withoutMarks(const QString& word)
 {
@@ -119,8 +114,9 @@ struct TVEFullTextSearch::TWorker {
     std::mutex Lock;
     std::condition_variable Wake;
     std::shared_ptr<TState> Job; // the next search (under Lock)
-    QStringList Words;           // its words and query (under Lock)
+    QStringList Words;           // its words, query and hooks (under Lock)
     QString Query;
+    TScanHooks Hooks;
     bool Quit = false;
     std::thread Thread;
 };
@@ -168,6 +164,7 @@ void TVEFullTextSearch::Start(const QStringList& words, const QString& query)
         m_worker->Job = state;
         m_worker->Words = words; // shared, not copied: the list is never changed in place
         m_worker->Query = query;
+        m_worker->Hooks = m_hooks;
     }
     m_worker->Wake.notify_one();
 }
@@ -179,6 +176,7 @@ void TVEFullTextSearch::workerLoop()
         std::shared_ptr<TState> state;
         QStringList words;
         QString query;
+        TScanHooks hooks;
         {
             std::unique_lock<std::mutex> lock(w.Lock);
             w.Wake.wait(lock, [&] { return w.Quit || w.Job; });
@@ -186,16 +184,20 @@ void TVEFullTextSearch::workerLoop()
             state = std::move(w.Job);
             words = std::move(w.Words);
             query = std::move(w.Query);
+            hooks = w.Hooks;
         }
-        scan(state, words, query);
+        scan(state, words, query, hooks);
     }
 }
 
-void TVEFullTextSearch::scan(const std::shared_ptr<TState>& state, const QStringList& words, const QString& query)
+void TVEFullTextSearch::scan(const std::shared_ptr<TState>& state, const QStringList& words, const QString& query,
+                             const TScanHooks& hooks)
 {
     QObject* receiver = m_receiver.get();
-    QElapsedTimer sinceHandOver;
-    sinceHandOver.start();
+    QElapsedTimer steady;
+    steady.start();
+    const auto now = [&]() -> std::int64_t { return hooks.Clock ? hooks.Clock() : steady.elapsed(); };
+    std::int64_t lastHandOver = now();
     auto handOver = [&](QStringList& batch, bool last) {
         bool post = false;
         {
@@ -205,7 +207,7 @@ void TVEFullTextSearch::scan(const std::shared_ptr<TState>& state, const QString
             state->Finished = last;
         }
         batch.clear();
-        sinceHandOver.restart();
+        lastHandOver = now();
         if (post && !state->Cancelled)
             QMetaObject::invokeMethod(receiver, [this, state] { deliver(state); }, Qt::QueuedConnection);
     };
@@ -213,11 +215,12 @@ void TVEFullTextSearch::scan(const std::shared_ptr<TState>& state, const QString
     for (qsizetype i = 0; i < words.size(); ++i) {
         if (state->Cancelled) return;
         if (VEMatches(words[i], query)) batch += words[i];
-        // Matches go over every kHandOverMs (sooner than the eye notices), so a long scan
+        // Matches go over every kVEHandOverMs (sooner than the eye notices), so a long scan
         // shows its results as they come without waking the main thread for each few, and a
         // short one hands them all over once, at its end.
-        if ((i + 1) % kScanBatch == 0 && !batch.isEmpty() && sinceHandOver.elapsed() >= kHandOverMs)
-            handOver(batch, false);
+        if ((i + 1) % kVEScanBatch != 0) continue;
+        if (hooks.AtBoundary) hooks.AtBoundary();
+        if (!batch.isEmpty() && now() - lastHandOver >= kVEHandOverMs) handOver(batch, false);
     }
     handOver(batch, true);
 }

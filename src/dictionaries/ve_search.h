@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,6 +36,11 @@ namespace lumora::dictionaries {
 // The shortest and longest typed text (blanks included) a full-text search accepts.
 constexpr int kVEMinQuery = 2;
 constexpr int kVEMaxQuery = 25;
+// Head words the full-text search scans between two looks at the clock.
+constexpr int kVEScanBatch = 512;
+// The least time between two hand-overs of the matches found, in milliseconds: well under a
+// frame, so the results still show as they come.
+constexpr int kVEHandOverMs = 8;
 
 // The search text for a typed text: the trimmed text with one blank before and after; false
 // (query empty) when the typed text is shorter than 2 or longer than 25 characters as typed,
@@ -89,19 +95,31 @@ public:
     void Stop();
     bool Running() const { return m_current != nullptr; }
 
+    // Seams for tests, taken by each Start: the clock the worker spaces its hand-overs by
+    // (milliseconds from any origin; a steady clock when unset), and a call the worker makes
+    // on its own thread at every boundary of kVEScanBatch head words, before it looks at that
+    // clock, so that a test can hold a scan there and drive it step by step.
+    struct TScanHooks {
+        std::function<std::int64_t()> Clock;
+        std::function<void()> AtBoundary;
+    };
+    void SetScanHooks(TScanHooks hooks) { m_hooks = std::move(hooks); }
+
     struct TState;
 
 private:
     struct TWorker;
     void deliver(const std::shared_ptr<TState>& state);
     void workerLoop();
-    void scan(const std::shared_ptr<TState>& state, const QStringList& words, const QString& query);
+    void scan(const std::shared_ptr<TState>& state, const QStringList& words, const QString& query,
+              const TScanHooks& hooks);
 
     std::unique_ptr<QObject> m_receiver; // context of the queued calls; dies with the object
     std::unique_ptr<TWorker> m_worker;
     std::shared_ptr<TState> m_current;
     TFoundEvent m_onFound;
     TDoneEvent m_onDone;
+    TScanHooks m_hooks;
 };
 
 } // namespace lumora::dictionaries

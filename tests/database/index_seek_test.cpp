@@ -79,7 +79,8 @@ public:
     TSeekResult seekNear(const QString& s) const
     {
         const TIndexMatcher m = matcher(s);
-        return IndexSeekNear(m_index.Count(), [&](std::uint32_t p) { return compareAt(m, p, true); });
+        return IndexSeekNear(m_index.Count(), [&](std::uint32_t p) { return compareAt(m, p, true); },
+                             m.NearStepBack());
     }
 
     std::uint32_t insertPosition(const QString& s) const

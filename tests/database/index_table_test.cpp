@@ -251,3 +251,81 @@ TEST_F(IndexTableTest, HandLaidIndexWithBadEntries)
     EXPECT_FALSE(t.SetIndex(path("short.idx"), false));
     EXPECT_EQ(t.Reccount(), 0u);
 }
+
+// Over an order that tells case variants apart, the entries that match a case-blind test
+// need not lie together: "Zoo" (or "Tiếng") sorts between "2024" and "a". A search that met a
+// match past such an entry walks back to the first entry of its own run and never ends on
+// the entry that does not match. The indexes are laid out by hand, over records stored in
+// the reverse of their key order.
+TEST(IndexSeekCaseSensitive, MatchesPastANonMatchingEntryWalkBack)
+{
+    enum Search { Near, NearEvent, ISeekNearText, ISeekText, SeekEvent };
+    struct Case {
+        std::vector<const char16_t*> keys; // in index order
+        bool wide, advanced;
+        Search search;
+        const char16_t* sought;
+        int want;
+    };
+    const std::vector<const char16_t*> text8 = {u"2024", u"Zoo", u"a", u"ai", u"anh", u"em", u"oi"};
+    const std::vector<const char16_t*> runs = {u"1", u"B", u"a", u"a", u"a", u"c", u"d"};
+    const Case cases[] = {
+        {text8, false, false, Near, u"a", 3},
+        {{u"2024", u"Tiếng", u"a", u"ai", u"anh", u"em", u"ơi"}, true, true, Near, u"a", 3},
+        {text8, false, false, NearEvent, u"a", 3},
+        {text8, false, false, ISeekNearText, u"a", 3},
+        {runs, false, false, ISeekText, u"a", 3},
+        {runs, false, false, SeekEvent, u"a", 3},
+    };
+    auto caseBlind = [](QByteArrayView a, QByteArrayView b, qsizetype n) {
+        return TODFIndex::ExStrComp(a.first(std::min(n, a.size())), b.first(std::min(n, b.size())));
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(row++);
+        QTemporaryDir dir;
+        auto s = std::make_unique<TODFStructure>();
+        ASSERT_TRUE(s->Add(ftString, "WORD", 20));
+        ASSERT_TRUE(s->Add(ftWideString, "MEANING", 20));
+        s->UpdatePosition();
+        TODFFile t(dir.filePath("t.odf"), std::move(s));
+        ASSERT_EQ(t.odfState, 0);
+        const std::uint32_t n = std::uint32_t(c.keys.size());
+        for (std::uint32_t i = n; i-- > 0;) {
+            ASSERT_TRUE(t.AppendBlank());
+            t.setFs("WORD", U(c.keys[i]).toLatin1());
+            t.setFu("MEANING", U(c.keys[i]));
+        }
+        ASSERT_TRUE(t.Flush());
+        QByteArray idx = v3Header(c.wide ? "MEANING" : "WORD", n, true, c.advanced);
+        for (std::uint32_t p = 1; p <= n; ++p)
+            idx = withEntries(idx, {n + 1 - p});
+        QFile f(dir.filePath("k.idx"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(idx);
+        f.close();
+        ASSERT_TRUE(t.SetIndex(dir.filePath("k.idx"), true));
+        ASSERT_TRUE(t.Index()->CaseSensitive());
+
+        const QString sought = U(c.sought);
+        int got = 0;
+        switch (c.search) {
+        case Near: got = t.SeekNear(sought); break;
+        case NearEvent:
+            t.OnStrNearComp = [&](TODFFile*, QByteArrayView entry, QByteArrayView st, int len, int& r) {
+                r = caseBlind(entry, st, len);
+            };
+            got = t.SeekNear(sought);
+            break;
+        case ISeekNearText: got = t.ISeekNear(sought.toLatin1()); break;
+        case ISeekText: got = int(t.ISeek(sought.toLatin1())); break;
+        case SeekEvent:
+            t.OnStrComp = [&](TODFFile*, QByteArrayView entry, QByteArrayView st, int& r) {
+                r = caseBlind(entry, st, 255);
+            };
+            got = t.Seek(sought);
+            break;
+        }
+        EXPECT_EQ(got, c.want);
+    }
+}

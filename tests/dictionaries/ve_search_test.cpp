@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 using namespace lumora::dictionaries;
 
@@ -104,6 +107,49 @@ QStringList bigTable()
     return words;
 }
 
+// Drives the scan of a search instead of racing it: its clock moves past the hand-over
+// interval at every boundary of the scan, so every stretch with matches is handed over
+// whatever the speed of the build, and HoldAt stops the worker at a boundary until Release.
+// The state is shared with the hooks, which the worker may still call after the driver goes.
+class TScanDriver {
+public:
+    TVEFullTextSearch::TScanHooks Hooks() const
+    {
+        return {[s = m_s] { return s->now.load(); },
+                [s = m_s] {
+                    s->now += kVEHandOverMs + 1;
+                    std::unique_lock<std::mutex> lock(s->lock);
+                    if (++s->boundaries == s->holdAt)
+                        s->changed.wait(lock, [&] { return s->released; });
+                }};
+    }
+    // The worker waits at the n-th boundary it reaches from now on.
+    void HoldAt(int n)
+    {
+        std::lock_guard<std::mutex> lock(m_s->lock);
+        m_s->boundaries = 0;
+        m_s->holdAt = n;
+        m_s->released = false;
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_s->lock);
+        m_s->released = true;
+        m_s->changed.notify_all();
+    }
+    ~TScanDriver() { Release(); }
+
+private:
+    struct TShared {
+        std::atomic<std::int64_t> now{0};
+        std::mutex lock;
+        std::condition_variable changed;
+        int boundaries = 0, holdAt = 0;
+        bool released = false;
+    };
+    std::shared_ptr<TShared> m_s = std::make_shared<TShared>();
+};
+
 QStringList expected(const QStringList& words, const QString& typed)
 {
     QString q;
@@ -119,7 +165,9 @@ QStringList expected(const QStringList& words, const QString& typed)
 TEST(VESearch, ResultsArriveProgressivelyAndInOrder)
 {
     const QStringList words = bigTable();
+    TScanDriver driver;
     TVEFullTextSearch search;
+    search.SetScanHooks(driver.Hooks());
     QStringList got;
     int batches = 0;
     int done = 0;
@@ -134,13 +182,20 @@ TEST(VESearch, ResultsArriveProgressivelyAndInOrder)
     });
     QString q;
     ASSERT_TRUE(MakeVEQuery(QStringLiteral("nhà"), q));
+    // The scan waits at its third boundary, two stretches of matches handed over by then.
+    driver.HoldAt(3);
     search.Start(words, q);
     EXPECT_TRUE(search.Running());
+    ASSERT_TRUE(SpinUntil([&] { return !got.isEmpty(); }));
+    // Shown while the scan goes on (it cannot pass the held boundary), not once at its end.
+    EXPECT_EQ(done, 0);
+    EXPECT_TRUE(search.Running());
+    driver.Release();
     ASSERT_TRUE(SpinUntil([&] { return done > 0; }));
     EXPECT_TRUE(completed);
     EXPECT_FALSE(search.Running());
     EXPECT_EQ(got, expected(words, QStringLiteral("nhà")));
-    EXPECT_GT(batches, 1); // handed over while the scan went on, not once at its end
+    EXPECT_GT(batches, 1);
 }
 
 // A search over the big table with what it hands over: the matches and the two kinds of end.
@@ -149,8 +204,10 @@ struct TSearchRun {
     TVEFullTextSearch search;
     QStringList got;
     int completedCount = 0, stoppedCount = 0;
+    TScanDriver driver;
     TSearchRun()
     {
+        search.SetScanHooks(driver.Hooks());
         search.SetOnFound([this](const QStringList& b) { got += b; });
         search.SetOnDone([this](bool c) { (c ? completedCount : stoppedCount)++; });
     }
@@ -159,21 +216,24 @@ struct TSearchRun {
 TEST(VESearch, SecondSearchShowsOnlyItsOwnResults)
 {
     TSearchRun run;
-    auto& [words, search, got, completedCount, stoppedCount] = run;
+    auto& [words, search, got, completedCount, stoppedCount, driver] = run;
     QString a, b;
     ASSERT_TRUE(MakeVEQuery(QStringLiteral("nhà"), a));
     ASSERT_TRUE(MakeVEQuery(QStringLiteral("cửa"), b));
     for (int round = 0; round < 3; ++round) {
         got.clear();
         completedCount = stoppedCount = 0;
+        // The first search hands some results over and is held in the middle of its scan
+        // (round 0), or hands over none at all (later rounds: the second starts at once, as a
+        // double press of Go does).
+        driver.HoldAt(round == 0 ? 3 : 0);
         search.Start(words, a);
-        // Let the first search hand some results over (round 0), or none at all (later rounds:
-        // the second starts at once, as a double press of Go does).
         if (round == 0) {
             ASSERT_TRUE(SpinUntil([&] { return !got.isEmpty(); }));
         }
         got.clear(); // the view clears its result list when a search starts
         search.Start(words, b);
+        driver.Release();
         ASSERT_TRUE(SpinUntil([&] { return completedCount > 0; }));
         EXPECT_EQ(stoppedCount, 1);
         EXPECT_EQ(got, expected(words, QStringLiteral("cửa"))) << "round " << round;
@@ -185,7 +245,10 @@ TEST(VESearch, ManySearchesInARowEndWithTheLastOnly)
     // One worker serves every search of the object: searches given faster than it scans are
     // each stopped, and only the last one's matches arrive; the object then serves another.
     TSearchRun run;
-    auto& [words, search, got, completedCount, stoppedCount] = run;
+    auto& [words, search, got, completedCount, stoppedCount, driver] = run;
+    // The first scan is held at its first boundary until every search has been given, so no
+    // search can end before the next one stops it, however fast the scan runs.
+    driver.HoldAt(1);
     const QStringList typed = {QStringLiteral("nhà"), QStringLiteral("cửa"), QStringLiteral("xe")};
     for (int i = 0; i < 12; ++i) {
         QString q;
@@ -194,6 +257,7 @@ TEST(VESearch, ManySearchesInARowEndWithTheLastOnly)
         search.Start(words, q);
         if (i % 4 == 1) QCoreApplication::processEvents();
     }
+    driver.Release();
     ASSERT_TRUE(SpinUntil([&] { return completedCount > 0; }));
     EXPECT_EQ(stoppedCount, 11);
     EXPECT_EQ(completedCount, 1);

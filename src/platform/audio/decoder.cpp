@@ -1,10 +1,12 @@
 #include "platform/audio/decoder.h"
 
 #include "platform/audio/audio.h"
+#include "platform/audio/wave_chunks.h"
 
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace lumora::audio {
@@ -46,7 +48,7 @@ std::unique_ptr<TDecoder> TDecoder::OpenFile(const QString& file, std::uint64_t 
         return nullptr;
     }
     d->base_ = offset;
-    d->size_ = length != 0 ? length : fileSize - offset;
+    d->sourceSize_ = length != 0 ? length : fileSize - offset;
     if (!d->open(error))
         return nullptr;
     return d;
@@ -60,7 +62,7 @@ std::unique_ptr<TDecoder> TDecoder::OpenMemory(const void* data, std::uint64_t l
     }
     std::unique_ptr<TDecoder> d(new TDecoder);
     d->mem_ = static_cast<const std::uint8_t*>(data);
-    d->size_ = length;
+    d->sourceSize_ = length;
     if (!d->open(error))
         return nullptr;
     return d;
@@ -68,6 +70,21 @@ std::unique_ptr<TDecoder> TDecoder::OpenMemory(const void* data, std::uint64_t l
 
 bool TDecoder::open(int* error)
 {
+    TWaveView wave;
+    const auto read = [this](std::uint64_t at, void* dest, std::int64_t n) { return readSource(at, dest, n); };
+    switch (CheckWaveChunks(read, sourceSize_, wave)) {
+    case TWaveCheck::Refused:
+        *error = kErrorFileForm;
+        return false;
+    case TWaveCheck::Wave:
+        header_ = wave.Header;
+        viewAt_ = wave.DataOffset;
+        size_ = std::uint64_t(header_.size()) + wave.DataLength;
+        break;
+    case TWaveCheck::NotWave:
+        size_ = sourceSize_;
+        break;
+    }
     SF_VIRTUAL_IO io{ioLength, ioSeek, ioRead, ioWrite, ioTell};
     SF_INFO info{};
     sf_ = sf_open_virtual(&io, SFM_READ, &info, this);
@@ -106,19 +123,38 @@ std::int64_t TDecoder::IoRead(void* dest, std::int64_t count)
 {
     if (count <= 0 || pos_ >= size_)
         return 0;
-    const auto n = std::min<std::uint64_t>(static_cast<std::uint64_t>(count), size_ - pos_);
+    auto n = std::min<std::uint64_t>(static_cast<std::uint64_t>(count), size_ - pos_);
+    auto* out = static_cast<char*>(dest);
+    std::int64_t done = 0;
+    const auto headerSize = static_cast<std::uint64_t>(header_.size());
+    if (pos_ < headerSize) {
+        const auto h = std::min<std::uint64_t>(n, headerSize - pos_);
+        std::memcpy(out, header_.constData() + pos_, h);
+        pos_ += h;
+        out += h;
+        n -= h;
+        done += static_cast<std::int64_t>(h);
+    }
+    if (n == 0)
+        return done;
+    const std::int64_t got = readSource(viewAt_ + (pos_ - headerSize), out, static_cast<std::int64_t>(n));
+    pos_ += static_cast<std::uint64_t>(got);
+    return done + got;
+}
+
+std::int64_t TDecoder::readSource(std::uint64_t offset, void* dest, std::int64_t count)
+{
+    if (count <= 0 || offset >= sourceSize_)
+        return 0;
+    const auto n = std::min<std::uint64_t>(static_cast<std::uint64_t>(count), sourceSize_ - offset);
     if (mem_) {
-        std::memcpy(dest, mem_ + pos_, n);
-        pos_ += n;
+        std::memcpy(dest, mem_ + offset, n);
         return static_cast<std::int64_t>(n);
     }
-    if (!file_->seek(static_cast<qint64>(base_ + pos_)))
+    if (!file_->seek(static_cast<qint64>(base_ + offset)))
         return 0;
     const qint64 got = file_->read(static_cast<char*>(dest), static_cast<qint64>(n));
-    if (got <= 0)
-        return 0;
-    pos_ += static_cast<std::uint64_t>(got);
-    return got;
+    return got <= 0 ? 0 : got;
 }
 
 int TDecoder::Read(std::int16_t* out, int frames)

@@ -4,7 +4,9 @@
 // by one thread at a time.
 //
 // A source that libsndfile refuses, or whose declared format is absurd (no channels, more
-// than 16, a rate outside 1000 ... 384000 Hz), does not open. Reads stop at the bytes the
+// than 16, a rate outside 1000 ... 384000 Hz), does not open. A RIFF WAVE source is walked
+// first (wave_chunks.h): libsndfile sees only its format, fact and data chunks, and one whose
+// chunks do not add up does not open (kErrorFileForm). Reads stop at the bytes the
 // source holds, whatever its headers say; a reported frame count is clamped to what could
 // be stored in the source's bytes, so a lying header cannot make a length of hours.
 
@@ -50,6 +52,8 @@ public:
 private:
     TDecoder() = default;
     bool open(int* error);
+    // Up to n bytes of the source as it stands (memory block or file slice) at offset.
+    std::int64_t readSource(std::uint64_t offset, void* dest, std::int64_t n);
 
     // Memory source.
     const std::uint8_t* mem_ = nullptr;
@@ -57,6 +61,11 @@ private:
     std::unique_ptr<QFile> file_;
     std::uint64_t base_ = 0;
 
+    std::uint64_t sourceSize_ = 0;
+    // What libsndfile reads: header_ (a rebuilt WAVE header, or empty), then the source from
+    // viewAt_ on, size_ bytes in all.
+    QByteArray header_;
+    std::uint64_t viewAt_ = 0;
     std::uint64_t size_ = 0;
     std::uint64_t pos_ = 0;
 

@@ -12,7 +12,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <thread>
 #include <vector>
 
 using namespace lumora::audio;
@@ -30,26 +35,51 @@ void put32(QByteArray& b, std::uint32_t v)
     put16(b, std::uint16_t(v >> 16));
 }
 
-// A canonical 16-bit PCM WAV laid out byte by byte; dataSize overrides the stated data size.
-QByteArray makeWav(int rate, int chans, const std::vector<std::int16_t>& samples, std::int64_t dataSize = -1)
+// A chunk as the RIFF layout has it: id, u32 size (the payload's unless stated), the payload
+// and, after an odd payload, a pad byte when `pad`.
+QByteArray chunk(const char* id, const QByteArray& payload, std::int64_t stated = -1, bool pad = true)
+{
+    QByteArray b(id, 4);
+    put32(b, stated >= 0 ? std::uint32_t(stated) : std::uint32_t(payload.size()));
+    b.append(payload);
+    if (pad && payload.size() % 2)
+        b.append('\0');
+    return b;
+}
+
+// "RIFF", the size (of what follows unless stated), "WAVE", the chunks.
+QByteArray riffWave(const QByteArray& chunks, std::int64_t stated = -1)
+{
+    QByteArray b("RIFF");
+    put32(b, stated >= 0 ? std::uint32_t(stated) : std::uint32_t(4 + chunks.size()));
+    return b + "WAVE" + chunks;
+}
+
+// The 16-byte PCM format chunk.
+QByteArray pcmFormat(int rate, int chans)
+{
+    QByteArray f;
+    put16(f, 1);
+    put16(f, std::uint16_t(chans));
+    put32(f, std::uint32_t(rate));
+    put32(f, std::uint32_t(rate * chans * 2));
+    put16(f, std::uint16_t(chans * 2));
+    put16(f, 16);
+    return chunk("fmt ", f);
+}
+
+QByteArray pcm(const std::vector<std::int16_t>& samples)
 {
     QByteArray b;
-    const auto bytes = std::uint32_t(samples.size() * 2);
-    b.append("RIFF");
-    put32(b, 36 + bytes);
-    b.append("WAVEfmt ");
-    put32(b, 16);
-    put16(b, 1);
-    put16(b, std::uint16_t(chans));
-    put32(b, std::uint32_t(rate));
-    put32(b, std::uint32_t(rate * chans * 2));
-    put16(b, std::uint16_t(chans * 2));
-    put16(b, 16);
-    b.append("data");
-    put32(b, dataSize >= 0 ? std::uint32_t(dataSize) : bytes);
     for (std::int16_t s : samples)
         put16(b, std::uint16_t(s));
     return b;
+}
+
+// A canonical 16-bit PCM WAV laid out byte by byte; dataSize overrides the stated data size.
+QByteArray makeWav(int rate, int chans, const std::vector<std::int16_t>& samples, std::int64_t dataSize = -1)
+{
+    return riffWave(pcmFormat(rate, chans) + chunk("data", pcm(samples), dataSize));
 }
 
 std::vector<std::int16_t> sine(int rate, int chans, double seconds, double amp = 12000, double hz = 440)
@@ -316,6 +346,140 @@ TEST_F(AudioTest, MutatedWavNeverCrashesTheDecoder)
     });
     EXPECT_EQ(runs, 2000);
     EXPECT_LT(t.elapsed(), 120000);
+}
+
+namespace {
+
+struct TOpened {
+    bool opened = false;
+    int error = 0;
+    std::uint64_t decoded = 0; // bytes of 16-bit samples read through
+};
+
+// Opens a source as a decode stream and reads it through, on a thread of its own: a parser
+// that loops for good then fails the run with a message rather than hanging it (that thread
+// cannot be stopped, so the process ends). The bound is far beyond what a few kilobytes take
+// to open in any build; it only tells a loop from an answer.
+TOpened openAndReadThrough(const QByteArray& bytes)
+{
+    auto done = std::make_shared<std::promise<TOpened>>();
+    std::future<TOpened> answer = done->get_future();
+    std::thread([bytes, done] {
+        TOpened r;
+        const THandle h = StreamCreateMemory(bytes.constData(), std::uint64_t(bytes.size()), kStreamDecode);
+        r.opened = h != 0;
+        r.error = ErrorGetCode();
+        char buf[4096];
+        for (std::int64_t n; h && (n = ChannelGetData(h, buf, sizeof buf)) > 0;)
+            r.decoded += std::uint64_t(n);
+        if (h)
+            StreamFree(h);
+        done->set_value(r);
+    }).detach();
+    if (answer.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        std::fprintf(stderr, "opening a sound source of %d bytes never returned\n", int(bytes.size()));
+        std::_Exit(1);
+    }
+    return answer.get();
+}
+
+} // namespace
+
+// libsndfile's chunk parser loops for good on a LIST whose sub-chunk size steps backwards.
+// Such a source is refused when its chunks do not add up, and plays whole when the damage is
+// only in metadata around intact samples (the player never needs the metadata).
+TEST_F(AudioTest, ChunkListsThatWouldHangTheParserAreRefusedOrPassedOver)
+{
+    const auto samples = sine(8000, 1, 0.1);
+    const QByteArray data = chunk("data", pcm(samples));
+    QByteArray steppingBack("JUNK");
+    put32(steppingBack, 0xFFFFFFF8u);
+    // 28 bytes: the RIFF header and a LIST of 12 bytes of which 8 are there, a sub-chunk header.
+    const QByteArray hang = riffWave(chunk("LIST", steppingBack, 12));
+    ASSERT_EQ(hang.size(), 28);
+    QByteArray cueBack("cue ");
+    put32(cueBack, 0xFFFFFFF8u);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"the 28-byte header", hang, false},
+        {"a LIST stepping back, cut", riffWave(pcmFormat(8000, 1) + chunk("LIST", cueBack, 20)), false},
+        {"a LIST stepping back before the format", riffWave(chunk("LIST", steppingBack) + pcmFormat(8000, 1) + data), true},
+        {"a LIST stepping back after the data", riffWave(pcmFormat(8000, 1) + data + chunk("LIST", steppingBack)), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TOpened r = openAndReadThrough(c.bytes);
+        EXPECT_EQ(r.opened, c.opens);
+        if (r.opened)
+            EXPECT_EQ(r.decoded, std::uint64_t(samples.size() * 2));
+        else
+            EXPECT_EQ(r.error, kErrorFileForm);
+    }
+}
+
+// The layouts real writers leave still play, every sample of them; chunk lists that do not
+// add up are refused.
+TEST_F(AudioTest, WaveChunkLayoutsOfRealWritersPlayAndBrokenOnesAreRefused)
+{
+    const auto samples = sine(11025, 2, 0.1);
+    const QByteArray format = pcmFormat(11025, 2);
+    const QByteArray bytes = pcm(samples);
+    const QByteArray data = chunk("data", bytes);
+    QByteArray info("INFOINAM");
+    put32(info, 5);
+    info.append("Tieng\0", 6); // an odd sub-chunk, padded
+    QByteArray fact;
+    put32(fact, std::uint32_t(samples.size() / 2));
+    QByteArray shortFormat = chunk("fmt ", format.mid(8, 8));
+    const std::uint64_t all = std::uint64_t(bytes.size());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool opens;
+        std::uint64_t decoded;
+    };
+    const Case cases[] = {
+        {"plain", riffWave(format + data), true, all},
+        {"LIST INFO before the format", riffWave(chunk("LIST", info) + format + data), true, all},
+        {"odd chunk with its pad byte", riffWave(chunk("JUNK", "odd") + format + data), true, all},
+        {"odd chunk without its pad byte", riffWave(chunk("JUNK", "odd", -1, false) + format + data), true, all},
+        {"fact chunk", riffWave(format + chunk("fact", fact) + data), true, all},
+        {"LIST and cue after the data", riffWave(format + data + chunk("LIST", info) + chunk("cue ", QByteArray(4, '\0'))), true, all},
+        {"a few stray bytes after the data", riffWave(format + data + "xyz"), true, all},
+        {"RIFF size 0", riffWave(format + data, 0), true, all},
+        {"data size past the end", riffWave(format + chunk("data", bytes, 0xFFFFFFFFu)), true, all},
+        {"unfinished writer: both sizes at their start", riffWave(format + chunk("data", bytes, 0), 8), true, all},
+        {"no format before the data", riffWave(data + format), false, 0},
+        {"no data", riffWave(format + chunk("LIST", info)), false, 0},
+        {"format of 8 bytes", riffWave(shortFormat + data), false, 0},
+        {"chunk past the end before the data", riffWave(chunk("JUNK", "abcd", 4000) + format + data), false, 0},
+        {"unprintable chunk id", riffWave(chunk("\x01\x02\x03\x04", "abcd") + format + data), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TOpened r = openAndReadThrough(c.bytes);
+        EXPECT_EQ(r.opened, c.opens) << r.error;
+        EXPECT_EQ(r.decoded, c.decoded);
+    }
+    // A file slice with metadata plays from the file as from memory.
+    QTemporaryDir dir;
+    QFile f(dir.filePath("pack.bin"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray wav = riffWave(chunk("LIST", info) + format + data + chunk("LIST", info));
+    f.write(QByteArray(333, 'x') + wav + QByteArray(100, 'y'));
+    f.close();
+    const THandle h = StreamCreateFile(f.fileName(), 333, std::uint64_t(wav.size()), kStreamDecode);
+    ASSERT_NE(h, 0u) << ErrorGetCode();
+    std::uint64_t total = 0;
+    char buf[4096];
+    for (std::int64_t n; (n = ChannelGetData(h, buf, sizeof buf)) > 0;)
+        total += std::uint64_t(n);
+    EXPECT_EQ(total, all);
+    StreamFree(h);
 }
 
 namespace {
