@@ -14,6 +14,8 @@
 #include "platform/ui/keys.h"
 #include "shell/services/configuration.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace lumora::dictionaries {
@@ -158,6 +160,8 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
     HidePopups();
 
     FNotFound = newNotFoundPage(this, this, FNotFoundWord);
+    const QString tableFile = FEE ? QFileInfo(FEE->Filename()).fileName() : QString();
+    FTableMissing = new TTableMissingPage(this, this, tableFile.isEmpty() ? QStringLiteral("EEDic.oda") : tableFile);
 
     FList->Model().OnChanged = [this](ui::TObject*) {
         markSelectedRow();
@@ -210,6 +214,7 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
         ListClick();
     }
     updateButtons();
+    showTableState();
 }
 
 TLMEEDicFrm::~TLMEEDicFrm()
@@ -257,6 +262,12 @@ void TLMEEDicFrm::ReOpen()
     if (FEE && !FEE->Active()) FEE->SetActive(true);
     fillList();
     if (FList->ItemIndex() >= 0) ListClick();
+    showTableState();
+}
+
+void TLMEEDicFrm::showTableState()
+{
+    FTableMissing->SetShown(!FEE || !FEE->Active());
 }
 
 void TLMEEDicFrm::selectRow(int rec)
@@ -394,6 +405,7 @@ void TLMEEDicFrm::TextClick()
 
 void TLMEEDicFrm::ShowNotFound(const QString& word)
 {
+    if (FTableMissing->Visible()) return;
     FNotFoundWord->SetText(QStringLiteral("~B") + word);
     FContent->SetVisible(false);
     FNotFound->SetVisible(true);

@@ -12,6 +12,7 @@
 #include "controls/number_timer_edit.h"
 #include "database/list/table_list.h"
 #include "database/odf_format.h"
+#include "database/table_component.h"
 #include "dictionaries/dict_sounds.h"
 #include "editor/document_view.h"
 #include "editor/model/objects.h"
@@ -380,6 +381,7 @@ TLMEVDicFrm::TLMEVDicFrm(ui::TComponent* owner, TDictManager& manager, editor::I
     FKindList->SetOnChanged([this](ui::TObject*) { KindListChanged(); });
 
     FLtNotFound = MakeNotFoundPage(this, this, FLbNotFound);
+    FTableMissing = new TTableMissingPage(this, this, kEVDicFileName);
 
     OnMouseDown = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, float, float) { HidePanels(); };
     FManager.OnTablesReplaced = [this] { tablesReplaced(); };
@@ -401,6 +403,7 @@ TLMEVDicFrm::TLMEVDicFrm(ui::TComponent* owner, TDictManager& manager, editor::I
         FEVList->SetSelIndex(std::uint32_t(std::clamp(stored, 1, t->RecCount())));
         EVListClick(false);
     }
+    showTableState();
 }
 
 TLMEVDicFrm::~TLMEVDicFrm()
@@ -722,6 +725,8 @@ void TLMEVDicFrm::AutoSpeakWord()
 
 void TLMEVDicFrm::ShowNotFound(const QString& word)
 {
+    if (FTableMissing->Visible())
+        return;
     FLbNotFound->SetText(QStringLiteral("~B") + word + QStringLiteral("~b"));
     FLtContent->SetVisible(false);
     FLtNotFound->SetVisible(true);
@@ -740,6 +745,13 @@ void TLMEVDicFrm::ReOpen()
     FEVList->Refresh();
     if (FEVList->SelIndex() > 0)
         EVListClick(false);
+    showTableState();
+}
+
+void TLMEVDicFrm::showTableState()
+{
+    const database::TODFObj* table = FManager.odfEVDic();
+    FTableMissing->SetShown(!table || !table->Active());
 }
 
 void TLMEVDicFrm::tablesReplaced()
@@ -748,6 +760,7 @@ void TLMEVDicFrm::tablesReplaced()
     FHistory.Clear();
     FCmdBack->SetEnabled(false);
     FCurrentEVWord = 0;
+    showTableState();
 }
 
 // ---------------------------------------------------------------- events

@@ -116,8 +116,11 @@ public:
     QString HeadWord() const override { return FEWordDisplaying; }
     void ShowWordNotFound(const QString& word) override { ShowNotFound(word); }
     void SpeakShownWord() override { AutoSpeakWord(); }
+    // The not-found page (nothing while the table is not open: the table page says why).
     void ShowNotFound(const QString& word);
     void HideNotFound();
+    // Shown in place of the view while the English-Vietnamese table is not open.
+    TTableMissingPage* TableMissingPage() const { return FTableMissing; }
     // Opens the table again (after its file was replaced) and shows the selected row.
     void ReOpen();
     // Shows record r (its meanings resolved through "Root" when it has none); false when
@@ -231,6 +234,8 @@ private:
     // A letter, 0 or 1 becomes the edit's whole text; false for other characters.
     bool typeIntoEdit(QChar keyChar);
     void tablesReplaced();
+    // The table page shown exactly while the table is not open.
+    void showTableState();
 
     TDictManager& FManager;
     QString FConfigFile;
@@ -276,6 +281,7 @@ private:
     controls::TQRTListControl* FKindList = nullptr;
     ui::TLayout* FLtNotFound = nullptr;
     controls::TFxLabel* FLbNotFound = nullptr;
+    TTableMissingPage* FTableMissing = nullptr;
 };
 
 } // namespace lumora::dictionaries

@@ -1049,3 +1049,96 @@ TEST(ReferencesPanel, TheVietnameseEnglishViewSaysWhenAWordIsNotFound)
     EXPECT_FALSE(ve->NotFoundPage()->Visible());
     EXPECT_TRUE(ve->Document()->Visible());
 }
+
+namespace {
+
+// A program-data folder that links every file of the build's own but the given dictionary
+// tables, which stand in one damaged form (absent when bytes is null).
+struct DamagedTableData {
+    QTemporaryDir dir;
+    QByteArray before = qgetenv(lumora::os::kProgramDataVariable);
+    DamagedTableData(const QStringList& tables, const std::function<QByteArray(const QByteArray& real)>& bytes)
+    {
+        const QDir real(lumora::os::programDataFolder());
+        for (const QFileInfo& entry : real.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (!tables.contains(entry.fileName())) {
+                QFile::link(entry.absoluteFilePath(), dir.filePath(entry.fileName()));
+                continue;
+            }
+            if (!bytes)
+                continue;
+            QFile in(entry.absoluteFilePath());
+            QFile out(dir.filePath(entry.fileName()));
+            if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+                out.write(bytes(in.read(4096)));
+        }
+        qputenv(lumora::os::kProgramDataVariable, dir.path().toLocal8Bit());
+    }
+    ~DamagedTableData() { qputenv(lumora::os::kProgramDataVariable, before); }
+};
+
+} // namespace
+
+TEST(ReferencesPanel, ADictionaryWhoseTableDidNotOpenSaysSoInsteadOfNotFound)
+{
+    namespace dict = lumora::dictionaries;
+    const QStringList tables = {dict::kEVDicFileName, dict::kEEDicFileName, QStringLiteral("VEDic.oda")};
+    for (const QString& t : tables)
+        if (!QFileInfo::exists(QDir(lumora::os::programDataFolder()).filePath(t)))
+            GTEST_SKIP() << "the build has not made " << t.toStdString();
+    struct Damage {
+        const char* name;
+        std::function<QByteArray(const QByteArray& real)> bytes; // null: the file is missing
+    };
+    const Damage damages[] = {
+        {"missing", {}},
+        {"cut_short", [](const QByteArray& real) { return real.left(40); }},
+        {"junk", [](const QByteArray&) { return QByteArray(4096, '\x5A'); }},
+        {"empty", [](const QByteArray&) { return QByteArray(); }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        DamagedTableData data(tables, d.bytes);
+        MainFixture f(false);
+        f.form.SetClientSize(1366, 768);
+        f.form.FormResize();
+        dict::TLMReferenceFrm* panel = f.form.References();
+        // A look-up from a module, with either dictionary preferred, and Go in the
+        // Vietnamese-English view: the pages say why, no "not found" shows.
+        panel->ShowReference(dict::rkVEDic + 1);
+        panel->ShowReference(dict::rkEEDic + 1);
+        auto* ve = dynamic_cast<dict::TLMVEDicFrm*>(panel->View(dict::rkVEDic));
+        auto* ev = dynamic_cast<dict::TLMEVDicFrm*>(panel->View(dict::rkEVDic));
+        auto* ee = dynamic_cast<dict::TLMEEDicFrm*>(panel->View(dict::rkEEDic));
+        ASSERT_TRUE(ve && ev && ee);
+        for (int preferred : {0, 1}) {
+            panel->PreferredDictionary = [preferred] { return preferred; };
+            panel->SearchEDic(QStringLiteral("happy"), 0, false, false, true);
+            EXPECT_FALSE(preferred ? ee->NotFoundShown() : ev->ltNotFound()->Visible()) << preferred;
+        }
+        ve->Edit()->SetText(QStringLiteral("nhà"));
+        ve->Go();
+        EXPECT_FALSE(ve->NotFoundPage()->Visible());
+        const std::pair<int, dict::TTableMissingPage*> pages[] = {{dict::rkEVDic, ev->TableMissingPage()},
+                                                                   {dict::rkEEDic, ee->TableMissingPage()},
+                                                                   {dict::rkVEDic, ve->TableMissingPage()}};
+        for (const auto& [kind, page] : pages) {
+            panel->ShowReference(kind + 1);
+            EXPECT_TRUE(page->Visible()) << kind;
+            const QString text = page->Message()->Text();
+            EXPECT_TRUE(text.contains(u'"' + tables[kind] + u'"')) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("cài đặt lại"))) << text.toStdString();
+            if (std::string(d.name) == "junk")
+                lumora::test::SaveTestOutput(f.form.PaintToImage(),
+                                             QStringLiteral("main_form_table_missing_%1_1366x768").arg(kind));
+        }
+    }
+    // The build's own tables open: no such page.
+    MainFixture f(false);
+    f.form.References()->ShowReference(dict::rkVEDic + 1);
+    auto* ve = dynamic_cast<dict::TLMVEDicFrm*>(f.form.References()->View(dict::rkVEDic));
+    auto* ev = dynamic_cast<dict::TLMEVDicFrm*>(f.form.References()->View(dict::rkEVDic));
+    ASSERT_TRUE(ve && ev);
+    EXPECT_FALSE(ve->TableMissingPage()->Visible());
+    EXPECT_FALSE(ev->TableMissingPage()->Visible());
+}
