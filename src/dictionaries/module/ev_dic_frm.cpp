@@ -194,6 +194,34 @@ std::vector<TFormatRun> PlainIdioms(const QString& text)
     return runs;
 }
 
+std::uint8_t PlainEntryFormatAt(const QString& text, qsizetype index)
+{
+    std::uint8_t format = 0;
+    bool inIdioms = false, found = false;
+    forEachLine(text, [&](QStringView line, qsizetype start) {
+        if (found)
+            return;
+        // The idiom block runs from its heading over the "- " lines that follow it.
+        const bool idiomHeading = line == u"Thành ngữ";
+        if (idiomHeading)
+            inIdioms = true;
+        else if (!line.startsWith(u"- "))
+            inIdioms = false;
+        if (index < start || index >= start + line.size())
+            return;
+        found = true;
+        const qsizetype eq = line.indexOf(u" = ");
+        const bool english = eq < 0 || index - start < eq;
+        if (kindNames().contains(line.toString()))
+            format = kKindHeadingFormat;
+        else if (inIdioms && !idiomHeading)
+            format = english ? kIdiomFormat : 0;
+        else if (line.startsWith(u"  "))
+            format = english ? 3 : 0;
+    });
+    return format;
+}
+
 QString EVListRowText(const QString& word, std::int64_t ord)
 {
     switch (ord) {
@@ -610,6 +638,7 @@ bool TLMEVDicFrm::loadEntry(int r)
     // A playing sound object belongs to the entry that goes.
     FDocEDic->ResetCurrentObject();
     LoadEntryPanes(*t, FPanes);
+    FPlainEntry = t->MemoKind(kFieldMeanings) == kMemoUnicodeText;
     if (FBriefView)
         for (std::uint8_t f : {1, 6})
             FDocEDic->DeleteParagraphs(f);
@@ -894,7 +923,11 @@ void TLMEVDicFrm::docEDicTextClick()
     const QString selected = FDocEDic->SelText();
     if (selected.isEmpty() || selected.size() > kMaxLookupSelection)
         return;
-    const std::uint8_t format = FDocEDic->SelFormatID();
+    // An entry kept as plain text tells its parts by its lines, not by formats.
+    const std::uint8_t format = FPlainEntry
+                                    ? PlainEntryFormatAt(FDocEDic->GetText(0, FDocEDic->GetTextLength()),
+                                                         qsizetype(FDocEDic->SelStart()))
+                                    : FDocEDic->SelFormatID();
     const QString word = selected.trimmed();
     if (word.isEmpty())
         return;

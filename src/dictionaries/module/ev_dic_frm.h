@@ -87,6 +87,10 @@ std::vector<TFormatRun> FormatRuns(editor::TDocumentView& view, std::uint8_t for
 // and the idioms (the phrases of the "- phrase = meaning" lines after the line "Thành ngữ").
 std::vector<TFormatRun> PlainKindHeadings(const QString& text);
 std::vector<TFormatRun> PlainIdioms(const QString& text);
+// The character format a position of such an entry stands for, by its line: a kind heading 5,
+// the English part (before " = ") of an example line ("  ...") 3 and of an idiom line 15; the
+// Vietnamese parts, the meanings and everything else 0.
+std::uint8_t PlainEntryFormatAt(const QString& text, qsizetype index);
 
 // The list's row text and icons.
 QString EVListRowText(const QString& word, std::int64_t ord);
@@ -251,6 +255,7 @@ private:
     std::vector<TFormatRun> FIdioms;
     std::vector<TFormatRun> FKindRuns;
     bool FIdiomsMarked = false;
+    bool FPlainEntry = false; // the meanings are kept as plain text (no formats)
 
     ui::TLayout* FPanWords = nullptr;
     database::TODFList* FEVList = nullptr;

@@ -54,6 +54,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 using namespace lumora::shell;
 using namespace lumora::ui;
@@ -1141,4 +1142,73 @@ TEST(ReferencesPanel, ADictionaryWhoseTableDidNotOpenSaysSoInsteadOfNotFound)
     ASSERT_TRUE(ve && ev);
     EXPECT_FALSE(ve->TableMissingPage()->Visible());
     EXPECT_FALSE(ev->TableMissingPage()->Visible());
+}
+
+namespace {
+
+// A form point over character index of a painted document view, found with the view's own
+// hit test; none when no painted point hits it.
+std::optional<QPointF> FormPointOfIndex(lumora::editor::TDocumentView* view, std::int64_t index)
+{
+    for (float y = 2; y < view->Height(); y += 3)
+        for (float x = 1; x < view->Width(); x += 2)
+            if (view->CharIndexAt(QPointF(x, y)) == index)
+                return view->LocalToAbsolute(QPointF(x + 1, y));
+    return std::nullopt;
+}
+
+// A double click as the window delivers it: a click, then the press that Qt reports as a
+// double click.
+void DoubleClickAt(TForm& form, QPointF p)
+{
+    form.HandleMouseDown(TMouseButton::Left, ssLeft, p);
+    form.HandleMouseUp(TMouseButton::Left, 0, p);
+    form.HandleMouseDown(TMouseButton::Left, ssLeft, p, true);
+    form.HandleMouseUp(TMouseButton::Left, 0, p);
+}
+
+} // namespace
+
+TEST(ReferencesPanel, DoubleClickingAnEnglishWordOfAnEntryOpensItInTheMiniDictionary)
+{
+    namespace dict = lumora::dictionaries;
+    MainFixture f(false);
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    dict::TLMReferenceFrm* panel = f.form.References();
+    if (!panel->Manager().EVDic()->Active())
+        GTEST_SKIP() << "the build has not made the English-Vietnamese table";
+    auto* ev = dynamic_cast<dict::TLMEVDicFrm*>(panel->View(dict::rkEVDic));
+    ASSERT_NE(ev, nullptr);
+    // The example "Tell me about your family. = Hãy kể cho tôi về gia đình bạn."
+    ASSERT_TRUE(ev->SearchEDic(QStringLiteral("about")));
+    f.form.PaintToImage(); // hit tests look at painted lines
+    lumora::editor::TDocumentView* doc = ev->docEDic();
+    // The view's clock is driven: a double click within 500 ms of another is ignored.
+    std::int64_t now = 100000;
+    doc->SetClock([&now] { return now; });
+    const QString text = doc->GetText(0, doc->GetTextLength());
+    const qsizetype vietnamese = text.indexOf(QStringLiteral("đình"));
+    const qsizetype english = text.indexOf(QStringLiteral("family"));
+    ASSERT_TRUE(vietnamese > 0 && english > 0) << text.toStdString();
+
+    // The Vietnamese half is selected and nothing more.
+    const std::optional<QPointF> onVietnamese = FormPointOfIndex(doc, vietnamese + 1);
+    ASSERT_TRUE(onVietnamese.has_value());
+    DoubleClickAt(f.form, *onVietnamese);
+    EXPECT_EQ(doc->GetText(doc->SelStart(), doc->SelLength()), QStringLiteral("đình"));
+    dict::TSubDictFrm* pop = panel->Manager().SubDict();
+    EXPECT_TRUE(!pop || !pop->Visible());
+
+    now += 1000;
+    const std::optional<QPointF> onEnglish = FormPointOfIndex(doc, english + 2);
+    ASSERT_TRUE(onEnglish.has_value());
+    DoubleClickAt(f.form, *onEnglish);
+    EXPECT_EQ(doc->GetText(doc->SelStart(), doc->SelLength()), QStringLiteral("family"));
+    pop = panel->Manager().SubDict();
+    ASSERT_NE(pop, nullptr);
+    EXPECT_TRUE(pop->Visible());
+    EXPECT_EQ(pop->EWordDisplaying(), QStringLiteral("family"));
+    EXPECT_EQ(ev->EWordDisplaying(), QStringLiteral("about")); // the entry stays under the pop-up
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_ev_double_click_1366x768"));
 }
