@@ -127,7 +127,7 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
         if (CanGoBack()) Back();
     };
     FGo = MakeRowButton(this, editRow, ui::TAlignLayout::Right, QStringLiteral("Tra"), kEntryGo);
-    FGo->OnClick = [this](ui::TObject*) { SearchEDic(FEdit->Text(), 0); };
+    FGo->OnClick = [this](ui::TObject*) { Go(); };
     FGo->SetHint(QStringLiteral("Tra từ"));
     FBackButton->SetHint(QStringLiteral("Trở về từ trước (Backspace)"));
     FEdit = new controls::TTimerDibEdit(this);
@@ -177,7 +177,7 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
     FEdit->OnKeyDown = [this](ui::TObject*, std::uint16_t& key, QChar&, ui::TShiftState) {
         if (key == ui::vkReturn) {
             key = 0;
-            SearchEDic(FEdit->Text(), 0);
+            Go();
         }
     };
     FList->OnKeyDown = [this](ui::TObject*, std::uint16_t& key, QChar&, ui::TShiftState) {
@@ -335,6 +335,14 @@ bool TLMEEDicFrm::SearchEDic(const QString& word, int ord)
         FDoc->Find(0, heading, kFormatKindHeading, 0, true);
     }
     return true;
+}
+
+void TLMEEDicFrm::Go()
+{
+    const QString text = FEdit->Text();
+    if (text.trimmed().isEmpty()) return;
+    // The entry of another word must not stand under a look-up that found nothing.
+    if (!SearchEDic(text, 0)) ShowNotFound(text.trimmed());
 }
 
 TEntryText* TLMEEDicFrm::loadCandidate(int entry)

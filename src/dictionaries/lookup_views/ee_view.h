@@ -60,6 +60,9 @@ public:
 
     // Shows the entry of a word (homonym ord when above 0); false when nothing was found.
     bool SearchEDic(const QString& word, int ord);
+    // Go and Enter: the edit's text looked up; a text that nothing finds shows the not-found
+    // page in place of the entry shown before.
+    void Go();
     // Shows the entry of the list's selected row.
     void ListClick();
     // The previous entry of the history.
@@ -72,6 +75,7 @@ public:
     void ShowNotFound(const QString& word);
     void HideNotFound();
     bool NotFoundShown() const { return FNotFound->Visible(); }
+    controls::TFxLabel* NotFoundWord() const { return FNotFoundWord; }
     // Shown in place of the view while the English-English table is not open.
     TTableMissingPage* TableMissingPage() const { return FTableMissing; }
     // Opens the table again and shows the list's selection.
