@@ -212,6 +212,25 @@ TEST_F(EEView, PhraseSearchShowsTheIdiomOnlyWhenFound)
     EXPECT_EQ(Selected(frame), QStringLiteral("look after"));
 }
 
+TEST_F(EEView, AGoThatFindsNothingSaysSoInPlaceOfTheEntry)
+{
+    TLMEEDicFrm* frame = Place();
+    ASSERT_TRUE(frame->SearchEDic(QStringLiteral("run"), 0));
+    TypeAndEnter(frame, QStringLiteral("qwerty"));
+    EXPECT_TRUE(frame->NotFoundShown());
+    EXPECT_EQ(frame->NotFoundWord()->Text(), QStringLiteral("~Bqwerty"));
+    EXPECT_FALSE(frame->Meanings()->AbsoluteVisible());
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("ee_view_not_found"));
+    // Go does the same; a word found shows its entry again.
+    frame->Edit()->SetText(QStringLiteral("look"));
+    frame->GoButton()->OnClick(frame->GoButton());
+    EXPECT_FALSE(frame->NotFoundShown());
+    EXPECT_TRUE(frame->Meanings()->AbsoluteVisible());
+    frame->Edit()->SetText(QStringLiteral("zzz"));
+    frame->GoButton()->OnClick(frame->GoButton());
+    EXPECT_TRUE(frame->NotFoundShown());
+}
+
 TEST_F(EEView, HistoryAndBack)
 {
     TLMEEDicFrm* frame = Place();

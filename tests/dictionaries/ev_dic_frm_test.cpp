@@ -489,6 +489,26 @@ TEST(EVDicPieces, PlainEntriesHeadingsAndIdioms)
     EXPECT_TRUE(PlainKindHeadings(QString()).empty());
 }
 
+TEST(EVDicPieces, PlainEntryPartsStandForTheirFormats)
+{
+    const QString text = u"danh từ\r\n- cái nhìn\r\n  look at me = nhìn tôi\r\n"
+                         u"Thành ngữ\r\n- look after = chăm sóc\r\n- look for\r\n  an example = ví dụ"_qs;
+    const struct {
+        const char16_t* in; // the character at the start of this text
+        std::uint8_t format;
+    } cases[] = {
+        {u"danh từ", 5},       {u"cái nhìn", 0}, {u"look at", 3},    {u"nhìn tôi", 0}, {u"Thành ngữ", 0},
+        {u"look after", 15},   {u"chăm sóc", 0}, {u"look for", 15},  {u"an example", 3}, {u"ví dụ", 0},
+    };
+    for (const auto& c : cases) {
+        const qsizetype at = text.indexOf(QString::fromUtf16(c.in));
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(PlainEntryFormatAt(text, at), c.format) << QString::fromUtf16(c.in).toStdString();
+    }
+    EXPECT_EQ(PlainEntryFormatAt(text, text.size()), 0);
+    EXPECT_EQ(PlainEntryFormatAt(QString(), 0), 0);
+}
+
 TEST(ReferencePanel, PreferenceMatrix)
 {
     struct Case {

@@ -254,6 +254,22 @@ TEST_F(SubDictFormTest, TapsSpeakLookUpAndShowPictures)
     EXPECT_EQ(pop->CurrentWord(), table->RecordOf(u"bear"_qs, 3));
 }
 
+TEST_F(SubDictFormTest, APlainTextEntryLooksUpTheEnglishOfItsExamplesOnly)
+{
+    table->Record(table->RecordOf(u"cat"_qs)).Memos[kFieldMeanings] =
+        text(u"danh từ\n- con mèo\n  a bear and a cat = một con gấu và một con mèo"_qs);
+    pop->SearchEVDic(u"cat"_qs, 0);
+    TDocumentView* d = pop->docDic();
+    const QString t = textOf(d);
+    d->SetSelect(t.indexOf(u"gấu"_qs), 2); // the Vietnamese half: nothing
+    pop->docDicTextClick(d);
+    EXPECT_EQ(pop->CurrentWord(), table->RecordOf(u"cat"_qs));
+    EXPECT_FALSE(pop->ltNotFound()->Visible());
+    d->SetSelect(t.indexOf(u"bear"_qs), 3); // the English half: looked up in the pop-up
+    pop->docDicTextClick(d);
+    EXPECT_EQ(pop->EWordDisplaying(), u"bear"_qs);
+}
+
 TEST_F(SubDictFormTest, DragStaysInsideTheParent)
 {
     pop->panBackgroundMouseDown(10, 10);

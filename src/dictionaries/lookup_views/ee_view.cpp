@@ -14,6 +14,8 @@
 #include "platform/ui/keys.h"
 #include "shell/services/configuration.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace lumora::dictionaries {
@@ -125,7 +127,7 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
         if (CanGoBack()) Back();
     };
     FGo = MakeRowButton(this, editRow, ui::TAlignLayout::Right, QStringLiteral("Tra"), kEntryGo);
-    FGo->OnClick = [this](ui::TObject*) { SearchEDic(FEdit->Text(), 0); };
+    FGo->OnClick = [this](ui::TObject*) { Go(); };
     FGo->SetHint(QStringLiteral("Tra từ"));
     FBackButton->SetHint(QStringLiteral("Trở về từ trước (Backspace)"));
     FEdit = new controls::TTimerDibEdit(this);
@@ -158,6 +160,8 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
     HidePopups();
 
     FNotFound = newNotFoundPage(this, this, FNotFoundWord);
+    const QString tableFile = FEE ? QFileInfo(FEE->Filename()).fileName() : QString();
+    FTableMissing = new TTableMissingPage(this, this, tableFile.isEmpty() ? QStringLiteral("EEDic.oda") : tableFile);
 
     FList->Model().OnChanged = [this](ui::TObject*) {
         markSelectedRow();
@@ -173,7 +177,7 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
     FEdit->OnKeyDown = [this](ui::TObject*, std::uint16_t& key, QChar&, ui::TShiftState) {
         if (key == ui::vkReturn) {
             key = 0;
-            SearchEDic(FEdit->Text(), 0);
+            Go();
         }
     };
     FList->OnKeyDown = [this](ui::TObject*, std::uint16_t& key, QChar&, ui::TShiftState) {
@@ -210,6 +214,7 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
         ListClick();
     }
     updateButtons();
+    showTableState();
 }
 
 TLMEEDicFrm::~TLMEEDicFrm()
@@ -257,6 +262,12 @@ void TLMEEDicFrm::ReOpen()
     if (FEE && !FEE->Active()) FEE->SetActive(true);
     fillList();
     if (FList->ItemIndex() >= 0) ListClick();
+    showTableState();
+}
+
+void TLMEEDicFrm::showTableState()
+{
+    FTableMissing->SetShown(!FEE || !FEE->Active());
 }
 
 void TLMEEDicFrm::selectRow(int rec)
@@ -324,6 +335,14 @@ bool TLMEEDicFrm::SearchEDic(const QString& word, int ord)
         FDoc->Find(0, heading, kFormatKindHeading, 0, true);
     }
     return true;
+}
+
+void TLMEEDicFrm::Go()
+{
+    const QString text = FEdit->Text();
+    if (text.trimmed().isEmpty()) return;
+    // The entry of another word must not stand under a look-up that found nothing.
+    if (!SearchEDic(text, 0)) ShowNotFound(text.trimmed());
 }
 
 TEntryText* TLMEEDicFrm::loadCandidate(int entry)
@@ -394,6 +413,7 @@ void TLMEEDicFrm::TextClick()
 
 void TLMEEDicFrm::ShowNotFound(const QString& word)
 {
+    if (FTableMissing->Visible()) return;
     FNotFoundWord->SetText(QStringLiteral("~B") + word);
     FContent->SetVisible(false);
     FNotFound->SetVisible(true);

@@ -21,6 +21,7 @@
 #include "dictionaries/dict_history.h"
 #include "dictionaries/ee_lookup.h"
 #include "dictionaries/module/abc_selector.h"
+#include "dictionaries/module/entry_panes.h"
 #include "editor/document_view.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/layout.h"
@@ -59,6 +60,9 @@ public:
 
     // Shows the entry of a word (homonym ord when above 0); false when nothing was found.
     bool SearchEDic(const QString& word, int ord);
+    // Go and Enter: the edit's text looked up; a text that nothing finds shows the not-found
+    // page in place of the entry shown before.
+    void Go();
     // Shows the entry of the list's selected row.
     void ListClick();
     // The previous entry of the history.
@@ -66,10 +70,14 @@ public:
     bool CanGoBack() const { return FHistory.Count() > 0; }
     base::TDexButton* GoButton() const { return FGo; }
     base::TDexButton* BackButton() const { return FBackButton; }
-    // The references panel's not-found page.
+    // The references panel's not-found page (nothing while the table is not open: the table
+    // page says why).
     void ShowNotFound(const QString& word);
     void HideNotFound();
     bool NotFoundShown() const { return FNotFound->Visible(); }
+    controls::TFxLabel* NotFoundWord() const { return FNotFoundWord; }
+    // Shown in place of the view while the English-English table is not open.
+    TTableMissingPage* TableMissingPage() const { return FTableMissing; }
     // Opens the table again and shows the list's selection.
     void ReOpen();
     // The pop-ups.
@@ -116,6 +124,8 @@ private:
     void updateButtons();
     // The entry of rec into the hidden document (the phrase search's candidates).
     TEntryText* loadCandidate(int entry);
+    // The table page shown exactly while the table is not open.
+    void showTableState();
 
     database::TODFObj* FEE;
     database::TODFObj* FEV;
@@ -142,6 +152,7 @@ private:
     ui::TLayout* FContent = nullptr;
     ui::TLayout* FNotFound = nullptr;
     controls::TFxLabel* FNotFoundWord = nullptr;
+    TTableMissingPage* FTableMissing = nullptr;
     editor::TDocumentView* FHeader = nullptr;
     editor::TDocumentView* FDoc = nullptr;
     editor::TDocumentView* FFooter = nullptr;

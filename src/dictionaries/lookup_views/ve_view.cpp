@@ -25,6 +25,7 @@ namespace {
 
 const QString kConfigName = QStringLiteral("VEDic");
 const QString kFieldContent = QStringLiteral("Content");
+const QString kTableFile = QStringLiteral("VEDic.oda");
 constexpr float kListsHeight = 200;
 constexpr float kSearchHeight = 112;
 constexpr float kEditHeight = 36;
@@ -93,6 +94,7 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
     FDoc->SetDocumentType(editor::TEditorDocumentType::dtUseTemplate); // entries carry no format tables
     FDoc->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& font) { DocFont(font); };
     FNotFound = newNotFoundPage(this, FDocPanel, FNotFoundWord);
+    FTableMissing = new TTableMissingPage(this, this, kTableFile);
 
     FList->Model().OnChanged = [this](ui::TObject*) {
         if (!FSelecting) ListClick();
@@ -145,7 +147,7 @@ void TLMVEDicFrm::open()
 {
     FSearch.Stop();
     FTable->SetActive(false);
-    FTable->SetFilename(QDir(FFolder).filePath(QStringLiteral("VEDic.oda")));
+    FTable->SetFilename(QDir(FFolder).filePath(kTableFile));
     FTable->SetOpenMode(database::TODFOpenMode::omRead);
     FTable->SetActive(true);
     QStringList words;
@@ -163,6 +165,7 @@ void TLMVEDicFrm::open()
     const int stored = FConfig.isEmpty() ? 1 : shell::ReadConfigInt(FConfig, kConfigName, 1);
     if (FWords.Count() > 0) selectRecord(std::clamp(stored, 1, FWords.Count()));
     FSearchPanel->SetVisible(false);
+    FTableMissing->SetShown(!FTable->Active());
 }
 
 void TLMVEDicFrm::ReOpen()
@@ -210,6 +213,7 @@ void TLMVEDicFrm::showEntry(int rec)
 
 void TLMVEDicFrm::showNotFound(const QString& word)
 {
+    if (FTableMissing->Visible()) return;
     // The entry of another word must not stand under a look-up that found nothing.
     FWord->SetText(QString());
     FDoc->SetVisible(false);

@@ -24,6 +24,7 @@
 #include "controls/number_timer_edit.h"
 #include "database/table_component.h"
 #include "dictionaries/module/abc_selector.h"
+#include "dictionaries/module/entry_panes.h"
 #include "dictionaries/ve_search.h"
 #include "editor/document_view.h"
 #include "platform/ui/frame.h"
@@ -101,6 +102,8 @@ public:
     // Shown in place of the entry after a Go that found no head word of that text.
     ui::TLayout* NotFoundPage() const { return FNotFound; }
     controls::TFxLabel* NotFoundWord() const { return FNotFoundWord; }
+    // Shown in place of the view while "VEDic.oda" is not open.
+    TTableMissingPage* TableMissingPage() const { return FTableMissing; }
     ui::TLayout* SearchPanel() const { return FSearchPanel; }
     controls::TAnimateButton* FindingButton() const { return FFinding; }
     bool Finding() const { return FSearch.Running(); }
@@ -144,6 +147,7 @@ private:
     editor::TDocumentView* FDoc = nullptr;
     ui::TLayout* FNotFound = nullptr;
     controls::TFxLabel* FNotFoundWord = nullptr;
+    TTableMissingPage* FTableMissing = nullptr;
 
     // Last: stopped (and its thread joined) before the controls above go.
     TVEFullTextSearch FSearch;

@@ -101,6 +101,44 @@ ui::TLayout* MakeNotFoundPage(ui::TComponent* owner, ui::TControl* parent, contr
     return page;
 }
 
+TTableMissingPage::TTableMissingPage(ui::TComponent* owner, ui::TControl* parent, const QString& fileName)
+    : ui::TRectangle(owner), FFileName(fileName)
+{
+    SetParent(parent);
+    SetAlign(ui::TAlignLayout::Contents);
+    SetFill(QColor(0xF4, 0xF5, 0xF5));
+    SetStroke(Qt::transparent);
+    SetVisible(false);
+    auto* caption = new controls::TFxLabel(owner);
+    caption->SetParent(this);
+    caption->SetAlign(ui::TAlignLayout::Top);
+    caption->SetHeight(30);
+    caption->SetMargins(ui::TBounds(16, 24, 16, 0));
+    caption->SetFontColor(0x1C1CA0); // dark red (red in the low byte)
+    caption->SetText(QStringLiteral("~BKhông mở được từ điển"));
+    FMessage = new controls::TFxLabel(owner);
+    FMessage->SetParent(this);
+    FMessage->SetAlign(ui::TAlignLayout::Top);
+    FMessage->SetHeight(90);
+    FMessage->SetMargins(ui::TBounds(16, 4, 16, 0));
+    FMessage->SetWordWrap(true);
+    FMessage->SetText(MessageOf(fileName));
+}
+
+QString TTableMissingPage::MessageOf(const QString& fileName)
+{
+    return QStringLiteral("Tệp \"%1\" của từ điển này bị thiếu hoặc bị hỏng nên không mở được. "
+                          "Hãy cài đặt lại chương trình để có lại tệp này.")
+        .arg(fileName);
+}
+
+void TTableMissingPage::SetShown(bool shown)
+{
+    SetVisible(shown);
+    if (shown)
+        BringToFront();
+}
+
 controls::TFxLabel* MakeBandTitle(ui::TComponent* owner, ui::TControl* band, const QString& text)
 {
     auto* title = new controls::TFxLabel(owner);

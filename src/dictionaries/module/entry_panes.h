@@ -8,6 +8,7 @@
 
 #include "base/imagelist/adv_panel.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/rectangle.h"
 
 #include <QString>
 
@@ -56,6 +57,25 @@ void LoadEntryPanes(TDictTable& table, const TEntryPanes& panes);
 void FitEntryPanes(const TEntryPanes& panes, float minHeader);
 // The page "Không tìm thấy từ:" with the label of the word, hidden, client-aligned in parent.
 ui::TLayout* MakeNotFoundPage(ui::TComponent* owner, ui::TControl* parent, controls::TFxLabel*& word);
+// What a dictionary view shows while its table is not open (the file is missing, cut short,
+// damaged or empty): the file's name, that it could not be opened, and that reinstalling the
+// program brings it back. It covers the whole view on an opaque page that takes the pointer,
+// so no empty list or "not found" answer suggests that the dictionary lacks the word.
+// Made hidden; SetShown brings it to the front.
+class TTableMissingPage : public ui::TRectangle {
+public:
+    TTableMissingPage(ui::TComponent* owner, ui::TControl* parent, const QString& fileName);
+    void SetShown(bool shown);
+    const QString& FileName() const { return FFileName; }
+    controls::TFxLabel* Message() const { return FMessage; }
+    // The message for a file name.
+    static QString MessageOf(const QString& fileName);
+
+private:
+    QString FFileName;
+    controls::TFxLabel* FMessage = nullptr;
+};
+
 // The white title text of a blue title band, client-aligned in band.
 controls::TFxLabel* MakeBandTitle(ui::TComponent* owner, ui::TControl* band, const QString& text);
 

@@ -12,6 +12,7 @@
 #include "controls/number_timer_edit.h"
 #include "database/list/table_list.h"
 #include "database/odf_format.h"
+#include "database/table_component.h"
 #include "dictionaries/dict_sounds.h"
 #include "editor/document_view.h"
 #include "editor/model/objects.h"
@@ -191,6 +192,34 @@ std::vector<TFormatRun> PlainIdioms(const QString& text)
             runs.push_back({phrase, start + 2});
     });
     return runs;
+}
+
+std::uint8_t PlainEntryFormatAt(const QString& text, qsizetype index)
+{
+    std::uint8_t format = 0;
+    bool inIdioms = false, found = false;
+    forEachLine(text, [&](QStringView line, qsizetype start) {
+        if (found)
+            return;
+        // The idiom block runs from its heading over the "- " lines that follow it.
+        const bool idiomHeading = line == u"Thành ngữ";
+        if (idiomHeading)
+            inIdioms = true;
+        else if (!line.startsWith(u"- "))
+            inIdioms = false;
+        if (index < start || index >= start + line.size())
+            return;
+        found = true;
+        const qsizetype eq = line.indexOf(u" = ");
+        const bool english = eq < 0 || index - start < eq;
+        if (kindNames().contains(line.toString()))
+            format = kKindHeadingFormat;
+        else if (inIdioms && !idiomHeading)
+            format = english ? kIdiomFormat : 0;
+        else if (line.startsWith(u"  "))
+            format = english ? 3 : 0;
+    });
+    return format;
 }
 
 QString EVListRowText(const QString& word, std::int64_t ord)
@@ -380,6 +409,7 @@ TLMEVDicFrm::TLMEVDicFrm(ui::TComponent* owner, TDictManager& manager, editor::I
     FKindList->SetOnChanged([this](ui::TObject*) { KindListChanged(); });
 
     FLtNotFound = MakeNotFoundPage(this, this, FLbNotFound);
+    FTableMissing = new TTableMissingPage(this, this, kEVDicFileName);
 
     OnMouseDown = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, float, float) { HidePanels(); };
     FManager.OnTablesReplaced = [this] { tablesReplaced(); };
@@ -401,6 +431,7 @@ TLMEVDicFrm::TLMEVDicFrm(ui::TComponent* owner, TDictManager& manager, editor::I
         FEVList->SetSelIndex(std::uint32_t(std::clamp(stored, 1, t->RecCount())));
         EVListClick(false);
     }
+    showTableState();
 }
 
 TLMEVDicFrm::~TLMEVDicFrm()
@@ -607,6 +638,7 @@ bool TLMEVDicFrm::loadEntry(int r)
     // A playing sound object belongs to the entry that goes.
     FDocEDic->ResetCurrentObject();
     LoadEntryPanes(*t, FPanes);
+    FPlainEntry = t->MemoKind(kFieldMeanings) == kMemoUnicodeText;
     if (FBriefView)
         for (std::uint8_t f : {1, 6})
             FDocEDic->DeleteParagraphs(f);
@@ -722,6 +754,8 @@ void TLMEVDicFrm::AutoSpeakWord()
 
 void TLMEVDicFrm::ShowNotFound(const QString& word)
 {
+    if (FTableMissing->Visible())
+        return;
     FLbNotFound->SetText(QStringLiteral("~B") + word + QStringLiteral("~b"));
     FLtContent->SetVisible(false);
     FLtNotFound->SetVisible(true);
@@ -740,6 +774,13 @@ void TLMEVDicFrm::ReOpen()
     FEVList->Refresh();
     if (FEVList->SelIndex() > 0)
         EVListClick(false);
+    showTableState();
+}
+
+void TLMEVDicFrm::showTableState()
+{
+    const database::TODFObj* table = FManager.odfEVDic();
+    FTableMissing->SetShown(!table || !table->Active());
 }
 
 void TLMEVDicFrm::tablesReplaced()
@@ -748,6 +789,7 @@ void TLMEVDicFrm::tablesReplaced()
     FHistory.Clear();
     FCmdBack->SetEnabled(false);
     FCurrentEVWord = 0;
+    showTableState();
 }
 
 // ---------------------------------------------------------------- events
@@ -881,7 +923,11 @@ void TLMEVDicFrm::docEDicTextClick()
     const QString selected = FDocEDic->SelText();
     if (selected.isEmpty() || selected.size() > kMaxLookupSelection)
         return;
-    const std::uint8_t format = FDocEDic->SelFormatID();
+    // An entry kept as plain text tells its parts by its lines, not by formats.
+    const std::uint8_t format = FPlainEntry
+                                    ? PlainEntryFormatAt(FDocEDic->GetText(0, FDocEDic->GetTextLength()),
+                                                         qsizetype(FDocEDic->SelStart()))
+                                    : FDocEDic->SelFormatID();
     const QString word = selected.trimmed();
     if (word.isEmpty())
         return;

@@ -87,6 +87,10 @@ std::vector<TFormatRun> FormatRuns(editor::TDocumentView& view, std::uint8_t for
 // and the idioms (the phrases of the "- phrase = meaning" lines after the line "Thành ngữ").
 std::vector<TFormatRun> PlainKindHeadings(const QString& text);
 std::vector<TFormatRun> PlainIdioms(const QString& text);
+// The character format a position of such an entry stands for, by its line: a kind heading 5,
+// the English part (before " = ") of an example line ("  ...") 3 and of an idiom line 15; the
+// Vietnamese parts, the meanings and everything else 0.
+std::uint8_t PlainEntryFormatAt(const QString& text, qsizetype index);
 
 // The list's row text and icons.
 QString EVListRowText(const QString& word, std::int64_t ord);
@@ -116,8 +120,11 @@ public:
     QString HeadWord() const override { return FEWordDisplaying; }
     void ShowWordNotFound(const QString& word) override { ShowNotFound(word); }
     void SpeakShownWord() override { AutoSpeakWord(); }
+    // The not-found page (nothing while the table is not open: the table page says why).
     void ShowNotFound(const QString& word);
     void HideNotFound();
+    // Shown in place of the view while the English-Vietnamese table is not open.
+    TTableMissingPage* TableMissingPage() const { return FTableMissing; }
     // Opens the table again (after its file was replaced) and shows the selected row.
     void ReOpen();
     // Shows record r (its meanings resolved through "Root" when it has none); false when
@@ -231,6 +238,8 @@ private:
     // A letter, 0 or 1 becomes the edit's whole text; false for other characters.
     bool typeIntoEdit(QChar keyChar);
     void tablesReplaced();
+    // The table page shown exactly while the table is not open.
+    void showTableState();
 
     TDictManager& FManager;
     QString FConfigFile;
@@ -246,6 +255,7 @@ private:
     std::vector<TFormatRun> FIdioms;
     std::vector<TFormatRun> FKindRuns;
     bool FIdiomsMarked = false;
+    bool FPlainEntry = false; // the meanings are kept as plain text (no formats)
 
     ui::TLayout* FPanWords = nullptr;
     database::TODFList* FEVList = nullptr;
@@ -276,6 +286,7 @@ private:
     controls::TQRTListControl* FKindList = nullptr;
     ui::TLayout* FLtNotFound = nullptr;
     controls::TFxLabel* FLbNotFound = nullptr;
+    TTableMissingPage* FTableMissing = nullptr;
 };
 
 } // namespace lumora::dictionaries

@@ -1,6 +1,7 @@
 #include "dictionaries/module/sub_dict_form.h"
 
 #include "dictionaries/module/entry_panes.h"
+#include "dictionaries/module/ev_dic_frm.h"
 
 #include "dictionaries/dict_search.h"
 #include "dictionaries/dict_sounds.h"
@@ -158,6 +159,7 @@ void TSubDictFrm::ShowSubEntry(int r)
     // A playing sound object belongs to the entry that goes.
     FDocDic->ResetCurrentObject();
     LoadEntryPanes(*t, {FPanHeader, FDocHeader, FCmdSound, FDocDic, FDocFooter});
+    FPlainEntry = t->MemoKind(kFieldMeanings) == kMemoUnicodeText;
     FDocDic->DeleteDoubleSpaceParagraphs();
     FDocDic->SetEnableUpdate(true);
     FDocDic->SetOriginY(0);
@@ -208,7 +210,11 @@ void TSubDictFrm::docDicTextClick(TDocumentView* view)
     const QString selected = view->SelText();
     if (selected.isEmpty() || selected.size() > kMaxLookupSelection)
         return;
-    const std::uint8_t format = view->SelFormatID() & 0x7F;
+    // Meanings kept as plain text tell their parts by their lines, not by formats.
+    const std::uint8_t format = view == FDocDic && FPlainEntry
+                                    ? PlainEntryFormatAt(view->GetText(0, view->GetTextLength()),
+                                                         qsizetype(view->SelStart()))
+                                    : std::uint8_t(view->SelFormatID() & 0x7F);
     if (std::find(kLookupFormats.begin(), kLookupFormats.end(), format) == kLookupFormats.end())
         return;
     const QString word = selected.trimmed();

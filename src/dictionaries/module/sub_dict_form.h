@@ -100,6 +100,7 @@ private:
     int FCurrentWord = 0;
     QString FEWordDisplaying;
     std::int64_t FSoundPos = 0;
+    bool FPlainEntry = false; // the meanings are kept as plain text (no formats)
     QPointF FDownPos;
     bool FDragging = false;
 

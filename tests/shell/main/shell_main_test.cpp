@@ -59,6 +59,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace lumora::shell;
 using namespace lumora::ui;
@@ -1271,4 +1272,166 @@ TEST(ReferencesPanel, TheVietnameseEnglishViewSaysWhenAWordIsNotFound)
     ve->ListClick();
     EXPECT_FALSE(ve->NotFoundPage()->Visible());
     EXPECT_TRUE(ve->Document()->Visible());
+}
+
+namespace {
+
+// A program-data folder that links every file of the build's own but the given dictionary
+// tables, which stand in one damaged form (absent when bytes is null).
+struct DamagedTableData {
+    QTemporaryDir dir;
+    QByteArray before = qgetenv(lumora::os::kProgramDataVariable);
+    DamagedTableData(const QStringList& tables, const std::function<QByteArray(const QByteArray& real)>& bytes)
+    {
+        const QDir real(lumora::os::programDataFolder());
+        for (const QFileInfo& entry : real.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (!tables.contains(entry.fileName())) {
+                QFile::link(entry.absoluteFilePath(), dir.filePath(entry.fileName()));
+                continue;
+            }
+            if (!bytes)
+                continue;
+            QFile in(entry.absoluteFilePath());
+            QFile out(dir.filePath(entry.fileName()));
+            if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+                out.write(bytes(in.read(4096)));
+        }
+        qputenv(lumora::os::kProgramDataVariable, dir.path().toLocal8Bit());
+    }
+    ~DamagedTableData() { qputenv(lumora::os::kProgramDataVariable, before); }
+};
+
+} // namespace
+
+TEST(ReferencesPanel, ADictionaryWhoseTableDidNotOpenSaysSoInsteadOfNotFound)
+{
+    namespace dict = lumora::dictionaries;
+    const QStringList tables = {dict::kEVDicFileName, dict::kEEDicFileName, QStringLiteral("VEDic.oda")};
+    for (const QString& t : tables)
+        if (!QFileInfo::exists(QDir(lumora::os::programDataFolder()).filePath(t)))
+            GTEST_SKIP() << "the build has not made " << t.toStdString();
+    struct Damage {
+        const char* name;
+        std::function<QByteArray(const QByteArray& real)> bytes; // null: the file is missing
+    };
+    const Damage damages[] = {
+        {"missing", {}},
+        {"cut_short", [](const QByteArray& real) { return real.left(40); }},
+        {"junk", [](const QByteArray&) { return QByteArray(4096, '\x5A'); }},
+        {"empty", [](const QByteArray&) { return QByteArray(); }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        DamagedTableData data(tables, d.bytes);
+        MainFixture f(false);
+        f.form.SetClientSize(1366, 768);
+        f.form.FormResize();
+        dict::TLMReferenceFrm* panel = f.form.References();
+        // A look-up from a module, with either dictionary preferred, and Go in the
+        // Vietnamese-English view: the pages say why, no "not found" shows.
+        panel->ShowReference(dict::rkVEDic + 1);
+        panel->ShowReference(dict::rkEEDic + 1);
+        auto* ve = dynamic_cast<dict::TLMVEDicFrm*>(panel->View(dict::rkVEDic));
+        auto* ev = dynamic_cast<dict::TLMEVDicFrm*>(panel->View(dict::rkEVDic));
+        auto* ee = dynamic_cast<dict::TLMEEDicFrm*>(panel->View(dict::rkEEDic));
+        ASSERT_TRUE(ve && ev && ee);
+        for (int preferred : {0, 1}) {
+            panel->PreferredDictionary = [preferred] { return preferred; };
+            panel->SearchEDic(QStringLiteral("happy"), 0, false, false, true);
+            EXPECT_FALSE(preferred ? ee->NotFoundShown() : ev->ltNotFound()->Visible()) << preferred;
+        }
+        ve->Edit()->SetText(QStringLiteral("nhà"));
+        ve->Go();
+        EXPECT_FALSE(ve->NotFoundPage()->Visible());
+        const std::pair<int, dict::TTableMissingPage*> pages[] = {{dict::rkEVDic, ev->TableMissingPage()},
+                                                                   {dict::rkEEDic, ee->TableMissingPage()},
+                                                                   {dict::rkVEDic, ve->TableMissingPage()}};
+        for (const auto& [kind, page] : pages) {
+            panel->ShowReference(kind + 1);
+            EXPECT_TRUE(page->Visible()) << kind;
+            const QString text = page->Message()->Text();
+            EXPECT_TRUE(text.contains(u'"' + tables[kind] + u'"')) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("cài đặt lại"))) << text.toStdString();
+            if (std::string(d.name) == "junk")
+                lumora::test::SaveTestOutput(f.form.PaintToImage(),
+                                             QStringLiteral("main_form_table_missing_%1_1366x768").arg(kind));
+        }
+    }
+    // The build's own tables open: no such page.
+    MainFixture f(false);
+    f.form.References()->ShowReference(dict::rkVEDic + 1);
+    auto* ve = dynamic_cast<dict::TLMVEDicFrm*>(f.form.References()->View(dict::rkVEDic));
+    auto* ev = dynamic_cast<dict::TLMEVDicFrm*>(f.form.References()->View(dict::rkEVDic));
+    ASSERT_TRUE(ve && ev);
+    EXPECT_FALSE(ve->TableMissingPage()->Visible());
+    EXPECT_FALSE(ev->TableMissingPage()->Visible());
+}
+
+namespace {
+
+// A form point over character index of a painted document view, found with the view's own
+// hit test; none when no painted point hits it.
+std::optional<QPointF> FormPointOfIndex(lumora::editor::TDocumentView* view, std::int64_t index)
+{
+    for (float y = 2; y < view->Height(); y += 3)
+        for (float x = 1; x < view->Width(); x += 2)
+            if (view->CharIndexAt(QPointF(x, y)) == index)
+                return view->LocalToAbsolute(QPointF(x + 1, y));
+    return std::nullopt;
+}
+
+// A double click as the window delivers it: a click, then the press that Qt reports as a
+// double click.
+void DoubleClickAt(TForm& form, QPointF p)
+{
+    form.HandleMouseDown(TMouseButton::Left, ssLeft, p);
+    form.HandleMouseUp(TMouseButton::Left, 0, p);
+    form.HandleMouseDown(TMouseButton::Left, ssLeft, p, true);
+    form.HandleMouseUp(TMouseButton::Left, 0, p);
+}
+
+} // namespace
+
+TEST(ReferencesPanel, DoubleClickingAnEnglishWordOfAnEntryOpensItInTheMiniDictionary)
+{
+    namespace dict = lumora::dictionaries;
+    MainFixture f(false);
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    dict::TLMReferenceFrm* panel = f.form.References();
+    if (!panel->Manager().EVDic()->Active())
+        GTEST_SKIP() << "the build has not made the English-Vietnamese table";
+    auto* ev = dynamic_cast<dict::TLMEVDicFrm*>(panel->View(dict::rkEVDic));
+    ASSERT_NE(ev, nullptr);
+    // The example "Tell me about your family. = Hãy kể cho tôi về gia đình bạn."
+    ASSERT_TRUE(ev->SearchEDic(QStringLiteral("about")));
+    f.form.PaintToImage(); // hit tests look at painted lines
+    lumora::editor::TDocumentView* doc = ev->docEDic();
+    // The view's clock is driven: a double click within 500 ms of another is ignored.
+    std::int64_t now = 100000;
+    doc->SetClock([&now] { return now; });
+    const QString text = doc->GetText(0, doc->GetTextLength());
+    const qsizetype vietnamese = text.indexOf(QStringLiteral("đình"));
+    const qsizetype english = text.indexOf(QStringLiteral("family"));
+    ASSERT_TRUE(vietnamese > 0 && english > 0) << text.toStdString();
+
+    // The Vietnamese half is selected and nothing more.
+    const std::optional<QPointF> onVietnamese = FormPointOfIndex(doc, vietnamese + 1);
+    ASSERT_TRUE(onVietnamese.has_value());
+    DoubleClickAt(f.form, *onVietnamese);
+    EXPECT_EQ(doc->GetText(doc->SelStart(), doc->SelLength()), QStringLiteral("đình"));
+    dict::TSubDictFrm* pop = panel->Manager().SubDict();
+    EXPECT_TRUE(!pop || !pop->Visible());
+
+    now += 1000;
+    const std::optional<QPointF> onEnglish = FormPointOfIndex(doc, english + 2);
+    ASSERT_TRUE(onEnglish.has_value());
+    DoubleClickAt(f.form, *onEnglish);
+    EXPECT_EQ(doc->GetText(doc->SelStart(), doc->SelLength()), QStringLiteral("family"));
+    pop = panel->Manager().SubDict();
+    ASSERT_NE(pop, nullptr);
+    EXPECT_TRUE(pop->Visible());
+    EXPECT_EQ(pop->EWordDisplaying(), QStringLiteral("family"));
+    EXPECT_EQ(ev->EWordDisplaying(), QStringLiteral("about")); // the entry stays under the pop-up
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_ev_double_click_1366x768"));
 }
