@@ -30,6 +30,7 @@
 #include "controls/list_control.h"
 #include "platform/os/os.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/messages.h"
@@ -785,6 +786,46 @@ TEST(StartScreen, QuickTipsShowOnceAfterElevenTicks)
     start->Reshow(false);
     start->Reshow(true);
     EXPECT_FALSE(start->timeQuickTips->Enabled());
+}
+
+// The shipped pack gives every module button its icon beside the caption, the about button
+// its picture, the board its tile and three panels their decorations.
+TEST(StartScreen, ButtonsAndPanelsShowTheirPictures)
+{
+    MainFixture f(false);
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    TLMStartFrm* start = f.form.Starter();
+    for (const auto& b : start->TaskButtons()) {
+        SCOPED_TRACE(b.TaskID);
+        ASSERT_NE(b.Button->Image(), nullptr);
+        EXPECT_FALSE(b.Button->Image()->IsEmpty());
+        EXPECT_EQ(b.Button->GlyphWidth(), 40);
+        EXPECT_FALSE(b.Button->Text().isEmpty());
+    }
+    ASSERT_NE(start->cmdAbout->Image(), nullptr);
+    EXPECT_EQ(start->cmdAbout->GlyphWidth(), 64);
+    EXPECT_TRUE(start->cmdAbout->Text().isEmpty());
+    EXPECT_FALSE(start->BackgroundTile().isNull());
+    for (const QImage* deco : {&start->DecoVoc(), &start->DecoRead(), &start->DecoQA()})
+        EXPECT_EQ(deco->size(), QSize(480, 240));
+    EXPECT_FALSE(start->picWrite->Bitmap().isNull());
+    const QImage image = f.form.PaintToImage();
+    lumora::test::SaveTestOutput(image, QStringLiteral("start_screen_pictures_1366x768"));
+    // The far end of the board: writing, test and tools panels.
+    bool handled = false;
+    for (int i = 0; i < 30; ++i)
+        start->panBackground->OnMouseWheel(start->panBackground, 0, -120, handled);
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("start_screen_pictures_end_1366x768"));
+    // The icon is drawn: the first button's face is not one flat fill left of its caption.
+    const QImage face = start->TaskButtons()[0].Button->StateImage(0);
+    ASSERT_FALSE(face.isNull());
+    const QRgb fill = face.pixel(face.width() - 4, 4);
+    int differing = 0;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width() / 4; ++x)
+            differing += face.pixel(x, y) != fill;
+    EXPECT_GT(differing, 100);
 }
 
 // At 1366 x 768 every module button's description shows its whole text inside its panel,
