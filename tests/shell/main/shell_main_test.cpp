@@ -514,6 +514,27 @@ TEST(TaskMenu, TheListShowsTheEntriesAndATapOpensItsTask)
     f.form.HideMenu();
 }
 
+// Every entry of the open menu has the rows its caption takes at the drawer's width, so
+// nothing is cut off: long captions wrap onto a second line inside their row.
+TEST(TaskMenu, EveryCaptionFitsItsRow)
+{
+    MainFixture f(false);
+    f.form.SetClientSize(1366, 768);
+    f.form.ShowMenu();
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_menu_rows_1366x768"));
+    auto& model = f.form.toolList->Model();
+    ASSERT_GT(model.Count(), 20);
+    for (int i = 0; i < model.Count(); ++i) {
+        const lumora::controls::TQRTListItem* p = model.GetListItem(i);
+        SCOPED_TRACE(p->Content.toStdString());
+        QRectF r(p->Indent, 0, model.ItemWidth() - p->Indent, 16);
+        const float drawn = model.DibCanvas().DrawFormatText(
+            r, p->Content, {lumora::base::dtoLeft, lumora::base::dtoWordBreak, lumora::base::dtoCalculate});
+        EXPECT_LE(drawn, float(p->TextHeight));
+        EXPECT_LE(p->TextHeight, p->Height);
+    }
+}
+
 TEST(TaskMenu, TitlePictureClickOnTheStartScreenDoesNothing)
 {
     MainFixture f;
