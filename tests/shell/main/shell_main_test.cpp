@@ -212,6 +212,46 @@ TEST(Startup, SplashRunsTheStepsOnceAndHandsOverToTheShownMainForm)
     EXPECT_EQ(LumMainFrm(), nullptr);
 }
 
+// A machine whose fonts cannot draw the program's letters is told so once the window
+// stands, with the package to install; the program still starts.
+TEST(Startup, FontsThatCannotDrawTheLettersAreToldWithThePackage)
+{
+    QStringList asked;
+    SetFontCoverageProbe([&](const QString& family, const QString& sample) {
+        asked << family;
+        lumora::os::TFontCoverage found;
+        found.family = lumora::os::mapFontFamily(family);
+        found.resolvedFamily = QStringLiteral("Symbols Only");
+        found.missing = sample.mid(sample.indexOf(u'Ă'), 2);
+        return found;
+    });
+    const QString problem = DefaultFontProblem();
+    EXPECT_TRUE(problem.contains(QStringLiteral("phông \"DejaVu Sans\" (máy đang dùng \"Symbols Only\" thay thế)")))
+        << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QStringLiteral("\"Ăă\"")));
+    EXPECT_TRUE(problem.contains(QStringLiteral("sudo apt-get install fonts-dejavu-core")));
+
+    TLumMainFrm* shown = nullptr;
+    auto* splash = new TLMSplashFrm();
+    splash->OnMainFormShown = [&](TLumMainFrm* f) { shown = f; };
+    splash->Show();
+    splash->StartupTimerTimer(splash);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(asked.last(), QStringLiteral("Segoe UI"));
+    ASSERT_NE(shown->MessageBox(), nullptr);
+    EXPECT_TRUE(shown->MessageBox()->Visible());
+    const QString text = shown->MessageBox()->lbMessage()->Text() + shown->MessageBox()->lbSubMessage()->Text();
+    EXPECT_TRUE(text.contains(QStringLiteral("fonts-dejavu-core"))) << text.toStdString();
+    EXPECT_EQ(shown->CurrentTaskID(), kTaskStart);
+    lumora::test::SaveTestOutput(shown->PaintToImage(), QStringLiteral("main_form_font_warning"));
+    runDeferredDeletes();
+    SetFontCoverageProbe({});
+    // The machine's own fonts draw every letter: nothing to say.
+    EXPECT_EQ(DefaultFontProblem(), QString());
+    ASSERT_TRUE(shown->Close());
+    FreeStartedForms();
+}
+
 TEST(Startup, DamagedInterfacePackAndMissingTipsShowTheMessageAndStart)
 {
     QTemporaryDir data;
