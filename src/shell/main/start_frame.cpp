@@ -465,19 +465,25 @@ void TLMStartFrm::arrangeTall(float W)
     }
     float y = 16;
     const float right = x0 + cw - kColumn;
-    panGrammar->SetBounds(right, y, kColumn, float(panGrammar->Tag));
-    panVocabulary->SetBounds(right, y + panGrammar->Height() + kGap, kColumn, float(panVocabulary->Tag));
+    // A panel is as tall as its natural height, or as its rows when they need more.
+    panGrammar->SetBounds(right, y, kColumn, std::max(float(panGrammar->Tag), rowsHeight(panGrammar, kColumn)));
+    panVocabulary->SetBounds(right, y + panGrammar->Height() + kGap, kColumn,
+                             std::max(float(panVocabulary->Tag), rowsHeight(panVocabulary, kColumn)));
     panInstructions->SetBounds(x0, y, cw - kColumn - kGap, panGrammar->Height() + panVocabulary->Height() + kGap);
     y += panInstructions->Height() + kGap;
     panListenings->SetBounds(x0, y, cw, 300);
     y += 300 + kGap;
     const float half = (cw - kGap) / 2;
-    panSpeaking->SetBounds(x0, y, half, float(panSpeaking->Tag));
-    panReading->SetBounds(x0 + half + kGap, y, half, float(panSpeaking->Tag));
-    y += float(panSpeaking->Tag) + kGap;
-    panWriting->SetBounds(x0, y, half, float(panTestYourself->Tag));
-    panTestYourself->SetBounds(x0 + half + kGap, y, half, float(panTestYourself->Tag));
-    y += float(panTestYourself->Tag) + kGap;
+    const float speaking =
+        std::max({float(panSpeaking->Tag), rowsHeight(panSpeaking, half), rowsHeight(panReading, half)});
+    panSpeaking->SetBounds(x0, y, half, speaking);
+    panReading->SetBounds(x0 + half + kGap, y, half, speaking);
+    y += speaking + kGap;
+    const float testing =
+        std::max({float(panTestYourself->Tag), rowsHeight(panWriting, half), rowsHeight(panTestYourself, half)});
+    panWriting->SetBounds(x0, y, half, testing);
+    panTestYourself->SetBounds(x0 + half + kGap, y, half, testing);
+    y += testing + kGap;
     panTools->SetBounds(x0, y, cw, 280);
     ltTools1->SetPosition((cw - 2 * ltTools1->Width() - 40) / 2, kCaption);
     y += 280 + kGap;
@@ -528,6 +534,19 @@ void TLMStartFrm::arrangeWide(float H)
     ltSpace->SetPosition(x + 248, y0 + panTools->Height() + kGap);
     Board->SetBounds(0, 0, x + 248 + 16, std::max(H, y0 + ch + kGap + 16));
     FScrollVertical = false;
+}
+
+float TLMStartFrm::rowsHeight(TRectangle* panel, float width) const
+{
+    // The caption, then each button over its description as centreButtons stacks them.
+    float y = kCaption;
+    for (const TTaskButton& b : FButtons) {
+        if (b.Button->Parent() != panel)
+            continue;
+        b.Description->SetWidth(width - 24);
+        y += kButtonHeight + 2 + stackDescription(b.Description) + 6;
+    }
+    return y + kGap;
 }
 
 void TLMStartFrm::centreButtons()

@@ -133,6 +133,8 @@ private:
     void arrangeTall(float W);
     void arrangeWide(float H);
     void centreButtons();
+    // The height a panel's rows take at a width (its caption and each button with its text).
+    float rowsHeight(lumora::ui::TRectangle* panel, float width) const;
     void placeTip(float y);
     void scrollBoardTo(QPointF topLeft);
     // Paints a panel's decoration faintly, fitted into the panel and standing on its bottom edge.

@@ -889,22 +889,28 @@ TEST(StartScreen, ButtonsAndPanelsShowTheirPictures)
     EXPECT_GT(differing, 100);
 }
 
-// At 1366 x 768 every module button's description shows its whole text inside its panel,
-// above the next button.
+// At 1366 x 768 and on a tall screen every module button's description shows its whole text
+// inside its panel, above the next button.
 TEST(StartScreen, DescriptionsShowTheirWholeText)
 {
     MainFixture f(false);
-    f.form.SetClientSize(1366, 768);
-    f.form.FormResize();
-    TLMStartFrm* start = f.form.Starter();
-    const auto& buttons = start->TaskButtons();
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const auto& b = buttons[i];
-        SCOPED_TRACE(b.Description->Text().toStdString());
-        EXPECT_LE(float(b.Description->GetTextSize().height()), b.Description->Height());
-        EXPECT_GE(b.Description->Position().y(), b.Button->Position().y() + b.Button->Height());
-        if (i + 1 < buttons.size() && buttons[i + 1].Button->Parent() == b.Button->Parent()) {
-            EXPECT_LE(b.Description->Position().y() + b.Description->Height(), buttons[i + 1].Button->Position().y());
+    for (const QSize size : {QSize(1366, 768), QSize(768, 1366)}) {
+        SCOPED_TRACE(size.width());
+        f.form.SetClientSize(size.width(), size.height());
+        f.form.FormResize();
+        lumora::test::SaveTestOutput(f.form.PaintToImage(),
+                                     QStringLiteral("start_screen_%1x%2").arg(size.width()).arg(size.height()));
+        TLMStartFrm* start = f.form.Starter();
+        const auto& buttons = start->TaskButtons();
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const auto& b = buttons[i];
+            SCOPED_TRACE(b.Description->Text().toStdString());
+            EXPECT_LE(float(b.Description->GetTextSize().height()), b.Description->Height());
+            EXPECT_GE(b.Description->Position().y(), b.Button->Position().y() + b.Button->Height());
+            EXPECT_LE(b.Description->Position().y() + b.Description->Height(), b.Button->Parent()->Height());
+            if (i + 1 < buttons.size() && buttons[i + 1].Button->Parent() == b.Button->Parent()) {
+                EXPECT_LE(b.Description->Position().y() + b.Description->Height(), buttons[i + 1].Button->Position().y());
+            }
         }
     }
 }
