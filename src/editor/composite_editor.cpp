@@ -20,6 +20,7 @@
 #include "platform/ui/layout.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPainter>
 
 #include <algorithm>
@@ -181,6 +182,9 @@ TFormatEditorForm::TFormatEditorForm(ui::TComponent* owner, IFontEngine* engine)
         if (OnSave)
             OnSave(this);
     };
+    // And its new-document combination does what the File panel's New does: the host may
+    // keep unsaved changes, and learns that the document has no file any more.
+    FDocument->OnFileNew = [this](ui::TObject*) { NewFile(); };
     FFinder->SetDocument(FDocument);
     FReplacer->SetDocument(FDocument);
     SetLeftMargin(FLeftMargin);
@@ -782,13 +786,7 @@ void TFormatEditorForm::FileCommand(TEditorToolButton* button)
 {
     CloseAllPanels();
     switch (int(button->Tag)) {
-    case 9:
-        if (OnReplaceQuery && !OnReplaceQuery())
-            break;
-        FDocument->NewDocument();
-        if (OnDocumentFile)
-            OnDocumentFile(QString());
-        break;
+    case 9: NewFile(); break;
     case 10: OpenFile(); break;
     case 11:
         if (OnSave)
@@ -964,6 +962,20 @@ const QString kDocumentFilter = QStringLiteral("Document files (*.etf)|*.etf");
 const QString kTemplateFilter = QStringLiteral("Template files (*.itf)|*.itf");
 }
 
+QString CannotOpenMessage(const QString& fileName)
+{
+    return QStringLiteral("Cannot open the document \"%1\".").arg(fileName);
+}
+
+void TFormatEditorForm::NewFile()
+{
+    if (OnReplaceQuery && !OnReplaceQuery())
+        return;
+    FDocument->NewDocument();
+    if (OnDocumentFile)
+        OnDocumentFile(QString());
+}
+
 void TFormatEditorForm::OpenFile()
 {
     const bool templ = FDocumentType == TEditorDocumentType::dtTemplate;
@@ -978,7 +990,13 @@ void TFormatEditorForm::OpenFile()
         FDocument->LoadTemplate(name);
         return;
     }
-    if (FDocument->LoadDocument(name) && OnDocumentFile)
+    if (!FDocument->LoadDocument(name)) {
+        // The document stays as it was; the user hears that the chosen file was not opened.
+        if (FDocument->OnMessage)
+            FDocument->OnMessage(CannotOpenMessage(QFileInfo(name).fileName()), false);
+        return;
+    }
+    if (OnDocumentFile)
         OnDocumentFile(name);
 }
 

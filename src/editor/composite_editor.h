@@ -177,6 +177,7 @@ private:
     void ObjectsCommand(TEditorToolButton* button);
     void ModifyObjCommand(TEditorToolButton* button);
     void ShowQuickPicker(bool paragraphs);
+    void NewFile();
     void OpenFile();
     void SaveFileAs();
     QString ChooseFile(const TEditorFileRequest& request) const;
@@ -259,5 +260,9 @@ private:
     const TFormatEditorForm* FEditor;
     int FGlyphFrame = 0;
 };
+
+// What the File panel's Open tells through the document's OnMessage when the chosen file
+// cannot be read (the document stays as it was): "Cannot open the document "<name>"."
+QString CannotOpenMessage(const QString& fileName);
 
 } // namespace lumora::editor

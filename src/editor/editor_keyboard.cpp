@@ -183,7 +183,7 @@ void TEditorKeyboard::ExecuteRoutine(int routine)
     case 64: ed->FormatPara(); break;
     case 68: ed->EditPaste(); break;
     case 69: ed->EditCut(); break;
-    case 70: ed->NewDocument(); break;
+    case 70: ed->FileNew(); break;
     case 78: ed->ChangeCase(); break;
     case 79: ed->Clear(); break;
     case 82: ed->InsertObjectOf(11); break;

@@ -59,7 +59,9 @@ public:
     virtual void EditCopy() = 0;
     virtual void EditPaste() = 0;
     virtual void EditCut() = 0;
-    virtual void NewDocument() = 0;
+    // Starts a new document the way its host does (the host's New command: it asks about
+    // unsaved changes and forgets the file the old document came from).
+    virtual void FileNew() = 0;
     virtual void SetAlignment(int alignment) = 0;   // 0 left, 1 centre, 2 right, 3 justified
     virtual void ChangeCase() = 0;
     virtual void Clear() = 0;

@@ -167,7 +167,7 @@ public:
     // ---- documents ----
     void SetData(const QByteArray& block) override;
     void Clear() override;
-    void NewDocument() override;
+    void NewDocument();
     void Refresh() override;
     void AppendFormatText(const QString& text, std::uint8_t format) override;
     void AppendParaBreakFormat(std::uint8_t alignment, std::uint8_t format) override;
@@ -380,6 +380,10 @@ public:
     // The key map's save command; the host that knows where the document belongs saves it.
     void FileSave() override;
     ui::TNotifyEvent OnFileSave;
+    // The key map's new-document command: the host's New when it has one (OnFileNew),
+    // otherwise NewDocument.
+    void FileNew() override;
+    ui::TNotifyEvent OnFileNew;
     // Replaces the document by a UTF-16 text file with default formats; false leaves it.
     bool LoadTextFile(const QString& fileName);
     // Take only the format tables from a template file or block; 1 on success, 0 (nothing

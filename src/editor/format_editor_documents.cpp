@@ -173,6 +173,14 @@ void TFormatEditor::FileSave()
         OnFileSave(this);
 }
 
+void TFormatEditor::FileNew()
+{
+    if (OnFileNew)
+        OnFileNew(this);
+    else
+        NewDocument();
+}
+
 bool TFormatEditor::LoadTextFile(const QString& fileName)
 {
     FInfo->CancelCalculating();

@@ -36,7 +36,7 @@ public:
     void EditCopy() override { calls << QStringLiteral("EditCopy"); }
     void EditPaste() override { calls << QStringLiteral("EditPaste"); }
     void EditCut() override { calls << QStringLiteral("EditCut"); }
-    void NewDocument() override { calls << QStringLiteral("NewDocument"); }
+    void FileNew() override { calls << QStringLiteral("FileNew"); }
     void SetAlignment(int a) override { calls << QStringLiteral("SetAlignment(%1)").arg(a); }
     void ChangeCase() override { calls << QStringLiteral("ChangeCase"); }
     void Clear() override { calls << QStringLiteral("Clear"); }
@@ -216,7 +216,7 @@ TEST(EditorKeyboard, KeysRunTheirRoutines)
         {'J', false, true, false, true, true, "SetAlignment(3)"},
         {'H', true, true, false, true, true, "SetHyperLink(false)"},
         {'M', false, true, false, true, true, "SetHyperLink(true)"},
-        {'N', false, true, false, true, true, "NewDocument"},
+        {'N', false, true, false, true, true, "FileNew"},
         {'D', false, true, false, true, true, "ToggleStyle(3)"},
         {'K', false, true, false, true, true, "ToggleStyle(4)"},
         {'P', true, true, false, true, true, "FormatPara"},
@@ -266,7 +266,7 @@ TEST(EditorKeyboard, EveryRoutineAndItsReadOnlyGate)
     for (int i = 0; i <= 6; ++i)
         expected << QStringLiteral("ToggleStyle(%1)").arg(i);
     expected << "SetHyperLink(false)" << "" << "" << "" << "FormatPara" << "" << "" << "EditCopy" << "EditPaste"
-             << "EditCut" << "NewDocument" << "" << "FileSave" << "" << "SetAlignment(0)" << "SetAlignment(1)"
+             << "EditCut" << "FileNew" << "" << "FileSave" << "" << "SetAlignment(0)" << "SetAlignment(1)"
              << "SetAlignment(2)" << "SetAlignment(3)" << "ChangeCase" << "Clear" << "SelectAll" << "BrowseHyperLinks"
              << "InsertObjectOf(11)" << "InsertObjectOf(9)" << "InsertObjectOf(10)" << "InsertObjectOf(8)"
              << "SetHyperLink(true)";

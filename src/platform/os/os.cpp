@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMimeDatabase>
 #include <QScreen>
@@ -149,6 +151,25 @@ QString mapFontFamily(const QString& family)
             return QString::fromLatin1(m.to);
     }
     return family;
+}
+
+TFontCoverage fontCoverage(const QString& family, const QString& sample)
+{
+    TFontCoverage result;
+    result.family = mapFontFamily(family);
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        result.missing = sample;
+        return result;
+    }
+    const QFont font(result.family);
+    result.resolvedFamily = QFontInfo(font).family();
+    const QFontMetrics metrics(font);
+    for (const char32_t c : sample.toUcs4()) {
+        // A font that only draws boxes answers false for every character.
+        if (!metrics.inFontUcs4(c))
+            result.missing += QString::fromUcs4(&c, 1);
+    }
+    return result;
 }
 
 double screenScale()

@@ -41,6 +41,17 @@ QStringList installedFontFamilies();
 // ("Segoe UI", "Arial", ...). Families not in the table come back unchanged.
 QString mapFontFamily(const QString& family);
 
+// How the installed fonts serve a family: the family asked for after mapFontFamily, the one
+// the font database gave for it, and the characters of a sample that no installed font can
+// draw (the font's fallbacks included), in the order they stand. Needs a QGuiApplication;
+// without one everything is missing.
+struct TFontCoverage {
+    QString family;
+    QString resolvedFamily;
+    QString missing;
+};
+TFontCoverage fontCoverage(const QString& family, const QString& sample);
+
 // Device pixels per logical pixel of the primary screen; 1 without a screen.
 double screenScale();
 

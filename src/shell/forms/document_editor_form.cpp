@@ -30,6 +30,7 @@ const std::pair<const char*, const char*> kEditorTexts[] = {
     {"Save Template", "Lưu mẫu tài liệu"},
     {"Document files", "Tài liệu"},
     {"Template files", "Mẫu tài liệu"},
+    {"Cannot open the document \"%1\".", "Không mở được tài liệu \"%1\"."},
 };
 
 // Qt's file dialog (its own, not the desktop's, so that every label can be set) with
@@ -59,9 +60,20 @@ QString chooseFileInVietnamese(const editor::TEditorFileRequest& request)
 
 QString EditorMessageText(const QString& message)
 {
-    for (const auto& [text, shown] : kEditorTexts)
-        if (message == QLatin1String(text))
-            return QString::fromUtf8(shown);
+    for (const auto& [text, shown] : kEditorTexts) {
+        const QString english = QString::fromUtf8(text);
+        // A text with a place for a name ("%1") matches whatever stands there.
+        const qsizetype slot = english.indexOf(QStringLiteral("%1"));
+        if (slot < 0) {
+            if (message == english)
+                return QString::fromUtf8(shown);
+            continue;
+        }
+        const QString before = english.left(slot);
+        const QString after = english.mid(slot + 2);
+        if (message.size() >= before.size() + after.size() && message.startsWith(before) && message.endsWith(after))
+            return QString::fromUtf8(shown).arg(message.mid(before.size(), message.size() - before.size() - after.size()));
+    }
     return message;
 }
 

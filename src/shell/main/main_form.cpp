@@ -268,6 +268,9 @@ TLumMainFrm::TLumMainFrm(lumora::ui::TComponent* owner) : TForm(owner)
     dexToolIcons->SetScale(2);
     toolList = new lumora::controls::TQRTListControl(this);
     toolList->SetParent(MultiView1);
+    // The entries are measured at the drawer's width when the menu is built: the list has it
+    // from the start, so a caption that wraps there gets the rows it needs.
+    toolList->SetSize(kMenuWidth, toolList->Height());
     toolList->SetVisible(false);
     toolList->SetFill(QColor::fromRgba(0xFF1F2F3F));
     {

@@ -2,6 +2,7 @@
 
 #include "shell/main/main_form.h"
 #include "shell/services/data_module.h"
+#include "shell/services/shell_routines.h"
 
 #include "base/image/resource_file.h"
 #include "base/imagelist/dex_image.h"
@@ -32,6 +33,12 @@ std::unique_ptr<ISystemFontService>& fontService()
 {
     static std::unique_ptr<ISystemFontService> service;
     return service;
+}
+
+TFontCoverageProbe& fontCoverageProbe()
+{
+    static TFontCoverageProbe probe;
+    return probe;
 }
 
 // What the splash made; they outlive it and are freed by the program main.
@@ -72,6 +79,31 @@ void InstallSystemFontService()
         font.setPixelSize(int(std::lround(fontService()->GetDefaultFontSize())));
         QGuiApplication::setFont(font);
     }
+}
+
+void SetFontCoverageProbe(TFontCoverageProbe probe)
+{
+    fontCoverageProbe() = std::move(probe);
+}
+
+QString DefaultFontProblem()
+{
+    // English letters and the Vietnamese ones the screens are written in.
+    const QString sample = QStringLiteral("AaBbYyZz09ĂăÂâĐđÊêÔôƠơƯưÀàẢảÃãÁáẠạẾếỘộỮữ");
+    const QString family = fontService() ? fontService()->GetDefaultFontFamilyName() : QStringLiteral("Segoe UI");
+    const lumora::os::TFontCoverage found =
+        fontCoverageProbe() ? fontCoverageProbe()(family, sample) : lumora::os::fontCoverage(family, sample);
+    if (found.missing.isEmpty())
+        return {};
+    const QString used = found.resolvedFamily.isEmpty() || found.resolvedFamily == found.family
+                             ? QString()
+                             : QStringLiteral(" (máy đang dùng \"%1\" thay thế)").arg(found.resolvedFamily);
+    return QStringLiteral("Máy chưa có phông chữ hiển thị được tiếng Việt: phông \"%1\"%2 không có các chữ \"%3\", "
+                          "nên chữ trên màn hình sẽ thành ô vuông. Hãy cài gói phông chữ fonts-dejavu-core "
+                          "(sudo apt-get install fonts-dejavu-core) rồi mở lại chương trình.\n"
+                          "May chua co phong chu hien thi duoc tieng Viet. Hay cai goi fonts-dejavu-core "
+                          "(sudo apt-get install fonts-dejavu-core) roi mo lai chuong trinh.")
+        .arg(found.family, used, found.missing);
 }
 
 TLMDataObj* SplashDataModule()
@@ -187,6 +219,12 @@ void TLMSplashFrm::MainFormReady(TObject* sender)
     TForm::SetMainForm(form);
     form->SetWindowState(lumora::ui::TWindowState::Maximized);
     form->Show();
+    // Said once the window stands, in its message frame, and on the terminal, which shows
+    // it even when no font on the screen can.
+    if (const QString problem = DefaultFontProblem(); !problem.isEmpty()) {
+        qWarning("%s", qPrintable(problem));
+        AppMessageDialog(problem, TMsgDlgType::mtWarning, mbOK);
+    }
     if (OnMainFormShown)
         OnMainFormShown(form);
     Release();

@@ -7,10 +7,13 @@
 // maximised and shown, and the splash releases itself.
 //
 // A step that fails does not leave the splash waiting: the data module and the main form
-// report missing or damaged program data in the window's message frame and go on.
+// report missing or damaged program data in the window's message frame and go on. When no
+// installed font draws the program's letters in the default family (the screens would show
+// boxes), the shown main form says so and names the package that brings the fonts.
 //
 // Main thread only.
 
+#include "platform/os/os.h"
 #include "platform/ui/form.h"
 
 #include <QString>
@@ -55,6 +58,15 @@ const ISystemFontService* SystemFontService();
 // Replaces a registered service with a TMySystemFontService and makes its family and size
 // the application's default font.
 void InstallSystemFontService();
+
+// The start's font check: how the installed fonts serve a family for a sample of letters.
+// Tests replace it; an empty function restores lumora::os::fontCoverage.
+using TFontCoverageProbe = std::function<lumora::os::TFontCoverage(const QString& family, const QString& sample)>;
+void SetFontCoverageProbe(TFontCoverageProbe probe);
+// The warning for a default family that cannot draw the program's letters (English and
+// Vietnamese ones), in Vietnamese with an unaccented copy that any font shows, and the
+// package to install; empty when every letter can be drawn.
+QString DefaultFontProblem();
 
 class TLMSplashFrm : public lumora::ui::TForm {
 public:

@@ -11,9 +11,12 @@
 #include "editor/document_view.h"
 #include "platform/os/os.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/image.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
 #include "platform/ui/timer.h"
+
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +36,9 @@ constexpr float kColumn = 240;
 constexpr float kGap = 8;
 constexpr float kCaption = 34;
 constexpr float kButtonWidth = 200;
-constexpr float kButtonHeight = 44;
+constexpr float kButtonHeight = 52;
+// The pictures of the pack are stored at two pixels a unit.
+constexpr int kPictureScale = 2;
 constexpr float kTallWidth = 700;
 constexpr float kWideHeight = 600;
 
@@ -108,6 +113,13 @@ TLMStartFrm::TLMStartFrm(lumora::ui::TComponent* owner) : TLMChildFrm(owner)
     panBackground->SetAlign(lumora::ui::TAlignLayout::Client);
     panBackground->SetFill(argb(0xFF30485F));
     panBackground->SetStroke(Qt::transparent);
+    panBackground->OnPaint = [this](TObject*, QPainter& canvas, const QRectF& rect) {
+        if (FBackgroundTile.isNull())
+            return;
+        QBrush tile(FBackgroundTile);
+        tile.setTransform(QTransform::fromScale(1.0 / kPictureScale, 1.0 / kPictureScale));
+        canvas.fillRect(rect, tile);
+    };
     panBackground->OnMouseWheel = [this](TObject*, lumora::ui::TShiftState shift, int delta, bool& handled) {
         // A board that scrolls sideways only turns the wheel into sideways scrolling.
         const bool vertical = FScrollVertical && !(shift & lumora::ui::ssShift);
@@ -143,6 +155,9 @@ TLMStartFrm::TLMStartFrm(lumora::ui::TComponent* owner) : TLMChildFrm(owner)
                QStringLiteral("Văn phạm nâng cao. Nếu bạn đã có vốn văn phạm căn bản, khi cần tìm hiểu kỹ phần "
                               "văn phạm nào, hãy tra cứu trong này, làm bài tập để nắm cho nhuần nhuyễn."), 0, 0);
     panVocabulary = makePanel(QStringLiteral("VOCABULARY STUDY"), 0xFF904646, 158);
+    panVocabulary->OnPaint = [this](TObject*, QPainter& canvas, const QRectF&) {
+        paintDecoration(panVocabulary, FDecoVoc, canvas);
+    };
     makeButton(panVocabulary, kTaskVocabulary, 246,
                QStringLiteral("~BVocabulary Study~b cung cấp cho bạn nhiều công cụ để bạn nâng cao vốn từ vựng "
                               "tiếng Anh của mình."), 0, 0);
@@ -161,16 +176,28 @@ TLMStartFrm::TLMStartFrm(lumora::ui::TComponent* owner) : TLMChildFrm(owner)
     makeButton(panSpeaking, kTaskAdvancedConversations, 249,
                QStringLiteral("Tìm hiểu chuyên sâu về các tình huống đàm thoại."), 0, 0);
     panReading = makePanel(QStringLiteral("READING"), 0xFF363F91, 185);
+    panReading->OnPaint = [this](TObject*, QPainter& canvas, const QRectF&) {
+        paintDecoration(panReading, FDecoRead, canvas);
+    };
     makeButton(panReading, kTaskReading, 250,
                QStringLiteral("Luyện đọc sách giúp bạn nâng cao vốn từ. ~BReading~b cung cấp cho bạn thư viện sách "
                               "phong phú mà bạn có thể download về từ server của Lumora, trong đó có cả audio "
                               "book."), 0, 0);
     panWriting = makePanel(QStringLiteral("WRITING ASSISTANT"), 0xFF91368B, 205);
+    // The quill stands faintly behind the panel's button and text.
+    picWrite = new lumora::ui::TImage(this);
+    picWrite->SetParent(panWriting);
+    picWrite->SetOpacity(0.2f);
+    picWrite->SetHitTest(false);
+    picWrite->SetWrapMode(lumora::ui::TImageWrapMode::Fit);
     makeButton(panWriting, kTaskWriting, 251,
                QStringLiteral("Hỗ trợ viết tiếng Anh. ~BWriting Assistant~b cung cấp cho bạn các thông tin để viết "
                               "đúng và tốt tiếng Anh. Nó còn cung cấp tài liệu tra cứu các lỗi thường mắc phải "
                               "cùng với hơn 1000 bài luận văn mẫu."), 0, 0);
     panTestYourself = makePanel(QStringLiteral("TEST YOURSELF"), 0xFF913636, 240);
+    panTestYourself->OnPaint = [this](TObject*, QPainter& canvas, const QRectF&) {
+        paintDecoration(panTestYourself, FDecoQA, canvas);
+    };
     makeButton(panTestYourself, kTaskExamTest, 252, QStringLiteral("Làm bài tập trắc nghiệm."), 0, 0);
     makeButton(panTestYourself, kTaskCrossword, 333, QStringLiteral("Trò chơi ô chữ tiếng Anh."), 0, 0);
     panTools = makePanel(QStringLiteral("TOOLS & UTILITIES"), 0xFF526E24, 0);
@@ -342,17 +369,58 @@ void TLMStartFrm::LoadStartResources()
     if (!dm)
         return;
     const auto pack = dm->OpenResourceFile();
+    if (!pack)
+        return;
     for (const TTaskButton& b : FButtons) {
         auto* image = new lumora::base::TDEXImage(this);
-        image->SetScale(2);
+        image->SetScale(kPictureScale);
         image->DEXBitmap()->LoadFromResource(pack.get(), b.Entry);
         FImages.push_back(image);
-        // A pack without the picture keeps the button's own caption on its fill.
+        // The icon stands at the left with the caption wrapped beside it; a pack without
+        // the picture keeps the caption alone, centred on the fill.
         if (!image->IsEmpty()) {
+            // (A two-picture button takes its glyph's size: the layout comes first.)
+            b.Button->SetGlyphLayout(lumora::base::TPicButtonLayout::blWrapLeft);
+            b.Button->SetGlyphMargin(8);
             b.Button->SetImage(image);
-            b.Button->SetFill(false);
         }
     }
+    auto* about = new lumora::base::TDEXImage(this);
+    about->SetScale(kPictureScale);
+    about->DEXBitmap()->LoadFromResource(pack.get(), 365);
+    FImages.push_back(about);
+    if (!about->IsEmpty()) {
+        cmdAbout->SetImage(about);
+        cmdAbout->SetText(QString());
+        cmdAbout->SetFill(false);
+        cmdAbout->SetOutline(false);
+    }
+    auto picture = [&pack](int entry) {
+        QImage image = pack->GetBitmap(entry);
+        if (!image.isNull())
+            image.setDevicePixelRatio(kPictureScale);
+        return image;
+    };
+    FBackgroundTile = pack->GetBitmap(243);
+    FDecoVoc = picture(256);
+    FDecoRead = picture(257);
+    FDecoQA = picture(258);
+    picWrite->SetBitmap(picture(259));
+}
+
+void TLMStartFrm::paintDecoration(lumora::ui::TControl* panel, const QImage& decoration, QPainter& canvas)
+{
+    if (decoration.isNull() || decoration.width() <= 0 || decoration.height() <= 0)
+        return;
+    const double k = std::min(panel->Width() / decoration.width(), panel->Height() / decoration.height());
+    const QSizeF size(decoration.width() * k, decoration.height() * k);
+    const QRectF target((panel->Width() - size.width()) / 2, panel->Height() - size.height(), size.width(),
+                        size.height());
+    canvas.save();
+    canvas.setOpacity(canvas.opacity() * 0.2);
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+    canvas.drawImage(target, decoration);
+    canvas.restore();
 }
 
 void TLMStartFrm::Resize()
@@ -397,19 +465,25 @@ void TLMStartFrm::arrangeTall(float W)
     }
     float y = 16;
     const float right = x0 + cw - kColumn;
-    panGrammar->SetBounds(right, y, kColumn, float(panGrammar->Tag));
-    panVocabulary->SetBounds(right, y + panGrammar->Height() + kGap, kColumn, float(panVocabulary->Tag));
+    // A panel is as tall as its natural height, or as its rows when they need more.
+    panGrammar->SetBounds(right, y, kColumn, std::max(float(panGrammar->Tag), rowsHeight(panGrammar, kColumn)));
+    panVocabulary->SetBounds(right, y + panGrammar->Height() + kGap, kColumn,
+                             std::max(float(panVocabulary->Tag), rowsHeight(panVocabulary, kColumn)));
     panInstructions->SetBounds(x0, y, cw - kColumn - kGap, panGrammar->Height() + panVocabulary->Height() + kGap);
     y += panInstructions->Height() + kGap;
     panListenings->SetBounds(x0, y, cw, 300);
     y += 300 + kGap;
     const float half = (cw - kGap) / 2;
-    panSpeaking->SetBounds(x0, y, half, float(panSpeaking->Tag));
-    panReading->SetBounds(x0 + half + kGap, y, half, float(panSpeaking->Tag));
-    y += float(panSpeaking->Tag) + kGap;
-    panWriting->SetBounds(x0, y, half, float(panTestYourself->Tag));
-    panTestYourself->SetBounds(x0 + half + kGap, y, half, float(panTestYourself->Tag));
-    y += float(panTestYourself->Tag) + kGap;
+    const float speaking =
+        std::max({float(panSpeaking->Tag), rowsHeight(panSpeaking, half), rowsHeight(panReading, half)});
+    panSpeaking->SetBounds(x0, y, half, speaking);
+    panReading->SetBounds(x0 + half + kGap, y, half, speaking);
+    y += speaking + kGap;
+    const float testing =
+        std::max({float(panTestYourself->Tag), rowsHeight(panWriting, half), rowsHeight(panTestYourself, half)});
+    panWriting->SetBounds(x0, y, half, testing);
+    panTestYourself->SetBounds(x0 + half + kGap, y, half, testing);
+    y += testing + kGap;
     panTools->SetBounds(x0, y, cw, 280);
     ltTools1->SetPosition((cw - 2 * ltTools1->Width() - 40) / 2, kCaption);
     y += 280 + kGap;
@@ -462,6 +536,19 @@ void TLMStartFrm::arrangeWide(float H)
     FScrollVertical = false;
 }
 
+float TLMStartFrm::rowsHeight(TRectangle* panel, float width) const
+{
+    // The caption, then each button over its description as centreButtons stacks them.
+    float y = kCaption;
+    for (const TTaskButton& b : FButtons) {
+        if (b.Button->Parent() != panel)
+            continue;
+        b.Description->SetWidth(width - 24);
+        y += kButtonHeight + 2 + stackDescription(b.Description) + 6;
+    }
+    return y + kGap;
+}
+
 void TLMStartFrm::centreButtons()
 {
     // The buttons stand centred in their panel, their descriptions below them.
@@ -489,6 +576,9 @@ void TLMStartFrm::centreButtons()
         b.Description->SetPosition(b.Description->Position().x(), at->second + kButtonHeight + 2);
         at->second += kButtonHeight + 2 + stackDescription(b.Description) + 6;
     }
+    // The quill in the writing panel's lower right corner, behind the text.
+    const float quill = std::min(120.0f, std::max(0.0f, panWriting->Height() - kCaption));
+    picWrite->SetBounds(panWriting->Width() - quill - 4, panWriting->Height() - quill - 4, quill, quill);
     docInstructions->SetBounds(14, kCaption + 6, panInstructions->Width() - 28, panInstructions->Height() - kCaption - 60);
     cmdQuickTips->SetBounds(panInstructions->Width() - 52, panInstructions->Height() - 52, 44, 44);
     FListenings->lbEmpty->SetWidth(std::max(100.0f, panListenings->Width() - 24));

@@ -8,7 +8,10 @@
 //
 // Arrangement: a frame taller than wide stacks the panels in a 700-wide column (tall, 1);
 // otherwise they stand side by side in a 600-high row that scrolls horizontally (wide, 0).
-// The pictures come from the interface pack; a pack without them leaves the buttons empty.
+// The pictures come from the interface pack: the background tile, the module buttons' icons
+// (beside their captions), the about button, the writing panel's quill and the decorations
+// that three panels draw faintly on their bottom edge. A pack without them leaves the buttons
+// with their captions on a plain fill and the panels plain.
 //
 // The listening box lists the courses installed locally; with none (and offline) it says so.
 //
@@ -16,7 +19,10 @@
 
 #include "shell/services/module_frame.h"
 
+#include <QImage>
 #include <QPointF>
+
+class QPainter;
 
 #include <vector>
 
@@ -25,6 +31,7 @@ class TLayout;
 class TRectangle;
 class TTimer;
 class TFloatAnimation;
+class TImage;
 }
 namespace lumora::base {
 class TDexButton;
@@ -107,7 +114,14 @@ public:
     lumora::base::TDexButton* cmdTipNext = nullptr;
     lumora::base::TDexButton* cmdTipClose = nullptr;
     lumora::ui::TFloatAnimation* aniShowTip = nullptr;
+    lumora::ui::TImage* picWrite = nullptr;
     TListeningBox* FListenings = nullptr;
+
+    // The pictures read from the pack (null when the pack has none).
+    const QImage& BackgroundTile() const { return FBackgroundTile; }
+    const QImage& DecoVoc() const { return FDecoVoc; }
+    const QImage& DecoRead() const { return FDecoRead; }
+    const QImage& DecoQA() const { return FDecoQA; }
 
 private:
     lumora::ui::TRectangle* makePanel(const QString& caption, unsigned fill, int naturalHeight);
@@ -119,11 +133,19 @@ private:
     void arrangeTall(float W);
     void arrangeWide(float H);
     void centreButtons();
+    // The height a panel's rows take at a width (its caption and each button with its text).
+    float rowsHeight(lumora::ui::TRectangle* panel, float width) const;
     void placeTip(float y);
     void scrollBoardTo(QPointF topLeft);
+    // Paints a panel's decoration faintly, fitted into the panel and standing on its bottom edge.
+    void paintDecoration(lumora::ui::TControl* panel, const QImage& decoration, QPainter& canvas);
 
     std::vector<TTaskButton> FButtons;
     std::vector<lumora::base::TDEXImage*> FImages;
+    QImage FBackgroundTile;
+    QImage FDecoVoc;
+    QImage FDecoRead;
+    QImage FDecoQA;
     std::uint8_t FArrangeOrient = 0;
     bool FHasShowedQuickTips = false;
     bool FScrollVertical = false;

@@ -96,3 +96,14 @@ TEST(Os, FontFamiliesMapToShippedOnes)
     EXPECT_TRUE(families.contains(QStringLiteral("DejaVu Sans"))) << "the setup script installs it";
     EXPECT_GE(screenScale(), 1.0);
 }
+
+TEST(Os, FontCoverageNamesWhatNoInstalledFontDraws)
+{
+    const TFontCoverage shipped = fontCoverage(QStringLiteral("Segoe UI"), QStringLiteral("AaĂăĐđƠơƯưẾếỘộ"));
+    EXPECT_EQ(shipped.family, QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(shipped.resolvedFamily, QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(shipped.missing, QString());
+    // The last code point of the private planes: no font of ours draws it.
+    const QString unusual = QStringLiteral("A") + QString::fromUcs4(U"\U0010FFFD") + QStringLiteral("b");
+    EXPECT_EQ(fontCoverage(QStringLiteral("DejaVu Sans"), unusual).missing, QString::fromUcs4(U"\U0010FFFD"));
+}

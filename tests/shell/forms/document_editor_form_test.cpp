@@ -191,6 +191,51 @@ TEST(DocumentEditorForm, OpenAndNewAskAndFollowTheFile)
     EXPECT_EQ(w.onDisk(), QStringLiteral("Bài 1:"));
 }
 
+// The key map's new-document combination (Ctrl+N) asks like the File panel's New, and the
+// new document has no file: a Save after it asks where to write instead of emptying the old one.
+TEST(DocumentEditorForm, TheKeyMapNewCombinationAsksAndForgetsTheFile)
+{
+    EditedWindow w;
+    w.form.SetFocused(w.doc());
+    auto ctrlN = [&] { w.form.HandleKeyDown('N', QChar(), lumora::ui::ssCtrl | lumora::ui::ssCommand); };
+    w.answers = {2}; // Cancel: the document and its file stay
+    ctrlN();
+    ASSERT_EQ(w.questions.size(), 1);
+    EXPECT_TRUE(w.questions[0].endsWith(QStringLiteral("[Lưu/Không lưu/Hủy]")));
+    EXPECT_TRUE(w.doc()->PlainText().startsWith(QStringLiteral("Bài 2")));
+    EXPECT_EQ(w.form.FileName(), w.file);
+    w.answers = {1}; // Don't save: an empty document without a file
+    ctrlN();
+    EXPECT_EQ(w.questions.size(), 2);
+    EXPECT_TRUE(w.doc()->PlainText().trimmed().isEmpty());
+    EXPECT_EQ(w.form.FileName(), QString());
+    EXPECT_EQ(w.form.Caption(), QStringLiteral("Lumora - trình soạn tài liệu"));
+    // Save now goes through the file dialog (cancelled here): the old file keeps its text.
+    EXPECT_FALSE(w.form.Save());
+    EXPECT_EQ(w.onDisk(), QStringLiteral("Bài 1:"));
+    EXPECT_TRUE(w.messages.isEmpty());
+}
+
+// An Open that cannot read the chosen file says so and leaves the document and its file.
+TEST(DocumentEditorForm, AnOpenThatCannotReadTheFileSaysSo)
+{
+    EditedWindow w;
+    ASSERT_TRUE(w.form.Save());
+    const QString folder = w.dir.filePath(QStringLiteral("thu-muc.etf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& chosen : {w.dir.filePath(QStringLiteral("mat.etf")), folder}) {
+        SCOPED_TRACE(chosen.toStdString());
+        w.messages.clear();
+        w.chosen = {chosen};
+        w.form.Editor->ButtonClick(w.form.Editor->Button(QStringLiteral("cmdOpen")));
+        ASSERT_EQ(w.messages.size(), 1);
+        EXPECT_EQ(w.messages[0], QStringLiteral("Không mở được tài liệu \"%1\".").arg(QFileInfo(chosen).fileName()));
+        EXPECT_EQ(w.form.FileName(), w.file);
+        EXPECT_TRUE(w.doc()->PlainText().startsWith(QStringLiteral("Bài 2")));
+    }
+    EXPECT_TRUE(w.questions.isEmpty());
+}
+
 // The editor's messages and the file dialog it opens are Vietnamese.
 TEST(DocumentEditorForm, MessagesAndFileDialogsAreVietnamese)
 {

@@ -38,6 +38,7 @@
 #include "controls/list_control.h"
 #include "platform/os/os.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/messages.h"
@@ -222,6 +223,46 @@ TEST(Startup, SplashRunsTheStepsOnceAndHandsOverToTheShownMainForm)
     FreeStartedForms();
     EXPECT_EQ(LMDataObj(), nullptr);
     EXPECT_EQ(LumMainFrm(), nullptr);
+}
+
+// A machine whose fonts cannot draw the program's letters is told so once the window
+// stands, with the package to install; the program still starts.
+TEST(Startup, FontsThatCannotDrawTheLettersAreToldWithThePackage)
+{
+    QStringList asked;
+    SetFontCoverageProbe([&](const QString& family, const QString& sample) {
+        asked << family;
+        lumora::os::TFontCoverage found;
+        found.family = lumora::os::mapFontFamily(family);
+        found.resolvedFamily = QStringLiteral("Symbols Only");
+        found.missing = sample.mid(sample.indexOf(u'Ă'), 2);
+        return found;
+    });
+    const QString problem = DefaultFontProblem();
+    EXPECT_TRUE(problem.contains(QStringLiteral("phông \"DejaVu Sans\" (máy đang dùng \"Symbols Only\" thay thế)")))
+        << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QStringLiteral("\"Ăă\"")));
+    EXPECT_TRUE(problem.contains(QStringLiteral("sudo apt-get install fonts-dejavu-core")));
+
+    TLumMainFrm* shown = nullptr;
+    auto* splash = new TLMSplashFrm();
+    splash->OnMainFormShown = [&](TLumMainFrm* f) { shown = f; };
+    splash->Show();
+    splash->StartupTimerTimer(splash);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(asked.last(), QStringLiteral("Segoe UI"));
+    ASSERT_NE(shown->MessageBox(), nullptr);
+    EXPECT_TRUE(shown->MessageBox()->Visible());
+    const QString text = shown->MessageBox()->lbMessage()->Text() + shown->MessageBox()->lbSubMessage()->Text();
+    EXPECT_TRUE(text.contains(QStringLiteral("fonts-dejavu-core"))) << text.toStdString();
+    EXPECT_EQ(shown->CurrentTaskID(), kTaskStart);
+    lumora::test::SaveTestOutput(shown->PaintToImage(), QStringLiteral("main_form_font_warning"));
+    runDeferredDeletes();
+    SetFontCoverageProbe({});
+    // The machine's own fonts draw every letter: nothing to say.
+    EXPECT_EQ(DefaultFontProblem(), QString());
+    ASSERT_TRUE(shown->Close());
+    FreeStartedForms();
 }
 
 TEST(Startup, DamagedInterfacePackAndMissingTipsShowTheMessageAndStart)
@@ -684,6 +725,27 @@ TEST(TaskMenu, TheListShowsTheEntriesAndATapOpensItsTask)
     f.form.HideMenu();
 }
 
+// Every entry of the open menu has the rows its caption takes at the drawer's width, so
+// nothing is cut off: long captions wrap onto a second line inside their row.
+TEST(TaskMenu, EveryCaptionFitsItsRow)
+{
+    MainFixture f(false);
+    f.form.SetClientSize(1366, 768);
+    f.form.ShowMenu();
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_menu_rows_1366x768"));
+    auto& model = f.form.toolList->Model();
+    ASSERT_GT(model.Count(), 20);
+    for (int i = 0; i < model.Count(); ++i) {
+        const lumora::controls::TQRTListItem* p = model.GetListItem(i);
+        SCOPED_TRACE(p->Content.toStdString());
+        QRectF r(p->Indent, 0, model.ItemWidth() - p->Indent, 16);
+        const float drawn = model.DibCanvas().DrawFormatText(
+            r, p->Content, {lumora::base::dtoLeft, lumora::base::dtoWordBreak, lumora::base::dtoCalculate});
+        EXPECT_LE(drawn, float(p->TextHeight));
+        EXPECT_LE(p->TextHeight, p->Height);
+    }
+}
+
 TEST(TaskMenu, TitlePictureClickOnTheStartScreenDoesNothing)
 {
     MainFixture f;
@@ -958,22 +1020,68 @@ TEST(StartScreen, QuickTipsShowOnceAfterElevenTicks)
     EXPECT_FALSE(start->timeQuickTips->Enabled());
 }
 
-// At 1366 x 768 every module button's description shows its whole text inside its panel,
-// above the next button.
-TEST(StartScreen, DescriptionsShowTheirWholeText)
+// The shipped pack gives every module button its icon beside the caption, the about button
+// its picture, the board its tile and three panels their decorations.
+TEST(StartScreen, ButtonsAndPanelsShowTheirPictures)
 {
     MainFixture f(false);
     f.form.SetClientSize(1366, 768);
     f.form.FormResize();
     TLMStartFrm* start = f.form.Starter();
-    const auto& buttons = start->TaskButtons();
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const auto& b = buttons[i];
-        SCOPED_TRACE(b.Description->Text().toStdString());
-        EXPECT_LE(float(b.Description->GetTextSize().height()), b.Description->Height());
-        EXPECT_GE(b.Description->Position().y(), b.Button->Position().y() + b.Button->Height());
-        if (i + 1 < buttons.size() && buttons[i + 1].Button->Parent() == b.Button->Parent()) {
-            EXPECT_LE(b.Description->Position().y() + b.Description->Height(), buttons[i + 1].Button->Position().y());
+    for (const auto& b : start->TaskButtons()) {
+        SCOPED_TRACE(b.TaskID);
+        ASSERT_NE(b.Button->Image(), nullptr);
+        EXPECT_FALSE(b.Button->Image()->IsEmpty());
+        EXPECT_EQ(b.Button->GlyphWidth(), 40);
+        EXPECT_FALSE(b.Button->Text().isEmpty());
+    }
+    ASSERT_NE(start->cmdAbout->Image(), nullptr);
+    EXPECT_EQ(start->cmdAbout->GlyphWidth(), 64);
+    EXPECT_TRUE(start->cmdAbout->Text().isEmpty());
+    EXPECT_FALSE(start->BackgroundTile().isNull());
+    for (const QImage* deco : {&start->DecoVoc(), &start->DecoRead(), &start->DecoQA()})
+        EXPECT_EQ(deco->size(), QSize(480, 240));
+    EXPECT_FALSE(start->picWrite->Bitmap().isNull());
+    const QImage image = f.form.PaintToImage();
+    lumora::test::SaveTestOutput(image, QStringLiteral("start_screen_pictures_1366x768"));
+    // The far end of the board: writing, test and tools panels.
+    bool handled = false;
+    for (int i = 0; i < 30; ++i)
+        start->panBackground->OnMouseWheel(start->panBackground, 0, -120, handled);
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("start_screen_pictures_end_1366x768"));
+    // The icon is drawn: the first button's face is not one flat fill left of its caption.
+    const QImage face = start->TaskButtons()[0].Button->StateImage(0);
+    ASSERT_FALSE(face.isNull());
+    const QRgb fill = face.pixel(face.width() - 4, 4);
+    int differing = 0;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width() / 4; ++x)
+            differing += face.pixel(x, y) != fill;
+    EXPECT_GT(differing, 100);
+}
+
+// At 1366 x 768 and on a tall screen every module button's description shows its whole text
+// inside its panel, above the next button.
+TEST(StartScreen, DescriptionsShowTheirWholeText)
+{
+    MainFixture f(false);
+    for (const QSize size : {QSize(1366, 768), QSize(768, 1366)}) {
+        SCOPED_TRACE(size.width());
+        f.form.SetClientSize(size.width(), size.height());
+        f.form.FormResize();
+        lumora::test::SaveTestOutput(f.form.PaintToImage(),
+                                     QStringLiteral("start_screen_%1x%2").arg(size.width()).arg(size.height()));
+        TLMStartFrm* start = f.form.Starter();
+        const auto& buttons = start->TaskButtons();
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const auto& b = buttons[i];
+            SCOPED_TRACE(b.Description->Text().toStdString());
+            EXPECT_LE(float(b.Description->GetTextSize().height()), b.Description->Height());
+            EXPECT_GE(b.Description->Position().y(), b.Button->Position().y() + b.Button->Height());
+            EXPECT_LE(b.Description->Position().y() + b.Description->Height(), b.Button->Parent()->Height());
+            if (i + 1 < buttons.size() && buttons[i + 1].Button->Parent() == b.Button->Parent()) {
+                EXPECT_LE(b.Description->Position().y() + b.Description->Height(), buttons[i + 1].Button->Position().y());
+            }
         }
     }
 }
