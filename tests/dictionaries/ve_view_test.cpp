@@ -326,7 +326,7 @@ TEST_F(VEView, ShippedTableWithItsTemplate)
     TypeAndEnter(frame, QStringLiteral("ngân hàng"));
     EXPECT_EQ(frame->WordLabel()->Text(), QStringLiteral("~Bngân hàng"));
     const QString entry = frame->Document()->FormatText();
-    EXPECT_TRUE(entry.contains(QStringLiteral("<f2>bank<f3>"))) << entry.toStdString(); // the template's formats
+    EXPECT_TRUE(entry.contains(QStringLiteral("<f1>bank<f4>"))) << entry.toStdString(); // the template's formats
     ASSERT_TRUE(SpinUntil([&] { return !frame->Finding(); }));
     EXPECT_TRUE(Results(frame).contains(QStringLiteral("ngân hàng")));
     lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("ve_view_shipped"));

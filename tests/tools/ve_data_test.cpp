@@ -58,8 +58,9 @@ TEST(VeSources, EveryMeaningWordLeadsBackToItsEnglishWords)
     ASSERT_EQ(nha.Senses.size(), 2u);
     EXPECT_EQ(nha.Senses[0].English, QStringLiteral("home")); // its first term before house's second
     EXPECT_EQ(nha.Senses[1].English, QStringLiteral("house"));
-    EXPECT_EQ(nha.Content, QStringLiteral("<f1>nhà<p0:0><f2>home<f3> (danh từ)<f0>: nhà, gia đình<p0:0>"
-                                          "<f2>house<f3> (danh từ)<f0>: ngôi nhà, nhà"));
+    // The English words alone in an English format (1); the Vietnamese parts in 2, 4 and 5.
+    EXPECT_EQ(nha.Content, QStringLiteral("<f2>nhà<p0:0><f1>home<f4> (danh từ)<f5>: nhà, gia đình<p0:0>"
+                                          "<f1>house<f4> (danh từ)<f5>: ngôi nhà, nhà"));
 }
 
 namespace {
@@ -174,7 +175,7 @@ TEST(VeSources, WordCountsSumTheSensesOfALemma)
 TEST(VeSources, TaggedTextEscapesItsBrackets)
 {
     TVeEntry e{QStringLiteral("a<b>"), {TVeSense{QStringLiteral("x"), QStringLiteral("k"), QStringLiteral("<m>")}}, {}};
-    EXPECT_EQ(VeContent(e), QStringLiteral("<f1>a</>b<\\><p0:0><f2>x<f3> (k)<f0>: </>m<\\>"));
+    EXPECT_EQ(VeContent(e), QStringLiteral("<f2>a</>b<\\><p0:0><f1>x<f4> (k)<f5>: </>m<\\>"));
 }
 
 TEST(ShippedDictionaries, VietnameseEnglishIsTheInvertedTableInLookUpOrder)
@@ -203,7 +204,7 @@ TEST(ShippedDictionaries, VietnameseEnglishIsTheInvertedTableInLookUpOrder)
     const auto bytes = t.ReadFromMemo(QStringLiteral("Content"));
     ASSERT_TRUE(bytes);
     const QString content = QString::fromUtf8(*bytes);
-    EXPECT_TRUE(content.contains(QStringLiteral("<f2>bank<f3>"))) << content.toStdString();
+    EXPECT_TRUE(content.contains(QStringLiteral("<f1>bank<f4>"))) << content.toStdString();
 
     // The commonest renderings of everyday words lead their entries.
     const struct {
@@ -220,7 +221,7 @@ TEST(ShippedDictionaries, VietnameseEnglishIsTheInvertedTableInLookUpOrder)
             if (t.fu(QStringLiteral("Word")) != QString::fromUtf8(c.word)) continue;
             const auto memo = t.ReadFromMemo(QStringLiteral("Content"));
             ASSERT_TRUE(memo);
-            static const QRegularExpression tag(QStringLiteral("<f2>([^<]*)<f3>"));
+            static const QRegularExpression tag(QStringLiteral("<f1>([^<]*)<f4>"));
             for (const auto& m : tag.globalMatch(QString::fromUtf8(*memo))) english << m.captured(1);
         }
         QStringList first = english.mid(0, c.first.size());

@@ -83,10 +83,10 @@ QStringList VeTerms(const QString& meaning)
 
 QString VeContent(const TVeEntry& entry)
 {
-    QString s = QStringLiteral("<f1>") + escaped(entry.Word) + QStringLiteral("<p0:0>");
+    QString s = QStringLiteral("<f2>") + escaped(entry.Word) + QStringLiteral("<p0:0>");
     for (const TVeSense& sense : entry.Senses) {
-        s += QStringLiteral("<f2>") + escaped(sense.English) + QStringLiteral("<f3> (") + escaped(sense.Kind) +
-             QStringLiteral(")<f0>: ") + escaped(sense.Meaning) + QStringLiteral("<p0:0>");
+        s += QStringLiteral("<f1>") + escaped(sense.English) + QStringLiteral("<f4> (") + escaped(sense.Kind) +
+             QStringLiteral(")<f5>: ") + escaped(sense.Meaning) + QStringLiteral("<p0:0>");
     }
     s.chop(6); // no break after the last paragraph
     return s;

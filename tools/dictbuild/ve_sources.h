@@ -6,8 +6,10 @@
 //
 // A meaning is cut at "," into its terms; text in brackets is an explanation, not a term, and
 // is dropped; a term of more than kMaxVeSyllables syllables is an explanation too. The entry's
-// text ("Content") is the tagged text of the view's template: format 1 the Vietnamese head
-// word, format 2 an English word, format 3 its kind, format 0 the rest; one paragraph each.
+// text ("Content") is the tagged text of the view's template, one paragraph each: format 2 the
+// Vietnamese head word, format 1 an English word, format 4 its kind, format 5 its meaning line.
+// The view opens a selection in formats 0, 1 and 3 in the mini dictionary as English, so only
+// the English words take one of those; every Vietnamese part keeps out of them.
 //
 // An entry lists its English words so that the first and commonest meanings lead. Each English
 // word of a term is ranked by

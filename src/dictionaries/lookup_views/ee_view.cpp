@@ -159,7 +159,7 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
     FDoc = newDocument(this, FContent, ui::TAlignLayout::Client);
     HidePopups();
 
-    FNotFound = newNotFoundPage(this, this, FNotFoundWord);
+    FNotFound = MakeNotFoundPage(this, this, FNotFoundWord);
     const QString tableFile = FEE ? QFileInfo(FEE->Filename()).fileName() : QString();
     FTableMissing = new TTableMissingPage(this, this, tableFile.isEmpty() ? QStringLiteral("EEDic.oda") : tableFile);
 

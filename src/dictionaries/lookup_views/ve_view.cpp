@@ -93,7 +93,7 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
     FDoc->SetAlign(ui::TAlignLayout::Client);
     FDoc->SetDocumentType(editor::TEditorDocumentType::dtUseTemplate); // entries carry no format tables
     FDoc->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& font) { DocFont(font); };
-    FNotFound = newNotFoundPage(this, FDocPanel, FNotFoundWord);
+    FNotFound = MakeNotFoundPage(this, FDocPanel, FNotFoundWord);
     FTableMissing = new TTableMissingPage(this, this, kTableFile);
 
     FList->Model().OnChanged = [this](ui::TObject*) {

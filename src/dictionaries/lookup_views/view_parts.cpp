@@ -78,15 +78,4 @@ void MoveTypingToEdit(ui::TControl* edit, QChar ch)
     e->SetSelStart(1);
 }
 
-ui::TLayout* newNotFoundPage(ui::TComponent* owner, ui::TControl* parent, controls::TFxLabel*& word)
-{
-    auto* page = newLayout(owner, parent, ui::TAlignLayout::Client, 0);
-    auto* title = newLayout(owner, page, ui::TAlignLayout::Top, 30);
-    newLabel(owner, title, QStringLiteral("Không tìm thấy từ:"), 0x404040);
-    auto* row = newLayout(owner, page, ui::TAlignLayout::Top, 30);
-    word = newLabel(owner, row, QString(), 0x000000);
-    page->SetVisible(false);
-    return page;
-}
-
 } // namespace lumora::dictionaries::view_parts

@@ -33,9 +33,6 @@ ui::TLayout* newLayout(ui::TComponent* owner, ui::TControl* parent, ui::TAlignLa
 // A label filling its parent.
 controls::TFxLabel* newLabel(ui::TComponent* owner, ui::TControl* parent, const QString& text, std::uint32_t colour);
 
-// The hidden page "Không tìm thấy từ:" over the word in bold (word: its label), filling parent.
-ui::TLayout* newNotFoundPage(ui::TComponent* owner, ui::TControl* parent, controls::TFxLabel*& word);
-
 // The word list beside the alphabet strip: "0", "1" and letters typed on it move to the edit
 // (an edit control), other characters do nothing.
 TLookupList* newWordList(ui::TComponent* owner, ui::TControl* parent, ui::TControl* edit);

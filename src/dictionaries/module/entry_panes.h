@@ -55,7 +55,8 @@ void LoadEntryPanes(TDictTable& table, const TEntryPanes& panes);
 // The header as high as its document (at least minHeader); the footer shown as high as its
 // document when it has text.
 void FitEntryPanes(const TEntryPanes& panes, float minHeader);
-// The page "Không tìm thấy từ:" with the label of the word, hidden, client-aligned in parent.
+// The page "Không tìm thấy từ:" with the label of the word, hidden, client-aligned in parent:
+// every dictionary view and the mini dictionary say a look-up found nothing on this one page.
 ui::TLayout* MakeNotFoundPage(ui::TComponent* owner, ui::TControl* parent, controls::TFxLabel*& word);
 // What a dictionary view shows while its table is not open (the file is missing, cut short,
 // damaged or empty): the file's name, that it could not be opened, and that reinstalling the

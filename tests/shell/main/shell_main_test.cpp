@@ -1543,3 +1543,55 @@ TEST(ReferencesPanel, DoubleClickingAnEnglishWordOfAnEntryOpensItInTheMiniDictio
     EXPECT_EQ(ev->EWordDisplaying(), QStringLiteral("about")); // the entry stays under the pop-up
     lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_ev_double_click_1366x768"));
 }
+
+TEST(ReferencesPanel, DoubleClickingAnEnglishWordOfAVietnameseEnglishEntryOpensItInTheMiniDictionary)
+{
+    namespace dict = lumora::dictionaries;
+    MainFixture f(false);
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    dict::TLMReferenceFrm* panel = f.form.References();
+    panel->ShowReference(dict::rkVEDic + 1);
+    auto* ve = dynamic_cast<dict::TLMVEDicFrm*>(panel->View(dict::rkVEDic));
+    ASSERT_NE(ve, nullptr);
+    if (ve->Words().Count() == 0 || !panel->Manager().EVDic()->Active())
+        GTEST_SKIP() << "the build has not made the dictionary tables";
+    const int nha = ve->Words().Seek(QStringLiteral("nhà"));
+    ASSERT_GT(nha, 0);
+    ve->WordList()->SetItemIndex(nha - 1);
+    ve->ListClick();
+    f.form.PaintToImage(); // hit tests look at painted lines
+    lumora::editor::TDocumentView* doc = ve->Document();
+    std::int64_t now = 100000;
+    doc->SetClock([&now] { return now; });
+    const QString text = doc->GetText(0, doc->GetTextLength());
+    // "home" as the English word of a sense: at the start of its paragraph, before its kind.
+    const qsizetype english = text.indexOf(QStringLiteral("\nhome (")) + 1;
+    ASSERT_GT(english, 0) << text.toStdString();
+    const qsizetype kind = text.indexOf(QStringLiteral("("), english) + 1;
+    const qsizetype meaning = text.indexOf(QStringLiteral(": "), english) + 2;
+
+    // The Vietnamese parts (the head word, a kind, a meaning line) are selected and nothing more.
+    for (const qsizetype at : {qsizetype(0), kind, meaning}) {
+        SCOPED_TRACE(at);
+        const std::optional<QPointF> point = FormPointOfIndex(doc, at + 1);
+        ASSERT_TRUE(point.has_value());
+        now += 1000;
+        DoubleClickAt(f.form, *point);
+        ASSERT_GT(doc->SelLength(), 0);
+        const dict::TSubDictFrm* pop = panel->Manager().SubDict();
+        EXPECT_TRUE(!pop || !pop->Visible()) << doc->GetText(doc->SelStart(), doc->SelLength()).toStdString();
+    }
+
+    now += 1000;
+    const std::optional<QPointF> onEnglish = FormPointOfIndex(doc, english + 1);
+    ASSERT_TRUE(onEnglish.has_value());
+    DoubleClickAt(f.form, *onEnglish);
+    EXPECT_EQ(doc->GetText(doc->SelStart(), doc->SelLength()), QStringLiteral("home"));
+    dict::TSubDictFrm* pop = panel->Manager().SubDict();
+    ASSERT_NE(pop, nullptr);
+    EXPECT_TRUE(pop->Visible());
+    EXPECT_EQ(pop->EWordDisplaying(), QStringLiteral("home"));
+    EXPECT_EQ(ve->WordLabel()->Text(), QStringLiteral("~Bnhà")); // the entry stays under the pop-up
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_ve_double_click_1366x768"));
+}
