@@ -61,6 +61,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 using namespace lumora::shell;
 using namespace lumora::ui;
@@ -743,6 +744,69 @@ TEST(TaskMenu, EveryCaptionFitsItsRow)
             r, p->Content, {lumora::base::dtoLeft, lumora::base::dtoWordBreak, lumora::base::dtoCalculate});
         EXPECT_LE(drawn, float(p->TextHeight));
         EXPECT_LE(p->TextHeight, p->Height);
+    }
+}
+
+// The shipped pack gives every task of the menu its icon left of the caption, and the caption
+// bar its title pictures in place of the stand-in words.
+TEST(TaskMenu, EveryTaskRowShowsItsIcon)
+{
+    MainFixture f(false);
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    f.form.ShowMenu();
+
+    const lumora::base::TDEXImage* icons = f.form.dexToolIcons;
+    ASSERT_FALSE(icons->IsEmpty());
+    EXPECT_EQ(icons->Count(), 17);
+    for (const TTaskMenuItem& m : f.form.TaskMenu())
+        EXPECT_LE(m.Icon, icons->Count());
+    lumora::controls::TQRTListControl* list = f.form.toolList;
+    const auto& model = list->Model();
+    const int iconWidth = icons->Width();
+    EXPECT_LE(iconWidth, 50 - model.IconMargin);
+    // Every task row in view has a drawn icon column: far from one flat fill.
+    std::set<int> seen;
+    auto checkRowsInView = [&](const QImage& image) {
+        for (int i = 0; i < list->Count(); ++i) {
+            const lumora::controls::TQRTListItem* p = list->GetListItem(i);
+            if (p->Number <= 0)
+                continue;
+            SCOPED_TRACE(p->Content.toStdString());
+            const QRectF row = list->GetItemRect(i);
+            const QRectF cell(row.left() + p->Indent - model.IconMargin - iconWidth, row.top(), iconWidth,
+                              row.height());
+            const QRect area = list->AbsoluteMatrix().mapRect(cell).toAlignedRect().intersected(image.rect());
+            if (area.height() < row.height() || area.top() < list->AbsoluteRect().top())
+                continue;
+            const QRgb background = image.pixel(area.left(), area.top());
+            int differing = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    differing += image.pixel(x, y) != background;
+            EXPECT_GT(differing, area.width() * area.height() / 8);
+            seen.insert(i);
+        }
+    };
+    const QImage image = f.form.PaintToImage();
+    lumora::test::SaveTestOutput(image, QStringLiteral("main_form_menu_icons_1366x768"));
+    checkRowsInView(image);
+    // The rest of the menu, scrolled to its end.
+    for (int i = 0; i < 60; ++i)
+        f.form.HandleMouseWheel(0, -120, QPointF(100, 300));
+    const QImage end = f.form.PaintToImage();
+    lumora::test::SaveTestOutput(end, QStringLiteral("main_form_menu_icons_end_1366x768"));
+    checkRowsInView(end);
+    int tasks = 0;
+    for (int i = 0; i < list->Count(); ++i)
+        tasks += list->GetListItem(i)->Number > 0;
+    EXPECT_EQ(int(seen.size()), tasks);
+
+    for (lumora::base::TDexPicture* picture : {f.form.picCaption, f.form.picDicTitle}) {
+        ASSERT_NE(picture->Picture(), nullptr);
+        EXPECT_FALSE(picture->Picture()->IsEmpty());
+        for (lumora::ui::TControl* c : picture->Controls())
+            EXPECT_FALSE(c->Visible());
     }
 }
 
