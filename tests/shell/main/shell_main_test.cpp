@@ -1345,6 +1345,51 @@ TEST(ReferencesPanel, TheTablesButtonOpensTheMenuAndEachTable)
     EXPECT_FALSE(f.form.ltPopups->Visible());
 }
 
+// Each row of the tables menu shows its own picture in the icon column left of its caption.
+TEST(ReferencesPanel, TheTablesMenuRowsShowTheirIcons)
+{
+    MainFixture f(false);
+    f.form.SetClientSize(1366, 768);
+    f.form.FormResize();
+    f.form.cmdTables->OnClick(f.form.cmdTables);
+    const lumora::base::TDEXImage* icons = f.form.dexTables;
+    ASSERT_FALSE(icons->IsEmpty());
+    ASSERT_EQ(icons->Count(), 3);
+    lumora::controls::TQRTListControl* menu = f.form.menuTables;
+    const auto& model = menu->Model();
+    const int iconWidth = icons->Width();
+    ASSERT_GT(iconWidth, 0);
+    const QImage image = f.form.PaintToImage();
+    lumora::test::SaveTestOutput(image, QStringLiteral("main_form_tables_menu_icons_1366x768"));
+
+    QList<QImage> cells;
+    for (int i = 0; i < menu->Count(); ++i) {
+        SCOPED_TRACE(menu->GetItem(i).toStdString());
+        const lumora::controls::TQRTListItem* item = menu->GetListItem(i);
+        const QRectF row = menu->GetItemRect(i);
+        // The whole icon lies left of the caption, inside the row.
+        const float left = row.left() + item->Indent - model.IconMargin - iconWidth;
+        ASSERT_GE(left, row.left());
+        ASSERT_LE(icons->Height(), row.height());
+        const QRectF local(left, row.top(), iconWidth, row.height());
+        const QRect cell = menu->AbsoluteMatrix().mapRect(local).toAlignedRect();
+        ASSERT_TRUE(image.rect().contains(cell));
+        const QImage part = image.copy(cell);
+        const QRgb ground = part.pixel(0, 0);
+        int differing = 0;
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                differing += part.pixel(x, y) != ground;
+        EXPECT_GT(differing, part.width() * part.height() / 8);
+        cells.append(part);
+    }
+    // Three tables, three different pictures.
+    ASSERT_EQ(cells.size(), 3);
+    EXPECT_NE(cells[0], cells[1]);
+    EXPECT_NE(cells[1], cells[2]);
+    EXPECT_NE(cells[0], cells[2]);
+}
+
 TEST(ReferencesPanel, AWordPictureOpensThePictureForm)
 {
     MainFixture f(false);
