@@ -200,6 +200,14 @@ TEST_F(VEView, AlphabetStripSelectsAndExpands)
     EXPECT_GT(frame->WordList()->Height(), 300); // the lists fill the frame
     frame->WordList()->SetItemIndex(0); // a list click collapses
     EXPECT_FALSE(frame->LargeList());
+
+    // A word chosen low in the expanded list is still in sight once the list is short again.
+    frame->SetLargeList(true);
+    frame->WordList()->SetItemIndex(frame->WordList()->Count() - 1);
+    EXPECT_FALSE(frame->LargeList());
+    const QRectF row = frame->WordList()->GetItemRect(frame->WordList()->ItemIndex());
+    EXPECT_TRUE(row.top() >= 0 && row.bottom() <= frame->WordList()->Height()) << row.top();
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("ve_view_collapsed_on_last_word"));
 }
 
 TEST_F(VEView, LinksAndTheMiniDictionary)

@@ -27,14 +27,22 @@ const QString kConfigName = QStringLiteral("VEDic");
 const QString kFieldContent = QStringLiteral("Content");
 const QString kTableFile = QStringLiteral("VEDic.oda");
 constexpr float kListsHeight = 200;
-constexpr float kSearchHeight = 112;
 constexpr float kEditHeight = 36;
+constexpr float kFindRowHeight = 26;
+// Rows of the word list: a finger needs taller ones than a pointer.
+constexpr int kRowHeight = 22;
+constexpr int kTouchRowHeight = 30;
+// The results caption is smaller than the lists' text so that the caption and a query of
+// ordinary length stand on one line in the narrow panel.
+constexpr float kFindCaptionSize = 11;
 constexpr float kTitleHeight = 34;
 // The busy pictures of the interface pack: 8 frames at scale 2, played forth and back.
 constexpr int kEntryFinding = 23;
 constexpr int kFindingFrames = 8;
 constexpr int kFindingInterval = 70;
 constexpr float kFindingSize = 24;
+
+QString findCaption(const QString& shown) { return QStringLiteral("~BWords contain \"") + shown + QStringLiteral("\":"); }
 
 } // namespace
 
@@ -44,7 +52,8 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
     SetSize(640, 520);
     SetClipChildren(true);
     // Where scroll bars show by themselves (touch screens) there is no pointer to rest.
-    SetShowHint(!base::ScrollBarsAutoShowing());
+    const bool touch = base::ScrollBarsAutoShowing();
+    SetShowHint(!touch);
 
     FLists = newLayout(this, this, ui::TAlignLayout::Top, kListsHeight);
     auto* editRow = newLayout(this, FLists, ui::TAlignLayout::Top, kEditHeight);
@@ -57,8 +66,8 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
     FEdit->SetParent(editRow);
     FEdit->SetAlign(ui::TAlignLayout::Client);
     FEdit->SetMargins(ui::TBounds(6, 4, 6, 4));
-    FSearchPanel = newLayout(this, FLists, ui::TAlignLayout::Bottom, kSearchHeight);
-    auto* findRow = newLayout(this, FSearchPanel, ui::TAlignLayout::Top, 26);
+    FSearchPanel = newLayout(this, FLists, ui::TAlignLayout::Bottom, searchPanelHeight(kListsHeight));
+    auto* findRow = newLayout(this, FSearchPanel, ui::TAlignLayout::Top, kFindRowHeight);
     FFinding = new controls::TAnimateButton(this);
     FFinding->SetParent(findRow);
     FFinding->SetAlign(ui::TAlignLayout::Right);
@@ -77,13 +86,22 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
         if (!FDexFinding->IsEmpty()) FFinding->SetImage(FDexFinding);
     }
     FFind = newLabel(this, findRow, QStringLiteral("~BWords contain \"\":"), 0x52007097);
+    // One line: a wrapped second line has no room in the row and would be cut off.
+    FFind->SetWordWrap(false);
+    base::TCanvasFont caption = FFind->Font();
+    caption.Size = kFindCaptionSize;
+    FFind->SetFont(caption);
+    // The caption's room changes with the panel's width and with the busy button beside it.
+    FFind->OnResize = [this](ui::TObject*) { fitFindLabel(); };
     FFindList = newList(this, FSearchPanel, ui::TAlignLayout::Client, QColor(0xE9, 0xEF, 0xF2));
+    if (!touch) FFindList->Model().SetMinimumHeight(0); // rows as high as their text
     auto* panList = newLayout(this, FLists, ui::TAlignLayout::Client, 0);
     FABC = newAlphabet(this, panList);
     FABC->SetVietnamese(true);
     FABC->OnCharClick = [this](ui::TObject*, const QString& letters) { CharClick(letters); };
     FABC->OnExtent = [this](ui::TObject*) { SetLargeList(!FLargeList); };
     FList = newWordList(this, panList, FEdit);
+    FList->Model().SetMinimumHeight(touch ? kTouchRowHeight : kRowHeight);
 
     FDocPanel = newLayout(this, this, ui::TAlignLayout::Client, 0);
     auto* titleRow = newLayout(this, FDocPanel, ui::TAlignLayout::Top, kTitleHeight);
@@ -241,7 +259,6 @@ void TLMVEDicFrm::Go()
     StartFind(text);
     FEdit->CancelPause();
     if (rec > 0) {
-        selectRow(0); // once the results panel took its room, so the row is scrolled into view
         selectRecord(rec);
     } else {
         showNotFound(text.trimmed());
@@ -257,10 +274,22 @@ void TLMVEDicFrm::StartFind(const QString& typed)
         return;
     }
     FSearchPanel->SetVisible(true);
-    FFind->SetText(QStringLiteral("~BWords contain \"") + typed + QStringLiteral("\":"));
+    keepRowInView();
+    FFindText = typed;
+    fitFindLabel();
     FFindList->Clear();
     FSearch.Start(FWords.Words(), query);
     showFinding(FSearch.Running());
+}
+
+void TLMVEDicFrm::fitFindLabel()
+{
+    // The caption keeps its words and quotes whole; a query too long for the row loses its
+    // end to an ellipsis, measured with the label's own text measure.
+    FFind->SetText(findCaption(FFindText));
+    const float room = FFind->Width();
+    for (qsizetype keep = FFindText.size() - 1; keep > 0 && FFind->GetTextSize().width() > room; --keep)
+        FFind->SetText(findCaption(FFindText.left(keep).trimmed() + QChar(u'\u2026')));
 }
 
 void TLMVEDicFrm::showFinding(bool running)
@@ -330,14 +359,43 @@ void TLMVEDicFrm::SetLargeList(bool large)
     const bool was = FLargeList;
     FLargeList = large;
     FDocPanel->SetVisible(!large);
-    FLists->SetHeight(ListsHeight(Height(), large));
+    layoutLists();
     if (was && !large) FABC->ShowSingleChar();
+}
+
+float TLMVEDicFrm::searchPanelHeight(float listsHeight)
+{
+    // Below the caption the results and the word list share what the edit row leaves, so
+    // both show a few rows while the results are up.
+    return kFindRowHeight + std::max(0.0f, listsHeight - kEditHeight - kFindRowHeight) / 2;
+}
+
+void TLMVEDicFrm::layoutLists()
+{
+    // Expanded, the word list takes the extra height; the results keep their collapsed share.
+    const float was = FList->Height();
+    FSearchPanel->SetHeight(searchPanelHeight(ListsHeight(Height(), false)));
+    FLists->SetHeight(ListsHeight(Height(), FLargeList));
+    if (FList->Height() != was) keepRowInView();
+}
+
+void TLMVEDicFrm::keepRowInView()
+{
+    // Selecting scrolls the list only as far as the row needs; choosing the same row again
+    // does nothing, so the selection is left for a moment and comes back.
+    const int i = FList->ItemIndex();
+    if (i < 0) return;
+    const bool was = FSelecting;
+    FSelecting = true;
+    FList->SetItemIndex(-1);
+    FList->SetItemIndex(i);
+    FSelecting = was;
 }
 
 void TLMVEDicFrm::Resize()
 {
     ui::TFrame::Resize();
-    if (FLists) FLists->SetHeight(ListsHeight(Height(), FLargeList));
+    if (FLists) layoutLists();
 }
 
 } // namespace lumora::dictionaries

@@ -123,6 +123,12 @@ private:
     void selectRow(int rec);
     // The busy button shown and turning, or stopped and hidden.
     void showFinding(bool running);
+    // The results caption on one line in the label's width: the query's end elided when needed.
+    void fitFindLabel();
+    static float searchPanelHeight(float listsHeight);
+    void layoutLists();
+    // After the word list's height changed: its selected row scrolled back into view.
+    void keepRowInView();
 
     QString FFolder, FConfig;
     std::unique_ptr<database::TODFObj> FTable;
@@ -138,6 +144,7 @@ private:
     TABCSelector* FABC = nullptr;
     ui::TLayout* FSearchPanel = nullptr;
     controls::TFxLabel* FFind = nullptr;
+    QString FFindText; // the query the caption names
     controls::TAnimateButton* FFinding = nullptr;
     base::TDEXImage* FDexFinding = nullptr;
     QPointF FLastDown;

@@ -1491,6 +1491,86 @@ TEST(ReferencesPanel, TheVietnameseEnglishViewSaysWhenAWordIsNotFound)
     EXPECT_TRUE(ve->Document()->Visible());
 }
 
+TEST(ReferencesPanel, TheVietnameseEnglishResultsFitTheNarrowPanel)
+{
+    namespace dict = lumora::dictionaries;
+    struct Case {
+        int width, height;
+        QString query;
+        bool whole; // the caption names the whole query
+    };
+    const QString longest = QStringLiteral("nhà cửa nhà cửa nhà cửa n"); // the longest searched
+    ASSERT_EQ(longest.size(), 25);
+    const Case cases[] = {{1366, 768, QStringLiteral("nhà"), true},
+                          {1366, 768, QStringLiteral("xyzzyq"), true},
+                          {1366, 768, longest, false},
+                          {1920, 1080, QStringLiteral("nhà"), true},
+                          {1920, 1080, longest, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(c.width).arg(c.height).arg(c.query).toStdString());
+        MainFixture f(false);
+        f.form.SetClientSize(c.width, c.height);
+        f.form.FormResize();
+        f.form.References()->ShowReference(dict::rkVEDic + 1);
+        auto* ve = dynamic_cast<dict::TLMVEDicFrm*>(f.form.References()->View(dict::rkVEDic));
+        ASSERT_NE(ve, nullptr);
+        if (ve->Words().Count() == 0)
+            GTEST_SKIP() << "the build has not made the Vietnamese-English table";
+        ve->Edit()->SetText(c.query);
+        ve->Go();
+        ASSERT_TRUE(ve->SearchPanel()->Visible());
+        const auto* caption = ve->FindLabel();
+        const QString text = caption->Text();
+        const QString whole = QStringLiteral("~BWords contain \"") + c.query + QStringLiteral("\":");
+        if (c.whole) {
+            EXPECT_EQ(text, whole);
+        } else {
+            EXPECT_TRUE(text.endsWith(QStringLiteral("\u2026\":")) && whole.startsWith(text.chopped(3)))
+                << text.toStdString();
+        }
+        // One line inside the label, with the busy button beside it and without.
+        for (bool finding : {true, false}) {
+            // The matches and the end of the search arrive as queued calls.
+            for (int spins = 0; !finding && ve->Finding() && spins < 100000; ++spins)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            EXPECT_EQ(ve->FindingButton()->Visible(), finding);
+            const QSizeF size = ve->FindLabel()->GetTextSize();
+            EXPECT_LE(size.width(), caption->Width()) << finding;
+            EXPECT_LE(size.height(), caption->Height()) << finding;
+        }
+        // The word list shows a few rows, the results as many once they come; nothing
+        // overlaps and everything lies inside the view.
+        auto* list = ve->WordList();
+        auto* results = ve->FindList();
+        ASSERT_GT(list->Count(), 0);
+        EXPECT_GE(list->Height(), 3 * list->GetItemRect(0).height());
+        ASSERT_GE(list->ItemIndex(), 0);
+        const QRectF selected = list->GetItemRect(list->ItemIndex());
+        EXPECT_TRUE(selected.top() >= 0 && selected.bottom() <= list->Height()) << selected.top();
+        if (results->Count() > 0) {
+            EXPECT_GE(results->Height(), 3 * results->GetItemRect(0).height());
+        }
+        const QRectF view = ve->AbsoluteRect();
+        const std::pair<const char*, QRectF> parts[] = {{"edit", ve->Edit()->AbsoluteRect()},
+                                                         {"list", list->AbsoluteRect()},
+                                                         {"caption", caption->AbsoluteRect()},
+                                                         {"results", results->AbsoluteRect()},
+                                                         {"entry", ve->NotFoundPage()->Visible()
+                                                                       ? ve->NotFoundPage()->AbsoluteRect()
+                                                                       : ve->Document()->AbsoluteRect()}};
+        for (size_t i = 0; i < std::size(parts); ++i) {
+            EXPECT_TRUE(view.contains(parts[i].second)) << parts[i].first;
+            for (size_t j = i + 1; j < std::size(parts); ++j) {
+                const QRectF both = parts[i].second.intersected(parts[j].second);
+                EXPECT_TRUE(both.isEmpty()) << parts[i].first << " and " << parts[j].first;
+            }
+        }
+        lumora::test::SaveTestOutput(
+            f.form.PaintToImage(),
+            QStringLiteral("main_form_ve_results_%1x%2_%3").arg(c.width).arg(c.height).arg(&c - cases));
+    }
+}
+
 namespace {
 
 // A program-data folder that links every file of the build's own but the given dictionary
