@@ -1146,11 +1146,7 @@ void TLumMainFrm::cmdTablesClick(TObject*)
         menuTables->AddItemData(QStringLiteral("Chemical Elements"), 3);
         model.SetEnableUpdate(true);
     }
-    for (lumora::ui::TControl* table : {static_cast<lumora::ui::TControl*>(FIrrVerbs),
-                                        static_cast<lumora::ui::TControl*>(FMeasures),
-                                        static_cast<lumora::ui::TControl*>(FChemicals)})
-        if (table)
-            table->SetVisible(false);
+    hideTablesBut(nullptr);
     const QPointF p = cmdTables->LocalToAbsolute(QPointF(0, cmdTables->Height()));
     ltPopups->SetBounds(0, 0, scaleLayout->Width(), scaleLayout->Height());
     const float width = kTablesMenuWidth;
@@ -1160,6 +1156,15 @@ void TLumMainFrm::cmdTablesClick(TObject*)
     menuTables->SetVisible(true);
     ltPopups->SetVisible(true);
     ltPopups->BringToFront();
+}
+
+void TLumMainFrm::hideTablesBut(lumora::ui::TControl* keep)
+{
+    for (lumora::ui::TControl* table : {static_cast<lumora::ui::TControl*>(FIrrVerbs),
+                                        static_cast<lumora::ui::TControl*>(FMeasures),
+                                        static_cast<lumora::ui::TControl*>(FChemicals)})
+        if (table && table != keep)
+            table->SetVisible(false);
 }
 
 void TLumMainFrm::ShowTable(int index)
@@ -1185,11 +1190,7 @@ void TLumMainFrm::ShowTable(int index)
         frame = FChemicals;
         break;
     }
-    for (lumora::ui::TControl* table : {static_cast<lumora::ui::TControl*>(FIrrVerbs),
-                                        static_cast<lumora::ui::TControl*>(FMeasures),
-                                        static_cast<lumora::ui::TControl*>(FChemicals)})
-        if (table && table != frame)
-            table->SetVisible(false);
+    hideTablesBut(frame);
     frame->SetParent(ltPopups);
     ltPopups->SetBounds(0, 0, scaleLayout->Width(), scaleLayout->Height());
     const float h = std::min(float(frame->Height()), float(scaleLayout->Height()) - kCaptionHeight);

@@ -225,6 +225,8 @@ private:
     void placeReferences(float x);
     // The left edge of the buttons at the right end of the caption bar that are shown.
     float captionButtonsLeft() const;
+    // Hides the table frames made so far, all but keep (which may be null).
+    void hideTablesBut(lumora::ui::TControl* keep);
     // The mini dictionary beside the references panel.
     void SubDictShow(lumora::dictionaries::TSubDictFrm& pop);
     void toolListMeasureItem(int index, lumora::controls::TQRTListItem& p, int& h);
