@@ -12,7 +12,7 @@
 // downloaded pack wins over the built one (the learner chose it); an invalid one is passed
 // over, so a broken download never silences a word the program ships.
 //
-// A table that is missing or damaged (see shell::ProgramTableProblem) is named by
+// A table that is missing or damaged (see services::ProgramTableProblem) is named by
 // EVDicProblem / EEDicProblem; a table cut short stays open for the records it still holds.
 //
 // Searches go to FDicDatabase (the English-Vietnamese table unless a view chose another)
@@ -54,7 +54,7 @@
 namespace lumora::database {
 class TODFObj;
 }
-namespace lumora::shell {
+namespace lumora::services {
 class TBassSoundPlayer;
 }
 namespace lumora::base {
@@ -140,7 +140,7 @@ public:
     void SpeakWith(const QString& text) { SpeakWord(ParseSoundNumber(text), false, false); }
     bool WordHasSound(const QString& word) { return SoundPosOfWord(word) > 0; }
     std::int64_t SoundPosOfWord(const QString& word);
-    shell::TBassSoundPlayer& Speaker() { return *m_speaker; }
+    services::TBassSoundPlayer& Speaker() { return *m_speaker; }
     std::int64_t LastWordSpoken() const { return m_lastWordSpoken; }
     // A download (or the internet check before it) is under way.
     bool SoundDownloading() const { return m_fetch.Running() || m_checking; }
@@ -214,7 +214,7 @@ private:
     std::array<bool, 8> m_available{};
     std::array<QString, 8> m_packFolder; // as m_available: 1..6 sounds, 7 pictures
     std::array<std::unique_ptr<database::TODFObj>, kSoundPackCount + 1> m_packs; // 1..6
-    std::unique_ptr<shell::TBassSoundPlayer> m_speaker;
+    std::unique_ptr<services::TBassSoundPlayer> m_speaker;
     net::THttpFetch m_fetch;
     net::THttpLimits m_limits;
     QString m_serverBase;
