@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QDir().mkpath(out);
     // A bounded free space keeps a lying archive from filling the disk.
     lumora::services::UnpackZip(lumora::fuzz::ScratchPath(QStringLiteral("dwnfile.zip")), out, true,
-                             [](const QString&) { return std::int64_t(64) << 20; });
+                                [](const QString&) { return std::int64_t(64) << 20; });
     return 0;
 }

@@ -158,7 +158,8 @@ TLMVEDicFrm::~TLMVEDicFrm()
     FSearch.SetOnFound(nullptr);
     FSearch.SetOnDone(nullptr);
     FSearch.Stop();
-    if (!FConfig.isEmpty() && FList->ItemIndex() >= 0) services::WriteConfigInt(FConfig, kConfigName, FList->ItemIndex() + 1);
+    if (!FConfig.isEmpty() && FList->ItemIndex() >= 0)
+        services::WriteConfigInt(FConfig, kConfigName, FList->ItemIndex() + 1);
 }
 
 void TLMVEDicFrm::open()

@@ -409,7 +409,9 @@ void TDictManager::UseShellInternetCheck()
         m_checkContext = std::make_unique<QObject>();
     QObject* context = m_checkContext.get();
     // The context goes with the module, so the worker's answer never reaches a freed one.
-    SetInternetCheck([context](std::function<void(bool)> done) { services::CheckInternetAvailable(context, std::move(done)); });
+    SetInternetCheck([context](std::function<void(bool)> done) {
+        services::CheckInternetAvailable(context, std::move(done));
+    });
 }
 
 void TDictManager::speakIfSound(std::int64_t n)

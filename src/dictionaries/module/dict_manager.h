@@ -25,10 +25,10 @@
 // when it is a 2xx reply of the announced length, within the size cap. The same sound asked
 // for twice is replayed without reading the pack again.
 //
-// Before a download the internet check runs (when one is set; UseShellInternetCheck sets the
-// shell's, which never holds the main thread): without a connection nothing is fetched and the
-// download message shows when notice was asked. A check that answers after a newer request
-// or after the module is gone does nothing.
+// Before a download the internet check runs (when one is set; UseShellInternetCheck sets
+// services::CheckInternetAvailable, which never holds the main thread): without a connection
+// nothing is fetched and the download message shows when notice was asked. A check that
+// answers after a newer request or after the module is gone does nothing.
 //
 // The word-list icons (dexDic, entry 12 of the interface pack, 12 frames at scale 2) are loaded
 // at creation and by ReloadResources, and dropped by ReleaseResources.
@@ -172,7 +172,8 @@ public:
     // check(done) answers done(available), at once or later on the main thread.
     using TInternetCheck = std::function<void(std::function<void(bool available)> done)>;
     void SetInternetCheck(TInternetCheck check) { m_internetCheck = std::move(check); }
-    // The shell's check (a connection to the content server, on a worker).
+    // The program's check, services::CheckInternetAvailable (a connection to the content
+    // server, on a worker).
     void UseShellInternetCheck();
 
     // ---- resources ----

@@ -122,7 +122,7 @@ TLMAboutFrm::TLMAboutFrm(lumora::ui::TComponent* owner) : TForm(owner)
         dexTitle->DEXBitmap()->LoadFromResource(pack.get(), kEntryAboutTitle);
         dexTitle->SetScale(2);
         FWebsite = services::ReadConfigString(dm->ConfigFilename, QString::fromLatin1(kPublisherSiteKey),
-                                    QString::fromLatin1(kDefaultPublisherSite));
+                                              QString::fromLatin1(kDefaultPublisherSite));
     } else {
         FWebsite = QString::fromLatin1(kDefaultPublisherSite);
     }

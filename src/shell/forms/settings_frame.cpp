@@ -177,7 +177,8 @@ TSettingsFrm::TSettingsFrm(lumora::ui::TComponent* owner, services::TDictPacks* 
     FswAutoSpeak->OnChanged = [this](lumora::ui::TObject*) {
         services::AutoSpeakEnabled = FswAutoSpeak->IsChecked();
         if (services::TLMDataObj* data = services::LMDataObj())
-            services::StoreSettingInt(data->ConfigFilename, QStringLiteral("AutoSpeak"), services::AutoSpeakEnabled ? 1 : 0);
+            services::StoreSettingInt(data->ConfigFilename, QStringLiteral("AutoSpeak"),
+                                      services::AutoSpeakEnabled ? 1 : 0);
     };
     makeLabel(this, dict, QStringLiteral("Nếu bật, mỗi khi tra một từ trong từ điển, từ tự động được đọc."), 34);
     makeLabel(this, dict,
@@ -306,7 +307,8 @@ void TSettingsFrm::CheckData()
     const bool pictures = FPacks && FPacks->PicturesAvailable();
     FStyles[0] = QString::fromLatin1(pictures ? kStyleTrash : kStyleOrganize);
     FcmdPicDownload->SetText(pictures ? QStringLiteral("🗑") : QStringLiteral("⇩"));
-    FlbPicDownloaded->SetText(services::RemoveMarkup(pictures ? QStringLiteral("~BĐÃ TẢI") : QStringLiteral("~BCHƯA TẢI")));
+    FlbPicDownloaded->SetText(
+        services::RemoveMarkup(pictures ? QStringLiteral("~BĐÃ TẢI") : QStringLiteral("~BCHƯA TẢI")));
     FlbPicDownloaded->SetVisible(true);
 }
 
@@ -325,7 +327,8 @@ void TSettingsFrm::startWhenOnline(const std::function<void()>& start)
         if (available)
             start();
         else
-            services::AppMessageDialog(QString::fromUtf8(kNoInternet), services::TMsgDlgType::mtError, services::mbOK);
+            services::AppMessageDialog(QString::fromUtf8(kNoInternet), services::TMsgDlgType::mtError,
+                                       services::mbOK);
     });
 }
 
@@ -335,15 +338,16 @@ void TSettingsFrm::DownloadSoundPart(int n)
         return;
     const QString name = services::SoundPackName(n);
     if (FPacks->SoundAvailable(n)) {
-        services::AppMessageDialogProc(QString::fromUtf8(kSoundDeleteConfirm), services::TMsgDlgType::mtConfirmation, services::mbYes | services::mbNo,
-                             [this, n, name](services::TModalResult result) {
-                                 if (result != services::mrYes)
-                                     return;
-                                 FPacks->odfSound(n)->SetActive(false);
-                                 QFile::remove(FPacks->DataAlias()->GetFullPath(name));
-                                 FPacks->CheckDataAvailable();
-                                 CheckData();
-                             });
+        services::AppMessageDialogProc(QString::fromUtf8(kSoundDeleteConfirm),
+                                       services::TMsgDlgType::mtConfirmation, services::mbYes | services::mbNo,
+                                       [this, n, name](services::TModalResult result) {
+                                           if (result != services::mrYes)
+                                               return;
+                                           FPacks->odfSound(n)->SetActive(false);
+                                           QFile::remove(FPacks->DataAlias()->GetFullPath(name));
+                                           FPacks->CheckDataAvailable();
+                                           CheckData();
+                                       });
         return;
     }
     services::TLMDataObj* data = services::LMDataObj();
@@ -379,15 +383,16 @@ void TSettingsFrm::DownloadPictures()
     if (!FPacks)
         return;
     if (FPacks->PicturesAvailable()) {
-        services::AppMessageDialogProc(QString::fromUtf8(kPicDeleteConfirm), services::TMsgDlgType::mtConfirmation, services::mbYes | services::mbNo,
-                             [this](services::TModalResult result) {
-                                 if (result != services::mrYes)
-                                     return;
-                                 FPacks->odfPictures()->SetActive(false);
-                                 QFile::remove(FPacks->DataAlias()->GetFullPath(FPacks->odfPictures()->Filename()));
-                                 FPacks->CheckDataAvailable();
-                                 CheckData();
-                             });
+        services::AppMessageDialogProc(QString::fromUtf8(kPicDeleteConfirm),
+                                       services::TMsgDlgType::mtConfirmation, services::mbYes | services::mbNo,
+                                       [this](services::TModalResult result) {
+                                           if (result != services::mrYes)
+                                               return;
+                                           FPacks->odfPictures()->SetActive(false);
+                                           QFile::remove(FPacks->DataAlias()->GetFullPath(FPacks->odfPictures()->Filename()));
+                                           FPacks->CheckDataAvailable();
+                                           CheckData();
+                                       });
         return;
     }
     services::TLMDataObj* data = services::LMDataObj();

@@ -329,12 +329,18 @@ TDexButton* TLMStartFrm::makeButton(TRectangle* panel, int taskID, int entry, co
     font.Style = lumora::base::fsBold;
     button->SetFont(font);
     static const std::pair<int, const char*> kNames[] = {
-        {services::kTaskBeginnerGrammar, "For Beginners"},       {services::kTaskGrammar, "For Advancers"},
-        {services::kTaskVocabulary, "Vocabulary Study"},         {services::kTaskPronunciations, "Pronunciations"},
-        {services::kTaskBasicConversations, "Basic Conversations"}, {services::kTaskAdvancedConversations, "Advanced Conversations"},
-        {services::kTaskReading, "Reading Books"},               {services::kTaskWriting, "Writing Assistant"},
-        {services::kTaskExamTest, "Exam Test (Q&A)"},            {services::kTaskCrossword, "Crossword Puzzle"},
-        {services::kTaskQALibrary, "Create Q&A Library"},        {services::kTaskExamDesign, "Design Q&A Exams"},
+        {services::kTaskBeginnerGrammar, "For Beginners"},
+        {services::kTaskGrammar, "For Advancers"},
+        {services::kTaskVocabulary, "Vocabulary Study"},
+        {services::kTaskPronunciations, "Pronunciations"},
+        {services::kTaskBasicConversations, "Basic Conversations"},
+        {services::kTaskAdvancedConversations, "Advanced Conversations"},
+        {services::kTaskReading, "Reading Books"},
+        {services::kTaskWriting, "Writing Assistant"},
+        {services::kTaskExamTest, "Exam Test (Q&A)"},
+        {services::kTaskCrossword, "Crossword Puzzle"},
+        {services::kTaskQALibrary, "Create Q&A Library"},
+        {services::kTaskExamDesign, "Design Q&A Exams"},
     };
     for (const auto& [id, name] : kNames)
         if (id == taskID)
