@@ -3,7 +3,7 @@
 #include "equation/equation.h"
 #include "shell/forms/document_editor_form.h"
 #include "shell/main/splash.h"
-#include "shell/services/sound_player.h"
+#include "services/sound_player.h"
 
 #include "platform/ui/form.h"
 #include "platform/ui/media/media_player.h"
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
         editorForm->Show();
         const int code = app.exec();
         delete editorForm;
-        lumora::shell::FreeBassAudio();
+        lumora::services::FreeBassAudio();
         return code;
     }
 
@@ -111,6 +111,6 @@ int main(int argc, char** argv)
     const int code = app.exec();
     // The forms and the data module go with the event loop; the sound library last.
     lumora::shell::FreeStartedForms();
-    lumora::shell::FreeBassAudio();
+    lumora::services::FreeBassAudio();
     return code;
 }

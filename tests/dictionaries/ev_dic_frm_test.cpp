@@ -20,8 +20,8 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
-#include "shell/services/common_routines.h"
-#include "shell/services/dict_packs.h"
+#include "services/common_routines.h"
+#include "services/dict_packs.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
@@ -600,8 +600,8 @@ TEST_F(ReferencePanelTest, ButtonsMakeEachViewOnceAndTitleIt)
 
 TEST_F(ReferencePanelTest, ModuleLookUpsChooseTheViewAndSpeakOnceAfterTheEvent)
 {
-    bool savedAuto = shell::AutoSpeakEnabled;
-    shell::AutoSpeakEnabled = true;
+    bool savedAuto = services::AutoSpeakEnabled;
+    services::AutoSpeakEnabled = true;
     std::vector<bool> shows;
     panel->OnShowDict = [&](ui::TObject*, bool force) { shows.push_back(force); };
 
@@ -639,7 +639,7 @@ TEST_F(ReferencePanelTest, ModuleLookUpsChooseTheViewAndSpeakOnceAfterTheEvent)
     delete panel;
     panel = nullptr;
     QCoreApplication::processEvents();
-    shell::AutoSpeakEnabled = savedAuto;
+    services::AutoSpeakEnabled = savedAuto;
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "editor/model/editor_fonts.h"
 #include "editor/memo_tool.h"
 #include "platform/ui/keys.h"
-#include "shell/services/configuration.h"
+#include "services/configuration.h"
 
 #include <QFileInfo>
 
@@ -208,7 +208,7 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
 
     fillList();
     const int count = FEETable.RecCount();
-    const int stored = FConfig.isEmpty() ? 1 : shell::ReadConfigInt(FConfig, kConfigName, 1);
+    const int stored = FConfig.isEmpty() ? 1 : services::ReadConfigInt(FConfig, kConfigName, 1);
     if (const int rec = ClampStoredRecord(stored, count); rec > 0) {
         selectRow(rec);
         ListClick();
@@ -219,7 +219,7 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
 
 TLMEEDicFrm::~TLMEEDicFrm()
 {
-    if (!FConfig.isEmpty() && FCurrent > 0) shell::WriteConfigInt(FConfig, kConfigName, FCurrent);
+    if (!FConfig.isEmpty() && FCurrent > 0) services::WriteConfigInt(FConfig, kConfigName, FCurrent);
 }
 
 void TLMEEDicFrm::fillList()

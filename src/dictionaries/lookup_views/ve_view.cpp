@@ -11,7 +11,7 @@
 #include "database/vietnamese.h"
 #include "editor/memo_tool.h"
 #include "platform/ui/keys.h"
-#include "shell/services/configuration.h"
+#include "services/configuration.h"
 
 #include <QDir>
 
@@ -158,7 +158,8 @@ TLMVEDicFrm::~TLMVEDicFrm()
     FSearch.SetOnFound(nullptr);
     FSearch.SetOnDone(nullptr);
     FSearch.Stop();
-    if (!FConfig.isEmpty() && FList->ItemIndex() >= 0) shell::WriteConfigInt(FConfig, kConfigName, FList->ItemIndex() + 1);
+    if (!FConfig.isEmpty() && FList->ItemIndex() >= 0)
+        services::WriteConfigInt(FConfig, kConfigName, FList->ItemIndex() + 1);
 }
 
 void TLMVEDicFrm::open()
@@ -180,7 +181,7 @@ void TLMVEDicFrm::open()
     FWords.Assign(words);
     if (FDicVersion > 1) FDoc->LoadTemplate(QDir(FFolder).filePath(QStringLiteral("VEDic.itf")));
     FList->SetStringItems(words);
-    const int stored = FConfig.isEmpty() ? 1 : shell::ReadConfigInt(FConfig, kConfigName, 1);
+    const int stored = FConfig.isEmpty() ? 1 : services::ReadConfigInt(FConfig, kConfigName, 1);
     if (FWords.Count() > 0) selectRecord(std::clamp(stored, 1, FWords.Count()));
     FSearchPanel->SetVisible(false);
     FTableMissing->SetShown(!FTable->Active());

@@ -13,7 +13,7 @@
 #include "editor/document_view.h"
 #include "editor/model/objects.h"
 #include "editor/model/records.h"
-#include "shell/services/common_routines.h"
+#include "services/common_routines.h"
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ using editor::TDocumentView;
 
 void EntryDocFont(editor::TCharFormatHelper& font)
 {
-    shell::SubstituteDocFont(font.ftFaceName, font.ftHeight, font.ftEmSize);
+    services::SubstituteDocFont(font.ftFaceName, font.ftHeight, font.ftEmSize);
     font.ftHeight = std::int16_t(std::max(1, font.ftHeight - 1));
 }
 

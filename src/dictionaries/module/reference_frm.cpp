@@ -8,7 +8,7 @@
 #include "base/image/resource_file.h"
 #include "base/imagelist/dex_button.h"
 #include "controls/fx_label.h"
-#include "shell/services/dict_packs.h"
+#include "services/dict_packs.h"
 
 #include <QTimer>
 
@@ -63,7 +63,7 @@ TLMReferenceFrm::TLMReferenceFrm(ui::TComponent* owner, TDictManager& manager, e
       FSpeakContext(std::make_unique<QObject>())
 {
     SetSize(300, 600);
-    PreferredDictionary = [] { return shell::DefaultDictionary; };
+    PreferredDictionary = [] { return services::DefaultDictionary; };
     ViewFactory[rkEVDic] = [](TLMReferenceFrm& panel, ui::TControl* parent) -> ui::TControl* {
         auto* view = new TLMEVDicFrm(parent, panel.Manager(), panel.FontEngine(), panel.ConfigFile());
         view->OnSubLookUp = [&panel, view](const QString& word) { panel.Manager().SubSearchEVDic(view, word); };

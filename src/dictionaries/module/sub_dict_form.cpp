@@ -15,7 +15,7 @@
 #include "editor/model/objects.h"
 #include "editor/model/records.h"
 #include "platform/ui/layout.h"
-#include "shell/services/common_routines.h"
+#include "services/common_routines.h"
 
 #include <algorithm>
 

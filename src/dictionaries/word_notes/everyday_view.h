@@ -24,7 +24,7 @@
 #include <functional>
 #include <memory>
 
-namespace lumora::shell {
+namespace lumora::services {
 class TBassSoundPlayer;
 }
 namespace lumora::ui {
@@ -83,7 +83,7 @@ public:
     base::TDexButton* GrammarButton() const { return FGrammar; }
     base::TDexButton* SoundSpeakButton() const { return FSoundSpeak; }
     base::TDexButton* NextSpeakingButton() const { return FNextSpeaking; }
-    shell::TBassSoundPlayer& Speaker() const { return *FSpeaker; }
+    services::TBassSoundPlayer& Speaker() const { return *FSpeaker; }
 
     void PickWord();
     void PickGrammar();
@@ -132,7 +132,7 @@ private:
     base::TDexButton* FGrammar = nullptr;
     base::TDexButton* FSoundSpeak = nullptr;
     base::TDexButton* FNextSpeaking = nullptr;
-    std::unique_ptr<shell::TBassSoundPlayer> FSpeaker;
+    std::unique_ptr<services::TBassSoundPlayer> FSpeaker;
 };
 
 } // namespace lumora::dictionaries

@@ -13,7 +13,7 @@
 #include "editor/memo_tool.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
-#include "shell/services/configuration.h"
+#include "services/configuration.h"
 
 #include <algorithm>
 
@@ -206,13 +206,13 @@ void TWordNoteFrm::ClearShown()
 
 int TWordNoteFrm::ConfigValue(int defaultValue) const
 {
-    return FConfigFile.isEmpty() ? defaultValue : shell::ReadConfigInt(FConfigFile, FConfigName, defaultValue);
+    return FConfigFile.isEmpty() ? defaultValue : services::ReadConfigInt(FConfigFile, FConfigName, defaultValue);
 }
 
 void TWordNoteFrm::StorePosition(int value)
 {
     if (!FConfigFile.isEmpty())
-        shell::WriteConfigInt(FConfigFile, FConfigName, value);
+        services::WriteConfigInt(FConfigFile, FConfigName, value);
 }
 
 void TWordNoteFrm::Resize()

@@ -1,7 +1,7 @@
 #include "shell/forms/about_box.h"
 
-#include "shell/services/configuration.h"
-#include "shell/services/data_module.h"
+#include "services/configuration.h"
+#include "services/data_module.h"
 
 #include "base/image/resource_file.h"
 #include "base/imagelist/dex_button.h"
@@ -117,12 +117,12 @@ TLMAboutFrm::TLMAboutFrm(lumora::ui::TComponent* owner) : TForm(owner)
     cmdOK->OnClick = [this](lumora::ui::TObject* sender) { cmdOKClick(sender); };
 
     // The title picture comes from the interface pack.
-    if (TLMDataObj* dm = LMDataObj()) {
+    if (services::TLMDataObj* dm = services::LMDataObj()) {
         const auto pack = dm->OpenResourceFile();
         dexTitle->DEXBitmap()->LoadFromResource(pack.get(), kEntryAboutTitle);
         dexTitle->SetScale(2);
-        FWebsite = ReadConfigString(dm->ConfigFilename, QString::fromLatin1(kPublisherSiteKey),
-                                    QString::fromLatin1(kDefaultPublisherSite));
+        FWebsite = services::ReadConfigString(dm->ConfigFilename, QString::fromLatin1(kPublisherSiteKey),
+                                              QString::fromLatin1(kDefaultPublisherSite));
     } else {
         FWebsite = QString::fromLatin1(kDefaultPublisherSite);
     }

@@ -1,7 +1,7 @@
 #include "shell/forms/about_box.h"
 #include "shell/forms/movie_form.h"
-#include "shell/services/configuration.h"
-#include "shell/services/data_module.h"
+#include "services/configuration.h"
+#include "services/data_module.h"
 
 #include "base/imagelist/adv_panel.h"
 #include "base/imagelist/dex_button.h"
@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace lumora::shell;
+using namespace lumora::services;
 using namespace lumora::ui;
 
 namespace {
