@@ -6,7 +6,7 @@
 #include "dictionaries/module/dict_manager.h"
 
 #include "entry_views.h"
-#include "fake_dict_table.h"
+#include "core/fake_dict_table.h"
 
 #include "base/image/resource_file.h"
 #include "base/imagelist/dex_image.h"

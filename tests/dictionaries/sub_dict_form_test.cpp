@@ -6,7 +6,7 @@
 #include "dictionaries/module/sub_dict_form.h"
 #include "dictionaries/module/dict_manager.h"
 
-#include "fake_dict_table.h"
+#include "core/fake_dict_table.h"
 
 #include "base/imagelist/dex_button.h"
 #include "controls/fx_label.h"

@@ -3,10 +3,9 @@
 // started over another, the object freed while a search runs).
 #include "dictionaries/ve_search.h"
 
-#include "view_test_support.h"
+#include "support/event_loop.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -17,8 +16,13 @@
 
 using namespace lumora::dictionaries;
 
-using lumora::dictionaries::test::SpinFor;
-using lumora::dictionaries::test::SpinUntil;
+using lumora::test::RunFor;
+using lumora::test::WaitUntil;
+
+namespace {
+// Results come from the worker thread; a slow (sanitizer) build gets ten seconds.
+constexpr int kWaitMs = 10000;
+} // namespace
 
 TEST(VESearch, WholeWordMatchTable)
 {
@@ -186,12 +190,12 @@ TEST(VESearch, ResultsArriveProgressivelyAndInOrder)
     driver.HoldAt(3);
     search.Start(words, q);
     EXPECT_TRUE(search.Running());
-    ASSERT_TRUE(SpinUntil([&] { return !got.isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !got.isEmpty(); }, kWaitMs));
     // Shown while the scan goes on (it cannot pass the held boundary), not once at its end.
     EXPECT_EQ(done, 0);
     EXPECT_TRUE(search.Running());
     driver.Release();
-    ASSERT_TRUE(SpinUntil([&] { return done > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return done > 0; }, kWaitMs));
     EXPECT_TRUE(completed);
     EXPECT_FALSE(search.Running());
     EXPECT_EQ(got, expected(words, QStringLiteral("nhà")));
@@ -229,12 +233,12 @@ TEST(VESearch, SecondSearchShowsOnlyItsOwnResults)
         driver.HoldAt(round == 0 ? 3 : 0);
         search.Start(words, a);
         if (round == 0) {
-            ASSERT_TRUE(SpinUntil([&] { return !got.isEmpty(); }));
+            ASSERT_TRUE(WaitUntil([&] { return !got.isEmpty(); }, kWaitMs));
         }
         got.clear(); // the view clears its result list when a search starts
         search.Start(words, b);
         driver.Release();
-        ASSERT_TRUE(SpinUntil([&] { return completedCount > 0; }));
+        ASSERT_TRUE(WaitUntil([&] { return completedCount > 0; }, kWaitMs));
         EXPECT_EQ(stoppedCount, 1);
         EXPECT_EQ(got, expected(words, QStringLiteral("cửa"))) << "round " << round;
     }
@@ -258,7 +262,7 @@ TEST(VESearch, ManySearchesInARowEndWithTheLastOnly)
         if (i % 4 == 1) QCoreApplication::processEvents();
     }
     driver.Release();
-    ASSERT_TRUE(SpinUntil([&] { return completedCount > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return completedCount > 0; }, kWaitMs));
     EXPECT_EQ(stoppedCount, 11);
     EXPECT_EQ(completedCount, 1);
     EXPECT_EQ(got, expected(words, typed[11 % typed.size()]));
@@ -266,7 +270,7 @@ TEST(VESearch, ManySearchesInARowEndWithTheLastOnly)
     QString q;
     ASSERT_TRUE(MakeVEQuery(QStringLiteral("nhà"), q));
     search.Start(words, q);
-    ASSERT_TRUE(SpinUntil([&] { return completedCount > 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return completedCount > 1; }, kWaitMs));
     EXPECT_EQ(got, expected(words, QStringLiteral("nhà")));
 }
 
@@ -285,7 +289,7 @@ TEST(VESearch, StoppedSearchHandsNothingOver)
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(search.Running());
     const int before = found;
-    SpinFor(300); // queued hand-overs of the stopped search, if any
+    RunFor(300); // queued hand-overs of the stopped search, if any
     EXPECT_EQ(found, before);
 }
 
@@ -307,6 +311,6 @@ TEST(VESearch, FreedWhileSearchingRunsNothingAfterwards)
         owner.reset();
         QCoreApplication::processEvents();
     }
-    SpinFor(300);
+    RunFor(300);
     SUCCEED();
 }

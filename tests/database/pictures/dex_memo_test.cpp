@@ -2,7 +2,7 @@
 
 #include "database/dex_memo.h"
 
-#include "search_fixture.h"
+#include "../search_fixture.h"
 
 using namespace lumora;
 using namespace lumora::database;
