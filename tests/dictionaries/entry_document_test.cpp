@@ -15,7 +15,7 @@
 #include "editor/document_view.h"
 #include "editor/model/font_engine.h"
 #include "editor/model/well_formed.h"
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 #include "platform/ui/form.h"
 #include "support/test_output.h"
 

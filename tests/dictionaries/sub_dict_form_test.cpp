@@ -8,7 +8,7 @@
 
 #include "core/fake_dict_table.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "database/odf_file.h"
 #include "database/odf_format.h"

@@ -2,7 +2,7 @@
 // What the view tests share: letting queued calls run, and typing into a form's edit.
 #include "platform/ui/control.h"
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 #include "support/event_loop.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "database/dex_memo.h"
+#include "database/pictures/dex_memo.h"
 
 namespace lumora::database {
 

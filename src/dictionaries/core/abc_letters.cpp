@@ -1,4 +1,4 @@
-#include "dictionaries/abc_letters.h"
+#include "dictionaries/core/abc_letters.h"
 
 namespace lumora::dictionaries {
 

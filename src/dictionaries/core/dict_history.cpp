@@ -1,4 +1,4 @@
-#include "dictionaries/dict_history.h"
+#include "dictionaries/core/dict_history.h"
 
 namespace lumora::dictionaries {
 

@@ -1,4 +1,4 @@
-#include "dictionaries/dict_phonetics.h"
+#include "dictionaries/core/dict_phonetics.h"
 
 #include <QSet>
 

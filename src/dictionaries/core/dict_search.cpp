@@ -1,6 +1,6 @@
-#include "dictionaries/dict_search.h"
+#include "dictionaries/core/dict_search.h"
 
-#include "dictionaries/dict_words.h"
+#include "dictionaries/core/dict_words.h"
 
 #include <QSet>
 

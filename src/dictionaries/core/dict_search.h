@@ -13,7 +13,7 @@
 // found, else a record number; the table is left on the record answered. Main thread only;
 // nothing here throws.
 
-#include "dictionaries/dict_table.h"
+#include "dictionaries/core/dict_table.h"
 
 #include <QString>
 

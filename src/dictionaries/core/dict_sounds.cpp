@@ -1,4 +1,4 @@
-#include "dictionaries/dict_sounds.h"
+#include "dictionaries/core/dict_sounds.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "dictionaries/dict_table.h"
+#include "dictionaries/core/dict_table.h"
 
-#include "dictionaries/dict_words.h"
+#include "dictionaries/core/dict_words.h"
 
 #include "base/core/general_types.h"
 #include "database/table_component.h"

@@ -1,4 +1,4 @@
-#include "dictionaries/dict_words.h"
+#include "dictionaries/core/dict_words.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "dictionaries/ee_lookup.h"
+#include "dictionaries/core/ee_lookup.h"
 
 #include <algorithm>
 

@@ -17,8 +17,8 @@
 //
 // Main thread only (the tables' current records move). Nothing here throws.
 
-#include "dictionaries/dict_search.h"
-#include "dictionaries/dict_table.h"
+#include "dictionaries/core/dict_search.h"
+#include "dictionaries/core/dict_table.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "dictionaries/spelling_check.h"
+#include "dictionaries/core/spelling_check.h"
 
 #include <algorithm>
 

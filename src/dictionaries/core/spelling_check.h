@@ -13,7 +13,7 @@
 //
 // Main thread only. Nothing here throws.
 
-#include "dictionaries/dict_search.h"
+#include "dictionaries/core/dict_search.h"
 
 #include <QString>
 

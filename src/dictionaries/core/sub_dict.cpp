@@ -1,4 +1,4 @@
-#include "dictionaries/sub_dict.h"
+#include "dictionaries/core/sub_dict.h"
 
 #include <algorithm>
 

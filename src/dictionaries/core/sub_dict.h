@@ -13,7 +13,7 @@
 //
 // Main thread only (the look-up moves the shared table). Nothing here throws.
 
-#include "dictionaries/dict_search.h"
+#include "dictionaries/core/dict_search.h"
 
 #include <QRectF>
 #include <QSizeF>

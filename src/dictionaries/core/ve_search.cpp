@@ -1,4 +1,4 @@
-#include "dictionaries/ve_search.h"
+#include "dictionaries/core/ve_search.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #include "dictionaries/reference_views/irr_verbs_frm.h"
 
-#include "dictionaries/reference_texts.h"
+#include "dictionaries/core/reference_texts.h"
 #include "shell/services/shell_routines.h"
 
 namespace lumora::dictionaries {

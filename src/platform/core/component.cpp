@@ -1,4 +1,4 @@
-#include "platform/ui/component.h"
+#include "platform/core/component.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -13,7 +13,7 @@
 // when the outermost dispatch has returned, never under the running handler. Release()
 // always frees later, from the event loop.
 
-#include "platform/ui/types.h"
+#include "platform/core/types.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include <Qt>
 

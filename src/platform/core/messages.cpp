@@ -1,6 +1,6 @@
-#include "platform/ui/messages.h"
+#include "platform/core/messages.h"
 
-#include "platform/ui/component.h"
+#include "platform/core/component.h"
 
 #include <algorithm>
 

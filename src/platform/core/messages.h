@@ -12,7 +12,7 @@
 //
 // Workers send through Queue or Synchronize (thread.h).
 
-#include "platform/ui/types.h"
+#include "platform/core/types.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "platform/ui/thread.h"
+#include "platform/core/thread.h"
 
-#include "platform/ui/component.h"
+#include "platform/core/component.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

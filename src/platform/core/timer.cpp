@@ -1,4 +1,4 @@
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include <QTimer>
 

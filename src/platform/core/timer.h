@@ -4,7 +4,7 @@
 // missed rather than queueing them; motion driven by a timer should advance by the time
 // that really passed (QElapsedTimer), not by counting ticks.
 
-#include "platform/ui/component.h"
+#include "platform/core/component.h"
 
 #include <memory>
 

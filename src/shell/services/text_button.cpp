@@ -1,6 +1,6 @@
 #include "shell/services/text_button.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 
 namespace lumora::shell {
 

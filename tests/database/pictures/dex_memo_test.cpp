@@ -1,6 +1,6 @@
 // Image-list sheets read from memo fields.
 
-#include "database/dex_memo.h"
+#include "database/pictures/dex_memo.h"
 
 #include "../search_fixture.h"
 

@@ -1,6 +1,6 @@
 // The letters and the two states of the alphabet selector.
 
-#include "dictionaries/abc_letters.h"
+#include "dictionaries/core/abc_letters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The English-English look-up over small hand-built tables: the homonym walk, the pass over
 // flagged records, roots, the English-Vietnamese sound, the phrase search, the kinds and
 // idioms of an entry, and the list row.
-#include "dictionaries/ee_lookup.h"
+#include "dictionaries/core/ee_lookup.h"
 
 #include "fake_dict_table.h"
 

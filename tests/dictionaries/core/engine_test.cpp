@@ -1,8 +1,8 @@
 // The searches over a dictionary table of the real engine, built with its writers and the
 // dictionary index, with the same cases as the table in memory.
 
-#include "dictionaries/dict_search.h"
-#include "dictionaries/dict_table.h"
+#include "dictionaries/core/dict_search.h"
+#include "dictionaries/core/dict_table.h"
 
 #include "base/core/general_types.h"
 #include "database/odf_file.h"

@@ -2,8 +2,8 @@
 // A dictionary table held in memory: records sorted by the dictionary comparer, as the
 // built tables are, and seeks by binary search with the same comparer.
 
-#include "dictionaries/dict_table.h"
-#include "dictionaries/dict_words.h"
+#include "dictionaries/core/dict_table.h"
+#include "dictionaries/core/dict_words.h"
 
 #include "base/core/general_types.h"
 

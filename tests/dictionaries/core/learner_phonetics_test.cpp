@@ -1,7 +1,7 @@
 // The pronunciations espeak-ng writes (its en-us voice, copied from its output) in the
 // learners' notation the dictionary shows.
 
-#include "dictionaries/dict_phonetics.h"
+#include "dictionaries/core/dict_phonetics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dictionaries/reference_texts.h"
+#include "dictionaries/core/reference_texts.h"
 
 #include <gtest/gtest.h>
 

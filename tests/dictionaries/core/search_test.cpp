@@ -1,7 +1,7 @@
 // Exact search with the suffix rules, references, known words and the record for sound, over
 // a table in memory.
 
-#include "dictionaries/dict_search.h"
+#include "dictionaries/core/dict_search.h"
 
 #include "fake_dict_table.h"
 

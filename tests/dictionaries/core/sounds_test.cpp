@@ -1,8 +1,8 @@
 // Sound numbers, server paths, pack availability, phonetic glyphs and the look-up history.
 
-#include "dictionaries/dict_history.h"
-#include "dictionaries/dict_phonetics.h"
-#include "dictionaries/dict_sounds.h"
+#include "dictionaries/core/dict_history.h"
+#include "dictionaries/core/dict_phonetics.h"
+#include "dictionaries/core/dict_sounds.h"
 
 #include "support/byte_mutator.h"
 

@@ -1,7 +1,7 @@
 // The spelling check over small documents: it ends, marks exactly the unknown words and
 // leaves the progress at the range's length.
 
-#include "dictionaries/spelling_check.h"
+#include "dictionaries/core/spelling_check.h"
 
 #include "fake_dict_table.h"
 

@@ -1,6 +1,6 @@
 // The mini dictionary's homonym buttons and the word picture form's geometry and zoom.
 
-#include "dictionaries/sub_dict.h"
+#include "dictionaries/core/sub_dict.h"
 
 #include "fake_dict_table.h"
 

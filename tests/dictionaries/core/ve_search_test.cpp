@@ -1,7 +1,7 @@
 // The Vietnamese-English head words: whole-word matching, the query's length rule, the
 // look-up order, and the full-text search on its worker thread (progressive results, a search
 // started over another, the object freed while a search runs).
-#include "dictionaries/ve_search.h"
+#include "dictionaries/core/ve_search.h"
 
 #include "support/event_loop.h"
 

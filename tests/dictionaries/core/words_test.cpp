@@ -1,6 +1,6 @@
 // Normalisation of typed words, the index collation and the suffix rules.
 
-#include "dictionaries/dict_words.h"
+#include "dictionaries/core/dict_words.h"
 
 #include "base/core/general_types.h"
 

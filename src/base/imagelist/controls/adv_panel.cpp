@@ -1,6 +1,7 @@
-#include "base/imagelist/adv_panel.h"
+#include "base/imagelist/controls/adv_panel.h"
 
 #include "base/imagelist/shape_path.h"
+#include "platform/os/os.h"
 
 #include <QPainter>
 
@@ -123,7 +124,7 @@ void TAdvPanel::PaintShape(QPainter& canvas)
 {
     if (OnPaint)
         return; // the tree runs the handler, once, in place of the default painting
-    const float s = ScreenScale();
+    const float s = os::ScreenScale();
     const int w = RoundToInt(Width() * s);
     const int h = RoundToInt(Height() * s);
     if (w <= 0 || h <= 0)
@@ -149,7 +150,7 @@ void TAdvPanel::Paint(QPainter& canvas)
 
 TDibPanel::TDibPanel(ui::TComponent* owner) : TAdvPanel(owner)
 {
-    FDibCanvas.SetScaleFactor(ScreenScale());
+    FDibCanvas.SetScaleFactor(os::ScreenScale());
     Resize();
 }
 

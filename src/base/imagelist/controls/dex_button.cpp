@@ -1,8 +1,9 @@
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 
 #include "base/imagelist/shape_path.h"
 
 #include "platform/ui/form.h"
+#include "platform/os/os.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -27,7 +28,7 @@ constexpr int kRepeatIntervalMs = 100;
 
 TDexButton::TDexButton(ui::TComponent* owner) : ui::TControl(owner), FBitmap(std::make_unique<TDEXBitmap>())
 {
-    FContentScale = ScreenScale();
+    FContentScale = os::ScreenScale();
     SetSize(64, 25);
     SetAutoCapture(true);
     FBitmap->OnChanged = [this](TDEXBitmap*) { GlyphChanged(); };
@@ -517,7 +518,7 @@ void TDexButton::Paint(QPainter& canvas)
     if (!FText.isEmpty() || FLayout != TPicButtonLayout::blTwoPic) {
         if (FFaces[0].isNull())
             PrepareBitmaps();
-        const int face = state == 3 && ScrollBarsAutoShowing() ? 0 : state;
+        const int face = state == 3 && os::ScrollBarsAutoShowing() ? 0 : state;
         if (!FFaces[face].isNull())
             canvas.drawImage(LocalRect(), FFaces[face]);
         return;

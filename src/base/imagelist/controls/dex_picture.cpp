@@ -1,4 +1,5 @@
-#include "base/imagelist/dex_picture.h"
+#include "base/imagelist/controls/dex_picture.h"
+#include "platform/os/os.h"
 
 #include <QPainter>
 
@@ -6,7 +7,7 @@ namespace lumora::base {
 
 TDexPicture::TDexPicture(ui::TComponent* owner) : ui::TControl(owner)
 {
-    FCanvas.SetScaleFactor(ScreenScale());
+    FCanvas.SetScaleFactor(os::ScreenScale());
 }
 
 TDexPicture::~TDexPicture() = default;

@@ -1,12 +1,13 @@
 // Panels: tiled bitmap fills, strokes thicker than the panel, sides left out, the paint
 // handler in place of the default painting, and the drawing canvas of the canvas panel.
 
-#include "base/imagelist/adv_panel.h"
+#include "base/imagelist/controls/adv_panel.h"
 
 #include "base/draw/canvas_recording.h"
 #include "draw/canvas_fixtures.h"
 #include "platform/ui/form.h"
 #include "support/test_output.h"
+#include "platform/os/os.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ TEST(AdvPanel, OnAFormWithHandlerAndCanvas)
     dib->SetParent(&form);
     dib->SetBounds(10, 70, 200, 40);
     dib->SetFill({TPanelBrushKind::Solid, 0xFFFFFFFFu, {}});
-    ASSERT_EQ(dib->DibCanvas().CanvasWidth(), RoundToInt(200 * ScreenScale()));
+    ASSERT_EQ(dib->DibCanvas().CanvasWidth(), RoundToInt(200 * os::ScreenScale()));
     ASSERT_TRUE(dib->DibCanvas().BeginScene());
     dib->DibCanvas().Clear();
     dib->DibCanvas().FillRect(QRectF(150, 10, 40, 20), 0x0000FF, 1);
@@ -128,5 +129,5 @@ TEST(AdvPanel, OnAFormWithHandlerAndCanvas)
     EXPECT_EQ(image.pixelColor(10 + 170, 70 + 20), QColor(255, 0, 0)); // the canvas over the shape
     EXPECT_EQ(image.pixelColor(10 + 50, 70 + 20), QColor(Qt::white));
     dib->SetSize(100, 30);
-    EXPECT_EQ(dib->DibCanvas().CanvasHeight(), RoundToInt(30 * ScreenScale()));
+    EXPECT_EQ(dib->DibCanvas().CanvasHeight(), RoundToInt(30 * os::ScreenScale()));
 }

@@ -2,9 +2,9 @@
 // layouts' glyph places, the pressed/hot/disabled faces driven by pointer events, toggles
 // and groups, and the rules of its setters.
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 #include "platform/ui/form.h"
 #include "support/test_output.h"
 
