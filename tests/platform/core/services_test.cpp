@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QThread>
-
 #include <atomic>
 #include <string>
 #include <thread>
