@@ -3,7 +3,7 @@
 #include "services/configuration.h"
 
 #include "platform/net/reachability.h"
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 
 #include <QHostAddress>
 #include <QUrl>

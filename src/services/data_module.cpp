@@ -11,7 +11,7 @@
 #include "database/memo_text.h"
 #include "database/odf_file.h"
 #include "database/table_component.h"
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -24,7 +24,7 @@
 //
 // Main thread only.
 
-#include "platform/ui/component.h"
+#include "platform/core/component.h"
 
 #include <QString>
 #include <QStringList>

@@ -10,7 +10,7 @@
 // DefaultDictionary (0 English-Vietnamese, 1 English-English) is program-wide, 0 at every
 // start and never stored. Main thread only.
 
-#include "platform/ui/component.h"
+#include "platform/core/component.h"
 
 #include <QString>
 

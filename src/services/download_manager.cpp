@@ -5,12 +5,12 @@
 #include "services/zip_unpack.h"
 
 #include "base/core/path_alias.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "platform/net/http_download.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include <QDir>
 #include <QFile>

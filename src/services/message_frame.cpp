@@ -1,8 +1,8 @@
 #include "services/message_frame.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"

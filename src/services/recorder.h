@@ -26,7 +26,7 @@
 // StartRecording and TestRecorder return false and LastError says why.
 
 #include "platform/audio/audio.h"
-#include "platform/ui/component.h"
+#include "platform/core/component.h"
 
 #include <QIODevice>
 #include <QString>

@@ -21,8 +21,8 @@
 // failed load leaves the player closed. Damaged sound data gives false, never a crash.
 
 #include "platform/audio/audio.h"
-#include "platform/ui/component.h"
-#include "platform/ui/timer.h"
+#include "platform/core/component.h"
+#include "platform/core/timer.h"
 
 #include <QByteArray>
 #include <QString>

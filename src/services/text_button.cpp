@@ -1,6 +1,6 @@
 #include "services/text_button.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 
 namespace lumora::services {
 

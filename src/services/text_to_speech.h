@@ -18,7 +18,7 @@
 // through a queued call; OnDone fires on the main thread.
 
 #include "platform/audio/audio.h"
-#include "platform/ui/component.h"
+#include "platform/core/component.h"
 
 #include <QByteArray>
 #include <QString>

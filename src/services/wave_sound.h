@@ -24,7 +24,7 @@
 //
 // Threads: one thread at a time per object, like the stream below it.
 
-#include "platform/ui/component.h"
+#include "platform/core/component.h"
 
 #include <QByteArray>
 #include <QFile>

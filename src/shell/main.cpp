@@ -7,6 +7,7 @@
 
 #include "platform/ui/form.h"
 #include "platform/ui/media/media_player.h"
+#include "platform/ui/style_hints.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -70,6 +71,8 @@ int main(int argc, char** argv)
     const QtMessageHandler previous = qInstallMessageHandler(startupMessageHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
+    // The layers below the control tree read the style's answers from here on.
+    lumora::ui::ApplyStyleHints();
     // Canvas text draws its "~E" equations with the equation editor's row.
     lumora::equation::RegisterEquationRow();
     // Paragraph bullets draw the glyph table's outlines.

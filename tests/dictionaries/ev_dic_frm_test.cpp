@@ -11,7 +11,7 @@
 
 #include "entry_views.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
 #include "controls/number_timer_edit.h"
@@ -19,7 +19,7 @@
 #include "editor/document_view.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 #include "services/common_routines.h"
 #include "services/dict_packs.h"
 #include "support/test_output.h"

@@ -5,7 +5,7 @@
 #include "dictionaries/word_notes/everyday_view.h"
 
 #include "base/core/general_types.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "database/odf_file.h"
 #include "database/vietnamese.h"

@@ -7,7 +7,7 @@
 #include "dictionaries/reference_views/measures_frm.h"
 
 #include "database/odf_file.h"
-#include "dictionaries/reference_texts.h"
+#include "dictionaries/core/reference_texts.h"
 #include "platform/ui/form.h"
 #include "services/fake_shell.h"
 #include "support/test_output.h"

@@ -6,9 +6,9 @@
 #include "dictionaries/module/sub_dict_form.h"
 #include "dictionaries/module/dict_manager.h"
 
-#include "fake_dict_table.h"
+#include "core/fake_dict_table.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "database/odf_file.h"
 #include "database/odf_format.h"

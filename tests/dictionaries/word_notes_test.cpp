@@ -9,7 +9,7 @@
 #include "dictionaries/word_notes/usage_view.h"
 
 #include "base/core/general_types.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "dictionaries/module/abc_selector.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"

@@ -4,7 +4,7 @@
 
 #include "dictionaries/module/dict_manager.h"
 
-#include "fake_dict_table.h"
+#include "core/fake_dict_table.h"
 #include "sound_pack.h"
 
 #include "base/image/dib_object.h"

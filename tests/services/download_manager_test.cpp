@@ -2,7 +2,7 @@
 #include "services/common_routines.h"
 
 #include "base/core/path_alias.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"

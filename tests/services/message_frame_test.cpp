@@ -1,7 +1,7 @@
 #include "services/message_frame.h"
 #include "services/module_frame.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"

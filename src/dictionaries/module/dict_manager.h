@@ -36,9 +36,9 @@
 // Main thread only. Nothing here throws; failures show the download message when the request
 // asked for notice (through OnMessage, which the shell points at its message frame).
 
-#include "dictionaries/dict_search.h"
-#include "dictionaries/dict_sounds.h"
-#include "dictionaries/dict_table.h"
+#include "dictionaries/core/dict_search.h"
+#include "dictionaries/core/dict_sounds.h"
+#include "dictionaries/core/dict_table.h"
 
 #include "platform/net/http_fetch.h"
 

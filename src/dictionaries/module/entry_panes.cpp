@@ -1,11 +1,11 @@
 #include "dictionaries/module/entry_panes.h"
 
-#include "dictionaries/dict_sounds.h"
-#include "dictionaries/dict_table.h"
+#include "dictionaries/core/dict_sounds.h"
+#include "dictionaries/core/dict_table.h"
 #include "dictionaries/module/entry_document.h"
 
 #include "base/image/resource_file.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/dex_image.h"
 #include "base/canvas/dib_canvas.h"
 #include "controls/fx_label.h"

@@ -1,12 +1,12 @@
 #include "dictionaries/module/reference_frm.h"
 
-#include "dictionaries/dict_words.h"
+#include "dictionaries/core/dict_words.h"
 #include "dictionaries/module/dict_manager.h"
 #include "dictionaries/module/entry_panes.h"
 #include "dictionaries/module/ev_dic_frm.h"
 
 #include "base/image/resource_file.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "services/dict_packs.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/core/general_types.h"
 #include "base/image/resource_file.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "database/vietnamese.h"
 #include "dictionaries/module/entry_panes.h"

@@ -18,7 +18,7 @@
 // Main thread only. Nothing throws. Tables are active only while they are read.
 
 #include "dictionaries/word_notes/note_frame.h"
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "base/imagelist/dex_image.h"
 #include "controls/single_line_edit.h"
 #include "database/list/table_list.h"
-#include "dictionaries/dict_words.h"
+#include "dictionaries/core/dict_words.h"
 #include "editor/document_view.h"
 #include "services/shell_routines.h"
 

@@ -4,9 +4,9 @@
 #include "services/data_module.h"
 
 #include "base/image/resource_file.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/dex_image.h"
-#include "base/imagelist/dex_picture.h"
+#include "base/imagelist/controls/dex_picture.h"
 #include "controls/fx_label.h"
 #include "platform/os/os.h"
 #include "platform/ui/rectangle.h"

@@ -3,11 +3,11 @@
 #include "services/data_module.h"
 
 #include "base/image/resource_file.h"
-#include "base/imagelist/adv_panel.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/adv_panel.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/dex_image.h"
 #include "platform/ui/media/media_player.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 namespace lumora::shell {
 

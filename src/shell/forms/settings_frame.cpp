@@ -10,7 +10,7 @@
 
 #include "base/core/general_types.h"
 #include "base/core/path_alias.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/df_checkbox.h"
 #include "controls/general_resources.h"
 #include "controls/keyboard_service.h"
@@ -19,6 +19,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
+#include "platform/os/os.h"
 
 #include <QFile>
 #include <QObject>
@@ -198,7 +199,7 @@ TSettingsFrm::TSettingsFrm(lumora::ui::TComponent* owner, services::TDictPacks* 
     FswDisableKeyboard->OnChanged = [this](lumora::ui::TObject*) { lumora::controls::SetDisableVirtualKeyboard(FswDisableKeyboard->IsChecked()); };
     // A desktop platform: the keyboard options are always offered; touch tracking decides which.
     FltKeyboard->SetVisible(true);
-    const bool touch = lumora::base::ScrollTouchTracking();
+    const bool touch = lumora::os::ScrollTouchTracking();
     FswShowKeyboard->SetVisible(!touch);
     FswDisableKeyboard->SetVisible(touch);
 

@@ -28,9 +28,9 @@
 
 #include "base/core/path_alias.h"
 #include "base/image/resource_file.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/dex_image.h"
-#include "base/imagelist/dex_picture.h"
+#include "base/imagelist/controls/dex_picture.h"
 #include "base/input/gesture.h"
 #include "base/input/popup_manager.h"
 #include "controls/fx_label.h"
@@ -40,9 +40,9 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
-#include "platform/ui/messages.h"
+#include "platform/core/messages.h"
 #include "platform/ui/rectangle.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -6,11 +6,11 @@
 
 #include "base/image/resource_file.h"
 #include "base/imagelist/dex_image.h"
-#include "base/imagelist/dex_picture.h"
+#include "base/imagelist/controls/dex_picture.h"
 #include "platform/os/os.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include <QApplication>
 #include <QFont>

@@ -5,16 +5,16 @@
 #include "services/shell_routines.h"
 
 #include "base/image/resource_file.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "editor/document_view.h"
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include <QPainter>
 

@@ -6,7 +6,7 @@
 #include "services/download_manager.h"
 
 #include "base/core/path_alias.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/df_checkbox.h"
 #include "controls/keyboard_service.h"
 #include "platform/ui/form.h"

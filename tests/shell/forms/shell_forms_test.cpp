@@ -3,12 +3,12 @@
 #include "services/configuration.h"
 #include "services/data_module.h"
 
-#include "base/imagelist/adv_panel.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/adv_panel.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "platform/ui/media/media_player.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include "support/test_output.h"
 

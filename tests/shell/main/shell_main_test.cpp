@@ -26,8 +26,8 @@
 #include "services/data_module.h"
 #include "services/message_frame.h"
 
-#include "base/imagelist/dex_button.h"
-#include "base/imagelist/dex_picture.h"
+#include "base/imagelist/controls/dex_button.h"
+#include "base/imagelist/controls/dex_picture.h"
 #include "base/input/popup_manager.h"
 #include "controls/fx_label.h"
 #include "editor/document_view.h"
@@ -41,9 +41,9 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
-#include "platform/ui/messages.h"
+#include "platform/core/messages.h"
 #include "platform/ui/rectangle.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include "../../dictionaries/sound_pack.h"
 #include "services/sound_fixture.h"
