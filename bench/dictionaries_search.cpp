@@ -6,9 +6,9 @@
 // Hit: one typed word that is a head word. Miss: a typed word that is not, so the search
 // seeks it and every reduced form the 23 rules produce; the peers seek the same forms.
 
-#include "dictionaries/dict_search.h"
-#include "dictionaries/dict_table.h"
-#include "dictionaries/dict_words.h"
+#include "dictionaries/core/dict_search.h"
+#include "dictionaries/core/dict_table.h"
+#include "dictionaries/core/dict_words.h"
 
 #include "base/core/general_types.h"
 #include "database/odf_file.h"

@@ -14,10 +14,10 @@
 // bench/ratios.py --real-time: the full-text search works on a worker thread, so its time is the
 // wall-clock wait up to the last batch) so that the ratios come from one interleaved run.
 
-#include "dictionaries/dict_search.h"
-#include "dictionaries/dict_table.h"
+#include "dictionaries/core/dict_search.h"
+#include "dictionaries/core/dict_table.h"
 #include "dictionaries/module/entry_document.h"
-#include "dictionaries/ve_search.h"
+#include "dictionaries/core/ve_search.h"
 
 #include "database/odf_file.h"
 #include "database/table_component.h"

@@ -11,7 +11,7 @@
 //   bench_download --benchmark_enable_random_interleaving=true --benchmark_repetitions=5
 // The archive (200 MB) and the unpacked files live in a temporary folder removed at exit.
 #include "platform/net/http_download.h"
-#include "shell/services/zip_unpack.h"
+#include "services/zip_unpack.h"
 
 #include "support/loopback_http.h"
 
@@ -75,7 +75,7 @@ void ours(benchmark::State& state)
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         file.close();
-        const auto r = lumora::shell::UnpackZip(zip, out, false, nullptr);
+        const auto r = lumora::services::UnpackZip(zip, out, false, nullptr);
         if (!ok || !r.Success)
             state.SkipWithError("download or unpack failed");
         state.PauseTiming();

@@ -17,7 +17,7 @@
 #include "editor/model/editor_fonts.h"
 #include "editor/model/editor_lines.h"
 #include "editor/model/undo_snapshots.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include "long_document.h"
 

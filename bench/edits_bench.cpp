@@ -12,7 +12,7 @@
 
 #include "controls/multi_line_edit.h"
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include <benchmark/benchmark.h>
 

@@ -70,18 +70,25 @@ endfunction()
 # allocations are suppressed).
 set(LUMORA_TEST_LSAN_OPTIONS "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0")
 
-# lumora_test(<name> DEPS <targets...>)
-# One GoogleTest executable per library, run by CTest with a fresh HOME.
+# lumora_test(<name> [CORE] DEPS <targets...>)
+# One GoogleTest executable per library, run by CTest with a fresh HOME. CORE: the tests of
+# a library below the GUI platform, on the QtCore entry point (a QCoreApplication, no window):
+# the executable links QtCore alone, so a library that reaches higher fails to link it.
 function(lumora_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "CORE" "" "DEPS" ${ARGN})
   lumora_glob_sources(srcs)
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE lumora_test_support ${ARG_DEPS})
-  target_precompile_headers(${name} PRIVATE ${LUMORA_PCH_GUI_HEADERS} <gtest/gtest.h>)
+  if(ARG_CORE)
+    target_link_libraries(${name} PRIVATE lumora_test_main_core ${ARG_DEPS})
+    target_precompile_headers(${name} PRIVATE ${LUMORA_PCH_HEADERS} <gtest/gtest.h>)
+    set(env "LUMORA_PROGRAM_DATA=${LUMORA_STARTUP_DIR};${LUMORA_TEST_LSAN_OPTIONS}")
+  else()
+    target_link_libraries(${name} PRIVATE lumora_test_support ${ARG_DEPS})
+    target_precompile_headers(${name} PRIVATE ${LUMORA_PCH_GUI_HEADERS} <gtest/gtest.h>)
+    set(env "QT_QPA_PLATFORM=offscreen;LUMORA_PROGRAM_DATA=${LUMORA_STARTUP_DIR};${LUMORA_TEST_LSAN_OPTIONS}")
+  endif()
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT 900
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMORA_PROGRAM_DATA=${LUMORA_STARTUP_DIR};${LUMORA_TEST_LSAN_OPTIONS}")
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900 ENVIRONMENT "${env}")
 endfunction()
 
 # lumora_bench(<name> SOURCES <files...> DEPS <targets...>)

@@ -3,11 +3,11 @@
 // before it.
 #include "fuzz_support.h"
 
-#include "shell/services/configuration.h"
+#include "services/configuration.h"
 
 #include <cstdlib>
 
-using namespace lumora::shell;
+using namespace lumora::services;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

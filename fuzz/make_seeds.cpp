@@ -18,7 +18,7 @@
 #include "editor/model/font_engine.h"
 #include "editor/model/hyperlinks.h"
 #include "editor/model/objects.h"
-#include "shell/services/wave_sound.h"
+#include "services/wave_sound.h"
 
 #include "database/table_fixtures.h"
 #include "equation_fixtures.h"
@@ -281,7 +281,7 @@ void waves()
     list.append(back);
     seed("sound", handWav(22050, 1, 16, 200, back) + list);
     // The writer's own layout: a 20-byte format chunk, samples at 48.
-    lumora::shell::TWave wave;
+    lumora::services::TWave wave;
     wave.SetPCMFormat(22050, 16, 1);
     wave.Data() = recording.mid(44);
     QBuffer buf;

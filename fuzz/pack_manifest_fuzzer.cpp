@@ -2,7 +2,7 @@
 // file; every size listed must be positive, and a name never listed answers 0.
 #include "fuzz_support.h"
 
-#include "dictionaries/dict_sounds.h"
+#include "dictionaries/core/dict_sounds.h"
 
 #include <cstdlib>
 

@@ -3,13 +3,13 @@
 // into a wave held in memory and written out again, and the written wave read back.
 #include "fuzz_support.h"
 
-#include "shell/services/wave_sound.h"
+#include "services/wave_sound.h"
 
 #include <QBuffer>
 
 #include <cstdlib>
 
-using namespace lumora::shell;
+using namespace lumora::services;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // strip unpacks "dwnfile.zip"; every entry is checked before anything is written.
 #include "fuzz_support.h"
 
-#include "shell/services/zip_unpack.h"
+#include "services/zip_unpack.h"
 
 #include <QDir>
 
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QDir(out).removeRecursively();
     QDir().mkpath(out);
     // A bounded free space keeps a lying archive from filling the disk.
-    lumora::shell::UnpackZip(lumora::fuzz::ScratchPath(QStringLiteral("dwnfile.zip")), out, true,
-                             [](const QString&) { return std::int64_t(64) << 20; });
+    lumora::services::UnpackZip(lumora::fuzz::ScratchPath(QStringLiteral("dwnfile.zip")), out, true,
+                                [](const QString&) { return std::int64_t(64) << 20; });
     return 0;
 }

@@ -18,7 +18,7 @@
 #include "base/canvas/dib_canvas.h"
 #include "base/imagelist/dex_image.h"
 #include "platform/ui/control.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "controls/combo_box.h"
 
 #include "controls/general_resources.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include <QPainter>
 

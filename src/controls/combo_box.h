@@ -15,7 +15,7 @@
 // Main thread only. Nothing throws.
 
 #include "base/canvas/dib_canvas.h"
-#include "base/imagelist/adv_panel.h"
+#include "base/imagelist/controls/adv_panel.h"
 #include "controls/custom_popup.h"
 #include "controls/dib_canvas_control.h"
 #include "controls/list_control.h"

@@ -1,4 +1,5 @@
 #include "controls/df_checkbox.h"
+#include "platform/os/os.h"
 
 #include <QPainter>
 
@@ -27,7 +28,7 @@ TDFCheckbox::TDFCheckbox(ui::TComponent* owner) : TMarkupCaptionControl(owner, f
 {
     SetCanFocus(true);
     SetAutoCapture(true);
-    FDibCanvas.SetScaleFactor(base::ScreenScale());
+    FDibCanvas.SetScaleFactor(os::ScreenScale());
     SetSize(120, 20);
     FDibCanvas.SetFont(FFont);
     auto& mm = ui::TMessageManager::DefaultManager();

@@ -13,7 +13,7 @@
 #include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "platform/ui/control.h"
-#include "platform/ui/messages.h"
+#include "platform/core/messages.h"
 
 #include <QSizeF>
 

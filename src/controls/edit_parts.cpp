@@ -2,7 +2,8 @@
 
 #include "base/canvas/dib_canvas.h"
 #include "base/core/general_types.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
+#include "platform/os/os.h"
 
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -20,7 +21,7 @@ ui::TCaret* SetUpTextBox(ui::TControl& edit, base::TDibCanvas& face)
     edit.SetCursor(ui::TCursor::IBeam);
     auto* caret = new ui::TCaret(&edit);
     caret->SetColor(QColor(0, 0, 0));
-    face.SetScaleFactor(base::ScreenScale());
+    face.SetScaleFactor(os::ScreenScale());
     return caret;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Types the single-line and multi-line edits share (the text alignment with the labels).
 
-#include "platform/ui/types.h"
+#include "platform/core/types.h"
 
 #include <QChar>
 #include <QString>

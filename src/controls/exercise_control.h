@@ -26,7 +26,7 @@
 #include "controls/exercise_model.h"
 #include "platform/ui/control.h"
 #include "platform/ui/scroll_bar.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include <QPoint>
 #include <QPointF>

@@ -22,7 +22,7 @@
 #include "base/canvas/dib_canvas.h"
 #include "base/core/general_types.h"
 #include "controls/exercise_types.h"
-#include "platform/ui/types.h"
+#include "platform/core/types.h"
 
 #include <QImage>
 #include <QPointF>

@@ -19,7 +19,7 @@
 #include "base/canvas/dib_canvas.h"
 #include "base/core/general_types.h"
 #include "controls/dib_canvas_control.h"
-#include "platform/ui/types.h"
+#include "platform/core/types.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -1,6 +1,7 @@
 #include "controls/fx_label.h"
 
 #include "base/font/font_manager.h"
+#include "platform/os/os.h"
 
 #include <QPainter>
 
@@ -35,7 +36,7 @@ void TMarkupCaptionControl::SetNColor(base::TColor c) { if (c != FNColor) { FNCo
 TFxLabel::TFxLabel(ui::TComponent* owner) : TMarkupCaptionControl(owner, true)
 {
     SetHitTest(false);
-    FDibCanvas.SetScaleFactor(base::ScreenScale());
+    FDibCanvas.SetScaleFactor(os::ScreenScale());
     SetSize(120, 20);
     ResizeCanvas();
     ApplyFont();
@@ -140,7 +141,7 @@ TDFLabel::TDFLabel(ui::TComponent* owner) : TCaptionControl(owner, true)
     SetHitTest(false);
     SetSize(120, 20);
     // The bitmap font is made at twice the size on any screen of a scale above 1.
-    FScale = base::ScreenScale();
+    FScale = os::ScreenScale();
     ApplyFont();
 }
 

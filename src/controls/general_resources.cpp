@@ -1,6 +1,6 @@
 #include "controls/general_resources.h"
 
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 
 #include <QFileInfo>
 #include <QtDebug>

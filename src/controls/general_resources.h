@@ -9,7 +9,7 @@
 // instance is freed at program end. Main thread only (the lazy creation is not guarded).
 
 #include "base/imagelist/dex_image.h"
-#include "platform/ui/component.h"
+#include "platform/core/component.h"
 
 #include <QStringList>
 

@@ -6,7 +6,9 @@
 #include "database/memo_text.h"
 #include "database/odf_file.h"
 #include "database/table_component.h"
-#include "platform/ui/thread.h"
+#include "platform/core/thread.h"
+#include "database/pictures/memo_pictures.h"
+#include "platform/os/os.h"
 
 #include <QPainter>
 
@@ -73,8 +75,8 @@ TQRTImageBrowser::TQRTImageBrowser(ui::TComponent* owner) : ui::TControl(owner)
     FSwipeTimer->SetEnabled(false);
     FSwipeTimer->SetInterval(kTickMs);
     FSwipeTimer->OnTimer = [this](ui::TObject*) { SwipeTick(); };
-    FDibCanvas.SetScaleFactor(base::ScreenScale());
-    FFace.SetScaleFactor(base::ScreenScale());
+    FDibCanvas.SetScaleFactor(os::ScreenScale());
+    FFace.SetScaleFactor(os::ScreenScale());
     ResizeCanvas();
     MakePlaceholder();
 }

@@ -27,7 +27,7 @@
 #include "base/canvas/dib_canvas.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/control.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include <QImage>
 #include <QPointF>

@@ -2,6 +2,7 @@
 
 #include "base/core/general_types.h"
 #include "base/input/gesture.h"
+#include "platform/os/os.h"
 
 #include <QPainter>
 
@@ -23,7 +24,7 @@ QRectF FitRectInto(QSizeF picture, const QRectF& box)
 TQRTImageViewControl::TQRTImageViewControl(ui::TComponent* owner) : ui::TControl(owner)
 {
     SetClipChildren(true);
-    FDibCanvas.SetScaleFactor(base::ScreenScale());
+    FDibCanvas.SetScaleFactor(os::ScreenScale());
     FImage.OnChanged = [this](TQRTImage*) {
         FDirty = true;
         Repaint();
@@ -172,7 +173,7 @@ TQRTImageViewer::TQRTImageViewer(ui::TComponent* owner) : ui::TControl(owner)
 {
     SetAutoCapture(true);
     SetClipChildren(true);
-    FDibCanvas.SetScaleFactor(base::ScreenScale());
+    FDibCanvas.SetScaleFactor(os::ScreenScale());
     FMotionTimer = new ui::TTimer(this);
     FMotionTimer->SetEnabled(false);
     FMotionTimer->SetInterval(kMotionTickMs);

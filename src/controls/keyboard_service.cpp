@@ -4,6 +4,7 @@
 #include "controls/keyboard_target.h"
 #include "controls/onscreen_keyboard.h"
 #include "platform/ui/form.h"
+#include "platform/os/os.h"
 
 #include <QCoreApplication>
 
@@ -90,7 +91,7 @@ void SetDisableVirtualKeyboard(bool value) { gDisable = value; }
 
 bool VirtualKeyboardWanted()
 {
-    if (base::ScrollTouchTracking() && !gDisable)
+    if (os::ScrollTouchTracking() && !gDisable)
         return true;
     return gAlwaysShow;
 }

@@ -14,7 +14,7 @@
 //
 // None of the switches is stored here; the settings write them. Main thread only.
 
-#include "platform/ui/types.h"
+#include "platform/core/types.h"
 
 #include <QRect>
 #include <QString>

@@ -7,7 +7,7 @@
 //
 // Offsets count characters (UTF-16 units) from 0, between characters. Main thread only.
 
-#include "platform/ui/types.h"
+#include "platform/core/types.h"
 
 #include <QString>
 

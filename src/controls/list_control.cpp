@@ -1,6 +1,6 @@
 #include "controls/list_control.h"
 
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include <QPainter>
 

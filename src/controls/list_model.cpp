@@ -1,6 +1,7 @@
 #include "controls/list_model.h"
 
 #include "platform/ui/control.h"
+#include "platform/os/os.h"
 
 #include <QStringList>
 
@@ -498,7 +499,7 @@ void TQRTListModel::SetItemIndex(int Value, bool IsShift, bool IsCtrl)
             // A list the user works with by keys (or without touch scrolling) moves only as
             // far as needed; a touch list brings the item 44 units below the top.
             const auto* control = dynamic_cast<const ui::TControl*>(Parent);
-            if ((control && control->IsFocused()) || !base::ScrollTouchTracking()) {
+            if ((control && control->IsFocused()) || !os::ScrollTouchTracking()) {
                 if (r.bottom() < 0 || r.top() < 0) SetOrgY(float(FOrigin.y() - std::fabs(r.top())));
                 else if (r.top() > h || r.bottom() > h) SetOrgY(float(FOrigin.y() + r.bottom() - h));
             } else {

@@ -34,8 +34,8 @@
 #include "base/imagelist/dex_image.h"
 #include "controls/edit_types.h"
 #include "controls/exercise_model.h"
-#include "platform/ui/component.h"
-#include "platform/ui/types.h"
+#include "platform/core/component.h"
+#include "platform/core/types.h"
 
 #include <QImage>
 #include <QPointF>

@@ -7,7 +7,7 @@
 #include "base/input/gesture.h"
 #include "controls/edit_parts.h"
 #include "platform/ui/clipboard.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@
 // false starts nothing. Main thread only.
 
 #include "controls/single_line_edit.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 namespace lumora::controls {
 

@@ -3,7 +3,8 @@
 #include "base/core/general_types.h"
 #include "controls/keyboard_service.h"
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
+#include "platform/os/os.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -155,7 +156,7 @@ void TKeyboardKey::Click()
 TQRTKeyboardControl::TQRTKeyboardControl(ui::TComponent* owner) : ui::TFrame(owner)
 {
     SetCanFocus(false);
-    FScale = base::InterfaceScale();
+    FScale = os::InterfaceScale();
 
     FLayoutScale = new ui::TRectangle(this);
     FLayoutScale->SetParent(this);

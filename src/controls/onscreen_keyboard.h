@@ -23,7 +23,7 @@
 #include "platform/ui/frame.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include <QColor>
 #include <QRect>

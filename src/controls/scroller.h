@@ -15,7 +15,7 @@
 
 #include "base/core/general_types.h"
 #include "platform/ui/control.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "controls/selection_control.h"
 
 #include "base/draw/canvas_painter.h"
+#include "platform/os/os.h"
 
 #include <QPainter>
 
@@ -309,7 +310,7 @@ void TSelectionControl::Paint(QPainter& canvas)
         return;
     // The face covers the skewed rectangle with a margin, since the handles stick out of
     // the control.
-    const float s = base::ScreenScale();
+    const float s = os::ScreenScale();
     const double m = FGripSize + 1;
     const QTransform skew = SkewMatrix(FSkewDistance);
     const QRectF faceRect = skew.mapRect(LocalRect()).adjusted(-m, -m, m, m);
@@ -461,7 +462,7 @@ void TAngleSelControl::DoMouseLeave()
 void TAngleSelControl::Paint(QPainter& canvas)
 {
     ui::TControl::Paint(canvas);
-    const float s = base::ScreenScale();
+    const float s = os::ScreenScale();
     const double m = FGripSize + 1;
     const QRectF faceRect(-m, -m, Width() + 2 * m, Height() + 2 * m);
     QImage face = base::MakeBitmap(base::RoundToInt(faceRect.width() * s), base::RoundToInt(faceRect.height() * s));

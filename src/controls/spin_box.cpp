@@ -1,6 +1,6 @@
 #include "controls/spin_box.h"
 
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include <QPainter>
 

@@ -1,35 +1,10 @@
 #include "database/memo_text.h"
 
 #include "base/core/general_types.h"
-#include "base/image/image_codec.h"
-
 
 namespace lumora::database {
 
 namespace {
-
-// The table at the record, or null when the component is closed or pos is out of range.
-TODFFile* tableAt(TODFObj* obj, std::uint32_t pos)
-{
-    if (!obj || !obj->Active()) return nullptr;
-    TODFFile* t = obj->ODF();
-    if (!t || pos < 1 || pos > t->Reccount()) return nullptr;
-    t->Go(pos);
-    return t;
-}
-
-std::optional<QByteArray> memoData(TODFObj* obj, std::uint32_t pos, const QString& field,
-                                   std::uint8_t* kind = nullptr)
-{
-    TODFFile* t = tableAt(obj, pos);
-    if (!t) return std::nullopt;
-    const TStructItem* item = t->GetStructOfName(field);
-    if (!item || item->FieldType() != ftMemo) return std::nullopt;
-    if (kind) *kind = t->fm(field).mfStyle;
-    std::optional<QByteArray> data = t->ReadFromMemo(field);
-    if (!data || data->isEmpty()) return std::nullopt;
-    return data;
-}
 
 // UTF-16 (little-endian) text up to its first 0 character; an odd last byte is dropped.
 QString utf16Text(QByteArrayView bytes)
@@ -50,23 +25,45 @@ std::optional<QByteArray> inflated(const QByteArray& data)
 
 } // namespace
 
+TODFFile* MemoTableAt(TODFObj* obj, std::uint32_t pos)
+{
+    if (!obj || !obj->Active()) return nullptr;
+    TODFFile* t = obj->ODF();
+    if (!t || pos < 1 || pos > t->Reccount()) return nullptr;
+    t->Go(pos);
+    return t;
+}
+
+std::optional<QByteArray> ReadMemoData(TODFObj* obj, std::uint32_t pos, const QString& field,
+                                       std::uint8_t* kind)
+{
+    TODFFile* t = MemoTableAt(obj, pos);
+    if (!t) return std::nullopt;
+    const TStructItem* item = t->GetStructOfName(field);
+    if (!item || item->FieldType() != ftMemo) return std::nullopt;
+    if (kind) *kind = t->fm(field).mfStyle;
+    std::optional<QByteArray> data = t->ReadFromMemo(field);
+    if (!data || data->isEmpty()) return std::nullopt;
+    return data;
+}
+
 bool WriteMemoString(TODFObj* obj, std::uint32_t pos, const QString& field, const QString& text)
 {
-    TODFFile* t = tableAt(obj, pos);
+    TODFFile* t = MemoTableAt(obj, pos);
     if (!t || text.isEmpty()) return false;
     return t->SaveToMemo(field, Utf16TextBytes(text), mkUnicode) == 0;
 }
 
 QString ReadMemoString(TODFObj* obj, std::uint32_t pos, const QString& field)
 {
-    const std::optional<QByteArray> d = memoData(obj, pos, field);
+    const std::optional<QByteArray> d = ReadMemoData(obj, pos, field);
     return d ? utf16Text(*d) : QString();
 }
 
 QString ReadMemoText(TODFObj* obj, std::uint32_t pos, const QString& field)
 {
     std::uint8_t kind = 0;
-    const std::optional<QByteArray> d = memoData(obj, pos, field, &kind);
+    const std::optional<QByteArray> d = ReadMemoData(obj, pos, field, &kind);
     if (!d) return {};
     if (kind == mkUnicode) return utf16Text(*d);
     const std::optional<QByteArray> plain = inflated(*d);
@@ -75,7 +72,7 @@ QString ReadMemoText(TODFObj* obj, std::uint32_t pos, const QString& field)
 
 QString ReadMemoAnsiString(TODFObj* obj, std::uint32_t pos, const QString& field)
 {
-    const std::optional<QByteArray> d = memoData(obj, pos, field);
+    const std::optional<QByteArray> d = ReadMemoData(obj, pos, field);
     if (!d) return {};
     const qsizetype zero = d->indexOf('\0');
     return QString::fromLatin1(zero < 0 ? *d : d->left(zero));
@@ -83,46 +80,18 @@ QString ReadMemoAnsiString(TODFObj* obj, std::uint32_t pos, const QString& field
 
 QString ReadMemoUTF8Plain(TODFObj* obj, std::uint32_t pos, const QString& field)
 {
-    const std::optional<QByteArray> d = memoData(obj, pos, field);
+    const std::optional<QByteArray> d = ReadMemoData(obj, pos, field);
     return d ? utf8Text(*d) : QString();
 }
 
 QString ReadMemoUTF8Text(TODFObj* obj, std::uint32_t pos, const QString& field)
 {
     std::uint8_t kind = 0;
-    const std::optional<QByteArray> d = memoData(obj, pos, field, &kind);
+    const std::optional<QByteArray> d = ReadMemoData(obj, pos, field, &kind);
     if (!d) return {};
     if (kind == mkUtf8) return utf8Text(*d);
     const std::optional<QByteArray> plain = inflated(*d);
     return plain ? utf8Text(*plain) : QString();
-}
-
-std::unique_ptr<base::TDibObject> ReadMemoDibObject(TODFObj* obj, std::uint32_t pos,
-                                                    const QString& field)
-{
-    const std::optional<QByteArray> d = memoData(obj, pos, field);
-    if (!d) return nullptr;
-    auto dib = std::make_unique<base::TDibObject>();
-    if (!dib->LoadFromBuffer(QByteArrayView(*d))) return nullptr;
-    return dib;
-}
-
-QImage ReadMemoBitmap(TODFObj* obj, std::uint32_t pos, const QString& field)
-{
-    const std::optional<QByteArray> d = memoData(obj, pos, field);
-    if (!d) return {};
-    return base::DecodePicture(*d);
-}
-
-bool SaveBitmapToMemo(TODFObj* obj, std::uint32_t pos, const QString& field, const QImage& bitmap,
-                      int quality)
-{
-    if (!obj || obj->OpenMode() != TODFOpenMode::omReadWrite) return false;
-    TODFFile* t = tableAt(obj, pos);
-    if (!t || bitmap.isNull()) return false;
-    const QByteArray jpeg = base::BitmapToJpegStream(bitmap, quality);
-    if (jpeg.isEmpty()) return false;
-    return t->SaveToMemo(field, jpeg, mkJpeg) == 0;
 }
 
 } // namespace lumora::database

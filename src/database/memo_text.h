@@ -1,10 +1,10 @@
 #pragma once
-// Texts and pictures kept in memo fields, in the encodings the memo's kind records:
+// Texts kept in memo fields, in the encodings the memo's kind records:
 //   7  UTF-16 text and one 0 character, not compressed
 //   16 UTF-8 text, not compressed
-//   5  a JPEG picture
 //   other text kinds: the same texts as one zlib stream (UTF-16 for ReadMemoText, UTF-8 for
-//   ReadMemoUTF8Text); picture objects: the DEX encoding of an image object.
+//   ReadMemoUTF8Text).
+// Pictures in memo fields are database/pictures/memo_pictures.h, over the same steps.
 // Each routine takes a table component, a record position (from 1) and a field name, goes to
 // that record (moving the table) and reads or writes the field's memo. An inactive component,
 // a position outside 1..Reccount, a missing field or an empty memo give the empty result.
@@ -13,12 +13,11 @@
 
 #include "database/table_component.h"
 
-#include "base/image/dib_object.h"
-
-#include <QImage>
+#include <QByteArray>
 #include <QString>
 
-#include <memory>
+#include <cstdint>
+#include <optional>
 
 namespace lumora::database {
 
@@ -30,15 +29,13 @@ QString ReadMemoText(TODFObj* obj, std::uint32_t pos, const QString& field);
 QString ReadMemoAnsiString(TODFObj* obj, std::uint32_t pos, const QString& field);
 QString ReadMemoUTF8Plain(TODFObj* obj, std::uint32_t pos, const QString& field);
 QString ReadMemoUTF8Text(TODFObj* obj, std::uint32_t pos, const QString& field);
-// A new image object from the memo's DEX record; null when obj is null or there is no memo
-// (or it does not decode).
-std::unique_ptr<lumora::base::TDibObject> ReadMemoDibObject(TODFObj* obj, std::uint32_t pos,
-                                                            const QString& field);
-// A new bitmap decoded from the memo; a null image when the memo is empty or does not decode.
-QImage ReadMemoBitmap(TODFObj* obj, std::uint32_t pos, const QString& field);
-// Only when the component is open for reading and writing: stores the bitmap as JPEG of
-// the given quality, kind 5. true when the picture was stored.
-bool SaveBitmapToMemo(TODFObj* obj, std::uint32_t pos, const QString& field, const QImage& bitmap,
-                      int quality);
+
+// The steps every memo routine shares. MemoTableAt: the component's table moved to the
+// record, or null when the component is inactive or pos is outside 1..Reccount (the table is
+// then not moved). ReadMemoData: the field's memo bytes there (and the memo's kind when asked),
+// or std::nullopt when there is no table, no such memo field or an empty memo.
+TODFFile* MemoTableAt(TODFObj* obj, std::uint32_t pos);
+std::optional<QByteArray> ReadMemoData(TODFObj* obj, std::uint32_t pos, const QString& field,
+                                       std::uint8_t* kind = nullptr);
 
 } // namespace lumora::database

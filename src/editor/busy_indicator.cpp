@@ -1,6 +1,6 @@
 #include "editor/busy_indicator.h"
 
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "editor/composite_editor.h"
 
 #include "base/draw/canvas_painter.h"
-#include "base/imagelist/adv_panel.h"
+#include "base/imagelist/controls/adv_panel.h"
 #include "base/input/popup_manager.h"
 #include "controls/colour_combo_box.h"
 #include "controls/combo_box.h"
@@ -18,6 +18,7 @@
 #include "editor/model/public_resources.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/layout.h"
+#include "platform/os/os.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -109,7 +110,7 @@ void TEditorToolButton::Paint(QPainter& canvas)
     if (tools.IsEmpty())
         return;
     // The glyph is drawn at the screen's density into a bitmap of the button.
-    const float s = base::ScreenScale();
+    const float s = os::ScreenScale();
     const int w = base::RoundToInt(Width() * s);
     const int h = base::RoundToInt(Height() * s);
     if (w <= 0 || h <= 0)

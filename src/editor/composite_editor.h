@@ -12,8 +12,8 @@
 // Main thread only.
 
 #include "base/core/general_types.h"
-#include "base/imagelist/adv_panel.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/adv_panel.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "editor/model/editor_processor.h"
 #include "editor/model/editor_info.h"
 #include "platform/ui/control.h"

@@ -2,13 +2,13 @@
 
 #include "editor/popup_frame_parts.h"
 
-#include "base/imagelist/adv_panel.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/adv_panel.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/input/popup_manager.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
 #include "controls/single_line_edit.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rectangle.h"
 

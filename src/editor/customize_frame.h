@@ -12,9 +12,9 @@
 
 #include "editor/editor_keyboard.h"
 
-#include "platform/ui/component.h"
+#include "platform/core/component.h"
 #include "platform/ui/frame.h"
-#include "platform/ui/types.h"
+#include "platform/core/types.h"
 
 #include <QString>
 

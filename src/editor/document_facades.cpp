@@ -4,7 +4,7 @@
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_fonts.h"
 #include "editor/model/editor_paras.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include <algorithm>
 

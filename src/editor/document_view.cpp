@@ -13,7 +13,7 @@
 #include "editor/model/well_formed.h"
 
 #include "platform/ui/scroll_bar.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include <QFile>
 #include <QIODevice>

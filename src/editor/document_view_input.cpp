@@ -24,8 +24,8 @@
 #include "base/input/gesture.h"
 #include "controls/general_resources.h"
 #include "controls/selection_control.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/timer.h"
+#include "platform/core/keys.h"
+#include "platform/core/timer.h"
 
 #include <algorithm>
 #include <cmath>

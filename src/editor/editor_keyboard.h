@@ -8,7 +8,7 @@
 // 88 hold second combinations of "EditCopy" (Command+Insert) and "EditCut" (Shift+Delete).
 // The customisation frame counts on slot i being the slot of routine i.
 //
-// A combination (TShortCut) is the virtual key code of platform/ui/keys.h in the low byte,
+// A combination (TShortCut) is the virtual key code of platform/core/keys.h in the low byte,
 // with Command 0x1000, Shift 0x2000, Ctrl 0x4000 and Alt 0x8000 above it; 0 is no
 // combination, and a slot holding 0 never matches.
 //

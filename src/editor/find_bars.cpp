@@ -1,11 +1,11 @@
 #include "editor/find_bars.h"
 
-#include "base/imagelist/adv_panel.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/adv_panel.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/df_checkbox.h"
 #include "controls/single_line_edit.h"
 #include "editor/model/public_resources.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 #include "platform/ui/label.h"
 
 #include <QColor>

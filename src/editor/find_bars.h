@@ -10,7 +10,7 @@
 #include "editor/model/editor_info.h"
 #include "editor/model/editor_processor.h"
 
-#include "platform/ui/component.h"
+#include "platform/core/component.h"
 #include "platform/ui/frame.h"
 
 #include <QString>

@@ -9,7 +9,7 @@
 #include "editor/model/editor_lines.h"
 #include "editor/model/quick_tools.h"
 #include "editor/model/undo_snapshots.h"
-#include "platform/ui/messages.h"
+#include "platform/core/messages.h"
 
 #include <algorithm>
 #include <cmath>

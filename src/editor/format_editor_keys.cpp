@@ -8,7 +8,7 @@
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_lines.h"
 #include "editor/model/undo_snapshots.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include <QChar>
 

@@ -1,7 +1,7 @@
 #include "editor/popup_frame_parts.h"
 
-#include "base/imagelist/adv_panel.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/adv_panel.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rectangle.h"

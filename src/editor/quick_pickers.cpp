@@ -1,7 +1,7 @@
 #include "editor/quick_pickers.h"
 
 #include "base/canvas/dib_canvas.h"
-#include "base/imagelist/adv_panel.h"
+#include "base/imagelist/controls/adv_panel.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
 #include "editor/format_editor.h"

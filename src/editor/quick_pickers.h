@@ -13,9 +13,9 @@
 //
 // Main thread only. Nothing throws.
 #include "base/core/general_types.h"
-#include "platform/ui/component.h"
+#include "platform/core/component.h"
 #include "platform/ui/frame.h"
-#include "platform/ui/types.h"
+#include "platform/core/types.h"
 
 namespace lumora::base {
 class TAdvPanel;

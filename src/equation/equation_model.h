@@ -19,8 +19,8 @@
 // keys do nothing without a current row or with an empty top row. Main thread only.
 
 #include "equation/equation.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/types.h"
+#include "platform/core/keys.h"
+#include "platform/core/types.h"
 
 #include <QPointF>
 #include <QRectF>

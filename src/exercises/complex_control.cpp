@@ -5,7 +5,7 @@
 #include "controls/multi_line_edit.h"
 #include "controls/selection_control.h"
 #include "controls/single_line_edit.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include <QPainter>
 

@@ -4,7 +4,7 @@
 
 #include "base/draw/canvas_painter.h"
 
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include <QRegularExpression>
 

@@ -21,7 +21,7 @@
 // Main thread only; nothing throws.
 #include "controls/exercise_control.h"
 #include "controls/exercise_model.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include <QImage>
 #include <QRectF>

@@ -4,7 +4,7 @@
 #include "base/core/bytes.h"
 #include "base/image/dib_object.h"
 #include "base/path/clipper_path.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -3,10 +3,11 @@
 #include "equation/equation.h"
 #include "shell/forms/document_editor_form.h"
 #include "shell/main/splash.h"
-#include "shell/services/sound_player.h"
+#include "services/sound_player.h"
 
 #include "platform/ui/form.h"
 #include "platform/ui/media/media_player.h"
+#include "platform/ui/style_hints.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -70,6 +71,8 @@ int main(int argc, char** argv)
     const QtMessageHandler previous = qInstallMessageHandler(startupMessageHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
+    // The layers below the control tree read the style's answers from here on.
+    lumora::ui::ApplyStyleHints();
     // Canvas text draws its "~E" equations with the equation editor's row.
     lumora::equation::RegisterEquationRow();
     // Paragraph bullets draw the glyph table's outlines.
@@ -89,7 +92,7 @@ int main(int argc, char** argv)
         editorForm->Show();
         const int code = app.exec();
         delete editorForm;
-        lumora::shell::FreeBassAudio();
+        lumora::services::FreeBassAudio();
         return code;
     }
 
@@ -111,6 +114,6 @@ int main(int argc, char** argv)
     const int code = app.exec();
     // The forms and the data module go with the event loop; the sound library last.
     lumora::shell::FreeStartedForms();
-    lumora::shell::FreeBassAudio();
+    lumora::services::FreeBassAudio();
     return code;
 }

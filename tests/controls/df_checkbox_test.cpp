@@ -3,7 +3,7 @@
 
 #include "controls/df_checkbox.h"
 
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 #include "platform/ui/form.h"
 #include "support/test_output.h"
 

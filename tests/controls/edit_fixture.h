@@ -3,7 +3,7 @@
 // the form's key routing, input-method events and key events through the form's Qt window.
 
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>

@@ -1,7 +1,7 @@
 #include "controls/exercise_types.h"
 
 #include "base/imagelist/dex_image.h"
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>

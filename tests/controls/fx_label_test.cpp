@@ -73,8 +73,8 @@ TEST(FxLabel, SettersRenderOnlyOnChangeAndTextScaleIsClamped)
     l.SetTextScale(0.05f);
     EXPECT_FLOAT_EQ(l.TextScale(), 0.1f);
     // Laid out ten times as wide, squeezed back into the control.
-    EXPECT_EQ(l.DibCanvas().CanvasWidth(), base::RoundToInt(120 * base::ScreenScale() / 0.1));
-    EXPECT_EQ(l.DibCanvas().CanvasHeight(), base::RoundToInt(20 * base::ScreenScale()));
+    EXPECT_EQ(l.DibCanvas().CanvasWidth(), base::RoundToInt(120 * os::ScreenScale() / 0.1));
+    EXPECT_EQ(l.DibCanvas().CanvasHeight(), base::RoundToInt(20 * os::ScreenScale()));
 }
 
 TEST(FxLabel, TextSizeIsTheTextsNotTheLabels)

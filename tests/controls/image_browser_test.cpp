@@ -8,7 +8,7 @@
 #include "picture_fixtures.h"
 
 #include "platform/ui/form.h"
-#include "platform/ui/thread.h"
+#include "platform/core/thread.h"
 #include "support/test_output.h"
 
 #include <QDir>

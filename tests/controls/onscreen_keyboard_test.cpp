@@ -8,7 +8,7 @@
 #include "controls/single_line_edit.h"
 
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>

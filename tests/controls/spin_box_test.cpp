@@ -4,7 +4,7 @@
 #include "controls/spin_box.h"
 
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>

@@ -1,37 +1,15 @@
-// Texts and pictures in memo fields.
+// Texts in memo fields.
 
 #include "database/memo_text.h"
 
 #include "base/core/general_types.h"
 
-#include "search_fixture.h"
-
-#include <QPainter>
+#include "memo_fixture.h"
 
 using namespace lumora::database;
 using namespace lumora::database::testing;
 
 namespace {
-
-struct Memos {
-    QTemporaryDir dir;
-    QString path;
-    TODFObj obj;
-    explicit Memos(TODFOpenMode mode = TODFOpenMode::omReadWrite)
-    {
-        path = dir.filePath("M.odf");
-        makeTable(path, {{ftString, "NAME", 10}, {ftMemo, "NOTE"}, {ftMemo, "PIC"}}, 3, nullptr);
-        obj.SetOpenMode(mode);
-        obj.SetFilename(path);
-        obj.SetActive(true);
-    }
-    void store(std::uint32_t pos, const QByteArray& data, std::uint8_t kind)
-    {
-        TODFFile* t = obj.ODF();
-        t->Go(pos);
-        ASSERT_EQ(t->SaveToMemo("NOTE", data, kind), 0);
-    }
-};
 
 QByteArray utf16(const QString& s, bool terminator)
 {
@@ -112,41 +90,6 @@ TEST(MemoText, PositionsOutsideTheTableReadNothing)
     EXPECT_EQ(ReadMemoString(&m.obj, 3, "NAME"), "");
     EXPECT_FALSE(WriteMemoString(&m.obj, 4, "NOTE", "x"));
     EXPECT_EQ(ReadMemoString(nullptr, 1, "NOTE"), "");
-    EXPECT_EQ(ReadMemoBitmap(nullptr, 1, "PIC").isNull(), true);
-    EXPECT_EQ(ReadMemoDibObject(nullptr, 1, "PIC"), nullptr);
     TODFObj closed;
     EXPECT_EQ(ReadMemoText(&closed, 1, "NOTE"), "");
-}
-
-TEST(MemoText, Pictures)
-{
-    QImage img(16, 8, QImage::Format_ARGB32_Premultiplied);
-    img.fill(QColor(200, 30, 40));
-    {
-        Memos readOnly(TODFOpenMode::omRead);
-        ASSERT_TRUE(readOnly.obj.Active());
-        EXPECT_FALSE(SaveBitmapToMemo(&readOnly.obj, 1, "PIC", img, 90));
-    }
-    Memos m;
-    ASSERT_TRUE(SaveBitmapToMemo(&m.obj, 2, "PIC", img, 90));
-    m.obj.ODF()->Go(2);
-    EXPECT_EQ(m.obj.ODF()->fm("PIC").mfStyle, mkJpeg);
-    const QImage back = ReadMemoBitmap(&m.obj, 2, "PIC");
-    ASSERT_FALSE(back.isNull());
-    EXPECT_EQ(back.size(), img.size());
-    const QColor c = back.pixelColor(8, 4);
-    EXPECT_NEAR(c.red(), 200, 12);
-    EXPECT_NEAR(c.green(), 30, 12);
-    EXPECT_TRUE(ReadMemoBitmap(&m.obj, 1, "PIC").isNull());
-
-    // A picture object in its DEX record.
-    lumora::base::TDibObject dib;
-    dib.AssignBitmap(img);
-    const QByteArray dex = dib.EncodeDex(100);
-    ASSERT_FALSE(dex.isEmpty());
-    m.obj.ODF()->Go(3);
-    ASSERT_EQ(m.obj.ODF()->SaveToMemo("PIC", dex, mkDex), 0);
-    auto read = ReadMemoDibObject(&m.obj, 3, "PIC");
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(ReadMemoDibObject(&m.obj, 1, "PIC"), nullptr);
 }

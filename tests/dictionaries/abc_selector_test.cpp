@@ -4,7 +4,7 @@
 #include "dictionaries/module/abc_selector.h"
 
 #include "base/core/general_types.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/list_control.h"
 #include "platform/ui/form.h"
 #include "support/test_output.h"

@@ -7,10 +7,10 @@
 #include "base/core/general_types.h"
 #include "database/odf_file.h"
 #include "editor/memo_tool.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
-#include "shell/services/configuration.h"
+#include "platform/core/keys.h"
+#include "services/configuration.h"
 #include "support/test_output.h"
 #include "view_test_support.h"
 
@@ -375,11 +375,11 @@ TEST_F(EEView, LinksAndTheMiniDictionary)
 TEST_F(EEView, StoredPositionIsClampedToTheTable)
 {
     for (const auto& [stored, expected] : std::vector<std::pair<int, int>>{{0, 1}, {-5, 1}, {99, 9}, {3, 3}}) {
-        shell::WriteConfigInt(config, QStringLiteral("EEDic"), stored);
+        services::WriteConfigInt(config, QStringLiteral("EEDic"), stored);
         TLMEEDicFrm* frame = Place();
         EXPECT_EQ(frame->CurrentEEWord(), expected) << stored;
         delete frame; // writes the entry shown back
-        EXPECT_EQ(shell::ReadConfigInt(config, QStringLiteral("EEDic"), 0), expected);
+        EXPECT_EQ(services::ReadConfigInt(config, QStringLiteral("EEDic"), 0), expected);
     }
 }
 

@@ -6,7 +6,7 @@
 #include "dictionaries/module/dict_manager.h"
 
 #include "entry_views.h"
-#include "fake_dict_table.h"
+#include "core/fake_dict_table.h"
 
 #include "base/image/resource_file.h"
 #include "base/imagelist/dex_image.h"
@@ -15,7 +15,7 @@
 #include "editor/document_view.h"
 #include "editor/model/font_engine.h"
 #include "editor/model/well_formed.h"
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 #include "platform/ui/form.h"
 #include "support/test_output.h"
 

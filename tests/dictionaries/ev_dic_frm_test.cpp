@@ -11,7 +11,7 @@
 
 #include "entry_views.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
 #include "controls/number_timer_edit.h"
@@ -19,9 +19,9 @@
 #include "editor/document_view.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
-#include "shell/services/common_routines.h"
-#include "shell/services/dict_packs.h"
+#include "platform/core/keys.h"
+#include "services/common_routines.h"
+#include "services/dict_packs.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
@@ -600,8 +600,8 @@ TEST_F(ReferencePanelTest, ButtonsMakeEachViewOnceAndTitleIt)
 
 TEST_F(ReferencePanelTest, ModuleLookUpsChooseTheViewAndSpeakOnceAfterTheEvent)
 {
-    bool savedAuto = shell::AutoSpeakEnabled;
-    shell::AutoSpeakEnabled = true;
+    bool savedAuto = services::AutoSpeakEnabled;
+    services::AutoSpeakEnabled = true;
     std::vector<bool> shows;
     panel->OnShowDict = [&](ui::TObject*, bool force) { shows.push_back(force); };
 
@@ -639,7 +639,7 @@ TEST_F(ReferencePanelTest, ModuleLookUpsChooseTheViewAndSpeakOnceAfterTheEvent)
     delete panel;
     panel = nullptr;
     QCoreApplication::processEvents();
-    shell::AutoSpeakEnabled = savedAuto;
+    services::AutoSpeakEnabled = savedAuto;
 }
 
 } // namespace

@@ -5,12 +5,12 @@
 #include "dictionaries/word_notes/everyday_view.h"
 
 #include "base/core/general_types.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "database/odf_file.h"
 #include "database/vietnamese.h"
 #include "platform/ui/form.h"
-#include "shell/services/fake_shell.h"
+#include "services/fake_shell.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +77,7 @@ TEST(EverydayPick, GrammarCodes)
     }
 }
 
-struct GrammarShell : shell::FakeShell {
+struct GrammarShell : services::FakeShell {
     std::vector<std::pair<int, QString>> units;
     std::vector<std::pair<QString, int>> lookups;
     void LoadGrammarUnit(int unit, const QString& part) override { units.emplace_back(unit, part); }
@@ -139,13 +139,13 @@ class Everyday : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        shell::SetLumMainFrm(&shell);
+        services::SetLumMainFrm(&shell);
         EverydayKept() = {};
         form.SetClientSize(480, 720);
     }
     void TearDown() override
     {
-        shell::SetLumMainFrm(nullptr);
+        services::SetLumMainFrm(nullptr);
         EverydayKept() = {};
     }
     TLMEverydayFrm* Place(const QString& folder)

@@ -7,9 +7,9 @@
 #include "dictionaries/reference_views/measures_frm.h"
 
 #include "database/odf_file.h"
-#include "dictionaries/reference_texts.h"
+#include "dictionaries/core/reference_texts.h"
 #include "platform/ui/form.h"
-#include "shell/services/fake_shell.h"
+#include "services/fake_shell.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +20,15 @@
 namespace lumora::dictionaries {
 namespace {
 
-struct LookUps : shell::FakeShell {
+struct LookUps : services::FakeShell {
     std::vector<QString> words;
     void SearchEDic(const QString& word, int, bool, bool, bool) override { words.push_back(word); }
 };
 
 class ReferenceViews : public ::testing::Test {
 protected:
-    void SetUp() override { shell::SetLumMainFrm(&shell); }
-    void TearDown() override { shell::SetLumMainFrm(nullptr); }
+    void SetUp() override { services::SetLumMainFrm(&shell); }
+    void TearDown() override { services::SetLumMainFrm(nullptr); }
 
     template <class Frame>
     Frame* Place(const QString& folder = os::programDataFolder())

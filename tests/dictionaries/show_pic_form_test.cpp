@@ -3,7 +3,7 @@
 
 #include "dictionaries/module/show_pic_form.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "editor/document_view.h"
 #include "editor/model/objects.h"
 #include "platform/ui/form.h"

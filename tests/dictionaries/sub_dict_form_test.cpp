@@ -6,9 +6,9 @@
 #include "dictionaries/module/sub_dict_form.h"
 #include "dictionaries/module/dict_manager.h"
 
-#include "fake_dict_table.h"
+#include "core/fake_dict_table.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "database/odf_file.h"
 #include "database/odf_format.h"
@@ -17,7 +17,7 @@
 #include "editor/model/objects.h"
 #include "editor/model/well_formed.h"
 #include "platform/ui/form.h"
-#include "shell/services/common_routines.h"
+#include "services/common_routines.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
@@ -161,7 +161,7 @@ TEST_F(SubDictFormTest, EntryWithHomonymsRendered)
     // The stored 10-point meaning format: the program's size for it, one point smaller.
     QString face = u"DejaVu Sans"_qs;
     std::int16_t height = 10;
-    shell::SubstituteDocFont(face, height, 10);
+    services::SubstituteDocFont(face, height, 10);
     EXPECT_EQ(pop->docDic()->GetFontFormat(1).ftHeight, height - 1);
     lumora::test::SaveTestOutput(shown, QStringLiteral("sub_dict_form_bear"));
     // The title bar's blue and the header panel's grey where they belong.

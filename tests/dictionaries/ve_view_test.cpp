@@ -4,10 +4,10 @@
 // table version shows; the view rendered into the test-output folder.
 #include "dictionaries/lookup_views/ve_view.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "database/odf_file.h"
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 #include "support/test_output.h"
 #include "view_test_support.h"
 

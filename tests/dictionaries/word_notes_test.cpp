@@ -9,7 +9,7 @@
 #include "dictionaries/word_notes/usage_view.h"
 
 #include "base/core/general_types.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "dictionaries/module/abc_selector.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
@@ -23,9 +23,9 @@
 #include "editor/model/editor_info.h"
 #include "editor/model/font_engine.h"
 #include "platform/ui/form.h"
-#include "shell/services/common_routines.h"
-#include "shell/services/configuration.h"
-#include "shell/services/fake_shell.h"
+#include "services/common_routines.h"
+#include "services/configuration.h"
+#include "services/fake_shell.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
@@ -96,10 +96,10 @@ class WordNotes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        shell::SetLumMainFrm(&shell);
+        services::SetLumMainFrm(&shell);
         form.SetClientSize(480, 640);
     }
-    void TearDown() override { shell::SetLumMainFrm(nullptr); }
+    void TearDown() override { services::SetLumMainFrm(nullptr); }
 
     template <class Frame, class... Args>
     Frame* Place(Args&&... args)
@@ -112,7 +112,7 @@ protected:
 
     QString DocText(TWordNoteFrm* f) const { return f->Document()->Engine()->eiBuffers->Text(); }
 
-    shell::FakeShell shell;
+    services::FakeShell shell;
     ui::TForm form;
     QTemporaryDir dir;
 };
@@ -154,7 +154,7 @@ TEST(WordNoteFonts, StoredFacesBecomeTheProgramsOwn)
         case Hook::Prefix: EntryDocFont(f); TLMAffixFrm::PrefixDocFont(f); break;
         case Hook::VE: TLMVEDicFrm::DocFont(f); break;
         }
-        const int want = c.wantHeight >= 0 ? c.wantHeight : c.emSize + shell::DocFontSizeDelta - 1;
+        const int want = c.wantHeight >= 0 ? c.wantHeight : c.emSize + services::DocFontSizeDelta - 1;
         EXPECT_EQ(f.ftFaceName, QString::fromLatin1(c.wantFace)) << c.face << " " << c.index;
         EXPECT_EQ(f.ftHeight, want) << c.face << " " << c.emSize;
     }
@@ -240,12 +240,12 @@ TEST_F(WordNotes, ConfiguredPositionsAreClampedAndEmptyTablesShowNothing)
         int stored, index;
     } cases[] = {{-1, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 2}, {8, 2}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(shell::WriteConfigInt(config, QStringLiteral("WordUsage"), c.stored));
+        ASSERT_TRUE(services::WriteConfigInt(config, QStringLiteral("WordUsage"), c.stored));
         auto* u = Place<TLMUsageFrm>(dir.path(), config);
         EXPECT_EQ(u->ItemIndex(), c.index) << c.stored;
         u->SelectItem(1);
         delete u;
-        EXPECT_EQ(shell::ReadConfigInt(config, QStringLiteral("WordUsage"), -9), 1);
+        EXPECT_EQ(services::ReadConfigInt(config, QStringLiteral("WordUsage"), -9), 1);
     }
     // No table and an empty table: nothing selected, the title and the document empty.
     QTemporaryDir empty;
@@ -380,7 +380,7 @@ TEST_F(WordNotes, TypedLettersOnTheDocumentMoveToTheEdit)
     EXPECT_EQ(p->Items()[size_t(p->ItemIndex())].Text, QStringLiteral("re-"));
     // The document's fonts are made one size smaller than the program's size for them (never
     // below 1).
-    for (const auto& [from, to] : {std::pair<int, int>{14, 13 + shell::DocFontSizeDelta}, {-10, 1}}) {
+    for (const auto& [from, to] : {std::pair<int, int>{14, 13 + services::DocFontSizeDelta}, {-10, 1}}) {
         editor::TCharFormatHelper font;
         font.ftHeight = std::int16_t(from);
         font.ftEmSize = from;

@@ -4,13 +4,13 @@
 
 #include "dictionaries/module/dict_manager.h"
 
-#include "fake_dict_table.h"
+#include "core/fake_dict_table.h"
 #include "sound_pack.h"
 
 #include "base/image/dib_object.h"
 #include "database/odf_file.h"
 #include "platform/audio/audio.h"
-#include "shell/services/sound_player.h"
+#include "services/sound_player.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +31,9 @@ public:
     void SetUp() override
     {
         audio::SetOutputMode(audio::TOutputMode::SilentDriven);
-        ASSERT_EQ(shell::InitBassAudio(), 0);
+        ASSERT_EQ(services::InitBassAudio(), 0);
     }
-    void TearDown() override { shell::FreeBassAudio(); }
+    void TearDown() override { services::FreeBassAudio(); }
 };
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new SoundEnvironment);
 

@@ -1,6 +1,6 @@
 #include "editor/composite_editor.h"
 
-#include "base/imagelist/adv_panel.h"
+#include "base/imagelist/controls/adv_panel.h"
 #include "controls/colour_combo_box.h"
 #include "controls/combo_box.h"
 #include "editor/format_editor.h"
@@ -19,7 +19,7 @@
 #include "equation/symbols.h"
 #include "editor/model/hyperlinks.h"
 #include "editor/model/objects.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 #include "editor/customize_frame.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/input/popup_manager.h"
 #include "controls/list_control.h"
 #include "controls/single_line_edit.h"
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 #include "platform/ui/label.h"
 #include "support/test_output.h"
 

@@ -12,7 +12,7 @@
 #include "base/input/gesture.h"
 #include "controls/selection_control.h"
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include "support/test_output.h"
 

@@ -1,6 +1,6 @@
 #include "editor/editor_keyboard.h"
 
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // keys and clicks.
 #include "editor/find_bars.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/df_checkbox.h"
 #include "controls/single_line_edit.h"
 #include "editor/format_editor.h"
 #include "editor/model/font_engine.h"
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>

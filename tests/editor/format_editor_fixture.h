@@ -8,7 +8,7 @@
 #include "editor/model/line_formatter.h"
 #include "editor/model/well_formed.h"
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include <gtest/gtest.h>
 

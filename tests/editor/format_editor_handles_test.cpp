@@ -6,7 +6,7 @@
 
 #include "base/image/resource_file.h"
 #include "base/input/popup_manager.h"
-#include "base/imagelist/adv_panel.h"
+#include "base/imagelist/controls/adv_panel.h"
 #include "controls/selection_control.h"
 #include "editor/busy_indicator.h"
 #include "editor/customize_frame.h"
@@ -17,7 +17,7 @@
 #include "editor/model/undo_snapshots.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/clipboard.h"
-#include "platform/ui/messages.h"
+#include "platform/core/messages.h"
 #include "support/test_output.h"
 
 #include <QPainter>

@@ -3,7 +3,7 @@
 // table, and links set, changed and removed through the link frame.
 #include "format_editor_fixture.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/input/popup_manager.h"
 #include "controls/single_line_edit.h"
 #include "controls/spin_box.h"

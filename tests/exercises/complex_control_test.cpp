@@ -10,7 +10,7 @@
 #include "controls/selection_control.h"
 #include "controls/single_line_edit.h"
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 #include "support/byte_mutator.h"
 #include "support/test_output.h"
 

@@ -8,8 +8,8 @@
 #include "base/input/gesture.h"
 #include "controls/single_line_edit.h"
 #include "platform/ui/form.h"
-#include "platform/os/os.h"
-#include "platform/ui/keys.h"
+#include "platform/core/folders.h"
+#include "platform/core/keys.h"
 #include "render_model.h"
 #include "support/test_output.h"
 

@@ -7,7 +7,7 @@
 #include "exercises/matcher.h"
 #include "exercises/multi_check.h"
 #include "exercises/qa_exercise.h"
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 #include "exercises/complex_control.h"
 #include "exercises/exercise_holder.h"
 #include "exercises/exercise_record.h"

@@ -10,7 +10,7 @@
 #include "exercises/matcher.h"
 #include "exercises/qa_exercise.h"
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 #include "support/test_output.h"
 
 #include "complex_fixture.h"

@@ -1,7 +1,7 @@
 #include "exercises/qa_exercise.h"
 
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>

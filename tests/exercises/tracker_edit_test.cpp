@@ -7,7 +7,7 @@
 #include "base/image/resource_file.h"
 #include "database/odf_file.h"
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 #include "platform/ui/scroll_bar.h"
 #include "support/byte_mutator.h"
 #include "support/test_output.h"

@@ -2,7 +2,7 @@
 // a meaning gives, the entries and their order, and the shipped VEDic.oda (skipped when the
 // build has not made it).
 
-#include "dictionaries/ve_search.h"
+#include "dictionaries/core/ve_search.h"
 #include "ve_sources.h"
 
 #include "database/odf_file.h"

@@ -1,6 +1,6 @@
 #include "dict_sources.h"
 
-#include "dictionaries/dict_phonetics.h"
+#include "dictionaries/core/dict_phonetics.h"
 
 #include <QDir>
 #include <QFile>

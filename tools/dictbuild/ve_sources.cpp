@@ -1,6 +1,6 @@
 #include "ve_sources.h"
 
-#include "dictionaries/ve_search.h"
+#include "dictionaries/core/ve_search.h"
 
 #include <QFile>
 #include <QHash>

@@ -75,7 +75,7 @@ TDibCanvas::TDibCanvas(QImage* bitmap, TCanvasQuality quality) : m_quality(quali
 
 void TDibCanvas::Init()
 {
-    m_scale = ScreenScale();
+    m_scale = os::ScreenScale();
     if (m_scale <= 0)
         m_scale = 1;
     FontChanged();
@@ -312,7 +312,7 @@ void TDibCanvas::SetScaleFactor(float scale)
 
 void TDibCanvas::ResetToDefaultScale()
 {
-    const float s = ScreenScale();
+    const float s = os::ScreenScale();
     m_scale = s > 0 ? s : 1;
 }
 

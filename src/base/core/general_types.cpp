@@ -1,19 +1,11 @@
 #include "base/core/general_types.h"
 
-#include "platform/os/os.h"
-
-#include <QApplication>
-#include <QBuffer>
-#include <QImageWriter>
-#include <QStyle>
-
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 namespace lumora::base {
 
@@ -60,44 +52,6 @@ int compareIgnoringAsciiCase(QStringView a, QStringView b)
             return ca - cb;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-QByteArray encodeImage(const QImage& bitmap, const char* format, int quality)
-{
-    if (bitmap.isNull())
-        return {};
-    QByteArray out;
-    QBuffer buffer(&out);
-    if (!buffer.open(QIODevice::WriteOnly))
-        return {};
-    QImageWriter writer(&buffer, format);
-    if (quality >= 0)
-        writer.setQuality(quality);
-    if (!writer.write(bitmap))
-        return {};
-    return out;
-}
-
-struct StartValues {
-    float screenScale = 1.0f;
-    bool autoShowing = false;
-    bool touchTracking = false;
-};
-
-const StartValues& startValues()
-{
-    static StartValues values;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        values.screenScale = NormalizeScreenScale(lumora::os::screenScale());
-        // Scroll bars that show themselves only while scrolling are the style's transient
-        // ones; without a widget application there is no style to ask. Qt reports no
-        // touch-tracking scroll behaviour.
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            values.autoShowing = QApplication::style()->styleHint(QStyle::SH_ScrollBar_Transient) != 0;
-        values.touchTracking = false;
-    });
-    return values;
 }
 
 } // namespace
@@ -229,17 +183,6 @@ QString ColorToText(TColor c)
         .arg(GetBValue(rgb), 2, 16, QChar(u'0'))
         .toUpper();
 }
-
-QByteArray BitmapToJpegStream(const QImage& bitmap, int quality)
-{
-    return encodeImage(bitmap, "jpeg", std::clamp(quality, 1, 100));
-}
-
-QByteArray BitmapToPngStream(const QImage& bitmap) { return encodeImage(bitmap, "png", -1); }
-
-qint64 GetJpegSize(const QImage& bitmap, int quality) { return BitmapToJpegStream(bitmap, quality).size(); }
-
-qint64 GetPngSize(const QImage& bitmap) { return BitmapToPngStream(bitmap).size(); }
 
 std::uint8_t CharToAnsiByte(QChar ch)
 {
@@ -475,18 +418,5 @@ std::optional<QByteArray> DecompressBuffer(QByteArrayView src, qsizetype maxSize
     out.resize(produced);
     return out;
 }
-
-float NormalizeScreenScale(double reported)
-{
-    if (!(reported > 0.0))
-        return 1.0f;
-    return reported > 1.0 ? 2.0f : static_cast<float>(reported);
-}
-
-float ScreenScale() { return startValues().screenScale; }
-float ContentScale() { return 1.0f; }
-float InterfaceScale() { return ContentScale(); }
-bool ScrollBarsAutoShowing() { return startValues().autoShowing; }
-bool ScrollTouchTracking() { return startValues().touchTracking; }
 
 } // namespace lumora::base

@@ -1,7 +1,7 @@
 #pragma once
 // Program-wide helper routines: word packing, the two colour layouts and the HLS model,
-// colour texts, JPEG/PNG encoding, fixed 8-bit text fields of the stored formats, zlib
-// blocks, zero-padded numbers, rectangle scaling and the values read once at start.
+// colour texts, fixed 8-bit text fields of the stored formats, zlib blocks, zero-padded
+// numbers and rectangle scaling.
 //
 // Error model: nothing here throws. Routines that can fail return an empty result
 // (std::nullopt, an empty QByteArray or 0) as their comments say.
@@ -10,7 +10,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QImage>
 #include <QRectF>
 #include <QString>
 #include <QStringView>
@@ -102,14 +101,6 @@ QString ColorToText(TColor c);
 int HexDigitValue(QChar ch);
 int HexByteToInt(const QString& s);
 
-// ---- image encoding (never throws; 0 / empty on a null picture or a coder failure) ----
-
-// quality is clamped to 1..100.
-QByteArray BitmapToJpegStream(const QImage& bitmap, int quality);
-QByteArray BitmapToPngStream(const QImage& bitmap);
-qint64 GetJpegSize(const QImage& bitmap, int quality);
-qint64 GetPngSize(const QImage& bitmap);
-
 // ---- the stored 8-bit code page ----
 //
 // Stored 8-bit text holds exactly one byte per character, whatever the user's locale:
@@ -177,32 +168,5 @@ inline QByteArray CompressBuffer(QByteArrayView src)
 // *overLimit, when given, tells whether the failure was output beyond maxSize (the stream
 // may be sound but is larger than the caller wanted).
 std::optional<QByteArray> DecompressBuffer(QByteArrayView src, qsizetype maxSize = -1, bool* overLimit = nullptr);
-
-// ---- self-drawn text controls ----
-
-// What the self-drawn edits and the combo box offer to the controls that embed them (the
-// exercise answer fields draw such a control and read and set its text).
-class IDibCanvasControl {
-public:
-    virtual ~IDibCanvasControl() = default;
-    // The picture the control rendered last.
-    virtual QImage GetBitmap() const = 0;
-    virtual QString GetText() const = 0;
-    virtual void SetText(const QString& text) = 0;
-};
-
-// ---- values read once at start ----
-
-// The platform screen scale (1 without a screen); any value above 1 becomes exactly 2.
-float ScreenScale();
-// 1.0, never changed. InterfaceScale is the same value under the name the shell uses.
-float ContentScale();
-float InterfaceScale();
-// Whether scroll bars show themselves only while scrolling, and whether scrolling follows
-// touch: desktop platforms report neither.
-bool ScrollBarsAutoShowing();
-bool ScrollTouchTracking();
-// The rule ScreenScale applies to the platform's value.
-float NormalizeScreenScale(double reported);
 
 } // namespace lumora::base

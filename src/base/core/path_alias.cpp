@@ -1,6 +1,6 @@
 #include "base/core/path_alias.h"
 
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 
 #include <QDir>
 

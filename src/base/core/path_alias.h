@@ -2,7 +2,7 @@
 // Named data folders. Every data file is opened through an alias: a base path plus an
 // optional sub-folder. The delimiter is "/"; "\" is accepted in input and turned into "/".
 
-#include "platform/ui/component.h"
+#include "platform/core/component.h"
 
 #include <QString>
 

@@ -5,6 +5,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
+
+#include <algorithm>
 
 namespace lumora::base {
 
@@ -26,6 +29,22 @@ QImage readChecked(QIODevice* device, qint64 streamSize)
     if (!reader.read(&img))
         return {};
     return ToPremultiplied(std::move(img));
+}
+
+QByteArray encodeImage(const QImage& bitmap, const char* format, int quality)
+{
+    if (bitmap.isNull())
+        return {};
+    QByteArray out;
+    QBuffer buffer(&out);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return {};
+    QImageWriter writer(&buffer, format);
+    if (quality >= 0)
+        writer.setQuality(quality);
+    if (!writer.write(bitmap))
+        return {};
+    return out;
 }
 
 } // namespace
@@ -108,5 +127,16 @@ QImage DecodeDib(QByteArrayView dib)
     w.bytes(dib);
     return DecodePicture(file);
 }
+
+QByteArray BitmapToJpegStream(const QImage& bitmap, int quality)
+{
+    return encodeImage(bitmap, "jpeg", std::clamp(quality, 1, 100));
+}
+
+QByteArray BitmapToPngStream(const QImage& bitmap) { return encodeImage(bitmap, "png", -1); }
+
+qint64 GetJpegSize(const QImage& bitmap, int quality) { return BitmapToJpegStream(bitmap, quality).size(); }
+
+qint64 GetPngSize(const QImage& bitmap) { return BitmapToPngStream(bitmap).size(); }
 
 } // namespace lumora::base

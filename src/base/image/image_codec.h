@@ -1,8 +1,10 @@
 #pragma once
 // Decoding of picture streams from outside data (JPEG, PNG, BMP and headerless device-
 // independent bitmaps) into premultiplied ARGB, with limits: a picture whose pixels need
-// far more memory than its stream could plausibly expand to is refused before decoding.
+// far more memory than its stream could plausibly expand to is refused before decoding;
+// and the JPEG and PNG encoders with the sizes of their streams.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
 #include <QString>
@@ -27,5 +29,13 @@ QImage DecodePictureFile(const QString& fileName);
 QImage DecodeDib(QByteArrayView dib);
 // The format every picture is held in (converted in place when the image is not shared).
 QImage ToPremultiplied(QImage image);
+
+// ---- encoding (never throws; 0 / empty on a null picture or a coder failure) ----
+
+// quality is clamped to 1..100.
+QByteArray BitmapToJpegStream(const QImage& bitmap, int quality);
+QByteArray BitmapToPngStream(const QImage& bitmap);
+qint64 GetJpegSize(const QImage& bitmap, int quality);
+qint64 GetPngSize(const QImage& bitmap);
 
 } // namespace lumora::base

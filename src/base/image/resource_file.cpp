@@ -3,7 +3,7 @@
 #include "base/core/bytes.h"
 #include "base/core/save_file.h"
 #include "base/image/image_codec.h"
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 
 #include <QSaveFile>
 

@@ -20,8 +20,8 @@
 
 #include "base/image/dib_object.h"
 #include "base/draw/canvas_painter.h"
-#include "platform/ui/component.h"
-#include "platform/ui/messages.h"
+#include "platform/core/component.h"
+#include "platform/core/messages.h"
 
 #include <QByteArrayView>
 #include <QIODevice>

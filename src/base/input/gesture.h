@@ -12,8 +12,8 @@
 // Time comes from a clock function (monotonic milliseconds), so tests can drive it. The
 // timer ticks on the main thread; all calls come from it. Nothing throws.
 
-#include "platform/ui/component.h"
-#include "platform/ui/timer.h"
+#include "platform/core/component.h"
+#include "platform/core/timer.h"
 
 #include <QPointF>
 #include <QSizeF>

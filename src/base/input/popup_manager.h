@@ -15,7 +15,7 @@
 
 #include "platform/ui/animation.h"
 #include "platform/ui/control.h"
-#include "platform/ui/messages.h"
+#include "platform/core/messages.h"
 
 #include <QPointF>
 #include <QRect>

@@ -2,7 +2,8 @@
 
 #include "base/core/general_types.h"
 
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
+#include "platform/os/os.h"
 
 #include <QPainter>
 
@@ -158,7 +159,7 @@ void TODFList::measure()
         h = int(std::ceil(FCanvas->TextHeight()));
         if (FIcons) h = std::max(h, FIcons->Height());
         if (FTrailIcons) h = std::max(h, FTrailIcons->Height());
-        if (base::ScrollBarsAutoShowing() && h < 45) h = 44;
+        if (os::ScrollBarsAutoShowing() && h < 45) h = 44;
     }
     FRowHeight = std::max(1, h);
 }

@@ -21,7 +21,7 @@
 #include "base/imagelist/dex_image.h"
 #include "platform/ui/control.h"
 #include "platform/ui/scroll_bar.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include <QElapsedTimer>
 #include <QImage>

@@ -4,15 +4,16 @@
 
 #include "base/core/general_types.h"
 #include "base/image/resource_file.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/dex_image.h"
 #include "database/odf_file.h"
 #include "dictionaries/module/entry_panes.h"
 #include "database/odf_format.h"
 #include "editor/model/editor_fonts.h"
 #include "editor/memo_tool.h"
-#include "platform/ui/keys.h"
-#include "shell/services/configuration.h"
+#include "platform/core/keys.h"
+#include "services/configuration.h"
+#include "platform/os/os.h"
 
 #include <QFileInfo>
 
@@ -116,7 +117,7 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
     SetSize(640, 560);
     SetClipChildren(true);
     // Where scroll bars show by themselves (touch screens) there is no pointer to rest.
-    SetShowHint(!base::ScrollBarsAutoShowing());
+    SetShowHint(!os::ScrollBarsAutoShowing());
 
     FWords = newLayout(this, this, ui::TAlignLayout::Top, kWordsHeight);
     auto* words = FWords;
@@ -208,7 +209,7 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
 
     fillList();
     const int count = FEETable.RecCount();
-    const int stored = FConfig.isEmpty() ? 1 : shell::ReadConfigInt(FConfig, kConfigName, 1);
+    const int stored = FConfig.isEmpty() ? 1 : services::ReadConfigInt(FConfig, kConfigName, 1);
     if (const int rec = ClampStoredRecord(stored, count); rec > 0) {
         selectRow(rec);
         ListClick();
@@ -219,7 +220,7 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
 
 TLMEEDicFrm::~TLMEEDicFrm()
 {
-    if (!FConfig.isEmpty() && FCurrent > 0) shell::WriteConfigInt(FConfig, kConfigName, FCurrent);
+    if (!FConfig.isEmpty() && FCurrent > 0) services::WriteConfigInt(FConfig, kConfigName, FCurrent);
 }
 
 void TLMEEDicFrm::fillList()

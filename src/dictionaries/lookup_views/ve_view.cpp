@@ -4,14 +4,15 @@
 
 #include "base/core/general_types.h"
 #include "base/image/resource_file.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/dex_image.h"
 #include "database/odf_file.h"
 #include "dictionaries/module/entry_panes.h"
 #include "database/vietnamese.h"
 #include "editor/memo_tool.h"
-#include "platform/ui/keys.h"
-#include "shell/services/configuration.h"
+#include "platform/core/keys.h"
+#include "services/configuration.h"
+#include "platform/os/os.h"
 
 #include <QDir>
 
@@ -52,7 +53,7 @@ TLMVEDicFrm::TLMVEDicFrm(ui::TComponent* owner, const QString& folder, const QSt
     SetSize(640, 520);
     SetClipChildren(true);
     // Where scroll bars show by themselves (touch screens) there is no pointer to rest.
-    const bool touch = base::ScrollBarsAutoShowing();
+    const bool touch = os::ScrollBarsAutoShowing();
     SetShowHint(!touch);
 
     FLists = newLayout(this, this, ui::TAlignLayout::Top, kListsHeight);
@@ -158,7 +159,7 @@ TLMVEDicFrm::~TLMVEDicFrm()
     FSearch.SetOnFound(nullptr);
     FSearch.SetOnDone(nullptr);
     FSearch.Stop();
-    if (!FConfig.isEmpty() && FList->ItemIndex() >= 0) shell::WriteConfigInt(FConfig, kConfigName, FList->ItemIndex() + 1);
+    if (!FConfig.isEmpty() && FList->ItemIndex() >= 0) services::WriteConfigInt(FConfig, kConfigName, FList->ItemIndex() + 1);
 }
 
 void TLMVEDicFrm::open()
@@ -180,7 +181,7 @@ void TLMVEDicFrm::open()
     FWords.Assign(words);
     if (FDicVersion > 1) FDoc->LoadTemplate(QDir(FFolder).filePath(QStringLiteral("VEDic.itf")));
     FList->SetStringItems(words);
-    const int stored = FConfig.isEmpty() ? 1 : shell::ReadConfigInt(FConfig, kConfigName, 1);
+    const int stored = FConfig.isEmpty() ? 1 : services::ReadConfigInt(FConfig, kConfigName, 1);
     if (FWords.Count() > 0) selectRecord(std::clamp(stored, 1, FWords.Count()));
     FSearchPanel->SetVisible(false);
     FTableMissing->SetShown(!FTable->Active());

@@ -25,7 +25,7 @@
 #include "database/table_component.h"
 #include "dictionaries/module/abc_selector.h"
 #include "dictionaries/module/entry_panes.h"
-#include "dictionaries/ve_search.h"
+#include "dictionaries/core/ve_search.h"
 #include "editor/document_view.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/layout.h"

@@ -7,9 +7,9 @@
 //
 // Main thread only. Nothing throws.
 
-#include "dictionaries/abc_letters.h"
+#include "dictionaries/core/abc_letters.h"
 
-#include "base/imagelist/adv_panel.h"
+#include "base/imagelist/controls/adv_panel.h"
 
 #include <functional>
 

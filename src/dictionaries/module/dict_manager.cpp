@@ -9,9 +9,9 @@
 #include "base/imagelist/dex_image.h"
 #include "database/odf_file.h"
 #include "database/table_component.h"
-#include "shell/services/common_routines.h"
-#include "shell/services/data_module.h"
-#include "shell/services/sound_player.h"
+#include "services/common_routines.h"
+#include "services/data_module.h"
+#include "services/sound_player.h"
 
 #include <QFileInfo>
 #include <QObject>
@@ -75,7 +75,7 @@ protected:
 
 TDictManager::TDictManager()
     : m_evDic(dictionaryTable()), m_eeDic(dictionaryTable()), m_evTable(m_evDic.get()), m_eeTable(m_eeDic.get()),
-      m_search(&m_evTable), m_speaker(std::make_unique<shell::TBassSoundPlayer>()),
+      m_search(&m_evTable), m_speaker(std::make_unique<services::TBassSoundPlayer>()),
       m_dexDic(std::make_unique<base::TDEXImage>()), m_subSearch(&m_evTable),
       m_subDict(std::make_unique<TSubDictWatch>())
 {
@@ -107,8 +107,8 @@ void TDictManager::Open(const QString& programDataFolder, const QString& dataFol
 
 void TDictManager::checkTables()
 {
-    m_evProblem = shell::ProgramTableProblem(m_evDic->Filename());
-    m_eeProblem = shell::ProgramTableProblem(m_eeDic->Filename());
+    m_evProblem = services::ProgramTableProblem(m_evDic->Filename());
+    m_eeProblem = services::ProgramTableProblem(m_eeDic->Filename());
 }
 
 void TDictManager::Rebirth()
@@ -409,7 +409,9 @@ void TDictManager::UseShellInternetCheck()
         m_checkContext = std::make_unique<QObject>();
     QObject* context = m_checkContext.get();
     // The context goes with the module, so the worker's answer never reaches a freed one.
-    SetInternetCheck([context](std::function<void(bool)> done) { shell::CheckInternetAvailable(context, std::move(done)); });
+    SetInternetCheck([context](std::function<void(bool)> done) {
+        services::CheckInternetAvailable(context, std::move(done));
+    });
 }
 
 void TDictManager::speakIfSound(std::int64_t n)

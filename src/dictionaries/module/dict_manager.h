@@ -12,7 +12,7 @@
 // downloaded pack wins over the built one (the learner chose it); an invalid one is passed
 // over, so a broken download never silences a word the program ships.
 //
-// A table that is missing or damaged (see shell::ProgramTableProblem) is named by
+// A table that is missing or damaged (see services::ProgramTableProblem) is named by
 // EVDicProblem / EEDicProblem; a table cut short stays open for the records it still holds.
 //
 // Searches go to FDicDatabase (the English-Vietnamese table unless a view chose another)
@@ -25,10 +25,10 @@
 // when it is a 2xx reply of the announced length, within the size cap. The same sound asked
 // for twice is replayed without reading the pack again.
 //
-// Before a download the internet check runs (when one is set; UseShellInternetCheck sets the
-// shell's, which never holds the main thread): without a connection nothing is fetched and the
-// download message shows when notice was asked. A check that answers after a newer request
-// or after the module is gone does nothing.
+// Before a download the internet check runs (when one is set; UseShellInternetCheck sets
+// services::CheckInternetAvailable, which never holds the main thread): without a connection
+// nothing is fetched and the download message shows when notice was asked. A check that
+// answers after a newer request or after the module is gone does nothing.
 //
 // The word-list icons (dexDic, entry 12 of the interface pack, 12 frames at scale 2) are loaded
 // at creation and by ReloadResources, and dropped by ReleaseResources.
@@ -36,9 +36,9 @@
 // Main thread only. Nothing here throws; failures show the download message when the request
 // asked for notice (through OnMessage, which the shell points at its message frame).
 
-#include "dictionaries/dict_search.h"
-#include "dictionaries/dict_sounds.h"
-#include "dictionaries/dict_table.h"
+#include "dictionaries/core/dict_search.h"
+#include "dictionaries/core/dict_sounds.h"
+#include "dictionaries/core/dict_table.h"
 
 #include "platform/net/http_fetch.h"
 
@@ -54,7 +54,7 @@
 namespace lumora::database {
 class TODFObj;
 }
-namespace lumora::shell {
+namespace lumora::services {
 class TBassSoundPlayer;
 }
 namespace lumora::base {
@@ -140,7 +140,7 @@ public:
     void SpeakWith(const QString& text) { SpeakWord(ParseSoundNumber(text), false, false); }
     bool WordHasSound(const QString& word) { return SoundPosOfWord(word) > 0; }
     std::int64_t SoundPosOfWord(const QString& word);
-    shell::TBassSoundPlayer& Speaker() { return *m_speaker; }
+    services::TBassSoundPlayer& Speaker() { return *m_speaker; }
     std::int64_t LastWordSpoken() const { return m_lastWordSpoken; }
     // A download (or the internet check before it) is under way.
     bool SoundDownloading() const { return m_fetch.Running() || m_checking; }
@@ -172,7 +172,8 @@ public:
     // check(done) answers done(available), at once or later on the main thread.
     using TInternetCheck = std::function<void(std::function<void(bool available)> done)>;
     void SetInternetCheck(TInternetCheck check) { m_internetCheck = std::move(check); }
-    // The shell's check (a connection to the content server, on a worker).
+    // The program's check, services::CheckInternetAvailable (a connection to the content
+    // server, on a worker).
     void UseShellInternetCheck();
 
     // ---- resources ----
@@ -214,7 +215,7 @@ private:
     std::array<bool, 8> m_available{};
     std::array<QString, 8> m_packFolder; // as m_available: 1..6 sounds, 7 pictures
     std::array<std::unique_ptr<database::TODFObj>, kSoundPackCount + 1> m_packs; // 1..6
-    std::unique_ptr<shell::TBassSoundPlayer> m_speaker;
+    std::unique_ptr<services::TBassSoundPlayer> m_speaker;
     net::THttpFetch m_fetch;
     net::THttpLimits m_limits;
     QString m_serverBase;

@@ -1,8 +1,8 @@
 #include "dictionaries/module/entry_document.h"
 
-#include "dictionaries/dict_phonetics.h"
-#include "dictionaries/dict_search.h"
-#include "dictionaries/dict_table.h"
+#include "dictionaries/core/dict_phonetics.h"
+#include "dictionaries/core/dict_search.h"
+#include "dictionaries/core/dict_table.h"
 
 #include "base/core/general_types.h"
 #include "database/odf_format.h"

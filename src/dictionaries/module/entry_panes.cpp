@@ -1,11 +1,11 @@
 #include "dictionaries/module/entry_panes.h"
 
-#include "dictionaries/dict_sounds.h"
-#include "dictionaries/dict_table.h"
+#include "dictionaries/core/dict_sounds.h"
+#include "dictionaries/core/dict_table.h"
 #include "dictionaries/module/entry_document.h"
 
 #include "base/image/resource_file.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/dex_image.h"
 #include "base/canvas/dib_canvas.h"
 #include "controls/fx_label.h"
@@ -13,7 +13,7 @@
 #include "editor/document_view.h"
 #include "editor/model/objects.h"
 #include "editor/model/records.h"
-#include "shell/services/common_routines.h"
+#include "services/common_routines.h"
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ using editor::TDocumentView;
 
 void EntryDocFont(editor::TCharFormatHelper& font)
 {
-    shell::SubstituteDocFont(font.ftFaceName, font.ftHeight, font.ftEmSize);
+    services::SubstituteDocFont(font.ftFaceName, font.ftHeight, font.ftEmSize);
     font.ftHeight = std::int16_t(std::max(1, font.ftHeight - 1));
 }
 

@@ -6,7 +6,7 @@
 //
 // Main thread only (controls; loading moves the shared table). Nothing here throws.
 
-#include "base/imagelist/adv_panel.h"
+#include "base/imagelist/controls/adv_panel.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
 

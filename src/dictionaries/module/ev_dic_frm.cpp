@@ -5,22 +5,22 @@
 #include "dictionaries/module/entry_panes.h"
 
 #include "base/image/resource_file.h"
-#include "base/imagelist/adv_panel.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/adv_panel.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
 #include "controls/number_timer_edit.h"
 #include "database/list/table_list.h"
 #include "database/odf_format.h"
 #include "database/table_component.h"
-#include "dictionaries/dict_sounds.h"
+#include "dictionaries/core/dict_sounds.h"
 #include "editor/document_view.h"
 #include "editor/model/objects.h"
 #include "editor/model/records.h"
 #include "platform/ui/animation.h"
-#include "platform/ui/keys.h"
-#include "shell/services/common_routines.h"
-#include "shell/services/configuration.h"
+#include "platform/core/keys.h"
+#include "services/common_routines.h"
+#include "services/configuration.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -427,7 +427,7 @@ TLMEVDicFrm::TLMEVDicFrm(ui::TComponent* owner, TDictManager& manager, editor::I
     FEVList->SetODF(FManager.odfEVDic());
     TDictTable* t = FManager.EVDic();
     if (t->Active() && t->RecCount() > 0) {
-        const int stored = FConfigFile.isEmpty() ? 1 : shell::ReadConfigInt(FConfigFile, kConfigKey, 1);
+        const int stored = FConfigFile.isEmpty() ? 1 : services::ReadConfigInt(FConfigFile, kConfigKey, 1);
         FEVList->SetSelIndex(std::uint32_t(std::clamp(stored, 1, t->RecCount())));
         EVListClick(false);
     }
@@ -438,7 +438,7 @@ TLMEVDicFrm::~TLMEVDicFrm()
 {
     FManager.OnTablesReplaced = nullptr;
     if (!FConfigFile.isEmpty() && FCurrentEVWord > 0)
-        shell::WriteConfigInt(FConfigFile, kConfigKey, FCurrentEVWord);
+        services::WriteConfigInt(FConfigFile, kConfigKey, FCurrentEVWord);
 }
 
 controls::TQRTListControl* TLMEVDicFrm::makePanel(base::TAdvPanel*& panel, const QString& title)
@@ -748,7 +748,7 @@ void TLMEVDicFrm::selectInList(int r)
 
 void TLMEVDicFrm::AutoSpeakWord()
 {
-    if (shell::AutoSpeakEnabled && FSoundPos > 0)
+    if (services::AutoSpeakEnabled && FSoundPos > 0)
         FManager.SpeakWord(FSoundPos, false, false);
 }
 
@@ -865,7 +865,7 @@ void TLMEVDicFrm::EVListClick(bool fromList)
         showAndPush(meanings);
     else
         HideNotFound();
-    if (sound > 0 && fromList && shell::AutoSpeakEnabled)
+    if (sound > 0 && fromList && services::AutoSpeakEnabled)
         FManager.SpeakWord(sound, true, false);
 }
 

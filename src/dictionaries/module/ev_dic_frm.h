@@ -18,15 +18,15 @@
 //
 // Main thread only (a control; look-ups move the shared table). Nothing here throws.
 
-#include "dictionaries/dict_history.h"
+#include "dictionaries/core/dict_history.h"
 #include "dictionaries/module/dict_lookup_view.h"
 #include "dictionaries/module/entry_document.h"
 #include "dictionaries/module/entry_panes.h"
 
-#include "base/imagelist/adv_panel.h"
+#include "base/imagelist/controls/adv_panel.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/layout.h"
-#include "platform/ui/types.h"
+#include "platform/core/types.h"
 
 #include <QString>
 

@@ -1,14 +1,14 @@
 #include "dictionaries/module/reference_frm.h"
 
-#include "dictionaries/dict_words.h"
+#include "dictionaries/core/dict_words.h"
 #include "dictionaries/module/dict_manager.h"
 #include "dictionaries/module/entry_panes.h"
 #include "dictionaries/module/ev_dic_frm.h"
 
 #include "base/image/resource_file.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
-#include "shell/services/dict_packs.h"
+#include "services/dict_packs.h"
 
 #include <QTimer>
 
@@ -63,7 +63,7 @@ TLMReferenceFrm::TLMReferenceFrm(ui::TComponent* owner, TDictManager& manager, e
       FSpeakContext(std::make_unique<QObject>())
 {
     SetSize(300, 600);
-    PreferredDictionary = [] { return shell::DefaultDictionary; };
+    PreferredDictionary = [] { return services::DefaultDictionary; };
     ViewFactory[rkEVDic] = [](TLMReferenceFrm& panel, ui::TControl* parent) -> ui::TControl* {
         auto* view = new TLMEVDicFrm(parent, panel.Manager(), panel.FontEngine(), panel.ConfigFile());
         view->OnSubLookUp = [&panel, view](const QString& word) { panel.Manager().SubSearchEVDic(view, word); };

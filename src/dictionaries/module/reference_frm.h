@@ -19,7 +19,7 @@
 
 #include "dictionaries/module/dict_lookup_view.h"
 
-#include "base/imagelist/adv_panel.h"
+#include "base/imagelist/controls/adv_panel.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/layout.h"
 

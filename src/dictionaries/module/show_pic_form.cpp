@@ -1,6 +1,6 @@
 #include "dictionaries/module/show_pic_form.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "editor/model/objects.h"
 #include "platform/ui/rectangle.h"

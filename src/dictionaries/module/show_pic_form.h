@@ -6,7 +6,7 @@
 //
 // Main thread only. Nothing throws.
 
-#include "dictionaries/sub_dict.h"
+#include "dictionaries/core/sub_dict.h"
 
 #include "platform/ui/form.h"
 

@@ -3,19 +3,19 @@
 #include "dictionaries/module/entry_panes.h"
 #include "dictionaries/module/ev_dic_frm.h"
 
-#include "dictionaries/dict_search.h"
-#include "dictionaries/dict_sounds.h"
-#include "dictionaries/dict_table.h"
+#include "dictionaries/core/dict_search.h"
+#include "dictionaries/core/dict_sounds.h"
+#include "dictionaries/core/dict_table.h"
 
 #include "base/image/resource_file.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "editor/document_view.h"
 #include "editor/model/objects.h"
 #include "editor/model/records.h"
 #include "platform/ui/layout.h"
-#include "shell/services/common_routines.h"
+#include "services/common_routines.h"
 
 #include <algorithm>
 

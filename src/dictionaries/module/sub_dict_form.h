@@ -15,9 +15,9 @@
 // Main thread only (a control; the look-ups move the shared table). Nothing here throws.
 
 #include "dictionaries/module/entry_document.h"
-#include "dictionaries/sub_dict.h"
+#include "dictionaries/core/sub_dict.h"
 
-#include "base/imagelist/adv_panel.h"
+#include "base/imagelist/controls/adv_panel.h"
 #include "platform/ui/layout.h"
 
 #include <QString>

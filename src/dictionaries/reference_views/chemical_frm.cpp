@@ -1,7 +1,7 @@
 #include "dictionaries/reference_views/chemical_frm.h"
 
 #include "database/memo_text.h"
-#include "dictionaries/reference_texts.h"
+#include "dictionaries/core/reference_texts.h"
 
 namespace lumora::dictionaries {
 

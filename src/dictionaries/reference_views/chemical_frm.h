@@ -6,7 +6,7 @@
 
 #include "controls/list_control.h"
 #include "dictionaries/reference_views/reference_frame.h"
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 #include "platform/ui/layout.h"
 
 namespace lumora::dictionaries {

@@ -1,7 +1,7 @@
 #include "dictionaries/reference_views/irr_verbs_frm.h"
 
-#include "dictionaries/reference_texts.h"
-#include "shell/services/shell_routines.h"
+#include "dictionaries/core/reference_texts.h"
+#include "services/shell_routines.h"
 
 namespace lumora::dictionaries {
 
@@ -38,8 +38,8 @@ TIrrVerbsFrm::TIrrVerbsFrm(ui::TComponent* owner, const QString& folder)
 void TIrrVerbsFrm::Load()
 {
     if (!OpenTable()) {
-        shell::AppMessageDialog(QStringLiteral("Không mở được file cơ sở dữ liệu!"), shell::TMsgDlgType::mtError,
-                                shell::mbOK);
+        services::AppMessageDialog(QStringLiteral("Không mở được file cơ sở dữ liệu!"), services::TMsgDlgType::mtError,
+                                services::mbOK);
         return;
     }
     database::TODFFile& t = *Table().ODF();

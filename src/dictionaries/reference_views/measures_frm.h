@@ -8,7 +8,7 @@
 #include "controls/list_control.h"
 #include "dictionaries/reference_views/reference_frame.h"
 #include "exercises/tracker.h"
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 
 namespace lumora::dictionaries {
 

@@ -1,6 +1,6 @@
 #include "dictionaries/reference_views/reference_frame.h"
 
-#include "shell/services/shell_routines.h"
+#include "services/shell_routines.h"
 
 #include <QDir>
 
@@ -77,7 +77,7 @@ void TReferenceFrm::LookUp(const QString& word)
 {
     if (word.isEmpty())
         return;
-    if (shell::ILumMainFrm* main = shell::LumMainFrm())
+    if (services::ILumMainFrm* main = services::LumMainFrm())
         main->SearchEDic(word, 0, false, false, true);
 }
 

@@ -6,7 +6,7 @@
 // The item index is kept under "Prefixes" or "Suffixes" when freed.
 
 #include "dictionaries/word_notes/note_frame.h"
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 
 namespace lumora::dictionaries {
 

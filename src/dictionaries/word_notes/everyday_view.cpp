@@ -2,16 +2,16 @@
 
 #include "base/core/general_types.h"
 #include "base/image/resource_file.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "database/vietnamese.h"
 #include "dictionaries/module/entry_panes.h"
 #include "editor/document_view.h"
 #include "editor/memo_tool.h"
 #include "platform/ui/rectangle.h"
-#include "shell/services/shell_routines.h"
-#include "shell/services/sound_player.h"
-#include "shell/services/text_button.h"
+#include "services/shell_routines.h"
+#include "services/sound_player.h"
+#include "services/text_button.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -100,7 +100,7 @@ TGrammarCode ParseGrammarCode(const QString& code)
 TLMEverydayFrm::TLMEverydayFrm(ui::TComponent* owner, const QString& folder, TRandomBounded random)
     : ui::TFrame(owner), FFolder(folder), FRandom(std::move(random)), FWords(std::make_unique<database::TODFObj>()),
       FGrammars(std::make_unique<database::TODFObj>()), FPhrases(std::make_unique<database::TODFObj>()),
-      FSpeaker(std::make_unique<shell::TBassSoundPlayer>())
+      FSpeaker(std::make_unique<services::TBassSoundPlayer>())
 {
     if (!FRandom)
         FRandom = [](std::uint32_t bound) { return std::uint32_t(QRandomGenerator::global()->bounded(bound)); };
@@ -140,9 +140,9 @@ void TLMEverydayFrm::build()
     addLabel(this, FVocCard, QStringLiteral("~BDo you know this word?"), 13, kCardColor)->SetBounds(10, 6, 300, 24);
     FWord = addLabel(this, FVocCard, QString(), 22, 0x202020);
     FWord->SetBounds(10, 34, 300, 40);
-    FSoundWord = shell::MakeTextButton(this, FVocCard, QStringLiteral("Nghe"), 70, 28, 11, kCardColor);
-    FNextWord = shell::MakeTextButton(this, FVocCard, QStringLiteral("Từ khác"), 70, 28, 11, kCardColor);
-    FSearchWord = shell::MakeTextButton(this, FVocCard, QStringLiteral("Tra từ"), 70, 28, 11, kCardColor);
+    FSoundWord = services::MakeTextButton(this, FVocCard, QStringLiteral("Nghe"), 70, 28, 11, kCardColor);
+    FNextWord = services::MakeTextButton(this, FVocCard, QStringLiteral("Từ khác"), 70, 28, 11, kCardColor);
+    FSearchWord = services::MakeTextButton(this, FVocCard, QStringLiteral("Tra từ"), 70, 28, 11, kCardColor);
     FSoundWord->OnClick = [this](ui::TObject*) {
         if (OnSpeakWord && FVocSoundPos > 0)
             OnSpeakWord(FVocSoundPos);
@@ -160,13 +160,13 @@ void TLMEverydayFrm::build()
         const QString word = base::DecodeAnsi(t.fs(QStringLiteral("Word")));
         const int id = t.fb(QStringLiteral("ID"));
         FWords->SetActive(false);
-        if (shell::ILumMainFrm* main = shell::LumMainFrm())
+        if (services::ILumMainFrm* main = services::LumMainFrm())
             main->SearchEDic(word, id, false, false, true);
     };
 
     FGrammarCard = addCard(this, this);
     addLabel(this, FGrammarCard, QStringLiteral("~BDo you know this?"), 13, kCardColor)->SetBounds(10, 6, 300, 24);
-    FNextGrammar = shell::MakeTextButton(this, FGrammarCard, QStringLiteral("Mẹo khác"), 80, 26, 11, kCardColor);
+    FNextGrammar = services::MakeTextButton(this, FGrammarCard, QStringLiteral("Mẹo khác"), 80, 26, 11, kCardColor);
     FNextGrammar->OnClick = [this](ui::TObject*) {
         PickGrammar();
         if (FHorzLayouts && OnDataChanged)
@@ -180,15 +180,15 @@ void TLMEverydayFrm::build()
     FGrammarDoc->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) {
         f.ftHeight = std::int16_t(f.ftHeight + 2);
     };
-    FGrammar = shell::MakeTextButton(this, FGrammarCard, QStringLiteral("DETAILS"), 90, 28, 11, kCardColor);
+    FGrammar = services::MakeTextButton(this, FGrammarCard, QStringLiteral("DETAILS"), 90, 28, 11, kCardColor);
     FGrammar->OnClick = [this](ui::TObject*) { OpenGrammar(); };
 
     FSpeakingCard = addCard(this, this);
     addLabel(this, FSpeakingCard, QStringLiteral("~BSpeaking"), 13, kCardColor)->SetBounds(10, 6, 300, 24);
     FDesc = addLabel(this, FSpeakingCard, QString(), 12, 0x505050);
     FSpeaking = addLabel(this, FSpeakingCard, QString(), 15, 0x202020);
-    FSoundSpeak = shell::MakeTextButton(this, FSpeakingCard, QStringLiteral("Nghe"), 70, 28, 11, kCardColor);
-    FNextSpeaking = shell::MakeTextButton(this, FSpeakingCard, QStringLiteral("Câu khác"), 80, 28, 11, kCardColor);
+    FSoundSpeak = services::MakeTextButton(this, FSpeakingCard, QStringLiteral("Nghe"), 70, 28, 11, kCardColor);
+    FNextSpeaking = services::MakeTextButton(this, FSpeakingCard, QStringLiteral("Câu khác"), 80, 28, 11, kCardColor);
     FSoundSpeak->OnClick = [this](ui::TObject*) { PlaySpeaking(); };
     FNextSpeaking->OnClick = [this](ui::TObject*) {
         PickSpeaking();
@@ -301,7 +301,7 @@ void TLMEverydayFrm::OpenGrammar()
     t.Go(FGrammarIndex);
     const TGrammarCode code = ParseGrammarCode(base::DecodeAnsi(t.fs(QStringLiteral("Code"))));
     FGrammars->SetActive(false);
-    shell::ILumMainFrm* main = shell::LumMainFrm();
+    services::ILumMainFrm* main = services::LumMainFrm();
     if (code.Unit > 0 && main)
         main->LoadGrammarUnit(code.Unit, code.Part);
 }

@@ -18,13 +18,13 @@
 // Main thread only. Nothing throws. Tables are active only while they are read.
 
 #include "dictionaries/word_notes/note_frame.h"
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-namespace lumora::shell {
+namespace lumora::services {
 class TBassSoundPlayer;
 }
 namespace lumora::ui {
@@ -83,7 +83,7 @@ public:
     base::TDexButton* GrammarButton() const { return FGrammar; }
     base::TDexButton* SoundSpeakButton() const { return FSoundSpeak; }
     base::TDexButton* NextSpeakingButton() const { return FNextSpeaking; }
-    shell::TBassSoundPlayer& Speaker() const { return *FSpeaker; }
+    services::TBassSoundPlayer& Speaker() const { return *FSpeaker; }
 
     void PickWord();
     void PickGrammar();
@@ -132,7 +132,7 @@ private:
     base::TDexButton* FGrammar = nullptr;
     base::TDexButton* FSoundSpeak = nullptr;
     base::TDexButton* FNextSpeaking = nullptr;
-    std::unique_ptr<shell::TBassSoundPlayer> FSpeaker;
+    std::unique_ptr<services::TBassSoundPlayer> FSpeaker;
 };
 
 } // namespace lumora::dictionaries

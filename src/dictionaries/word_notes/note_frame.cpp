@@ -2,7 +2,7 @@
 
 #include "base/core/general_types.h"
 #include "base/image/resource_file.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
@@ -13,7 +13,8 @@
 #include "editor/memo_tool.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
-#include "shell/services/configuration.h"
+#include "services/configuration.h"
+#include "platform/os/os.h"
 
 #include <algorithm>
 
@@ -58,7 +59,7 @@ void TWordNoteFrm::build()
     SetSize(480, 640);
     SetClipChildren(true);
     // Where scroll bars show by themselves (touch screens) there is no pointer to rest.
-    SetShowHint(!base::ScrollBarsAutoShowing());
+    SetShowHint(!os::ScrollBarsAutoShowing());
     FSearchRow = new ui::TLayout(this);
     FSearchRow->SetParent(this);
     FSearchRow->SetAlign(ui::TAlignLayout::Top);
@@ -206,13 +207,13 @@ void TWordNoteFrm::ClearShown()
 
 int TWordNoteFrm::ConfigValue(int defaultValue) const
 {
-    return FConfigFile.isEmpty() ? defaultValue : shell::ReadConfigInt(FConfigFile, FConfigName, defaultValue);
+    return FConfigFile.isEmpty() ? defaultValue : services::ReadConfigInt(FConfigFile, FConfigName, defaultValue);
 }
 
 void TWordNoteFrm::StorePosition(int value)
 {
     if (!FConfigFile.isEmpty())
-        shell::WriteConfigInt(FConfigFile, FConfigName, value);
+        services::WriteConfigInt(FConfigFile, FConfigName, value);
 }
 
 void TWordNoteFrm::Resize()

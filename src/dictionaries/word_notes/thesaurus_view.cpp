@@ -4,9 +4,9 @@
 #include "base/imagelist/dex_image.h"
 #include "controls/single_line_edit.h"
 #include "database/list/table_list.h"
-#include "dictionaries/dict_words.h"
+#include "dictionaries/core/dict_words.h"
 #include "editor/document_view.h"
-#include "shell/services/shell_routines.h"
+#include "services/shell_routines.h"
 
 #include "base/core/general_types.h"
 
@@ -93,7 +93,7 @@ void TLMThesaurusFrm::GoClicked()
     if (Edit()->Text().isEmpty())
         return;
     if (SearchSynAnt(Edit()->Text()) == 0) {
-        shell::AppMessageDialog(kCannotFindWord, shell::TMsgDlgType::mtError, shell::mbOK);
+        services::AppMessageDialog(kCannotFindWord, services::TMsgDlgType::mtError, services::mbOK);
         return;
     }
     if (Document()->CanFocus())

@@ -6,7 +6,7 @@
 // finds nothing says nothing. The record shown is kept under "Thesaurus" when freed.
 
 #include "dictionaries/word_notes/note_frame.h"
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 
 namespace lumora::database {
 class TODFList;

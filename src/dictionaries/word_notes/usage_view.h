@@ -7,7 +7,7 @@
 // kept under "WordUsage" when freed.
 
 #include "dictionaries/word_notes/note_frame.h"
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 
 namespace lumora::dictionaries {
 

@@ -6,6 +6,7 @@
 
 #include "base/core/general_types.h"
 #include "base/draw/canvas_painter.h"
+#include "platform/os/os.h"
 
 #include <QPainter>
 
@@ -15,7 +16,7 @@ namespace lumora::editor {
 
 inline void PaintCanvasFace(QPainter& painter, const QRectF& rect, const std::function<void(base::TCanvas&)>& draw)
 {
-    const float s = base::ScreenScale();
+    const float s = os::ScreenScale();
     QImage face = base::MakeBitmap(base::RoundToInt(rect.width() * s), base::RoundToInt(rect.height() * s));
     if (face.isNull())
         return;

@@ -7,13 +7,14 @@
 #include "base/core/general_types.h"
 #include "base/draw/dib_context.h"
 #include "base/font/font_manager.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/colour_combo_box.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
 #include "controls/platform_extensions.h"
 #include "controls/single_line_edit.h"
 #include "platform/ui/label.h"
+#include "platform/os/os.h"
 
 #include <QPainter>
 
@@ -112,7 +113,7 @@ TFontDialog::TFontDialog(ui::TComponent* owner) : ui::TForm(owner)
     FUseDibFont = false;
     FillLists();
     FDibCanvas = std::make_unique<base::TDibCanvas>();
-    FDibCanvas->SetScaleFactor(base::ScreenScale());
+    FDibCanvas->SetScaleFactor(os::ScreenScale());
     ResizePreviewCanvas();
     FFormat = DefaultDialogFormat();
     FDefaultPreviewText.clear();

@@ -1,6 +1,6 @@
 #include "editor/dialogs/format_dialog_parts.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/colour_combo_box.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"

@@ -10,7 +10,7 @@
 
 #include "base/canvas/dib_canvas.h"
 #include "base/core/general_types.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
 

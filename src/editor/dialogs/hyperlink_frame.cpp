@@ -2,8 +2,8 @@
 
 #include "editor/popup_frame_parts.h"
 
-#include "base/imagelist/adv_panel.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/adv_panel.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/input/popup_manager.h"
 #include "controls/fx_label.h"
 #include "controls/single_line_edit.h"

@@ -14,7 +14,7 @@
 //
 // Main thread only. Nothing throws.
 
-#include "platform/ui/component.h"
+#include "platform/core/component.h"
 #include "platform/ui/frame.h"
 
 #include <QString>

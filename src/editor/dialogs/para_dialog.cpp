@@ -2,7 +2,7 @@
 
 #include "base/core/general_types.h"
 #include "base/canvas/dib_canvas.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/colour_combo_box.h"
 #include "controls/colour_dialog.h"
 #include "controls/colour_table.h"

@@ -1,7 +1,7 @@
 #include "editor/dialogs/picture_dialog.h"
 
 #include "base/draw/canvas_painter.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/df_checkbox.h"
 #include "controls/fx_label.h"
 #include "controls/single_line_edit.h"

@@ -2,7 +2,7 @@
 
 #include "base/canvas/dib_canvas.h"
 #include "base/draw/canvas_painter.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/markup/canvas_markup.h"
 #include "controls/colour_combo_box.h"
 #include "controls/df_checkbox.h"

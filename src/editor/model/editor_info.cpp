@@ -9,13 +9,14 @@
 #include "editor/model/hyperlinks.h"
 
 #include "base/core/general_types.h"
+#include "platform/os/os.h"
 
 namespace lumora::editor {
 
 TEditorInfo::TEditorInfo(ui::TControl* editor, const QRectF& b, IFontEngine* engine)
     : eiDocument(editor), eiFontEngine(engine ? engine : DefaultFontEngine())
 {
-    eiScale = base::ScreenScale();
+    eiScale = os::ScreenScale();
     eiBoundRect = EdgesRect(base::RoundToInt(b.left()), base::RoundToInt(b.top()), base::RoundToInt(b.right()),
                             base::RoundToInt(b.bottom()));
     eiBuffers = new TEditorBuffer(this);

@@ -12,6 +12,7 @@
 #include "base/draw/canvas_painter.h"
 #include "base/image/dib_object.h"
 #include "equation/equation.h"
+#include "platform/os/os.h"
 
 #include <QIODevice>
 #include <QFont>
@@ -572,7 +573,7 @@ void TObjectItem::OnClick(int x, int y)
         EditorInfo->ObjectClick(this, x, y);
 }
 
-int TObjectItem::SoundIconSize() { return base::ScrollBarsAutoShowing() ? 36 : 28; }
+int TObjectItem::SoundIconSize() { return os::ScrollBarsAutoShowing() ? 36 : 28; }
 
 void TObjectItem::Action(base::TCanvas* canvas)
 {

@@ -2,11 +2,12 @@
 
 #include "base/core/general_types.h"
 #include "base/draw/canvas_painter.h"
-#include "base/imagelist/adv_panel.h"
+#include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/dex_image.h"
 #include "editor/model/public_resources.h"
 #include "platform/ui/callout_panel.h"
 #include "platform/ui/layout.h"
+#include "platform/os/os.h"
 
 
 namespace lumora::editor {
@@ -102,7 +103,7 @@ void TFEQuickToolFrm::Rectangle1Paint(ui::TObject* sender, QPainter& canvas, con
     if (!square || !tools || tools->IsEmpty())
         return;
     // The glyph is drawn at the screen's density into a bitmap of the square.
-    const float s = base::ScreenScale();
+    const float s = os::ScreenScale();
     const int w = base::RoundToInt(rect.width() * s);
     const int h = base::RoundToInt(rect.height() * s);
     if (w <= 0 || h <= 0)

@@ -1,7 +1,7 @@
 #include "equation/designer/equation_designer.h"
 
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include <QPainter>
 

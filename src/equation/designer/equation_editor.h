@@ -16,8 +16,8 @@
 //
 // Nothing here throws. Main thread only.
 
-#include "base/imagelist/adv_panel.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/adv_panel.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/colour_combo_box.h"
 #include "controls/custom_popup.h"
 #include "controls/list_control.h"

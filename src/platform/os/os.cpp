@@ -10,48 +10,11 @@
 #include <QGuiApplication>
 #include <QMimeDatabase>
 #include <QScreen>
-#include <QStorageInfo>
 #include <QUrl>
 
+#include <atomic>
+
 namespace lumora::os {
-
-QString bundleFolder()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    // Before the application object exists: ask the kernel.
-    const QFileInfo self(QStringLiteral("/proc/self/exe"));
-    return QFileInfo(self.symLinkTarget()).absolutePath();
-}
-
-QString homeFolder()
-{
-    return QDir::homePath();
-}
-
-QString programDataFolder()
-{
-    const QString overridden = qEnvironmentVariable(kProgramDataVariable);
-    if (!overridden.isEmpty())
-        return QDir(overridden).absolutePath();
-    return QDir(bundleFolder()).absoluteFilePath(QStringLiteral("StartUp"));
-}
-
-std::int64_t freeSpace(const QString& path)
-{
-    QFileInfo info(path);
-    QString probe = info.absoluteFilePath();
-    while (!probe.isEmpty() && !QFileInfo::exists(probe)) {
-        const QString parent = QFileInfo(probe).absolutePath();
-        if (parent == probe)
-            break;
-        probe = parent;
-    }
-    QStorageInfo storage(probe);
-    if (!storage.isValid() || !storage.isReady())
-        return -1;
-    return storage.bytesAvailable();
-}
 
 namespace {
 
@@ -179,5 +142,32 @@ double screenScale()
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->devicePixelRatio() : 1.0;
 }
+
+namespace {
+
+std::atomic<bool> g_scrollBarsAutoShowing{false};
+
+} // namespace
+
+float NormalizeScreenScale(double reported)
+{
+    if (!(reported > 0.0))
+        return 1.0f;
+    return reported > 1.0 ? 2.0f : static_cast<float>(reported);
+}
+
+float ScreenScale()
+{
+    // The platform's value at the first call; it is not asked again.
+    static const float scale = NormalizeScreenScale(screenScale());
+    return scale;
+}
+
+float ContentScale() { return 1.0f; }
+float InterfaceScale() { return ContentScale(); }
+bool ScrollBarsAutoShowing() { return g_scrollBarsAutoShowing.load(std::memory_order_relaxed); }
+void SetScrollBarsAutoShowing(bool autoShowing) { g_scrollBarsAutoShowing.store(autoShowing, std::memory_order_relaxed); }
+// Qt reports no touch-tracking scroll behaviour.
+bool ScrollTouchTracking() { return false; }
 
 } // namespace lumora::os

@@ -1,6 +1,9 @@
 #pragma once
-// Operating-system services: where the program and the user's files live, free space,
-// opening documents with their default application, fonts and screen scale.
+// Operating-system services that need the GUI platform: opening documents with their
+// default application, fonts, screen scale and the other values the interface reads once
+// at start. Where the program and the user's files live is platform/core/folders.h.
+
+#include "platform/core/folders.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,23 +11,6 @@
 #include <cstdint>
 
 namespace lumora::os {
-
-// Environment variable that points the program-data folder elsewhere (tests use it).
-inline constexpr const char* kProgramDataVariable = "LUMORA_PROGRAM_DATA";
-
-// The folder of the running executable.
-QString bundleFolder();
-
-// The user's home folder.
-QString homeFolder();
-
-// The read-only program data: $LUMORA_PROGRAM_DATA when set, else "StartUp" beside the
-// executable.
-QString programDataFolder();
-
-// Bytes free for the user on the volume holding `path` (which need not exist yet: the
-// nearest existing parent is asked); -1 when it cannot be told.
-std::int64_t freeSpace(const QString& path);
 
 // Why openWithDefaultApplication refused or failed.
 enum class OpenResult { Opened, Refused, Failed };
@@ -54,5 +40,22 @@ TFontCoverage fontCoverage(const QString& family, const QString& sample);
 
 // Device pixels per logical pixel of the primary screen; 1 without a screen.
 double screenScale();
+
+// ---- values read once at start ----
+
+// The platform screen scale (1 without a screen); any value above 1 becomes exactly 2.
+float ScreenScale();
+// 1.0, never changed. InterfaceScale is the same value under the name the shell uses.
+float ContentScale();
+float InterfaceScale();
+// Whether scroll bars show themselves only while scrolling, and whether scrolling follows
+// touch: desktop platforms report neither. The first is the widget style's answer, which
+// this library cannot ask: the control tree hands it over once the application object
+// exists (ui::ApplyStyleHints); until then it is false.
+bool ScrollBarsAutoShowing();
+void SetScrollBarsAutoShowing(bool autoShowing);
+bool ScrollTouchTracking();
+// The rule ScreenScale applies to the platform's value.
+float NormalizeScreenScale(double reported);
 
 } // namespace lumora::os

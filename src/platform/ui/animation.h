@@ -13,7 +13,7 @@
 // Every step reports through Process (the float animation sets its value) and OnProcess;
 // stopping restores the direction it started with and fires OnFinish.
 
-#include "platform/ui/component.h"
+#include "platform/core/component.h"
 
 #include <QtGlobal>
 

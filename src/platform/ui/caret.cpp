@@ -1,7 +1,7 @@
 #include "platform/ui/caret.h"
 
 #include "platform/ui/control.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include <QPainter>
 

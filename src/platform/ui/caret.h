@@ -8,7 +8,7 @@
 // temporarily hidden (a selection is shown, or it stands outside the control).
 // Main thread only.
 
-#include "platform/ui/component.h"
+#include "platform/core/component.h"
 
 #include <QColor>
 #include <QPointF>

@@ -35,8 +35,8 @@
 // react to size changes and DoRealign() for a layout of one's own. Overrides of the event
 // operations call the base to keep the On... events firing.
 
-#include "platform/ui/component.h"
-#include "platform/ui/types.h"
+#include "platform/core/component.h"
+#include "platform/core/types.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -1,7 +1,7 @@
 #include "platform/ui/form.h"
 
 #include "platform/ui/bitmap.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include <QApplication>
 #include <QCloseEvent>

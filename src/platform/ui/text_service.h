@@ -11,7 +11,7 @@
 // everything else in the text stay as they are. Nothing here throws; every range taken from
 // an event is limited to the mirrored text. Main thread only.
 
-#include "platform/ui/types.h"
+#include "platform/core/types.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 #include "shell/forms/about_box.h"
 
-#include "shell/services/configuration.h"
-#include "shell/services/data_module.h"
+#include "services/configuration.h"
+#include "services/data_module.h"
 
 #include "base/image/resource_file.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/dex_image.h"
-#include "base/imagelist/dex_picture.h"
+#include "base/imagelist/controls/dex_picture.h"
 #include "controls/fx_label.h"
 #include "platform/os/os.h"
 #include "platform/ui/rectangle.h"
@@ -117,12 +117,12 @@ TLMAboutFrm::TLMAboutFrm(lumora::ui::TComponent* owner) : TForm(owner)
     cmdOK->OnClick = [this](lumora::ui::TObject* sender) { cmdOKClick(sender); };
 
     // The title picture comes from the interface pack.
-    if (TLMDataObj* dm = LMDataObj()) {
+    if (services::TLMDataObj* dm = services::LMDataObj()) {
         const auto pack = dm->OpenResourceFile();
         dexTitle->DEXBitmap()->LoadFromResource(pack.get(), kEntryAboutTitle);
         dexTitle->SetScale(2);
-        FWebsite = ReadConfigString(dm->ConfigFilename, QString::fromLatin1(kPublisherSiteKey),
-                                    QString::fromLatin1(kDefaultPublisherSite));
+        FWebsite = services::ReadConfigString(dm->ConfigFilename, QString::fromLatin1(kPublisherSiteKey),
+                                              QString::fromLatin1(kDefaultPublisherSite));
     } else {
         FWebsite = QString::fromLatin1(kDefaultPublisherSite);
     }

@@ -1,13 +1,13 @@
 #include "shell/forms/movie_form.h"
 
-#include "shell/services/data_module.h"
+#include "services/data_module.h"
 
 #include "base/image/resource_file.h"
-#include "base/imagelist/adv_panel.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/adv_panel.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/dex_image.h"
 #include "platform/ui/media/media_player.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 namespace lumora::shell {
 
@@ -61,7 +61,7 @@ TFullMovieFrm::TFullMovieFrm(TComponent* owner) : TForm(owner)
 
 void TFullMovieFrm::FormCreate()
 {
-    if (TLMDataObj* dm = LMDataObj()) {
+    if (services::TLMDataObj* dm = services::LMDataObj()) {
         const auto pack = dm->OpenResourceFile();
         lumora::base::TDEXBitmap glyph;
         glyph.LoadFromResource(pack.get(), kEntryMovieClose);

@@ -1,16 +1,16 @@
 #include "shell/forms/settings_frame.h"
 
-#include "shell/services/common_routines.h"
-#include "shell/services/configuration.h"
-#include "shell/services/data_module.h"
-#include "shell/services/dict_packs.h"
-#include "shell/services/download_manager.h"
-#include "shell/services/shell_routines.h"
-#include "shell/services/text_button.h"
+#include "services/common_routines.h"
+#include "services/configuration.h"
+#include "services/data_module.h"
+#include "services/dict_packs.h"
+#include "services/download_manager.h"
+#include "services/shell_routines.h"
+#include "services/text_button.h"
 
 #include "base/core/general_types.h"
 #include "base/core/path_alias.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/df_checkbox.h"
 #include "controls/general_resources.h"
 #include "controls/keyboard_service.h"
@@ -19,6 +19,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
+#include "platform/os/os.h"
 
 #include <QFile>
 #include <QObject>
@@ -60,14 +61,14 @@ TLabel* makeLabel(lumora::ui::TComponent* owner, lumora::ui::TControl* parent, c
     l->SetFont(lumora::ui::TFontSpec{QStringLiteral("DejaVu Sans"), size, bold ? unsigned(lumora::ui::fsBold) : 0u});
     l->SetFontColor(Qt::white);
     // "~B" opens bold in the original markup; these labels draw the plain text.
-    l->SetText(RemoveMarkup(text));
+    l->SetText(services::RemoveMarkup(text));
     return l;
 }
 
 TDexButton* makeButton(lumora::ui::TComponent* owner, lumora::ui::TControl* parent, const QString& text, float w,
                        float h)
 {
-    return MakeTextButton(owner, parent, text, w, h, 12, kTab);
+    return services::MakeTextButton(owner, parent, text, w, h, 12, kTab);
 }
 
 // A choice of the page: a radio button (one of a group) or an on/off switch. The box comes
@@ -95,15 +96,15 @@ TDFCheckbox* makeCheck(lumora::ui::TComponent* owner, lumora::ui::TControl* pare
 
 float TSettingsFrm::RequiredMB(int n)
 {
-    return n >= 0 && n <= kSoundPackCount ? kPacks[n].mb : 0;
+    return n >= 0 && n <= services::kSoundPackCount ? kPacks[n].mb : 0;
 }
 
 QString TSettingsFrm::SizeLabel(int n)
 {
-    return n >= 0 && n <= kSoundPackCount ? QString::fromLatin1(kPacks[n].size) : QString();
+    return n >= 0 && n <= services::kSoundPackCount ? QString::fromLatin1(kPacks[n].size) : QString();
 }
 
-TSettingsFrm::TSettingsFrm(lumora::ui::TComponent* owner, TDictPacks* packs)
+TSettingsFrm::TSettingsFrm(lumora::ui::TComponent* owner, services::TDictPacks* packs)
     : TFrame(owner), FPacks(packs), FContext(std::make_unique<QObject>())
 {
     auto* background = new TRectangle(this);
@@ -155,29 +156,30 @@ TSettingsFrm::TSettingsFrm(lumora::ui::TComponent* owner, TDictPacks* packs)
     FopEEDic = makeCheck(this, dict, QStringLiteral("English-English"), TChoiceLook::Radio);
     FopEVDic->SetGroupName(QStringLiteral("grDefault"));
     FopEEDic->SetGroupName(QStringLiteral("grDefault"));
-    FopEVDic->SetIsChecked(DefaultDictionary == 0);
-    FopEEDic->SetIsChecked(DefaultDictionary != 0);
+    FopEVDic->SetIsChecked(services::DefaultDictionary == 0);
+    FopEEDic->SetIsChecked(services::DefaultDictionary != 0);
     // The box just checked names the dictionary and unchecks the other one (also when the
     // frame is on no form, where the group messages do not reach).
     FopEVDic->OnChanged = [this](lumora::ui::TObject*) {
         if (FopEVDic->IsChecked()) {
-            DefaultDictionary = 0;
+            services::DefaultDictionary = 0;
             FopEEDic->SetIsChecked(false);
         }
     };
     FopEEDic->OnChanged = [this](lumora::ui::TObject*) {
         if (FopEEDic->IsChecked()) {
-            DefaultDictionary = 1;
+            services::DefaultDictionary = 1;
             FopEVDic->SetIsChecked(false);
         }
     };
     makeLabel(this, dict, QStringLiteral("Auto speak:"), 20, 12, true);
     FswAutoSpeak = makeCheck(this, dict, QStringLiteral("Auto speak"), TChoiceLook::Switch);
-    FswAutoSpeak->SetIsChecked(AutoSpeakEnabled);
+    FswAutoSpeak->SetIsChecked(services::AutoSpeakEnabled);
     FswAutoSpeak->OnChanged = [this](lumora::ui::TObject*) {
-        AutoSpeakEnabled = FswAutoSpeak->IsChecked();
-        if (TLMDataObj* data = LMDataObj())
-            StoreSettingInt(data->ConfigFilename, QStringLiteral("AutoSpeak"), AutoSpeakEnabled ? 1 : 0);
+        services::AutoSpeakEnabled = FswAutoSpeak->IsChecked();
+        if (services::TLMDataObj* data = services::LMDataObj())
+            services::StoreSettingInt(data->ConfigFilename, QStringLiteral("AutoSpeak"),
+                                      services::AutoSpeakEnabled ? 1 : 0);
     };
     makeLabel(this, dict, QStringLiteral("Nếu bật, mỗi khi tra một từ trong từ điển, từ tự động được đọc."), 34);
     makeLabel(this, dict,
@@ -197,7 +199,7 @@ TSettingsFrm::TSettingsFrm(lumora::ui::TComponent* owner, TDictPacks* packs)
     FswDisableKeyboard->OnChanged = [this](lumora::ui::TObject*) { lumora::controls::SetDisableVirtualKeyboard(FswDisableKeyboard->IsChecked()); };
     // A desktop platform: the keyboard options are always offered; touch tracking decides which.
     FltKeyboard->SetVisible(true);
-    const bool touch = lumora::base::ScrollTouchTracking();
+    const bool touch = lumora::os::ScrollTouchTracking();
     FswShowKeyboard->SetVisible(!touch);
     FswDisableKeyboard->SetVisible(touch);
 
@@ -207,7 +209,7 @@ TSettingsFrm::TSettingsFrm(lumora::ui::TComponent* owner, TDictPacks* packs)
               QStringLiteral("Bạn nên download phần phát âm từ về máy để các chức năng học từ vựng làm việc được nhanh "
                              "và tốt hơn. Tổng dung lượng: 364MB."),
               64);
-    for (int n = 1; n <= kSoundPackCount; ++n) {
+    for (int n = 1; n <= services::kSoundPackCount; ++n) {
         auto* row = new TLayout(this);
         row->SetParent(sounds);
         row->SetAlign(TAlignLayout::Top);
@@ -265,16 +267,16 @@ TSettingsFrm::TSettingsFrm(lumora::ui::TComponent* owner, TDictPacks* packs)
               64);
     FcmdDownloadBrowser = makeButton(this, FPages[3], QString(), 44, 44);
 
-    FDownloader = new TDownloadManager(this);
+    FDownloader = new services::TDownloadManager(this);
     FDownloader->SetParent(FPages[1]);
     FDownloader->SetEnableCancel(true);
-    if (TLMDataObj* data = LMDataObj())
+    if (services::TLMDataObj* data = services::LMDataObj())
         FDownloader->SetPathAlias(data->DataAlias);
     else if (FPacks)
         FDownloader->SetPathAlias(FPacks->DataAlias());
     FDownloader->SetTextColor(Qt::white);
     FDownloader->SetHideIndicator(true);
-    FDownloader->PackCheck = IsValidPack;
+    FDownloader->PackCheck = services::IsValidPack;
     FDownloader->SetVisible(false);
 
     SetSize(256, 636);
@@ -297,7 +299,7 @@ void TSettingsFrm::ShowPart(int id)
 
 void TSettingsFrm::CheckData()
 {
-    for (int n = 1; n <= kSoundPackCount; ++n) {
+    for (int n = 1; n <= services::kSoundPackCount; ++n) {
         const bool present = FPacks && FPacks->SoundAvailable(n);
         FStyles[size_t(n)] = QString::fromLatin1(present ? kStyleTrash : kStyleOrganize);
         FcmdDownload[size_t(n - 1)]->SetText(present ? QStringLiteral("🗑") : QStringLiteral("⇩"));
@@ -306,7 +308,8 @@ void TSettingsFrm::CheckData()
     const bool pictures = FPacks && FPacks->PicturesAvailable();
     FStyles[0] = QString::fromLatin1(pictures ? kStyleTrash : kStyleOrganize);
     FcmdPicDownload->SetText(pictures ? QStringLiteral("🗑") : QStringLiteral("⇩"));
-    FlbPicDownloaded->SetText(RemoveMarkup(pictures ? QStringLiteral("~BĐÃ TẢI") : QStringLiteral("~BCHƯA TẢI")));
+    FlbPicDownloaded->SetText(
+        services::RemoveMarkup(pictures ? QStringLiteral("~BĐÃ TẢI") : QStringLiteral("~BCHƯA TẢI")));
     FlbPicDownloaded->SetVisible(true);
 }
 
@@ -321,32 +324,34 @@ void TSettingsFrm::enableDownloads(bool enable)
 void TSettingsFrm::startWhenOnline(const std::function<void()>& start)
 {
     // The answer is dropped when the frame is gone first: it lands on the frame's context.
-    CheckInternetAvailable(FContext.get(), [start](bool available) {
+    services::CheckInternetAvailable(FContext.get(), [start](bool available) {
         if (available)
             start();
         else
-            AppMessageDialog(QString::fromUtf8(kNoInternet), TMsgDlgType::mtError, mbOK);
+            services::AppMessageDialog(QString::fromUtf8(kNoInternet), services::TMsgDlgType::mtError,
+                                       services::mbOK);
     });
 }
 
 void TSettingsFrm::DownloadSoundPart(int n)
 {
-    if (!FPacks || n < 1 || n > kSoundPackCount)
+    if (!FPacks || n < 1 || n > services::kSoundPackCount)
         return;
-    const QString name = SoundPackName(n);
+    const QString name = services::SoundPackName(n);
     if (FPacks->SoundAvailable(n)) {
-        AppMessageDialogProc(QString::fromUtf8(kSoundDeleteConfirm), TMsgDlgType::mtConfirmation, mbYes | mbNo,
-                             [this, n, name](TModalResult result) {
-                                 if (result != mrYes)
-                                     return;
-                                 FPacks->odfSound(n)->SetActive(false);
-                                 QFile::remove(FPacks->DataAlias()->GetFullPath(name));
-                                 FPacks->CheckDataAvailable();
-                                 CheckData();
-                             });
+        services::AppMessageDialogProc(QString::fromUtf8(kSoundDeleteConfirm),
+                                       services::TMsgDlgType::mtConfirmation, services::mbYes | services::mbNo,
+                                       [this, n, name](services::TModalResult result) {
+                                           if (result != services::mrYes)
+                                               return;
+                                           FPacks->odfSound(n)->SetActive(false);
+                                           QFile::remove(FPacks->DataAlias()->GetFullPath(name));
+                                           FPacks->CheckDataAvailable();
+                                           CheckData();
+                                       });
         return;
     }
-    TLMDataObj* data = LMDataObj();
+    services::TLMDataObj* data = services::LMDataObj();
     if (data && !data->CheckAvailableSpaces(RequiredMB(n)))
         return;
     startWhenOnline([this, n, name] {
@@ -359,7 +364,7 @@ void TSettingsFrm::DownloadSoundPart(int n)
         FDownloader->SetVisible(true);
         FDownloader->OnDownloadFinish = [this](lumora::ui::TObject*) { downloadFinished(); };
         FDownloadID = n;
-        FDownloader->DownloadUnzipFile(ServerURL(QStringLiteral("DicSounds/") + name), name,
+        FDownloader->DownloadUnzipFile(services::ServerURL(QStringLiteral("DicSounds/") + name), name,
                                        QStringLiteral("Downloading Part %1").arg(n));
     });
 }
@@ -370,7 +375,7 @@ void TSettingsFrm::downloadFinished()
     CheckData();
     enableDownloads(true);
     FDownloader->SetVisible(false);
-    if (FDownloadID >= 1 && FDownloadID <= kSoundPackCount)
+    if (FDownloadID >= 1 && FDownloadID <= services::kSoundPackCount)
         FRows[size_t(FDownloadID - 1)]->SetVisible(true);
 }
 
@@ -379,18 +384,19 @@ void TSettingsFrm::DownloadPictures()
     if (!FPacks)
         return;
     if (FPacks->PicturesAvailable()) {
-        AppMessageDialogProc(QString::fromUtf8(kPicDeleteConfirm), TMsgDlgType::mtConfirmation, mbYes | mbNo,
-                             [this](TModalResult result) {
-                                 if (result != mrYes)
-                                     return;
-                                 FPacks->odfPictures()->SetActive(false);
-                                 QFile::remove(FPacks->DataAlias()->GetFullPath(FPacks->odfPictures()->Filename()));
-                                 FPacks->CheckDataAvailable();
-                                 CheckData();
-                             });
+        services::AppMessageDialogProc(QString::fromUtf8(kPicDeleteConfirm),
+                                       services::TMsgDlgType::mtConfirmation, services::mbYes | services::mbNo,
+                                       [this](services::TModalResult result) {
+                                           if (result != services::mrYes)
+                                               return;
+                                           FPacks->odfPictures()->SetActive(false);
+                                           QFile::remove(FPacks->DataAlias()->GetFullPath(FPacks->odfPictures()->Filename()));
+                                           FPacks->CheckDataAvailable();
+                                           CheckData();
+                                       });
         return;
     }
-    TLMDataObj* data = LMDataObj();
+    services::TLMDataObj* data = services::LMDataObj();
     if (data && !data->CheckAvailableSpaces(RequiredMB(0)))
         return;
     startWhenOnline([this] {
@@ -402,8 +408,8 @@ void TSettingsFrm::DownloadPictures()
         FDownloader->OnDownloadFinish = [this](lumora::ui::TObject*) { pictureFinished(); };
         FDownloader->SetVisible(true);
         FltPicInfo->SetVisible(false);
-        const QString name = QString::fromLatin1(kPicturePackName);
-        FDownloader->DownloadUnzipFile(ServerBaseURL() + QStringLiteral("Illustrations/") + name, name,
+        const QString name = QString::fromLatin1(services::kPicturePackName);
+        FDownloader->DownloadUnzipFile(services::ServerBaseURL() + QStringLiteral("Illustrations/") + name, name,
                                        QStringLiteral("Downloading..."));
     });
 }

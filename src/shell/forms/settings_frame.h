@@ -32,11 +32,12 @@ class TDexButton;
 namespace lumora::controls {
 class TDFCheckbox;
 }
-
-namespace lumora::shell {
-
+namespace lumora::services {
 class TDictPacks;
 class TDownloadManager;
+}
+
+namespace lumora::shell {
 
 inline constexpr const char* kSoundDeleteConfirm = "Bạn có thật sự muốn xóa phần âm thanh này không?";
 inline constexpr const char* kPicDeleteConfirm = "Bạn có thật sự muốn xóa thư viện hình minh họa?";
@@ -47,7 +48,7 @@ inline constexpr const char* kStyleTrash = "trashtoolbutton";
 class TSettingsFrm : public lumora::ui::TFrame {
 public:
     // packs: the dictionary packs (not owned); LMDataObj() gives the Data folder.
-    TSettingsFrm(lumora::ui::TComponent* owner, TDictPacks* packs);
+    TSettingsFrm(lumora::ui::TComponent* owner, services::TDictPacks* packs);
     ~TSettingsFrm() override;
 
     void CheckData();
@@ -82,7 +83,7 @@ public:
     lumora::controls::TDFCheckbox* swAutoSpeak() const { return FswAutoSpeak; }
     lumora::controls::TDFCheckbox* swShowKeyboard() const { return FswShowKeyboard; }
     lumora::controls::TDFCheckbox* swDisableKeyboard() const { return FswDisableKeyboard; }
-    TDownloadManager* Downloader() const { return FDownloader; }
+    services::TDownloadManager* Downloader() const { return FDownloader; }
     // The style a pack button shows: kStyleTrash when its pack is present, else kStyleOrganize.
     QString ButtonStyle(int n) const { return FStyles[size_t(n)]; }
 
@@ -94,10 +95,10 @@ private:
     void pictureFinished();
     void startWhenOnline(const std::function<void()>& start);
 
-    TDictPacks* FPacks;
+    services::TDictPacks* FPacks;
     std::unique_ptr<QObject> FContext;
     int FPage = 0;
-    TDownloadManager* FDownloader = nullptr;
+    services::TDownloadManager* FDownloader = nullptr;
     int FDownloadID = 0;
     lumora::ui::TLayout* FltTabs = nullptr;
     std::array<lumora::ui::TLayout*, 4> FPages{};

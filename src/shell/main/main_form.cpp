@@ -19,18 +19,18 @@
 #include "shell/forms/settings_frame.h"
 #include "shell/main/standins.h"
 #include "shell/main/start_frame.h"
-#include "shell/services/common_routines.h"
-#include "shell/services/configuration.h"
-#include "shell/services/data_module.h"
-#include "shell/services/dict_packs.h"
-#include "shell/services/message_frame.h"
-#include "shell/services/sound_player.h"
+#include "services/common_routines.h"
+#include "services/configuration.h"
+#include "services/data_module.h"
+#include "services/dict_packs.h"
+#include "services/message_frame.h"
+#include "services/sound_player.h"
 
 #include "base/core/path_alias.h"
 #include "base/image/resource_file.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/dex_image.h"
-#include "base/imagelist/dex_picture.h"
+#include "base/imagelist/controls/dex_picture.h"
 #include "base/input/gesture.h"
 #include "base/input/popup_manager.h"
 #include "controls/fx_label.h"
@@ -40,9 +40,9 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
-#include "platform/ui/messages.h"
+#include "platform/core/messages.h"
 #include "platform/ui/rectangle.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -81,19 +81,19 @@ QStringList programTables()
 QString moduleTitle(int id)
 {
     switch (id) {
-    case kTaskVocabulary: return QStringLiteral("Vocabulary Study");
-    case kTaskGrammar: return QStringLiteral("Grammar");
-    case kTaskReading: return QStringLiteral("Reading Books");
-    case kTaskWriting: return QStringLiteral("Writing Assistant");
-    case kTaskAdvancedConversations: return QStringLiteral("Advanced Conversations");
-    case kTaskNoListening: return QStringLiteral("Listening");
-    case kTaskExamDesign: return QStringLiteral("Design Q&A Exams");
-    case kTaskQALibrary: return QStringLiteral("Q&A Library");
-    case kTaskExamTest: return QStringLiteral("Exam Test");
-    case kTaskCrossword: return QStringLiteral("Crossword Puzzle");
-    case kTaskBeginnerGrammar: return QStringLiteral("Grammar for Beginners");
-    case kTaskPronunciations: return QStringLiteral("Pronunciations");
-    case kTaskBasicConversations: return QStringLiteral("Basic Conversations");
+    case services::kTaskVocabulary: return QStringLiteral("Vocabulary Study");
+    case services::kTaskGrammar: return QStringLiteral("Grammar");
+    case services::kTaskReading: return QStringLiteral("Reading Books");
+    case services::kTaskWriting: return QStringLiteral("Writing Assistant");
+    case services::kTaskAdvancedConversations: return QStringLiteral("Advanced Conversations");
+    case services::kTaskNoListening: return QStringLiteral("Listening");
+    case services::kTaskExamDesign: return QStringLiteral("Design Q&A Exams");
+    case services::kTaskQALibrary: return QStringLiteral("Q&A Library");
+    case services::kTaskExamTest: return QStringLiteral("Exam Test");
+    case services::kTaskCrossword: return QStringLiteral("Crossword Puzzle");
+    case services::kTaskBeginnerGrammar: return QStringLiteral("Grammar for Beginners");
+    case services::kTaskPronunciations: return QStringLiteral("Pronunciations");
+    case services::kTaskBasicConversations: return QStringLiteral("Basic Conversations");
     default: return {};
     }
 }
@@ -340,7 +340,7 @@ TLumMainFrm::TLumMainFrm(lumora::ui::TComponent* owner) : TForm(owner)
     // Until the set-up has run the caption bar is invisible and the references hidden.
     panCaption->SetOpacity(0);
     panRef->SetVisible(false);
-    SetLumMainFrm(this);
+    services::SetLumMainFrm(this);
 }
 
 TLumMainFrm::~TLumMainFrm()
@@ -348,8 +348,8 @@ TLumMainFrm::~TLumMainFrm()
     // The panel's views search through the data module: they go first.
     delete FReferences;
     FReferences = nullptr;
-    if (LumMainFrm() == this)
-        SetLumMainFrm(nullptr);
+    if (services::LumMainFrm() == this)
+        services::SetLumMainFrm(nullptr);
 }
 
 void TLumMainFrm::Setup(lumora::ui::TLabel* iLabel, lumora::ui::TNotifyEvent onDone)
@@ -362,14 +362,14 @@ void TLumMainFrm::Setup(lumora::ui::TLabel* iLabel, lumora::ui::TNotifyEvent onD
             OnStepCaption(text);
         QCoreApplication::processEvents();
     };
-    if (TLMDataObj* dm = LMDataObj()) {
+    if (services::TLMDataObj* dm = services::LMDataObj()) {
         dm->CheckedTables = programTables();
         dm->Setup();
     }
 
     step(u"Loading sound manager . . .");
     // No sound device is no reason to stop: sounds then play on the silent sink.
-    InitBassAudio(nullptr);
+    services::InitBassAudio(nullptr);
     FSoundStarted = true;
 
     step(u"Loading dictionary manager . . .");
@@ -377,10 +377,10 @@ void TLumMainFrm::Setup(lumora::ui::TLabel* iLabel, lumora::ui::TNotifyEvent onD
 
     step(u"Loading resources . . .");
     LoadMainImages();
-    if (TLMDataObj* dm = LMDataObj()) {
+    if (services::TLMDataObj* dm = services::LMDataObj()) {
         dm->Randomize(QRandomGenerator::global()->generate() ^ std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
         // The program-wide switch the settings frame shows and changes.
-        AutoSpeakEnabled = ReadConfigInt(dm->ConfigFilename, QStringLiteral("AutoSpeak"), 0) != 0;
+        services::AutoSpeakEnabled = services::ReadConfigInt(dm->ConfigFilename, QStringLiteral("AutoSpeak"), 0) != 0;
     }
     FToShowTaskID = -1;
 
@@ -401,10 +401,10 @@ void TLumMainFrm::Setup(lumora::ui::TLabel* iLabel, lumora::ui::TNotifyEvent onD
     panCaption->SetOpacity(1);
     // The title keeps the mouse while pressed, so a swipe that leaves it still ends on it.
     lbTaskTitle->SetAutoCapture(true);
-    FCurrentTaskID = kTaskStart;
+    FCurrentTaskID = services::kTaskStart;
 
     step(u"Loading startup . . .");
-    CreateTaskFrame(kTaskStart);
+    CreateTaskFrame(services::kTaskStart);
     FormResize();
 
     if (iLabel)
@@ -417,7 +417,7 @@ void TLumMainFrm::Setup(lumora::ui::TLabel* iLabel, lumora::ui::TNotifyEvent onD
 
 void TLumMainFrm::LoadMainImages()
 {
-    TLMDataObj* dm = LMDataObj();
+    services::TLMDataObj* dm = services::LMDataObj();
     if (!dm)
         return;
     BeginUpdate();
@@ -438,13 +438,13 @@ void TLumMainFrm::LoadMainImages()
 void TLumMainFrm::CreateReferences()
 {
     FDictManager = std::make_unique<lumora::dictionaries::TDictManager>();
-    TLMDataObj* dm = LMDataObj();
+    services::TLMDataObj* dm = services::LMDataObj();
     // Downloaded packs are in the learner's Data folder, the packs built with the program in
     // the program data's own Data folder.
     const QString programData = lumora::os::programDataFolder();
     FDictManager->Open(programData, dm && dm->DataAlias ? dm->DataAlias->Folder() : QString(),
                        programData + QStringLiteral("/Data"));
-    FDictManager->SetServerBaseUrl(ServerBaseURL());
+    FDictManager->SetServerBaseUrl(services::ServerBaseURL());
     FDictManager->UseShellInternetCheck();
     FDictManager->OnMessage = [this](const QString& text) {
         if (FMessageBox)
@@ -545,11 +545,11 @@ void TLumMainFrm::plugReferenceViews()
 
 // ---------------------------------------------------------------- task switching
 
-TLMChildFrm* TLumMainFrm::defaultFrame(int id, int course)
+services::TLMChildFrm* TLumMainFrm::defaultFrame(int id, int course)
 {
-    if (id == kTaskStart)
+    if (id == services::kTaskStart)
         return new TLMStartFrm(this);
-    if (id == kTaskNoListening) {
+    if (id == services::kTaskNoListening) {
         // The listening module opens a course only; with none installed nothing opens.
         if (!ListeningManager().GetListenings(course))
             return nullptr;
@@ -562,7 +562,7 @@ TLMChildFrm* TLumMainFrm::defaultFrame(int id, int course)
 void TLumMainFrm::TaskSelected(int id)
 {
     SetFocused(nullptr);
-    if (id == kTaskAbout) {
+    if (id == services::kTaskAbout) {
         ShowAbout();
         return;
     }
@@ -601,18 +601,18 @@ void TLumMainFrm::WaitingTimer(TObject*)
 void TLumMainFrm::CreateTaskFrame(int id)
 {
     int course = 0;
-    if (id >= kTaskListeningBase && id <= kTaskListeningBase + 999) {
-        course = id - kTaskListeningBase;
-        id = kTaskNoListening;
+    if (id >= services::kTaskListeningBase && id <= services::kTaskListeningBase + 999) {
+        course = id - services::kTaskListeningBase;
+        id = services::kTaskNoListening;
     }
     CloseCurrentFrame();
-    TLMChildFrm* frame = nullptr;
-    if (id == kTaskStart && FStarter) {
+    services::TLMChildFrm* frame = nullptr;
+    if (id == services::kTaskStart && FStarter) {
         frame = FStarter;
         frame->SetEnabled(true);
     } else {
         frame = FrameFactory ? FrameFactory(id, course) : nullptr;
-        if (id == kTaskStart)
+        if (id == services::kTaskStart)
             FStarter = dynamic_cast<TLMStartFrm*>(frame);
     }
     if (!frame)
@@ -625,7 +625,7 @@ void TLumMainFrm::CreateTaskFrame(int id)
     lbTaskTitle->SetText(frame->Title.toUpper());
 }
 
-void TLumMainFrm::SetChildWin(TLMChildFrm* frame)
+void TLumMainFrm::SetChildWin(services::TLMChildFrm* frame)
 {
     FChildWin = frame;
     if (frame) {
@@ -645,7 +645,7 @@ void TLumMainFrm::CloseCurrentFrame()
         } else {
             // Hidden now, freed from the event loop: the frame may have asked for this
             // switch from one of its own handlers, which must not return into a freed frame.
-            TLMChildFrm* old = FChildWin;
+            services::TLMChildFrm* old = FChildWin;
             FChildWin = nullptr;
             old->SetVisible(false);
             old->Release();
@@ -654,7 +654,7 @@ void TLumMainFrm::CloseCurrentFrame()
     ShowReferences(true);
 }
 
-void TLumMainFrm::ApplyOrientation(TScreenOrientation value)
+void TLumMainFrm::ApplyOrientation(services::TScreenOrientation value)
 {
     if (value == FOrientation)
         return;
@@ -684,34 +684,34 @@ void TLumMainFrm::BuildTaskMenu()
     FMenu.clear();
     auto item = [this](const QString& caption, int icon, int data) { FMenu.push_back({caption, icon, data, false, true}); };
     auto header = [this](const char* caption) { FMenu.push_back({QString::fromLatin1(caption), 0, 0, true, false}); };
-    item(QStringLiteral("~BStart~b"), 16, kTaskStart);
+    item(QStringLiteral("~BStart~b"), 16, services::kTaskStart);
     header("~B GRAMMAR");
-    item(QStringLiteral("For Beginners"), 1, kTaskBeginnerGrammar);
-    item(QStringLiteral("For Advancers"), 2, kTaskGrammar);
+    item(QStringLiteral("For Beginners"), 1, services::kTaskBeginnerGrammar);
+    item(QStringLiteral("For Advancers"), 2, services::kTaskGrammar);
     header("~B VOCABULARY");
-    item(QStringLiteral("Vocabulary Study"), 3, kTaskVocabulary);
+    item(QStringLiteral("Vocabulary Study"), 3, services::kTaskVocabulary);
     header("~B LISTENING");
     const int courses = ListeningManager().GetCount();
     if (courses == 0)
-        FMenu.push_back({QStringLiteral("(no Listenings installed)"), 4, kTaskNoListening, false, false});
+        FMenu.push_back({QStringLiteral("(no Listenings installed)"), 4, services::kTaskNoListening, false, false});
     for (int i = 0; i < courses; ++i)
-        item(ListeningManager().GetListeningNames(i), 5, kTaskListeningBase + i);
+        item(ListeningManager().GetListeningNames(i), 5, services::kTaskListeningBase + i);
     header("~B SPEAKING");
-    item(QStringLiteral("Pronunciations"), 6, kTaskPronunciations);
-    item(QStringLiteral("Basic Conversations"), 7, kTaskBasicConversations);
-    item(QStringLiteral("Advanced Conversations"), 8, kTaskAdvancedConversations);
+    item(QStringLiteral("Pronunciations"), 6, services::kTaskPronunciations);
+    item(QStringLiteral("Basic Conversations"), 7, services::kTaskBasicConversations);
+    item(QStringLiteral("Advanced Conversations"), 8, services::kTaskAdvancedConversations);
     header("~B READING");
-    item(QStringLiteral("Reading Books"), 9, kTaskReading);
+    item(QStringLiteral("Reading Books"), 9, services::kTaskReading);
     header("~B WRITING");
-    item(QStringLiteral("Writing Assistant"), 10, kTaskWriting);
+    item(QStringLiteral("Writing Assistant"), 10, services::kTaskWriting);
     header("~B TEST YOURSELF");
-    item(QStringLiteral("Exam Test (Q&A)"), 11, kTaskExamTest);
+    item(QStringLiteral("Exam Test (Q&A)"), 11, services::kTaskExamTest);
     header("~B ENTERTAINMENT");
-    item(QStringLiteral("Crossword Puzzle"), 12, kTaskCrossword);
+    item(QStringLiteral("Crossword Puzzle"), 12, services::kTaskCrossword);
     header("~B TOOLS & UTILITIES");
-    item(QStringLiteral("Create Q&A Library"), 13, kTaskQALibrary);
-    item(QStringLiteral("Design Q&A Exams"), 14, kTaskExamDesign);
-    item(QStringLiteral("English Movies"), 17, kTaskMovies);
+    item(QStringLiteral("Create Q&A Library"), 13, services::kTaskQALibrary);
+    item(QStringLiteral("Design Q&A Exams"), 14, services::kTaskExamDesign);
+    item(QStringLiteral("English Movies"), 17, services::kTaskMovies);
 
     toolList->MouseDownSelected = true;
     toolList->SetEnableUpdate(false);
@@ -794,7 +794,7 @@ void TLumMainFrm::ChooseMenuItem(int index)
     if (index < 0 || index >= int(FMenu.size()) || FMenu[std::size_t(index)].Header ||
         !FMenu[std::size_t(index)].Enabled)
         return;
-    if (FMenu[std::size_t(index)].Data == kTaskAbout) {
+    if (FMenu[std::size_t(index)].Data == services::kTaskAbout) {
         HideMenu();
         ShowAbout();
         return;
@@ -809,7 +809,7 @@ void TLumMainFrm::ChooseMenuItem(int index)
 
 void TLumMainFrm::AddHistory()
 {
-    if (FCurrentTaskID != kTaskStart)
+    if (FCurrentTaskID != services::kTaskStart)
         FHistory.push_back(FCurrentTaskID);
 }
 
@@ -844,8 +844,8 @@ void TLumMainFrm::titleMouseUp(float x, float y)
 
 void TLumMainFrm::picCaptionClick(TObject*)
 {
-    if (!FWaiting->Enabled() && FCurrentTaskID != kTaskStart && !MenuShown())
-        TaskSelected(kTaskStart);
+    if (!FWaiting->Enabled() && FCurrentTaskID != services::kTaskStart && !MenuShown())
+        TaskSelected(services::kTaskStart);
 }
 
 void TLumMainFrm::ListeningsChanged()
@@ -873,9 +873,9 @@ void TLumMainFrm::FormResize()
     if (WindowState() == lumora::ui::TWindowState::Maximized || FullScreen()) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const bool tall = screen && screen->size().height() > screen->size().width();
-        ApplyOrientation(tall ? TScreenOrientation::Portrait : TScreenOrientation::Landscape);
+        ApplyOrientation(tall ? services::TScreenOrientation::Portrait : services::TScreenOrientation::Landscape);
     } else {
-        ApplyOrientation(TScreenOrientation::Landscape);
+        ApplyOrientation(services::TScreenOrientation::Landscape);
     }
     BeginUpdate();
     const float R = W > 1500 ? 300 : 258;
@@ -1000,27 +1000,27 @@ void TLumMainFrm::cmdFullscreenClick(TObject*)
 
 // ---------------------------------------------------------------- shell routines
 
-TLMMessageFrm* TLumMainFrm::messageFrame()
+services::TLMMessageFrm* TLumMainFrm::messageFrame()
 {
     if (!FMessageBox) {
-        FMessageBox = new TLMMessageFrm(this);
+        FMessageBox = new services::TLMMessageFrm(this);
         FMessageBox->SetParent(scaleLayout);
     }
     FMessageBox->SetBounds(1, 0, Width(), Height());
     return FMessageBox;
 }
 
-void TLumMainFrm::MessageDialog(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons)
+void TLumMainFrm::MessageDialog(const QString& message, services::TMsgDlgType type, services::TMsgDlgButtons buttons)
 {
     MessageDialog(message, type, buttons, {});
 }
 
-void TLumMainFrm::MessageDialog(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons,
-                                TInputCloseDialogProc closeProc)
+void TLumMainFrm::MessageDialog(const QString& message, services::TMsgDlgType type, services::TMsgDlgButtons buttons,
+                                services::TInputCloseDialogProc closeProc)
 {
     if (FShowPic)
         FShowPic->Hide();
-    TLMMessageFrm* frame = messageFrame();
+    services::TLMMessageFrm* frame = messageFrame();
     frame->MessageDialog(message, type, buttons, std::move(closeProc));
     frame->SetVisible(true);
     frame->BringToFront();
@@ -1031,7 +1031,7 @@ void TLumMainFrm::ShowMessage(const QString& message)
 {
     if (FShowPic)
         FShowPic->Hide();
-    TLMMessageFrm* frame = messageFrame();
+    services::TLMMessageFrm* frame = messageFrame();
     frame->ShowMessage(message);
     frame->SetVisible(true);
     frame->BringToFront();
@@ -1040,7 +1040,7 @@ void TLumMainFrm::ShowMessage(const QString& message)
 
 void TLumMainFrm::showStandInMessage()
 {
-    MessageDialog(UnavailableModuleText(), TMsgDlgType::mtInformation, mbOK);
+    MessageDialog(UnavailableModuleText(), services::TMsgDlgType::mtInformation, services::mbOK);
 }
 
 void TLumMainFrm::ShowAbout()
@@ -1057,13 +1057,13 @@ void TLumMainFrm::cmdSettingsClick(TObject*)
 {
     if (!FSettings) {
         // The packs the settings list live in the Data folder of the data module.
-        TLMDataObj* dm = LMDataObj();
+        services::TLMDataObj* dm = services::LMDataObj();
         if (!dm) {
             showStandInMessage();
             return;
         }
         if (!FDictPacks) {
-            FDictPacks = new TDictPacks(dm->DataAlias, this);
+            FDictPacks = new services::TDictPacks(dm->DataAlias, this);
             // A pack downloaded or deleted on the settings screen is heard at once.
             FDictPacks->OnChecked = [this] {
                 if (FDictManager)
@@ -1230,8 +1230,8 @@ void TLumMainFrm::SubDictShow(lumora::dictionaries::TSubDictFrm& pop)
 void TLumMainFrm::LoadGrammarUnit(int, const QString&)
 {
     // Until the grammar module exists, the request opens its stand-in.
-    if (FCurrentTaskID != kTaskGrammar)
-        ViewTask(kTaskGrammar);
+    if (FCurrentTaskID != services::kTaskGrammar)
+        ViewTask(services::kTaskGrammar);
 }
 
 } // namespace lumora::shell

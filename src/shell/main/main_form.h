@@ -17,8 +17,8 @@
 //
 // Main thread only.
 
-#include "shell/services/module_frame.h"
-#include "shell/services/shell_routines.h"
+#include "services/module_frame.h"
+#include "services/shell_routines.h"
 
 #include "platform/ui/form.h"
 
@@ -58,13 +58,15 @@ class TLMChemicalFrm;
 class TShowPicFrm;
 class TSubDictFrm;
 }
+namespace lumora::services {
+class TDictPacks;
+class TLMMessageFrm;
+}
 
 namespace lumora::shell {
 
 using lumora::dictionaries::TLMReferenceFrm;
 
-class TDictPacks;
-class TLMMessageFrm;
 class TSettingsFrm;
 class TLMStartFrm;
 
@@ -77,7 +79,7 @@ struct TTaskMenuItem {
     bool Enabled = true;
 };
 
-class TLumMainFrm : public lumora::ui::TForm, public ILumMainFrm {
+class TLumMainFrm : public lumora::ui::TForm, public services::ILumMainFrm {
 public:
     static constexpr int kFirstSwitchInterval = 100;
     static constexpr int kLaterSwitchInterval = 30;
@@ -100,16 +102,16 @@ public:
 
     // Makes the frame of a task; tests replace it with fakes. The default builds the start
     // frame for 0 and the stand-ins of the modules; null for ids without a frame.
-    std::function<TLMChildFrm*(int id, int course)> FrameFactory;
+    std::function<services::TLMChildFrm*(int id, int course)> FrameFactory;
     // Sees every set-up caption as it is shown (the splash passes its own hook on).
     std::function<void(const QString&)> OnStepCaption;
     // Replaces the modal about box (tests count instead).
     std::function<void()> OnShowAbout;
 
     // ---- ILumMainFrm ----
-    void MessageDialog(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons) override;
-    void MessageDialog(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons,
-                       TInputCloseDialogProc closeProc) override;
+    void MessageDialog(const QString& message, services::TMsgDlgType type, services::TMsgDlgButtons buttons) override;
+    void MessageDialog(const QString& message, services::TMsgDlgType type, services::TMsgDlgButtons buttons,
+                       services::TInputCloseDialogProc closeProc) override;
     void ShowMessage(const QString& message) override;
     void TaskSelected(int id) override;
     void ViewTask(int id) override;
@@ -169,7 +171,7 @@ public:
     void FormVirtualKeyboardHidden(lumora::ui::TObject* sender, bool keyboardVisible, const QRect& bounds);
     bool CanShowReference() const { return FCanShowReference; }
     bool RefHiding() const { return FRefHiding; }
-    TScreenOrientation ScreenOrientation() const { return FOrientation; }
+    services::TScreenOrientation ScreenOrientation() const { return FOrientation; }
 
     // The application became active (true) or inactive: the title and the title picture
     // dim to 0.3 while inactive, and the current frame is told (Qt's application state).
@@ -178,9 +180,9 @@ public:
 
     // ---- State ----
     int CurrentTaskID() const { return FCurrentTaskID; }
-    TLMChildFrm* ChildWin() const { return FChildWin; }
+    services::TLMChildFrm* ChildWin() const { return FChildWin; }
     TLMStartFrm* Starter() const { return FStarter; }
-    TLMMessageFrm* MessageBox() const { return FMessageBox; }
+    services::TLMMessageFrm* MessageBox() const { return FMessageBox; }
     TLMReferenceFrm* References() const { return FReferences; }
     lumora::ui::TTimer* Waiting() const { return FWaiting; }
 
@@ -216,8 +218,8 @@ public:
 private:
     void CreateTaskFrame(int id);
     void CloseCurrentFrame();
-    void SetChildWin(TLMChildFrm* frame);
-    void ApplyOrientation(TScreenOrientation value);
+    void SetChildWin(services::TLMChildFrm* frame);
+    void ApplyOrientation(services::TScreenOrientation value);
     void LoadMainImages();
     void CreateReferences();
     void plugReferenceViews();
@@ -231,11 +233,11 @@ private:
     void SubDictShow(lumora::dictionaries::TSubDictFrm& pop);
     void toolListMeasureItem(int index, lumora::controls::TQRTListItem& p, int& h);
     void toolListMouseClicked();
-    TLMChildFrm* defaultFrame(int id, int course);
+    services::TLMChildFrm* defaultFrame(int id, int course);
     void titleMouseDown(float x, float y);
     void titleMouseMove(float x, float y);
     void titleMouseUp(float x, float y);
-    TLMMessageFrm* messageFrame();
+    services::TLMMessageFrm* messageFrame();
     void showStandInMessage();
 
     std::vector<std::int32_t> FHistory;
@@ -244,21 +246,21 @@ private:
     bool FCanShowReference = false;
     bool FRefHiding = false;
     bool FSoundStarted = false;
-    TLMChildFrm* FChildWin = nullptr;
+    services::TLMChildFrm* FChildWin = nullptr;
     TLMStartFrm* FStarter = nullptr;
     int FCurrentTaskID = 0;
     int FToShowTaskID = -1;
-    TScreenOrientation FOrientation = TScreenOrientation::Landscape;
+    services::TScreenOrientation FOrientation = services::TScreenOrientation::Landscape;
     TLMReferenceFrm* FReferences = nullptr;
     // The dictionary data module of every view; it outlives the references panel.
     std::unique_ptr<lumora::dictionaries::TDictManager> FDictManager;
-    TLMMessageFrm* FMessageBox = nullptr;
+    services::TLMMessageFrm* FMessageBox = nullptr;
     TSettingsFrm* FSettings = nullptr;
     lumora::dictionaries::TIrrVerbsFrm* FIrrVerbs = nullptr;
     lumora::dictionaries::TLMMeasuresFrm* FMeasures = nullptr;
     lumora::dictionaries::TLMChemicalFrm* FChemicals = nullptr;
     lumora::dictionaries::TShowPicFrm* FShowPic = nullptr;
-    TDictPacks* FDictPacks = nullptr;
+    services::TDictPacks* FDictPacks = nullptr;
     lumora::ui::TTimer* FWaiting = nullptr;
     bool FTitlePressed = false;
 };

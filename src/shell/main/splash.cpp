@@ -1,16 +1,16 @@
 #include "shell/main/splash.h"
 
 #include "shell/main/main_form.h"
-#include "shell/services/data_module.h"
-#include "shell/services/shell_routines.h"
+#include "services/data_module.h"
+#include "services/shell_routines.h"
 
 #include "base/image/resource_file.h"
 #include "base/imagelist/dex_image.h"
-#include "base/imagelist/dex_picture.h"
+#include "base/imagelist/controls/dex_picture.h"
 #include "platform/os/os.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include <QApplication>
 #include <QFont>
@@ -42,7 +42,7 @@ TFontCoverageProbe& fontCoverageProbe()
 }
 
 // What the splash made; they outlive it and are freed by the program main.
-TLMDataObj* g_dataModule = nullptr;
+services::TLMDataObj* g_dataModule = nullptr;
 TLumMainFrm* g_mainForm = nullptr;
 
 TLabel* makeLabel(lumora::ui::TComponent* owner, lumora::ui::TControl* parent, const QString& text, float size,
@@ -106,7 +106,7 @@ QString DefaultFontProblem()
         .arg(found.family, used, found.missing);
 }
 
-TLMDataObj* SplashDataModule()
+services::TLMDataObj* SplashDataModule()
 {
     return g_dataModule;
 }
@@ -193,8 +193,8 @@ void TLMSplashFrm::StartupTimerTimer(TObject*)
 
 void TLMSplashFrm::StartDataModule()
 {
-    if (!LMDataObj())
-        g_dataModule = new TLMDataObj();
+    if (!services::LMDataObj())
+        g_dataModule = new services::TLMDataObj();
     ltDataFiles->SetVisible(true);
     ltLoading->SetVisible(false);
     StartMainForm();
@@ -223,7 +223,7 @@ void TLMSplashFrm::MainFormReady(TObject* sender)
     // it even when no font on the screen can.
     if (const QString problem = DefaultFontProblem(); !problem.isEmpty()) {
         qWarning("%s", qPrintable(problem));
-        AppMessageDialog(problem, TMsgDlgType::mtWarning, mbOK);
+        services::AppMessageDialog(problem, services::TMsgDlgType::mtWarning, services::mbOK);
     }
     if (OnMainFormShown)
         OnMainFormShown(form);

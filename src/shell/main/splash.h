@@ -29,10 +29,12 @@ namespace lumora::base {
 class TDexPicture;
 class TDEXImage;
 }
+namespace lumora::services {
+class TLMDataObj;
+}
 
 namespace lumora::shell {
 
-class TLMDataObj;
 class TLumMainFrm;
 
 // The running instances of the program; always 1 here (a second start proceeds).
@@ -105,7 +107,7 @@ private:
 };
 
 // The data module and the main form the splash made; null before.
-TLMDataObj* SplashDataModule();
+services::TLMDataObj* SplashDataModule();
 TLumMainFrm* SplashMainForm();
 // Frees the main form and the data module the splash made (the program main, after the
 // event loop ended).

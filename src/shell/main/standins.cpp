@@ -12,7 +12,7 @@ QString UnavailableModuleText()
     return QStringLiteral("Phần này chưa có trong phiên bản này.");
 }
 
-TLMUnavailableFrm::TLMUnavailableFrm(lumora::ui::TComponent* owner, const QString& title) : TLMChildFrm(owner)
+TLMUnavailableFrm::TLMUnavailableFrm(lumora::ui::TComponent* owner, const QString& title) : services::TLMChildFrm(owner)
 {
     Title = title;
     lbMessage = new TFxLabel(this);

@@ -6,7 +6,7 @@
 //
 // Main thread only.
 
-#include "shell/services/module_frame.h"
+#include "services/module_frame.h"
 
 #include <QString>
 
@@ -20,7 +20,7 @@ namespace lumora::shell {
 QString UnavailableModuleText();
 
 // The frame of a task whose module is not part of this version.
-class TLMUnavailableFrm : public TLMChildFrm {
+class TLMUnavailableFrm : public services::TLMChildFrm {
 public:
     TLMUnavailableFrm(lumora::ui::TComponent* owner, const QString& title);
     lumora::controls::TFxLabel* lbMessage = nullptr;

@@ -1,20 +1,20 @@
 #include "shell/main/start_frame.h"
 
 #include "shell/main/standins.h"
-#include "shell/services/data_module.h"
-#include "shell/services/shell_routines.h"
+#include "services/data_module.h"
+#include "services/shell_routines.h"
 
 #include "base/image/resource_file.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "editor/document_view.h"
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include <QPainter>
 
@@ -102,7 +102,7 @@ void TListeningBox::GetListeningsOnServer()
 
 // ---------------------------------------------------------------- start frame
 
-TLMStartFrm::TLMStartFrm(lumora::ui::TComponent* owner) : TLMChildFrm(owner)
+TLMStartFrm::TLMStartFrm(lumora::ui::TComponent* owner) : services::TLMChildFrm(owner)
 {
     Title = QStringLiteral("Start");
     SetSize(1148, 552);
@@ -148,17 +148,17 @@ TLMStartFrm::TLMStartFrm(lumora::ui::TComponent* owner) : TLMChildFrm(owner)
     cmdQuickTips->OnClick = [this](TObject*) { ShowQuickTips(); };
 
     panGrammar = makePanel(QStringLiteral("GRAMMAR"), 0xFF3975AF, 315);
-    makeButton(panGrammar, kTaskBeginnerGrammar, 244,
+    makeButton(panGrammar, services::kTaskBeginnerGrammar, 244,
                QStringLiteral("Văn phạm cho người mới bắt đầu học tiếng Anh. Hãy học theo thứ tự từng bài để "
                               "nắm những yếu tố văn phạm căn bản nhất."), 0, 0);
-    makeButton(panGrammar, kTaskGrammar, 245,
+    makeButton(panGrammar, services::kTaskGrammar, 245,
                QStringLiteral("Văn phạm nâng cao. Nếu bạn đã có vốn văn phạm căn bản, khi cần tìm hiểu kỹ phần "
                               "văn phạm nào, hãy tra cứu trong này, làm bài tập để nắm cho nhuần nhuyễn."), 0, 0);
     panVocabulary = makePanel(QStringLiteral("VOCABULARY STUDY"), 0xFF904646, 158);
     panVocabulary->OnPaint = [this](TObject*, QPainter& canvas, const QRectF&) {
         paintDecoration(panVocabulary, FDecoVoc, canvas);
     };
-    makeButton(panVocabulary, kTaskVocabulary, 246,
+    makeButton(panVocabulary, services::kTaskVocabulary, 246,
                QStringLiteral("~BVocabulary Study~b cung cấp cho bạn nhiều công cụ để bạn nâng cao vốn từ vựng "
                               "tiếng Anh của mình."), 0, 0);
     panListenings = makePanel(QString(), 0xFF478061, 0);
@@ -166,20 +166,20 @@ TLMStartFrm::TLMStartFrm(lumora::ui::TComponent* owner) : TLMChildFrm(owner)
     FListenings->SetParent(panListenings);
     FListenings->SetAlign(lumora::ui::TAlignLayout::Client);
     FListenings->OnOpenEvent = [this](TObject*) {
-        if (ILumMainFrm* main = LumMainFrm())
+        if (services::ILumMainFrm* main = services::LumMainFrm())
             main->ViewTask(FListenings->SelectedListeningID);
     };
     panSpeaking = makePanel(QStringLiteral("SPEAKING"), 0xFFA5571F, 312);
-    makeButton(panSpeaking, kTaskPronunciations, 247, QStringLiteral("Luyện phát âm."), 0, 0);
-    makeButton(panSpeaking, kTaskBasicConversations, 248,
+    makeButton(panSpeaking, services::kTaskPronunciations, 247, QStringLiteral("Luyện phát âm."), 0, 0);
+    makeButton(panSpeaking, services::kTaskBasicConversations, 248,
                QStringLiteral("Luyện nghe và thực tập đàm thoại với máy dựa trên những bài đàm thoại căn bản."), 0, 0);
-    makeButton(panSpeaking, kTaskAdvancedConversations, 249,
+    makeButton(panSpeaking, services::kTaskAdvancedConversations, 249,
                QStringLiteral("Tìm hiểu chuyên sâu về các tình huống đàm thoại."), 0, 0);
     panReading = makePanel(QStringLiteral("READING"), 0xFF363F91, 185);
     panReading->OnPaint = [this](TObject*, QPainter& canvas, const QRectF&) {
         paintDecoration(panReading, FDecoRead, canvas);
     };
-    makeButton(panReading, kTaskReading, 250,
+    makeButton(panReading, services::kTaskReading, 250,
                QStringLiteral("Luyện đọc sách giúp bạn nâng cao vốn từ. ~BReading~b cung cấp cho bạn thư viện sách "
                               "phong phú mà bạn có thể download về từ server của Lumora, trong đó có cả audio "
                               "book."), 0, 0);
@@ -190,7 +190,7 @@ TLMStartFrm::TLMStartFrm(lumora::ui::TComponent* owner) : TLMChildFrm(owner)
     picWrite->SetOpacity(0.2f);
     picWrite->SetHitTest(false);
     picWrite->SetWrapMode(lumora::ui::TImageWrapMode::Fit);
-    makeButton(panWriting, kTaskWriting, 251,
+    makeButton(panWriting, services::kTaskWriting, 251,
                QStringLiteral("Hỗ trợ viết tiếng Anh. ~BWriting Assistant~b cung cấp cho bạn các thông tin để viết "
                               "đúng và tốt tiếng Anh. Nó còn cung cấp tài liệu tra cứu các lỗi thường mắc phải "
                               "cùng với hơn 1000 bài luận văn mẫu."), 0, 0);
@@ -198,14 +198,14 @@ TLMStartFrm::TLMStartFrm(lumora::ui::TComponent* owner) : TLMChildFrm(owner)
     panTestYourself->OnPaint = [this](TObject*, QPainter& canvas, const QRectF&) {
         paintDecoration(panTestYourself, FDecoQA, canvas);
     };
-    makeButton(panTestYourself, kTaskExamTest, 252, QStringLiteral("Làm bài tập trắc nghiệm."), 0, 0);
-    makeButton(panTestYourself, kTaskCrossword, 333, QStringLiteral("Trò chơi ô chữ tiếng Anh."), 0, 0);
+    makeButton(panTestYourself, services::kTaskExamTest, 252, QStringLiteral("Làm bài tập trắc nghiệm."), 0, 0);
+    makeButton(panTestYourself, services::kTaskCrossword, 333, QStringLiteral("Trò chơi ô chữ tiếng Anh."), 0, 0);
     panTools = makePanel(QStringLiteral("TOOLS & UTILITIES"), 0xFF526E24, 0);
     ltTools1 = new TLayout(this);
     ltTools1->SetParent(panTools);
     ltTools1->SetBounds(10, kCaption, 220, 210);
-    makeButton(panTools, kTaskQALibrary, 253, QStringLiteral("Công cụ tạo thư viện bài tập trắc nghiệm."), 0, 0);
-    makeButton(panTools, kTaskExamDesign, 254,
+    makeButton(panTools, services::kTaskQALibrary, 253, QStringLiteral("Công cụ tạo thư viện bài tập trắc nghiệm."), 0, 0);
+    makeButton(panTools, services::kTaskExamDesign, 254,
                QStringLiteral("Thiết kế đề thi trắc nghiệm. Các đề thi này có thể dùng trong ~BExam Tests~b."), 0, 0);
     ltSpace = new TLayout(this);
     ltSpace->SetParent(Board);
@@ -219,7 +219,7 @@ TLMStartFrm::TLMStartFrm(lumora::ui::TComponent* owner) : TLMChildFrm(owner)
     cmdAbout->Colors().SetBackColor(0x5F4830);
     cmdAbout->Colors().SetTextNormal(0xFFFFFF);
     cmdAbout->OnClick = [](TObject*) {
-        if (ILumMainFrm* main = LumMainFrm())
+        if (services::ILumMainFrm* main = services::LumMainFrm())
             main->ShowAbout();
     };
 
@@ -329,18 +329,24 @@ TDexButton* TLMStartFrm::makeButton(TRectangle* panel, int taskID, int entry, co
     font.Style = lumora::base::fsBold;
     button->SetFont(font);
     static const std::pair<int, const char*> kNames[] = {
-        {kTaskBeginnerGrammar, "For Beginners"},       {kTaskGrammar, "For Advancers"},
-        {kTaskVocabulary, "Vocabulary Study"},         {kTaskPronunciations, "Pronunciations"},
-        {kTaskBasicConversations, "Basic Conversations"}, {kTaskAdvancedConversations, "Advanced Conversations"},
-        {kTaskReading, "Reading Books"},               {kTaskWriting, "Writing Assistant"},
-        {kTaskExamTest, "Exam Test (Q&A)"},            {kTaskCrossword, "Crossword Puzzle"},
-        {kTaskQALibrary, "Create Q&A Library"},        {kTaskExamDesign, "Design Q&A Exams"},
+        {services::kTaskBeginnerGrammar, "For Beginners"},
+        {services::kTaskGrammar, "For Advancers"},
+        {services::kTaskVocabulary, "Vocabulary Study"},
+        {services::kTaskPronunciations, "Pronunciations"},
+        {services::kTaskBasicConversations, "Basic Conversations"},
+        {services::kTaskAdvancedConversations, "Advanced Conversations"},
+        {services::kTaskReading, "Reading Books"},
+        {services::kTaskWriting, "Writing Assistant"},
+        {services::kTaskExamTest, "Exam Test (Q&A)"},
+        {services::kTaskCrossword, "Crossword Puzzle"},
+        {services::kTaskQALibrary, "Create Q&A Library"},
+        {services::kTaskExamDesign, "Design Q&A Exams"},
     };
     for (const auto& [id, name] : kNames)
         if (id == taskID)
             button->SetText(QString::fromLatin1(name));
     button->OnClick = [taskID](TObject*) {
-        if (ILumMainFrm* main = LumMainFrm())
+        if (services::ILumMainFrm* main = services::LumMainFrm())
             main->ViewTask(taskID);
     };
     auto* label = makeText(this, panel, 11, 0xF4F4F4, false, text);
@@ -365,7 +371,7 @@ void TLMStartFrm::LoadInstructions()
 
 void TLMStartFrm::LoadStartResources()
 {
-    TLMDataObj* dm = LMDataObj();
+    services::TLMDataObj* dm = services::LMDataObj();
     if (!dm)
         return;
     const auto pack = dm->OpenResourceFile();
@@ -425,7 +431,7 @@ void TLMStartFrm::paintDecoration(lumora::ui::TControl* panel, const QImage& dec
 
 void TLMStartFrm::Resize()
 {
-    TLMChildFrm::Resize();
+    services::TLMChildFrm::Resize();
     if (QuickTips && QuickTips->Visible())
         QuickTips->SetVisible(false);
     Arrange();
@@ -643,7 +649,7 @@ void TLMStartFrm::ShowQuickTips()
 
 void TLMStartFrm::NextTip()
 {
-    TLMDataObj* dm = LMDataObj();
+    services::TLMDataObj* dm = services::LMDataObj();
     const QString tip = dm ? dm->GetTip() : QString();
     if (tip.isEmpty())
         return;

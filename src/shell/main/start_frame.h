@@ -17,7 +17,7 @@
 //
 // Main thread only. Created once by the main form, then shown and hidden through Reshow.
 
-#include "shell/services/module_frame.h"
+#include "services/module_frame.h"
 
 #include <QImage>
 #include <QPointF>
@@ -60,7 +60,7 @@ public:
     lumora::controls::TFxLabel* lbEmpty = nullptr;
 };
 
-class TLMStartFrm : public TLMChildFrm {
+class TLMStartFrm : public services::TLMChildFrm {
 public:
     explicit TLMStartFrm(lumora::ui::TComponent* owner = nullptr);
     ~TLMStartFrm() override;

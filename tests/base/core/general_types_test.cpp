@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QStyle>
-#include <QImage>
-
 #include <array>
 #include <cstring>
 
@@ -141,23 +137,6 @@ TEST(Colours, Texts)
     EXPECT_EQ(TextToColor(ColorToText(0xA1B2C3)), 0xA1B2C3u);
     EXPECT_EQ(HexDigitValue(u'a'), 0);
     EXPECT_EQ(HexByteToInt(QStringLiteral("a5")), 0xA5);
-}
-
-TEST(Encoding, JpegAndPng)
-{
-    QImage img(16, 8, QImage::Format_ARGB32_Premultiplied);
-    img.fill(0xFF336699u);
-    const QByteArray png = BitmapToPngStream(img);
-    ASSERT_FALSE(png.isEmpty());
-    EXPECT_EQ(GetPngSize(img), png.size());
-    EXPECT_TRUE(png.startsWith("\x89PNG"));
-    const QByteArray jpg = BitmapToJpegStream(img, 80);
-    ASSERT_FALSE(jpg.isEmpty());
-    EXPECT_EQ(GetJpegSize(img, 80), jpg.size());
-    EXPECT_TRUE(jpg.startsWith("\xFF\xD8"));
-    EXPECT_FALSE(BitmapToJpegStream(img, 0).isEmpty()); // quality clamped to 1
-    EXPECT_TRUE(BitmapToPngStream(QImage()).isEmpty());
-    EXPECT_EQ(GetJpegSize(QImage(), 90), 0);
 }
 
 TEST(AnsiText, CodePagePair)
@@ -303,20 +282,6 @@ TEST(Zlib, BombStaysWithinWhatTheInputJustifies)
     const auto full = DecompressBuffer(z);
     ASSERT_TRUE(full.has_value());
     EXPECT_EQ(full->size(), zeros.size());
-}
-
-TEST(StartValues, ScaleRule)
-{
-    EXPECT_EQ(NormalizeScreenScale(1.0), 1.0f);
-    EXPECT_EQ(NormalizeScreenScale(1.25), 2.0f);
-    EXPECT_EQ(NormalizeScreenScale(3.0), 2.0f);
-    EXPECT_EQ(NormalizeScreenScale(0.75), 0.75f);
-    EXPECT_EQ(ContentScale(), 1.0f);
-    EXPECT_EQ(InterfaceScale(), 1.0f);
-    EXPECT_TRUE(ScreenScale() == 1.0f || ScreenScale() == 2.0f || ScreenScale() < 1.0f);
-    // The style's transient scroll bars; the test's style has none.
-    EXPECT_EQ(ScrollBarsAutoShowing(), QApplication::style()->styleHint(QStyle::SH_ScrollBar_Transient) != 0);
-    EXPECT_FALSE(ScrollBarsAutoShowing());
 }
 
 TEST(Bytes, LittleEndianHelpersAndBoundedReader)

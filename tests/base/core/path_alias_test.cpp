@@ -1,5 +1,5 @@
 #include "base/core/path_alias.h"
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "base/font/dib_font.h"
 #include "base/font/font_manager.h"
 
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 
 #include <QDir>
 #include <QTemporaryDir>

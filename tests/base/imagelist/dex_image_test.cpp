@@ -2,7 +2,7 @@
 // chain and its message, the sheet operations and the picture control on a form.
 
 #include "base/imagelist/dex_image.h"
-#include "base/imagelist/dex_picture.h"
+#include "base/imagelist/controls/dex_picture.h"
 
 #include "base/draw/canvas_recording.h"
 #include "base/image/resource_file.h"

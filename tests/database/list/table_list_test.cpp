@@ -4,7 +4,7 @@
 #include "database/list/table_list.h"
 
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include <QTemporaryDir>
 

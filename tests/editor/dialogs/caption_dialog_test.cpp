@@ -1,12 +1,12 @@
 #include "editor/dialogs/caption_dialog.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/colour_combo_box.h"
 #include "controls/df_checkbox.h"
 #include "controls/list_control.h"
 #include "controls/single_line_edit.h"
 #include "controls/spin_box.h"
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 #include "support/test_output.h"
 #include "dialog_test_support.h"
 

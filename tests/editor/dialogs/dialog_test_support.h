@@ -5,7 +5,7 @@
 #include "editor/dialogs/font_dialog.h"
 #include "editor/dialogs/object_dialog.h"
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 
 #include <QTimer>
 

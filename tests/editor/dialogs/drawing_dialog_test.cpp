@@ -1,6 +1,6 @@
 #include "editor/dialogs/drawing_dialog.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/colour_combo_box.h"
 #include "controls/df_checkbox.h"
 #include "controls/spin_box.h"

@@ -2,7 +2,7 @@
 // what the user sets in them reaches the document's objects.
 #include "../format_editor_fixture.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/multi_line_edit.h"
 #include "controls/spin_box.h"
 #include "dialog_test_support.h"

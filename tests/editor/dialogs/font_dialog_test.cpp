@@ -3,7 +3,7 @@
 #include "dialog_test_support.h"
 
 #include "base/canvas/dib_canvas.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/colour_combo_box.h"
 #include "controls/list_control.h"
 #include "controls/single_line_edit.h"

@@ -10,7 +10,7 @@
 #include "editor/model/editor_paras.h"
 #include "editor/model/public_resources.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
 #include "controls/single_line_edit.h"

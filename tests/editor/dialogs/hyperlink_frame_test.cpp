@@ -3,14 +3,14 @@
 
 #include "dialog_test_support.h"
 
-#include "base/imagelist/adv_panel.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/adv_panel.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/input/popup_manager.h"
 #include "controls/single_line_edit.h"
 #include "controls/spin_box.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 #include "platform/ui/label.h"
 #include "support/test_output.h"
 

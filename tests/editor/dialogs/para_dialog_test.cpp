@@ -1,7 +1,7 @@
 #include "editor/dialogs/para_dialog.h"
 
 #include "base/draw/canvas_recording.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/colour_combo_box.h"
 #include "controls/colour_dialog.h"
 #include "controls/colour_table.h"
@@ -13,7 +13,7 @@
 #include "database/odf_structure.h"
 #include "editor/model/tab_stops.h"
 #include "equation/symbols.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 #include "platform/ui/label.h"
 #include "support/test_output.h"
 

@@ -1,6 +1,6 @@
 #include "editor/dialogs/picture_dialog.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "editor/model/public_resources.h"
 #include "controls/df_checkbox.h"
 #include "controls/fx_label.h"

@@ -1,6 +1,6 @@
 #include "editor/dialogs/sound_dialog.h"
 
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/df_checkbox.h"
 #include "controls/fx_label.h"
 #include "controls/single_line_edit.h"

@@ -11,7 +11,7 @@
 #include "support/test_output.h"
 #include "editor/model/public_resources.h"
 #include "base/image/resource_file.h"
-#include "platform/os/os.h"
+#include "platform/core/folders.h"
 
 #include <QTemporaryDir>
 

@@ -4,7 +4,7 @@
 
 #include "base/draw/canvas_painter.h"
 #include "base/image/resource_file.h"
-#include "base/imagelist/adv_panel.h"
+#include "base/imagelist/controls/adv_panel.h"
 #include "editor/model/public_resources.h"
 #include "platform/ui/callout_panel.h"
 #include "platform/ui/form.h"

@@ -5,7 +5,7 @@
 #include "equation/equation_kinds.h"
 #include "equation/symbols.h"
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "controls/colour_dialog.h"
 #include "controls/onscreen_keyboard.h"
 #include "equation/equation_kinds.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 #include "support/test_output.h"
 
 #include <QCoreApplication>

@@ -4,41 +4,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace lumora::os;
-
-TEST(Os, FoldersComeFromTheEnvironment)
-{
-    // The test main gives every executable a fresh HOME.
-    EXPECT_EQ(homeFolder(), QDir::homePath());
-    EXPECT_TRUE(homeFolder().contains(QStringLiteral("lumora-test-home")));
-
-    const QByteArray saved = qgetenv(kProgramDataVariable);
-    qunsetenv(kProgramDataVariable);
-    EXPECT_EQ(programDataFolder(), QDir(bundleFolder()).absoluteFilePath(QStringLiteral("StartUp")));
-    qputenv(kProgramDataVariable, "/tmp/elsewhere");
-    EXPECT_EQ(programDataFolder(), QStringLiteral("/tmp/elsewhere"));
-    qputenv(kProgramDataVariable, saved);
-}
-
-TEST(Os, PerUserFoldersOfTestsLieInTheFreshHome)
-{
-    // Whatever XDG_* folders the calling shell names, tests write below their own HOME.
-    for (const auto location : {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation,
-                                QStandardPaths::GenericCacheLocation, QStandardPaths::AppConfigLocation}) {
-        const QString folder = QStandardPaths::writableLocation(location);
-        EXPECT_TRUE(folder.startsWith(QDir::homePath() + QLatin1Char('/'))) << folder.toStdString();
-    }
-}
-
-TEST(Os, FreeSpaceOfMissingPathAsksItsParent)
-{
-    QTemporaryDir dir;
-    EXPECT_GT(freeSpace(dir.path()), 0);
-    EXPECT_GT(freeSpace(dir.filePath(QStringLiteral("not/yet/made.odf"))), 0);
-}
 
 TEST(Os, OpenRefusesWhatDownloadedContentMustNotStart)
 {
@@ -106,4 +74,25 @@ TEST(Os, FontCoverageNamesWhatNoInstalledFontDraws)
     // The last code point of the private planes: no font of ours draws it.
     const QString unusual = QStringLiteral("A") + QString::fromUcs4(U"\U0010FFFD") + QStringLiteral("b");
     EXPECT_EQ(fontCoverage(QStringLiteral("DejaVu Sans"), unusual).missing, QString::fromUcs4(U"\U0010FFFD"));
+}
+
+TEST(StartValues, ScaleRule)
+{
+    EXPECT_EQ(NormalizeScreenScale(1.0), 1.0f);
+    EXPECT_EQ(NormalizeScreenScale(1.25), 2.0f);
+    EXPECT_EQ(NormalizeScreenScale(3.0), 2.0f);
+    EXPECT_EQ(NormalizeScreenScale(0.75), 0.75f);
+    EXPECT_EQ(ContentScale(), 1.0f);
+    EXPECT_EQ(InterfaceScale(), 1.0f);
+    EXPECT_TRUE(ScreenScale() == 1.0f || ScreenScale() == 2.0f || ScreenScale() < 1.0f);
+    EXPECT_FALSE(ScrollTouchTracking());
+}
+
+TEST(StartValues, TheScrollBarHintIsWhatWasHandedOver)
+{
+    const bool handedOver = ScrollBarsAutoShowing();
+    SetScrollBarsAutoShowing(!handedOver);
+    EXPECT_EQ(ScrollBarsAutoShowing(), !handedOver);
+    SetScrollBarsAutoShowing(handedOver);
+    EXPECT_EQ(ScrollBarsAutoShowing(), handedOver);
 }

@@ -2,7 +2,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rectangle.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Hints: which hint the form shows for a resting pointer, and when it goes again.
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 #include "platform/ui/rectangle.h"
 #include "ui_test_support.h"
 

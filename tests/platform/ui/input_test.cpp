@@ -1,6 +1,6 @@
 // Routing of Qt's mouse, wheel, key, input-method and touch events to controls.
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "platform/core/keys.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
 #include "ui_test_support.h"

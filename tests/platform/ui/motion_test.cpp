@@ -1,7 +1,6 @@
-// Timers and animations under a driven event loop, and the easing curves.
+// Animations under a driven event loop, and the easing curves.
 #include "platform/ui/animation.h"
 #include "platform/ui/control.h"
-#include "platform/ui/timer.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,43 +11,6 @@
 
 namespace lumora::ui {
 namespace {
-
-TEST(Timer, TicksWhileEnabledAndStops)
-{
-    TComponent owner;
-    auto* timer = new TTimer(&owner);
-    timer->SetInterval(10);
-    int ticks = 0;
-    timer->OnTimer = [&](TObject* s) {
-        EXPECT_EQ(s, timer);
-        ++ticks;
-    };
-    EXPECT_TRUE(test::WaitUntil([&] { return ticks >= 3; }));
-    timer->SetEnabled(false);
-    const int stopped = ticks;
-    test::RunFor(50);
-    EXPECT_EQ(ticks, stopped);
-    timer->SetEnabled(true);
-    timer->SetInterval(0); // no interval: no ticks
-    test::RunFor(50);
-    EXPECT_EQ(ticks, stopped);
-}
-
-TEST(Timer, AHandlerMayFreeItsOwnTimer)
-{
-    TComponent owner;
-    auto* timer = new TTimer(&owner);
-    timer->SetInterval(5);
-    TWeakRef<TTimer> ref(timer);
-    int ticks = 0;
-    timer->OnTimer = [&](TObject* s) {
-        ++ticks;
-        static_cast<TTimer*>(s)->Free();
-    };
-    EXPECT_TRUE(test::WaitUntil([&] { return !ref; }));
-    test::RunFor(30);
-    EXPECT_EQ(ticks, 1);
-}
 
 TEST(Animation, RunsByRealTimeToItsStopValue)
 {

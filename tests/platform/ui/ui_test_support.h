@@ -3,37 +3,17 @@
 // Qt input events to a form's host widget.
 
 #include "platform/ui/form.h"
+#include "support/event_loop.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QWidget>
 
-#include <functional>
-
 namespace lumora::ui::test {
 
-// Runs the event loop until `done` holds or `timeoutMs` passed; returns `done()`.
-inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-// Runs the event loop for `ms` milliseconds.
-inline void RunFor(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+// Driving the event loop (support/event_loop.h).
+using lumora::test::RunFor;
+using lumora::test::WaitUntil;
 
 inline void SendMouse(TForm& form, QEvent::Type type, QPointF pos, Qt::MouseButton button = Qt::LeftButton,
                       Qt::MouseButtons buttons = Qt::NoButton, Qt::KeyboardModifiers mods = Qt::NoModifier)

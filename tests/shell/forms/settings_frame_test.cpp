@@ -1,12 +1,12 @@
 #include "shell/forms/settings_frame.h"
-#include "shell/services/common_routines.h"
-#include "shell/services/configuration.h"
-#include "shell/services/data_module.h"
-#include "shell/services/dict_packs.h"
-#include "shell/services/download_manager.h"
+#include "services/common_routines.h"
+#include "services/configuration.h"
+#include "services/data_module.h"
+#include "services/dict_packs.h"
+#include "services/download_manager.h"
 
 #include "base/core/path_alias.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "controls/df_checkbox.h"
 #include "controls/keyboard_service.h"
 #include "platform/ui/form.h"
@@ -14,7 +14,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
 
-#include "../services/fake_shell.h"
+#include "services/fake_shell.h"
 #include "support/loopback_http.h"
 #include "support/test_output.h"
 
@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 using namespace lumora::shell;
+using namespace lumora::services;
 using lumora::test::SpinUntil;
 using lumora::test::TStaticHttpServer;
 

@@ -1,14 +1,14 @@
 #include "shell/forms/about_box.h"
 #include "shell/forms/movie_form.h"
-#include "shell/services/configuration.h"
-#include "shell/services/data_module.h"
+#include "services/configuration.h"
+#include "services/data_module.h"
 
-#include "base/imagelist/adv_panel.h"
-#include "base/imagelist/dex_button.h"
+#include "base/imagelist/controls/adv_panel.h"
+#include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "platform/ui/media/media_player.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include "support/test_output.h"
 
@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace lumora::shell;
+using namespace lumora::services;
 using namespace lumora::ui;
 
 namespace {

@@ -1,6 +1,6 @@
 #include "shell/main/main_form.h"
 #include "shell/forms/settings_frame.h"
-#include "shell/services/download_manager.h"
+#include "services/download_manager.h"
 #include "shell/main/splash.h"
 #include "shell/main/standins.h"
 #include "dictionaries/module/dict_manager.h"
@@ -21,13 +21,13 @@
 #include "dictionaries/word_notes/usage_view.h"
 #include "editor/document_view.h"
 #include "shell/main/start_frame.h"
-#include "shell/services/common_routines.h"
-#include "shell/services/configuration.h"
-#include "shell/services/data_module.h"
-#include "shell/services/message_frame.h"
+#include "services/common_routines.h"
+#include "services/configuration.h"
+#include "services/data_module.h"
+#include "services/message_frame.h"
 
-#include "base/imagelist/dex_button.h"
-#include "base/imagelist/dex_picture.h"
+#include "base/imagelist/controls/dex_button.h"
+#include "base/imagelist/controls/dex_picture.h"
 #include "base/input/popup_manager.h"
 #include "controls/fx_label.h"
 #include "editor/document_view.h"
@@ -41,12 +41,12 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
-#include "platform/ui/messages.h"
+#include "platform/core/messages.h"
 #include "platform/ui/rectangle.h"
-#include "platform/ui/timer.h"
+#include "platform/core/timer.h"
 
 #include "../../dictionaries/sound_pack.h"
-#include "../services/sound_fixture.h"
+#include "services/sound_fixture.h"
 #include "support/loopback_http.h"
 #include "support/test_output.h"
 
@@ -64,6 +64,7 @@
 #include <set>
 
 using namespace lumora::shell;
+using namespace lumora::services;
 using namespace lumora::ui;
 
 namespace {
@@ -388,8 +389,8 @@ TEST(WordSounds, AFreshInstallSpeaksFromThePackShippedWithTheProgram)
 TEST(ContentServer, TheConfiguredHostServesAWordSoundAndASoundPack)
 {
     namespace dict = lumora::dictionaries;
-    using lumora::shell::testing::makeWav;
-    using lumora::shell::testing::tone;
+    using lumora::services::testing::makeWav;
+    using lumora::services::testing::tone;
     QTemporaryDir home, server;
     ASSERT_TRUE(home.isValid() && server.isValid());
     const QString base = server.path() + QStringLiteral("/QRTApps/LumoraXT/DicSounds/");

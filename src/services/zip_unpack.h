@@ -1,0 +1,39 @@
+#pragma once
+// Unpacking a downloaded ZIP archive into one folder (libzip reads it).
+//
+// Every entry is checked before anything is written: an entry whose name is empty,
+// absolute, holds a ".." part, a backslash or a NUL, or that is a link, refuses the whole
+// archive, so a hostile archive cannot write or delete outside the folder. Without
+// sub-folders (the packs' form) an entry with a folder part refuses it too. The recorded
+// sizes together must fit in the folder's free space. An entry that inflates past its
+// recorded size, or ends short of it, stops the unpacking; the entry's partial file is
+// removed and the entries unpacked before it stay. Each entry is written under a
+// temporary name beside its target and renamed over it when whole, so a failed entry never
+// leaves a half-written file under the real name.
+//
+// Any thread; nothing here throws.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+namespace lumora::services {
+
+struct TUnpackResult {
+    bool Success = false;
+    // Why it failed (English, for logs and tests); empty on success.
+    QString Error;
+    // Target files written, in archive order.
+    QStringList Written;
+};
+
+// freeSpace(folder) gives the free bytes of the folder's volume.
+TUnpackResult UnpackZip(const QString& zipFile, const QString& folder, bool withSubFolders,
+                        const std::function<std::int64_t(const QString&)>& freeSpace);
+
+// Whether an entry name may be unpacked at all (the refusals above, folders aside).
+bool IsSafeEntryName(const QString& name);
+
+} // namespace lumora::services
