@@ -40,7 +40,7 @@ TDocumentView::TDocumentView(ui::TComponent* owner, IFontEngine* engine) : TAbst
     SetSize(300, 450);
     SetCanFocus(true);
     SetAutoCapture(true);
-    FInfo = std::make_unique<TEditorProcessor>(this, LocalRect(), engine);
+    FInfo = std::make_unique<TEditorProcessor>(this, LocalRect(), engine, base::ScreenScale());
     FInfo->eiEditorType = FDocumentType;
     FInfo->SetOptions(FOptions);
     FInfo->eiHighColor = FHighlightColor;

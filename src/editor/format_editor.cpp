@@ -6,6 +6,7 @@
 
 #include "base/core/general_types.h"
 #include "base/draw/canvas_painter.h"
+#include "editor/document_clipboard.h"
 #include "editor/model/data_block.h"
 #include "editor/picture_insert.h"
 #include "editor/model/editor_buffer.h"
@@ -71,7 +72,7 @@ TFormatEditor::TFormatEditor(ui::TComponent* owner, IFontEngine* engine) : TAbst
 {
     SetCanFocus(true);
     SetAutoCapture(true);
-    FInfo = std::make_unique<TEditorProcessor>(this, LocalRect(), engine);
+    FInfo = std::make_unique<TEditorProcessor>(this, LocalRect(), engine, base::ScreenScale());
     FInfo->eiEditorType = FDocumentType;
     FOptions = FInfo->Options();
     FKeyboard = std::make_unique<TEditorKeyboard>(this);
@@ -610,7 +611,7 @@ void TFormatEditor::DoUpdateState(void* paragraph)
         state.stateParaFormat = para->Format();
     state.stateAlignment = FInfo->eiCurrentLine.tmAlignment;
     state.stateSelecting = FInfo->eiSelecting;
-    state.statePastable = FInfo->eiBuffers->CanPaste();
+    state.statePastable = CanPaste();
     state.statePageWidth = FInfo->eiBoundRect.width() - 10;
     // The typing format follows the caret, unless a formatting command just set a new one
     // that no character carries yet.
