@@ -41,7 +41,7 @@ TEditorInfo& ourDocument()
 {
     static TEditorInfo* info = [] {
         auto* d = new TEditorInfo(nullptr, QRectF(0, 0, 600, 800), &engine());
-        TCharFormat bold = TAbstractFormatEditor::DefaultFontFormat();
+        TCharFormat bold = IEditorView::DefaultFontFormat();
         bold.ftAttr = 1;
         d->eiFonts->AddFontFormat(bold);
         QString tagged;

@@ -181,7 +181,7 @@ TQtFontEngine& engine()
 
 TCharFormat charFormat(const TCharSpec& s)
 {
-    TCharFormat f = TAbstractFormatEditor::DefaultFontFormat();
+    TCharFormat f = IEditorView::DefaultFontFormat();
     f.SetFaceName(QString::fromLatin1(s.face));
     f.ftHeight = std::int16_t(s.points);
     f.ftAttr = std::uint8_t((s.bold ? 1 : 0) | (s.italic ? 2 : 0));

@@ -38,7 +38,7 @@ inline bool parseFont(const QString& fields, editor::TCharFormat& f)
     if (p.size() != 4)
         return false;
     bool ok = false;
-    f = editor::TAbstractFormatEditor::DefaultFontFormat();
+    f = editor::IEditorView::DefaultFontFormat();
     f.SetFaceName(p[0].trimmed());
     f.ftHeight = std::int16_t(p[1].trimmed().toInt(&ok));
     if (!ok || f.ftHeight <= 0 || f.ftHeight > 400)

@@ -14,6 +14,7 @@
 #include "base/core/general_types.h"
 #include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/controls/dex_button.h"
+#include "editor/editor_events.h"
 #include "editor/model/editor_processor.h"
 #include "editor/model/editor_info.h"
 #include "platform/ui/control.h"

@@ -14,6 +14,7 @@
 
 #include "platform/ui/scroll_bar.h"
 #include "platform/core/timer.h"
+#include "platform/os/os.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -40,7 +41,7 @@ TDocumentView::TDocumentView(ui::TComponent* owner, IFontEngine* engine) : TAbst
     SetSize(300, 450);
     SetCanFocus(true);
     SetAutoCapture(true);
-    FInfo = std::make_unique<TEditorProcessor>(this, LocalRect(), engine);
+    FInfo = std::make_unique<TEditorProcessor>(this, LocalRect(), engine, os::ScreenScale());
     FInfo->eiEditorType = FDocumentType;
     FInfo->SetOptions(FOptions);
     FInfo->eiHighColor = FHighlightColor;

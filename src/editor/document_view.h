@@ -34,6 +34,7 @@
 // Main thread only, like every control: the timers tick there and the engine's paced layout
 // steps there. Nothing here throws.
 
+#include "editor/abstract_format_editor.h"
 #include "editor/model/editor_info.h"
 #include "editor/model/editor_processor.h"
 

@@ -10,6 +10,7 @@
 
 #include "editor/document_view.h"
 
+#include "editor/document_clipboard.h"
 #include "editor/document_marks.h"
 #include "editor/document_selection.h"
 #include "editor/model/document_search.h"
@@ -951,7 +952,7 @@ void TDocumentView::KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftState 
     const bool ctrl = (shift & ui::ssCtrl) != 0;
     if (ctrl && key == ui::vkA + 2) { // Ctrl+C
         if (FInfo->eiSelecting)
-            FInfo->eiBuffers->CopyToClipboard();
+            CopyToClipboard(*FInfo->eiBuffers);
     } else if (FUseFixColumnWidth) {
         const int scroll = std::abs(FViewPortOrg.x());
         switch (key) {

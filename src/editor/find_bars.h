@@ -7,6 +7,7 @@
 //
 // Main thread only. Nothing throws.
 
+#include "editor/abstract_format_editor.h"
 #include "editor/model/editor_info.h"
 #include "editor/model/editor_processor.h"
 

@@ -6,6 +6,7 @@
 
 #include "base/core/general_types.h"
 #include "base/draw/canvas_painter.h"
+#include "editor/document_clipboard.h"
 #include "editor/model/data_block.h"
 #include "editor/picture_insert.h"
 #include "editor/model/editor_buffer.h"
@@ -20,6 +21,7 @@
 #include "editor/model/well_formed.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/scroll_bar.h"
+#include "platform/os/os.h"
 
 #include <QColor>
 #include <QFont>
@@ -71,7 +73,7 @@ TFormatEditor::TFormatEditor(ui::TComponent* owner, IFontEngine* engine) : TAbst
 {
     SetCanFocus(true);
     SetAutoCapture(true);
-    FInfo = std::make_unique<TEditorProcessor>(this, LocalRect(), engine);
+    FInfo = std::make_unique<TEditorProcessor>(this, LocalRect(), engine, os::ScreenScale());
     FInfo->eiEditorType = FDocumentType;
     FOptions = FInfo->Options();
     FKeyboard = std::make_unique<TEditorKeyboard>(this);
@@ -610,7 +612,7 @@ void TFormatEditor::DoUpdateState(void* paragraph)
         state.stateParaFormat = para->Format();
     state.stateAlignment = FInfo->eiCurrentLine.tmAlignment;
     state.stateSelecting = FInfo->eiSelecting;
-    state.statePastable = FInfo->eiBuffers->CanPaste();
+    state.statePastable = CanPaste();
     state.statePageWidth = FInfo->eiBoundRect.width() - 10;
     // The typing format follows the caret, unless a formatting command just set a new one
     // that no character carries yet.

@@ -17,6 +17,7 @@
 // the incoming-text rule, and every caret move stays within 0 .. TextLength.
 //
 // Main thread only. Nothing here throws.
+#include "editor/abstract_format_editor.h"
 #include "editor/drag_object.h"
 #include "editor/editor_keyboard.h"
 #include "editor/model/editor_info.h"

@@ -7,8 +7,8 @@
 #include "controls/selection_control.h"
 #include "editor/busy_indicator.h"
 #include "editor/model/editor_lines.h"
-#include "editor/model/quick_tools.h"
 #include "editor/model/undo_snapshots.h"
+#include "editor/quick_tools.h"
 #include "platform/core/messages.h"
 
 #include <algorithm>

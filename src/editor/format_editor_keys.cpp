@@ -4,6 +4,7 @@
 
 #include "base/input/popup_manager.h"
 #include "editor/customize_frame.h"
+#include "editor/document_clipboard.h"
 #include "platform/ui/form.h"
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_lines.h"
@@ -425,7 +426,7 @@ void TFormatEditor::VKStateChanged(bool showing, const QRect& keyboardBounds)
 void TFormatEditor::EditCopy()
 {
     if (FInfo->eiSelecting)
-        FInfo->eiBuffers->CopyToClipboard();
+        CopyToClipboard(*FInfo->eiBuffers);
 }
 
 void TFormatEditor::EditCut()
@@ -446,7 +447,7 @@ void TFormatEditor::EditPaste()
     if (replaced)
         DeleteBlock();
     const std::uint32_t caret = FInfo->eiIndex;
-    const std::uint32_t n = FInfo->eiBuffers->PasteFromClipboard();
+    const std::uint32_t n = PasteFromClipboard(*FInfo->eiBuffers);
     if (n == 0) {
         // Nothing went in: the snapshot taken for the paste would undo nothing (unless the
         // selection it replaced is gone); the earlier ones stay.

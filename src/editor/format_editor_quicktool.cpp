@@ -4,7 +4,7 @@
 #include "editor/format_editor.h"
 
 #include "controls/selection_control.h"
-#include "editor/model/quick_tools.h"
+#include "editor/quick_tools.h"
 #include "platform/ui/form.h"
 
 #include <algorithm>

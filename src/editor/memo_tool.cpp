@@ -1,5 +1,6 @@
 #include "editor/memo_tool.h"
 
+#include "editor/abstract_format_editor.h"
 #include "editor/model/data_block.h"
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_info.h"

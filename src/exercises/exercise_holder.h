@@ -23,7 +23,7 @@
 #include "base/canvas/dib_canvas.h"
 #include "controls/exercise_control.h"
 #include "controls/list_model.h"
-#include "editor/model/editor_info.h"
+#include "editor/editor_events.h"
 #include "exercises/exercise_record.h"
 #include "platform/ui/control.h"
 

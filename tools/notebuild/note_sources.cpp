@@ -304,7 +304,7 @@ QByteArray NoteDocument(const QString& tagged)
     };
     static const TFont kFonts[5] = {{14, 1, 0xCB6C00}, {11, 2, 0x1F4E79}, {11, 1, 0x5A3A10}, {11, 1, 0x7414A0}, {11, 0, 0x202020}};
     for (const TFont& f : kFonts) {
-        editor::TCharFormat c = editor::TAbstractFormatEditor::DefaultFontFormat();
+        editor::TCharFormat c = editor::IEditorView::DefaultFontFormat();
         c.SetFaceName(QStringLiteral("Segoe UI"));
         c.ftHeight = std::int16_t(f.Height);
         c.ftAttr = std::uint8_t(f.Attr);

@@ -1,6 +1,7 @@
 #include "editor/dialogs/textbox_dialog.h"
 
 #include "base/canvas/dib_canvas.h"
+#include "base/core/general_types.h"
 #include "base/draw/canvas_painter.h"
 #include "base/imagelist/controls/dex_button.h"
 #include "base/markup/canvas_markup.h"
@@ -120,7 +121,7 @@ TEditorInfo* TTextboxFrm::Document()
     if (FEditorInfo)
         return FEditorInfo;
     if (!FOwnInfo)
-        FOwnInfo = std::make_unique<TEditorInfo>(nullptr, QRectF(0, 0, 600, 800));
+        FOwnInfo = std::make_unique<TEditorInfo>(nullptr, QRectF(0, 0, 600, 800), nullptr, os::ScreenScale());
     return FOwnInfo.get();
 }
 

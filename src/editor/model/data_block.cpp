@@ -400,8 +400,9 @@ bool LoadData(TEditorInfo& info, QByteArrayView block)
     if (h.fehIdentifier == 0 || h.fehObjectNumber > std::uint32_t(kMaxObjects))
         return false;
 
-    // Everything is read into a fresh state; the document changes only at the end.
-    TEditorInfo fresh(nullptr, QRectF(), info.eiFontEngine);
+    // Everything is read into a fresh state; the document changes only at the end. Its
+    // fonts, taken over by the document, are built at the document's scale.
+    TEditorInfo fresh(nullptr, QRectF(), info.eiFontEngine, info.eiScale);
     fresh.eiEditorType = info.eiEditorType;
     // The objects read show their content as the document's list says.
     fresh.eiObjects->SetShowContent(info.eiObjects->ShowContent());
@@ -500,7 +501,7 @@ int LoadTemplateFromBuffer(TEditorInfo& info, QByteArrayView block)
     h.fehIdentifier = CurrentIdentifier(h.fehIdentifier);
     if (h.fehIdentifier != kDataBlockDocument && h.fehIdentifier != kDataBlockTemplate)
         return 0;
-    TEditorInfo fresh(nullptr, QRectF(), info.eiFontEngine);
+    TEditorInfo fresh(nullptr, QRectF(), info.eiFontEngine, info.eiScale);
     qint64 pos = kFileHeaderSize;
     if (!readTables(fresh, block, pos, h))
         return 0;

@@ -8,7 +8,6 @@
 #include "editor/model/well_formed.h"
 
 #include "base/core/bytes.h"
-#include "platform/ui/clipboard.h"
 
 #include <QFile>
 
@@ -543,35 +542,15 @@ QByteArray TEditorBuffer::GetPasteboardBlock() const
     return block;
 }
 
-void TEditorBuffer::CopyToClipboard() const
+QString TEditorBuffer::GetPasteboardText() const
 {
     if (!EditorInfo || !EditorInfo->eiSelecting)
-        return;
-    const QByteArray block = GetPasteboardBlock();
-    if (block.isEmpty()) {
-        ui::TClipboard::Clear();
-        return;
-    }
+        return QString();
     const std::uint32_t s = std::min(EditorInfo->eiSelStart, EditorInfo->eiSelEnd);
     const std::uint32_t e = std::min(std::max(EditorInfo->eiSelStart, EditorInfo->eiSelEnd), FTextLength);
-    const QString plain = QString(reinterpret_cast<const QChar*>(m_text.data() + s), qsizetype(e - s));
-    ui::TClipboard::SetContents(plain, QString::fromLatin1(kPasteboardType), block);
-}
-
-bool TEditorBuffer::CanPaste() const
-{
-    return ui::TClipboard::HasData(QString::fromLatin1(kPasteboardType)) || ui::TClipboard::HasText();
-}
-
-std::uint32_t TEditorBuffer::PasteFromClipboard()
-{
-    const QString type = QString::fromLatin1(kPasteboardType);
-    if (ui::TClipboard::HasData(type))
-        return InsertDataFrom(ui::TClipboard::Data(type));
-    const QString text = ui::TClipboard::Text();
-    if (!text.isEmpty())
-        return InsertPlainText(text);
-    return 0;
+    if (s >= e)
+        return QString();
+    return QString(reinterpret_cast<const QChar*>(m_text.data() + s), qsizetype(e - s));
 }
 
 bool TEditorBuffer::insertPrepared(std::int64_t index, const QString& text, const QByteArray& bytes)

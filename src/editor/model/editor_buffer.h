@@ -12,13 +12,14 @@
 // growing), refused when a limit (MaximumSize, bytes) is set and 2n exceeds it. Insertion
 // grows by that rule, so appending is amortised linear.
 //
-// The pasteboard block (CopyToClipboard, InsertDataFrom) is the 23-byte data-block header
+// The pasteboard block (GetPasteboardBlock, InsertDataFrom) is the 23-byte data-block header
 // (identifier 0x701, text size 2n + 2, format size n, both table counts, text offset,
 // object count, no links), every character-format record (84 bytes), every paragraph
 // record (722 bytes), the n selected characters and a zero character, the objects'
 // records, and the n raw format bytes. The clipboard carries it under the type
-// "com.qrtfeclipboard" beside the plain text, so running copies of the program exchange
-// formatted text.
+// "com.qrtfeclipboard" beside the plain text (GetPasteboardText), so running copies of the
+// program exchange formatted text; the controls move both to and from the clipboard
+// (editor/document_clipboard.h).
 //
 // Error model: nothing throws. Insertions that a limit refuses return false and change
 // nothing; readers of outside data (text files, pasteboard blocks) check everything first
@@ -123,9 +124,9 @@ public:
 
     // The pasteboard block of the selection (empty without a selection).
     QByteArray GetPasteboardBlock() const;
-    void CopyToClipboard() const;
-    bool CanPaste() const;
-    std::uint32_t PasteFromClipboard();
+    // The plain text beside it: the selected characters as they stand (empty without a
+    // selection).
+    QString GetPasteboardText() const;
     // Inserts a pasteboard block at the caret; 0 (document unchanged) for anything that is
     // not a sound block.
     std::uint32_t InsertDataFrom(const QByteArray& block);

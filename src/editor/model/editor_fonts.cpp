@@ -637,7 +637,7 @@ void TEditorFonts::Clear()
 
 void TEditorFonts::CreateDefaultFont()
 {
-    const TCharFormat f = EditorInfo ? EditorInfo->GetDefaultCharFormat() : TAbstractFormatEditor::DefaultFontFormat();
+    const TCharFormat f = EditorInfo ? EditorInfo->GetDefaultCharFormat() : IEditorView::DefaultFontFormat();
     auto item = std::make_unique<TFontItem>(f);
     bind(*item, false);
     List.push_back(std::move(item));

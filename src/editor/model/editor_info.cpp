@@ -9,14 +9,12 @@
 #include "editor/model/hyperlinks.h"
 
 #include "base/core/general_types.h"
-#include "platform/os/os.h"
 
 namespace lumora::editor {
 
-TEditorInfo::TEditorInfo(ui::TControl* editor, const QRectF& b, IFontEngine* engine)
-    : eiDocument(editor), eiFontEngine(engine ? engine : DefaultFontEngine())
+TEditorInfo::TEditorInfo(IEditorView* view, const QRectF& b, IFontEngine* engine, float scale)
+    : eiDocument(view), eiScale(scale), eiFontEngine(engine ? engine : DefaultFontEngine())
 {
-    eiScale = os::ScreenScale();
     eiBoundRect = EdgesRect(base::RoundToInt(b.left()), base::RoundToInt(b.top()), base::RoundToInt(b.right()),
                             base::RoundToInt(b.bottom()));
     eiBuffers = new TEditorBuffer(this);
@@ -75,9 +73,7 @@ TParaFormat TEditorInfo::GetDefaultParaFormat() { return TParagraphItem::Default
 std::int32_t TEditorInfo::GetLinePos(std::uint32_t idx) const { return eiLines->GetLinePos(idx); }
 std::int32_t TEditorInfo::GetAbsPosition(std::int32_t atLine) const { return eiLines->GetAbsPos(atLine); }
 
-TAbstractFormatEditor::TAbstractFormatEditor(ui::TComponent* owner) : ui::TControl(owner) {}
-
-TCharFormat TAbstractFormatEditor::DefaultFontFormat()
+TCharFormat IEditorView::DefaultFontFormat()
 {
     TCharFormat f;
     f.SetFaceName(QStringLiteral("Times New Roman"));
@@ -86,24 +82,6 @@ TCharFormat TAbstractFormatEditor::DefaultFontFormat()
     return f;
 }
 
-TParaFormat TAbstractFormatEditor::DefaultParaFormat() { return TParagraphItem::DefaultFormat(); }
-
-void RaiseLinkClick(ui::TControl* sender, const TLinkItem& link, int x, int y, const TEditorHyperLinkEvent& onLink,
-                    const TEditorCommentEvent& onComment)
-{
-    if (link.FText.isEmpty()) {
-        if (onLink)
-            onLink(sender, &link.Info);
-        return;
-    }
-    if (!onComment)
-        return;
-    TCommentInfo info;
-    info.ciStart = link.Info.ikStart;
-    info.ciEnd = link.Info.ikEnd;
-    info.ciData = link.Info.ikData;
-    info.ciComment = link.FText;
-    onComment(sender, x, y, info);
-}
+TParaFormat IEditorView::DefaultParaFormat() { return TParagraphItem::DefaultFormat(); }
 
 } // namespace lumora::editor

@@ -1,10 +1,14 @@
 #pragma once
-// TEditorInfo: the shared state of one document (owner control, document type, the seven
-// tables, layout bounds, caret, selection, highlight, mark style, the line being laid out,
-// display scale and flags). Every table keeps a pointer to it; the document engine derives
-// from it. TAbstractFormatEditor is the base control of the document view and the editing
-// control: the callbacks the engine calls on its control and the document operations, each
-// doing nothing (or answering "nothing found") in the base.
+// TEditorInfo: the shared state of one document (the view it reports to, document type, the
+// seven tables, layout bounds, caret, selection, highlight, mark style, the line being laid
+// out, display scale and flags). Every table keeps a pointer to it; the document engine
+// derives from it. IEditorView is what the engine, the tables and the undo list need of the
+// control that shows the document: the callbacks they call on it, each doing nothing (or
+// answering "nothing") here. The controls implement it (editor/abstract_format_editor.h);
+// the model knows no control.
+//
+// The display scale is the owner's: the view that makes the state hands in its scale, and
+// the state builds its fonts at it (1 for a state drawn at layout size).
 //
 // The state creates its tables in the order buffer, character formats, paragraph formats,
 // objects, lines, links, pages, and makes one default entry in each format table, so a
@@ -14,8 +18,7 @@
 
 #include "editor/model/records.h"
 
-#include "platform/ui/control.h"
-
+#include <QByteArray>
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
@@ -126,33 +129,59 @@ struct TCharFormatHelper {
 
 struct TObjectInfo; // the embedded objects' record
 
-using TNotifyEvent = std::function<void(ui::TControl* sender)>;
-using TEditorUpdateStateEvent = std::function<void(ui::TControl* sender, const TEditorState* state)>;
-using TEditorHyperLinkEvent = std::function<void(ui::TControl* sender, const THyperTextInfo* info)>;
-using TEditorCommentEvent = std::function<void(ui::TControl* sender, int x, int y, const TCommentInfo& info)>;
-class TLinkItem;
-// A click on a link of a document control: a plain link goes to onLink, a comment (a link
-// that carries text) to onComment with the control's point (x, y).
-void RaiseLinkClick(ui::TControl* sender, const TLinkItem& link, int x, int y, const TEditorHyperLinkEvent& onLink,
-                    const TEditorCommentEvent& onComment);
-using TEditorBreakCharEvent = std::function<void(ui::TControl* sender, QChar ch, std::uint32_t index)>;
-using TEditorObjectClick = std::function<void(ui::TControl* sender, void* data, TObjectInfo* attr)>;
-using TEditorQueryObjectData = std::function<void(ui::TControl* sender, const QString& text, std::uint16_t style,
-                                                  void*& handle, std::uint32_t& dataSize)>;
-using TEditorSelectEvent = std::function<void(ui::TControl* sender, int x, int y)>;
 using TEditorGetFontGlyphDescent = std::function<void(void* sender, float& descent)>;
-using TDocumentCreateFontEvent = std::function<void(ui::TControl* sender, TCharFormatHelper& format)>;
+
+// The control that shows a document, as the document's model sees it.
+class IEditorView {
+public:
+    virtual ~IEditorView() = default;
+
+    // While set, the engine lays the document out one line per main-thread step.
+    virtual bool JustRepaginating() const { return false; }
+    virtual void RepaintSelection() {}
+    virtual void RepaintHighlight() {}
+    virtual void SetTopIndex(std::uint32_t) {}
+    virtual void SetCaretIndex(std::uint32_t) {}
+    virtual void UpdateScrollRange() {}
+    virtual void ScrollToLine(int) {}
+    virtual void RefreshContent() {}
+    virtual void ScrollInView(std::uint32_t, std::uint32_t) {}
+    virtual void EndSelecting() {}
+    virtual void BeginSelecting(std::uint32_t, std::uint32_t) {}
+    virtual void UpdateCaret() {}
+    virtual void RepaginatePages() {}
+    virtual void DoObjectClick(void*, int, int) {}
+    virtual void* DoQueryObjectData(TObjectInfo*, std::uint32_t& dataSize)
+    {
+        dataSize = 0;
+        return nullptr;
+    }
+    // Replaces the document by a data block (the undo list restores its snapshots so).
+    virtual void SetData(const QByteArray&) {}
+    // A paced layout has finished.
+    virtual void DoFinishLoading() {}
+    // Offers a font about to be built to the view, which may change it; false when the view
+    // takes no part (the stored format is used as it is).
+    virtual bool DoCreateFont(TCharFormatHelper&) { return false; }
+
+    // "Times New Roman" 12 points at scale 100, every other field 0.
+    static TCharFormat DefaultFontFormat();
+    // The default paragraph record (see TParagraphItem::DefaultFormat).
+    static TParaFormat DefaultParaFormat();
+};
 
 class TEditorInfo {
 public:
-    // engine: how the document measures and draws text; null takes DefaultFontEngine().
-    TEditorInfo(ui::TControl* editor, const QRectF& boundRect, IFontEngine* engine = nullptr);
+    // view: the control the state reports to (may be null); engine: how the document
+    // measures and draws text, null takes DefaultFontEngine(); scale: the display scale the
+    // owner draws at (eiScale).
+    TEditorInfo(IEditorView* view, const QRectF& boundRect, IFontEngine* engine = nullptr, float scale = 1);
     virtual ~TEditorInfo();
     TEditorInfo(const TEditorInfo&) = delete;
     TEditorInfo& operator=(const TEditorInfo&) = delete;
 
     TEditorGetFontGlyphDescent FOnGetDescent;
-    ui::TControl* eiDocument = nullptr;
+    IEditorView* eiDocument = nullptr;
     std::uint32_t eiBackgroundColor = 0xFFFFFF;
     bool eiTransparent = true;
     std::uint32_t eiIndex = 0;
@@ -203,79 +232,6 @@ public:
 
     std::int32_t GetLinePos(std::uint32_t idx) const;
     std::int32_t GetAbsPosition(std::int32_t atLine) const;
-};
-
-// The base of the document view and the editing control.
-class TAbstractFormatEditor : public ui::TControl {
-public:
-    explicit TAbstractFormatEditor(ui::TComponent* owner = nullptr);
-
-    TDocumentCreateFontEvent FOnCreateFont;
-    TNotifyEvent FOnFinishLoading;
-    bool FJustRepaginating = false;
-    bool JustRepaginating() const { return FJustRepaginating; }
-
-    char16_t* TextBuffer() { return GetTextBuffer(); }
-    std::uint8_t* FormatBuffer() { return GetFormatBuffer(); }
-    std::uint32_t TextLength() { return GetTextLength(); }
-
-    // Callbacks of the engine, the tables and the undo list.
-    virtual void RepaintSelection() {}
-    virtual void RepaintHighlight() {}
-    virtual int GetLineAtPos(int, int) { return 0; }
-    virtual void SetTopIndex(std::uint32_t) {}
-    virtual void SetCaretIndex(std::uint32_t) {}
-    virtual QPoint GetIndexPoint(int, std::uint32_t) { return QPoint(0, 0); }
-    virtual void UpdateScrollRange() {}
-    virtual void DoUpdateState(void* /*paragraph item*/) {}
-    virtual void ScrollToLine(int) {}
-    virtual void RefreshContent() {}
-    virtual void ScrollInView(std::uint32_t, std::uint32_t) {}
-    virtual void EndSelecting() {}
-    virtual void BeginSelecting(std::uint32_t, std::uint32_t) {}
-    virtual void UpdateCaret() {}
-    virtual void RepaginatePages() {}
-    virtual void DoObjectClick(void*, int, int) {}
-    virtual void* DoQueryObjectData(TObjectInfo*, std::uint32_t& dataSize)
-    {
-        dataSize = 0;
-        return nullptr;
-    }
-    virtual std::uint8_t* GetFormatBuffer() { return nullptr; }
-    virtual char16_t* GetTextBuffer() { return nullptr; }
-    virtual std::uint32_t GetTextLength() { return 0; }
-
-    // Document operations.
-    virtual void SetDefaultFontFormat(const TCharFormat*) {}
-    virtual void SetData(const QByteArray&) {}
-    virtual void Clear() {}
-    virtual bool FindPara(std::uint32_t, std::uint8_t) { return false; }
-    virtual std::int32_t FindFormat(std::uint32_t, std::uint8_t, bool, QString&) { return -1; }
-    virtual std::int32_t Find(std::uint32_t, const QString&, std::int32_t, std::uint32_t /*options*/, bool)
-    {
-        return -1;
-    }
-    virtual void ReplaceWith(const QString&, const TCharFormat*) {}
-    virtual std::int32_t ReplaceAll(const QString&, std::int32_t, const QString&, const TCharFormat*,
-                                    std::uint32_t /*options*/)
-    {
-        return -1;
-    }
-    virtual void AppendParaBreakFormat(std::uint8_t, std::uint8_t) {}
-    virtual void AppendFormatText(const QString&, std::uint8_t) {}
-    virtual std::int32_t AddFontFormat(const TCharFormat*) { return -1; }
-    virtual std::int32_t AddParaFormat(const TParaFormat*) { return -1; }
-    virtual void AppendImageFromBitmap(const QImage&) {}
-    virtual void InsertPureText(const QString&) {}
-    virtual void Refresh() {}
-    virtual void CompactFormats() {}
-    virtual std::uint32_t SaveDataToStream(QIODevice*) { return 0; }
-    virtual void StopRepaginatePages() {}
-
-    // "Times New Roman" 12 points at scale 100, every other field 0.
-    static TCharFormat DefaultFontFormat();
-    // The default paragraph record (see TParagraphItem::DefaultFormat).
-    static TParaFormat DefaultParaFormat();
 };
 
 } // namespace lumora::editor

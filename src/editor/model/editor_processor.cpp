@@ -18,8 +18,8 @@ std::int64_t clampTo(std::int64_t v, std::int64_t hi) { return std::clamp<std::i
 
 } // namespace
 
-TEditorProcessor::TEditorProcessor(TAbstractFormatEditor* parent, const QRectF& bounds, IFontEngine* engine)
-    : TEditorInfo(parent, bounds, engine), FParent(parent)
+TEditorProcessor::TEditorProcessor(IEditorView* parent, const QRectF& bounds, IFontEngine* engine, float scale)
+    : TEditorInfo(parent, bounds, engine, scale), FParent(parent)
 {
     FDefaultCharFormat.SetFaceName(QStringLiteral("Times New Roman"));
     FDefaultCharFormat.ftHeight = 14;
@@ -29,7 +29,7 @@ TEditorProcessor::TEditorProcessor(TAbstractFormatEditor* parent, const QRectF& 
         f->FOnCreateFont = eiFonts->FOnCreateFont;
     SetOptions({TEditorOption::eoWithHotspot, TEditorOption::eoExpert, TEditorOption::eoObjectClick,
                 TEditorOption::eoAutoStrokeQuote});
-    FColumnWidth = base::RoundToInt(parent ? parent->Width() : bounds.width());
+    FColumnWidth = base::RoundToInt(bounds.width());
     FPacer.setInterval(0);
     QObject::connect(&FPacer, &QTimer::timeout, [this] {
         if (!FPaced)
@@ -163,8 +163,7 @@ void TEditorProcessor::linesCalculated()
         FParent->UpdateScrollRange();
         FParent->RepaginatePages();
         FParent->RefreshContent();
-        if (FParent->FOnFinishLoading)
-            FParent->FOnFinishLoading(FParent);
+        FParent->DoFinishLoading();
     }
 }
 
@@ -462,7 +461,7 @@ std::int32_t TEditorProcessor::Find(std::int64_t start, const QString& what, std
 
 void TEditorProcessor::createFont(TCharFormat* format, TFontItem* item)
 {
-    if (!format || !FParent || !FParent->FOnCreateFont)
+    if (!format || !FParent)
         return;
     TCharFormatHelper h;
     h.ftFaceName = format->FaceName();
@@ -481,7 +480,8 @@ void TEditorProcessor::createFont(TCharFormat* format, TFontItem* item)
     h.ftIndex = format->ftReserved;
     h.ftEmSize = item ? item->EmSize() : format->ftHeight;
     h.ftEmFontname = item ? item->EmFontname() : h.ftFaceName;
-    FParent->FOnCreateFont(FParent, h);
+    if (!FParent->DoCreateFont(h))
+        return; // the parent takes no part: the stored format stays as it is
     format->SetFaceName(h.ftFaceName);
     format->ftHeight = h.ftHeight;
     // Only the bold and italic bits come from the handler: the hot-link bit and the bits

@@ -12,8 +12,8 @@
 // caret is eiIndex. Every index the engine stores is limited to 0 .. TextLength, so hosts
 // that pass indexes of their own never make the readers run past the text.
 //
-// Changes that need a redraw, a scroll or a caret move go to the parent through its virtual
-// operations (TAbstractFormatEditor); a null parent takes none of them.
+// Changes that need a redraw, a scroll or a caret move go to the parent view through its
+// virtual operations (IEditorView); a null parent takes none of them.
 //
 // Main thread only. Nothing here throws.
 
@@ -66,18 +66,19 @@ private:
     std::uint16_t FBits = 0;
 };
 
-// The find options as the bits of TAbstractFormatEditor::Find's options word.
+// The find options as the bits of the options word of the controls' Find.
 enum TEditorFindOption : std::uint32_t { efoMatchCase = 0, efoWholeWord = 1 };
 using TEditorFindOptions = std::uint32_t;
 constexpr TEditorFindOptions FindOption(TEditorFindOption o) { return 1u << std::uint32_t(o); }
 
 class TEditorProcessor : public TEditorInfo {
 public:
-    // parent: the control the engine reports to (may be null); bounds: the layout rectangle.
-    TEditorProcessor(TAbstractFormatEditor* parent, const QRectF& bounds, IFontEngine* engine = nullptr);
+    // parent: the view the engine reports to (may be null); bounds: the layout rectangle (its
+    // width is the first column width); scale: the display scale the parent draws at.
+    TEditorProcessor(IEditorView* parent, const QRectF& bounds, IFontEngine* engine = nullptr, float scale = 1);
     ~TEditorProcessor() override;
 
-    TAbstractFormatEditor* Parent() const { return FParent; }
+    IEditorView* Parent() const { return FParent; }
     TEditorFonts* Fonts() const { return eiFonts; }
     TEditorParagraphs* Paragraphs() const { return eiParas; }
     TEditorLines* Lines() const { return eiLines; }
@@ -173,7 +174,7 @@ public:
     std::uint32_t FDocHeight = 0;
 
 private:
-    // The font table's creation hook: offers the format to the parent's OnCreateFont.
+    // The font table's creation hook: offers the format to the parent (DoCreateFont).
     void createFont(TCharFormat* format, TFontItem* item);
     bool wordRange(std::int64_t index, std::int64_t& start, std::int64_t& end) const;
     // A search's end: the hit selected and scrolled into view, or the caret sent to the end.
@@ -181,7 +182,7 @@ private:
     void linesCalculated();
     void stopPaced();
 
-    TAbstractFormatEditor* FParent;
+    IEditorView* FParent;
     // Destroyed before the tables (members go before the base): a running paced layout
     // never outlives the document it lays out.
     std::unique_ptr<TPacedLayout> FPaced;

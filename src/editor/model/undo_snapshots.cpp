@@ -27,17 +27,17 @@ void TUndoOperator::Undo()
         return;
     std::unique_ptr<TUndoInfo> snap = std::move(List.back());
     List.pop_back();
-    auto* control = dynamic_cast<TAbstractFormatEditor*>(EditorInfo->eiDocument);
+    IEditorView* view = EditorInfo->eiDocument;
     EditorInfo->eiUndoing = true;
-    if (control)
-        control->SetData(snap->uiBuffer);
+    if (view)
+        view->SetData(snap->uiBuffer);
     else
         LoadData(*EditorInfo, snap->uiBuffer);
     EditorInfo->eiUndoing = false;
-    if (control) {
-        control->SetTopIndex(std::uint32_t(snap->uiTopIndex));
+    if (view) {
+        view->SetTopIndex(std::uint32_t(snap->uiTopIndex));
         if (snap->uiIndex >= 0)
-            control->SetCaretIndex(std::uint32_t(snap->uiIndex));
+            view->SetCaretIndex(std::uint32_t(snap->uiIndex));
     } else if (snap->uiIndex >= 0) {
         EditorInfo->eiIndex = std::uint32_t(snap->uiIndex);
     }

@@ -4,9 +4,9 @@
 // restoring one replaces the whole document.
 //
 // Max is the number kept (the owner sets it); while it is below 1 no snapshot is taken. A
-// full list drops its oldest snapshot first. Restoring loads through the document's control
-// (SetData, SetTopIndex, SetCaretIndex) with eiUndoing set, so the control keeps the list
-// during that load; a state without a control is loaded directly.
+// full list drops its oldest snapshot first. Restoring loads through the document's view
+// (IEditorView: SetData, SetTopIndex, SetCaretIndex) with eiUndoing set, so the view keeps
+// the list during that load; a state without a view is loaded directly.
 //
 // Main thread only. Nothing here throws.
 

@@ -4,7 +4,6 @@
 #include "model_fixture.h"
 
 #include "base/core/bytes.h"
-#include "platform/ui/clipboard.h"
 
 #include <QTemporaryDir>
 
@@ -27,15 +26,6 @@ TEST_F(ModelTest, NewStateIsAnEmptyWellFormedDocument)
     // The default character format becomes scale 100 once built.
     EXPECT_EQ(fonts().GetFormatItem(0)->Format().ftHeight, 14);
     EXPECT_EQ(fonts().GetFormatItem(0)->Format().ftScale, 100);
-    // The base control reports nothing found.
-    TAbstractFormatEditor base;
-    QString found;
-    EXPECT_EQ(base.Find(0, QStringLiteral("x"), 0, 0, false), -1);
-    EXPECT_EQ(base.FindFormat(0, 0, false, found), -1);
-    EXPECT_EQ(base.ReplaceAll(QString(), 0, QString(), nullptr, 0), -1);
-    EXPECT_EQ(base.AddFontFormat(nullptr), -1);
-    EXPECT_EQ(base.AddParaFormat(nullptr), -1);
-    EXPECT_FALSE(base.FindPara(0, 0));
     std::uint32_t size = 5;
     EXPECT_EQ(info->ObjectGetData(nullptr, size), nullptr);
     EXPECT_EQ(size, 0u);
@@ -150,20 +140,24 @@ TEST(CharacterClasses, DelimitersBreaksAndSentenceEnds)
     }
 }
 
-TEST_F(ModelTest, CopyWithoutSelectionClearsThePasteboard)
+TEST_F(ModelTest, PasteboardTextAndBlockAreTheSelection)
 {
-    ui::TClipboard::SetContents(QStringLiteral("old"), QString::fromLatin1(kPasteboardType), QByteArray("x"));
     setRaw(QStringLiteral("abc"));
-    info->eiSelecting = false;
-    buf().CopyToClipboard(); // nothing selected: the pasteboard keeps what it had
-    EXPECT_TRUE(buf().CanPaste());
-    info->eiSelecting = true;
-    info->eiSelStart = info->eiSelEnd = 1; // an empty selection makes no block
-    buf().CopyToClipboard();
-    EXPECT_FALSE(ui::TClipboard::HasData(QString::fromLatin1(kPasteboardType)));
-    EXPECT_FALSE(ui::TClipboard::HasText());
-    EXPECT_FALSE(buf().CanPaste());
-    EXPECT_EQ(buf().PasteFromClipboard(), 0u);
+    struct Row { bool selecting; std::uint32_t start, end; const char16_t* text; };
+    const Row rows[] = {
+        {false, 0, 2, u""},   // no selection
+        {true, 1, 1, u""},    // an empty selection
+        {true, 2, 0, u"ab"},  // the ends in either order
+        {true, 1, 99, u"bc"}, // the end limited to the text
+    };
+    for (const Row& r : rows) {
+        info->eiSelecting = r.selecting;
+        info->eiSelStart = r.start;
+        info->eiSelEnd = r.end;
+        const QString text = QString::fromUtf16(r.text);
+        EXPECT_EQ(buf().GetPasteboardText(), text) << r.start << ' ' << r.end;
+        EXPECT_EQ(buf().GetPasteboardBlock().isEmpty(), text.isEmpty()) << r.start << ' ' << r.end;
+    }
 }
 
 TEST_F(ModelTest, AddFormatTextKeepsTheOldLastParagraph)
@@ -271,10 +265,9 @@ TEST_F(ModelTest, PasteboardRoundTripMapsFormatsIntoTheOtherDocument)
     info->eiSelecting = true;
     info->eiSelStart = 0;
     info->eiSelEnd = 6;
-    buf().CopyToClipboard();
-    ASSERT_TRUE(ui::TClipboard::HasData(QString::fromLatin1(kPasteboardType)));
-    EXPECT_EQ(ui::TClipboard::Text(), QString::fromUtf16(u"ab\r\nc\x01"));
-    const QByteArray block = ui::TClipboard::Data(QString::fromLatin1(kPasteboardType));
+    EXPECT_EQ(buf().GetPasteboardText(), QString::fromUtf16(u"ab\r\nc\x01"));
+    const QByteArray block = buf().GetPasteboardBlock();
+    ASSERT_FALSE(block.isEmpty());
     // The placeholder names no object: it travels as a space and the header counts no record.
     EXPECT_EQ(base::readU32(block.constData() + 18), 0u);
     EXPECT_EQ(base::readU32(block.constData() + 2), 14u);
@@ -283,8 +276,7 @@ TEST_F(ModelTest, PasteboardRoundTripMapsFormatsIntoTheOtherDocument)
     other.eiFonts->SearchFont(format("Arial", 10, kAttrBold)); // an equal entry already there
     other.eiBuffers->InsertPlainText(QStringLiteral("XY"));
     other.eiIndex = 1;
-    EXPECT_TRUE(other.eiBuffers->CanPaste());
-    EXPECT_EQ(other.eiBuffers->PasteFromClipboard(), 6u);
+    EXPECT_EQ(other.eiBuffers->InsertDataFrom(block), 6u);
     EXPECT_EQ(other.eiBuffers->Text(), QString::fromUtf16(u"Xab\r\nc Y"));
     const std::uint8_t* f = other.eiBuffers->FormatBuffer();
     EXPECT_EQ(f[1], 1); // the mark of a mapped format is not carried, the index is

@@ -17,17 +17,31 @@
 #include <QStringList>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace lumora::editor::test {
 namespace {
 
-// A control that logs the engine's callbacks.
-class TLogControl : public TAbstractFormatEditor {
+// A view that logs the engine's callbacks.
+class TLogView : public IEditorView {
 public:
     QStringList Log;
     std::int32_t ScrolledTo = -1;
     TEditorLines* Lines = nullptr;
+    bool Repaginating = false;
+    int Finished = 0;
+    std::function<void(TCharFormatHelper&)> CreateFont;
+
+    bool JustRepaginating() const override { return Repaginating; }
+    void DoFinishLoading() override { ++Finished; }
+    bool DoCreateFont(TCharFormatHelper& h) override
+    {
+        if (!CreateFont)
+            return false;
+        CreateFont(h);
+        return true;
+    }
 
     void RepaintSelection() override { Log << "RepaintSelection"; }
     void RepaintHighlight() override { Log << "RepaintHighlight"; }
@@ -59,10 +73,9 @@ protected:
     {
         SetWellFormedHandler([](const QString& broken) { ADD_FAILURE() << "not well formed: " << broken.toStdString(); });
         engine.BitmapFaces = {QStringLiteral("*")};
-        control.SetSize(600, 100);
-        e = std::make_unique<TEditorProcessor>(&control, QRectF(0, 0, 600, 100), &engine);
+        e = std::make_unique<TEditorProcessor>(&view, QRectF(0, 0, 600, 100), &engine);
         e->eiScale = 1;
-        control.Lines = e->eiLines;
+        view.Lines = e->eiLines;
         e->eiFonts->RecreateFonts();
     }
     void TearDown() override { SetWellFormedHandler(nullptr); }
@@ -70,13 +83,13 @@ protected:
     void setText(const QString& s, const QByteArray& bytes = QByteArray()) { setRawText(*e->eiBuffers, s, bytes); }
     QStringList takeLog()
     {
-        QStringList l = control.Log;
-        control.Log.clear();
+        QStringList l = view.Log;
+        view.Log.clear();
         return l;
     }
 
     TFixedMetricsFontEngine engine;
-    TLogControl control;
+    TLogView view;
     std::unique_ptr<TEditorProcessor> e;
 };
 
@@ -220,7 +233,7 @@ TEST_F(ProcessorTest, HighlightAndItsAdjustment)
     EXPECT_EQ(e->eiHighStart, 0);
     EXPECT_EQ(e->eiHighEnd, 0);
     EXPECT_EQ(takeLog(), (QStringList{"RepaintHighlight"}));
-    EXPECT_EQ(control.ScrolledTo, -1);
+    EXPECT_EQ(view.ScrolledTo, -1);
 
     // A word is highlighted through its last character; a one-letter word cannot be (its two
     // ends are equal, which means no highlight).
@@ -270,15 +283,15 @@ TEST_F(ProcessorTest, HighlightScrollsItsFirstLineIntoView)
     const auto startOf = [&](int line) { return std::int64_t(e->eiLines->Items(line)->At); };
     takeLog();
     e->SetHighlight(startOf(20), startOf(20) + 3, true); // below the view
-    EXPECT_EQ(control.ScrolledTo, 20);
+    EXPECT_EQ(view.ScrolledTo, 20);
     EXPECT_EQ(e->CurrentLine(), 20);
     EXPECT_EQ(e->eiIndex, std::uint32_t(startOf(20)));
     EXPECT_EQ(takeLog(), (QStringList{"RepaintHighlight", "UpdateCaret"}));
     e->SetHighlight(startOf(10), startOf(10) + 2, true); // above the view: one line of context
-    EXPECT_EQ(control.ScrolledTo, 9);
-    control.ScrolledTo = -1;
+    EXPECT_EQ(view.ScrolledTo, 9);
+    view.ScrolledTo = -1;
     e->SetHighlight(startOf(10), startOf(10) + 2, true); // visible: no scroll
-    EXPECT_EQ(control.ScrolledTo, -1);
+    EXPECT_EQ(view.ScrolledTo, -1);
 }
 
 TEST_F(ProcessorTest, MarksLeaveBreaksAndPlaceholdersAlone)
@@ -406,9 +419,8 @@ TEST_F(ProcessorTest, PacedLayoutWhileRepaginatingEndsWithTheSameLines)
     const int lines = e->eiLines->Count();
     const std::uint32_t height = e->DocumentHeight();
 
-    int finished = 0;
-    control.FOnFinishLoading = [&](ui::TControl*) { ++finished; };
-    control.FJustRepaginating = true;
+    const int& finished = view.Finished;
+    view.Repaginating = true;
     takeLog();
     e->CalculateLines();
     EXPECT_TRUE(e->Calculating());
@@ -460,8 +472,7 @@ TEST_F(ProcessorTest, FontCallbackWritesBackAllButTheCarriedAttributeBits)
     const std::int32_t reserved = e->eiFonts->GetFormatItem(plain)->Format().ftReserved;
 
     TCharFormatHelper seen;
-    control.FOnCreateFont = [&](ui::TControl* sender, TCharFormatHelper& h) {
-        EXPECT_EQ(sender, &control);
+    view.CreateFont = [&](TCharFormatHelper& h) {
         seen = h;
         if (h.ftFaceName == QStringLiteral("Test")) {
             h.ftBold = false;
@@ -489,7 +500,7 @@ TEST_F(ProcessorTest, FontCallbackHandsTheFormatOver)
     f.ftColor = 0xAABBCC;
     f.ftReserved = 5;
     std::vector<TCharFormatHelper> seen;
-    control.FOnCreateFont = [&](ui::TControl*, TCharFormatHelper& h) { seen.push_back(h); };
+    view.CreateFont = [&](TCharFormatHelper& h) { seen.push_back(h); };
     e->eiFonts->AddFontFormat(f);
     ASSERT_FALSE(seen.empty());
     const TCharFormatHelper& h = seen.back();

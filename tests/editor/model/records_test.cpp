@@ -19,7 +19,7 @@ QByteArray handDefaultFont()
 
 TEST_F(ModelTest, CharacterFormatGoldenBytes)
 {
-    EXPECT_EQ(TAbstractFormatEditor::DefaultFontFormat().ToBytes(), handDefaultFont());
+    EXPECT_EQ(IEditorView::DefaultFontFormat().ToBytes(), handDefaultFont());
 
     QByteArray full(84, '\0');
     putText(full, 0, "Noto Serif-Condensed");
@@ -79,7 +79,7 @@ QByteArray handDefaultPara()
 
 TEST_F(ModelTest, ParagraphFormatGoldenBytes)
 {
-    const TParaFormat d = TAbstractFormatEditor::DefaultParaFormat();
+    const TParaFormat d = IEditorView::DefaultParaFormat();
     EXPECT_EQ(d.ToBytes(), handDefaultPara());
     EXPECT_DOUBLE_EQ(d.ptTabs[50].tbPosition, 25.0);
 

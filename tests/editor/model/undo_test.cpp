@@ -1,4 +1,4 @@
-// Whole-document snapshots: the bound, restoring through the control or the bare state.
+// Whole-document snapshots: the bound, restoring through the view or the bare state.
 
 #include "editor/model/undo_snapshots.h"
 
@@ -9,7 +9,7 @@
 namespace lumora::editor::test {
 namespace {
 
-class RecordingEditor : public TAbstractFormatEditor {
+class RecordingEditor : public IEditorView {
 public:
     std::vector<QByteArray> loaded;
     std::vector<std::uint32_t> tops, carets;
@@ -63,7 +63,7 @@ TEST_F(UndoTest, AFullListDropsItsOldestAndUndoRestoresTheNewest)
     EXPECT_EQ(buf().Text(), QStringLiteral("two"));
 }
 
-TEST_F(UndoTest, RestoringGoesThroughTheControl)
+TEST_F(UndoTest, RestoringGoesThroughTheView)
 {
     RecordingEditor editor;
     editor.info = info.get();

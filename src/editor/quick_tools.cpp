@@ -1,4 +1,4 @@
-#include "editor/model/quick_tools.h"
+#include "editor/quick_tools.h"
 
 #include "base/core/general_types.h"
 #include "base/draw/canvas_painter.h"

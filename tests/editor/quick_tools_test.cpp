@@ -1,6 +1,6 @@
 // The quick tool frame: its two faces, their squares and glyphs, the tasks a tap reports and
 // where the callout points.
-#include "editor/model/quick_tools.h"
+#include "editor/quick_tools.h"
 
 #include "base/draw/canvas_painter.h"
 #include "base/image/resource_file.h"
