@@ -1,6 +1,6 @@
 // The multi-line edit against QPlainTextEdit on the same 100,000-character text (the
 // learner's English and Vietnamese prose, repeated; paragraphs of about 800 characters), both
-// 300 x 400 at scale 1 in the system font, in one run:
+// 300 x 400 at scale 1 in the same system font (the edit's, given to the peer), in one run:
 // - Insert: an empty edit takes the whole text and shows it (ours: Text, which wraps the
 //   whole text and renders the first screen, with no word measured before; the peer:
 //   setPlainText and one render of its viewport, and in a second peer case also every block
@@ -13,6 +13,7 @@
 // share the machine's state alike.
 
 #include "controls/multi_line_edit.h"
+#include "platform/os/os.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
 
@@ -70,11 +71,22 @@ struct Ours {
     }
 };
 
+// The face and size the multi-line edit draws in (its canvas font, resolved as the canvas
+// resolves it), so that the peer wraps and draws the same text in the same font.
+QFont EditFont()
+{
+    Ours o;
+    QFont f(lumora::os::mapFontFamily(o.edit->Font().Family));
+    f.setPointSizeF(o.edit->Font().Size);
+    return f;
+}
+
 struct Peer {
     QPlainTextEdit edit;
     QImage face{kWidth, kHeight, QImage::Format_ARGB32_Premultiplied};
     Peer()
     {
+        edit.setFont(EditFont());
         edit.resize(kWidth, kHeight);
         edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
         edit.show();
