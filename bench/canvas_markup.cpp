@@ -8,9 +8,9 @@
 
 #include "base/canvas/dib_canvas.h"
 #include "base/font/font_manager.h"
-#include "platform/os/os.h"
 
 #include "learner_prose.h"
+#include "peer_font.h"
 
 #include <benchmark/benchmark.h>
 
@@ -143,13 +143,8 @@ void BM_CanvasMarkupDrawWarm_SystemFont(benchmark::State& s) { draw(s, false, fa
 void BM_CanvasMarkupMeasure_BitmapFont(benchmark::State& s) { measure(s, true, false); }
 void BM_CanvasMarkupDraw_BitmapFont(benchmark::State& s) { draw(s, true, false); }
 
-// The family the canvas resolves "Segoe UI" to, so that both sides draw with the same face.
-QFont peerFont()
-{
-    QFont f(lumora::os::mapFontFamily(QStringLiteral("Segoe UI")));
-    f.setPointSizeF(12);
-    return f;
-}
+// The face and size the canvas draws the text in.
+QFont peerFont() { return lumora::bench::PeerFont(makeCanvas(false)->Font()); }
 
 std::unique_ptr<QTextDocument> peerDocument()
 {

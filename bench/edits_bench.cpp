@@ -13,11 +13,11 @@
 // share the machine's state alike.
 
 #include "controls/multi_line_edit.h"
-#include "platform/os/os.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
 
 #include "learner_prose.h"
+#include "peer_font.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,14 +71,12 @@ struct Ours {
     }
 };
 
-// The face and size the multi-line edit draws in (its canvas font, resolved as the canvas
-// resolves it), so that the peer wraps and draws the same text in the same font.
+// The face and size the multi-line edit draws in, so that the peer wraps and draws the same
+// text in the same font.
 QFont EditFont()
 {
     Ours o;
-    QFont f(lumora::os::mapFontFamily(o.edit->Font().Family));
-    f.setPointSizeF(o.edit->Font().Size);
-    return f;
+    return lumora::bench::PeerFont(o.edit->Font());
 }
 
 struct Peer {

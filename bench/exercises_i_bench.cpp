@@ -18,10 +18,10 @@
 #include "exercises/exercise_holder.h"
 #include "exercises/exercise_record.h"
 #include "exercises/filling.h"
-#include "platform/os/os.h"
 #include "platform/ui/form.h"
 
 #include "learner_prose.h"
+#include "peer_font.h"
 
 #include <benchmark/benchmark.h>
 
@@ -198,6 +198,7 @@ BENCHMARK(BM_ComplexScrollFrame)->Unit(benchmark::kMicrosecond);
 void BM_GraphicsViewScrollFrame(benchmark::State& state)
 {
     QGraphicsScene scene;
+    QFont font;
     // The picture as the exercise holds it: the same decoded tiles, each its own item, so that
     // the scene's index leaves out the tiles outside the view as the exercise does.
     {
@@ -213,9 +214,9 @@ void BM_GraphicsViewScrollFrame(benchmark::State& state)
             scene.addItem(item);
         }
         state.counters["tiles"] = tiled.Dib()->SubImageCount();
+        // The face and size the exercise's fields draw in.
+        font = lumora::bench::PeerFont(tiled.Font());
     }
-    // The face the exercise's "Arial" resolves to.
-    const QFont font(os::mapFontFamily(QStringLiteral("Arial")), 14);
     int i = 0;
     for (const QRect& r : FieldRects()) {
         auto* text = new QGraphicsSimpleTextItem(QStringLiteral("learner %1").arg(i++));
@@ -291,11 +292,12 @@ void BM_TextDocumentLayout(benchmark::State& state)
     QImage placeholder(80, 18, QImage::Format_ARGB32_Premultiplied);
     placeholder.fill(QColor(230, 230, 230));
     const QString text = ClozeText();
+    // The face and size the exercise draws its text in.
+    const QFont font = lumora::bench::PeerFont(TExerFillingModel(QRectF(0, 0, 760, 600)).Font());
     for (auto _ : state) {
         QTextDocument doc;
         doc.setUndoRedoEnabled(false);
-        // The face the exercise's "Segoe UI" resolves to.
-        doc.setDefaultFont(QFont(os::mapFontFamily(QStringLiteral("Segoe UI")), 12));
+        doc.setDefaultFont(font);
         doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("blank")), placeholder);
         QTextCursor cursor(&doc);
         QString run;

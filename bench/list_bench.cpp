@@ -7,7 +7,8 @@
 // painting it (the view with cells of the list's size). Neither side keeps a picture of a
 // page it has not painted yet, so each page's items are drawn once on both sides.
 #include "controls/list_model.h"
-#include "platform/os/os.h"
+
+#include "peer_font.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,15 +56,9 @@ std::unique_ptr<TQRTListModel> MakeList(bool plain)
     return m;
 }
 
-// The face and size the list draws its items in (its canvas font, resolved as the canvas
-// resolves it), so that the view measures and draws the same text in the same font.
-QFont ListFont()
-{
-    const TQRTListModel list(QRectF(0, 0, kW, kH));
-    QFont f(os::mapFontFamily(list.Font().Family));
-    f.setPointSizeF(list.Font().Size);
-    return f;
-}
+// The face and size the list draws its items in, so that the view measures and draws the
+// same text in the same font.
+QFont ListFont() { return lumora::bench::PeerFont(TQRTListModel(QRectF(0, 0, kW, kH)).Font()); }
 
 struct Peer {
     QStringListModel model{Words()};
