@@ -117,8 +117,8 @@ void BM_FolderPictureSized(benchmark::State& state)
     const QDir dir(pack(n).folder);
     std::uint32_t s = 1;
     for (auto _ : state) {
-        QImage img(dir.filePath(QStringLiteral("%1.png").arg(nextId(s, n))));
-        img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage img = QImage(dir.filePath(QStringLiteral("%1.png").arg(nextId(s, n))), "PNG")
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         if (img.isNull())
             state.SkipWithError("no picture");
         benchmark::DoNotOptimize(img.constBits());
@@ -190,10 +190,10 @@ void BM_QImageJpegReadDraw(benchmark::State& state)
     const QByteArray& bytes = tiled(side).jpeg;
     QImage view(kView, kView, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        QImage img = QImage::fromData(bytes, "JPEG");
+        // Converted in place (the decoded picture is opaque), not into a copy.
+        QImage img = QImage::fromData(bytes, "JPEG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
         if (img.isNull())
             state.SkipWithError("JPEG not read");
-        img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QPainter p(&view);
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         p.drawImage(QRectF(0, 0, kView, kView), img, QRectF(0, 0, side, side));

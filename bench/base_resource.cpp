@@ -89,8 +89,8 @@ void BM_FolderPicture(benchmark::State& state)
     const QDir dir(fixture().dir.path());
     std::uint32_t s = 1;
     for (auto _ : state) {
-        QImage img(dir.filePath(QStringLiteral("%1.png").arg(nextId(s, kPictures))));
-        img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage img = QImage(dir.filePath(QStringLiteral("%1.png").arg(nextId(s, kPictures))), "PNG")
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         benchmark::DoNotOptimize(img.constBits());
         if (img.isNull())
             state.SkipWithError("no picture");

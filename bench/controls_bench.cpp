@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 
 using namespace lumora;
@@ -40,9 +42,10 @@ void BM_InvertQtPeer(benchmark::State& state)
 {
     const QImage src = Picture(2000, 2000);
     for (auto _ : state) {
+        // One copy (the source stays), then inverted and premultiplied in place.
         QImage plain = src.convertToFormat(QImage::Format_ARGB32);
         plain.invertPixels(QImage::InvertRgb);
-        benchmark::DoNotOptimize(plain.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        benchmark::DoNotOptimize(std::move(plain).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 }
 BENCHMARK(BM_InvertQtPeer)->Unit(benchmark::kMillisecond);

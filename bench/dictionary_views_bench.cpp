@@ -22,6 +22,7 @@
 #include "database/odf_file.h"
 #include "database/table_component.h"
 #include "editor/document_view.h"
+#include "platform/os/os.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -112,11 +113,16 @@ struct TSqlitePeer {
 // The key both sides look a typed word up by: the peer stores it lower-cased.
 std::string peerKey(const QString& w) { return w.trimmed().toLower().toStdString(); }
 
-// The entry's text as HTML, one paragraph a line: what the peer stores and shows.
+// The entry's text as HTML, one paragraph a line: what the peer stores and shows. It is set in
+// the face and size of the entry's own format, its family resolved as the view resolves it
+// (the shipped entries are in one format).
 QString entryHtml(editor::TDocumentView& view)
 {
     const QString text = QString::fromUtf16(view.GetTextBuffer(), qsizetype(view.GetTextLength()));
-    QString html = QStringLiteral("<html><body style=\"font-family:'DejaVu Sans'; font-size:11pt\">");
+    const editor::TCharFormat format = view.GetFontFormat(0);
+    QString html = QStringLiteral("<html><body style=\"font-family:'%1'; font-size:%2pt\">")
+                       .arg(os::mapFontFamily(format.FaceName()))
+                       .arg(format.ftHeight);
     for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\\r\\n\\x{2029}]+"))))
         html += QStringLiteral("<p style=\"margin:0\">") + line.toHtmlEscaped() + QStringLiteral("</p>");
     return html + QStringLiteral("</body></html>");

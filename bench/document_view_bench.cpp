@@ -250,6 +250,8 @@ QTextDocument& longPeer()
     static QTextDocument* doc = [] {
         auto* d = new QTextDocument;
         lumora::bench::SetUpLongPeerDocument(*d, kFace, kParagraphs, kWidth);
+        // The whole layout, as the view lays the whole document out when it is set.
+        (void)d->documentLayout()->documentSize();
         QPainter p(&frame());
         for (int y = kScrollStart; y < kScrollStart + kScrollRange; y += kScrollStep) {
             p.save();
@@ -279,6 +281,50 @@ void BM_ViewScrollFrameFromCaches(benchmark::State& state)
     state.counters["doc_height"] = double(view.DocumentHeight());
 }
 BENCHMARK(BM_ViewScrollFrameFromCaches)->Unit(benchmark::kMicrosecond);
+
+// The first pass over new text: each frame shows text that no recent frame showed (the
+// frames 837 px apart over the first 500,000 px), and the view's strips are dropped before it
+// (outside the timing), so every frame renders the strips it shows; the peer draws the same
+// frames from its layout, as it draws every frame. Both keep their layout of the whole
+// document, made before the timing.
+constexpr int kNewTextRange = 500000;
+constexpr int kNewTextStep = kHeight + kScrollStep;
+
+void BM_ViewScrollFrameNewText(benchmark::State& state)
+{
+    TDocumentView& view = longView();
+    const int layouts = view.LayoutCount();
+    const int renders = view.RenderCount();
+    int y = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.ClearCaches();
+        y = (y + kNewTextStep) % kNewTextRange;
+        state.ResumeTiming();
+        view.SetOriginY(y);
+        frame().fill(Qt::white);
+        QPainter p(&frame());
+        view.Paint(p);
+    }
+    if (view.LayoutCount() != layouts)
+        state.SkipWithError("a scroll frame laid the document out");
+    state.counters["strips_per_frame"] = double(view.RenderCount() - renders) / double(state.iterations());
+}
+BENCHMARK(BM_ViewScrollFrameNewText)->Unit(benchmark::kMicrosecond);
+
+void BM_QTextDocumentScrollFrameNewText(benchmark::State& state)
+{
+    QTextDocument& doc = longPeer();
+    int y = 0;
+    for (auto _ : state) {
+        y = (y + kNewTextStep) % kNewTextRange;
+        frame().fill(Qt::white);
+        QPainter p(&frame());
+        p.translate(0, -y);
+        doc.drawContents(&p, QRectF(0, y, kWidth, kHeight));
+    }
+}
+BENCHMARK(BM_QTextDocumentScrollFrameNewText)->Unit(benchmark::kMicrosecond);
 
 void BM_QTextDocumentScrollFrame(benchmark::State& state)
 {

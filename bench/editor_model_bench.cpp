@@ -1,6 +1,7 @@
-// Measuring a 10-character run as the character formats do (the run followed by "a", less
+// Measuring 10-character runs as the character formats do (the run followed by "a", less
 // the width of "a") with QFontMetricsF and with QTextLayout on the same font and paint
-// device, through a character format on the Qt engine, and with a shipped bitmap font; and
+// device, through a character format on the Qt engine (a different run each time, and the
+// same run from the font's run widths), and with a shipped bitmap font; and
 // inserting 1,000,000 characters into the text buffer in 1,000-character pieces beside
 // appending the same pieces and format bytes to a QString and a QByteArray.
 //
@@ -19,17 +20,46 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QSet>
 #include <QTextLayout>
+
+#include <vector>
 
 using namespace lumora;
 using namespace lumora::editor;
 
 namespace {
 
-const QString& run()
+// 1,024 different 10-character Vietnamese runs, each followed by "a" as a character format
+// measures it. Taken in turn, a run comes back only after a thousand others, so a measure
+// that keeps the widths of its recent runs (at most 512) measures every one anew.
+const std::vector<QString>& runs()
 {
-    static const QString s = QString::fromUtf16(u"Học tiếng ") + QStringLiteral("a"); // 10 characters + "a"
-    return s;
+    static const std::vector<QString> r = [] {
+        static const char16_t* const syllables[] = {
+            u"học", u"tiếng", u"Anh", u"mỗi", u"ngày", u"đọc", u"sách", u"viết", u"câu", u"bài", u"nghe",
+            u"nói", u"từ", u"mới", u"nhà", u"trường", u"bạn", u"cô", u"thầy", u"lớp", u"chữ", u"đẹp",
+            u"vui", u"hỏi", u"đáp", u"thơ", u"văn", u"hay", u"khó", u"dễ", u"lần", u"nữa"};
+        std::vector<QString> out;
+        QSet<QString> seen;
+        std::uint32_t seed = 17;
+        const auto pick = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return QString::fromUtf16(syllables[(seed >> 16) % std::size(syllables)]);
+        };
+        while (out.size() < 1024) {
+            QString s;
+            while (s.size() < 10)
+                s += pick() + u' ';
+            s.truncate(10);
+            if (!seen.contains(s)) {
+                seen.insert(s);
+                out.push_back(s + u'a');
+            }
+        }
+        return out;
+    }();
+    return r;
 }
 
 QFont systemFont()
@@ -43,8 +73,10 @@ void BM_RunQFontMetricsF(benchmark::State& state)
 {
     const QFontMetricsF fm(systemFont(), &base::MetricsDevice());
     const double aw = fm.horizontalAdvance(QStringLiteral("a"));
+    const std::vector<QString>& r = runs();
+    std::size_t i = 0;
     for (auto _ : state) {
-        double w = fm.horizontalAdvance(run()) - aw;
+        double w = fm.horizontalAdvance(r[i++ % r.size()]) - aw;
         benchmark::DoNotOptimize(w);
     }
 }
@@ -57,8 +89,10 @@ void BM_RunQTextLayout(benchmark::State& state)
     a.beginLayout();
     const double aw = a.createLine().naturalTextWidth();
     a.endLayout();
+    const std::vector<QString>& r = runs();
+    std::size_t i = 0;
     for (auto _ : state) {
-        layout.setText(run());
+        layout.setText(r[i++ % r.size()]);
         layout.beginLayout();
         QTextLine line = layout.createLine();
         layout.endLayout();
@@ -92,16 +126,31 @@ struct FormatFixture {
     TFontItem* item = nullptr;
 };
 
+// Cold: a different run every time, so the font's run widths never answer.
 void BM_RunCharacterFormatSystem(benchmark::State& state)
 {
     FormatFixture fx(false);
-    const QString text = run().left(10);
+    const std::vector<QString>& r = runs();
+    std::size_t i = 0;
     for (auto _ : state) {
-        double w = fx.item->TextWidth(text.constData(), 10);
+        double w = fx.item->TextWidth(r[i++ % r.size()].constData(), 10);
         benchmark::DoNotOptimize(w);
     }
 }
 BENCHMARK(BM_RunCharacterFormatSystem);
+
+// Warm: the same run every time, answered from the font's run widths (a run drawn is
+// measured again to place it and for what was drawn); no peer keeps such widths.
+void BM_RunCharacterFormatSystemWarm(benchmark::State& state)
+{
+    FormatFixture fx(false);
+    const QString& run = runs().front();
+    for (auto _ : state) {
+        double w = fx.item->TextWidth(run.constData(), 10);
+        benchmark::DoNotOptimize(w);
+    }
+}
+BENCHMARK(BM_RunCharacterFormatSystemWarm);
 
 void BM_RunCharacterFormatBitmap(benchmark::State& state)
 {
@@ -110,9 +159,10 @@ void BM_RunCharacterFormatBitmap(benchmark::State& state)
         state.SkipWithError("no bitmap font: build the lumora_fonts target");
         return;
     }
-    const QString text = run().left(10);
+    const std::vector<QString>& r = runs();
+    std::size_t i = 0;
     for (auto _ : state) {
-        double w = fx.item->TextWidth(text.constData(), 10);
+        double w = fx.item->TextWidth(r[i++ % r.size()].constData(), 10);
         benchmark::DoNotOptimize(w);
     }
 }

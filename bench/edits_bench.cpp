@@ -1,18 +1,23 @@
-// The multi-line edit against QPlainTextEdit on the same 100,000-character text (English
-// and Vietnamese sentences in paragraphs of about 400 characters), both 300 x 400 at
-// scale 1 in the system font, in one run:
+// The multi-line edit against QPlainTextEdit on the same 100,000-character text (the
+// learner's English and Vietnamese prose, repeated; paragraphs of about 800 characters), both
+// 300 x 400 at scale 1 in the same system font (the edit's, given to the peer), in one run:
 // - Insert: an empty edit takes the whole text and shows it (ours: Text, which wraps the
-//   whole text and renders the first screen; the peer: setPlainText and one render of its
-//   viewport, and in a second peer case also every block laid out, as ours does).
+//   whole text and renders the first screen, with no word measured before; the peer:
+//   setPlainText and one render of its viewport, and in a second peer case also every block
+//   laid out, as ours does).
 // - Keystroke: with the text in place and the caret at its end, a typed character and a
 //   Backspace as key events, each followed by the face being drawn (ours renders its face
-//   on every change; the peer's viewport is rendered into an image after each key).
+//   on every change; the peer's viewport is rendered into an image after each key). Both
+//   sides keep what they keep of a text they show.
 // Run with random interleaving and repetitions (the defaults below), so that the cases
 // share the machine's state alike.
 
 #include "controls/multi_line_edit.h"
 #include "platform/ui/form.h"
 #include "platform/core/keys.h"
+
+#include "learner_prose.h"
+#include "peer_font.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,29 +36,23 @@ constexpr int kLength = 100000;
 constexpr int kWidth = 300;
 constexpr int kHeight = 400;
 
-// Paragraphs joined by `lineBreak`, exactly kLength characters.
+// The learner's prose, English paragraphs with a Vietnamese one after every third, joined by
+// `lineBreak` and repeated up to exactly kLength characters.
 QString Essay(const QString& lineBreak)
 {
-    const QStringList sentences = {
-        QStringLiteral("Every morning I practise English for half an hour before school. "),
-        QString::fromUtf8("Mỗi buổi sáng tôi luyện tiếng Anh nửa tiếng trước khi đi học. "),
-        QStringLiteral("My teacher says that reading aloud helps with pronunciation. "),
-        QString::fromUtf8("Cô giáo nói rằng đọc to giúp phát âm tốt hơn. "),
-        QStringLiteral("Yesterday we learned the difference between since and for. "),
-        QString::fromUtf8("Hôm qua chúng tôi học sự khác nhau giữa since và for. "),
-        QStringLiteral("I write new words in my notebook and review them every weekend. "),
-    };
+    const QStringList& english = lumora::bench::LearnerProse();
+    const QStringList& vietnamese = lumora::bench::LearnerProseVietnamese();
+    QStringList paragraphs;
+    for (int i = 0; i < english.size(); ++i) {
+        paragraphs << english[i];
+        if (i % 3 == 2)
+            paragraphs << vietnamese[(i / 3) % vietnamese.size()];
+    }
     QString text;
-    int paragraph = 0;
-    int i = 0;
-    while (text.size() < kLength) {
-        text += sentences[i % sentences.size()];
-        ++i;
-        paragraph += 1;
-        if (paragraph == 6) {
+    for (int i = 0; text.size() < kLength; ++i) {
+        if (i > 0)
             text += lineBreak;
-            paragraph = 0;
-        }
+        text += paragraphs[i % paragraphs.size()];
     }
     text.truncate(kLength);
     return text;
@@ -72,11 +71,20 @@ struct Ours {
     }
 };
 
+// The face and size the multi-line edit draws in, so that the peer wraps and draws the same
+// text in the same font.
+QFont EditFont()
+{
+    Ours o;
+    return lumora::bench::PeerFont(o.edit->Font());
+}
+
 struct Peer {
     QPlainTextEdit edit;
     QImage face{kWidth, kHeight, QImage::Format_ARGB32_Premultiplied};
     Peer()
     {
+        edit.setFont(EditFont());
         edit.resize(kWidth, kHeight);
         edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
         edit.show();
@@ -102,8 +110,11 @@ void BM_Insert100k_Ours(benchmark::State& state)
     const QString text = Essay(QStringLiteral("\r\n"));
     Ours o;
     for (auto _ : state) {
+        // A text shown for the first time: the canvas has measured none of its words (the
+        // peer shapes the blocks it shows anew too).
         state.PauseTiming();
         o.edit->SetText(QString());
+        o.edit->DibCanvas().DropFontCache();
         state.ResumeTiming();
         o.edit->SetText(text);
         benchmark::DoNotOptimize(o.edit->LineCount());

@@ -1,9 +1,11 @@
 // A scroll frame of a vertical tracker (1024 x 6000 picture in six tiles, 100 items, hot
-// highlight over the items sharing the hot text) beside a QGraphicsScene (what a QGraphicsView paints) showing the same
-// pixmap with 100 rectangle items; and the hot highlight of 50 regions sharing one text
-// (Clipper union and path building) beside QPainterPath::united over the same rectangles.
-// Both sides render the same 1024 x 768 view into a reused image; set-up is outside the loop.
+// highlight over the items sharing the hot text) beside a QGraphicsScene (what a
+// QGraphicsView paints) showing the same picture in the same tiles with 100 rectangle items;
+// and the hot highlight of 50 regions sharing one text (Clipper union and path building)
+// beside QPainterPath::simplified of one path of the same rectangles. Both sides render the
+// same 1024 x 768 view into a reused image; set-up is outside the loop.
 #include "base/canvas/dib_canvas.h"
+#include "base/image/large_image.h"
 #include "base/path/clipper_path.h"
 #include "exercises/tracker.h"
 
@@ -67,7 +69,17 @@ BENCHMARK(BM_TrackerScrollFrame);
 void BM_GraphicsViewScrollFrame(benchmark::State& state)
 {
     QGraphicsScene scene;
-    scene.addItem(new QGraphicsPixmapItem(QPixmap::fromImage(BigPicture())));
+    // The picture in the tiles the tracker keeps (split as the tracker splits it), each its
+    // own item, so that the scene's index leaves out the tiles outside the view as the tracker
+    // does.
+    base::TLargeImage tiles(1024);
+    tiles.SplitFromBitmap(BigPicture());
+    for (int t = 0; t < tiles.SubImageCount(); ++t) {
+        auto* item = new QGraphicsPixmapItem(QPixmap::fromImage(tiles.Item(t).Image));
+        item->setPos(tiles.Item(t).Region.Left, tiles.Item(t).Region.Top);
+        scene.addItem(item);
+    }
+    state.counters["tiles"] = tiles.SubImageCount();
     const std::vector<QRect> rects = ItemRects();
     for (std::size_t i = 0; i < rects.size(); ++i) {
         auto* item = scene.addRect(rects[i], QPen(Qt::NoPen), i % 10 == 0 ? QColor(255, 0, 0, 77) : Qt::NoBrush);
@@ -109,16 +121,37 @@ void BM_HotHighlightClipper(benchmark::State& state)
 }
 BENCHMARK(BM_HotHighlightClipper);
 
+// The peer's fast form of the same union: one path of all the rectangles, filled by the
+// winding rule, simplified once (uniting the paths one after another costs some fifty times
+// more and gives the same outline).
 void BM_HotHighlightQPainterPath(benchmark::State& state)
 {
     const std::vector<QRectF> rects = SharedRegions();
-    for (auto _ : state) {
-        QPainterPath united;
+    {
+        // The slow form, once, untimed: both must cover the same points.
+        QPainterPath oneByOne;
+        QPainterPath all;
+        all.setFillRule(Qt::WindingFill);
         for (const QRectF& r : rects) {
             QPainterPath one;
             one.addRect(r);
-            united = united.united(one);
+            oneByOne = oneByOne.united(one);
+            all.addRect(r);
         }
+        const QPainterPath simplified = all.simplified();
+        for (int y = 1; y < 780; y += 7)
+            for (int x = 1; x < 1040; x += 7)
+                if (oneByOne.contains(QPointF(x, y)) != simplified.contains(QPointF(x, y))) {
+                    state.SkipWithError("the simplified path differs from the united one");
+                    return;
+                }
+    }
+    for (auto _ : state) {
+        QPainterPath all;
+        all.setFillRule(Qt::WindingFill);
+        for (const QRectF& r : rects)
+            all.addRect(r);
+        QPainterPath united = all.simplified();
         benchmark::DoNotOptimize(united);
     }
 }

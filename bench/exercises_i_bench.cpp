@@ -4,19 +4,24 @@
 //    inflation of the same bytes alone (the floor);
 //  - scroll frame: one frame of a composite exercise on a 2000 x 3000 tiled picture with 60
 //    filled-in answer fields, beside a QGraphicsScene (what a QGraphicsView paints) with the
-//    same pixmap and 60 text items; both render the same 1024 x 768 view into a reused image;
-//  - cloze layout: a three-page text of 2,000 words and 60 blanks laid out and drawn into the
-//    exercise's picture, beside QTextDocument laying out the same text with 60 inline
-//    placeholders and drawing it into an image of the same size.
+//    same picture in the same tiles and 60 text items; both render the same 1024 x 768 view
+//    into a reused image;
+//  - cloze layout: a three-page text of 2,000 words of prose and 60 blanks laid out and drawn
+//    into the exercise's picture, beside QTextDocument laying out the same text with 60 inline
+//    placeholders in the same face and drawing it into an image of the same size.
 // Set-up is outside the timed loops; each side works on the same data.
 #include "base/core/bytes.h"
 #include "base/core/general_types.h"
 #include "base/image/dib_object.h"
+#include "base/image/large_image.h"
 #include "exercises/complex_control.h"
 #include "exercises/exercise_holder.h"
 #include "exercises/exercise_record.h"
 #include "exercises/filling.h"
 #include "platform/ui/form.h"
+
+#include "learner_prose.h"
+#include "peer_font.h"
 
 #include <benchmark/benchmark.h>
 
@@ -146,26 +151,32 @@ std::vector<QRect> FieldRects()
     return rects;
 }
 
+// The composite block of the scroll frame: the picture tiled as the program stores it (read
+// once as one picture, written back tiled), then the 60 fields.
+const QByteArray& ScrollBlock()
+{
+    static const QByteArray block = [] {
+        QByteArray b;
+        {
+            TExerComplexModel tiled(QRectF(0, 0, kViewW, kViewH));
+            tiled.SetDataBuffer(ComplexBlock(Photo(2000, 3000, 5), 90, 0));
+            b = tiled.GetDataBuffer(90);
+        }
+        const std::vector<QRect> rects = FieldRects();
+        for (const QRect& r : rects)
+            b += Record(TExerComplexItemType::diEdit, r, QStringLiteral("went"));
+        base::writeU16(b.data() + 14, std::uint16_t(rects.size()));
+        base::writeU32(b.data() + 6, std::uint32_t(b.size()));
+        return b;
+    }();
+    return block;
+}
+
 void BM_ComplexScrollFrame(benchmark::State& state)
 {
     TExerComplexModel model(QRectF(0, 0, kViewW, kViewH));
     model.PrepareContext();
-    QByteArray items;
-    const std::vector<QRect> rects = FieldRects();
-    for (std::size_t i = 0; i < rects.size(); ++i)
-        items += Record(TExerComplexItemType::diEdit, rects[i], QStringLiteral("went"));
-    // Tiled as the program stores it: read once as one picture, written back tiled.
-    QByteArray block;
-    {
-        TExerComplexModel tiled(QRectF(0, 0, kViewW, kViewH));
-        tiled.SetDataBuffer(ComplexBlock(Photo(2000, 3000, 5), 90, 0));
-        block = tiled.GetDataBuffer(90);
-    }
-    // Append the 60 fields to the tiled block.
-    block += items;
-    base::writeU16(block.data() + 14, std::uint16_t(rects.size()));
-    base::writeU32(block.data() + 6, std::uint32_t(block.size()));
-    if (!model.SetDataBuffer(block)) {
+    if (!model.SetDataBuffer(ScrollBlock())) {
         state.SkipWithError("block not read");
         return;
     }
@@ -187,11 +198,29 @@ BENCHMARK(BM_ComplexScrollFrame)->Unit(benchmark::kMicrosecond);
 void BM_GraphicsViewScrollFrame(benchmark::State& state)
 {
     QGraphicsScene scene;
-    scene.addItem(new QGraphicsPixmapItem(QPixmap::fromImage(Photo(2000, 3000, 5))));
+    QFont font;
+    // The picture as the exercise holds it: the same decoded tiles, each its own item, so that
+    // the scene's index leaves out the tiles outside the view as the exercise does.
+    {
+        TExerComplexModel tiled(QRectF(0, 0, kViewW, kViewH));
+        if (!tiled.SetDataBuffer(ScrollBlock()) || !tiled.Dib()) {
+            state.SkipWithError("block not read");
+            return;
+        }
+        for (int t = 0; t < tiled.Dib()->SubImageCount(); ++t) {
+            const base::TLargeImageItem& tile = tiled.Dib()->Item(t);
+            auto* item = new QGraphicsPixmapItem(QPixmap::fromImage(tile.Image));
+            item->setPos(tile.Region.Left, tile.Region.Top);
+            scene.addItem(item);
+        }
+        state.counters["tiles"] = tiled.Dib()->SubImageCount();
+        // The face and size the exercise's fields draw in.
+        font = lumora::bench::PeerFont(tiled.Font());
+    }
     int i = 0;
     for (const QRect& r : FieldRects()) {
         auto* text = new QGraphicsSimpleTextItem(QStringLiteral("learner %1").arg(i++));
-        text->setFont(QFont(QStringLiteral("Arial"), 14));
+        text->setFont(font);
         text->setPos(r.topLeft());
         scene.addItem(text);
     }
@@ -209,25 +238,32 @@ BENCHMARK(BM_GraphicsViewScrollFrame)->Unit(benchmark::kMicrosecond);
 
 // ---- cloze layout ----
 
-// About 2,000 words over three pages, 60 of them blanks, with labels and runs.
+// The learner's prose (about 2,000 words over three pages), each paragraph numbered, 60 of
+// its words blanks and some in brackets.
 QString ClozeText()
 {
-    static const char* const words[] = {"the", "learner", "reads", "a", "short", "story", "about", "her", "village",
-                                        "market", "every", "morning", "and", "writes", "new", "words", "in", "notebook"};
-    std::mt19937 rng(11);
     QString text;
     int blanks = 0;
-    for (int w = 0; w < 2000; ++w) {
-        if (w % 40 == 0)
-            text += QStringLiteral("\r~%1.~").arg(w / 40 + 1);
-        const QString word = QString::fromLatin1(words[rng() % std::size(words)]);
-        if (w % 33 == 16 && blanks < 60) {
-            text += u'#' + word + QStringLiteral("# ");
-            ++blanks;
-        } else if (w % 50 == 7) {
-            text += u'(' + word + QStringLiteral(") ");
-        } else {
-            text += word + u' ';
+    int w = 0;
+    const QStringList& paragraphs = lumora::bench::LearnerProse();
+    for (int p = 0; p < paragraphs.size(); ++p) {
+        text += QStringLiteral("\r~%1.~").arg(p + 1);
+        for (const QString& token : paragraphs[p].split(u' ', Qt::SkipEmptyParts)) {
+            // The word without the punctuation that follows it.
+            qsizetype end = token.size();
+            while (end > 1 && !token[end - 1].isLetterOrNumber())
+                --end;
+            const QString word = token.left(end);
+            const QString tail = token.mid(end);
+            if (w % 33 == 16 && blanks < 60) {
+                text += u'#' + word + u'#' + tail + u' ';
+                ++blanks;
+            } else if (w % 50 == 7) {
+                text += u'(' + word + u')' + tail + u' ';
+            } else {
+                text += token + u' ';
+            }
+            ++w;
         }
     }
     return text;
@@ -256,9 +292,12 @@ void BM_TextDocumentLayout(benchmark::State& state)
     QImage placeholder(80, 18, QImage::Format_ARGB32_Premultiplied);
     placeholder.fill(QColor(230, 230, 230));
     const QString text = ClozeText();
+    // The face and size the exercise draws its text in.
+    const QFont font = lumora::bench::PeerFont(TExerFillingModel(QRectF(0, 0, 760, 600)).Font());
     for (auto _ : state) {
         QTextDocument doc;
-        doc.setDefaultFont(QFont(QStringLiteral("Segoe UI"), 12));
+        doc.setUndoRedoEnabled(false);
+        doc.setDefaultFont(font);
         doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("blank")), placeholder);
         QTextCursor cursor(&doc);
         QString run;

@@ -1,12 +1,14 @@
 // The general list with 10,000 items laid out in two visible columns (600 x 450, columns
 // 292 wide with a gap of 8, ten 44-unit rows a column), beside a QListView over a
-// QStringListModel set up the same way (top-to-bottom flow with wrapping, so that its items
-// also stand in columns that scroll sideways; no uniform sizes). Two cases each: laying all
-// items out (the view without a grid, so that it measures each item as the list does), and
-// scrolling one page (two columns of ten items) further and painting it (the view with cells
-// of the list's size). Neither side keeps a picture of a page it has not
-// painted yet, so each page's items are drawn once on both sides.
+// QStringListModel set up the same way, in the list's font (top-to-bottom flow with
+// wrapping, so that its items also stand in columns that scroll sideways; no uniform sizes).
+// Two cases each: laying all items out (the view without a grid, so that it measures each
+// item as the list does), and scrolling one page (two columns of ten items) further and
+// painting it (the view with cells of the list's size). Neither side keeps a picture of a
+// page it has not painted yet, so each page's items are drawn once on both sides.
 #include "controls/list_model.h"
+
+#include "peer_font.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +56,10 @@ std::unique_ptr<TQRTListModel> MakeList(bool plain)
     return m;
 }
 
+// The face and size the list draws its items in, so that the view measures and draws the
+// same text in the same font.
+QFont ListFont() { return lumora::bench::PeerFont(TQRTListModel(QRectF(0, 0, kW, kH)).Font()); }
+
 struct Peer {
     QStringListModel model{Words()};
     QListView view;
@@ -61,6 +67,7 @@ struct Peer {
     // items in two columns; otherwise no grid, so that the layout measures every item.
     explicit Peer(bool paged)
     {
+        view.setFont(ListFont());
         view.setModel(&model);
         view.setFlow(QListView::TopToBottom);
         view.setWrapping(true);

@@ -1,6 +1,6 @@
-// Path text reading and writing beside a plain split-and-toDouble reader and QString::number
-// formatting; string list sorting and searching beside std::sort / std::lower_bound with
-// the same QCollator.
+// Path text reading and writing beside the standard library's number conversions
+// (std::from_chars, std::to_chars) over the same text; string list sorting and searching beside the same QCollator
+// (std::sort over its sort keys, std::lower_bound with its comparison).
 #include "base/core/string_list.h"
 #include "base/path/vector_path.h"
 
@@ -11,7 +11,10 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <charconv>
+#include <numeric>
 #include <random>
+#include <string>
 
 using namespace lumora::base;
 
@@ -48,21 +51,31 @@ void BM_PathTextRead(benchmark::State& state)
 }
 BENCHMARK(BM_PathTextRead);
 
-// Peer: split at blanks and commas and convert every number with QStringView::toDouble.
+// Peer: the standard library's reader over the same text: one Latin-1 copy of it, then
+// every number read with std::from_chars, blanks, commas and letters passed over.
 void BM_PeerSplitToDouble(benchmark::State& state)
 {
     const QString text = outlineText();
+    std::vector<float> values;
     for (auto _ : state) {
-        std::vector<float> values;
-        for (QStringView group : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {
-            if (group.front().isLetter())
-                group = group.mid(1);
-            for (QStringView v : group.split(u','))
-                if (!v.isEmpty())
-                    values.push_back(float(v.toDouble()));
+        values.clear();
+        const QByteArray latin = text.toLatin1();
+        const char* p = latin.constData();
+        const char* const end = p + latin.size();
+        while (p < end) {
+            float v = 0;
+            const auto r = std::from_chars(p, end, v);
+            if (r.ec == std::errc()) {
+                values.push_back(v);
+                p = r.ptr;
+            } else {
+                ++p;
+            }
         }
         benchmark::DoNotOptimize(values.data());
     }
+    if (values.size() != 184)
+        state.SkipWithError("the peer did not read the 92 points");
 }
 BENCHMARK(BM_PeerSplitToDouble);
 
@@ -75,23 +88,54 @@ void BM_PathTextWrite(benchmark::State& state)
 }
 BENCHMARK(BM_PathTextWrite);
 
-// Peer: the same numbers through QString::number(v, 'g', 15) and concatenation.
+// Peer: the same text (the same letters and points: one point a move or line, three a
+// curve, none a close), every number through std::to_chars (15 significant digits) into one
+// buffer, made a QString once.
 void BM_PeerNumberFormat(benchmark::State& state)
 {
     TPathDataEx p;
     p.SetData(outlineText());
+    std::string out;
     for (auto _ : state) {
-        QString out;
+        out.clear();
+        const auto number = [&out](double v) {
+            char buf[32];
+            out.append(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15).ptr);
+        };
+        const auto point = [&](TPointF q) {
+            number(q.X);
+            out += ',';
+            number(q.Y);
+        };
         for (const TPathPointEx& pt : p.points()) {
-            for (TPointF q : {pt.CtrPoint1, pt.CtrPoint2, pt.Point}) {
-                out += QString::number(double(q.X), 'g', 15);
-                out += u',';
-                out += QString::number(double(q.Y), 'g', 15);
-                out += u' ';
+            switch (pt.Kind) {
+            case TPathPointKind::MoveTo:
+                out += 'M';
+                point(pt.Point);
+                break;
+            case TPathPointKind::LineTo:
+                out += 'L';
+                point(pt.Point);
+                break;
+            case TPathPointKind::CurveTo:
+                out += 'C';
+                point(pt.CtrPoint1);
+                out += ' ';
+                point(pt.CtrPoint2);
+                out += ' ';
+                point(pt.Point);
+                break;
+            case TPathPointKind::Close:
+                out += 'Z';
+                break;
             }
+            out += ' ';
         }
-        benchmark::DoNotOptimize(out);
+        QString text = QString::fromLatin1(out.data(), qsizetype(out.size()));
+        benchmark::DoNotOptimize(text);
     }
+    if (QString::fromLatin1(out.data(), qsizetype(out.size())) != p.Data())
+        state.SkipWithError("the peer wrote another text");
 }
 BENCHMARK(BM_PeerNumberFormat);
 
@@ -136,7 +180,20 @@ void BM_PeerStdSortCollator(benchmark::State& state)
         state.PauseTiming();
         QStringList l = in;
         state.ResumeTiming();
-        std::sort(l.begin(), l.end(), [&c](const QString& a, const QString& b) { return c.compare(a, b) < 0; });
+        // The collator's fast form for sorting many strings: a sort key made once per string,
+        // the keys compared as bytes, the strings put in the keys' order.
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(std::size_t(l.size()));
+        for (const QString& w : l)
+            keys.push_back(c.sortKey(w));
+        std::vector<int> order(keys.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[std::size_t(a)].compare(keys[std::size_t(b)]) < 0; });
+        QStringList sorted;
+        sorted.reserve(l.size());
+        for (int i : order)
+            sorted.append(std::move(l[i]));
+        benchmark::DoNotOptimize(sorted.constData());
     }
 }
 BENCHMARK(BM_PeerStdSortCollator)->Arg(20000);

@@ -42,7 +42,9 @@ def main():
     ap.add_argument("--real-time", action="store_true",
                     help="take wall-clock times (work on other threads counts) instead of CPU times")
     args, extra = ap.parse_known_args()
-    extra = [a for a in extra if a != "--"]
+    # argparse hands what follows "--" to the names: the options among them go to the program.
+    extra = [a for a in extra if a != "--"] + [a for a in args.names if a.startswith("--")]
+    args.names = [a for a in args.names if not a.startswith("--")]
     cmd = [args.program, "--benchmark_enable_random_interleaving=true",
            f"--benchmark_repetitions={args.repetitions}", f"--benchmark_min_time={args.min_time}",
            "--benchmark_format=json"] + extra

@@ -240,6 +240,13 @@ void TDibCanvas::SetupSystemFont()
     m_spaceWidth = m_fontEntry->spaceWidth;
 }
 
+void TDibCanvas::DropFontCache()
+{
+    m_fontCache.clear();
+    m_fontEntry = nullptr;
+    FontChanged();
+}
+
 void TDibCanvas::FontChanged()
 {
     // Symbol text is mapped to letters that only the shipped system families carry.

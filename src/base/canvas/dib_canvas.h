@@ -121,6 +121,9 @@ public:
     static int ComputeBreakWord(const QChar* text, int count);
     static bool IsChineseChar(QChar ch);
     void UpdateFont() { FontChanged(); }
+    // Drops the system fonts kept with the widths of the words measured in them: the next
+    // text is measured as on a new canvas (the surface and the chosen font stay).
+    void DropFontCache();
     void ResetToDefaultScale();
     void RejectExternalDibFont();
     void SetSpecialDibTextColor(TColor violet, TColor red);

@@ -161,6 +161,28 @@ TEST(CanvasText, ScriptOffsetsWithTheSystemFont)
     EXPECT_DOUBLE_EQ(r.Texts().back().P1.y(), 50 + subBase / 4);
 }
 
+TEST(CanvasText, DroppingTheFontCacheKeepsTheFontAndWhatItMeasures)
+{
+    // The font chosen last, in a script mode, after markup has switched fonts word by word.
+    TDibCanvas canvas;
+    canvas.SetFont(TCanvasFont{QStringLiteral("Arial"), 14, fsBold});
+    canvas.SetScriptMode(1);
+    const QString text = QStringLiteral("Học ~Itiếng~I Anh, ~Bmỗi~B ngày một ~C0000FFbài~C000000 mới.");
+    QRectF before(0, 0, 90, 10);
+    const float height = canvas.DrawFormatText(before, text, TDibFontDrawTextOptions{dtoWordBreak, dtoCalculate});
+    const float width = canvas.TextWidth(QStringLiteral("tiếng"));
+    const QFont font = canvas.SystemFont();
+    const int baseline = canvas.Baseline();
+
+    canvas.DropFontCache();
+    EXPECT_EQ(canvas.SystemFont(), font);
+    EXPECT_EQ(canvas.Baseline(), baseline);
+    EXPECT_FLOAT_EQ(canvas.TextWidth(QStringLiteral("tiếng")), width);
+    QRectF after(0, 0, 90, 10);
+    EXPECT_FLOAT_EQ(canvas.DrawFormatText(after, text, TDibFontDrawTextOptions{dtoWordBreak, dtoCalculate}), height);
+    EXPECT_EQ(after, before);
+}
+
 TEST(CanvasText, DibFontWithoutPackageFallsBackToTheSystemFont)
 {
     TDibFontManager manager; // empty
