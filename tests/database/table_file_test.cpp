@@ -157,6 +157,41 @@ TEST_F(TableTest, AppendInsertDeleteAndRemoveKeepCounts)
     EXPECT_EQ(ReadMemoHeader(memo)->hmfNumItem, 0u);
 }
 
+// Appended records gathered in memory count in the table's size, whole file and meta data as
+// the next safe point writes them; a reader opened meanwhile sees the table as the last safe
+// point left it. A move without update writes the gathered records and drops the current
+// record's changes, as it does for any record.
+TEST_F(TableTest, GatheredAppendsShowAsTheFileWillHoldThem)
+{
+    const QString p = makeTable(QStringLiteral("g.odf"), 2);
+    TODFFile t(p, kOdfReadWrite);
+    const qint64 before = t.FileSize();
+    const qint64 recSize = t.Header().hdfRecSize;
+    for (int i = 3; i <= 5; ++i) {
+        ASSERT_TRUE(t.AppendBlank());
+        t.setFs(QStringLiteral("WORD"), QByteArray("w") + QByteArray::number(i));
+        t.setFl(QStringLiteral("NUM"), i);
+    }
+    ASSERT_TRUE(t.AppendBlank());
+    EXPECT_EQ(t.FileSize(), before + 4 * recSize);
+    const QByteArray whole = t.GetWholeFile();
+    const QByteArray meta = t.GetMetaData();
+    {
+        TODFFile reader(p, kOdfReadOnly);
+        EXPECT_EQ(reader.Reccount(), 2u);
+    }
+    ASSERT_TRUE(t.Flush());
+    EXPECT_EQ(readFile(p).toHex(), whole.toHex());
+    EXPECT_EQ(meta, whole.left(meta.size()));
+
+    ASSERT_TRUE(t.AppendBlank());
+    t.setFl(QStringLiteral("NUM"), 70);
+    t.GoWithoutUpdate(1);
+    EXPECT_EQ(nums(t), (std::vector<int>{1, 2, 3, 4, 5, 0, 0}));
+    TODFFile reader(p, kOdfReadOnly);
+    EXPECT_EQ(nums(reader), (std::vector<int>{1, 2, 3, 4, 5, 0, 0}));
+}
+
 TEST_F(TableTest, InsertWithoutCurrentRecordAppendsAndRenumbersTheIndex)
 {
     const QString p = makeTable(QStringLiteral("i.odf"), 3);
