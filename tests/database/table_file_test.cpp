@@ -573,6 +573,33 @@ TEST_F(TableTest, SecondWriterIsRefusedWhileReadersShare)
     EXPECT_EQ(reader1.fl(QStringLiteral("NUM")), 1);
 }
 
+// A locked reader reads its first reads from the file and later ones from a mapping of it:
+// both give the file's bytes, short at its end, and a growth made by a writer of this
+// program shows.
+TEST_F(TableTest, ALockedReaderReadsTheFileAlikeByReadsAndFromItsMapping)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 64 * 1024; ++i)
+        bytes.append(char(i * 31 % 251));
+    const QString p = path(QStringLiteral("bytes.bin"));
+    ASSERT_TRUE(writeFile(p, bytes));
+    TOdfFileStream reader;
+    ASSERT_TRUE(reader.open(p, TOdfFileStream::Mode::ReadOnly, TOdfFileStream::Lock::Shared));
+    char buf[100];
+    for (int k = 0; k < 300; ++k) {
+        const qint64 pos = (qint64(k) * 7919) % (bytes.size() + 50);
+        const qint64 got = reader.readAt(pos, buf, sizeof buf);
+        ASSERT_EQ(QByteArray(buf, qsizetype(std::max<qint64>(got, 0))), bytes.mid(pos, sizeof buf)) << k;
+    }
+    {
+        TOdfFileStream writer;
+        ASSERT_TRUE(writer.open(p, TOdfFileStream::Mode::ReadWrite, TOdfFileStream::Lock::Exclusive));
+        ASSERT_TRUE(writer.writeAt(bytes.size(), "tail", 4));
+    }
+    ASSERT_EQ(reader.readAt(bytes.size() - 2, buf, 10), 6);
+    EXPECT_EQ(QByteArray(buf, 6), bytes.right(2) + "tail");
+}
+
 TEST_F(TableTest, OneProgramReadsATableItAlsoWrites)
 {
     const QString p = makeTable(QStringLiteral("rw.odf"), 2);
