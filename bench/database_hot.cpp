@@ -1,7 +1,7 @@
 // The table engine's bulk paths beside SQLite doing the same work on the same rows, each at
 // several sizes so that its growth shows (the per-record figure should stay flat):
 //   - appending records into a new file (an import), and editing records of an open table;
-//   - opening a table and loading its index, then one seek;
+//   - opening a table with its index (its entries read as the seek needs them), then one seek;
 //   - building an index over the table;
 //   - moving a table that has a relation set (each move seeks the related table).
 // Rows: an 8-bit word of up to 15 letters (unique, in random order) and a 32-bit count.
@@ -257,7 +257,7 @@ void BM_Edit_Sqlite(benchmark::State& state)
     perRecord(state, kEdits);
 }
 
-// ---- opening a table with its index (read whole into memory) and one seek ----
+// ---- opening a table with its index and one seek ----
 
 void BM_OpenWithIndex_Odf(benchmark::State& state)
 {

@@ -41,10 +41,14 @@ def main():
     ap.add_argument("--min-time", default="0.1")
     ap.add_argument("--real-time", action="store_true",
                     help="take wall-clock times (work on other threads counts) instead of CPU times")
-    args, extra = ap.parse_known_args()
-    # argparse hands what follows "--" to the names: the options among them go to the program.
-    extra = [a for a in extra if a != "--"] + [a for a in args.names if a.startswith("--")]
-    args.names = [a for a in args.names if not a.startswith("--")]
+    # What follows "--" goes to the program as it stands (argparse would take it for names).
+    argv = sys.argv[1:]
+    passed = []
+    if "--" in argv:
+        passed = argv[argv.index("--") + 1:]
+        argv = argv[:argv.index("--")]
+    args, extra = ap.parse_known_args(argv)
+    extra += passed
     cmd = [args.program, "--benchmark_enable_random_interleaving=true",
            f"--benchmark_repetitions={args.repetitions}", f"--benchmark_min_time={args.min_time}",
            "--benchmark_format=json"] + extra

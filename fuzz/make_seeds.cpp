@@ -172,6 +172,21 @@ void tables()
         }
         seed("table", lumora::fuzz::JoinParts({bytes, handMemoFile(), indexBytes, filterBytes}));
     }
+    // 1,500 records: the index's entries span two of the blocks it reads on demand, and the
+    // appends that made the table fill a batch.
+    writeFile(table, handTableV3());
+    writeFile(memo, handMemoFile());
+    QByteArray indexBytes;
+    {
+        TODFFile t(table, kOdfReadWrite);
+        for (int i = 4; i <= 1500; ++i) {
+            t.AppendBlank();
+            t.setFs(QStringLiteral("NAME"), QByteArray::number(i * 7919 % 1500));
+        }
+        if (t.IndexOn(QStringLiteral("NAME"), index, 0) == 0)
+            indexBytes = fileBytes(index);
+    }
+    seed("table", lumora::fuzz::JoinParts({fileBytes(table), handMemoFile(), indexBytes, QByteArray()}));
 }
 
 void formulas()

@@ -366,6 +366,8 @@ void TODFFile::readRecord()
 
 bool TODFFile::writeBack()
 {
+    if (!FAppended.empty() && !writeAppended(true))
+        return false;
     if (ReadOnly() || odfState != 0 || CurrentRecord == 0 || CurrentRecord > odfHeader.hdfRecNum || !odfHandle)
         return true;
     if (odfBuffer == odfTempBuffer)
@@ -376,6 +378,72 @@ bool TODFFile::writeBack()
         return writeFailed(odfHandle->errorString());
     odfTempBuffer = odfBuffer;
     return true;
+}
+
+bool TODFFile::writeAppended(bool withCurrent)
+{
+    const std::size_t recSize = odfHeader.hdfRecSize;
+    const bool staged = withCurrent && CurrentRecord >= FAppendFrom && CurrentRecord <= odfHeader.hdfRecNum;
+    if (staged)
+        std::memcpy(FAppended.data() + std::size_t(CurrentRecord - FAppendFrom) * recSize, odfBuffer.data(), recSize);
+    // The records first, then the header that counts them: a write torn by a crash lies past
+    // the counted records, where nothing reads it.
+    if (!odfHandle->stillPresent()) {
+        dropAppended();
+        return writeFailed(QStringLiteral("the table file was removed"));
+    }
+    if (!odfHandle->writeAt(RecordOffset(FAppendFrom), FAppended.data(), qint64(FAppended.size()))) {
+        const QString why = odfHandle->errorString();
+        dropAppended();
+        return writeFailed(why);
+    }
+    if (!writeHeader()) {
+        dropAppended();
+        return false;
+    }
+    FAppended.clear();
+    FAppendFrom = 0;
+    if (staged)
+        odfTempBuffer = odfBuffer;
+    return true;
+}
+
+void TODFFile::dropAppended()
+{
+    // The table goes back to the records the file holds; the deletion marks of the records
+    // given up no longer count.
+    const std::size_t recSize = odfHeader.hdfRecSize;
+    if (CurrentRecord >= FAppendFrom && CurrentRecord <= odfHeader.hdfRecNum)
+        FAppended[std::size_t(CurrentRecord - FAppendFrom) * recSize] = odfBuffer[0];
+    for (std::size_t at = 0; at < FAppended.size(); at += recSize)
+        if (FAppended[at] != 0 && odfHeader.hdfDeleteds > 0)
+            odfHeader.hdfDeleteds -= 1;
+    odfHeader.hdfRecNum = FAppendFrom - 1;
+    FAppended.clear();
+    FAppendFrom = 0;
+    CurrentRecord = 0;
+    FPosition = 0;
+    std::fill(odfBuffer.begin(), odfBuffer.end(), 0);
+    odfTempBuffer = odfBuffer;
+    updateIndexLimit();
+}
+
+QByteArray TODFFile::fileBytes(qint64 n) const
+{
+    QByteArray out(n, '\0');
+    const qint64 got = odfHandle->readAt(0, out.data(), n);
+    out.resize(std::max<qint64>(got, 0));
+    if (FAppended.empty())
+        return out;
+    const qint64 from = RecordOffset(FAppendFrom);
+    const qint64 end = std::min<qint64>(n, from + qint64(FAppended.size()));
+    if (end > out.size())
+        out.resize(end, '\0');
+    if (end > from)
+        std::memcpy(out.data() + from, FAppended.data(), std::size_t(end - from));
+    const QByteArray head = headerBytes(odfHeader);
+    std::memcpy(out.data(), head.constData(), std::size_t(std::min<qint64>(head.size(), out.size())));
+    return out;
 }
 
 bool TODFFile::writeHeader()
@@ -447,8 +515,8 @@ void TODFFile::Go(std::uint32_t num)
 {
     if (odfState != 0 || num == 0 || num > Reccount())
         return;
-    FPosition = num;
     writeBack();
+    FPosition = num;
     CurrentRecord = MapPosition(num);
     readRecord();
     if (CurrentRecord != 0 && odfRelation.pArea)
@@ -459,6 +527,10 @@ void TODFFile::GoWithoutUpdate(std::uint32_t num)
 {
     if (odfState != 0 || num == 0 || num > Reccount())
         return;
+    // The gathered appended records go to the file as they are: the current one's changes
+    // are dropped, as a move without update drops them.
+    if (!FAppended.empty())
+        writeAppended(false);
     FPosition = num;
     CurrentRecord = MapPosition(num);
     readRecord();
@@ -486,21 +558,32 @@ bool TODFFile::AppendBlank()
 {
     if (ReadOnly() || odfState != 0 || FArchived || !odfHandle)
         return false;
-    if (!writeBack())
-        return false;
-    if (odfHeader.hdfRecNum == 0xFFFFFFFFu)
-        return false;
-    // At the place of the next record, whatever the file holds behind the last one.
-    const std::vector<std::uint8_t> zeros(odfHeader.hdfRecSize, 0);
-    if (!odfHandle->stillPresent())
-        return writeFailed(QStringLiteral("the table file was removed"));
-    if (!odfHandle->writeAt(RecordOffset(odfHeader.hdfRecNum + 1), zeros.data(), qint64(zeros.size())))
-        return writeFailed(odfHandle->errorString());
-    odfHeader.hdfRecNum += 1;
-    if (!writeHeader()) {
-        odfHeader.hdfRecNum -= 1;
+    const std::size_t recSize = odfHeader.hdfRecSize;
+    if (!FAppended.empty() && CurrentRecord == odfHeader.hdfRecNum && FAppended.size() + recSize <= kAppendBatchBytes) {
+        // One more record of the batch: the current one takes its place in it.
+        std::memcpy(FAppended.data() + (FAppended.size() - recSize), odfBuffer.data(), recSize);
+    } else if (!writeBack()) {
         return false;
     }
+    if (odfHeader.hdfRecNum == 0xFFFFFFFFu)
+        return false;
+    if (FAppended.empty()) {
+        // A new batch. Its first record is written at once (as a zero record at the place of
+        // the next one, whatever the file holds behind the last), so that a full disk or a
+        // removed file shows here, as with every append.
+        if (!odfHandle->stillPresent())
+            return writeFailed(QStringLiteral("the table file was removed"));
+        FAppended.reserve(std::max(kAppendBatchBytes, recSize));
+        FAppended.assign(recSize, 0);
+        if (!odfHandle->writeAt(RecordOffset(odfHeader.hdfRecNum + 1), FAppended.data(), qint64(recSize))) {
+            FAppended.clear();
+            return writeFailed(odfHandle->errorString());
+        }
+        FAppendFrom = odfHeader.hdfRecNum + 1;
+    } else {
+        FAppended.resize(FAppended.size() + recSize, 0);
+    }
+    odfHeader.hdfRecNum += 1;
     std::fill(odfBuffer.begin(), odfBuffer.end(), 0);
     odfTempBuffer = odfBuffer;
     CurrentRecord = odfHeader.hdfRecNum;
@@ -641,7 +724,9 @@ std::uint32_t TODFFile::FileSize() const
 {
     if (!odfHandle)
         return 0;
-    const qint64 s = odfHandle->size();
+    qint64 s = odfHandle->size();
+    if (s >= 0 && !FAppended.empty())
+        s = std::max(s, RecordOffset(odfHeader.hdfRecNum + 1));
     return s < 0 ? 0 : std::uint32_t(std::min<qint64>(s, 0xFFFFFFFFll));
 }
 
@@ -786,11 +871,7 @@ QByteArray TODFFile::GetMetaData() const
 {
     if (!odfHandle)
         return {};
-    const qint64 want = FDataOffset + odfHeader.hdfRecSize;
-    QByteArray out(want, '\0');
-    const qint64 got = odfHandle->readAt(0, out.data(), want);
-    out.resize(std::max<qint64>(got, 0));
-    return out;
+    return fileBytes(FDataOffset + odfHeader.hdfRecSize);
 }
 
 QByteArray TODFFile::GetWholeFile() const
@@ -800,10 +881,7 @@ QByteArray TODFFile::GetWholeFile() const
     const qint64 size = odfHandle->size();
     if (size < 0)
         return {};
-    QByteArray out(size, '\0');
-    const qint64 got = odfHandle->readAt(0, out.data(), size);
-    out.resize(std::max<qint64>(got, 0));
-    return out;
+    return fileBytes(FAppended.empty() ? size : std::max(size, RecordOffset(odfHeader.hdfRecNum + 1)));
 }
 
 // ---- memos ----

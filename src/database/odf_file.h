@@ -10,6 +10,14 @@
 // a write that failed also sets WriteFailed() and LastError(), and the table stays usable
 // (records already in the file stay readable).
 //
+// Appending: the records of a run of appends (AppendBlank and field changes, nothing else in
+// between) are gathered in memory, up to kAppendBatchBytes, and written with the header in
+// one go when the batch is full and before anything else reads or changes the table (a move,
+// a flush, a memo, an index, closing...): these are the safe points. The header never counts
+// a record the file does not hold whole, so a crash leaves the table as at its last safe
+// point: every record written there, none of the gathered ones. A batch whose write fails is
+// given up whole (the failure reported; the table keeps the records the file holds).
+//
 // Files: read-write opens hold an exclusive advisory lock on the table file (a second writer
 // fails to open); read-only opens take a shared one when they can. Within this program the
 // opens of one file share that lock, so a table may be open for reading and for writing at
@@ -26,6 +34,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +63,9 @@ struct TODFRelation {
 constexpr std::uint16_t kOdfReadOnly = 0;
 constexpr std::uint16_t kOdfReadWrite = 2;
 
+// The most bytes of appended records gathered before they are written (at least one record).
+constexpr std::size_t kAppendBatchBytes = 64 * 1024;
+
 enum TIndexOption : unsigned { idxo_CaseSensitive = 1, idxo_Advanced = 2 };
 using TIndexOptions = unsigned;
 
@@ -81,6 +93,7 @@ public:
     const TODFHeader& Header() const { return odfHeader; }
     QString AliasName() const { return odfAlias; }
     QString ODFName() const;
+    // The table file's stream; gathered appended records are not in it before a safe point.
     TOdfFileStream* ODFStream() const { return odfHandle.get(); }
     const QString& FileName() const { return odfFileName; }
     const QString& MemoFileName() const { return odfMemoFile; }
@@ -182,7 +195,9 @@ public:
     // ---- index (the active key order) ----
     // Builds the index file aName over field and makes it active: 0, or -1.
     int IndexOn(const QString& field, const QString& aName, TIndexOptions options = 0);
-    // Makes an index file active (read whole into memory when inMemory).
+    // Makes an index file active; its entries are read from the file as positions need them.
+    // inMemory: the index takes changes (kept in memory, never written); otherwise it
+    // refuses them.
     bool SetIndex(const QString& aName, bool inMemory);
     bool SetInFileIndex(const QString& aName, qint64 atPosition);
     void RemoveIndex();
@@ -243,7 +258,13 @@ private:
     void allocBuffers();
     bool readDescriptors(qint64 at, int count);
     void readRecord();           // CurrentRecord into odfBuffer (zeros where the file ends)
-    bool writeBack();            // the current record, when changed
+    bool writeBack();            // the gathered appended records, the current record when changed
+    // A safe point of appending: the gathered records (with the current one as it stands in
+    // the buffer when withCurrent) and then the header. On failure the batch is given up.
+    bool writeAppended(bool withCurrent);
+    void dropAppended();
+    // The first n bytes of the table as the next safe point leaves them.
+    QByteArray fileBytes(qint64 n) const;
     bool writeHeader();
     QByteArray headerBytes(const TODFHeader& h) const; // h in the form the file was read in
     bool writeFailed(const QString& what);
@@ -286,6 +307,10 @@ private:
     std::unique_ptr<TOdfFileStream> odfHandle;
     std::vector<std::uint8_t> odfBuffer;
     std::vector<std::uint8_t> odfTempBuffer;
+    // Appended records not yet written: records FAppendFrom..hdfRecNum, the current one the
+    // last (its changes still in odfBuffer); empty when none are waiting.
+    std::vector<std::uint8_t> FAppended;
+    std::uint32_t FAppendFrom = 0;
     QString FLastError;
     bool FWriteFailed = false;
     std::unique_ptr<TODFFilter> odfFilter;

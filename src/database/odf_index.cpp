@@ -3,6 +3,7 @@
 #include "base/core/bytes.h"
 #include "base/core/general_types.h"
 #include "base/core/save_file.h"
+#include "database/odf_stream.h"
 #include "database/vietnamese.h"
 
 #include <QFile>
@@ -183,8 +184,54 @@ TIndexKind IndexKindForField(int fieldType, bool advanced)
 
 // ---- TODFIndex ----
 
+// The entries of an opened index file, read a block at a time as positions are asked for.
+struct TODFIndex::TFileEntries {
+    static constexpr std::uint32_t kBlock = 1024; // entries of one read (4 KB)
+
+    TOdfFileStream file;
+    std::int64_t at = 0; // byte of entry 0
+    std::vector<std::unique_ptr<std::uint32_t[]>> blocks;
+
+    // Block b of an index of count entries, read now; bytes the file no longer holds read
+    // as 0 ("no record").
+    const std::uint32_t* read(std::uint32_t b, std::uint32_t count)
+    {
+        const std::uint32_t first = b * kBlock;
+        const std::uint32_t n = std::min(kBlock, count - first);
+        auto block = std::make_unique<std::uint32_t[]>(kBlock);
+        char raw[4 * kBlock];
+        const qint64 got = file.readAt(at + 4 * qint64(first), raw, 4 * qint64(n));
+        const std::uint32_t whole = got < 0 ? 0 : std::uint32_t(got / 4);
+        for (std::uint32_t i = 0; i < whole; ++i)
+            block[i] = base::readU32(raw + 4 * i);
+        blocks[b] = std::move(block); // the rest stays 0
+        return blocks[b].get();
+    }
+};
+
 TODFIndex::TODFIndex() = default;
 TODFIndex::~TODFIndex() = default;
+
+std::uint32_t TODFIndex::fileEntry(std::uint32_t i) const
+{
+    const std::uint32_t b = i / TFileEntries::kBlock;
+    const std::uint32_t* block = m_file->blocks[b].get();
+    if (!block)
+        block = m_file->read(b, m_fileCount);
+    return block[i % TFileEntries::kBlock];
+}
+
+void TODFIndex::takeEntries()
+{
+    if (!m_file)
+        return;
+    std::vector<std::uint32_t> all(m_fileCount);
+    for (std::uint32_t i = 0; i < m_fileCount; ++i)
+        all[i] = fileEntry(i);
+    m_file.reset();
+    m_fileCount = 0;
+    m_entries = std::move(all);
+}
 
 void TODFIndex::reset()
 {
@@ -192,6 +239,8 @@ void TODFIndex::reset()
     m_offset = 0;
     idxIndex = 0;
     m_entries.clear();
+    m_file.reset();
+    m_fileCount = 0;
     m_path.clear();
     m_writable = false;
     m_open = false;
@@ -371,21 +420,20 @@ bool TODFIndex::Create(const QString& AField, const QString& AName, std::vector<
     return finishCreated(sortPositions(keyed, [](std::uint32_t a, std::uint32_t b) { return a < b; }));
 }
 
-// Reads the header at AtPosition of the file, checks that the entries fit the bytes behind
-// it, and reads them.
+// Reads the header at AtPosition of the file and checks that the entries fit the bytes
+// behind it; the entries are read when positions are asked for.
 bool TODFIndex::openImpl(const QString& AName, std::int64_t AtPosition, bool readOnly)
 {
     reset();
-    QFile f(AName);
-    if (AtPosition < 0 || !f.open(QIODevice::ReadOnly))
+    auto file = std::make_unique<TFileEntries>();
+    if (AtPosition < 0 || !file->file.open(AName, TOdfFileStream::Mode::ReadOnly))
         return false;
-    const qint64 total = f.size();
-    if (AtPosition > total)
+    const qint64 total = file->file.size();
+    if (total < 0 || AtPosition > total)
         return false;
-    if (!f.seek(AtPosition))
-        return false;
-    const QByteArray head = f.read(qint64(std::min<std::int64_t>(kIndexHeaderSize, total - AtPosition)));
-    if (!parse(head, AtPosition)) {
+    char head[kIndexHeaderSize];
+    const qint64 got = file->file.readAt(AtPosition, head, qint64(std::min<std::int64_t>(kIndexHeaderSize, total - AtPosition)));
+    if (got < 0 || !parse(QByteArrayView(head, qsizetype(got)), AtPosition)) {
         reset();
         return false;
     }
@@ -395,18 +443,10 @@ bool TODFIndex::openImpl(const QString& AName, std::int64_t AtPosition, bool rea
         reset();
         return false;
     }
-    if (!f.seek(m_offset)) {
-        reset();
-        return false;
-    }
-    const QByteArray body = f.read(qint64(count) * 4);
-    if (body.size() != qsizetype(count) * 4) {
-        reset();
-        return false;
-    }
-    m_entries.resize(count);
-    for (std::uint32_t i = 0; i < count; ++i)
-        m_entries[i] = base::readU32(body.constData() + 4 * qsizetype(i));
+    file->at = m_offset;
+    file->blocks.resize((std::size_t(count) + TFileEntries::kBlock - 1) / TFileEntries::kBlock);
+    m_file = std::move(file);
+    m_fileCount = count;
     m_open = true;
     MemoryIndex = readOnly;
     return true;
@@ -483,18 +523,19 @@ bool TODFIndex::LoadFromBytes(QByteArrayView bytes, std::int64_t AtPosition)
 
 std::uint32_t TODFIndex::Skip(std::uint32_t Num)
 {
-    if (m_entries.empty())
+    if (Count() == 0)
         return 0;
-    const std::uint64_t last = m_entries.size() - 1;
+    const std::uint64_t last = Count() - 1;
     idxIndex = std::uint32_t(std::min<std::uint64_t>(std::uint64_t(idxIndex) + Num, last));
     return RecordAt(idxIndex + 1);
 }
 
 bool TODFIndex::InsertAt(std::uint32_t APosition, std::uint32_t ARecNo)
 {
-    if (MemoryIndex || !m_open || APosition == 0 || APosition > m_entries.size() + 1
-        || m_entries.size() >= 0xFFFFFFFFu)
+    if (MemoryIndex || !m_open || APosition == 0 || APosition > std::uint64_t(Count()) + 1
+        || Count() >= 0xFFFFFFFFu)
         return false;
+    takeEntries();
     m_entries.insert(m_entries.begin() + (APosition - 1), ARecNo);
     m_info.idxCount = Count();
     if (m_writable && !writeFrom(APosition - 1)) {
@@ -507,8 +548,9 @@ bool TODFIndex::InsertAt(std::uint32_t APosition, std::uint32_t ARecNo)
 
 bool TODFIndex::RemoveAt(std::uint32_t APosition)
 {
-    if (MemoryIndex || !m_open || APosition == 0 || APosition > m_entries.size())
+    if (MemoryIndex || !m_open || APosition == 0 || APosition > Count())
         return false;
+    takeEntries();
     const std::uint32_t old = m_entries[APosition - 1];
     m_entries.erase(m_entries.begin() + (APosition - 1));
     m_info.idxCount = Count();
@@ -524,6 +566,7 @@ bool TODFIndex::RemoveAt(std::uint32_t APosition)
 
 void TODFIndex::RenumberFrom(std::uint32_t ARecNo)
 {
+    takeEntries();
     bool changed = false;
     for (std::uint32_t& e : m_entries)
         if (e >= ARecNo && e != 0 && e < 0xFFFFFFFFu) {
@@ -538,8 +581,10 @@ std::uint32_t TODFIndex::PositionOf(std::uint32_t ARecNo) const
 {
     if (ARecNo == 0)
         return 0;
-    const auto it = std::find(m_entries.begin(), m_entries.end(), ARecNo);
-    return it == m_entries.end() ? 0 : std::uint32_t(it - m_entries.begin()) + 1;
+    for (std::uint32_t i = 0; i < Count(); ++i)
+        if (entry(i) == ARecNo)
+            return i + 1;
+    return 0;
 }
 
 QString TODFIndex::FieldName() const

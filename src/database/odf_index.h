@@ -9,11 +9,19 @@
 //              case-sensitive and not advanced.
 // An index may also be embedded in another file: the same layout at a given byte position.
 //
-// The entries are held in memory once opened (a dictionary index of 300k entries is 1.2 MB),
-// so a position maps to its record without a file read. An index built with Create writes
-// every change through to its file; one read with Load keeps its changes in memory only
-// (they are lost when it is freed); one opened with Open or OpenSub refuses changes (its
+// An index opened from a file (Open, OpenSub, Load) reads its header and checks the count
+// against the file's size at once, and its entries only when a position is asked for: a
+// block of 1024 entries at a time, each block read once and kept, so opening costs the same
+// for ten entries and for ten million and a seek reads the few blocks its probes fall in.
+// The file stays open for those reads; a file cut short after opening reads as entries 0.
+// An index built with Create, or from bytes in memory, holds its entries in memory. An index
+// built with Create writes every change through to its file; one read with Load keeps its
+// changes in memory only (it reads its remaining entries at the first change, and the changes
+// are lost when it is freed); one opened with Open or OpenSub refuses changes (its
 // MemoryIndex flag is true, whatever the name suggests).
+//
+// Threads: one thread at a time, also through its const operations (they fill the block
+// cache).
 //
 // Error model: nothing here throws. Opening reports false and leaves an index without
 // entries when the file is missing, too short for its header, not version 3 yet starting
@@ -29,6 +37,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace lumora::database {
@@ -113,9 +122,9 @@ public:
     // number is 0 or above the record limit.
     std::uint32_t RecordAt(std::uint32_t Pos) const
     {
-        if (Pos == 0 || Pos > m_entries.size())
+        if (Pos == 0 || Pos > Count())
             return 0;
-        const std::uint32_t r = m_entries[Pos - 1];
+        const std::uint32_t r = entry(Pos - 1);
         return r <= m_recordLimit ? r : 0;
     }
     // Advances the current entry by Num, stopping at the last, and returns its record
@@ -135,7 +144,7 @@ public:
     QString FieldName() const;   // header field name, read as 8-bit characters
     bool CaseSensitive() const { return m_info.idxCaseSensitive != 0; }
     bool Advanced() const { return m_info.idxAdvanced != 0; }
-    std::uint32_t Count() const { return std::uint32_t(m_entries.size()); }
+    std::uint32_t Count() const { return m_file ? m_fileCount : std::uint32_t(m_entries.size()); }
     const TIndexInfo& Info() const { return m_info; }
     std::int64_t Offset() const { return m_offset; }  // byte position of the first entry
     bool IsOpen() const { return m_open; }
@@ -155,6 +164,13 @@ public:
     static int WideNearComp(QStringView a, QStringView b, int n); // first n units, ASCII case
 
 private:
+    struct TFileEntries; // the open file and the blocks read from it
+
+    // Entry i (from 0, below Count()) as stored.
+    std::uint32_t entry(std::uint32_t i) const { return m_file ? fileEntry(i) : m_entries[i]; }
+    std::uint32_t fileEntry(std::uint32_t i) const;
+    // Reads every entry not read yet into m_entries and lets the file go: before a change.
+    void takeEntries();
     bool openImpl(const QString& AName, std::int64_t AtPosition, bool keepReadOnly);
     bool parse(QByteArrayView bytes, std::int64_t start);
     bool writeAll();
@@ -167,7 +183,9 @@ private:
     TIndexInfo m_info;
     std::int64_t m_offset = 0;
     std::uint32_t idxIndex = 0;
-    std::vector<std::uint32_t> m_entries;
+    std::vector<std::uint32_t> m_entries;    // the entries, while no file is read on demand
+    std::unique_ptr<TFileEntries> m_file;     // the entries still in the file, when so
+    std::uint32_t m_fileCount = 0;
     QString m_path;          // file written through (indexes built with Create)
     bool m_writable = false; // changes go to m_path
     bool m_open = false;

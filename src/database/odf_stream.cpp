@@ -156,6 +156,7 @@ bool TOdfFileStream::open(const QString& path, Mode mode, Lock lock)
     m_fd = fd;
     m_writable = mode != Mode::ReadOnly;
     m_size = mode == Mode::CreateReplace ? 0 : qint64(st.st_size);
+    m_reads = 0;
     m_dev = std::uint64_t(st.st_dev);
     m_ino = std::uint64_t(st.st_ino);
     return true;
@@ -343,11 +344,12 @@ qint64 TOdfFileStream::readAt(qint64 pos, void* dst, qint64 n)
         if (avail == 0)
             return 0;
         // Within the mapping already made (the common case of a scan), no new checks.
-        if ((m_map && pos + avail <= m_mapLen) || mapAtLeast(pos + avail)) {
+        if ((m_map && pos + avail <= m_mapLen) || (m_reads >= kReadsBeforeMapping && mapAtLeast(pos + avail))) {
             std::memcpy(dst, m_map + pos, size_t(avail));
             return avail;
         }
     }
+    m_reads += m_reads < kReadsBeforeMapping ? 1 : 0;
     qint64 total = 0;
     auto* out = static_cast<char*>(dst);
     while (total < n) {

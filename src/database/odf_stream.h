@@ -109,9 +109,13 @@ public:
     static void setKillAfterWritesForTesting(qint64 writes);
 
 private:
-    // Reads of a file opened read-only with its shared lock come from a read-only mapping:
-    // with the lock held no writer can change or cut the file. The mapping follows growth on
-    // demand and is dropped before any shrink. While locked the size is kept, not asked.
+    // Reads of a file opened read-only with its shared lock come from a read-only mapping
+    // once the stream has made kReadsBeforeMapping reads: with the lock held no writer can
+    // change or cut the file. A short look (opening a table and seeking once: a few dozen
+    // scattered reads) costs less read by read than mapping the file, faulting its pages in
+    // and unmapping it. The mapping follows growth on demand and is dropped before any
+    // shrink. While locked the size is kept, not asked.
+    static constexpr int kReadsBeforeMapping = 64;
     bool mapAtLeast(qint64 end);
     void unmap();
     // True while nobody but this stream can change the file: a writer holding the lock, or a
@@ -127,6 +131,7 @@ private:
     bool m_lockWriter = false;                 // this stream is the lock's writer
     std::uint64_t m_lockEpoch = 0;             // the writer comings and goings a reader has seen
     qint64 m_size = 0; // kept while stable
+    int m_reads = 0;   // reads made, up to kReadsBeforeMapping
     const char* m_map = nullptr;
     qint64 m_mapLen = 0;
     QString m_path;

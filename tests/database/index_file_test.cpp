@@ -247,11 +247,93 @@ TEST_F(IndexFileTest, CorruptedFilesNeverCrash)
             f.write(bytes);
         }
         TODFIndex idx;
-        if (idx.Open(p))
+        idx.SetRecordLimit(40);
+        if (idx.Open(p)) {
             ASSERT_LE(idx.Offset() + 4 * qint64(idx.Count()), bytes.size());
-        else
+            for (std::uint32_t pos = 0; pos <= idx.Count() + 1; ++pos)
+                ASSERT_LE(idx.RecordAt(pos), 40u);
+        } else {
             ASSERT_EQ(idx.Count(), 0u);
+        }
     });
+}
+
+// An index opened from a file reads its entries a block at a time as positions are asked
+// for. Across the edges of the blocks, in a last short block, embedded in a bigger file and
+// through changes, it gives what the whole file read at once gives.
+TEST_F(IndexFileTest, EntriesReadOnDemandAgreeWithTheWholeFile)
+{
+    for (const std::uint32_t count : {1u, 1023u, 1024u, 1025u, 3001u}) {
+        SCOPED_TRACE(count);
+        std::vector<std::uint32_t> stored(count);
+        for (std::uint32_t i = 0; i < count; ++i)
+            stored[i] = (i * 7919u) % count + 1;
+        if (count > 1)
+            stored[count / 2] = 0; // no record
+        QByteArray bytes = v3File("WORD", {}, false, false, count);
+        for (std::uint32_t e : stored)
+            putU32(bytes, e);
+        QByteArray host(64, 'h');
+        host.append(bytes);
+        const QString p = write("big.idx", bytes);
+        const QString hp = write("host.bin", host);
+
+        TODFIndex whole, opened, loaded, sub;
+        ASSERT_TRUE(whole.LoadFromBytes(bytes));
+        ASSERT_TRUE(opened.Open(p));
+        ASSERT_TRUE(loaded.Load(p));
+        ASSERT_TRUE(sub.OpenSub(hp, 64));
+        // Positions in an order that jumps between blocks, as a search's probes do.
+        for (std::uint32_t k = 0; k <= count + 1; ++k) {
+            const std::uint32_t pos = std::uint32_t((std::uint64_t(k) * 4099u) % (count + 2));
+            ASSERT_EQ(opened.RecordAt(pos), whole.RecordAt(pos)) << pos;
+            ASSERT_EQ(sub.RecordAt(pos), whole.RecordAt(pos)) << pos;
+        }
+        EXPECT_EQ(entries(opened), stored);
+        EXPECT_EQ(entries(loaded), stored);
+        EXPECT_EQ(opened.PositionOf(stored.back()), count);
+        EXPECT_EQ(opened.PositionOf(count + 1), 0u);
+        EXPECT_EQ(opened.Skip(1500), whole.Skip(1500));
+        EXPECT_EQ(opened.Skip(0xFFFFFFFFu), whole.Skip(0xFFFFFFFFu));
+        opened.SetRecordLimit(count / 2);
+        whole.SetRecordLimit(count / 2);
+        EXPECT_EQ(entries(opened), entries(whole));
+
+        // Changes of a loaded index, some entries read before them and some not.
+        whole.SetRecordLimit(0xFFFFFFFFu);
+        EXPECT_EQ(loaded.RecordAt(count), whole.RecordAt(count));
+        for (TODFIndex* i : {&loaded, &whole}) {
+            ASSERT_TRUE(i->RemoveAt(count / 2 + 1));
+            ASSERT_TRUE(i->InsertAt(1, count + 1));
+            i->RenumberFrom(count / 3 + 1);
+            ASSERT_TRUE(i->InsertAt(i->Count() + 1, 7));
+        }
+        EXPECT_EQ(entries(loaded), entries(whole));
+        EXPECT_EQ(loaded.Info().idxCount, whole.Count());
+        opened.RenumberFrom(2);
+        EXPECT_EQ(opened.Count(), count);
+        EXPECT_EQ(read(p), bytes); // neither writes its file
+    }
+}
+
+// A file cut short after the index was opened: the entries it no longer holds read as no
+// record, the ones read before stay as read.
+TEST_F(IndexFileTest, FileCutShortAfterOpeningReadsAsNoRecord)
+{
+    QByteArray bytes = v3File("WORD", {}, false, false, 3000);
+    for (std::uint32_t i = 1; i <= 3000; ++i)
+        putU32(bytes, i);
+    const QString p = write("cut.idx", bytes);
+    TODFIndex idx;
+    ASSERT_TRUE(idx.Open(p));
+    EXPECT_EQ(idx.RecordAt(3000), 3000u);
+    ASSERT_TRUE(QFile::resize(p, qint64(kIndexHeaderSize) + 4 * 1500));
+    EXPECT_EQ(idx.RecordAt(1), 1u);
+    EXPECT_EQ(idx.RecordAt(1024), 1024u);
+    EXPECT_EQ(idx.RecordAt(1025), 1025u); // its block still lies in the file
+    EXPECT_EQ(idx.RecordAt(2048), 0u);    // gone
+    EXPECT_EQ(idx.RecordAt(3000), 3000u); // read before the cut
+    EXPECT_EQ(idx.Count(), 3000u);
 }
 
 // ---- navigation and changes ----

@@ -329,3 +329,104 @@ TEST(IndexSeekCaseSensitive, MatchesPastANonMatchingEntryWalkBack)
         EXPECT_EQ(got, c.want);
     }
 }
+
+// A table of a few thousand records whose index is read from its file on demand (only the
+// blocks its moves and probes fall in): walks, exact and near seeks and the index's changes
+// as records are removed, inserted and appended follow the order of the keys, as the whole
+// index read at once does.
+TEST(IndexReadOnDemand, WalksSeeksAndEditsFollowTheKeyOrder)
+{
+    QTemporaryDir dir;
+    const QString table = dir.filePath("w.odf");
+    const QString index = dir.filePath("w.idx");
+    constexpr int kRecords = 3000;
+    std::vector<QByteArray> words; // by record number, from 1
+    {
+        auto s = std::make_unique<TODFStructure>();
+        ASSERT_TRUE(s->Add(ftString, "WORD", 12));
+        s->UpdatePosition();
+        TODFFile t(table, std::move(s));
+        ASSERT_EQ(t.odfState, 0);
+        for (int i = 0; i < kRecords; ++i) {
+            // 2000 keys, a third of the records repeating one in another case.
+            QByteArray w = "w" + QByteArray::number((i * 7919) % 2000).rightJustified(4, '0');
+            if (i % 3 == 0)
+                w[0] = 'W';
+            words.push_back(w);
+            ASSERT_TRUE(t.AppendBlank());
+            t.setFs("WORD", w);
+        }
+        ASSERT_EQ(t.IndexOn("WORD", index), 0); // ignoring case
+    }
+    // The build order: keys ignoring case, equal keys by record number.
+    const auto key = [&](std::uint32_t rec) { return words[rec - 1].toUpper(); };
+    std::vector<std::uint32_t> order(kRecords);
+    for (std::uint32_t r = 1; r <= std::uint32_t(kRecords); ++r)
+        order[r - 1] = r;
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+
+    const auto expectWalk = [&](TODFFile& t) {
+        ASSERT_EQ(t.Reccount(), order.size());
+        for (std::uint32_t p = 1; p <= t.Reccount(); ++p) {
+            t.Go(p);
+            ASSERT_EQ(t.CurrentRecordNumber(), order[p - 1]) << "position " << p;
+        }
+    };
+    // Exact seeks of keys that are there (in either case) and of keys that are not; near
+    // seeks of prefixes that are there: the first position of the key or prefix.
+    const auto expectSeeks = [&](TODFFile& t) {
+        const auto first = [&](const QByteArray& k, bool prefix) {
+            for (std::size_t p = 0; p < order.size(); ++p) {
+                const QByteArray e = key(order[p]);
+                if (prefix ? e.startsWith(k.toUpper()) : e == k.toUpper())
+                    return int(p + 1);
+            }
+            return 0;
+        };
+        for (std::uint32_t r = 1; r <= std::uint32_t(kRecords); r += 97) {
+            for (const QByteArray& k : {words[r - 1], words[r - 1].toLower(), words[r - 1] + "x"})
+                ASSERT_EQ(t.SeekAnsi(k), first(k, false)) << k.constData();
+            const QByteArray prefix = words[r - 1].left(4);
+            ASSERT_EQ(t.SeekNearAnsi(prefix), first(prefix, true)) << prefix.constData();
+        }
+        for (const QByteArray k : {"a", "w", "W9999", "zz"})
+            ASSERT_EQ(t.SeekAnsi(k), first(k, false)) << k.constData();
+    };
+
+    {
+        TODFFile reader(table, kOdfReadOnly);
+        ASSERT_TRUE(reader.SetIndex(index, false)); // read-only index
+        expectSeeks(reader);
+        expectWalk(reader);
+    }
+    TODFFile t(table, kOdfReadWrite);
+    ASSERT_TRUE(t.SetIndex(index, true)); // changes kept in memory
+    expectSeeks(t);
+
+    // Removing the record at a position drops its entry.
+    t.Go(1500);
+    ASSERT_TRUE(t.Remove());
+    order.erase(order.begin() + 1499);
+    // A record inserted before record 700: the entries follow their records.
+    t.Go(std::uint32_t(std::find(order.begin(), order.end(), 700u) - order.begin()) + 1);
+    ASSERT_EQ(t.CurrentRecordNumber(), 700u);
+    ASSERT_TRUE(t.InsertBlank());
+    for (std::uint32_t& e : order)
+        e += e >= 700 ? 1 : 0;
+    words.insert(words.begin() + 699, QByteArray());
+    // A new key placed through the index, then its record appended.
+    const QByteArray added = "w1234b";
+    const std::int32_t at = t.UpdateStrIndex(QString::fromLatin1(added));
+    ASSERT_GT(at, 0);
+    ASSERT_TRUE(t.AppendBlank());
+    t.setFs("WORD", added);
+    ASSERT_TRUE(t.Flush());
+    words.push_back(added);
+    const std::uint32_t rec = std::uint32_t(words.size());
+    order.insert(std::upper_bound(order.begin(), order.end(), rec,
+                                  [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); }),
+                 rec);
+    EXPECT_EQ(order[std::size_t(at) - 1], rec);
+    expectWalk(t);
+    expectSeeks(t);
+}

@@ -7,6 +7,7 @@
 
 #include "database/odf_file.h"
 #include "database/odf_stream.h"
+#include "table_fixtures.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -324,4 +326,201 @@ TEST(TableCrash, AWriteFailingHalfWayLeavesTheCommittedRecordsIntact)
     EXPECT_TRUE(finished) << "the script never ran to its end";
     EXPECT_GT(failures, 50);
     std::printf("[ failed-write points ] %d\n", failures);
+}
+
+// ---- importing: a long run of appends, gathered in memory and written at safe points ----
+
+namespace {
+
+const QString kCount = QStringLiteral("COUNT");
+constexpr int kImported = 5000;   // records of 35 bytes: a few batches
+constexpr int kImportRecord = 35; // deletion mark, WORD (30), COUNT (4)
+constexpr int kBatchRecords = int(kAppendBatchBytes / kImportRecord);
+
+std::unique_ptr<TODFStructure> importStructure()
+{
+    auto st = std::make_unique<TODFStructure>();
+    st->Add(ftString, kWord, 30);
+    st->Add(ftLongInt, kCount);
+    st->UpdatePosition();
+    return st;
+}
+
+QByteArray importedWord(int i) { return "word " + QByteArray::number(i); }
+
+// Appends records 1..kImported (word i, count i) and flushes. After each record has its
+// fields, the number of whole records goes down the pipe (4 bytes), kImported + 1 once
+// flushed. The number of whole records when it stopped goes to `whole`; false at the first
+// failure.
+bool runImport(TODFFile& t, int reportFd, int& whole)
+{
+    const auto report = [&](std::int32_t n) { return reportFd < 0 || ::write(reportFd, &n, 4) == 4; };
+    whole = 0;
+    for (int i = 1; i <= kImported; ++i) {
+        if (!t.AppendBlank())
+            return false;
+        t.setFs(kWord, importedWord(i));
+        t.setFl(kCount, i);
+        whole = i;
+        if (!report(i))
+            return false;
+    }
+    return t.Flush() && report(kImported + 1);
+}
+
+// The table holds exactly the records 1..n of the import.
+::testing::AssertionResult holdsImported(TODFFile& t, std::uint32_t n)
+{
+    if (t.Reccount() != n)
+        return ::testing::AssertionFailure() << t.Reccount() << " records, not " << n;
+    for (std::uint32_t r = 1; r <= n; ++r) {
+        t.Go(r);
+        if (t.fs(kWord) != importedWord(int(r)) || t.fl(kCount) != std::int32_t(r) || t.Deleted())
+            return ::testing::AssertionFailure() << "record " << r << " reads \"" << t.fs(kWord).constData() << "\"";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The last number a pipe's writer sent, -1 for none, after it closed the pipe.
+int lastReportedNumber(int fd)
+{
+    std::int32_t n = -1, v = 0;
+    while (::read(fd, &v, 4) == 4)
+        n = v;
+    ::close(fd);
+    return n;
+}
+
+} // namespace
+
+// An import killed at every write it makes: the table opens with a whole prefix of the
+// records, each as imported, at most one batch short of the records that had their fields,
+// and it takes the next append. Each safe point (a full batch, the flush) is met.
+TEST(TableCrash, AnImportKilledAtAnyWriteKeepsEveryBatchWrittenBeforeIt)
+{
+    std::set<std::uint32_t> kept;
+    std::uint32_t previous = 0;
+    bool finished = false;
+    for (int n = 0; !finished && n < 200; ++n) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("import.odf"));
+        bool created = false;
+        {
+            TODFFile t(path, importStructure());
+            created = t.odfState == 0;
+        }
+        ASSERT_TRUE(created);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            TODFFile t(path, kOdfReadWrite);
+            TOdfFileStream::setKillAfterWritesForTesting(n);
+            int whole = 0;
+            const bool ok = t.odfState == 0 && runImport(t, fds[1], whole);
+            ::_exit(ok ? 0 : 3);
+        }
+        ::close(fds[1]);
+        const int reported = lastReportedNumber(fds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0) << "the import failed without a kill at " << n;
+            finished = true;
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << n;
+        }
+        const int whole = std::min(std::max(reported, 0), kImported);
+        const std::string where = "kill point " + std::to_string(n) + ", " + std::to_string(whole) + " records";
+        TODFFile t(path, kOdfReadWrite);
+        ASSERT_EQ(t.odfState, 0) << where;
+        const std::uint32_t c = t.Reccount();
+        ASSERT_LE(c, std::uint32_t(whole)) << where;
+        ASSERT_GE(int(c), whole - kBatchRecords) << where;
+        ASSERT_GE(c, previous) << where; // a later kill never keeps less
+        ASSERT_TRUE(holdsImported(t, c)) << where;
+        if (finished) {
+            ASSERT_EQ(c, std::uint32_t(kImported));
+        }
+        previous = c;
+        kept.insert(c);
+        // The next writer carries on where the table stands.
+        ASSERT_TRUE(t.AppendBlank()) << where;
+        t.setFs(kWord, importedWord(int(c) + 1));
+        t.setFl(kCount, std::int32_t(c) + 1);
+        ASSERT_TRUE(t.Flush()) << where;
+        TODFFile again(path, kOdfReadOnly);
+        EXPECT_TRUE(holdsImported(again, c + 1)) << where;
+    }
+    EXPECT_TRUE(finished) << "the import never ran to its end";
+    for (int b = 0; b * kBatchRecords <= kImported; ++b)
+        EXPECT_EQ(kept.count(std::uint32_t(b * kBatchRecords)), 1u) << "no kill left the table at batch " << b;
+    EXPECT_EQ(kept.count(std::uint32_t(kImported)), 1u);
+}
+
+// The same import on a disk that fills after B bytes, B stepped through the file's size: the
+// failure is reported, the open table holds what the file holds (a whole prefix, at most one
+// batch short), and once there is room again it appends and flushes.
+TEST(TableCrash, AnImportOnAFullDiskKeepsWhatTheFileHolds)
+{
+    int failures = 0;
+    for (qint64 budget = 0; budget < 200000; budget += 7919) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("import.odf"));
+        const std::string where = "write budget " + std::to_string(budget);
+        std::uint32_t c = 0;
+        {
+            TODFFile t(path, importStructure());
+            ASSERT_EQ(t.odfState, 0);
+            TOdfFileStream::setWriteBudgetForTesting(budget);
+            int whole = 0;
+            const bool ok = runImport(t, -1, whole);
+            TOdfFileStream::setWriteBudgetForTesting(-1);
+            c = t.Reccount();
+            if (ok) {
+                ASSERT_EQ(c, std::uint32_t(kImported)) << where;
+            } else {
+                ++failures;
+                EXPECT_TRUE(t.WriteFailed()) << where;
+                ASSERT_LE(c, std::uint32_t(whole)) << where;
+                ASSERT_GE(int(c), whole - kBatchRecords) << where;
+            }
+            ASSERT_TRUE(holdsImported(t, c)) << where;
+            ASSERT_TRUE(t.AppendBlank()) << where;
+            t.setFs(kWord, importedWord(int(c) + 1));
+            t.setFl(kCount, std::int32_t(c) + 1);
+            ASSERT_TRUE(t.Flush()) << where;
+        }
+        TODFFile again(path, kOdfReadOnly);
+        ASSERT_EQ(again.odfState, 0) << where;
+        EXPECT_TRUE(holdsImported(again, c + 1)) << where;
+    }
+    EXPECT_GT(failures, 10);
+}
+
+// The imported file is the stored layout byte for byte: header with the count, descriptors,
+// and every record where its number puts it, across the batches.
+TEST(TableCrash, AnImportedFileHasTheStoredLayout)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("import.odf"));
+    {
+        TODFFile t(path, importStructure());
+        int whole = 0;
+        ASSERT_TRUE(runImport(t, -1, whole));
+    }
+    lumora::database::test::HandBytes h;
+    h.u32(0x00030000).u32(0x00010000).u16(126).u32(0).u16(0).u32(kImported).u16(126 + 2 * 18).u16(kImportRecord).u8(0).zeros(101);
+    lumora::database::test::fieldDesc(h, "WORD", 0, 1, 30);
+    lumora::database::test::fieldDesc(h, "COUNT", 5, 31, 4);
+    for (int i = 1; i <= kImported; ++i)
+        h.u8(0).text(importedWord(i).constData(), 30).i32(i);
+    const QByteArray got = lumora::database::test::readFile(path);
+    ASSERT_EQ(got.size(), h.b.size());
+    EXPECT_EQ(got.left(162).toHex(), h.b.left(162).toHex());
+    EXPECT_TRUE(got == h.b);
 }

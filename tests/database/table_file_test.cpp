@@ -157,6 +157,41 @@ TEST_F(TableTest, AppendInsertDeleteAndRemoveKeepCounts)
     EXPECT_EQ(ReadMemoHeader(memo)->hmfNumItem, 0u);
 }
 
+// Appended records gathered in memory count in the table's size, whole file and meta data as
+// the next safe point writes them; a reader opened meanwhile sees the table as the last safe
+// point left it. A move without update writes the gathered records and drops the current
+// record's changes, as it does for any record.
+TEST_F(TableTest, GatheredAppendsShowAsTheFileWillHoldThem)
+{
+    const QString p = makeTable(QStringLiteral("g.odf"), 2);
+    TODFFile t(p, kOdfReadWrite);
+    const qint64 before = t.FileSize();
+    const qint64 recSize = t.Header().hdfRecSize;
+    for (int i = 3; i <= 5; ++i) {
+        ASSERT_TRUE(t.AppendBlank());
+        t.setFs(QStringLiteral("WORD"), QByteArray("w") + QByteArray::number(i));
+        t.setFl(QStringLiteral("NUM"), i);
+    }
+    ASSERT_TRUE(t.AppendBlank());
+    EXPECT_EQ(t.FileSize(), before + 4 * recSize);
+    const QByteArray whole = t.GetWholeFile();
+    const QByteArray meta = t.GetMetaData();
+    {
+        TODFFile reader(p, kOdfReadOnly);
+        EXPECT_EQ(reader.Reccount(), 2u);
+    }
+    ASSERT_TRUE(t.Flush());
+    EXPECT_EQ(readFile(p).toHex(), whole.toHex());
+    EXPECT_EQ(meta, whole.left(meta.size()));
+
+    ASSERT_TRUE(t.AppendBlank());
+    t.setFl(QStringLiteral("NUM"), 70);
+    t.GoWithoutUpdate(1);
+    EXPECT_EQ(nums(t), (std::vector<int>{1, 2, 3, 4, 5, 0, 0}));
+    TODFFile reader(p, kOdfReadOnly);
+    EXPECT_EQ(nums(reader), (std::vector<int>{1, 2, 3, 4, 5, 0, 0}));
+}
+
 TEST_F(TableTest, InsertWithoutCurrentRecordAppendsAndRenumbersTheIndex)
 {
     const QString p = makeTable(QStringLiteral("i.odf"), 3);
@@ -536,6 +571,33 @@ TEST_F(TableTest, SecondWriterIsRefusedWhileReadersShare)
     ForeignLock otherWriter(p);
     EXPECT_FALSE(otherWriter.take(LOCK_EX));
     EXPECT_EQ(reader1.fl(QStringLiteral("NUM")), 1);
+}
+
+// A locked reader reads its first reads from the file and later ones from a mapping of it:
+// both give the file's bytes, short at its end, and a growth made by a writer of this
+// program shows.
+TEST_F(TableTest, ALockedReaderReadsTheFileAlikeByReadsAndFromItsMapping)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 64 * 1024; ++i)
+        bytes.append(char(i * 31 % 251));
+    const QString p = path(QStringLiteral("bytes.bin"));
+    ASSERT_TRUE(writeFile(p, bytes));
+    TOdfFileStream reader;
+    ASSERT_TRUE(reader.open(p, TOdfFileStream::Mode::ReadOnly, TOdfFileStream::Lock::Shared));
+    char buf[100];
+    for (int k = 0; k < 300; ++k) {
+        const qint64 pos = (qint64(k) * 7919) % (bytes.size() + 50);
+        const qint64 got = reader.readAt(pos, buf, sizeof buf);
+        ASSERT_EQ(QByteArray(buf, qsizetype(std::max<qint64>(got, 0))), bytes.mid(pos, sizeof buf)) << k;
+    }
+    {
+        TOdfFileStream writer;
+        ASSERT_TRUE(writer.open(p, TOdfFileStream::Mode::ReadWrite, TOdfFileStream::Lock::Exclusive));
+        ASSERT_TRUE(writer.writeAt(bytes.size(), "tail", 4));
+    }
+    ASSERT_EQ(reader.readAt(bytes.size() - 2, buf, 10), 6);
+    EXPECT_EQ(QByteArray(buf, 6), bytes.right(2) + "tail");
 }
 
 TEST_F(TableTest, OneProgramReadsATableItAlsoWrites)
