@@ -260,6 +260,35 @@ int lastReported(int fd)
     return done;
 }
 
+// How a child run by runKilledChild ended.
+enum class ChildEnd { Finished, Killed, Failed };
+
+// Runs child(reportFd) in a child process (which sets its own kill point, so that what it does
+// before is never the kill); it ends with 0 when child() returned true. The parent hands the
+// pipe's read end to readReports (which closes it), and gets what it returned in `reported`.
+template <class Child, class Read>
+ChildEnd runKilledChild(Child child, Read readReports, int& reported)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return ChildEnd::Failed;
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return ChildEnd::Failed;
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::_exit(child(fds[1]) ? 0 : 3);
+    }
+    ::close(fds[1]);
+    reported = readReports(fds[0]);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        return ChildEnd::Failed;
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status) == 0 ? ChildEnd::Finished : ChildEnd::Failed;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? ChildEnd::Killed : ChildEnd::Failed;
+}
+
 } // namespace
 
 TEST(TableCrash, EveryKillPointLeavesTheCommittedRecordsIntact)
@@ -270,27 +299,15 @@ TEST(TableCrash, EveryKillPointLeavesTheCommittedRecordsIntact)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("words.odf"));
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
+        int done = -1;
+        const auto script = [&](int fd) {
             TOdfFileStream::setKillAfterWritesForTesting(n);
-            const bool ok = runScript(path, fds[1]);
-            ::_exit(ok ? 0 : 3);
-        }
-        ::close(fds[1]);
-        const int done = lastReported(fds[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (WIFEXITED(status)) {
-            ASSERT_EQ(WEXITSTATUS(status), 0) << "the script failed without a kill at " << n;
-            finished = true;
-        } else {
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << n;
-            ++killPoints;
-        }
+            return runScript(path, fd);
+        };
+        const ChildEnd end = runKilledChild(script, lastReported, done);
+        ASSERT_NE(end, ChildEnd::Failed) << "the script failed without a kill at " << n;
+        finished = end == ChildEnd::Finished;
+        killPoints += end == ChildEnd::Killed;
         checkReopened(path, done, QStringLiteral("kill point %1").arg(n));
         if (HasFatalFailure())
             return;
@@ -411,28 +428,17 @@ TEST(TableCrash, AnImportKilledAtAnyWriteKeepsEveryBatchWrittenBeforeIt)
             created = t.odfState == 0;
         }
         ASSERT_TRUE(created);
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
+        // The table is opened before the kill point is set, so opening it is never the kill.
+        const auto import = [&](int fd) {
             TODFFile t(path, kOdfReadWrite);
             TOdfFileStream::setKillAfterWritesForTesting(n);
             int whole = 0;
-            const bool ok = t.odfState == 0 && runImport(t, fds[1], whole);
-            ::_exit(ok ? 0 : 3);
-        }
-        ::close(fds[1]);
-        const int reported = lastReportedNumber(fds[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (WIFEXITED(status)) {
-            ASSERT_EQ(WEXITSTATUS(status), 0) << "the import failed without a kill at " << n;
-            finished = true;
-        } else {
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << n;
-        }
+            return t.odfState == 0 && runImport(t, fd, whole);
+        };
+        int reported = -1;
+        const ChildEnd end = runKilledChild(import, lastReportedNumber, reported);
+        ASSERT_NE(end, ChildEnd::Failed) << "the import failed without a kill at " << n;
+        finished = end == ChildEnd::Finished;
         const int whole = std::min(std::max(reported, 0), kImported);
         const std::string where = "kill point " + std::to_string(n) + ", " + std::to_string(whole) + " records";
         TODFFile t(path, kOdfReadWrite);
