@@ -293,7 +293,7 @@ void TFormatEditor::UpdateLinesFrom(std::uint32_t editIndex, std::int64_t delta,
     // Only the re-laid lines need their tops and painting data again; the kept ones carry
     // theirs, their tops moved by the change in height.
     const int relaidTo = keptFrom < 0 ? lines.Count() : keptFrom;
-    lines.UpdateYPosOfLines(k, relaidTo, keptFrom < 0 ? int(old.size()) : oldKeptFrom, topsCurrent && keptFrom >= 0);
+    lines.UpdateYPosOfLines(k, relaidTo, keptFrom < 0 ? int(old.size()) : oldKeptFrom, topsCurrent);
     lines.StoreLinesInformation(k, relaidTo);
     FinishLines();
     if (!LinesConsistent(k, relaidTo)) {
