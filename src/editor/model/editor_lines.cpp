@@ -303,7 +303,7 @@ bool TEditorLines::TopsCurrent() const
 
 void TEditorLines::UpdateYPosOfLines(int from, int to, int oldTo, bool topsWereCurrent)
 {
-    const std::size_t oldCount = FTops.size() - 1;
+    const std::size_t oldCount = FTops.empty() ? 0 : FTops.size() - 1;
     if (!topsWereCurrent || FTops.empty() || from < 0 || from > to || to > Count() || oldTo < from ||
         std::size_t(oldTo) > oldCount || oldCount - std::size_t(oldTo) != std::size_t(Count() - to)) {
         UpdateYPosOfLines();
