@@ -481,7 +481,11 @@ private:
     std::int32_t GetMaxVScroll() const;
     std::uint8_t TypingFontIndex();
     void FullLayoutKeepingView();
-    bool LinesConsistent() const;
+    // The line starts rise from 0, stay in the text and never fall between CR and LF, and
+    // the last line holds the text's end. Only the starts of lines from .. to (each against
+    // the one before) are looked at: after a partial re-layout the lines above and below
+    // the re-laid ones kept their places against the text.
+    bool LinesConsistent(int from = 0, int to = INT32_MAX) const;
     void FinishLines();
     void ResetTables();
     void AfterTextChange();

@@ -91,7 +91,7 @@ void TFormatEditor::InsertTextAtCaret(const QString& text, std::int32_t fontInde
         return;
     std::copy_n(reinterpret_cast<const char16_t*>(clean.utf16()), n, FInfo->TextBuffer() + caret);
     std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes.constData()), n, FInfo->FormatBuffer() + caret);
-    FInfo->eiBuffers->UpdateLength();
+    FInfo->eiBuffers->UpdateLengthAfterInsert(caret, n);
     FInfo->AdjustHighlight(caret, n);
     FInfo->eiIndex = caret + n;
     UpdateLinesFrom(caret, n, 0);
@@ -120,7 +120,7 @@ void TFormatEditor::InsertParagraphBreak(std::uint16_t word)
     FInfo->TextBuffer()[caret + 1] = u'\n';
     FInfo->FormatBuffer()[caret] = std::uint8_t(word & 0xFF);
     FInfo->FormatBuffer()[caret + 1] = std::uint8_t(word >> 8);
-    FInfo->eiBuffers->UpdateLength();
+    FInfo->eiBuffers->UpdateLengthAfterInsert(caret, 2);
     FInfo->AdjustHighlight(caret, 2);
     FInfo->eiIndex = caret + 2;
     UpdateLinesFrom(caret, 2, 0);
@@ -247,6 +247,7 @@ void TFormatEditor::UpdateLinesFrom(std::uint32_t editIndex, std::int64_t delta,
     TLayoutCursor cursor;
     cursor.Start = lines.Items(k)->At;
     cursor.Y = lines.GetAbsPos(k);
+    const bool topsCurrent = lines.TopsCurrent();
     TLineInfo& L = FInfo->eiCurrentLine;
     SetTextJustification(0, 0, 1);
     L.tmEndOfDoc = false;
@@ -261,7 +262,8 @@ void TFormatEditor::UpdateLinesFrom(std::uint32_t editIndex, std::int64_t delta,
     std::size_t j = std::size_t(k);
     bool paraStart = true;
     bool more = true;
-    int keptFrom = -1; // the first stored line kept below the re-laid ones
+    int keptFrom = -1;     // the first stored line kept below the re-laid ones
+    int oldKeptFrom = -1;  // its index before the re-layout
     while (more) {
         // A paragraph start past the change that lines up with a stored line: when it comes
         // out as before, so does everything after it.
@@ -278,6 +280,7 @@ void TFormatEditor::UpdateLinesFrom(std::uint32_t editIndex, std::int64_t delta,
         if (candidate < old.size() && sameLayout(*lines.List.back(), *old[candidate])) {
             lines.List.pop_back();
             keptFrom = lines.Count();
+            oldKeptFrom = int(candidate);
             for (std::size_t m = candidate; m < old.size(); ++m) {
                 old[m]->At = std::uint32_t(shifted(*old[m]));
                 old[m]->LineInfo.tmIndex = old[m]->At;
@@ -287,11 +290,13 @@ void TFormatEditor::UpdateLinesFrom(std::uint32_t editIndex, std::int64_t delta,
         }
         paraStart = L.tmBreakPara;
     }
-    // Only the re-laid lines need their painting data again; the kept ones carry theirs.
-    lines.UpdateYPosOfLines();
-    lines.StoreLinesInformation(k, keptFrom < 0 ? lines.Count() : keptFrom);
+    // Only the re-laid lines need their tops and painting data again; the kept ones carry
+    // theirs, their tops moved by the change in height.
+    const int relaidTo = keptFrom < 0 ? lines.Count() : keptFrom;
+    lines.UpdateYPosOfLines(k, relaidTo, keptFrom < 0 ? int(old.size()) : oldKeptFrom, topsCurrent);
+    lines.StoreLinesInformation(k, relaidTo);
     FinishLines();
-    if (!LinesConsistent()) {
+    if (!LinesConsistent(k, relaidTo)) {
         ++FRelayoutFallbacks;
         FullLayoutKeepingView();
     }
@@ -324,14 +329,14 @@ void TFormatEditor::FinishLines()
     UpdateScrollRange();
 }
 
-bool TFormatEditor::LinesConsistent() const
+bool TFormatEditor::LinesConsistent(int from, int to) const
 {
     const TEditorLines& lines = *FInfo->eiLines;
     const std::uint32_t n = FInfo->TextLength();
     if (lines.Count() == 0 || lines.Items(0)->At != 0)
         return false;
     const char16_t* text = FInfo->TextBuffer();
-    for (int i = 1; i < lines.Count(); ++i) {
+    for (int i = std::max(from, 1), last = std::min(to, lines.Count() - 1); i <= last; ++i) {
         const std::uint32_t at = lines.Items(i)->At;
         // Starts rise, stay in the text and never fall between CR and LF.
         if (at <= lines.Items(i - 1)->At || at > n || text[at] == u'\n')

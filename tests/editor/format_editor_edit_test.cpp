@@ -58,6 +58,14 @@ TEST_F(FormatEditorTest, RandomEditsKeepTheLinesEqualToAWholeLayout)
             ed->DeleteRange(0, 1200);
         ++edits;
         ASSERT_EQ(CheckWellFormed(info()), QString()) << "step " << step;
+        // The tops and the height kept through the edit are those of a walk over the lines.
+        std::int64_t top = 0;
+        for (int i = 0; i < lines().Count(); ++i) {
+            ASSERT_EQ(lines().Items(i)->FYPosInDoc, top) << "step " << step << " line " << i;
+            ASSERT_EQ(lines().GetLineAtAbsPos(std::int32_t(top) + 1), i) << "step " << step << " line " << i;
+            top += lines().Items(i)->Height();
+        }
+        ASSERT_EQ(lines().DocumentHeight(), top) << "step " << step;
         const auto got = rows();
         ASSERT_EQ(got, fullLayoutRows()) << "step " << step << " op " << op;
         ASSERT_LE(info().eiIndex, info().TextLength());

@@ -202,17 +202,12 @@ bool TEditorBuffer::InsertChar(const char16_t* chars, std::uint8_t format, std::
         return count == 0;
     if (!InsertBuffer(index, count))
         return false;
-    bool nul = false;
     for (std::int64_t i = 0; i < count; ++i) {
         const char16_t c = chars[i];
         m_text[std::size_t(index + i)] = c;
         m_format[std::size_t(index + i)] = (c == 0 || c == u'\n' || c == u'\r') ? 0 : format;
-        nul = nul || c == 0;
     }
-    // The length is known unless a U+0000 came in; recounting from 0 every time would make
-    // typing and appending quadratic.
-    if (nul)
-        updateLengthFrom(std::uint32_t(index));
+    UpdateLengthAfterInsert(index, count);
     DebugCheckWellFormed(EditorInfo);
     return true;
 }
@@ -225,6 +220,16 @@ bool TEditorBuffer::DeleteChar(std::int64_t index, std::int64_t count)
 }
 
 void TEditorBuffer::UpdateLength() { updateLengthFrom(0); }
+
+void TEditorBuffer::UpdateLengthAfterInsert(std::int64_t index, std::int64_t count)
+{
+    // The length is known unless a U+0000 came in; recounting from 0 every time would make
+    // typing and appending quadratic.
+    index = clampIndex(index);
+    const std::int64_t end = std::min<std::int64_t>(index + std::max<std::int64_t>(count, 0), FTextLength);
+    if (std::find(m_text.begin() + index, m_text.begin() + end, char16_t(0)) != m_text.begin() + end)
+        updateLengthFrom(std::uint32_t(index));
+}
 
 void TEditorBuffer::updateLengthFrom(std::uint32_t from)
 {

@@ -103,6 +103,10 @@ public:
     bool InsertChar(const char16_t* chars, std::uint8_t format, std::int64_t count, std::int64_t index);
     bool DeleteChar(std::int64_t index, std::int64_t count);
     void UpdateLength();
+    // The length after count characters were written into a gap InsertBuffer opened at
+    // index: the same as UpdateLength while the text before held no U+0000, looking only
+    // at the new characters.
+    void UpdateLengthAfterInsert(std::int64_t index, std::int64_t count);
     char16_t CharAt(std::int64_t index) const;
     std::uint8_t FormatAt(std::int64_t index) const;
 

@@ -87,6 +87,8 @@ void TEditorLines::Delete(int index)
 
 std::int64_t TEditorLines::DocumentHeight() const
 {
+    if (TopsCurrent())
+        return FTops.back();
     std::int64_t h = 0;
     for (const auto& l : List)
         h += l->Height();
@@ -294,10 +296,49 @@ void TEditorLines::UpdateYPosOfLines()
     FTopsStamp = g_lineChanges;
 }
 
+bool TEditorLines::TopsCurrent() const
+{
+    return FTopsCurrent && FTopsStamp == g_lineChanges && FTops.size() == List.size() + 1;
+}
+
+void TEditorLines::UpdateYPosOfLines(int from, int to, int oldTo, bool topsWereCurrent)
+{
+    const std::size_t oldCount = FTops.empty() ? 0 : FTops.size() - 1;
+    if (!topsWereCurrent || FTops.empty() || from < 0 || from > to || to > Count() || oldTo < from ||
+        std::size_t(oldTo) > oldCount || oldCount - std::size_t(oldTo) != std::size_t(Count() - to)) {
+        UpdateYPosOfLines();
+        return;
+    }
+    // The kept lines' old tops move to their new places first (the list may have grown or
+    // shrunk), then the re-laid lines' tops are summed from the first one's.
+    const std::int64_t startTop = FTops[std::size_t(from)];
+    const std::int64_t oldKeptTop = FTops[std::size_t(oldTo)];
+    if (to > oldTo) {
+        FTops.resize(List.size() + 1);
+        std::move_backward(FTops.begin() + oldTo, FTops.begin() + std::ptrdiff_t(oldCount) + 1, FTops.end());
+    } else if (to < oldTo) {
+        std::move(FTops.begin() + oldTo, FTops.end(), FTops.begin() + to);
+        FTops.resize(List.size() + 1);
+    }
+    std::int64_t y = startTop;
+    for (int i = from; i < to; ++i) {
+        FTops[std::size_t(i)] = y;
+        List[std::size_t(i)]->FYPosInDoc = std::int32_t(std::min<std::int64_t>(y, INT32_MAX));
+        y += List[std::size_t(i)]->Height();
+    }
+    if (const std::int64_t shift = y - oldKeptTop; shift != 0) {
+        for (std::size_t i = std::size_t(to); i <= List.size(); ++i)
+            FTops[i] += shift;
+        for (std::size_t i = std::size_t(to); i < List.size(); ++i)
+            List[i]->FYPosInDoc = std::int32_t(std::min<std::int64_t>(FTops[i], INT32_MAX));
+    }
+    FTopsCurrent = true;
+    FTopsStamp = g_lineChanges;
+}
+
 std::int32_t TEditorLines::searchTops(std::int32_t from, std::int64_t y) const
 {
-    if (!FTopsCurrent || FTopsStamp != g_lineChanges || FTops.size() != List.size() + 1 || from < 0 ||
-        from >= Count())
+    if (!TopsCurrent() || from < 0 || from >= Count())
         return -1;
     const auto it = std::lower_bound(FTops.begin() + from + 1, FTops.end(), y);
     const std::int32_t k = std::int32_t(it - (FTops.begin() + 1));

@@ -87,7 +87,8 @@ public:
     std::int32_t TopLine() const { return FTopLine; }
     std::int32_t BottomLine() const { return FBottomLine; }
     std::int32_t AbsTopLinePos() const { return FAbsTopLinePos; }
-    // The sum of Height over all lines.
+    // The sum of Height over all lines (the last stored top's bottom while the tops are
+    // current, a walk otherwise).
     std::int64_t DocumentHeight() const;
 
     // FYPosInDoc of the line, the index limited to the last line; 0 for an empty list.
@@ -122,6 +123,14 @@ public:
     void UpdateBottomLine();
     void SetBottomLineItem(const TLineItem* line);
     void UpdateYPosOfLines();
+    // True while the tops UpdateYPosOfLines stored are those of the lines as they stand.
+    bool TopsCurrent() const;
+    // The same result as UpdateYPosOfLines after a partial re-layout that replaced the stored
+    // lines from .. oldTo - 1 by the lines from .. to - 1 and kept every line after them:
+    // only the new lines' tops are summed, the kept ones move by the change in height (not
+    // even that when the height stayed). The tops must have been current before the
+    // re-layout (topsWereCurrent, from TopsCurrent); otherwise this is UpdateYPosOfLines.
+    void UpdateYPosOfLines(int from, int to, int oldTo, bool topsWereCurrent);
     void SetLinesVisible(bool visible);
     // Rebuilds every line's LineInfo (alignment and justification data) and paragraph item.
     void StoreAllLinesInformation();

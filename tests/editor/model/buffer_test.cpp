@@ -53,6 +53,29 @@ TEST_F(ModelTest, CapacityRule)
     EXPECT_EQ(snapshot(), before);
 }
 
+TEST(EditorBuffer, LengthAfterAnInsertIsTheRecountedLength)
+{
+    // Characters written into an opened gap: the length looks only at them, and comes out as
+    // a recount from the start does, a U+0000 among them cutting the text there.
+    struct Row { std::int64_t at; std::u16string chars; };
+    const Row rows[] = {{0, u"ab"}, {3, u"x"}, {5, u"xy"}, {2, std::u16string(u"a\0b", 3)},
+                        {0, std::u16string(1, u'\0')}, {5, std::u16string(u"zz\0", 3)}};
+    for (const Row& r : rows) {
+        TEditorBuffer fast(nullptr), full(nullptr);
+        for (TEditorBuffer* b : {&fast, &full}) {
+            ASSERT_TRUE(b->InsertBuffer(0, 5));
+            std::copy_n(u"hello", 5, b->TextBuffer());
+            ASSERT_TRUE(b->InsertBuffer(r.at, std::int64_t(r.chars.size())));
+            std::copy(r.chars.begin(), r.chars.end(), b->TextBuffer() + r.at);
+        }
+        fast.UpdateLengthAfterInsert(r.at, std::int64_t(r.chars.size()));
+        full.UpdateLength();
+        EXPECT_EQ(fast.TextLength(), full.TextLength()) << r.at;
+        EXPECT_EQ(fast.Text(), full.Text()) << r.at;
+        EXPECT_EQ(fast.CharAt(fast.TextLength()), 0) << r.at;
+    }
+}
+
 TEST_F(ModelTest, InsertedBreaksGetZeroAndFormatAtLooksBack)
 {
     const char16_t chars[] = {u'a', u'\r', u'\n', u'b'};

@@ -150,6 +150,74 @@ TEST_F(LinesTest, PositionLookUpsAgreeWithTheWalkWhetherOrNotTheStoredTopsAreCur
     EXPECT_EQ(lines().GetLineAtPoint(int(lines().DocumentHeight()) + 1), -1);
 }
 
+TEST_F(LinesTest, TopsAfterAPartialRelayoutEqualAWholePass)
+{
+    // Eight lines; the lines from .. oldTo - 1 give way to new lines of the given heights
+    // (0 counts 16), the rest are kept. The tops, the height and the look-ups by y must be
+    // those of a pass over every line.
+    struct Row {
+        int from, oldTo;
+        std::vector<int> heights;
+    };
+    const Row rows[] = {
+        {3, 4, {10}},         // the same height: the kept lines stay
+        {3, 4, {30}},         // taller
+        {3, 5, {10}},         // a line fewer
+        {2, 3, {10, 20, 0}},  // more lines
+        {0, 2, {5}},          // from the first line
+        {5, 8, {7, 7}},       // to the end: nothing kept
+        {4, 6, {}},           // lines removed only
+        {6, 6, {12}},         // a line added only
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.from);
+        SCOPED_TRACE(r.heights.size());
+        lines().Clear();
+        for (int i = 0; i < 8; ++i)
+            add(std::uint32_t(i) * 10, 10, 10 + (i % 3) * 5);
+        lines().UpdateYPosOfLines();
+        const bool current = lines().TopsCurrent();
+        ASSERT_TRUE(current);
+        auto& list = lines().List;
+        list.erase(list.begin() + r.from, list.begin() + r.oldTo);
+        int at = r.from;
+        for (int h : r.heights) {
+            list.insert(list.begin() + at, std::make_unique<TLineItem>(std::uint32_t(at) * 10 + 1, 10, h));
+            ++at;
+        }
+        lines().UpdateYPosOfLines(r.from, at, r.oldTo, current);
+        ASSERT_TRUE(lines().TopsCurrent());
+        std::vector<std::int64_t> got;
+        for (int i = 0; i < lines().Count(); ++i)
+            got.push_back(lines().Items(i)->FYPosInDoc);
+        got.push_back(lines().DocumentHeight());
+        for (int y = 1; y <= 150; y += 3)
+            got.push_back(lines().GetLineAtAbsPos(y));
+        lines().UpdateYPosOfLines();
+        std::vector<std::int64_t> want;
+        std::int64_t y = 0;
+        for (int i = 0; i < lines().Count(); ++i) {
+            want.push_back(y);
+            y += lines().Items(i)->Height();
+        }
+        want.push_back(y);
+        for (int yy = 1; yy <= 150; yy += 3)
+            want.push_back(lines().GetLineAtAbsPos(yy));
+        EXPECT_EQ(got, want);
+    }
+    // Tops that were not current before the re-layout are summed over every line, and a
+    // line made taller through its item is counted in the height at once.
+    lines().Items(0)->SetInfo(0, [] { TLineInfo t; t.tmHeight = 50; return t; }());
+    EXPECT_FALSE(lines().TopsCurrent());
+    lines().UpdateYPosOfLines(1, 2, 2, false);
+    EXPECT_EQ(lines().Items(1)->FYPosInDoc, 50);
+    lines().Items(1)->SetInfo(10, [] { TLineInfo t; t.tmHeight = 40; return t; }());
+    std::int64_t sum = 0;
+    for (int i = 0; i < lines().Count(); ++i)
+        sum += lines().Items(i)->Height();
+    EXPECT_EQ(lines().DocumentHeight(), sum);
+}
+
 TEST_F(LinesTest, LongDocumentsKeepLineNumbersBeyondSixteenBits)
 {
     const int n = 70000;
