@@ -101,7 +101,7 @@ public:
     // same font while the installed fonts and the application's default font stay, so the
     // table is found by the request (cheaper than by QFont::key(), which spells the font out).
     struct Entry {
-        QString Family; // the request's family mapped to an installed one
+        QFont Font;
         std::shared_ptr<CharWidths> Table;
     };
     static const Entry& For(const TSystemFontRequest& r)
@@ -113,7 +113,14 @@ public:
             return it->second;
         if (t.m_tables.size() >= kMaxFonts)
             t.m_tables.clear();
-        return t.m_tables.emplace(r, Entry{os::mapFontFamily(r.Family), std::make_shared<CharWidths>()}).first->second;
+        QFont font;
+        font.setFamily(os::mapFontFamily(r.Family));
+        // Point sizes are meant at 96 dpi on every canvas of the program.
+        font.setPointSizeF(std::max(0.01, r.PixelSize * 72.0 / 96.0));
+        font.setBold(r.Bold);
+        font.setItalic(r.Italic);
+        font.setStretch(r.Stretch);
+        return t.m_tables.emplace(r, Entry{font, std::make_shared<CharWidths>()}).first->second;
     }
 
 private:
@@ -158,14 +165,10 @@ class QtSystemFont final : public TEngineFont {
 public:
     explicit QtSystemFont(const TSystemFontRequest& r)
     {
+        // A copy of the font the request made first: it shares what Qt resolved for it.
         const CharWidthTables::Entry& e = CharWidthTables::For(r);
         m_chars = e.Table;
-        m_font.setFamily(e.Family);
-        // Point sizes are meant at 96 dpi on every canvas of the program.
-        m_font.setPointSizeF(std::max(0.01, r.PixelSize * 72.0 / 96.0));
-        m_font.setBold(r.Bold);
-        m_font.setItalic(r.Italic);
-        m_font.setStretch(r.Stretch);
+        m_font = e.Font;
         m_metrics.emplace(m_font, &MetricsDevice());
     }
     double TextWidth(QStringView text) const override
