@@ -328,7 +328,10 @@ void TPainterCanvas::FillText(const QPointF& topLeft, const QString& text, const
         m_lastDeviceFont = DeviceFont(font);
         m_lastAscent = QFontMetricsF(m_lastDeviceFont, m_target).ascent();
     }
-    p->setFont(m_lastDeviceFont);
+    // Setting a font makes the painter resolve it anew for the device: runs in the font it
+    // already has leave it as it is.
+    if (!(p->font() == m_lastDeviceFont))
+        p->setFont(m_lastDeviceFont);
     p->setPen(QColor::fromRgba(color));
     p->setOpacity(opacity);
     // One line from its top-left point: the baseline lies the font's ascent below it.

@@ -427,7 +427,7 @@ double TFontItem::TextWidth(const QChar* p, int n)
 
 // ---- drawing ----
 
-double TFontItem::TextOut(TCanvas* canvas, const QChar* p, int n, double x, double y)
+double TFontItem::TextOut(TCanvas* canvas, const QChar* p, int n, double x, double y, bool needWidth)
 {
     if (!p || n <= 0)
         return 0;
@@ -471,7 +471,9 @@ double TFontItem::TextOut(TCanvas* canvas, const QChar* p, int n, double x, doub
     } else {
         if (m_system)
             m_system->Draw(canvas, QStringView(p, n), QPointF(x * s, (top - FOffsetY) * s), m_layoutColor, opacity);
-        w = TextWidth(p, n);
+        // Measuring a run shapes it anew, as much work as drawing it.
+        if (needWidth || CurrentUnderline != 0 || FAttributes.ftStrikethrough != 0)
+            w = TextWidth(p, n);
     }
     if (CurrentUnderline != 0)
         DrawTextUnderline(canvas, float(RoundToInt(x * s)), float(RoundToInt(baseline * s)), RoundToInt(w * s), 0,

@@ -81,8 +81,11 @@ public:
     double CharWidth(QChar ch);
     double TextWidth(const QChar* p, int n);
     double TextWidth(const QString& s) { return TextWidth(s.constData(), int(s.size())); }
-    // Draws one run at x with its baseline at y (document units); returns its width.
-    double TextOut(base::TCanvas* canvas, const QChar* p, int n, double x, double y);
+    // Draws one run at x with its baseline at y (document units); returns its width. A caller
+    // that has no use for the width (the last run of a line) passes needWidth false: the run
+    // is then measured only when a line drawn under or through it needs its width, and the
+    // answer is 0 unless it was measured.
+    double TextOut(base::TCanvas* canvas, const QChar* p, int n, double x, double y, bool needWidth = true);
     // Draws wrapped lines inside r; returns the total height.
     double DrawText(base::TCanvas* canvas, const QRectF& r, const QChar* p, int n, int alignment);
     void DrawLeader(base::TCanvas* canvas, double x1, double x2, double y, int kind);

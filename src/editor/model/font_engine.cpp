@@ -21,11 +21,13 @@ namespace {
 
 // ---- Qt ----
 
-// The widths of single characters of one font. They never change while the same fonts are
-// installed, and a document makes its fonts anew on every load, so one table serves every
-// font object made for the same font: the layout measures character by character, and
-// each character's first measure is a whole shaping of its own. Latin and Vietnamese
-// letters sit in two small tables, everything else in a map.
+// The measures of one font that never change while the same fonts are installed: the widths
+// of single characters and of character pairs (two glyphs and the kerning between them; the
+// layout measures a blank by the pair it makes with a letter), its line height and ascent.
+// A document makes its fonts anew on every load, so one table serves every font object made
+// for the same font: the layout measures character by character, and each first measure is a
+// whole shaping of its own. Latin and Vietnamese letters sit in two small tables, everything
+// else in maps.
 class CharWidths {
 public:
     double Width(QChar c, const QFontMetricsF& metrics)
@@ -52,13 +54,41 @@ public:
             *slot = metrics.horizontalAdvance(QString(c));
         return *slot;
     }
+    double PairWidth(QStringView pair, const QFontMetricsF& metrics)
+    {
+        const std::uint32_t key = std::uint32_t(pair[0].unicode()) << 16 | pair[1].unicode();
+        auto it = m_pairs.find(key);
+        if (it != m_pairs.end())
+            return it->second;
+        const double w = metrics.horizontalAdvance(pair.toString());
+        if (m_pairs.size() >= kMaxPairs)
+            m_pairs.clear();
+        m_pairs.emplace(key, w);
+        return w;
+    }
+    double Height(const QFontMetricsF& metrics)
+    {
+        if (m_height < 0)
+            m_height = metrics.height();
+        return m_height;
+    }
+    double Ascent(const QFontMetricsF& metrics)
+    {
+        if (m_ascent < 0)
+            m_ascent = metrics.ascent();
+        return m_ascent;
+    }
 
 private:
     static constexpr char16_t kLatinEnd = 0x250;                      // Basic Latin .. Latin Extended-B
     static constexpr char16_t kVietFirst = 0x1E00, kVietEnd = 0x1F00; // Latin Extended Additional
+    static constexpr std::size_t kMaxPairs = 4096;
     std::vector<double> m_latin;
     std::vector<double> m_viet;
     std::unordered_map<char16_t, double> m_other;
+    std::unordered_map<std::uint32_t, double> m_pairs;
+    double m_height = -1;
+    double m_ascent = -1;
 };
 
 // The character tables by font. Installing or removing a font can change what a family
@@ -67,61 +97,86 @@ private:
 // the tables start over.
 class CharWidthTables {
 public:
-    static std::shared_ptr<CharWidths> For(const QFont& font)
+    // The font a request makes and the table of its measures. A request always makes the
+    // same font while the installed fonts and the application's default font stay, so the
+    // table is found by the request (cheaper than by QFont::key(), which spells the font out).
+    struct Entry {
+        QFont Font;
+        std::shared_ptr<CharWidths> Table;
+    };
+    static const Entry& For(const TSystemFontRequest& r)
     {
         CharWidthTables& t = instance();
         t.watch();
-        const QString key = font.key();
-        auto it = t.m_tables.find(key);
+        auto it = t.m_tables.find(r);
         if (it != t.m_tables.end())
             return it->second;
         if (t.m_tables.size() >= kMaxFonts)
             t.m_tables.clear();
-        auto table = std::make_shared<CharWidths>();
-        t.m_tables.emplace(key, table);
-        return table;
+        QFont font;
+        font.setFamily(os::mapFontFamily(r.Family));
+        // Point sizes are meant at 96 dpi on every canvas of the program.
+        font.setPointSizeF(std::max(0.01, r.PixelSize * 72.0 / 96.0));
+        font.setBold(r.Bold);
+        font.setItalic(r.Italic);
+        font.setStretch(r.Stretch);
+        return t.m_tables.emplace(r, Entry{font, std::make_shared<CharWidths>()}).first->second;
     }
 
 private:
     static constexpr std::size_t kMaxFonts = 64;
+    struct RequestHash {
+        std::size_t operator()(const TSystemFontRequest& r) const
+        {
+            return qHashMulti(0, r.Family, r.Stretch, r.PixelSize, r.Bold, r.Italic);
+        }
+    };
     static CharWidthTables& instance()
     {
         static CharWidthTables t;
         return t;
     }
     // Listens to the application's font changes (again when a new application was made: the
-    // tables of the old one's fonts are dropped then too).
+    // tables of the old one's fonts are dropped then too). The application's default font
+    // gives a made font whatever the request leaves unset, so a new one drops them as well.
     void watch()
     {
         auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-        if (app == m_watched)
+        if (app != m_watched) {
+            m_tables.clear();
+            m_watched = app;
+            if (app)
+                QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] { instance().m_tables.clear(); });
+        }
+        if (!app)
             return;
-        m_tables.clear();
-        m_watched = app;
-        if (app)
-            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] { instance().m_tables.clear(); });
+        const QFont appFont = QGuiApplication::font();
+        if (!(appFont == m_appFont)) {
+            m_tables.clear();
+            m_appFont = appFont;
+        }
     }
-    std::unordered_map<QString, std::shared_ptr<CharWidths>> m_tables;
+    std::unordered_map<TSystemFontRequest, Entry, RequestHash> m_tables;
     QPointer<QGuiApplication> m_watched;
+    QFont m_appFont;
 };
 
 class QtSystemFont final : public TEngineFont {
 public:
     explicit QtSystemFont(const TSystemFontRequest& r)
     {
-        m_font.setFamily(os::mapFontFamily(r.Family));
-        // Point sizes are meant at 96 dpi on every canvas of the program.
-        m_font.setPointSizeF(std::max(0.01, r.PixelSize * 72.0 / 96.0));
-        m_font.setBold(r.Bold);
-        m_font.setItalic(r.Italic);
-        m_font.setStretch(r.Stretch);
+        // A copy of the font the request made first: it shares what Qt resolved for it.
+        const CharWidthTables::Entry& e = CharWidthTables::For(r);
+        m_chars = e.Table;
+        m_font = e.Font;
         m_metrics.emplace(m_font, &MetricsDevice());
-        m_chars = CharWidthTables::For(m_font);
     }
     double TextWidth(QStringView text) const override
     {
         if (text.size() == 1)
             return m_chars->Width(text.front(), *m_metrics);
+        if (text.size() == 2)
+            return m_chars->PairWidth(text, *m_metrics);
         // A run drawn is measured more than once (to place it, then for what was drawn), and
         // each measure through the metrics shapes it anew: the widths of the font's recent
         // runs are kept until the font is made again.
@@ -140,8 +195,8 @@ public:
         m_runs.emplace(std::move(run), w);
         return w;
     }
-    double TextHeight(QStringView) const override { return m_metrics->height(); }
-    double Baseline() const override { return m_metrics->ascent(); }
+    double TextHeight(QStringView) const override { return m_chars->Height(*m_metrics); }
+    double Baseline() const override { return m_chars->Ascent(*m_metrics); }
     void Draw(TCanvas* canvas, QStringView text, QPointF topLeft, TAlphaColor color,
               float opacity) const override
     {

@@ -36,6 +36,7 @@ struct TSystemFontRequest {
     double PixelSize = 16;                // device pixels
     bool Bold = false;
     bool Italic = false;
+    bool operator==(const TSystemFontRequest&) const = default;
 };
 
 // A system font: measures and draws runs of text.
@@ -94,9 +95,10 @@ public:
 
 // The system fonts through Qt (families mapped to the shipped ones) and the bitmap fonts
 // of the program's font manager. Measures give the metrics' own answers; what they cost is
-// kept: the widths of single characters in one table per font, shared by the font objects
-// made for it and dropped when the installed fonts change, and the widths of a font
-// object's recent runs until it is made again.
+// kept: the widths of single characters and of character pairs, the line height and the
+// ascent in one table per font request, shared by the font objects made for it and dropped
+// when the installed fonts or the application's default font change, and the widths of a
+// font object's recent runs until it is made again.
 class TQtFontEngine final : public IFontEngine {
 public:
     std::unique_ptr<TEngineFont> CreateSystemFont(const TSystemFontRequest& request) override;

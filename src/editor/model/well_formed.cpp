@@ -9,6 +9,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace lumora::editor {
 
 namespace {
@@ -116,7 +118,23 @@ QString NormalizeIncomingText(const QString& text, QByteArray* bytes, std::uint8
     if (bytes)
         outBytes.reserve(bytes->size() + 16);
     auto byteAt = [&](qsizetype i) -> char { return bytes && i < bytes->size() ? bytes->at(i) : '\0'; };
+    const char16_t* t = reinterpret_cast<const char16_t*>(text.constData());
     for (qsizetype i = 0; i < n; ++i) {
+        // Characters the rule leaves alone go across a run at a time.
+        qsizetype end = i;
+        while (end < n && t[end] > 1 && t[end] != u'\r' && t[end] != u'\n')
+            ++end;
+        if (end > i) {
+            out.append(QStringView(t + i, end - i));
+            if (bytes) {
+                const qsizetype have = std::clamp<qsizetype>(bytes->size() - i, 0, end - i);
+                outBytes.append(bytes->constData() + i, have);
+                outBytes.append(end - i - have, '\0');
+            }
+            i = end;
+            if (i == n)
+                break;
+        }
         const QChar c = text.at(i);
         if (c == u'\r') {
             out.append(u'\r');

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 using namespace lumora::base;
@@ -44,6 +45,71 @@ TEST(PainterCanvas, StateSurvivesScenesAndSaveRestore)
     c.Clear(0);
     c.EndScene();
     EXPECT_EQ(qAlpha(img.pixel(11, 16)), 0);
+}
+
+TEST(PainterCanvas, TextRunsInTurnsOfFontsDrawAsEachSetAnew)
+{
+    // Runs in the font the painter already has, in another font, after a restored state and
+    // after text in a rectangle set a font of its own: the pixels of a painter given each
+    // run's font anew. Also on a bitmap that is not at 96 dpi (its fonts are sized for it).
+    QFont a(QStringLiteral("DejaVu Sans"));
+    a.setPointSizeF(11);
+    QFont b = a;
+    b.setBold(true);
+    QFont c = a;
+    c.setPointSizeF(15);
+    struct Run {
+        const QFont* font;
+        bool restoreBefore, rectBefore;
+    } runs[] = {{&a, false, false}, {&a, false, false}, {&b, false, false}, {&a, false, false},
+                {&a, true, false},  {&c, false, true},  {&c, false, false}, {&b, true, true}};
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        auto blank = [dpi] {
+            QImage img(320, 240, QImage::Format_ARGB32_Premultiplied);
+            img.setDotsPerMeterX(qRound(dpi / 0.0254));
+            img.setDotsPerMeterY(qRound(dpi / 0.0254));
+            img.fill(Qt::white);
+            return img;
+        };
+        QImage ours = blank(), anew = blank();
+        {
+            TPainterCanvas canvas(&ours);
+            canvas.BeginScene();
+            QPainter p(&anew);
+            double y = 0;
+            for (const Run& r : runs) {
+                QFont device = *r.font;
+                device.setPointSizeF(r.font->pointSizeF() * 96.0 / dpi);
+                if (r.restoreBefore) {
+                    canvas.SaveState();
+                    canvas.FillText(QPointF(200, y), QStringLiteral("saved"), c, 0xFF0000FFu, 1);
+                    canvas.RestoreState();
+                    QFont dc = c;
+                    dc.setPointSizeF(c.pointSizeF() * 96.0 / dpi);
+                    p.setFont(dc);
+                    p.setPen(QColor::fromRgba(0xFF0000FFu));
+                    p.drawText(QPointF(200, y + QFontMetricsF(dc, &anew).ascent()), QStringLiteral("saved"));
+                }
+                if (r.rectBefore) {
+                    const QRectF box(240, y, 80, 20);
+                    canvas.FillTextInRect(box, QStringLiteral("box"), b, 0xFF008000u, 1, Qt::AlignLeft);
+                    QFont db = b;
+                    db.setPointSizeF(b.pointSizeF() * 96.0 / dpi);
+                    p.setFont(db);
+                    p.setPen(QColor::fromRgba(0xFF008000u));
+                    p.drawText(box, Qt::AlignLeft, QStringLiteral("box"));
+                }
+                canvas.FillText(QPointF(4, y), QStringLiteral("Tra từ: look"), *r.font, 0xFF000000u, 1);
+                p.setFont(device);
+                p.setPen(Qt::black);
+                p.drawText(QPointF(4, y + QFontMetricsF(device, &anew).ascent()), QStringLiteral("Tra từ: look"));
+                y += 28;
+            }
+            canvas.EndScene();
+        }
+        EXPECT_TRUE(ours == anew);
+    }
 }
 
 TEST(PainterCanvas, NullOrEmptyTargetsDrawNothing)

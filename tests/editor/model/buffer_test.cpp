@@ -3,6 +3,8 @@
 
 #include "model_fixture.h"
 
+#include "editor/model/well_formed.h"
+
 #include "base/core/bytes.h"
 
 #include <QTemporaryDir>
@@ -223,6 +225,38 @@ TEST_F(ModelTest, DeletingParagraphs)
     setRaw(QStringLiteral("a\r\n \r\n \r\nb")); // spaces are not empty
     buf().DeleteDoubleSpaceParas();
     EXPECT_EQ(buf().Text(), QStringLiteral("a\r\n \r\n \r\nb"));
+}
+
+TEST(IncomingText, BreaksBecomeCrLfAndControlsBlanksWithTheirBytes)
+{
+    // Each break a CR LF (a lone CR or LF gets the break byte for the character it adds),
+    // U+0000 and U+0001 a blank; every other character and its byte as it came, in runs of
+    // any length; bytes past the text carried, missing ones 0.
+    struct Case {
+        QString text;
+        QByteArray bytes, text_out_bytes;
+        QString out;
+    } cases[] = {
+        {QString(), QByteArray(), QByteArray(), QString()},
+        {QStringLiteral("plain words"), QByteArray("abcdefghijk"), QByteArray("abcdefghijk"),
+         QStringLiteral("plain words")},
+        {QStringLiteral("ab\rc"), QByteArray("1234XY"), QByteArray("12374XY"), QStringLiteral("ab\r\nc")},
+        {QStringLiteral("a\r\nb"), QByteArray("1234"), QByteArray("1234"), QStringLiteral("a\r\nb")},
+        {QStringLiteral("a\nb"), QByteArray("123"), QByteArray("1723"), QStringLiteral("a\r\nb")},
+        {QStringLiteral("\r\n\r"), QByteArray("123"), QByteArray("1237"), QStringLiteral("\r\n\r\n")},
+        {QString::fromUtf16(u"a\u0000b\u0001c", 5), QByteArray("12345"), QByteArray("12345"),
+         QStringLiteral("a b c")},
+        {QString::fromUtf16(u"người\nta"), QByteArray("1234567X"), QByteArray("12345767X"),
+         QString::fromUtf16(u"người\r\nta")},
+        {QStringLiteral("abc\rd"), QByteArray("1"), QByteArray("1\0\0\0" "7\0", 6), QStringLiteral("abc\r\nd")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QByteArray bytes = c.bytes;
+        EXPECT_EQ(NormalizeIncomingText(c.text, &bytes, '7'), c.out);
+        EXPECT_EQ(bytes, c.text_out_bytes);
+        EXPECT_EQ(NormalizeIncomingText(c.text), c.out);
+    }
 }
 
 TEST_F(ModelTest, TextFilesFollowTheIncomingTextRule)

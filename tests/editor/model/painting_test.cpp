@@ -61,6 +61,108 @@ TEST_F(PaintingTest, RunsSplitAtHighlightAndFormats)
     EXPECT_EQ(texts(printed).size(), 1u);
 }
 
+TEST_F(PaintingTest, LinesUnderAndThroughTheLastRunOfALineSpanIt)
+{
+    // The last run of a line is drawn without being measured unless a line under or through
+    // it needs its width: the line still spans the whole run, alone or after another format.
+    struct Case {
+        std::uint16_t underline, strike;
+        bool afterPlainRun;
+    } cases[] = {{1, 0, false}, {0, 1, false}, {1, 1, false}, {1, 0, true}, {0, 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.underline << " " << c.strike << " " << c.afterPlainRun);
+        TCharFormat lined = format("Test", 12);
+        lined.ftUnderline = c.underline;
+        lined.ftStrikethrough = c.strike;
+        const int id = fonts().AddFontFormat(lined);
+        const QString text = c.afterPlainRun ? QStringLiteral("ab cdef") : QStringLiteral("cdef");
+        QByteArray bytes(text.size() + 2, 0);
+        for (qsizetype i = text.size() - 4; i < text.size(); ++i)
+            bytes[i] = char(id);
+        layout(text, bytes);
+        base::TRecordingCanvas canvas;
+        PaintLines(&canvas, info.get());
+        const auto runs = texts(canvas);
+        ASSERT_FALSE(runs.empty());
+        const double start = runs.back().P1.x();
+        EXPECT_EQ(runs.back().Text, QStringLiteral("cdef"));
+        double right = 0;
+        int lines = 0;
+        for (const auto& op : canvas.Ops)
+            if (op.Kind == TCanvasOpKind::Line) {
+                ++lines;
+                EXPECT_DOUBLE_EQ(std::min(op.P1.x(), op.P2.x()), start);
+                right = std::max({right, op.P1.x(), op.P2.x()});
+            }
+        EXPECT_GT(lines, 0);
+        EXPECT_DOUBLE_EQ(right, start + 4 * 8 + 0.5); // four characters of half an em, 16 px
+    }
+}
+
+// Counts the runs of more than one character measured by the fixed-metrics fonts.
+class RunCountingEngine final : public IFontEngine {
+public:
+    int Runs = 0;
+    std::unique_ptr<TEngineFont> CreateSystemFont(const TSystemFontRequest& r) override
+    {
+        return std::make_unique<CountedFont>(fixed.CreateSystemFont(r), Runs);
+    }
+    std::unique_ptr<TEngineBitmapFont> CreateBitmapFont(const QString&, int, bool, bool) override { return nullptr; }
+
+private:
+    class CountedFont final : public TEngineFont {
+    public:
+        CountedFont(std::unique_ptr<TEngineFont> f, int& runs) : m_font(std::move(f)), m_runs(runs) {}
+        double TextWidth(QStringView text) const override
+        {
+            m_runs += text.size() > 1 ? 1 : 0;
+            return m_font->TextWidth(text);
+        }
+        double TextHeight(QStringView text) const override { return m_font->TextHeight(text); }
+        double Baseline() const override { return m_font->Baseline(); }
+        void Draw(base::TCanvas* canvas, QStringView text, QPointF topLeft, base::TAlphaColor color,
+                  float opacity) const override
+        {
+            m_font->Draw(canvas, text, topLeft, color, opacity);
+        }
+        QFont Font() const override { return m_font->Font(); }
+
+    private:
+        std::unique_ptr<TEngineFont> m_font;
+        int& m_runs;
+    };
+    TFixedMetricsFontEngine fixed;
+};
+
+TEST_F(PaintingTest, TheLastRunOfALineIsMeasuredOnlyForALineUnderOrThroughIt)
+{
+    // Measuring a run shapes it as drawing does: nothing uses the last run's width unless a
+    // line is drawn under or through it. Runs before the last are measured to place the next.
+    struct Case {
+        const char* text;
+        std::uint16_t underline, strike;
+        int measured;
+    } cases[] = {{"one line", 0, 0, 0},   {"two\r\nlines", 0, 0, 0}, {"one line", 1, 0, 1},
+                 {"one line", 0, 1, 1},   {"two\r\nlines", 1, 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " " << c.underline << " " << c.strike);
+        RunCountingEngine counting;
+        info->eiFontEngine = &counting;
+        TCharFormat f = format("Test", 12);
+        f.ftUnderline = c.underline;
+        f.ftStrikethrough = c.strike;
+        fonts().SetDefaultFormat(f);
+        layout(QString::fromLatin1(c.text));
+        counting.Runs = 0;
+        base::TRecordingCanvas canvas;
+        PaintLines(&canvas, info.get());
+        EXPECT_FALSE(texts(canvas).empty());
+        EXPECT_EQ(counting.Runs, c.measured);
+        info->eiFontEngine = &engine;
+        fonts().RecreateFonts();
+    }
+}
+
 TEST_F(PaintingTest, TabsShadingAndBarRules)
 {
     TParaFormat f = TParagraphItem::DefaultFormat();

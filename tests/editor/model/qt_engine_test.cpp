@@ -146,7 +146,8 @@ TEST(QtFontEngine, KeptWidthsAreTheMeasuresOfTheRunsEveryTime)
     // changed.
     const QString runs[] = {QString::fromUtf16(u"người"), QString::fromUtf16(u"Học tiếng Anh a"),
                             QStringLiteral("look  "), QStringLiteral("  up a"), QStringLiteral("AVAWAY To"),
-                            QString::fromUtf16(u"ỗ ữ ặ ậ ẫ"), QString::fromUtf16(u"中文 Việt"), QStringLiteral("fi ffl")};
+                            QString::fromUtf16(u"ỗ ữ ặ ậ ẫ"), QString::fromUtf16(u"中文 Việt"), QStringLiteral("fi ffl"),
+                            QStringLiteral(" a"), QStringLiteral("AV"), QStringLiteral("To")};
     struct Case {
         const char* family;
         double pixels;
@@ -156,11 +157,19 @@ TEST(QtFontEngine, KeptWidthsAreTheMeasuresOfTheRunsEveryTime)
     TQtFontEngine engine;
     MeasuredAnewEngine anew;
     std::vector<std::unique_ptr<TEngineFont>> kept;
+    // The run, each of its characters and each pair of them (a pair is kept with the font
+    // like a character), and the font's height and ascent.
     const auto check = [&](TEngineFont& font, TEngineFont& reference, const QString& run, const char* when) {
         EXPECT_DOUBLE_EQ(font.TextWidth(run), reference.TextWidth(run)) << run.toStdString() << " " << when;
         for (QChar c : run)
             EXPECT_DOUBLE_EQ(font.TextWidth(QStringView(&c, 1)), reference.TextWidth(QStringView(&c, 1)))
                 << std::hex << int(c.unicode()) << " " << when;
+        for (qsizetype i = 0; i + 2 <= run.size(); ++i)
+            EXPECT_DOUBLE_EQ(font.TextWidth(QStringView(run).sliced(i, 2)),
+                             reference.TextWidth(QStringView(run).sliced(i, 2)))
+                << run.sliced(i, 2).toStdString() << " " << when;
+        EXPECT_DOUBLE_EQ(font.TextHeight(run), reference.TextHeight(run)) << when;
+        EXPECT_DOUBLE_EQ(font.Baseline(), reference.Baseline()) << when;
     };
     for (const Case& c : cases) {
         TSystemFontRequest r;
@@ -202,6 +211,21 @@ TEST(QtFontEngine, KeptWidthsAreTheMeasuresOfTheRunsEveryTime)
         check(*after, *reference, run, "new font after the change");
         check(*kept.front(), *reference, run, "old font after the change");
     }
+    // A new default font of the application: what a request leaves unset comes from it, so
+    // a font made after it measures as one made anew.
+    const QFont appFont = QGuiApplication::font();
+    QFont spaced = appFont;
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    QGuiApplication::setFont(spaced);
+    const auto spacedFont = engine.CreateSystemFont(r);
+    const auto spacedReference = anew.CreateSystemFont(r);
+    EXPECT_NE(spacedReference->TextWidth(runs[0]), reference->TextWidth(runs[0]));
+    for (const QString& run : runs)
+        check(*spacedFont, *spacedReference, run, "after a new default font");
+    QGuiApplication::setFont(appFont);
+    const auto again = engine.CreateSystemFont(r);
+    for (const QString& run : runs)
+        check(*again, *reference, run, "after the default font came back");
 }
 
 // A typed look-up's entry with a few character formats, laid out and painted by the real
