@@ -7,6 +7,7 @@
 #include "editor/document_marks.h"
 #include "editor/document_selection.h"
 #include "editor/model/editor_buffer.h"
+#include "editor/model/editor_fonts.h"
 #include "editor/model/editor_lines.h"
 #include "editor/model/editor_paras.h"
 #include "editor/model/line_measure.h"
@@ -81,48 +82,99 @@ double scaleOf(const TEditorInfo& info)
 
 // ---- strips ----
 
-void TDocContentCachedItem::BuildContent()
+void TDocContentCachedItem::MakeBitmap()
 {
-    FBuilding = true;
     TDocumentView& v = *FParent;
     const double s = scaleOf(*v.FInfo);
     const int sh = v.StripHeight();
-    const int saved = v.FViewPortOrg.y();
-    v.FViewPortOrg.setY(FY);
     FBitmap.reset();
+    FInk.clear();
+    FBands.clear();
     // Nothing is drawn below the document (its height counts the floated objects too), so a
     // strip the document does not fill is only as tall as what it holds, with a margin for
     // glyphs that reach below their line: a short entry does not clear, render, scan and
-    // blend a whole view's height of empty rows.
-    const std::int64_t below = std::int64_t(v.DocumentHeight()) - FY;
+    // blend a whole view's height of empty rows. Adding up the document's height is a walk
+    // over every line: a strip whose last row lies above the last line's top is full.
+    const TEditorLines& lines = *v.FInfo->eiLines;
+    const std::int64_t lastTop = lines.Count() > 0 ? std::int64_t(lines.GetAbsPos(lines.Count() - 1)) : 0;
+    const std::int64_t below = lastTop >= std::int64_t(FY) + sh ? std::int64_t(sh) : std::int64_t(v.DocumentHeight()) - FY;
     const int rows = int(std::clamp<std::int64_t>(below + kStripInkMargin, 0, sh));
     // One row above and below the strip: neighbouring strips overlap by a row, so no seam
-    // shows where they meet.
-    auto img = std::make_unique<QImage>(base::MakeBitmap(std::max(1, RoundToInt(v.Width() * s)),
-                                                         std::max(1, RoundToInt((rows + 2) * s))));
-    {
-        base::TPainterCanvas canvas(img.get(), base::TCanvasQuality::HighQuality);
-        canvas.BeginScene();
-        v.RenderContentFrom(canvas, FY - 1);
-        canvas.EndScene();
-    }
+    // shows where they meet. The rows are cleared as they are rendered.
+    const int w = std::max(1, RoundToInt(v.Width() * s));
+    const int h = std::max(1, RoundToInt((rows + 2) * s));
+    auto img = std::make_unique<QImage>(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (img->isNull())
+        return;
+    img->setDotsPerMeterX(base::kDotsPerMeter96);
+    img->setDotsPerMeterY(base::kDotsPerMeter96);
     FBitmap = std::move(img);
-    FindInk();
-    v.FViewPortOrg.setY(saved);
+    FBands.resize(std::size_t((h + kBandRows - 1) / kBandRows));
     ++v.FRenderCount;
+}
+
+void TDocContentCachedItem::Clear()
+{
+    FBitmap.reset();
+    FBands.clear();
+    FInk.clear();
+}
+
+int TDocContentCachedItem::FilledRows() const
+{
+    if (!FBitmap)
+        return 0;
+    int rows = 0;
+    for (std::size_t b = 0; b < FBands.size(); ++b)
+        if (FBands[b].filled)
+            rows += std::min(int(b + 1) * kBandRows, FBitmap->height()) - int(b) * kBandRows;
+    return rows;
+}
+
+void TDocContentCachedItem::BuildContent()
+{
+    FBuilding = true;
+    MakeBitmap();
+    if (FBitmap)
+        FillBands(0, int(FBands.size()));
     FBuilding = false;
 }
 
-void TDocContentCachedItem::FindInk()
+void TDocContentCachedItem::FillBands(int first, int last)
+{
+    TDocumentView& v = *FParent;
+    QImage& img = *FBitmap;
+    const double s = scaleOf(*v.FInfo);
+    const int top = first * kBandRows;
+    const int bottom = std::min(last * kBandRows, img.height());
+    if (bottom <= top)
+        return;
+    std::memset(img.scanLine(top), 0, std::size_t(img.bytesPerLine()) * std::size_t(bottom - top));
+    const int saved = v.FViewPortOrg.y();
+    v.FViewPortOrg.setY(FY);
+    {
+        // Lines that reach into the bands from outside them are drawn too, clipped to the
+        // bands: every pixel is drawn by the same lines as when the whole strip is rendered.
+        base::TPainterCanvas canvas(&img, base::TCanvasQuality::HighQuality);
+        canvas.BeginScene();
+        if (top > 0 || bottom < img.height())
+            canvas.IntersectClipRect(QRectF(0, top, img.width(), bottom - top));
+        v.RenderContentFrom(canvas, FY - 1, top / s, bottom / s);
+        canvas.EndScene();
+    }
+    v.FViewPortOrg.setY(saved);
+    FindInk(first, last);
+}
+
+void TDocContentCachedItem::FindInk(int first, int last)
 {
     // The strip is mostly transparent (the right of short lines, the space between
     // paragraphs): a frame blends only the bands that hold something, each as wide as what
     // it holds. Pixels left out are fully transparent, so the frame is the same.
-    FInk.clear();
     const QImage& img = *FBitmap;
-    constexpr int kBand = 16;
-    for (int top = 0; top < img.height(); top += kBand) {
-        const int bottom = std::min(top + kBand, img.height());
+    for (int band = first; band < last; ++band) {
+        const int top = band * kBandRows;
+        const int bottom = std::min(top + kBandRows, img.height());
         int left = img.width(), right = -1;
         for (int y = top; y < bottom; ++y) {
             if (rowIsClear(img.constScanLine(y), img.width() * 4))
@@ -145,29 +197,59 @@ void TDocContentCachedItem::FindInk()
             if (r > right)
                 right = r;
         }
-        if (right >= left) {
-            // Neighbouring bands of the same reach go in one blend.
-            if (!FInk.empty() && FInk.back().bottom() + 1 == top && FInk.back().left() == left &&
-                FInk.back().right() == right)
-                FInk.back().setBottom(bottom - 1);
-            else
-                FInk.push_back(QRect(QPoint(left, top), QPoint(right, bottom - 1)));
-        }
+        FBands[std::size_t(band)] = TBand{true, left, right};
+    }
+    FInk.clear();
+    for (std::size_t band = 0; band < FBands.size(); ++band) {
+        const TBand& b = FBands[band];
+        if (!b.filled || b.right < b.left)
+            continue;
+        const int top = int(band) * kBandRows;
+        const int bottom = std::min(top + kBandRows, img.height());
+        // Neighbouring bands of the same reach go in one blend.
+        if (!FInk.empty() && FInk.back().bottom() + 1 == top && FInk.back().left() == b.left &&
+            FInk.back().right() == b.right)
+            FInk.back().setBottom(bottom - 1);
+        else
+            FInk.push_back(QRect(QPoint(b.left, top), QPoint(b.right, bottom - 1)));
     }
 }
 
 bool TDocContentCachedItem::Draw(QPainter& canvas, const QRectF& rt, float opacity)
 {
     FRegion = rt;
-    bool rendered = false;
-    if (!FBitmap && !FBuilding) {
-        BuildContent();
-        rendered = true;
-    }
-    if (FBuilding || !FBitmap)
-        return rendered;
+    if (FBuilding)
+        return false;
     const double s = scaleOf(*FParent->FInfo);
     const double viewHeight = FParent->Height();
+    bool made = false;
+    FBuilding = true;
+    if (!FBitmap) {
+        MakeBitmap();
+        made = true;
+    }
+    if (FBitmap) {
+        // The bands of the rows this frame shows (the bitmap starts a row above rt), each run
+        // of them not rendered yet in one pass.
+        const int rows = FBitmap->height();
+        const int top = std::clamp(int(std::floor((1 - rt.top()) * s)), 0, rows);
+        const int bottom = std::clamp(int(std::ceil((viewHeight + 1 - rt.top()) * s)), top, rows);
+        const int last = (bottom + kBandRows - 1) / kBandRows;
+        for (int band = top / kBandRows; band < last;) {
+            if (FBands[std::size_t(band)].filled) {
+                ++band;
+                continue;
+            }
+            int end = band + 1;
+            while (end < last && !FBands[std::size_t(end)].filled)
+                ++end;
+            FillBands(band, end);
+            band = end;
+        }
+    }
+    FBuilding = false;
+    if (!FBitmap)
+        return made;
     // Drawn 1:1 at the view's scale, from the row above the strip.
     canvas.save();
     canvas.setOpacity(canvas.opacity() * opacity);
@@ -179,7 +261,7 @@ bool TDocContentCachedItem::Draw(QPainter& canvas, const QRectF& rt, float opaci
         canvas.drawImage(dst, *FBitmap, QRectF(r));
     }
     canvas.restore();
-    return rendered;
+    return made;
 }
 
 int TDocumentView::StripHeight() const { return std::min(LayoutHeight(), kMaxStripHeight); }
@@ -206,7 +288,7 @@ TDocContentCachedItem* TDocumentView::StripAt(int i)
     return strip.get();
 }
 
-void TDocumentView::RenderContentFrom(base::TCanvas& canvas, std::int32_t y)
+void TDocumentView::RenderContentFrom(base::TCanvas& canvas, std::int32_t y, double top, double bottom)
 {
     TEditorLines& lines = *FInfo->eiLines;
     if (lines.Count() == 0)
@@ -218,11 +300,31 @@ void TDocumentView::RenderContentFrom(base::TCanvas& canvas, std::int32_t y)
     const double s = scaleOf(*FInfo);
     // Lines below the bitmap are not drawn: a strip costs its own lines, not the rest of the
     // document. They stay flagged as they were.
-    const double limit = canvas.Height() / s;
-    std::int64_t offset = std::int64_t(lines.GetAbsPos(first)) - y;
+    double limit = canvas.Height() / s;
+    // Rendering some rows only: the lines whose ink can reach them. A line's baseline lies
+    // inside its box and its glyphs stay within a font's height of the baseline, so no ink
+    // lies farther than the tallest font from the box (a line set closer than its font's
+    // height overlaps its neighbours).
+    const bool some = top < bottom;
+    int from = first;
+    double reach = 0;
+    if (some) {
+        const TEditorFonts& fonts = *FInfo->eiFonts;
+        for (int k = 0; k < fonts.Count(); ++k)
+            if (const TFontItem* f = fonts.GetFormatItem(k))
+                reach = std::max(reach, f->FontHeight());
+        limit = std::min(limit, bottom + reach);
+        if (top > 0)
+            from = std::clamp(lines.GetLineAtAbsPos(std::int32_t(std::clamp<std::int64_t>(
+                                  std::int64_t(y) + std::int64_t(top), 0, INT32_MAX))),
+                              first, lines.Count() - 1);
+        while (from > first && double(std::int64_t(lines.GetAbsPos(from - 1)) - y + lines.Items(from - 1)->Height()) + reach > top)
+            --from;
+    }
+    std::int64_t offset = std::int64_t(lines.GetAbsPos(from)) - y;
     FInfo->eiViewportOrigin = FViewPortOrg;
     FInfo->eiCurrentLine.tmEndOfDoc = false;
-    for (int i = first; i < lines.Count() && !FInfo->eiCurrentLine.tmEndOfDoc && offset < limit; ++i) {
+    for (int i = from; i < lines.Count() && !FInfo->eiCurrentLine.tmEndOfDoc && offset < limit; ++i) {
         TParagraphItem* para = lines.GetLineInfoEx(i, std::int32_t(offset));
         lines.Items(i)->Visible = true;
         PaintLine(&canvas, std::int32_t(offset), para, FInfo.get());

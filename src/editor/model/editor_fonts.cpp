@@ -427,7 +427,7 @@ double TFontItem::TextWidth(const QChar* p, int n)
 
 // ---- drawing ----
 
-double TFontItem::TextOut(TCanvas* canvas, const QChar* p, int n, double x, double y)
+double TFontItem::TextOut(TCanvas* canvas, const QChar* p, int n, double x, double y, bool measured)
 {
     if (!p || n <= 0)
         return 0;
@@ -471,6 +471,8 @@ double TFontItem::TextOut(TCanvas* canvas, const QChar* p, int n, double x, doub
     } else {
         if (m_system)
             m_system->Draw(canvas, QStringView(p, n), QPointF(x * s, (top - FOffsetY) * s), m_layoutColor, opacity);
+        if (!measured && CurrentUnderline == 0 && FAttributes.ftStrikethrough == 0)
+            return 0;
         w = TextWidth(p, n);
     }
     if (CurrentUnderline != 0)

@@ -81,8 +81,11 @@ public:
     double CharWidth(QChar ch);
     double TextWidth(const QChar* p, int n);
     double TextWidth(const QString& s) { return TextWidth(s.constData(), int(s.size())); }
-    // Draws one run at x with its baseline at y (document units); returns its width.
-    double TextOut(base::TCanvas* canvas, const QChar* p, int n, double x, double y);
+    // Draws one run at x with its baseline at y (document units); returns its width. A caller
+    // that does not use the width says so (measured false): a run drawn without an underline
+    // or a strike-through line is then not measured (measuring shapes the run once more), and
+    // the answer is 0.
+    double TextOut(base::TCanvas* canvas, const QChar* p, int n, double x, double y, bool measured = true);
     // Draws wrapped lines inside r; returns the total height.
     double DrawText(base::TCanvas* canvas, const QRectF& r, const QChar* p, int n, int alignment);
     void DrawLeader(base::TCanvas* canvas, double x1, double x2, double y, int kind);

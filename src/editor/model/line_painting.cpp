@@ -38,8 +38,9 @@ struct TLinePainter {
         return info->eiHighStart != info->eiHighEnd && std::int64_t(info->eiHighStart) <= i &&
                std::int64_t(i) <= info->eiHighEnd && !info->eiPrinting;
     }
-    // Draws the run from runStart to end; its drawn width.
-    double drawRun(std::uint32_t end)
+    // Draws the run from runStart to end; its drawn width (0 when measured is false and the
+    // width was not needed to place the run).
+    double drawRun(std::uint32_t end, bool measured = true)
     {
         if (end <= runStart || !font)
             return 0;
@@ -61,12 +62,11 @@ struct TLinePainter {
         }
         font->SetTextColor(color);
         double x = pen;
-        const double w = font->TextWidth(p, n);
         if (align == TRunAlign::Centre)
-            x -= w / 2;
+            x -= font->TextWidth(p, n) / 2;
         else if (align == TRunAlign::Right)
-            x -= w;
-        const double drawn = font->TextOut(canvas, p, n, x, baselineY);
+            x -= font->TextWidth(p, n);
+        const double drawn = font->TextOut(canvas, p, n, x, baselineY, measured);
         font->SetTextColor(font->Color());
         return drawn;
     }
@@ -162,7 +162,8 @@ void DrawLineText(base::TCanvas* canvas, double baselineY, std::uint32_t start, 
         p.runStart = i + 1;
     }
     info->eiCurrentLine.tmRight = base::RoundToInt(p.pen);
-    p.drawRun(end);
+    // Nothing follows the last run: it is drawn without being measured.
+    p.drawRun(end, false);
     SetTextJustification(0, 0, 1);
 }
 
