@@ -495,11 +495,14 @@ protected:
     std::map<int, std::unique_ptr<TDocContentCachedItem>> FBmCachedList;
     int FStripCount = 0;
     TDocContentCachedItem* StripAt(int i);
-    void DropStrips()
-    {
-        FBmCachedList.clear();
-        FStripCount = 0;
-    }
+    void DropStrips();
+    // Bitmaps of strips dropped, kept for the next strips of the same size (a frame over new
+    // text then neither allocates a strip nor faults its pages in); at most kMaxSpareBitmaps,
+    // freed when the view is hidden.
+    static constexpr std::size_t kMaxSpareBitmaps = 2;
+    std::vector<std::unique_ptr<QImage>> FSpareBitmaps;
+    void KeepSpareBitmap(std::unique_ptr<QImage> bitmap);
+    std::unique_ptr<QImage> SpareBitmap(int width, int height);
     TEditorDocumentType FDocumentType = TEditorDocumentType::dtNormal;
     TEditorOptions FOptions{TEditorOption::eoObjectClick};
     std::unique_ptr<TEditorProcessor> FInfo;

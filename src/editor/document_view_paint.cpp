@@ -55,9 +55,8 @@ private:
     TLineInfo FSaved;
 };
 
-// A row (or a run of pixels) of a strip holds nothing when all its bytes are zero (a transparent pixel of the
-// premultiplied strip is zero): most rows of a short document are, and this test reads the
-// row a word at a time, where the pixel scans below read it twice a pixel at a time.
+// A run of pixels of a strip holds nothing when all its bytes are zero (a transparent pixel of
+// the premultiplied strip is zero); the test reads it a word at a time.
 bool rowIsClear(const uchar* row, int bytes)
 {
     std::uint64_t seen = 0;
@@ -103,11 +102,14 @@ void TDocContentCachedItem::MakeBitmap()
     // shows where they meet. The rows are cleared as they are rendered.
     const int w = std::max(1, RoundToInt(v.Width() * s));
     const int h = std::max(1, RoundToInt((rows + 2) * s));
-    auto img = std::make_unique<QImage>(w, h, QImage::Format_ARGB32_Premultiplied);
-    if (img->isNull())
-        return;
-    img->setDotsPerMeterX(base::kDotsPerMeter96);
-    img->setDotsPerMeterY(base::kDotsPerMeter96);
+    std::unique_ptr<QImage> img = v.SpareBitmap(w, h);
+    if (!img) {
+        img = std::make_unique<QImage>(w, h, QImage::Format_ARGB32_Premultiplied);
+        if (img->isNull())
+            return;
+        img->setDotsPerMeterX(base::kDotsPerMeter96);
+        img->setDotsPerMeterY(base::kDotsPerMeter96);
+    }
     FBitmap = std::move(img);
     FBands.resize(std::size_t((h + kBandRows - 1) / kBandRows));
     ++v.FRenderCount;
@@ -115,7 +117,7 @@ void TDocContentCachedItem::MakeBitmap()
 
 void TDocContentCachedItem::Clear()
 {
-    FBitmap.reset();
+    FParent->KeepSpareBitmap(std::move(FBitmap));
     FBands.clear();
     FInk.clear();
 }
@@ -177,8 +179,9 @@ void TDocContentCachedItem::FindInk(int first, int last)
         const int bottom = std::min(top + kBandRows, img.height());
         int left = img.width(), right = -1;
         for (int y = top; y < bottom; ++y) {
-            if (rowIsClear(img.constScanLine(y), img.width() * 4))
-                continue;
+            // Each row is read in from both ends only as far as the reach found so far: the
+            // ink between needs no look. A row read whole from the left and found clear is
+            // not read again from the right.
             const uchar* bytes = img.constScanLine(y);
             const auto* row = reinterpret_cast<const QRgb*>(bytes);
             // Runs of four clear pixels are passed a word pair at a time, the rest pixel by pixel.
@@ -189,6 +192,8 @@ void TDocContentCachedItem::FindInk(int first, int last)
                 ++x;
             if (x < left)
                 left = x;
+            else if (right < 0)
+                continue; // the row holds nothing
             int r = img.width() - 1;
             while (r - 4 >= right && rowIsClear(bytes + 4 * (r - 3), 16))
                 r -= 4;
@@ -275,6 +280,34 @@ void TDocumentView::BuildStripList()
     const std::int64_t sh = StripHeight();
     const std::int64_t doc = DocumentHeight();
     FStripCount = int(std::clamp<std::int64_t>((doc + sh - 1) / sh, 1, std::numeric_limits<int>::max()));
+}
+
+void TDocumentView::DropStrips()
+{
+    for (auto& [index, strip] : FBmCachedList)
+        strip->Clear();
+    FBmCachedList.clear();
+    FStripCount = 0;
+}
+
+void TDocumentView::KeepSpareBitmap(std::unique_ptr<QImage> bitmap)
+{
+    if (!bitmap || bitmap->isNull())
+        return;
+    if (FSpareBitmaps.size() >= kMaxSpareBitmaps)
+        FSpareBitmaps.erase(FSpareBitmaps.begin());
+    FSpareBitmaps.push_back(std::move(bitmap));
+}
+
+std::unique_ptr<QImage> TDocumentView::SpareBitmap(int width, int height)
+{
+    for (auto it = FSpareBitmaps.begin(); it != FSpareBitmaps.end(); ++it)
+        if ((*it)->width() == width && (*it)->height() == height) {
+            std::unique_ptr<QImage> found = std::move(*it);
+            FSpareBitmaps.erase(it);
+            return found;
+        }
+    return nullptr;
 }
 
 TDocContentCachedItem* TDocumentView::StripAt(int i)

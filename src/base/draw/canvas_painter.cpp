@@ -132,6 +132,7 @@ void TPainterCanvas::EndPainter()
     m_painter->end();
     delete m_painter;
     m_painter = nullptr;
+    m_fontPainter = nullptr;
 }
 
 bool TPainterCanvas::BeginScene()
@@ -183,6 +184,8 @@ void TPainterCanvas::Finish()
 
 QPainter* TPainterCanvas::Painter()
 {
+    // The caller may set a font of its own.
+    m_fontPainter = nullptr;
     // Only inside a scene: outside one the painter would end under the caller.
     return InScene() ? Prepare() : nullptr;
 }
@@ -327,8 +330,12 @@ void TPainterCanvas::FillText(const QPointF& topLeft, const QString& text, const
         m_lastFont = font;
         m_lastDeviceFont = DeviceFont(font);
         m_lastAscent = QFontMetricsF(m_lastDeviceFont, m_target).ascent();
+        m_fontPainter = nullptr;
     }
-    p->setFont(m_lastDeviceFont);
+    if (m_fontPainter != p) {
+        p->setFont(m_lastDeviceFont);
+        m_fontPainter = p;
+    }
     p->setPen(QColor::fromRgba(color));
     p->setOpacity(opacity);
     // One line from its top-left point: the baseline lies the font's ascent below it.
@@ -346,6 +353,7 @@ void TPainterCanvas::FillTextInRect(const QRectF& rect, const QString& text, con
     if (!p)
         return;
     p->setFont(DeviceFont(font));
+    m_fontPainter = nullptr;
     p->setPen(QColor::fromRgba(color));
     p->setOpacity(opacity);
     p->drawText(rect, flags, text);

@@ -173,6 +173,9 @@ private:
     QFont m_lastFont;
     QFont m_lastDeviceFont;
     std::optional<double> m_lastAscent;
+    // The painter that holds the last text font (setting a font on a painter makes it look
+    // the font up anew); null once anything else may have set one.
+    QPainter* m_fontPainter = nullptr;
 };
 
 // Pen of a stroke brush (used by both canvases and by callers that paint with QPainter).
