@@ -334,30 +334,45 @@ void TDocumentView::RenderContentFrom(base::TCanvas& canvas, std::int32_t y, dou
     // Lines below the bitmap are not drawn: a strip costs its own lines, not the rest of the
     // document. They stay flagged as they were.
     double limit = canvas.Height() / s;
-    // Rendering some rows only: the lines whose ink can reach them. A line's baseline lies
-    // inside its box and its glyphs stay within a font's height of the baseline, so no ink
-    // lies farther than the tallest font from the box (a line set closer than its font's
-    // height overlaps its neighbours).
+    // Rendering some rows only: the lines whose ink can reach them. Glyphs stay within a
+    // font's height (and its script shift) of their baseline; the rest of a line (shading,
+    // borders, bullets, objects) within its box and a few pixels. A line set closer than its
+    // font's height overlaps its neighbours.
     const bool some = top < bottom;
-    int from = first;
     double reach = 0;
     if (some) {
         const TEditorFonts& fonts = *FInfo->eiFonts;
         for (int k = 0; k < fonts.Count(); ++k)
             if (const TFontItem* f = fonts.GetFormatItem(k))
-                reach = std::max(reach, f->FontHeight());
-        limit = std::min(limit, bottom + reach);
+                reach = std::max(reach, f->FontHeight() + std::abs(f->Position()));
+    }
+    constexpr double kBoxMargin = 4;
+    // Where line i's ink may lie, from y.
+    const auto inkTop = [&](int i, std::int64_t offset) {
+        const TLineItem* l = lines.Items(i);
+        return std::min(double(offset) - kBoxMargin, double(offset + l->LineInfo.tmLineRegion.MoreHeight + l->LineInfo.tmBaseline) - reach);
+    };
+    const auto inkBottom = [&](int i, std::int64_t offset) {
+        const TLineItem* l = lines.Items(i);
+        return std::max(double(offset + l->Height()) + kBoxMargin,
+                        double(offset + l->LineInfo.tmLineRegion.MoreHeight + l->LineInfo.tmBaseline) + reach);
+    };
+    int from = first;
+    if (some) {
         if (top > 0)
             from = std::clamp(lines.GetLineAtAbsPos(std::int32_t(std::clamp<std::int64_t>(
                                   std::int64_t(y) + std::int64_t(top), 0, INT32_MAX))),
                               first, lines.Count() - 1);
-        while (from > first && double(std::int64_t(lines.GetAbsPos(from - 1)) - y + lines.Items(from - 1)->Height()) + reach > top)
+        while (from > first && inkBottom(from - 1, std::int64_t(lines.GetAbsPos(from - 1)) - y) > top)
             --from;
     }
     std::int64_t offset = std::int64_t(lines.GetAbsPos(from)) - y;
     FInfo->eiViewportOrigin = FViewPortOrg;
     FInfo->eiCurrentLine.tmEndOfDoc = false;
     for (int i = from; i < lines.Count() && !FInfo->eiCurrentLine.tmEndOfDoc && offset < limit; ++i) {
+        // Past the rows asked for, the lines go on while their ink may still reach back up.
+        if (some && offset >= bottom && inkTop(i, offset) >= bottom)
+            break;
         TParagraphItem* para = lines.GetLineInfoEx(i, std::int32_t(offset));
         lines.Items(i)->Visible = true;
         PaintLine(&canvas, std::int32_t(offset), para, FInfo.get());
