@@ -111,7 +111,7 @@ public:
     // Device rows of the bitmap rendered so far (all of them after BuildContent).
     int FilledRows() const;
 
-    static constexpr int kBandRows = 16;
+    static constexpr int kBandRows = 4;
 
 private:
     // A new bitmap with no row rendered.

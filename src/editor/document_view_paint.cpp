@@ -204,20 +204,40 @@ void TDocContentCachedItem::FindInk(int first, int last)
         }
         FBands[std::size_t(band)] = TBand{true, left, right};
     }
+    // The blends: runs of filled bands inside groups of kInkGroup (one drawImage call costs
+    // more than blending a few clear rows), each as wide as what its bands hold. A band not
+    // rendered yet is never blended.
     FInk.clear();
-    for (std::size_t band = 0; band < FBands.size(); ++band) {
-        const TBand& b = FBands[band];
-        if (!b.filled || b.right < b.left)
-            continue;
-        const int top = int(band) * kBandRows;
-        const int bottom = std::min(top + kBandRows, img.height());
-        // Neighbouring bands of the same reach go in one blend.
-        if (!FInk.empty() && FInk.back().bottom() + 1 == top && FInk.back().left() == b.left &&
-            FInk.back().right() == b.right)
+    constexpr std::size_t kInkGroup = 4;
+    const auto flush = [&](int left, int right, std::size_t firstBand, std::size_t lastBand) {
+        if (right < left)
+            return;
+        const int top = int(firstBand) * kBandRows;
+        const int bottom = std::min(int(lastBand + 1) * kBandRows, img.height());
+        // Neighbouring runs of the same reach go in one blend.
+        if (!FInk.empty() && FInk.back().bottom() + 1 == top && FInk.back().left() == left && FInk.back().right() == right)
             FInk.back().setBottom(bottom - 1);
         else
-            FInk.push_back(QRect(QPoint(b.left, top), QPoint(b.right, bottom - 1)));
+            FInk.push_back(QRect(QPoint(left, top), QPoint(right, bottom - 1)));
+    };
+    int left = img.width(), right = -1;
+    std::size_t firstBand = 0, lastBand = 0;
+    for (std::size_t band = 0; band < FBands.size(); ++band) {
+        const TBand& b = FBands[band];
+        if (!b.filled || band % kInkGroup == 0) {
+            flush(left, right, firstBand, lastBand);
+            left = img.width();
+            right = -1;
+        }
+        if (!b.filled || b.right < b.left)
+            continue;
+        if (right < left)
+            firstBand = band;
+        left = std::min(left, b.left);
+        right = std::max(right, b.right);
+        lastBand = band;
     }
+    flush(left, right, firstBand, lastBand);
 }
 
 bool TDocContentCachedItem::Draw(QPainter& canvas, const QRectF& rt, float opacity)
