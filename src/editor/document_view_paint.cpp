@@ -173,11 +173,19 @@ void TDocContentCachedItem::FindInk(int first, int last)
     // The strip is mostly transparent (the right of short lines, the space between
     // paragraphs): a frame blends only the bands that hold something, each as wide as what
     // it holds. Pixels left out are fully transparent, so the frame is the same.
+    // Bands are blended in groups (below), so a band is given at least the reach found in
+    // the bands of its group before it: its rows are then read only beyond that, and a band
+    // that holds nothing may be blended with its group, clear as it is.
+    constexpr int kInkGroup = 4;
     const QImage& img = *FBitmap;
+    int left = img.width(), right = -1;
     for (int band = first; band < last; ++band) {
         const int top = band * kBandRows;
         const int bottom = std::min(top + kBandRows, img.height());
-        int left = img.width(), right = -1;
+        if (band % kInkGroup == 0) {
+            left = img.width();
+            right = -1;
+        }
         for (int y = top; y < bottom; ++y) {
             // Each row is read in from both ends only as far as the reach found so far: the
             // ink between needs no look. A row read whole from the left and found clear is
@@ -208,7 +216,6 @@ void TDocContentCachedItem::FindInk(int first, int last)
     // more than blending a few clear rows), each as wide as what its bands hold. A band not
     // rendered yet is never blended.
     FInk.clear();
-    constexpr std::size_t kInkGroup = 4;
     const auto flush = [&](int left, int right, std::size_t firstBand, std::size_t lastBand) {
         if (right < left)
             return;
@@ -220,11 +227,12 @@ void TDocContentCachedItem::FindInk(int first, int last)
         else
             FInk.push_back(QRect(QPoint(left, top), QPoint(right, bottom - 1)));
     };
-    int left = img.width(), right = -1;
+    left = img.width();
+    right = -1;
     std::size_t firstBand = 0, lastBand = 0;
     for (std::size_t band = 0; band < FBands.size(); ++band) {
         const TBand& b = FBands[band];
-        if (!b.filled || band % kInkGroup == 0) {
+        if (!b.filled || band % std::size_t(kInkGroup) == 0) {
             flush(left, right, firstBand, lastBand);
             left = img.width();
             right = -1;
