@@ -38,6 +38,8 @@ constexpr int kMaxStripHeight = 1500;
 constexpr int kMinStripHeight = 16;
 constexpr int kMaxColumnBitmap = 3000;
 constexpr int kMaxRenderHeight = 2048;
+// The fewest rows a pass renders next to rows rendered before.
+constexpr int kMinPassRows = 128;
 // Rows kept under the document's end in a strip it does not fill.
 constexpr int kStripInkMargin = 16;
 
@@ -276,6 +278,19 @@ bool TDocContentCachedItem::Draw(QPainter& canvas, const QRectF& rt, float opaci
             int end = band + 1;
             while (end < last && !FBands[std::size_t(end)].filled)
                 ++end;
+            // Scrolling a little at a time brings a few new rows a frame, next to rows
+            // rendered before: a pass renders some rows ahead, in the way the view goes, so
+            // that the lines at the pass's edges are not drawn again every frame.
+            const int count = int(FBands.size());
+            const bool above = band > 0 && FBands[std::size_t(band - 1)].filled;
+            const bool below = end < count && FBands[std::size_t(end)].filled;
+            if (above != below) {
+                constexpr int kMinPass = kMinPassRows / kBandRows;
+                while (above && end < count && end - band < kMinPass && !FBands[std::size_t(end)].filled)
+                    ++end;
+                while (below && band > 0 && end - band < kMinPass && !FBands[std::size_t(band - 1)].filled)
+                    --band;
+            }
             FillBands(band, end);
             band = end;
         }
