@@ -219,7 +219,8 @@ public:
     std::int32_t MaxVScroll() const { return FMaxVScroll; }
     ui::TSmallScrollBar* ScrollBar() const { return FVScrollbar; }
     // Whole-document layouts run and content bitmaps (strips, columns, pages) rendered since
-    // creation: a scroll frame must change neither the first nor, once every strip it shows
+    // creation (a strip counts once, when its bitmap is made, however many passes render its
+    // rows): a scroll frame must change neither the first nor, once every strip it shows
     // exists, the second.
     int LayoutCount() const { return FLayoutCount; }
     int RenderCount() const { return FRenderCount; }
