@@ -732,8 +732,10 @@ void TDocumentView::Resize()
 
 void TDocumentView::VisibleChanged()
 {
-    if (FInfo && !Visible())
+    if (FInfo && !Visible()) {
         ClearCaches();
+        FSpareBitmaps.clear();
+    }
 }
 
 void TDocumentView::ReLayout()

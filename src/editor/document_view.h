@@ -88,29 +88,49 @@ using TTapEvent = std::function<void(ui::TControl* sender, QPointF point)>;
 using TSwipeGestureEvent = std::function<void(ui::TControl* sender, int style, float velocity)>;
 
 // One strip of the scrolling layout: the document from y FY, one view height tall, rendered
-// at the engine's scale the first time it is drawn.
+// at the engine's scale as it is drawn. A frame renders only the rows of the strip it shows
+// (in bands of kBandRows device rows); the rest are rendered when a later frame shows them.
 class TDocContentCachedItem {
 public:
     TDocContentCachedItem(TDocumentView* parent, std::int32_t y) : FParent(parent), FY(y) {}
 
-    // Renders the strip into a new bitmap.
+    // Renders the whole strip into a new bitmap.
     void BuildContent();
-    // Renders the bitmap when it has none, then draws it into rt (view coordinates, 1:1 at
-    // the view's scale; the extra border rows are clipped). True when this call rendered it.
+    // Makes the bitmap when it has none and renders the rows of it that rt shows (view
+    // coordinates, 1:1 at the view's scale; the extra border rows are clipped) and that are
+    // not rendered yet, then draws it. True when this call made the bitmap.
     bool Draw(QPainter& canvas, const QRectF& rt, float opacity);
     // Drops the bitmap (the strip stays in its list).
-    void Clear() { FBitmap.reset(); }
+    void Clear();
 
     std::int32_t Y() const { return FY; }
+    // The bitmap; only its rendered rows (FilledRows) hold the strip, the others are not
+    // drawn.
     const QImage* Bitmap() const { return FBitmap.get(); }
     const QRectF& Region() const { return FRegion; }
+    // Device rows of the bitmap rendered so far (all of them after BuildContent).
+    int FilledRows() const;
+
+    static constexpr int kBandRows = 4;
 
 private:
-    // Finds the bands of the bitmap that hold anything (see FInk).
-    void FindInk();
+    // A new bitmap with no row rendered.
+    void MakeBitmap();
+    // Renders the bands first .. last - 1 of the bitmap and finds their ink.
+    void FillBands(int first, int last);
+    // Finds what the bands first .. last - 1 hold and gathers FInk anew.
+    void FindInk(int first, int last);
+
+    // What one band of rows holds: the columns left .. right (device pixels), none when
+    // right < left.
+    struct TBand {
+        bool filled = false;
+        int left = 0, right = -1;
+    };
 
     TDocumentView* FParent; // not owned
     std::unique_ptr<QImage> FBitmap;
+    std::vector<TBand> FBands;
     // The parts of the bitmap (device pixels) that are not wholly transparent, in bands of
     // rows: drawing blends only these.
     std::vector<QRect> FInk;
@@ -199,7 +219,8 @@ public:
     std::int32_t MaxVScroll() const { return FMaxVScroll; }
     ui::TSmallScrollBar* ScrollBar() const { return FVScrollbar; }
     // Whole-document layouts run and content bitmaps (strips, columns, pages) rendered since
-    // creation: a scroll frame must change neither the first nor, once every strip it shows
+    // creation (a strip counts once, when its bitmap is made, however many passes render its
+    // rows): a scroll frame must change neither the first nor, once every strip it shows
     // exists, the second.
     int LayoutCount() const { return FLayoutCount; }
     int RenderCount() const { return FRenderCount; }
@@ -311,8 +332,10 @@ public:
     QImage RenderToBitmap();
     // The ranges of another mark list, filled in colour at full opacity.
     void DrawMarks(QPainter& canvas, const TDocumentMarks& markList, base::TAlphaColor aColor);
-    // Renders the document from document y into canvas (strips and whole-document renders).
-    void RenderContentFrom(base::TCanvas& canvas, std::int32_t y);
+    // Renders the document from document y into canvas (strips and whole-document renders);
+    // with top < bottom, only what can reach the canvas rows between top and bottom
+    // (device-independent pixels from y: the lines near them, the floated objects).
+    void RenderContentFrom(base::TCanvas& canvas, std::int32_t y, double top = 0, double bottom = 0);
     // The overlay rectangles of aStart .. aEnd - 1 in document terms: x from the document's
     // left edge with the columns at the column pitch, y from the top of the column.
     void AddRangeRects(TDocumentSelection& overlay, std::int64_t aStart, std::int64_t aEnd, bool clearFirst = true);
@@ -473,11 +496,14 @@ protected:
     std::map<int, std::unique_ptr<TDocContentCachedItem>> FBmCachedList;
     int FStripCount = 0;
     TDocContentCachedItem* StripAt(int i);
-    void DropStrips()
-    {
-        FBmCachedList.clear();
-        FStripCount = 0;
-    }
+    void DropStrips();
+    // Bitmaps of strips dropped, kept for the next strips of the same size (a frame over new
+    // text then neither allocates a strip nor faults its pages in); at most kMaxSpareBitmaps,
+    // freed when the view is hidden.
+    static constexpr std::size_t kMaxSpareBitmaps = 2;
+    std::vector<std::unique_ptr<QImage>> FSpareBitmaps;
+    void KeepSpareBitmap(std::unique_ptr<QImage> bitmap);
+    std::unique_ptr<QImage> SpareBitmap(int width, int height);
     TEditorDocumentType FDocumentType = TEditorDocumentType::dtNormal;
     TEditorOptions FOptions{TEditorOption::eoObjectClick};
     std::unique_ptr<TEditorProcessor> FInfo;

@@ -7,6 +7,7 @@
 #include "editor/document_marks.h"
 #include "editor/document_selection.h"
 #include "editor/model/editor_buffer.h"
+#include "editor/model/editor_fonts.h"
 #include "editor/model/editor_lines.h"
 #include "editor/model/editor_paras.h"
 #include "editor/model/line_measure.h"
@@ -37,6 +38,8 @@ constexpr int kMaxStripHeight = 1500;
 constexpr int kMinStripHeight = 16;
 constexpr int kMaxColumnBitmap = 3000;
 constexpr int kMaxRenderHeight = 2048;
+// The fewest rows a pass renders next to rows rendered before.
+constexpr int kMinPassRows = 128;
 // Rows kept under the document's end in a strip it does not fill.
 constexpr int kStripInkMargin = 16;
 
@@ -54,9 +57,8 @@ private:
     TLineInfo FSaved;
 };
 
-// A row (or a run of pixels) of a strip holds nothing when all its bytes are zero (a transparent pixel of the
-// premultiplied strip is zero): most rows of a short document are, and this test reads the
-// row a word at a time, where the pixel scans below read it twice a pixel at a time.
+// A run of pixels of a strip holds nothing when all its bytes are zero (a transparent pixel of
+// the premultiplied strip is zero); the test reads it a word at a time.
 bool rowIsClear(const uchar* row, int bytes)
 {
     std::uint64_t seen = 0;
@@ -81,52 +83,115 @@ double scaleOf(const TEditorInfo& info)
 
 // ---- strips ----
 
-void TDocContentCachedItem::BuildContent()
+void TDocContentCachedItem::MakeBitmap()
 {
-    FBuilding = true;
     TDocumentView& v = *FParent;
     const double s = scaleOf(*v.FInfo);
     const int sh = v.StripHeight();
-    const int saved = v.FViewPortOrg.y();
-    v.FViewPortOrg.setY(FY);
     FBitmap.reset();
+    FInk.clear();
+    FBands.clear();
     // Nothing is drawn below the document (its height counts the floated objects too), so a
     // strip the document does not fill is only as tall as what it holds, with a margin for
     // glyphs that reach below their line: a short entry does not clear, render, scan and
-    // blend a whole view's height of empty rows.
-    const std::int64_t below = std::int64_t(v.DocumentHeight()) - FY;
+    // blend a whole view's height of empty rows. Adding up the document's height is a walk
+    // over every line: a strip whose last row lies above the last line's top is full.
+    const TEditorLines& lines = *v.FInfo->eiLines;
+    const std::int64_t lastTop = lines.Count() > 0 ? std::int64_t(lines.GetAbsPos(lines.Count() - 1)) : 0;
+    const std::int64_t below = lastTop >= std::int64_t(FY) + sh ? std::int64_t(sh) : std::int64_t(v.DocumentHeight()) - FY;
     const int rows = int(std::clamp<std::int64_t>(below + kStripInkMargin, 0, sh));
     // One row above and below the strip: neighbouring strips overlap by a row, so no seam
-    // shows where they meet.
-    auto img = std::make_unique<QImage>(base::MakeBitmap(std::max(1, RoundToInt(v.Width() * s)),
-                                                         std::max(1, RoundToInt((rows + 2) * s))));
-    {
-        base::TPainterCanvas canvas(img.get(), base::TCanvasQuality::HighQuality);
-        canvas.BeginScene();
-        v.RenderContentFrom(canvas, FY - 1);
-        canvas.EndScene();
+    // shows where they meet. The rows are cleared as they are rendered.
+    const int w = std::max(1, RoundToInt(v.Width() * s));
+    const int h = std::max(1, RoundToInt((rows + 2) * s));
+    std::unique_ptr<QImage> img = v.SpareBitmap(w, h);
+    if (!img) {
+        img = std::make_unique<QImage>(w, h, QImage::Format_ARGB32_Premultiplied);
+        if (img->isNull())
+            return;
+        img->setDotsPerMeterX(base::kDotsPerMeter96);
+        img->setDotsPerMeterY(base::kDotsPerMeter96);
     }
     FBitmap = std::move(img);
-    FindInk();
-    v.FViewPortOrg.setY(saved);
+    FBands.resize(std::size_t((h + kBandRows - 1) / kBandRows));
     ++v.FRenderCount;
+}
+
+void TDocContentCachedItem::Clear()
+{
+    FParent->KeepSpareBitmap(std::move(FBitmap));
+    FBands.clear();
+    FInk.clear();
+}
+
+int TDocContentCachedItem::FilledRows() const
+{
+    if (!FBitmap)
+        return 0;
+    int rows = 0;
+    for (std::size_t b = 0; b < FBands.size(); ++b)
+        if (FBands[b].filled)
+            rows += std::min(int(b + 1) * kBandRows, FBitmap->height()) - int(b) * kBandRows;
+    return rows;
+}
+
+void TDocContentCachedItem::BuildContent()
+{
+    FBuilding = true;
+    MakeBitmap();
+    if (FBitmap)
+        FillBands(0, int(FBands.size()));
     FBuilding = false;
 }
 
-void TDocContentCachedItem::FindInk()
+void TDocContentCachedItem::FillBands(int first, int last)
+{
+    TDocumentView& v = *FParent;
+    QImage& img = *FBitmap;
+    const double s = scaleOf(*v.FInfo);
+    const int top = first * kBandRows;
+    const int bottom = std::min(last * kBandRows, img.height());
+    if (bottom <= top)
+        return;
+    std::memset(img.scanLine(top), 0, std::size_t(img.bytesPerLine()) * std::size_t(bottom - top));
+    const int saved = v.FViewPortOrg.y();
+    v.FViewPortOrg.setY(FY);
+    {
+        // Lines that reach into the bands from outside them are drawn too, clipped to the
+        // bands: every pixel is drawn by the same lines as when the whole strip is rendered.
+        base::TPainterCanvas canvas(&img, base::TCanvasQuality::HighQuality);
+        canvas.BeginScene();
+        if (top > 0 || bottom < img.height())
+            canvas.IntersectClipRect(QRectF(0, top, img.width(), bottom - top));
+        v.RenderContentFrom(canvas, FY - 1, top / s, bottom / s);
+        canvas.EndScene();
+    }
+    v.FViewPortOrg.setY(saved);
+    FindInk(first, last);
+}
+
+void TDocContentCachedItem::FindInk(int first, int last)
 {
     // The strip is mostly transparent (the right of short lines, the space between
     // paragraphs): a frame blends only the bands that hold something, each as wide as what
     // it holds. Pixels left out are fully transparent, so the frame is the same.
-    FInk.clear();
+    // Bands are blended in groups (below), so a band is given at least the reach found in
+    // the bands of its group before it: its rows are then read only beyond that, and a band
+    // that holds nothing may be blended with its group, clear as it is.
+    constexpr int kInkGroup = 4;
     const QImage& img = *FBitmap;
-    constexpr int kBand = 16;
-    for (int top = 0; top < img.height(); top += kBand) {
-        const int bottom = std::min(top + kBand, img.height());
-        int left = img.width(), right = -1;
+    int left = img.width(), right = -1;
+    for (int band = first; band < last; ++band) {
+        const int top = band * kBandRows;
+        const int bottom = std::min(top + kBandRows, img.height());
+        if (band % kInkGroup == 0) {
+            left = img.width();
+            right = -1;
+        }
         for (int y = top; y < bottom; ++y) {
-            if (rowIsClear(img.constScanLine(y), img.width() * 4))
-                continue;
+            // Each row is read in from both ends only as far as the reach found so far: the
+            // ink between needs no look. A row read whole from the left and found clear is
+            // not read again from the right.
             const uchar* bytes = img.constScanLine(y);
             const auto* row = reinterpret_cast<const QRgb*>(bytes);
             // Runs of four clear pixels are passed a word pair at a time, the rest pixel by pixel.
@@ -137,6 +202,8 @@ void TDocContentCachedItem::FindInk()
                 ++x;
             if (x < left)
                 left = x;
+            else if (right < 0)
+                continue; // the row holds nothing
             int r = img.width() - 1;
             while (r - 4 >= right && rowIsClear(bytes + 4 * (r - 3), 16))
                 r -= 4;
@@ -145,29 +212,92 @@ void TDocContentCachedItem::FindInk()
             if (r > right)
                 right = r;
         }
-        if (right >= left) {
-            // Neighbouring bands of the same reach go in one blend.
-            if (!FInk.empty() && FInk.back().bottom() + 1 == top && FInk.back().left() == left &&
-                FInk.back().right() == right)
-                FInk.back().setBottom(bottom - 1);
-            else
-                FInk.push_back(QRect(QPoint(left, top), QPoint(right, bottom - 1)));
-        }
+        FBands[std::size_t(band)] = TBand{true, left, right};
     }
+    // The blends: runs of filled bands inside groups of kInkGroup (one drawImage call costs
+    // more than blending a few clear rows), each as wide as what its bands hold. A band not
+    // rendered yet is never blended.
+    FInk.clear();
+    const auto flush = [&](int left, int right, std::size_t firstBand, std::size_t lastBand) {
+        if (right < left)
+            return;
+        const int top = int(firstBand) * kBandRows;
+        const int bottom = std::min(int(lastBand + 1) * kBandRows, img.height());
+        // Neighbouring runs of the same reach go in one blend.
+        if (!FInk.empty() && FInk.back().bottom() + 1 == top && FInk.back().left() == left && FInk.back().right() == right)
+            FInk.back().setBottom(bottom - 1);
+        else
+            FInk.push_back(QRect(QPoint(left, top), QPoint(right, bottom - 1)));
+    };
+    left = img.width();
+    right = -1;
+    std::size_t firstBand = 0, lastBand = 0;
+    for (std::size_t band = 0; band < FBands.size(); ++band) {
+        const TBand& b = FBands[band];
+        if (!b.filled || band % std::size_t(kInkGroup) == 0) {
+            flush(left, right, firstBand, lastBand);
+            left = img.width();
+            right = -1;
+        }
+        if (!b.filled || b.right < b.left)
+            continue;
+        if (right < left)
+            firstBand = band;
+        left = std::min(left, b.left);
+        right = std::max(right, b.right);
+        lastBand = band;
+    }
+    flush(left, right, firstBand, lastBand);
 }
 
 bool TDocContentCachedItem::Draw(QPainter& canvas, const QRectF& rt, float opacity)
 {
     FRegion = rt;
-    bool rendered = false;
-    if (!FBitmap && !FBuilding) {
-        BuildContent();
-        rendered = true;
-    }
-    if (FBuilding || !FBitmap)
-        return rendered;
+    if (FBuilding)
+        return false;
     const double s = scaleOf(*FParent->FInfo);
     const double viewHeight = FParent->Height();
+    bool made = false;
+    FBuilding = true;
+    if (!FBitmap) {
+        MakeBitmap();
+        made = true;
+    }
+    if (FBitmap) {
+        // The bands of the rows this frame shows (the bitmap starts a row above rt), each run
+        // of them not rendered yet in one pass.
+        const int rows = FBitmap->height();
+        const int top = std::clamp(int(std::floor((1 - rt.top()) * s)), 0, rows);
+        const int bottom = std::clamp(int(std::ceil((viewHeight + 1 - rt.top()) * s)), top, rows);
+        const int last = (bottom + kBandRows - 1) / kBandRows;
+        for (int band = top / kBandRows; band < last;) {
+            if (FBands[std::size_t(band)].filled) {
+                ++band;
+                continue;
+            }
+            int end = band + 1;
+            while (end < last && !FBands[std::size_t(end)].filled)
+                ++end;
+            // Scrolling a little at a time brings a few new rows a frame, next to rows
+            // rendered before: a pass renders some rows ahead, in the way the view goes, so
+            // that the lines at the pass's edges are not drawn again every frame.
+            const int count = int(FBands.size());
+            const bool above = band > 0 && FBands[std::size_t(band - 1)].filled;
+            const bool below = end < count && FBands[std::size_t(end)].filled;
+            if (above != below) {
+                constexpr int kMinPass = kMinPassRows / kBandRows;
+                while (above && end < count && end - band < kMinPass && !FBands[std::size_t(end)].filled)
+                    ++end;
+                while (below && band > 0 && end - band < kMinPass && !FBands[std::size_t(band - 1)].filled)
+                    --band;
+            }
+            FillBands(band, end);
+            band = end;
+        }
+    }
+    FBuilding = false;
+    if (!FBitmap)
+        return made;
     // Drawn 1:1 at the view's scale, from the row above the strip.
     canvas.save();
     canvas.setOpacity(canvas.opacity() * opacity);
@@ -179,7 +309,7 @@ bool TDocContentCachedItem::Draw(QPainter& canvas, const QRectF& rt, float opaci
         canvas.drawImage(dst, *FBitmap, QRectF(r));
     }
     canvas.restore();
-    return rendered;
+    return made;
 }
 
 int TDocumentView::StripHeight() const { return std::min(LayoutHeight(), kMaxStripHeight); }
@@ -195,6 +325,34 @@ void TDocumentView::BuildStripList()
     FStripCount = int(std::clamp<std::int64_t>((doc + sh - 1) / sh, 1, std::numeric_limits<int>::max()));
 }
 
+void TDocumentView::DropStrips()
+{
+    for (auto& [index, strip] : FBmCachedList)
+        strip->Clear();
+    FBmCachedList.clear();
+    FStripCount = 0;
+}
+
+void TDocumentView::KeepSpareBitmap(std::unique_ptr<QImage> bitmap)
+{
+    if (!bitmap || bitmap->isNull())
+        return;
+    if (FSpareBitmaps.size() >= kMaxSpareBitmaps)
+        FSpareBitmaps.erase(FSpareBitmaps.begin());
+    FSpareBitmaps.push_back(std::move(bitmap));
+}
+
+std::unique_ptr<QImage> TDocumentView::SpareBitmap(int width, int height)
+{
+    for (auto it = FSpareBitmaps.begin(); it != FSpareBitmaps.end(); ++it)
+        if ((*it)->width() == width && (*it)->height() == height) {
+            std::unique_ptr<QImage> found = std::move(*it);
+            FSpareBitmaps.erase(it);
+            return found;
+        }
+    return nullptr;
+}
+
 TDocContentCachedItem* TDocumentView::StripAt(int i)
 {
     if (i < 0 || i >= FStripCount)
@@ -206,7 +364,7 @@ TDocContentCachedItem* TDocumentView::StripAt(int i)
     return strip.get();
 }
 
-void TDocumentView::RenderContentFrom(base::TCanvas& canvas, std::int32_t y)
+void TDocumentView::RenderContentFrom(base::TCanvas& canvas, std::int32_t y, double top, double bottom)
 {
     TEditorLines& lines = *FInfo->eiLines;
     if (lines.Count() == 0)
@@ -218,11 +376,46 @@ void TDocumentView::RenderContentFrom(base::TCanvas& canvas, std::int32_t y)
     const double s = scaleOf(*FInfo);
     // Lines below the bitmap are not drawn: a strip costs its own lines, not the rest of the
     // document. They stay flagged as they were.
-    const double limit = canvas.Height() / s;
-    std::int64_t offset = std::int64_t(lines.GetAbsPos(first)) - y;
+    double limit = canvas.Height() / s;
+    // Rendering some rows only: the lines whose ink can reach them. Glyphs stay within a
+    // font's height (and its script shift) of their baseline; the rest of a line (shading,
+    // borders, bullets, objects) within its box and a few pixels. A line set closer than its
+    // font's height overlaps its neighbours.
+    const bool some = top < bottom;
+    double reach = 0;
+    if (some) {
+        const TEditorFonts& fonts = *FInfo->eiFonts;
+        for (int k = 0; k < fonts.Count(); ++k)
+            if (const TFontItem* f = fonts.GetFormatItem(k))
+                reach = std::max(reach, f->FontHeight() + std::abs(f->Position()));
+    }
+    constexpr double kBoxMargin = 4;
+    // Where line i's ink may lie, from y.
+    const auto inkTop = [&](int i, std::int64_t offset) {
+        const TLineItem* l = lines.Items(i);
+        return std::min(double(offset) - kBoxMargin, double(offset + l->LineInfo.tmLineRegion.MoreHeight + l->LineInfo.tmBaseline) - reach);
+    };
+    const auto inkBottom = [&](int i, std::int64_t offset) {
+        const TLineItem* l = lines.Items(i);
+        return std::max(double(offset + l->Height()) + kBoxMargin,
+                        double(offset + l->LineInfo.tmLineRegion.MoreHeight + l->LineInfo.tmBaseline) + reach);
+    };
+    int from = first;
+    if (some) {
+        if (top > 0)
+            from = std::clamp(lines.GetLineAtAbsPos(std::int32_t(std::clamp<std::int64_t>(
+                                  std::int64_t(y) + std::int64_t(top), 0, INT32_MAX))),
+                              first, lines.Count() - 1);
+        while (from > first && inkBottom(from - 1, std::int64_t(lines.GetAbsPos(from - 1)) - y) > top)
+            --from;
+    }
+    std::int64_t offset = std::int64_t(lines.GetAbsPos(from)) - y;
     FInfo->eiViewportOrigin = FViewPortOrg;
     FInfo->eiCurrentLine.tmEndOfDoc = false;
-    for (int i = first; i < lines.Count() && !FInfo->eiCurrentLine.tmEndOfDoc && offset < limit; ++i) {
+    for (int i = from; i < lines.Count() && !FInfo->eiCurrentLine.tmEndOfDoc && offset < limit; ++i) {
+        // Past the rows asked for, the lines go on while their ink may still reach back up.
+        if (some && offset >= bottom && inkTop(i, offset) >= bottom)
+            break;
         TParagraphItem* para = lines.GetLineInfoEx(i, std::int32_t(offset));
         lines.Items(i)->Visible = true;
         PaintLine(&canvas, std::int32_t(offset), para, FInfo.get());

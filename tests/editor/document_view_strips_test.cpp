@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <memory>
 
 namespace lumora::editor::test {
@@ -23,7 +24,8 @@ namespace {
 struct StripCase {
     int width;
     std::uint8_t align; // 0 left, 1 centre, 2 right, 3 justified
-    int repeats;        // copies of the entry: 1 is a short entry, 4 spans several strips
+    int repeats;        // copies of the entry: 1 is a short entry, 4 or more span several strips
+    std::uint16_t exactly = 0; // lines set this many points apart, closer than the text (0: single spacing)
 };
 
 class DocumentViewStripsTest : public ::testing::TestWithParam<StripCase> {
@@ -39,7 +41,7 @@ protected:
     }
 
     // A look-up's entry: a big head word, bold and italic runs, Vietnamese with its marks.
-    void loadEntry(int repeats, std::uint8_t align)
+    void loadEntry(int repeats, std::uint8_t align, std::uint16_t exactly = 0)
     {
         view->Clear();
         TEditorFonts& fonts = *view->Engine()->eiFonts;
@@ -61,15 +63,26 @@ protected:
             view->AppendParaBreakFormat(0, 0);
             view->AppendText(QString::fromUtf16(u"to look up a word: tra một từ; look out! coi chừng!, cẩn thận!"), i);
             view->AppendParaBreakFormat(0, 0);
+            // Capitals with stacked marks reach above their line, descenders below it.
+            view->AppendText(QString::fromUtf16(u"ẤN ĐỘ, Ở ĐÂY, Ỷ LẠI; "), head);
             view->AppendText(QString::fromUtf16(u"Tôi đang tìm quyển sách của tôi. W"), plain);
             if (r + 1 < repeats)
                 view->AppendParaBreakFormat(0, 0);
         }
         // Every paragraph (each starts at 0 or after a break's LF) takes the alignment.
         TEditorProcessor& info = *view->Engine();
+        int spacing = -1;
+        if (exactly > 0) {
+            TParaFormat f = TParagraphItem::DefaultFormat();
+            f.ptLineSpacing = lsExactly | (std::uint32_t(exactly) << 16);
+            spacing = info.eiParas->AddParaFormat(f);
+        }
         for (std::uint32_t at = 0; at < info.TextLength(); ++at)
-            if (at == 0 || info.TextBuffer()[at - 1] == u'\n')
+            if (at == 0 || info.TextBuffer()[at - 1] == u'\n') {
+                if (spacing >= 0)
+                    info.eiParas->SetParaAttr(at, std::uint8_t(spacing));
                 info.eiParas->SetParaAlign(at, align);
+            }
         view->Refresh();
     }
 
@@ -112,7 +125,7 @@ protected:
 TEST_P(DocumentViewStripsTest, FramesShowEveryPixelOfTheStrips)
 {
     const StripCase c = GetParam();
-    loadEntry(c.repeats, c.align);
+    loadEntry(c.repeats, c.align, c.exactly);
     const int maxOrigin = std::max(0, int(view->DocumentHeight()) - 200);
     for (int origin : {0, 7, 199, 201, maxOrigin / 2, maxOrigin}) {
         if (origin > maxOrigin)
@@ -134,9 +147,77 @@ TEST_P(DocumentViewStripsTest, FramesShowEveryPixelOfTheStrips)
     }
 }
 
+TEST_P(DocumentViewStripsTest, StripsRenderedPieceByPieceShowWhatWholeStripsShow)
+{
+    // A frame renders only the rows of its strips that it shows; frames coming from above and
+    // from below fill the rest in pieces whose edges fall anywhere on the lines. Every frame
+    // must show what it shows when its strips are rendered whole.
+    const StripCase c = GetParam();
+    loadEntry(c.repeats, c.align, c.exactly);
+    const int maxOrigin = std::max(0, int(view->DocumentHeight()) - 200);
+    for (int origin : {0, 7, 90, 199, 201, 333, maxOrigin / 2, maxOrigin}) {
+        if (origin > maxOrigin)
+            continue;
+        SCOPED_TRACE(testing::Message() << "origin " << origin);
+        view->ClearCaches();
+        for (int before : {origin + 61, origin - 45, origin + 9}) {
+            view->SetOriginY(std::clamp(before, 0, maxOrigin));
+            paintView();
+        }
+        view->SetOriginY(origin);
+        const int renders = view->RenderCount();
+        const QImage pieces = paintView();
+        EXPECT_EQ(view->RenderCount(), renders); // no strip was made anew
+        view->RefreshContentAt(QPointF(0, 0));
+        view->RefreshContentAt(QPointF(0, 199));
+        const QImage whole = paintView();
+        int inked = 0;
+        for (int y = 0; y < pieces.height(); ++y)
+            for (int x = 0; x < pieces.width(); ++x) {
+                ASSERT_EQ(pieces.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
+                inked += pieces.pixel(x, y) != 0xFFFFFFFFu;
+            }
+        EXPECT_GT(inked, 200);
+        if (origin == 90 && c.align == 0 && c.repeats >= 4)
+            lumora::test::SaveTestOutput(pieces, c.exactly ? QStringLiteral("document_view_strips_in_pieces_overlapping")
+                                                           : QStringLiteral("document_view_strips_in_pieces"));
+    }
+}
+
+TEST_P(DocumentViewStripsTest, AColdFrameRendersTheRowsItShows)
+{
+    const StripCase c = GetParam();
+    loadEntry(c.repeats, c.align, c.exactly);
+    if (view->DocumentHeight() < 400)
+        GTEST_SKIP() << "the entry fits in one strip";
+    view->ClearCaches();
+    view->SetOriginY(130); // the last 70 rows of the first strip, the first 130 of the second
+    const QImage frame = paintView();
+    lumora::test::SaveTestOutput(frame, QStringLiteral("document_view_strips_cold_frame"));
+    const TDocContentCachedItem* first = view->Strip(0);
+    const TDocContentCachedItem* second = view->Strip(1);
+    ASSERT_TRUE(first->Bitmap() && second->Bitmap());
+    constexpr int band = TDocContentCachedItem::kBandRows;
+    // The rows shown, rounded out to whole bands.
+    EXPECT_GE(first->FilledRows(), 70);
+    EXPECT_LE(first->FilledRows(), 70 + 2 * band);
+    EXPECT_GE(second->FilledRows(), 130);
+    EXPECT_LE(second->FilledRows(), 130 + 2 * band);
+    // Shown whole, each is rendered whole, in the same bitmap.
+    const int renders = view->RenderCount();
+    for (int origin : {0, 200}) {
+        view->SetOriginY(origin);
+        paintView();
+    }
+    EXPECT_EQ(first->FilledRows(), first->Bitmap()->height());
+    EXPECT_EQ(second->FilledRows(), second->Bitmap()->height());
+    EXPECT_EQ(view->RenderCount(), renders);
+}
+
 INSTANTIATE_TEST_SUITE_P(EntriesAndWidths, DocumentViewStripsTest,
                          ::testing::Values(StripCase{600, 0, 1}, StripCase{600, 2, 1}, StripCase{301, 1, 1},
-                                           StripCase{301, 3, 4}, StripCase{250, 2, 4}, StripCase{600, 0, 4}));
+                                           StripCase{301, 3, 4}, StripCase{250, 2, 4}, StripCase{600, 0, 4},
+                                           StripCase{600, 0, 12, 7}, StripCase{301, 3, 12, 4}));
 
 } // namespace
 } // namespace lumora::editor::test

@@ -112,6 +112,51 @@ TEST(PainterCanvas, TextRunsInTurnsOfFontsDrawAsEachSetAnew)
     }
 }
 
+TEST(PainterCanvas, TextKeepsItsFontWhateverSetAnotherBetween)
+{
+    // The canvas sets a run's font on its painter only when it changed; a font set in between
+    // by a text in a rectangle or by a caller on the painter must not carry over.
+    QFont small(QStringLiteral("DejaVu Sans"));
+    small.setPointSize(9);
+    QFont big(small);
+    big.setPointSize(30);
+    const QString text = QStringLiteral("Hgy");
+    struct Case {
+        const char* name;
+        void (*between)(TPainterCanvas&, const QFont&);
+    };
+    const Case cases[] = {
+        {"nothing", [](TPainterCanvas&, const QFont&) {}},
+        {"a text in a rectangle",
+         [](TPainterCanvas& c, const QFont& f) {
+             c.FillTextInRect(QRectF(0, 60, 80, 40), QStringLiteral("W"), f, 0xFF000000u, 1, Qt::AlignLeft);
+         }},
+        {"the caller on the painter", [](TPainterCanvas& c, const QFont& f) { c.Painter()->setFont(f); }},
+        {"a scene ended", [](TPainterCanvas& c, const QFont&) {
+             c.EndScene();
+             c.BeginScene();
+         }},
+    };
+    QImage expected = MakeBitmap(80, 100);
+    {
+        TPainterCanvas c(&expected);
+        c.BeginScene();
+        c.FillText(QPointF(2, 30), text, small, 0xFF000000u, 1);
+        c.EndScene();
+    }
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QImage img = MakeBitmap(80, 100);
+        TPainterCanvas c(&img);
+        ASSERT_TRUE(c.BeginScene());
+        c.FillText(QPointF(2, 0), text, small, 0xFF000000u, 1);
+        k.between(c, big);
+        c.FillText(QPointF(2, 30), text, small, 0xFF000000u, 1);
+        c.EndScene();
+        EXPECT_TRUE(img.copy(0, 30, 80, 30) == expected.copy(0, 30, 80, 30));
+    }
+}
+
 TEST(PainterCanvas, NullOrEmptyTargetsDrawNothing)
 {
     TPainterCanvas none(nullptr);

@@ -360,5 +360,38 @@ TEST_F(ModelTest, UnderlineAndStrikeOnTheSystemPath)
     EXPECT_GE(canvas.Ops.size(), 3u);           // the run, the underline and the strike band
 }
 
+TEST_F(ModelTest, ARunDrawnWithoutItsWidthDrawsWhatAMeasuredRunDraws)
+{
+    // The last run of a line is drawn without its width (nothing follows it); its underline
+    // and strike band still need the width.
+    struct Case {
+        const char* name;
+        std::uint8_t underline, strike;
+    };
+    for (const Case& c : {Case{"plain", 0, 0}, Case{"underlined", 2, 0}, Case{"struck", 0, 1}, Case{"zigzag and struck", 13, 2}}) {
+        SCOPED_TRACE(c.name);
+        TCharFormat f = format("Arial", 12);
+        f.ftStrikethrough = c.strike;
+        TFontItem& item = *fonts().GetFormatItem(fonts().SearchFont(f));
+        item.CurrentUnderline = c.underline;
+        TRecordingCanvas measured(nullptr, QSize(200, 100)), unmeasured(nullptr, QSize(200, 100));
+        const QString text = QStringLiteral("ab cd");
+        const double w = item.TextOut(&measured, text.constData(), 5, 10, 30);
+        const double u = item.TextOut(&unmeasured, text.constData(), 5, 10, 30, false);
+        EXPECT_GT(w, 0);
+        EXPECT_DOUBLE_EQ(u, c.underline || c.strike ? w : 0);
+        ASSERT_EQ(unmeasured.Ops.size(), measured.Ops.size());
+        EXPECT_EQ(measured.Ops.size() > 1, c.underline || c.strike);
+        for (std::size_t i = 0; i < measured.Ops.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(unmeasured.Ops[i].Kind, measured.Ops[i].Kind);
+            EXPECT_EQ(unmeasured.Ops[i].P1, measured.Ops[i].P1);
+            EXPECT_EQ(unmeasured.Ops[i].P2, measured.Ops[i].P2);
+            EXPECT_EQ(unmeasured.Ops[i].Dst, measured.Ops[i].Dst);
+            EXPECT_EQ(unmeasured.Ops[i].Text, measured.Ops[i].Text);
+        }
+    }
+}
+
 } // namespace
 } // namespace lumora::editor::test
