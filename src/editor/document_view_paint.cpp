@@ -350,6 +350,10 @@ std::unique_ptr<QImage> TDocumentView::SpareBitmap(int width, int height)
             FSpareBitmaps.erase(it);
             return found;
         }
+    // None fits: the spares are freed before the new bitmap is made, so that the allocator
+    // can hand their memory back for it instead of mapping fresh pages (a look-up after a
+    // look-up makes strips of another height each time).
+    FSpareBitmaps.clear();
     return nullptr;
 }
 
