@@ -317,6 +317,11 @@ int CompareTextLeft(const QString& s, const QString& t, int n)
     return compareIgnoringAsciiCase(s, QStringView(t).left(std::max(n, 0)));
 }
 
+bool SameTextAZ(const QString& s, const QString& t)
+{
+    return s.size() == t.size() && compareIgnoringAsciiCase(s, t) == 0;
+}
+
 QString IntToStrZero(int value, int width)
 {
     QString s = QString::number(value);

@@ -143,6 +143,8 @@ int AnsiStrIComp(const char* a, const char* b);
 int AnsiStrLIComp(const char* a, const char* b, int n);
 // s against the first n characters of t (all of t when shorter), ASCII case ignored.
 int CompareTextLeft(const QString& s, const QString& t, int n);
+// s and t are equal when the case of the ASCII letters a-z is ignored (and only theirs).
+bool SameTextAZ(const QString& s, const QString& t);
 
 // ---- numbers, rectangles ----
 

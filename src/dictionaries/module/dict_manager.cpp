@@ -73,6 +73,18 @@ protected:
     }
 };
 
+namespace {
+
+TDictManager*& current()
+{
+    static TDictManager* manager = nullptr;
+    return manager;
+}
+
+} // namespace
+
+TDictManager* DictManager() { return current(); }
+
 TDictManager::TDictManager()
     : m_evDic(dictionaryTable()), m_eeDic(dictionaryTable()), m_evTable(m_evDic.get()), m_eeTable(m_eeDic.get()),
       m_search(&m_evTable), m_speaker(std::make_unique<services::TBassSoundPlayer>()),
@@ -80,10 +92,14 @@ TDictManager::TDictManager()
       m_subDict(std::make_unique<TSubDictWatch>())
 {
     ReloadResources();
+    if (!current())
+        current() = this;
 }
 
 TDictManager::~TDictManager()
 {
+    if (current() == this)
+        current() = nullptr;
     // The download goes first: its reply must not reach a half-destroyed module.
     m_fetch.Cancel();
     // The pop-up searches through this module; its parent must not keep it beyond us.

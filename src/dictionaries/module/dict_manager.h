@@ -236,4 +236,8 @@ private:
     std::unique_ptr<TSubDictWatch> m_subDict;
 };
 
+// The program's dictionary module: the first one made, from its creation until it is gone
+// (null before and after). The study modules reach the dictionary through it.
+TDictManager* DictManager();
+
 } // namespace lumora::dictionaries
