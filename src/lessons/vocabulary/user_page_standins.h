@@ -155,6 +155,7 @@ public:
     void StickSelectedWord(int) {}
     void StickWordOnBoard(int, bool) {}
     void StickAllWords() {}
+    void ArrangeStickers() {}
     void RemoveAllStickers() {}
     void RemoveStickerOfWord(int) {}
     void UpdateStickerOfWord(int) {}

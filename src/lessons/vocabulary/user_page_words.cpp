@@ -605,7 +605,7 @@ void TLMVocUserFrm::placeFileButtons()
     const int i = ListFiles->ItemIndex();
     controls::TQRTListItem* item = i >= 0 ? ListFiles->GetListItem(i) : nullptr;
     const QRectF row = item ? ListFiles->GetItemRect(i) : QRectF();
-    const bool show = item && item->TrailIconIndex != 1 && row.bottom() > 0 && row.top() < ListFiles->Height();
+    const bool show = item && item->TrailIconIndex != 1;
     cmdSelFile->SetVisible(show);
     cmdDelFile->SetVisible(show);
     if (!show)
