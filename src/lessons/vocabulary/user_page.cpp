@@ -173,10 +173,7 @@ void TLMVocUserFrm::buildTitle()
     cmdSettings = makeButton(this, panTitle, glyph(97), 40, 40);
     cmdSettings->SetAlign(TAlignLayout::Right);
     cmdSettings->SetMargins(TBounds(8, 8, 12, 8));
-    cmdSettings->OnClick = [this](TObject*) {
-        HidePopups();
-        popupSettings->Show();
-    };
+    cmdSettings->OnClick = [this](TObject*) { ShowSettings(); };
     // Placed from the right edge in child order: INPUT ends up leftmost.
     cmdRetype = titleButton(116);
     cmdMatch = titleButton(115);
@@ -377,7 +374,8 @@ void TLMVocUserFrm::buildWordList(TControl* panel)
     bottom->SetMargins(TBounds(10, 0, 6, 2));
     lbTotal = makeLabel(this, bottom, QStringLiteral("~BTotal words:"), font("DejaVu Sans", 12));
     lbTotal->SetAlign(TAlignLayout::Left);
-    lbTotal->SetWidth(90);
+    lbTotal->SetWidth(116);
+    lbTotal->SetWordWrap(false);
     lbCount = makeLabel(this, bottom, QStringLiteral("~B0"), font("DejaVu Sans", 12), 0x2E5B8D);
     lbCount->SetAlign(TAlignLayout::Left);
     lbCount->SetWidth(50);
@@ -493,7 +491,7 @@ void TLMVocUserFrm::buildSettings()
     panWorkingFile = makeLayout(this, pane, TAlignLayout::Top, 240, kWorkingCollapsed);
     panWorkingFile->SetClipChildren(true);
     TFxLabel* head = makeLabel(this, panWorkingFile, QStringLiteral("~BWorking file:"), font("DejaVu Sans", 13));
-    head->SetBounds(0, 0, 100, 24);
+    head->SetBounds(0, 0, 200, 24);
     lbFilename = makeLabel(this, panWorkingFile, QString(), font("DejaVu Sans", 13), 0x2E5B8D);
     lbFilename->SetBounds(0, 22, 190, 24);
     cmdUp = makeButton(this, panWorkingFile, glyph(93), 24, 24);
@@ -510,8 +508,9 @@ void TLMVocUserFrm::buildSettings()
     cmdNewFile->SetPosition(0, 88);
     cmdNewFile->OnClick = [this](TObject*) { ShowNewFileBlock(true); };
     TFxLabel* stored = makeLabel(this, panWorkingFile, QStringLiteral("~BFiles you have stored words:"),
-                                 font("DejaVu Sans", 12));
+                                 font("DejaVu Sans", 11));
     stored->SetBounds(0, 126, 240, 22);
+    stored->SetWordWrap(false);
     ListFiles = new TQRTListControl(this);
     ListFiles->SetParent(panWorkingFile);
     ListFiles->SetBounds(0, 150, 240, 106);
@@ -745,12 +744,23 @@ void TLMVocUserFrm::SetWorkingBlockExpanded(bool expanded)
     cmdDown->SetVisible(!expanded);
 }
 
+void TLMVocUserFrm::ShowSettings()
+{
+    HidePopups();
+    popupSettings->Show();
+    // The lists were laid out while the drawer was hidden: they take their size now.
+    ListFiles->UpdateModelRegion();
+    ListReview->UpdateModelRegion();
+}
+
 void TLMVocUserFrm::ShowNewFileBlock(bool show)
 {
     panNewFile->SetVisible(show);
     panWorkingFile->SetVisible(!show);
-    if (!show)
+    if (!show) {
+        ListFiles->UpdateModelRegion();
         return;
+    }
     edFile->SetText(QString());
     lbFileProblem->SetText(QString());
     cmdNewOK->SetEnabled(false);
@@ -778,6 +788,7 @@ void TLMVocUserFrm::ShowFilters()
     panFilters->SetVisible(true);
     ltPopups->SetVisible(true);
     ltPopups->BringToFront();
+    ListFilter->UpdateModelRegion();
 }
 
 void TLMVocUserFrm::HidePopups() { ltPopups->SetVisible(false); }

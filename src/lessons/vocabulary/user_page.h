@@ -115,6 +115,7 @@ public:
     void SelectFileRow();
     void DeleteFileRow();
     void CreateNewFile();
+    void ShowSettings();
     void ShowNewFileBlock(bool show);
     void SetWorkingBlockExpanded(bool expanded);
     void ShowDatePicker();

@@ -485,8 +485,9 @@ TEST(VocUserPage, ListsAreCreatedSwitchedAndDeletedButNeverTheOpenOne)
     f.page->SelectFileRow();
     EXPECT_EQ(f.page->Filename(), QStringLiteral("School"));
 
-    f.page->popupSettings->Show();
+    f.page->ShowSettings();
     f.page->SetWorkingBlockExpanded(true);
+    f.page->ListFiles->SetItemIndex(rowOf("user"));
     f.page->popupSettings->SlideAnimation()->Advance(1);
     lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("voc_user_page_drawer"));
 }
