@@ -11,6 +11,7 @@
 #include "services/configuration.h"
 #include "services/data_module.h"
 #include "services/fake_shell.h"
+#include "support/byte_mutator.h"
 #include "support/killed_child.h"
 #include "support/test_environment.h"
 
@@ -335,6 +336,28 @@ TEST_F(WordLists, AListLaidOutByHandReadsBackAndTheWriterLaysOutTheSameRecord)
     EXPECT_EQ(database::test::readFile(user(QStringLiteral("made.odf"))).toHex(), handList().toHex());
     // The memo's block, after the memo file's own header.
     EXPECT_EQ(database::test::readFile(user(QStringLiteral("made.odm"))).mid(46).toHex(), handListMemo().mid(46).toHex());
+}
+
+// Damaged list and memo files: checking and reading them returns, whatever the bytes.
+TEST_F(WordLists, DamagedListFilesAreCheckedAndReadWithoutHarm)
+{
+    ASSERT_TRUE(QDir().mkpath(user()));
+    const QString table = user(QStringLiteral("hand.odf"));
+    const QString memo = user(QStringLiteral("hand.odm"));
+    const auto readList = [&] {
+        if (CheckVocabularyFile(table))
+            (void)rowsOnDisk(table);
+    };
+    database::test::writeFile(memo, handListMemo());
+    test::runCorruption(handList(), 300, [&](const QByteArray& bytes) {
+        database::test::writeFile(table, bytes);
+        readList();
+    });
+    database::test::writeFile(table, handList());
+    test::runCorruption(handListMemo(), 300, [&](const QByteArray& bytes) {
+        database::test::writeFile(memo, bytes);
+        readList();
+    });
 }
 
 // ---- appending, modifying, deleting ----
