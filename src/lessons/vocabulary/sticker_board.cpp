@@ -92,9 +92,17 @@ TLMStickerBoard::TLMStickerBoard(ui::TComponent* AOwner, ui::TControl* AParent) 
     HelpRemove->SetParent(layoutBottom);
     HelpRemove->SetFontColor(kHelpColour);
     HelpRemove->SetWordWrap(false);
+    HelpRemove->SetFont(base::TCanvasFont{QStringLiteral("Segoe UI"), 10, 0});
     HelpRemove->SetSize(1000, kBottomHeight);
     HelpRemove->SetText(kHelpRemoveSticker);
-    HelpRemove->SetWidth(float(std::ceil(HelpRemove->GetTextSize().width())) + 4);
+    {
+        // The label as wide as its one line of text.
+        QRectF box = HelpRemove->LocalRect();
+        int right = 0;
+        HelpRemove->DibCanvas().DrawFormatText(box, kHelpRemoveSticker, base::TDibFontDrawTextOptions{base::dtoCalculate},
+                                               &right);
+        HelpRemove->SetWidth(float(right) + 4);
+    }
     HelpRemove->SetPosition(kStripMargin, 0);
     HelpRemove->SetVisible(false);
 
