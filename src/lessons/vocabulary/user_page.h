@@ -11,7 +11,9 @@
 //
 // The word list opens read-write in odfVoc for as long as the page lives. Main thread only.
 
+#include "lessons/vocabulary/sticker_board.h"
 #include "lessons/vocabulary/user_page_standins.h"
+#include "lessons/vocabulary/word_lists.h"
 
 #include "lessons/common/random_source.h"
 #include "lessons/vocabulary/voc_word.h"

@@ -48,10 +48,6 @@ const TVocWordKind kVocWordKinds[16] = {
 
 namespace {
 
-const QString kFieldDate = QStringLiteral("Date");
-const QString kFieldWord = QStringLiteral("Word");
-const QString kFieldMeaning = QStringLiteral("Meaning");
-
 // The path of a file of the User folder (made or not).
 QString userPath(const QString& fileName)
 {
@@ -141,9 +137,11 @@ void TLMVocUserFrm::OpenWorkingFile()
     if (!existed)
         FillFileList();
     odfVoc->SetActive(false);
-    odfVoc->SetFilename(path);
-    odfVoc->SetOpenMode(database::TODFOpenMode::omReadWrite);
-    odfVoc->SetActive(true);
+    if (!path.isEmpty()) {
+        odfVoc->SetFilename(path);
+        odfVoc->SetOpenMode(database::TODFOpenMode::omReadWrite);
+        odfVoc->SetActive(true);
+    }
     if (!odfVoc->Active()) {
         AppMessageDialog(kCannotOpenDatabase, TMsgDlgType::mtError, services::mbOK);
         return;
@@ -172,21 +170,13 @@ void TLMVocUserFrm::FillFileList()
 void TLMVocUserFrm::FillDateList()
 {
     ListReview->Clear();
-    database::TODFFile* t = odfVoc->ODF();
-    if (t) {
+    if (odfVoc->Active()) {
         std::set<std::uint32_t> seen;
-        const std::uint32_t n = t->Reccount();
-        for (std::uint32_t r = 1; r <= n; ++r) {
-            t->Go(r);
-            if (t->Deleted())
-                continue;
-            const database::TODFDate d = t->fd(kFieldDate);
-            if (!database::ODFDateIsValid(d))
-                continue;
-            const std::uint32_t key = database::ODFDateToLong(d);
-            if (!seen.insert(key).second)
-                continue;
-            ListReview->AddItemData(database::ODFDateToStr(d), int(key))->Number = 2;
+        const auto valid = [](const database::TODFDate& d) { return database::ODFDateIsValid(d); };
+        for (const TVocEntry& e : ReadVocabulary(odfVoc, valid, false)) {
+            const std::uint32_t key = database::ODFDateToLong(e.Date);
+            if (seen.insert(key).second)
+                ListReview->AddItemData(database::ODFDateToStr(e.Date), int(key))->Number = 2;
         }
     }
     ListReview->SetItemIndex(-1);
@@ -214,23 +204,17 @@ void TLMVocUserFrm::showWords(bool month)
         FPaperContent = QImage();
         FPaperWord = nullptr;
     }
-    database::TODFFile* t = odfVoc->ODF();
-    if (!t)
+    if (!odfVoc->Active())
         return;
     FWordList.clear();
-    const std::uint32_t n = t->Reccount();
-    for (std::uint32_t r = 1; r <= n; ++r) {
-        t->Go(r);
-        if (t->Deleted())
-            continue;
-        const QDate d = dayOf(t->fd(kFieldDate));
-        if (!d.isValid() || d.year() != FCurrentDate.year() || d.month() != FCurrentDate.month() ||
-            (!month && d.day() != FCurrentDate.day()))
-            continue;
-        const QString word = t->StringValue(kFieldWord);
-        const QString meaning = database::ReadMemoString(odfVoc, r, kFieldMeaning);
-        FWordList.push_back(std::make_unique<TLMVocWord>(word, meaning, std::int32_t(r)));
-    }
+    const QDate current = FCurrentDate;
+    const auto shown = [current, month](const database::TODFDate& stored) {
+        const QDate d = dayOf(stored);
+        return d.isValid() && d.year() == current.year() && d.month() == current.month() &&
+               (month || d.day() == current.day());
+    };
+    for (const TVocEntry& e : ReadVocabulary(odfVoc, shown))
+        FWordList.push_back(std::make_unique<TLMVocWord>(e.Word, e.Meaning, e.Row));
     lbCount->SetText(QStringLiteral("~B") + QString::number(FWordList.size()));
     FMonth = month;
     UpdateDateLabels();
@@ -405,7 +389,9 @@ void TLMVocUserFrm::AddWord()
     if (PaperFlying())
         paperFlightDone();
     const bool firstOfDay = ListVocs->Count() == 0 && FWordList.empty();
-    FWordList.push_back(std::make_unique<TLMVocWord>(w, meaning, row));
+    // The list shows what the list file holds.
+    const TVocText stored = FitVocabularyText(w, meaning);
+    FWordList.push_back(std::make_unique<TLMVocWord>(stored.Word, stored.Meaning, row));
     lbCount->SetText(QStringLiteral("~B") + QString::number(FWordList.size()));
     FPaperWord = FWordList.back().get();
     FPaperIcon = iconOf(w);
@@ -515,9 +501,8 @@ void TLMVocUserFrm::speakEditedWord(TLMVocWord* word)
 void TLMVocUserFrm::ModifyWord()
 {
     TLMVocWord* word = FEditedWord;
-    database::TODFFile* t = odfVoc->ODF();
     const int i = indexOfWord(word);
-    if (!word || !t || i < 0)
+    if (!word || !odfVoc->Active() || i < 0)
         return;
     QString w = edWord->Text().trimmed();
     // Text the learner left as it was shown keeps the stored word (its case, its length).
@@ -526,19 +511,15 @@ void TLMVocUserFrm::ModifyWord()
     if (w.isEmpty())
         return;
     const QString meaning = edMeanings->Text();
-    const auto row = std::uint32_t(word->RecordIndex);
-    t->Go(row);
-    if (t->RecNo() != row)
+    if (!ModifyVocabulary(odfVoc, word->RecordIndex, w, meaning)) {
+        AppMessageDialog(kCannotOpenDatabase, TMsgDlgType::mtError, services::mbOK);
         return;
-    t->SetStringValue(kFieldWord, w);
-    t->Flush();
-    if (database::ReadMemoString(odfVoc, row, kFieldMeaning) != meaning)
-        database::WriteMemoString(odfVoc, row, kFieldMeaning, meaning);
-    t->Flush();
-    word->ResetWord(w, meaning);
+    }
+    const TVocText stored = FitVocabularyText(w, meaning);
+    word->ResetWord(stored.Word, stored.Meaning);
     if (i < ListVocs->Count()) {
         ListVocs->Model().SetItem(i, itemText(*word));
-        ListVocs->GetListItem(i)->Number = iconOf(w);
+        ListVocs->GetListItem(i)->Number = iconOf(word->VocWord);
         ListVocs->Refresh();
         Board->UpdateStickerOfWord(i);
     }
@@ -548,17 +529,12 @@ void TLMVocUserFrm::ModifyWord()
 void TLMVocUserFrm::DeleteCurrentWord()
 {
     const int i = ListVocs->ItemIndex();
-    database::TODFFile* t = odfVoc->ODF();
-    if (i < 0 || i >= int(FWordList.size()) || !t)
+    if (i < 0 || i >= int(FWordList.size()) || !odfVoc->Active())
         return;
     TLMVocWord* word = FWordList[std::size_t(i)].get();
     Board->RemoveStickerOfWord(i);
-    t->Go(std::uint32_t(word->RecordIndex));
-    if (t->RecNo() == std::uint32_t(word->RecordIndex)) {
-        t->SetDeleted(true);
-        // Written at once: the deleted word must not come back after a crash.
-        t->Flush();
-    }
+    // The mark is written at once: the deleted word must not come back after a crash.
+    DeleteVocabulary(odfVoc, word->RecordIndex);
     ListVocs->DeleteItem(i);
     ListVocs->SetItemIndex(-1);
     if (FEditedWord == word)
