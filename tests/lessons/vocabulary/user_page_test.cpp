@@ -512,6 +512,13 @@ TEST(VocUserPage, InputModeWithWordsAndStickers)
     EXPECT_EQ(f.page->cmdStick->Position().y() + 20,
               f.page->ListVocs->Position().y() + f.page->ListVocs->GetItemRect(1).center().y());
     lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("voc_user_page_input"));
+
+    // The board and the day live on into the next page of the run.
+    f.closePage();
+    EXPECT_FALSE(VocUserMemory().BoardText.isEmpty());
+    f.openPage(QDate(2026, 6, 3));
+    EXPECT_EQ(f.page->Board->StickerCount(), 2);
+    EXPECT_TRUE(VocUserMemory().BoardText.isEmpty());
 }
 
 } // namespace
