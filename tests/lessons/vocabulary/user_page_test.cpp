@@ -407,6 +407,33 @@ TEST(VocUserPage, NoFittingDictionaryWordLeavesTheEditsWithAMessage)
     EXPECT_EQ(f.page->edMeanings->Text(), QStringLiteral("nửa"));
 }
 
+TEST(VocUserPage, ThePopUpsChooseTheWordKindAndTheDay)
+{
+    PageFixture f;
+    f.openPage(QDate(2026, 4, 7));
+    f.page->ShowFilters();
+    EXPECT_TRUE(f.page->ltPopups->Visible());
+    EXPECT_TRUE(f.page->panFilters->Visible());
+    EXPECT_FALSE(f.page->TheDate->Visible());
+    ASSERT_EQ(f.page->ListFilter->Count(), 16);
+    EXPECT_EQ(f.page->ListFilter->GetItem(14), QStringLiteral("Music"));
+    EXPECT_FALSE(f.page->ListFilter->GetListItem(1)->Enabled); // a separator
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("voc_user_page_kinds"));
+    f.page->ListFilter->SetItemIndex(14);
+    EXPECT_EQ(f.page->CurrentFilter(), 0x1000000);
+    EXPECT_FALSE(f.page->ltPopups->Visible());
+
+    f.page->ShowDatePicker();
+    EXPECT_TRUE(f.page->TheDate->Visible());
+    EXPECT_EQ(f.page->TheDate->Date(), QDate(2026, 4, 7));
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("voc_user_page_date_picker"));
+    f.page->DatePicked(QDate(2026, 4, 7)); // the day shown: the picker stays
+    EXPECT_TRUE(f.page->ltPopups->Visible());
+    f.page->DatePicked(QDate(2026, 4, 9));
+    EXPECT_FALSE(f.page->ltPopups->Visible());
+    EXPECT_EQ(f.page->lbDateTitle->Text(), QStringLiteral("~BWords of April 9th, 2026"));
+}
+
 TEST(VocUserPage, EveryWordOfAnEntryMustBeInTheDictionary)
 {
     const QString data = qEnvironmentVariable("LUMORA_PROGRAM_DATA");
