@@ -34,6 +34,7 @@ struct BoardForm {
     std::unique_ptr<base::TDEXImage> title = test::MakeFramesImage(320, 48, {QColor(250, 250, 250)});
     test::TWordList words;
     TLessonRandom random{5};
+    test::TManualGestures gestures;
     TLMStickerBoard* board = nullptr;
     bool inputMode = true, autoRead = true;
 
@@ -46,6 +47,7 @@ struct BoardForm {
         board = new TLMStickerBoard(&form, &form);
         board->StickerBoard->SetBounds(200, 0, float(size.width()), float(size.height()));
         board->Random = &random;
+        board->SetGestureRecognizer(&gestures.recognizer);
         board->SetImages(boardPicture.get(), title.get(), papers.get());
         board->WordCount = [this] { return int(words.words.size()); };
         board->WordAt = [this](int i) { return words.words[std::size_t(i)].get(); };
@@ -72,7 +74,9 @@ struct BoardForm {
         const QPointF at = s->LocalToAbsolute(local);
         form.HandleMouseMove(0, at);
         form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, at);
+        gestures.now += 50;
         form.HandleMouseUp(ui::TMouseButton::Left, 0, at);
+        gestures.now += 2000;
     }
     TSticker* StickerOf(int index) const
     {
