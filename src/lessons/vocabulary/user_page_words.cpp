@@ -471,11 +471,11 @@ void TLMVocUserFrm::EditSelectedWord()
     TLMVocWord* word = FWordList[std::size_t(i)].get();
     // A word filed by another screen may be longer than a typed one: the edit takes it whole.
     edWord->SetMaxLength(std::max<int>(kWordLength, int(word->VocWord.size())));
-    FEditedWord = nullptr; // the word edit's change must not select another row meanwhile
+    // Set first: while modifying, the word edit's change selects no other row.
+    FEditedWord = word;
     edWord->SetText(word->VocWord);
     FEditStartWord = edWord->Text();
     edMeanings->SetText(word->VocMeaning);
-    FEditedWord = word;
     cmdModify->Tag = i;
     cmdModify->SetVisible(true);
     cmdAdd->SetVisible(false);
