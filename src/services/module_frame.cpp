@@ -2,6 +2,11 @@
 
 namespace lumora::services {
 
+QString UnavailableModuleText()
+{
+    return QStringLiteral("Phần này chưa có trong phiên bản này.");
+}
+
 TLMChildFrm::TLMChildFrm(lumora::ui::TComponent* owner) : TFrame(owner)
 {
     SetSize(768, 600);

@@ -17,6 +17,10 @@
 
 namespace lumora::services {
 
+// The one Vietnamese line that a module, or a page of a module, shows when it is not part of
+// this version.
+QString UnavailableModuleText();
+
 enum class TScreenOrientation { Portrait, Landscape, InvertedPortrait, InvertedLandscape };
 
 class TLMChildFrm : public lumora::ui::TFrame {

@@ -7,11 +7,6 @@ namespace lumora::shell {
 using lumora::controls::TFxLabel;
 using lumora::controls::TTextAlign;
 
-QString UnavailableModuleText()
-{
-    return QStringLiteral("Phần này chưa có trong phiên bản này.");
-}
-
 TLMUnavailableFrm::TLMUnavailableFrm(lumora::ui::TComponent* owner, const QString& title) : services::TLMChildFrm(owner)
 {
     Title = title;
@@ -24,7 +19,7 @@ TLMUnavailableFrm::TLMUnavailableFrm(lumora::ui::TComponent* owner, const QStrin
     lbMessage->SetFontColor(0xFFFFFF);
     lbMessage->SetTextAlign(TTextAlign::Center);
     lbMessage->SetVertTextAlign(TTextAlign::Center);
-    lbMessage->SetText(UnavailableModuleText());
+    lbMessage->SetText(services::UnavailableModuleText());
 }
 
 TListeningManager& ListeningManager()

@@ -1,0 +1,34 @@
+#include "lessons/vocabulary/standin_page.h"
+
+#include "services/module_frame.h"
+
+#include "base/imagelist/controls/adv_panel.h"
+#include "controls/fx_label.h"
+
+namespace lumora::lessons {
+
+TLMVocStandInFrm::TLMVocStandInFrm(ui::TComponent* AOwner, const QString& ATitle) : TLMVocChildFrm(AOwner)
+{
+    lbTitle->SetText(ATitle);
+    auto* back = new base::TAdvPanel(this);
+    back->SetParent(this);
+    back->SetAlign(ui::TAlignLayout::Client);
+    base::TPanelFill fill;
+    fill.Color = 0xFF263546u;
+    back->SetFill(fill);
+    base::TPanelStroke stroke;
+    stroke.Kind = base::TPanelBrushKind::None;
+    back->SetStroke(stroke);
+    lbMessage = new controls::TFxLabel(this);
+    lbMessage->SetParent(back);
+    lbMessage->SetAlign(ui::TAlignLayout::Client);
+    base::TCanvasFont font;
+    font.Size = 18;
+    lbMessage->SetFont(font);
+    lbMessage->SetFontColor(0xFFFFFF);
+    lbMessage->SetTextAlign(controls::TTextAlign::Center);
+    lbMessage->SetVertTextAlign(controls::TTextAlign::Center);
+    lbMessage->SetText(services::UnavailableModuleText());
+}
+
+} // namespace lumora::lessons
