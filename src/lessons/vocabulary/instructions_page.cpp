@@ -49,6 +49,15 @@ controls::TFxLabel* headerLabel(ui::TComponent* owner, ui::TControl* header, flo
     return label;
 }
 
+// A title wider than its label is condensed to fit rather than cut.
+void fitTitle(controls::TFxLabel* label)
+{
+    label->SetTextScale(1);
+    const double natural = label->GetTextSize().width();
+    if (natural > label->Width() && label->Width() > 0)
+        label->SetTextScale(float(label->Width() / natural));
+}
+
 // One of the two documents: a layout with its header (title over the Vietnamese title, and a
 // rule) above the document view, and its slide along Y. The layout paints the page's colour,
 // so the two cover each other cleanly while they slide.
@@ -76,8 +85,10 @@ TSection makeSection(ui::TComponent* owner, ui::TControl* parent, const QString&
     s.header->SetHeight(TLMVocInstructsFrm::kHeaderHeight);
     s.header->SetHitTest(true);
     s.header->SetCursor(ui::TCursor::HandPoint);
-    s.title = headerLabel(owner, s.header, 20, 0xFFFFFF, 30, 8, title);
+    s.title = headerLabel(owner, s.header, 17, 0xFFFFFF, 30, 8, title);
     s.subtitle = headerLabel(owner, s.header, 13, 0xC8C0B4, 22, 0, subtitle);
+    controls::TFxLabel* titleLabel = s.title;
+    s.header->OnResize = [titleLabel](ui::TObject*) { fitTitle(titleLabel); };
     auto* rule = new base::TAdvPanel(owner);
     rule->SetParent(s.header);
     rule->SetAlign(TAlignLayout::Bottom);
@@ -155,6 +166,9 @@ void TLMVocInstructsFrm::Setup()
     editor::LoadDocumentFromMemo(table, 2, docTips, kContentField);
     if (!wasOpen)
         table->SetActive(false);
+    // A loaded block's fonts come as stored: the font handlers run when they are made again.
+    docInstruction->RecreateFonts();
+    docTips->RecreateFonts();
 }
 
 void TLMVocInstructsFrm::panInstructsResize()
