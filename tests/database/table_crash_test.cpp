@@ -9,6 +9,8 @@
 #include "database/odf_stream.h"
 #include "table_fixtures.h"
 
+#include "support/killed_child.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -20,11 +22,12 @@
 #include <string>
 #include <vector>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace lumora::database;
+using lumora::test::ChildEnd;
+using lumora::test::lastReported;
+using lumora::test::runKilledChild;
 
 namespace {
 
@@ -247,46 +250,6 @@ void checkReopened(const QString& path, int done, const QString& what)
         ASSERT_TRUE(r.has_value()) << "after the next compaction, " << where << ", record " << i;
         EXPECT_FALSE(r->deleted) << where << ", record " << i;
     }
-}
-
-// The steps reported down a pipe's read end, after the writer closed it.
-int lastReported(int fd)
-{
-    int done = -1;
-    char c;
-    while (::read(fd, &c, 1) == 1)
-        done = int(static_cast<unsigned char>(c));
-    ::close(fd);
-    return done;
-}
-
-// How a child run by runKilledChild ended.
-enum class ChildEnd { Finished, Killed, Failed };
-
-// Runs child(reportFd) in a child process (which sets its own kill point, so that what it does
-// before is never the kill); it ends with 0 when child() returned true. The parent hands the
-// pipe's read end to readReports (which closes it), and gets what it returned in `reported`.
-template <class Child, class Read>
-ChildEnd runKilledChild(Child child, Read readReports, int& reported)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return ChildEnd::Failed;
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return ChildEnd::Failed;
-    if (pid == 0) {
-        ::close(fds[0]);
-        ::_exit(child(fds[1]) ? 0 : 3);
-    }
-    ::close(fds[1]);
-    reported = readReports(fds[0]);
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid)
-        return ChildEnd::Failed;
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status) == 0 ? ChildEnd::Finished : ChildEnd::Failed;
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? ChildEnd::Killed : ChildEnd::Failed;
 }
 
 } // namespace

@@ -1,0 +1,436 @@
+#include "lessons/vocabulary/word_lists.h"
+
+#include "base/core/general_types.h"
+#include "base/core/path_alias.h"
+#include "database/odf_file.h"
+#include "database/odf_memo.h"
+#include "database/odf_stream.h"
+#include "database/odf_structure.h"
+#include "services/configuration.h"
+#include "services/data_module.h"
+#include "services/shell_routines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace lumora::lessons {
+
+using database::TODFFile;
+using database::TODFObj;
+using database::TOdfFileStream;
+
+namespace {
+
+const QString kListSuffix = QStringLiteral(".odf");
+const QString kMemoSuffix = QStringLiteral(".odm");
+const QString kAsideSuffix = QStringLiteral(".bad");
+// Tables the modules keep in the User folder beside the word lists.
+const QStringList kReservedNames = {QStringLiteral("Completions")};
+constexpr int kMaxNameLength = 100;
+// Goes between a cut word's whole text and the meaning it was given.
+const QString kWholeWordSeparator = QStringLiteral(" — ");
+
+QString userFolder()
+{
+    const services::TLMDataObj* dm = services::LMDataObj();
+    return dm && dm->UserAlias ? dm->UserAlias->Folder() : QString();
+}
+
+QString userPath(const QString& fileName)
+{
+    const services::TLMDataObj* dm = services::LMDataObj();
+    return dm && dm->UserAlias ? dm->UserAlias->GetFullPath(fileName) : QString();
+}
+
+QString memoPathOf(const QString& tablePath)
+{
+    return tablePath.left(tablePath.size() - kListSuffix.size()) + kMemoSuffix;
+}
+
+// The file names of the folder ending in ".odf" (exactly so: a list is opened by its name
+// and that suffix), in the order the folder listing gives them.
+QStringList listFiles(const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).entryList({QStringLiteral("*") + kListSuffix}, QDir::Files | QDir::CaseSensitive,
+                                  QDir::Unsorted);
+}
+
+// Moves a file that is not a word list (with its memo file) out of a new list's way: to
+// "<name>.odf.bad" and "<name>.odm.bad", or ".bad2", ".bad3"... when either is taken. Only
+// while the table file can be locked: a list another program (or this one) holds open is left
+// alone. The new name of the file moved (the table's, else the memo's), empty when nothing
+// could be moved.
+QString setAside(const QString& path)
+{
+    const QString memo = memoPathOf(path);
+    const bool hasTable = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    const bool hasMemo = QFileInfo::exists(memo) || QFileInfo(memo).isSymLink();
+    TOdfFileStream hold;
+    if (hasTable && !hold.open(path, TOdfFileStream::Mode::ReadOnly, TOdfFileStream::Lock::Exclusive))
+        return {};
+    QString tableAside;
+    QString memoAside;
+    for (int n = 1; n < 1000; ++n) {
+        const QString suffix = n == 1 ? kAsideSuffix : kAsideSuffix + QString::number(n);
+        tableAside = path + suffix;
+        memoAside = memo + suffix;
+        if (!QFileInfo::exists(tableAside) && !QFileInfo::exists(memoAside) && !QFileInfo(tableAside).isSymLink()
+            && !QFileInfo(memoAside).isSymLink())
+            break;
+        tableAside.clear();
+    }
+    if (tableAside.isEmpty())
+        return {};
+    if (hasMemo && !QFile::rename(memo, memoAside))
+        return {};
+    if (hasTable && !QFile::rename(path, tableAside)) {
+        if (hasMemo)
+            QFile::rename(memoAside, memo);
+        return {};
+    }
+    return hasTable ? tableAside : memoAside;
+}
+
+QString utf16Text(const QByteArray& bytes)
+{
+    return database::ReadUtf16Text(bytes.constData(), bytes.size() / 2);
+}
+
+// The table's field of that name when it has that type.
+database::TStructItem* typedField(const TODFFile* t, const QString& name, std::uint8_t type)
+{
+    database::TStructItem* f = t->GetStructOfName(name);
+    return f && f->FieldType() == type ? f : nullptr;
+}
+
+// The open, writable list behind a component: null otherwise.
+TODFFile* writableList(TODFObj* table)
+{
+    if (!table || !table->Active())
+        return nullptr;
+    TODFFile* t = table->ODF();
+    if (!t || t->odfState != 0 || t->ReadOnly() || t->Archived())
+        return nullptr;
+    if (!typedField(t, kVocWordField, database::ftString) || !typedField(t, kVocMeaningField, database::ftMemo))
+        return nullptr;
+    return t;
+}
+
+bool holdsRow(const TODFFile* t, std::int32_t row)
+{
+    return row >= 1 && std::uint32_t(row) <= t->Reccount();
+}
+
+database::TODFDate storedDay(const QDate& day)
+{
+    const QDate d = day.isValid() ? day : QDate::currentDate();
+    return {std::uint16_t(d.year()), std::uint8_t(d.month()), std::uint8_t(d.day())};
+}
+
+// Writes the table file whole with `record` in place of record number recNo, under a
+// temporary name beside it that then replaces it, and reopens the component on it. The file
+// is held for this program from the rename to the reopening, so no other writer slips in.
+bool replaceRecord(TODFObj* table, std::uint32_t recNo, const std::vector<std::uint8_t>& record)
+{
+    TODFFile* t = table->ODF();
+    const QString path = t->FileName();
+    QByteArray bytes = t->GetWholeFile();
+    const qint64 at = t->RecordOffset(recNo);
+    if (at < 0 || at + qint64(record.size()) > bytes.size())
+        return false;
+    std::memcpy(bytes.data() + at, record.data(), record.size());
+    TOdfFileStream copy;
+    if (!copy.openUniqueBeside(path))
+        return false;
+    if (!copy.writeAt(0, bytes.constData(), bytes.size()) || !copy.commitOver(path)) {
+        copy.discard();
+        return false;
+    }
+    TOdfFileStream keep;
+    keep.open(path, TOdfFileStream::Mode::ReadOnly, TOdfFileStream::Lock::Shared);
+    copy.close();
+    table->SetActive(false);
+    table->SetActive(true);
+    return table->Active();
+}
+
+} // namespace
+
+TVocUserMemory& VocUserMemory()
+{
+    static TVocUserMemory memory;
+    return memory;
+}
+
+QString GetVocabularyFilename()
+{
+    const services::TLMDataObj* dm = services::LMDataObj();
+    if (!dm)
+        return kDefaultVocabulary;
+    const QString name = services::ReadConfigString(dm->ConfigFilename, QString::fromLatin1(kVocabularyFilenameKey),
+                                                    kDefaultVocabulary);
+    return VocabularyNameProblem(name).isEmpty() ? name : kDefaultVocabulary;
+}
+
+QString VocabularyNameProblem(const QString& AName)
+{
+    if (AName.trimmed().isEmpty())
+        return QStringLiteral("Tên file không được để trống.");
+    if (AName.size() > kMaxNameLength)
+        return QStringLiteral("Tên file không được dài quá %1 ký tự.").arg(kMaxNameLength);
+    for (const QChar c : AName) {
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 32 || c.unicode() == 127)
+            return QStringLiteral("Tên file không được chứa các ký tự / \\ : hay ký tự điều khiển.");
+    }
+    if (AName.startsWith(u'.'))
+        return QStringLiteral("Tên file không được bắt đầu bằng dấu chấm.");
+    for (const QString& reserved : kReservedNames) {
+        if (base::SameTextAZ(AName, reserved))
+            return QStringLiteral("Tên \"%1\" là tên một file khác của chương trình, vui lòng chọn tên khác.").arg(AName);
+    }
+    return {};
+}
+
+QString FindVocabularyName(const QString& AName)
+{
+    const QString folder = userFolder();
+    if (folder.isEmpty() || QFileInfo::exists(userPath(AName + kListSuffix)))
+        return AName;
+    for (const QString& file : listFiles(folder)) {
+        const QString name = file.left(file.size() - kListSuffix.size());
+        if (base::SameTextAZ(name, AName))
+            return name;
+    }
+    return AName;
+}
+
+QStringList ListVocabularyFiles()
+{
+    const QString folder = userFolder();
+    QStringList names;
+    for (const QString& file : listFiles(folder)) {
+        if (CheckVocabularyFile(QDir(folder).filePath(file)))
+            names.append(file.left(file.size() - kListSuffix.size()));
+    }
+    return names;
+}
+
+bool CheckVocabularyFile(const QString& APath)
+{
+    if (APath.isEmpty())
+        return false;
+    const TODFFile t(APath, database::kOdfReadOnly);
+    return t.odfState == 0 && services::HasFieldOfType(&t, kVocDateField, database::ftDate)
+        && services::HasFieldOfType(&t, kVocWordField, database::ftString)
+        && services::HasFieldOfType(&t, kVocMeaningField, database::ftMemo);
+}
+
+bool CreateVocabularyFile(const QString& AFileName)
+{
+    const QString folder = userFolder();
+    const QString path = userPath(AFileName);
+    if (folder.isEmpty() || path.isEmpty() || !AFileName.endsWith(kListSuffix))
+        return false;
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        return false;
+    auto structure = std::make_unique<database::TODFStructure>();
+    structure->Add(database::ftDate, kVocDateField, 4);
+    structure->Add(database::ftString, kVocWordField, kVocWordLength);
+    structure->Add(database::ftMemo, kVocMeaningField, 10);
+    structure->UpdatePosition();
+    bool made = false;
+    {
+        TODFFile t(path, std::move(structure));
+        made = t.odfState == 0 && t.Flush();
+    }
+    return made;
+}
+
+QString PrepareVocFile(const QString& AName)
+{
+    const QString asked = AName.isEmpty() ? kDefaultVocabulary : AName;
+    if (!VocabularyNameProblem(asked).isEmpty() || userFolder().isEmpty())
+        return {};
+    const QString name = FindVocabularyName(asked);
+    const QString path = userPath(name + kListSuffix);
+    if (CheckVocabularyFile(path))
+        return path;
+    const QString memo = memoPathOf(path);
+    if (QFileInfo::exists(path) || QFileInfo::exists(memo) || QFileInfo(path).isSymLink()) {
+        const QString aside = setAside(path);
+        if (aside.isEmpty())
+            return path; // held by someone or not movable: left as it is, opening it fails
+        services::AppMessageDialog(
+            QStringLiteral("File của danh sách từ \"%1\" bị hỏng nên không dùng được. File cũ đã được đổi tên thành "
+                           "\"%2\" để giữ lại, và một danh sách mới đã được tạo.")
+                .arg(name, QFileInfo(aside).fileName()),
+            services::TMsgDlgType::mtWarning, services::mbOK);
+    }
+    CreateVocabularyFile(name + kListSuffix);
+    return path;
+}
+
+std::unique_ptr<TODFObj> PrepareAddVocabulary()
+{
+    auto table = std::make_unique<TODFObj>();
+    services::TLMDataObj* dm = services::LMDataObj();
+    const QString path = dm ? PrepareVocFile(GetVocabularyFilename()) : QString();
+    if (!path.isEmpty()) {
+        table->SetAlias(dm->UserAlias);
+        table->SetFilename(QFileInfo(path).fileName());
+        table->SetOpenMode(database::TODFOpenMode::omReadWrite);
+        table->SetActive(true);
+    }
+    if (writableList(table.get())) {
+        VocUserMemory() = TVocUserMemory{};
+        return table;
+    }
+    services::AppMessageDialog(kCannotOpenDatabase, services::TMsgDlgType::mtError, services::mbOK);
+    return nullptr;
+}
+
+TVocText FitVocabularyText(const QString& word, const QString& meaning, int fieldLength)
+{
+    QString whole = word;
+    const qsizetype nul = whole.indexOf(QChar(0));
+    if (nul >= 0)
+        whole.truncate(nul);
+    const QString stored = base::DecodeAnsi(base::EncodeAnsi(whole));
+    const int length = std::max(fieldLength, 1);
+    if (stored.size() <= length)
+        return {stored, meaning};
+    const qsizetype blank = stored.left(length + 1).lastIndexOf(u' ');
+    QString cut = blank > 0 ? stored.left(blank).trimmed() : QString();
+    if (cut.isEmpty())
+        cut = stored.left(length);
+    return {cut, meaning.isEmpty() ? whole : whole + kWholeWordSeparator + meaning};
+}
+
+std::int32_t AppendVocabulary(TODFObj* table, const QDate& day, const QString& word, const QString& meaning)
+{
+    TODFFile* t = writableList(table);
+    if (!t)
+        return 0;
+    const TVocText text = FitVocabularyText(word.trimmed(), meaning, t->GetStructOfName(kVocWordField)->FieldLength());
+    if (!t->AppendBlank())
+        return 0;
+    if (typedField(t, kVocDateField, database::ftDate))
+        t->setFd(kVocDateField, storedDay(day));
+    t->SetStringValue(kVocWordField, text.Word);
+    // The meaning goes on the record before anything writes it, so the row reaches the
+    // file whole, with its meaning, or not at all.
+    if (!text.Meaning.isEmpty()
+        && t->SaveToMemo(kVocMeaningField, database::Utf16TextBytes(text.Meaning), database::mkUnicode) != 0) {
+        t->SetDeleted(true);
+        t->Flush();
+        return 0;
+    }
+    if (!t->Flush())
+        return 0;
+    return std::int32_t(t->Reccount());
+}
+
+bool ModifyVocabulary(TODFObj* table, std::int32_t row, const QString& word, const QString& meaning)
+{
+    TODFFile* t = writableList(table);
+    if (!t || !holdsRow(t, row) || !t->Flush())
+        return false;
+    t->Go(std::uint32_t(row));
+    const database::TStructItem* wordField = t->GetStructOfName(kVocWordField);
+    const database::TStructItem* meaningField = t->GetStructOfName(kVocMeaningField);
+    const TVocText text = FitVocabularyText(word.trimmed(), meaning, wordField->FieldLength());
+    const database::TMemoField oldMemo = t->fm(kVocMeaningField);
+    const std::optional<QByteArray> oldBytes = t->ReadFromMemo(kVocMeaningField);
+    const QString oldMeaning = oldBytes ? utf16Text(*oldBytes) : QString();
+
+    const std::span<std::uint8_t> current = t->GetRowBuffer();
+    std::vector<std::uint8_t> record(current.begin(), current.end());
+    database::TStructItem newWord(wordField->Field());
+    newWord.SetBuffer(record.data(), int(record.size()));
+    newWord.SetStringValue(text.Word);
+
+    // A new meaning goes into the memo file first, where nothing refers to it yet.
+    database::TMemoField newMemo = oldMemo;
+    if (text.Meaning != oldMeaning) {
+        newMemo = {};
+        if (!text.Meaning.isEmpty()) {
+            TOdfFileStream memo;
+            if (!memo.open(t->MemoFileName(), TOdfFileStream::Mode::ReadWrite))
+                return false;
+            std::uint32_t footprint = 0;
+            const std::uint32_t pos = database::WriteMemo(memo, database::Utf16TextBytes(text.Meaning), footprint);
+            if (pos == 0)
+                return false;
+            if (!memo.sync()) {
+                database::DeleteMemoChain(memo, pos);
+                return false;
+            }
+            newMemo = {database::mkUnicode, 0, pos, footprint};
+        }
+        database::TStructItem memoRef(meaningField->Field());
+        memoRef.SetBuffer(record.data(), int(record.size()));
+        memoRef.setFm(newMemo);
+    }
+    if (std::equal(record.begin(), record.end(), current.begin()))
+        return true;
+    const QString memoFile = t->MemoFileName();
+    const bool replaced = replaceRecord(table, t->CurrentRecordNumber(), record);
+    // From here t may be gone (the component reopened its table).
+    const std::uint32_t dropped = replaced ? oldMemo.mfPosition : newMemo.mfPosition;
+    if (dropped != 0 && !(oldMemo == newMemo)) {
+        TOdfFileStream memo;
+        if (memo.open(memoFile, TOdfFileStream::Mode::ReadWrite))
+            database::DeleteMemoChain(memo, dropped);
+    }
+    if (replaced && table->Active())
+        table->ODF()->Go(std::uint32_t(row));
+    return replaced;
+}
+
+bool DeleteVocabulary(TODFObj* table, std::int32_t row)
+{
+    TODFFile* t = writableList(table);
+    if (!t || !holdsRow(t, row))
+        return false;
+    t->Go(std::uint32_t(row));
+    t->SetDeleted(true);
+    return t->Flush();
+}
+
+std::vector<TVocEntry> ReadVocabulary(TODFObj* table, const std::function<bool(const database::TODFDate&)>& wanted,
+                                      bool withMeanings)
+{
+    std::vector<TVocEntry> rows;
+    if (!table || !table->Active() || !table->ODF())
+        return rows;
+    TODFFile* t = table->ODF();
+    const bool hasDate = typedField(t, kVocDateField, database::ftDate) != nullptr;
+    const bool hasMeaning = withMeanings && typedField(t, kVocMeaningField, database::ftMemo) != nullptr;
+    const std::uint32_t count = t->Reccount();
+    for (std::uint32_t n = 1; n <= count; ++n) {
+        t->Go(n);
+        if (t->RecNo() != n || t->Deleted())
+            continue;
+        TVocEntry e;
+        if (hasDate)
+            e.Date = t->fd(kVocDateField);
+        if (wanted && !wanted(e.Date))
+            continue;
+        e.Row = std::int32_t(n);
+        e.Word = t->StringValue(kVocWordField);
+        if (hasMeaning && t->fm(kVocMeaningField).holdsMemo()) {
+            const std::optional<QByteArray> bytes = t->ReadFromMemo(kVocMeaningField);
+            if (bytes)
+                e.Meaning = utf16Text(*bytes);
+        }
+        rows.push_back(std::move(e));
+    }
+    return rows;
+}
+
+} // namespace lumora::lessons
