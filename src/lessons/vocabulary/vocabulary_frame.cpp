@@ -29,7 +29,7 @@ constexpr float kPictureScale = 2;
 constexpr float kButtonTop = 12;
 constexpr float kButtonStep = 56;
 constexpr float kButtonHeight = 52;
-constexpr float kButtonInset = 8;
+constexpr float kButtonInset = 6;
 constexpr float kDecoHeight = 120;
 
 // The column is light; the shown page's button stands out as a white card with its caption
@@ -120,9 +120,10 @@ TLMVocabularyFrm::TLMVocabularyFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
         button->Colors().SetHighlightColor(kHotColour);
         button->SetDisabledOpacity(1);
         base::TCanvasFont font;
-        font.Size = 14;
+        font.Size = 13;
         font.Style = base::fsBold;
         button->SetFont(font);
+        button->SetGlyphMargin(2);
         button->SetHint(PageCaption(i));
         const auto handler = handlers[std::size_t(i)];
         button->OnClick = [this, handler](ui::TObject* sender) { (this->*handler)(sender); };
