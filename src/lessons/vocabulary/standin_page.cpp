@@ -19,16 +19,7 @@ TLMVocStandInFrm::TLMVocStandInFrm(ui::TComponent* AOwner, const QString& ATitle
     base::TPanelStroke stroke;
     stroke.Kind = base::TPanelBrushKind::None;
     back->SetStroke(stroke);
-    lbMessage = new controls::TFxLabel(this);
-    lbMessage->SetParent(back);
-    lbMessage->SetAlign(ui::TAlignLayout::Client);
-    base::TCanvasFont font;
-    font.Size = 18;
-    lbMessage->SetFont(font);
-    lbMessage->SetFontColor(0xFFFFFF);
-    lbMessage->SetTextAlign(controls::TTextAlign::Center);
-    lbMessage->SetVertTextAlign(controls::TTextAlign::Center);
-    lbMessage->SetText(services::UnavailableModuleText());
+    lbMessage = services::NewUnavailableLabel(this, back);
 }
 
 } // namespace lumora::lessons
