@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include <memory>
 #include <vector>
 
@@ -111,6 +113,47 @@ bool IsSafeEntryName(const QString& name)
         if (part == QLatin1String(".."))
             return false;
     return true;
+}
+
+TUnpackResult UnpackFirstEntry(const QString& zipFile, const QString& targetFile,
+                               const std::function<std::int64_t(const QString&)>& freeSpace)
+{
+    int error = 0;
+    std::unique_ptr<zip_t, ArchiveCloser> z(zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!z)
+        return failed(QStringLiteral("not a ZIP archive"));
+    if (zip_get_num_entries(z.get(), 0) <= 0)
+        return failed(QStringLiteral("the archive holds no entries"));
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z.get(), 0, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE))
+        return failed(QStringLiteral("the first entry cannot be read"));
+    TEntry e;
+    e.Name = QString::fromUtf8(st.name);
+    if (st.size > zip_uint64_t(INT64_MAX / 2))
+        return failed(QStringLiteral("entry %1 is too large").arg(e.Name));
+    e.Size = std::int64_t(st.size);
+    if (e.Name.endsWith(u'/'))
+        return failed(QStringLiteral("entry %1 is a folder").arg(e.Name));
+    if (!IsSafeEntryName(e.Name))
+        return failed(QStringLiteral("unsafe entry name %1").arg(e.Name));
+    if (isLink(z.get(), 0))
+        return failed(QStringLiteral("entry %1 is a link").arg(e.Name));
+    const QString folder = QFileInfo(targetFile).absolutePath();
+    if (freeSpace && freeSpace(folder) < e.Size)
+        return failed(QStringLiteral("not enough free space for %1 bytes").arg(e.Size));
+    const QString partial = targetFile + QStringLiteral(".unzip");
+    TUnpackResult result;
+    if (!extract(z.get(), e, partial, result.Error))
+        return result;
+    // rename() replaces an older target in one step.
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(targetFile).constData()) != 0) {
+        QFile::remove(partial);
+        return failed(QStringLiteral("cannot rename to %1").arg(targetFile));
+    }
+    result.Written << targetFile;
+    result.Success = true;
+    return result;
 }
 
 TUnpackResult UnpackZip(const QString& zipFile, const QString& folder, bool withSubFolders,

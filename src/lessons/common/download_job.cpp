@@ -1,0 +1,172 @@
+#include "lessons/common/download_job.h"
+
+#include "lessons/common/plain_name.h"
+
+#include "platform/net/http_download.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QObject>
+
+#include <cstdio>
+
+namespace lumora::lessons {
+
+namespace {
+
+// A memory target that refuses the write that would take it past its cap, which fails the
+// transfer: a lying or endless body cannot fill the memory.
+class TCappedBuffer : public QBuffer {
+public:
+    explicit TCappedBuffer(qsizetype cap) : FCap(cap) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        if (size() + len > FCap)
+            return -1;
+        return QBuffer::writeData(data, len);
+    }
+
+private:
+    qsizetype FCap;
+};
+
+} // namespace
+
+TDownloadJob::TDownloadJob(ui::TComponent* page)
+    : TComponent(page), FStallTimeoutMs(net::THttpDownload::kDefaultStallTimeoutMs)
+{
+}
+
+TDownloadJob::~TDownloadJob()
+{
+    if (FDownload) {
+        FDownload->Cancel();
+        FDownload->Wait();
+    }
+    // An end still queued goes with its context.
+    FContext.reset();
+    FDownload.reset();
+    discard();
+}
+
+bool TDownloadJob::StartFile(const QString& url, const QString& folder, const QString& name)
+{
+    if (Running()) {
+        FLastError = QStringLiteral("a download of this job is running");
+        return false;
+    }
+    const QString target = JoinPlainName(folder, name);
+    if (target.isEmpty()) {
+        FLastError = QStringLiteral("refused file name %1").arg(name);
+        return false;
+    }
+    auto file = std::make_unique<QFile>(target + QStringLiteral(".part"));
+    // Every start writes from empty: old bytes past a new body's end would pass for its tail.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        FLastError = QStringLiteral("cannot create %1").arg(file->fileName());
+        return false;
+    }
+    FTarget = target;
+    FPart = file->fileName();
+    FDevice = std::move(file);
+    return start(url);
+}
+
+bool TDownloadJob::StartMemory(const QString& url, qsizetype maxBytes)
+{
+    if (Running()) {
+        FLastError = QStringLiteral("a download of this job is running");
+        return false;
+    }
+    auto buffer = std::make_unique<TCappedBuffer>(maxBytes);
+    buffer->open(QIODevice::WriteOnly);
+    FTarget.clear();
+    FPart.clear();
+    FDevice = std::move(buffer);
+    return start(url);
+}
+
+bool TDownloadJob::start(const QString& url)
+{
+    FLastError.clear();
+    FContext = std::make_unique<QObject>();
+    FDownload = net::THttpDownload::Create(url, FDevice.get(), FContext.get());
+    FDownload->SetStallTimeoutMs(FStallTimeoutMs);
+    FDownload->OnProgress = [this](std::int64_t received, std::int64_t announced) {
+        if (OnProgress)
+            OnProgress(received, announced);
+    };
+    FDownload->OnDone = [this](const net::TDownloadResult& r) { finish(r); };
+    FDownload->Start();
+    return true;
+}
+
+void TDownloadJob::Cancel()
+{
+    if (FDownload)
+        FDownload->Cancel();
+}
+
+void TDownloadJob::finish(const net::TDownloadResult& transfer)
+{
+    FDownload.reset();
+    TDownloadJobResult result;
+    result.Cancelled = transfer.Cancelled;
+    result.Announced = transfer.DataSize;
+    result.Received = transfer.Received;
+    result.Error = transfer.Error;
+    const std::int64_t stored = FDevice ? FDevice->size() : -1;
+    bool whole = transfer.Success && !transfer.Cancelled;
+    if (whole && transfer.DataSize >= 0 && stored != transfer.DataSize) {
+        whole = false;
+        result.Error = QStringLiteral("received %1 bytes of the %2 announced").arg(stored).arg(transfer.DataSize);
+    }
+    if (auto* file = qobject_cast<QFile*>(FDevice.get())) {
+        if (whole && !file->flush()) {
+            whole = false;
+            result.Error = QStringLiteral("cannot write %1").arg(FPart);
+        }
+        file->close();
+        result.Success = whole;
+        if (whole)
+            finishFile(result);
+    } else if (whole) {
+        result.Success = true;
+        result.Body = static_cast<QBuffer*>(FDevice.get())->data();
+    }
+    discard();
+    // The handler may free the page, and this job with it: nothing of the job is touched after.
+    const auto handler = OnEnd;
+    if (handler)
+        handler(result);
+}
+
+void TDownloadJob::finishFile(TDownloadJobResult& result)
+{
+    // A pack is opened with its own reader before it takes the real name, so a damaged body
+    // never replaces or poses as the pack.
+    if (PackCheck && !PackCheck(FPart)) {
+        result.Success = false;
+        result.Error = QStringLiteral("%1 does not open").arg(FPart);
+        return;
+    }
+    // rename() replaces the older file in one step: there is no moment without either.
+    if (std::rename(QFile::encodeName(FPart).constData(), QFile::encodeName(FTarget).constData()) != 0) {
+        result.Success = false;
+        result.Error = QStringLiteral("cannot rename %1 to %2").arg(FPart, FTarget);
+        return;
+    }
+    result.File = FTarget;
+}
+
+void TDownloadJob::discard()
+{
+    FDevice.reset();
+    if (!FPart.isEmpty() && QFile::exists(FPart))
+        QFile::remove(FPart);
+    FPart.clear();
+}
+
+} // namespace lumora::lessons
