@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace lumora::lessons {
 
@@ -16,17 +15,19 @@ bool tooLarge(QByteArrayView bytes)
     return bytes.size() > kMaxServerListBytes;
 }
 
-// UTF-16LE units up to the first NUL unit (an odd last byte is dropped).
+// UTF-16LE units up to the first NUL unit (an odd last byte is dropped). Unit for unit, a
+// lone surrogate included, so that what the writer stored reads back exactly.
 QString utf16ToNul(QByteArrayView bytes)
 {
-    qsizetype end = bytes.size() & ~qsizetype(1);
-    for (qsizetype i = 0; i + 1 < end; i += 2)
-        if (bytes[i] == 0 && bytes[i + 1] == 0) {
-            end = i;
+    QString text;
+    text.reserve(bytes.size() / 2);
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        const char16_t unit = char16_t(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8));
+        if (unit == 0)
             break;
-        }
-    QStringDecoder decode(QStringConverter::Utf16LE, QStringConverter::Flag::ConvertInitialBom);
-    return decode(bytes.first(end));
+        text.append(QChar(unit));
+    }
+    return text;
 }
 
 } // namespace
@@ -90,8 +91,11 @@ std::optional<QByteArray> ReadBoundedFile(const QString& path, qsizetype maxByte
 bool WriteListCopy(const QString& path, const QString& text, QString* error)
 {
     const qsizetype nul = text.indexOf(QChar(0));
-    QStringEncoder encode(QStringConverter::Utf16LE);
-    QByteArray bytes = encode(nul < 0 ? QStringView(text) : QStringView(text).first(nul));
+    const QStringView stored = nul < 0 ? QStringView(text) : QStringView(text).first(nul);
+    QByteArray bytes;
+    bytes.reserve((stored.size() + 1) * 2);
+    for (const QChar c : stored)
+        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
     bytes.append(2, '\0');
     QSaveFile file(path);
     const bool ok = file.open(base::kSaveFileMode) && file.write(bytes) == bytes.size() && file.commit();

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/byte_mutator.h"
 #include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
@@ -142,4 +143,22 @@ TEST(ServerList, AFailedSaveLeavesTheOldCopy)
         return saved;
     });
     EXPECT_EQ(ReadListCopy(path), QStringLiteral("old"));
+}
+
+TEST(ServerList, DamagedListsDecodeWithinTheirBytes)
+{
+    QByteArray utf16("\xFF\xFE", 2);
+    for (char c : QByteArray("Exam 1\\qa1.zip\r\nExam 2\\qa2.zip"))
+        utf16.append(c).append('\0');
+    const QByteArray fixtures[] = {QByteArray("1\\Greetings\\greet.lms\r\n2\\Shop\\shop.lms\r\n"), utf16,
+                                   QByteArray("\xEF\xBB\xBF" "Kh\xC3\xB3\\a.zip\n")};
+    for (const QByteArray& fixture : fixtures)
+        lumora::test::runCorruption(fixture, 2000, [](const QByteArray& bytes) {
+            for (const auto& text : {DecodeMarkedText(bytes), DecodeUtf16Text(bytes), DecodeAnsiText(bytes), DecodeListCopy(bytes)}) {
+                ASSERT_TRUE(text);
+                ASSERT_LE(text->size(), bytes.size());
+                for (const QString& line : ListLines(*text))
+                    ASSERT_FALSE(line.contains(u'\n'));
+            }
+        });
 }

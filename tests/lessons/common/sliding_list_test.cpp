@@ -81,6 +81,7 @@ TEST_F(SlidingListTest, PinnedTheListStandsBesideTheContent)
     EXPECT_FALSE(slider->aniList()->Running());
     EXPECT_EQ(list->Position(), QPointF(0, 0));
     EXPECT_FALSE(slider->Shadow()->Visible());
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("lessons_sliding_list_pinned"));
 
     frame->SetSize(600, 400);
     slider->Arrange(false);
