@@ -120,8 +120,13 @@ TEST_F(SlidingListTest, FloatingTheListSlidesInOverAShadowAndAway)
     EXPECT_FLOAT_EQ(shadow->Opacity(), 0.6f);
     lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("lessons_sliding_list_in"));
 
-    // A press on the shadow slides it away; at the end both are hidden.
-    shadow->MouseDown(lumora::ui::TMouseButton::Left, {}, 700, 200);
+    // A press on the list leaves it; a press on the shadow slides it away; at the end both
+    // are hidden.
+    form.HandleMouseDown(lumora::ui::TMouseButton::Left, {}, QPointF(100, 200));
+    form.HandleMouseUp(lumora::ui::TMouseButton::Left, {}, QPointF(100, 200));
+    EXPECT_FALSE(slider->aniList()->Running());
+    form.HandleMouseDown(lumora::ui::TMouseButton::Left, {}, QPointF(700, 200));
+    form.HandleMouseUp(lumora::ui::TMouseButton::Left, {}, QPointF(700, 200));
     ASSERT_TRUE(slider->aniList()->Running());
     slider->aniList()->Advance(0.1);
     slider->aniShadow()->Advance(0.1);
@@ -142,7 +147,8 @@ TEST_F(SlidingListTest, TurningBackMidwayStartsFromWhereTheListStands)
     slider->aniShadow()->Advance(0.1);
     const double x = list->Position().x();
     // A press on the shadow while it slides in: it slides away from where it stands.
-    slider->Shadow()->MouseDown(lumora::ui::TMouseButton::Left, {}, 700, 200);
+    form.HandleMouseDown(lumora::ui::TMouseButton::Left, {}, QPointF(700, 200));
+    form.HandleMouseUp(lumora::ui::TMouseButton::Left, {}, QPointF(700, 200));
     EXPECT_EQ(list->Position().x(), x);
     EXPECT_NEAR(slider->Shadow()->Opacity(), 0.3, 0.001);
     EXPECT_TRUE(list->Visible() && slider->Shadow()->Visible());
