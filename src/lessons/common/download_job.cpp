@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QObject>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -53,10 +54,8 @@ TDownloadJob::~TDownloadJob()
 
 bool TDownloadJob::StartFile(const QString& url, const QString& folder, const QString& name)
 {
-    if (Running()) {
-        FLastError = QStringLiteral("a download of this job is running");
+    if (!canStart(url))
         return false;
-    }
     const QString target = JoinPlainName(folder, name);
     if (target.isEmpty()) {
         FLastError = QStringLiteral("refused file name %1").arg(name);
@@ -76,16 +75,30 @@ bool TDownloadJob::StartFile(const QString& url, const QString& folder, const QS
 
 bool TDownloadJob::StartMemory(const QString& url, qsizetype maxBytes)
 {
-    if (Running()) {
-        FLastError = QStringLiteral("a download of this job is running");
+    if (!canStart(url))
         return false;
-    }
     auto buffer = std::make_unique<TCappedBuffer>(maxBytes);
     buffer->open(QIODevice::WriteOnly);
     FTarget.clear();
     FPart.clear();
     FDevice = std::move(buffer);
     return start(url);
+}
+
+bool TDownloadJob::canStart(const QString& url)
+{
+    if (Running()) {
+        FLastError = QStringLiteral("a download of this job is running");
+        return false;
+    }
+    // Addresses come from server lists and course files: only the web is fetched, never a
+    // local file or another scheme the network stack would also answer.
+    const QString scheme = QUrl(url).scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        FLastError = QStringLiteral("refused address %1").arg(url);
+        return false;
+    }
+    return true;
 }
 
 bool TDownloadJob::start(const QString& url)

@@ -60,10 +60,12 @@ public:
     ~TDownloadJob() override;
 
     // Downloads url into folder/name (name must be a plain name: plain_name.h). False, with
-    // LastError() saying why and no OnEnd to come, when the name is refused, the ".part" file
-    // cannot be made or a transfer of this job is still running.
+    // LastError() saying why and no OnEnd to come, when the address is not http or https,
+    // the name is refused, the ".part" file cannot be made or a transfer of this job is
+    // still running.
     bool StartFile(const QString& url, const QString& folder, const QString& name);
-    // Downloads url into memory; a body of more than maxBytes bytes fails the job.
+    // Downloads url into memory; a body of more than maxBytes bytes fails the job. Refused
+    // as StartFile is (the address, a running transfer).
     bool StartMemory(const QString& url, qsizetype maxBytes);
     // Ends a running job (OnEnd comes with Cancelled); nothing when none runs.
     void Cancel();
@@ -81,6 +83,7 @@ public:
     std::function<void(const TDownloadJobResult&)> OnEnd;
 
 private:
+    bool canStart(const QString& url);
     bool start(const QString& url);
     void finish(const net::TDownloadResult& transfer);
     void finishFile(TDownloadJobResult& result);

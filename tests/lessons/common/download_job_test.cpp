@@ -192,6 +192,12 @@ TEST_F(DownloadJobTest, RefusedStartsSayWhyAndSendNothing)
     EXPECT_FALSE(job->StartFile(server.Url(QStringLiteral("/x")), dir.path(), QStringLiteral("../pack.oda")));
     EXPECT_TRUE(job->LastError().contains(QStringLiteral("../pack.oda")));
     EXPECT_FALSE(job->StartFile(server.Url(QStringLiteral("/x")), dir.filePath(QStringLiteral("none")), QStringLiteral("a")));
+    for (const char* url : {"file:///etc/hostname", "ftp://127.0.0.1/x", "x.zip", ""}) {
+        EXPECT_FALSE(job->StartFile(QString::fromLatin1(url), dir.path(), QStringLiteral("a"))) << url;
+        EXPECT_FALSE(job->StartMemory(QString::fromLatin1(url), 10)) << url;
+        EXPECT_TRUE(job->LastError().startsWith(QStringLiteral("refused address"))) << url;
+    }
+    EXPECT_EQ(files(), QStringList{QStringLiteral("pack.oda")});
     serveStalled("/pack.oda");
     ASSERT_TRUE(job->StartFile(server.Url(QStringLiteral("/pack.oda")), dir.path(), QStringLiteral("pack.oda")));
     EXPECT_FALSE(job->StartMemory(server.Url(QStringLiteral("/pack.oda")), 10));
