@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace lumora::lessons {
 
 namespace {
@@ -104,7 +106,9 @@ bool TDownloadJob::canStart(const QString& url)
 bool TDownloadJob::start(const QString& url)
 {
     FLastError.clear();
-    FContext = std::make_unique<QObject>();
+    // Kept from one transfer to the next: a new start from inside OnEnd runs on it.
+    if (!FContext)
+        FContext = std::make_unique<QObject>();
     FDownload = net::THttpDownload::Create(url, FDevice.get(), FContext.get());
     FDownload->SetStallTimeoutMs(FStallTimeoutMs);
     FDownload->OnProgress = [this](std::int64_t received, std::int64_t announced) {
@@ -130,23 +134,24 @@ void TDownloadJob::finish(const net::TDownloadResult& transfer)
     result.Announced = transfer.DataSize;
     result.Received = transfer.Received;
     result.Error = transfer.Error;
-    const std::int64_t stored = FDevice ? FDevice->size() : -1;
     bool whole = transfer.Success && !transfer.Cancelled;
+    auto* file = qobject_cast<QFile*>(FDevice.get());
+    // On the disk before it takes the real name, so a crash cannot leave an empty file there.
+    if (whole && file && (!file->flush() || ::fsync(file->handle()) != 0)) {
+        whole = false;
+        result.Error = QStringLiteral("cannot write %1").arg(FPart);
+    }
+    const std::int64_t stored = FDevice->size();
     if (whole && transfer.DataSize >= 0 && stored != transfer.DataSize) {
         whole = false;
         result.Error = QStringLiteral("received %1 bytes of the %2 announced").arg(stored).arg(transfer.DataSize);
     }
-    if (auto* file = qobject_cast<QFile*>(FDevice.get())) {
-        if (whole && !file->flush()) {
-            whole = false;
-            result.Error = QStringLiteral("cannot write %1").arg(FPart);
-        }
+    result.Success = whole;
+    if (file) {
         file->close();
-        result.Success = whole;
         if (whole)
             finishFile(result);
     } else if (whole) {
-        result.Success = true;
         result.Body = static_cast<QBuffer*>(FDevice.get())->data();
     }
     discard();

@@ -187,6 +187,22 @@ TEST_F(DownloadJobTest, TheEndHandlerMayFreeThePage)
     EXPECT_EQ(readAll(target), "fresh");
 }
 
+TEST_F(DownloadJobTest, TheEndHandlerMayStartTheJobAgain)
+{
+    serve("/short", 10, "fresh", 10);
+    serve("/pack.oda", 5, "fresh", 5);
+    job->OnEnd = [this](const TDownloadJobResult& r) {
+        ended = r;
+        if (++ends == 1) {
+            EXPECT_TRUE(job->StartFile(server.Url(QStringLiteral("/pack.oda")), dir.path(), QStringLiteral("pack.oda")));
+        }
+    };
+    ASSERT_TRUE(job->StartFile(server.Url(QStringLiteral("/short")), dir.path(), QStringLiteral("pack.oda")));
+    ASSERT_TRUE(SpinUntil([this] { return ends == 2; }));
+    EXPECT_TRUE(ended->Success) << ended->Error.toStdString();
+    EXPECT_EQ(readAll(target), "fresh");
+}
+
 TEST_F(DownloadJobTest, RefusedStartsSayWhyAndSendNothing)
 {
     EXPECT_FALSE(job->StartFile(server.Url(QStringLiteral("/x")), dir.path(), QStringLiteral("../pack.oda")));
