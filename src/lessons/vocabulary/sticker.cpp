@@ -66,6 +66,10 @@ TSticker::TSticker(ui::TComponent* AOwner) : controls::TSelectionControl(AOwner)
 {
     SetCanResize(false);
     SetHideSelection(true);
+    FDibCanvas = std::make_unique<base::TDibCanvas>(base::TCanvasQuality::HighQuality);
+    // Paper pixels whatever the screen: the sticker shows them at half size.
+    FDibCanvas->SetScaleFactor(1);
+    FDibCanvas->SetUseDibFont(false);
     FRocker = new ui::TFloatAnimation(this);
     FRocker->SetAutoReverse(true);
     FRocker->SetStartFromCurrent(false);
@@ -109,12 +113,6 @@ void TSticker::UpdateSticker(base::TDEXImage* APapers)
     TLessonRandom& random = Random ? *Random : LessonRandom();
     const QString word = FVocWord ? FVocWord->VocWord : QString();
     const QString meaning = FVocWord ? FVocWord->VocMeaning : QString();
-    if (!FDibCanvas) {
-        FDibCanvas = std::make_unique<base::TDibCanvas>(base::TCanvasQuality::HighQuality);
-        // Paper pixels whatever the screen: the sticker shows them at half size.
-        FDibCanvas->SetScaleFactor(1);
-        FDibCanvas->SetUseDibFont(false);
-    }
     base::TDibCanvas& surface = *FDibCanvas;
     surface.SetFont(kWordFont);
     FStyle = ChoosePaperStyle(surface.TextWidth(word), random);
@@ -316,8 +314,8 @@ void TSticker::Click()
 void TSticker::Paint(QPainter& canvas)
 {
     controls::TSelectionControl::Paint(canvas);
-    if (!FDibCanvas)
-        return;
+    if (FStyle == 0)
+        return; // not rendered yet
     if (const QImage* img = FDibCanvas->Bitmap())
         base::DrawImagePart(canvas, LocalRect(), *img, QRectF(img->rect()), AbsoluteOpacity());
 }

@@ -93,7 +93,7 @@ public:
     // The style for a word of this width (paper pixels in "Seravek" bold 14); draws from
     // random only when the width leaves a choice.
     static int ChoosePaperStyle(float wordWidth, TLessonRandom& random);
-    // The drawn paper (paper pixels); null before the first rendering.
+    // The drawn paper (paper pixels).
     const base::TDibCanvas* Surface() const { return FDibCanvas.get(); }
     // The animation that rocks and scales the sticker.
     ui::TFloatAnimation* Rocker() const { return FRocker; }

@@ -4,6 +4,7 @@
 #include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/controls/dex_picture.h"
 #include "base/imagelist/dex_image.h"
+#include "base/input/gesture.h"
 #include "controls/fx_label.h"
 #include "lessons/vocabulary/sticker.h"
 #include "lessons/vocabulary/voc_word.h"
@@ -184,6 +185,13 @@ void TLMStickerBoard::SetImages(base::TDEXImage* ABoard, base::TDEXImage* ATitle
     FPapers = APapers;
 }
 
+void TLMStickerBoard::SetGestureRecognizer(base::TGestureRecognizer* recognizer)
+{
+    FGestures = recognizer;
+    for (TSticker* s : FStickers)
+        s->SetGestureRecognizer(recognizer);
+}
+
 // ---------------------------------------------------------------- words
 
 int TLMStickerBoard::Words() const { return WordCount ? std::max(0, WordCount()) : 0; }
@@ -201,6 +209,7 @@ TSticker* TLMStickerBoard::NewSticker()
 {
     auto* sticker = new TSticker(this);
     sticker->Random = Random;
+    sticker->SetGestureRecognizer(FGestures.Get());
     sticker->SetParent(layoutStickers);
     sticker->OnStickTap = [this, sticker](ui::TObject*) { StickerTapped(sticker); };
     sticker->OnSpeak = [this, sticker](ui::TObject*) { StickerSpeak(sticker); };

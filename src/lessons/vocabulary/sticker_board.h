@@ -33,6 +33,7 @@
 
 namespace lumora::base {
 class TDEXImage;
+class TGestureRecognizer;
 class TDexButton;
 class TDexPicture;
 }
@@ -84,6 +85,9 @@ public:
     std::function<bool()> AutoRead;                      // the settings drawer's "auto read" switch
     services::TBassSoundPlayer* Speaker = nullptr;       // the page's word player (the page routes its OnStop to UpdateIdleTimer)
     TLessonRandom* Random = &LessonRandom();
+    // The recogniser the stickers feed (the program's shared one by default); tests give
+    // one on their own clock.
+    void SetGestureRecognizer(base::TGestureRecognizer* recognizer);
     // Board picture (nine-patch), title picture, paper styles; not owned.
     void SetImages(base::TDEXImage* ABoard, base::TDEXImage* ATitle, base::TDEXImage* APapers);
 
@@ -160,6 +164,7 @@ private:
     TSticker* FNewSticker = nullptr;
     QPointF FStickerStartPos, FStickerEndPos;
     ui::TWeakRef<TSticker> FLastWordRead;
+    ui::TWeakRef<base::TGestureRecognizer> FGestures;
 };
 
 } // namespace lumora::lessons

@@ -105,6 +105,8 @@ QString mapFontFamily(const QString& family)
         {"Times New Roman", "Liberation Serif"},
         {"Times", "Liberation Serif"},
         {"Georgia", "Noto Serif"},
+        {"Merriweather", "Noto Serif"},
+        {"Seravek", "DejaVu Sans"},
         {"Courier New", "Liberation Mono"},
         {"Courier", "Liberation Mono"},
         {"Symbol", "DejaVu Sans"},

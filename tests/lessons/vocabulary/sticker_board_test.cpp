@@ -30,10 +30,11 @@ struct BoardForm {
     services::FakeShell shell;
     ui::TForm form;
     std::unique_ptr<base::TDEXImage> papers = test::MakePapers();
-    std::unique_ptr<base::TDEXImage> boardPicture = test::MakeFramesImage(96, 96, {QColor(196, 150, 95)});
-    std::unique_ptr<base::TDEXImage> title = test::MakeFramesImage(160, 24, {QColor(250, 250, 250)});
+    std::unique_ptr<base::TDEXImage> boardPicture = test::MakeFramesImage(192, 192, {QColor(196, 150, 95)});
+    std::unique_ptr<base::TDEXImage> title = test::MakeFramesImage(320, 48, {QColor(250, 250, 250)});
     test::TWordList words;
     TLessonRandom random{5};
+    test::TManualGestures gestures;
     TLMStickerBoard* board = nullptr;
     bool inputMode = true, autoRead = true;
 
@@ -46,6 +47,7 @@ struct BoardForm {
         board = new TLMStickerBoard(&form, &form);
         board->StickerBoard->SetBounds(200, 0, float(size.width()), float(size.height()));
         board->Random = &random;
+        board->SetGestureRecognizer(&gestures.recognizer);
         board->SetImages(boardPicture.get(), title.get(), papers.get());
         board->WordCount = [this] { return int(words.words.size()); };
         board->WordAt = [this](int i) { return words.words[std::size_t(i)].get(); };
@@ -72,7 +74,9 @@ struct BoardForm {
         const QPointF at = s->LocalToAbsolute(local);
         form.HandleMouseMove(0, at);
         form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, at);
+        gestures.now += 50;
         form.HandleMouseUp(ui::TMouseButton::Left, 0, at);
+        gestures.now += 2000;
     }
     TSticker* StickerOf(int index) const
     {
@@ -270,6 +274,36 @@ TEST(StickerBoard, IdleReadingNeverTheSameStickerTwiceInARow)
     }
 }
 
+TEST(StickerBoard, AloneTheStickerIsReadAgainAndCanGoWhileReading)
+{
+    BoardForm f(2);
+    f.StickAndLand(0);
+    TSticker* only = f.board->Stickers()[0];
+    for (int i = 0; i < 2; ++i) {
+        f.board->AutoReadSticker();
+        EXPECT_EQ(f.board->LastReadSticker(), only);
+        EXPECT_TRUE(only->Rocker()->Running());
+    }
+    // Taken off in the middle of its reading: nothing of it is called back.
+    only->Rocker()->Advance(0.1);
+    f.board->RemoveAllStickers();
+    EXPECT_EQ(f.board->LastReadSticker(), nullptr);
+    for (int i = 0; i < 11; ++i)
+        f.board->IdleTick();
+    EXPECT_EQ(f.board->StickerCount(), 0);
+}
+
+TEST(StickerBoard, RendersADozenStickers)
+{
+    BoardForm f(12, QSizeF(660, 520));
+    for (int i = 0; i < 12; ++i)
+        f.StickAndLand(i);
+    f.board->cmdArrange->Click();
+    EXPECT_TRUE(f.board->HelpRemove->Visible());
+    EXPECT_TRUE(f.board->cmdArrange->Visible());
+    test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("sticker_board"));
+}
+
 TEST(StickerBoard, BoardTextRestoresTheWordsStillThere)
 {
     BoardForm f(5);
@@ -326,4 +360,37 @@ TEST(StickerBoard, NarrowAreaHidesTheBoardWideningBringsStickersBack)
     f.board->RemoveAllStickers();
     EXPECT_FALSE(f.board->cmdTidy->Visible());
     EXPECT_FALSE(f.board->timeIdle->Enabled());
+}
+
+TEST(StickerBoard, FreedInEitherOrderWhileAStickerFlies)
+{
+    for (bool parentFirst : {true, false}) {
+        test::TWordList words;
+        words.AddNumbered(3);
+        auto papers = test::MakePapers();
+        auto* page = new ui::TControl();
+        page->SetSize(700, 500);
+        auto* board = new TLMStickerBoard(nullptr, page);
+        board->StickerBoard->SetBounds(0, 0, 700, 500);
+        board->SetImages(nullptr, nullptr, papers.get());
+        board->WordCount = [&] { return 3; };
+        board->WordAt = [&](int i) { return words.words[std::size_t(i)].get(); };
+        board->StickWordOnBoard(0, false);
+        board->StickWordOnBoard(1, true);
+        board->showStickerAni->Advance(0.05);
+        ui::TFloatAnimation* flight = board->showStickerAni;
+        if (parentFirst) {
+            delete page; // takes the panel and the stickers along
+            EXPECT_EQ(board->StickerCount(), 0);
+            EXPECT_EQ(board->StickerBoard, nullptr);
+            flight->Advance(0.05); // no sticker to move any more
+            board->RemoveAllStickers();
+            board->StickWordOnBoard(2, true);
+            delete board;
+        } else {
+            delete board;
+            EXPECT_EQ(page->ChildrenCount(), 0);
+            delete page;
+        }
+    }
 }

@@ -18,8 +18,9 @@
 
 namespace lumora::test {
 
-// A sheet of equal frames, each filled with its colour (and a spot at its point when one is
-// given), as an image list of that many frames.
+// A sheet of equal frames of frameW x frameH pixels, each filled with its colour (and a spot
+// at its point when one is given), as an image list of that many frames at 2 pixels a unit,
+// as the page loads the interface pictures.
 inline std::unique_ptr<base::TDEXImage> MakeFramesImage(int frameW, int frameH, const std::vector<QColor>& fills,
                                                         const std::vector<QPointF>& spots = {})
 {
@@ -42,6 +43,7 @@ inline std::unique_ptr<base::TDEXImage> MakeFramesImage(int frameW, int frameH, 
     auto image = std::make_unique<base::TDEXImage>();
     image->DEXBitmap()->SetDEX(std::move(dib));
     image->SetCount(int(fills.size()));
+    image->SetScale(2);
     return image;
 }
 
