@@ -471,6 +471,17 @@ void configurationFiles()
     seed("configuration", utf16);
 }
 
+void serverLists()
+{
+    seed("server_list", QByteArray("Easy Listening\\http://h/Listenings/easy.zip\r\nB\xC3\xA0i 2\\http://h/b.zip\n"));
+    seed("server_list", QByteArray("1\\Greetings\\greet.lms\r\n2\\At the shop\\shop.lms\r\n\0tail", 52));
+    QByteArray utf16("\xFF\xFE", 2);
+    for (char c : QByteArray("Exam 1\\qa1.zip\r\nExam 2\\qa2.zip"))
+        utf16.append(c).append('\0');
+    utf16.append("\0\0junk", 6);
+    seed("server_list", utf16);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -489,6 +500,7 @@ int main(int argc, char** argv)
     answerKeys();
     waves();
     configurationFiles();
+    serverLists();
     documents();
     equations();
     std::printf("%d seeds in %s\n", g_written, argv[1]);

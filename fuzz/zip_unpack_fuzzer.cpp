@@ -1,10 +1,13 @@
 // Downloaded ZIP archives: unpacked file by file into a scratch folder, as the download
-// strip unpacks "dwnfile.zip"; every entry is checked before anything is written.
+// strip unpacks "dwnfile.zip"; every entry is checked before anything is written. Then the
+// first entry alone under a fixed name, as a pack of one table is unpacked: nothing but that
+// name may appear in its folder.
 #include "fuzz_support.h"
 
 #include "services/zip_unpack.h"
 
 #include <QDir>
+#include <QStringList>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -17,5 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A bounded free space keeps a lying archive from filling the disk.
     lumora::services::UnpackZip(lumora::fuzz::ScratchPath(QStringLiteral("dwnfile.zip")), out, true,
                                 [](const QString&) { return std::int64_t(64) << 20; });
+
+    const QString single = lumora::fuzz::ScratchPath(QStringLiteral("single"));
+    QDir(single).removeRecursively();
+    QDir().mkpath(single);
+    const auto r = lumora::services::UnpackFirstEntry(lumora::fuzz::ScratchPath(QStringLiteral("dwnfile.zip")),
+                                                      single + QStringLiteral("/pack.oda"),
+                                                      [](const QString&) { return std::int64_t(64) << 20; });
+    const QStringList left = QDir(single).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    if (left != (r.Success ? QStringList{QStringLiteral("pack.oda")} : QStringList{}))
+        lumora::fuzz::Fail("the first entry left something besides its fixed name");
     return 0;
 }

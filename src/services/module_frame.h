@@ -15,7 +15,16 @@
 
 #include <cstdint>
 
+namespace lumora::controls {
+class TFxLabel;
+}
+
 namespace lumora::services {
+
+// The one Vietnamese line that a module, or a page of a module, shows when it is not part of
+// this version, and the label that says it: white, centred both ways, filling parent.
+QString UnavailableModuleText();
+lumora::controls::TFxLabel* NewUnavailableLabel(lumora::ui::TComponent* owner, lumora::ui::TControl* parent);
 
 enum class TScreenOrientation { Portrait, Landscape, InvertedPortrait, InvertedLandscape };
 

@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include <memory>
 #include <vector>
 
@@ -113,36 +115,96 @@ bool IsSafeEntryName(const QString& name)
     return true;
 }
 
-TUnpackResult UnpackZip(const QString& zipFile, const QString& folder, bool withSubFolders,
-                        const std::function<std::int64_t(const QString&)>& freeSpace)
+namespace {
+
+// The recorded name and size of entry i, with the checks every entry passes (a safe name,
+// not a link); empty why when it passes.
+TEntry statEntry(zip_t* z, zip_uint64_t i, QString& why)
+{
+    TEntry e;
+    e.Index = i;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE)) {
+        why = QStringLiteral("entry %1 cannot be read").arg(i);
+        return e;
+    }
+    e.Name = QString::fromUtf8(st.name);
+    if (st.size > zip_uint64_t(INT64_MAX / 2)) {
+        why = QStringLiteral("entry %1 is too large").arg(e.Name);
+        return e;
+    }
+    e.Size = std::int64_t(st.size);
+    e.Folder = e.Name.endsWith(u'/');
+    if (!IsSafeEntryName(e.Folder ? e.Name.chopped(1) : e.Name))
+        why = QStringLiteral("unsafe entry name %1").arg(e.Name);
+    else if (isLink(z, i))
+        why = QStringLiteral("entry %1 is a link").arg(e.Name);
+    return e;
+}
+
+// The archive with at least one entry, or null and why.
+std::unique_ptr<zip_t, ArchiveCloser> openArchive(const QString& zipFile, zip_int64_t& count, QString& why)
 {
     int error = 0;
     std::unique_ptr<zip_t, ArchiveCloser> z(zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    count = z ? zip_get_num_entries(z.get(), 0) : 0;
     if (!z)
-        return failed(QStringLiteral("not a ZIP archive"));
-    const zip_int64_t count = zip_get_num_entries(z.get(), 0);
-    if (count <= 0)
-        return failed(QStringLiteral("the archive holds no entries"));
+        why = QStringLiteral("not a ZIP archive");
+    else if (count <= 0)
+        why = QStringLiteral("the archive holds no entries");
+    if (!why.isEmpty())
+        z.reset();
+    return z;
+}
+
+} // namespace
+
+TUnpackResult UnpackFirstEntry(const QString& zipFile, const QString& targetFile,
+                               const std::function<std::int64_t(const QString&)>& freeSpace)
+{
+    zip_int64_t count = 0;
+    QString why;
+    const auto z = openArchive(zipFile, count, why);
+    if (!z)
+        return failed(why);
+    const TEntry e = statEntry(z.get(), 0, why);
+    if (!why.isEmpty())
+        return failed(why);
+    if (e.Folder)
+        return failed(QStringLiteral("entry %1 is a folder").arg(e.Name));
+    if (freeSpace && freeSpace(QFileInfo(targetFile).absolutePath()) < e.Size)
+        return failed(QStringLiteral("not enough free space for %1 bytes").arg(e.Size));
+    const QString partial = targetFile + QStringLiteral(".unzip");
+    TUnpackResult result;
+    if (!extract(z.get(), e, partial, result.Error))
+        return result;
+    // rename() replaces an older target in one step.
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(targetFile).constData()) != 0) {
+        QFile::remove(partial);
+        return failed(QStringLiteral("cannot rename to %1").arg(targetFile));
+    }
+    result.Written << targetFile;
+    result.Success = true;
+    return result;
+}
+
+TUnpackResult UnpackZip(const QString& zipFile, const QString& folder, bool withSubFolders,
+                        const std::function<std::int64_t(const QString&)>& freeSpace)
+{
+    zip_int64_t count = 0;
+    QString why;
+    const auto z = openArchive(zipFile, count, why);
+    if (!z)
+        return failed(why);
 
     std::vector<TEntry> entries;
     std::int64_t needed = 0;
     for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(z.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE))
-            return failed(QStringLiteral("entry %1 cannot be read").arg(i));
-        TEntry e;
-        e.Index = i;
-        e.Name = QString::fromUtf8(st.name);
-        if (st.size > zip_uint64_t(INT64_MAX / 2))
-            return failed(QStringLiteral("entry %1 is too large").arg(e.Name));
-        e.Size = std::int64_t(st.size);
-        e.Folder = e.Name.endsWith(u'/');
+        const TEntry e = statEntry(z.get(), i, why);
+        if (!why.isEmpty())
+            return failed(why);
         const QString bare = e.Folder ? e.Name.chopped(1) : e.Name;
-        if (!IsSafeEntryName(bare))
-            return failed(QStringLiteral("unsafe entry name %1").arg(e.Name));
-        if (isLink(z.get(), i))
-            return failed(QStringLiteral("entry %1 is a link").arg(e.Name));
         if (!withSubFolders && (e.Folder || bare.contains(u'/')))
             return failed(QStringLiteral("entry %1 has a folder").arg(e.Name));
         needed += e.Size;
@@ -166,7 +228,6 @@ TUnpackResult UnpackZip(const QString& zipFile, const QString& folder, bool with
         if (!QDir().mkpath(QFileInfo(target).path()))
             return failed(QStringLiteral("cannot create folder for %1").arg(target));
         const QString partial = target + QStringLiteral(".unzip");
-        QString why;
         if (!extract(z.get(), e, partial, why)) {
             result.Error = why;
             return result;

@@ -33,6 +33,14 @@ struct TUnpackResult {
 TUnpackResult UnpackZip(const QString& zipFile, const QString& folder, bool withSubFolders,
                         const std::function<std::int64_t(const QString&)>& freeSpace);
 
+// Unpacks the archive's first entry alone, into targetFile: the entry's own name never
+// becomes a path, whatever it holds. The first entry must be a file (not a folder, not a
+// link) with a safe name, and its recorded size must fit in the free space of targetFile's
+// folder. It is written under a temporary name beside targetFile and renamed over it when
+// whole, so a failure leaves an older targetFile as it was. Written holds targetFile.
+TUnpackResult UnpackFirstEntry(const QString& zipFile, const QString& targetFile,
+                               const std::function<std::int64_t(const QString&)>& freeSpace);
+
 // Whether an entry name may be unpacked at all (the refusals above, folders aside).
 bool IsSafeEntryName(const QString& name);
 

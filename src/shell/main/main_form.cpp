@@ -14,6 +14,7 @@
 #include "dictionaries/word_notes/everyday_view.h"
 #include "dictionaries/word_notes/thesaurus_view.h"
 #include "dictionaries/word_notes/usage_view.h"
+#include "lessons/vocabulary/vocabulary_frame.h"
 
 #include "shell/forms/about_box.h"
 #include "shell/forms/settings_frame.h"
@@ -65,8 +66,8 @@ using lumora::ui::TRectangle;
 
 namespace {
 
-// The shipped tables the dictionaries and the references panel open from the program data
-// (the tips are the data module's own): each is checked at start, so a damaged one is named
+// The shipped tables the dictionaries, the references panel and the study modules open from
+// the program data (the tips are the data module's own): each is checked at start, so a damaged one is named
 // in the start-up warning instead of showing empty rows. The thesaurus table is not shipped.
 QStringList programTables()
 {
@@ -74,10 +75,11 @@ QStringList programTables()
     return {dict::kEVDicFileName,           dict::kEEDicFileName,           QStringLiteral("VEDic.oda"),
             dict::kUsageFileName,           QStringLiteral("Prefixes.oda"), QStringLiteral("Suffixes.oda"),
             QStringLiteral("CommWords.oda"), QStringLiteral("GrammarSum.oda"), QStringLiteral("Phrases.oda"),
-            QStringLiteral("Tables.oda"),   QStringLiteral("IrrVerbs.oda")};
+            QStringLiteral("Tables.oda"),   QStringLiteral("IrrVerbs.oda"), QStringLiteral("Instructions.oda")};
 }
 
-// The modules of this version's tasks and their titles; every one is still a stand-in.
+// The modules of this version's tasks and their titles; those without a module of their own
+// open a stand-in.
 QString moduleTitle(int id)
 {
     switch (id) {
@@ -549,6 +551,8 @@ services::TLMChildFrm* TLumMainFrm::defaultFrame(int id, int course)
 {
     if (id == services::kTaskStart)
         return new TLMStartFrm(this);
+    if (id == services::kTaskVocabulary)
+        return new lumora::lessons::TLMVocabularyFrm(this);
     if (id == services::kTaskNoListening) {
         // The listening module opens a course only; with none installed nothing opens.
         if (!ListeningManager().GetListenings(course))
@@ -1040,7 +1044,7 @@ void TLumMainFrm::ShowMessage(const QString& message)
 
 void TLumMainFrm::showStandInMessage()
 {
-    MessageDialog(UnavailableModuleText(), services::TMsgDlgType::mtInformation, services::mbOK);
+    MessageDialog(services::UnavailableModuleText(), services::TMsgDlgType::mtInformation, services::mbOK);
 }
 
 void TLumMainFrm::ShowAbout()

@@ -12,8 +12,8 @@
 // wide above 1500, else 258; from a width of 1320 it is docked beside the content (unless the
 // learner hid it), below that it lies outside and slides in over the content on cmdShowRef.
 //
-// Task ids are those of shell_routines.h. Modules whose subsystem is not in this version open
-// a TLMUnavailableFrm; "English Movies" (17) and unknown ids open nothing and keep the title.
+// Task ids are those of shell_routines.h. Vocabulary Study (2) opens the vocabulary module;
+// modules whose subsystem is not in this version open a TLMUnavailableFrm; "English Movies" (17) and unknown ids open nothing and keep the title.
 //
 // Main thread only.
 

@@ -16,10 +16,8 @@ class TFxLabel;
 
 namespace lumora::shell {
 
-// The one line every module stand-in shows.
-QString UnavailableModuleText();
-
-// The frame of a task whose module is not part of this version.
+// The frame of a task whose module is not part of this version: it shows
+// services::UnavailableModuleText().
 class TLMUnavailableFrm : public services::TLMChildFrm {
 public:
     TLMUnavailableFrm(lumora::ui::TComponent* owner, const QString& title);

@@ -586,7 +586,8 @@ TEST(TaskSwitching, FirstSwitchWaits100MsLaterOnes30AndAFrameMaySwitchFromItsOwn
 TEST(TaskSwitching, ModulesOfThisVersionOpenTheirStandIn)
 {
     MainFixture f(false);
-    for (int id : {2, 3, 4, 5, 6, 8, 9, 10, 12, 14, 15, 16}) {
+    // Vocabulary Study (2) has its module (vocabulary_task_test.cpp).
+    for (int id : {3, 4, 5, 6, 8, 9, 10, 12, 14, 15, 16}) {
         SCOPED_TRACE(id);
         f.switchTo(id, false);
         auto* frame = dynamic_cast<TLMUnavailableFrm*>(f.form.ChildWin());

@@ -1,0 +1,27 @@
+#pragma once
+// Downloaded packs whose first entry is the table a page needs ("ABCSents.zip" holds the
+// table the page opens as "ABCSents.oda", say): the entry is written under the name the page
+// asks for, never under the name the archive gives it, so a pack cannot place a file anywhere
+// else or under another name.
+//
+// The refusals and the temporary-name-then-rename of services::UnpackFirstEntry apply: the
+// first entry must be a file (not a folder or a link), must fit in the free space, and an
+// older file of the name stays until the new one is whole. The name must be plain
+// (plain_name.h).
+//
+// Any thread; nothing here throws.
+
+#include "services/zip_unpack.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace lumora::lessons {
+
+// freeSpace(folder): free bytes of the folder's volume; unset, the volume is asked.
+services::TUnpackResult ExtractFirstEntry(const QString& zipFile, const QString& folder, const QString& name,
+                                          const std::function<std::int64_t(const QString&)>& freeSpace = {});
+
+} // namespace lumora::lessons

@@ -1,0 +1,92 @@
+#include "lessons/common/pack_entry.h"
+
+#include "services/zip_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace lumora::lessons;
+using lumora::test::TZipEntry;
+using lumora::test::WriteZip;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+std::int64_t plenty(const QString&)
+{
+    return std::int64_t(1) << 40;
+}
+
+} // namespace
+
+TEST(PackEntry, TheFirstEntryGoesUnderTheGivenNameOnly)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("dwn.zip"));
+    const QString data = dir.filePath(QStringLiteral("Data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    // The entry's own name would leave the folder; it is never used.
+    ASSERT_TRUE(WriteZip(zip, {{QStringLiteral("sub/Other.oda"), "table"}, {QStringLiteral("second.txt"), "no"}}));
+    QFile::remove(data + QStringLiteral("/ABCSents.oda"));
+    {
+        QFile old(data + QStringLiteral("/ABCSents.oda"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const auto r = ExtractFirstEntry(zip, data, QStringLiteral("ABCSents.oda"), plenty);
+    ASSERT_TRUE(r.Success) << r.Error.toStdString();
+    EXPECT_EQ(r.Written, QStringList{data + QStringLiteral("/ABCSents.oda")});
+    EXPECT_EQ(readAll(data + QStringLiteral("/ABCSents.oda")), "table");
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("ABCSents.oda")});
+}
+
+TEST(PackEntry, UnsafeFirstEntriesAndNamesAreRefusedAndTheOldFileStays)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    struct {
+        const char* Case;
+        std::vector<TZipEntry> Entries;
+        std::int64_t Free;
+        const char* Name;
+    } const cases[] = {
+        {"link", {{QStringLiteral("a.oda"), "/etc/passwd", true}}, 1 << 20, "pack.oda"},
+        {"folder", {{QStringLiteral("dir/"), {}}, {QStringLiteral("dir/a.oda"), "table"}}, 1 << 20, "pack.oda"},
+        {"unsafe name", {{QStringLiteral("../a.oda"), "table"}}, 1 << 20, "pack.oda"},
+        {"too large", {{QStringLiteral("a.oda"), QByteArray(100, 't')}}, 99, "pack.oda"},
+        {"name leaves the folder", {{QStringLiteral("a.oda"), "table"}}, 1 << 20, "../pack.oda"},
+        {"empty archive", {}, 1 << 20, "pack.oda"},
+    };
+    const QString target = data + QStringLiteral("/pack.oda");
+    for (const auto& c : cases) {
+        const QString zip = dir.filePath(QStringLiteral("dwn.zip"));
+        if (c.Entries.empty()) {
+            QFile f(zip);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("PK\x05\x06" + QByteArray(18, '\0'));
+        } else {
+            ASSERT_TRUE(WriteZip(zip, c.Entries)) << c.Case;
+        }
+        {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        const std::int64_t space = c.Free;
+        const auto r = ExtractFirstEntry(zip, data, QString::fromLatin1(c.Name), [space](const QString&) { return space; });
+        EXPECT_FALSE(r.Success) << c.Case;
+        EXPECT_FALSE(r.Error.isEmpty()) << c.Case;
+        EXPECT_EQ(readAll(target), "old") << c.Case;
+        EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("pack.oda")}) << c.Case;
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pack.oda")))) << c.Case;
+    }
+}
