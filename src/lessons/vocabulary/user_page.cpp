@@ -167,12 +167,12 @@ void TLMVocUserFrm::buildTitle()
     auto titleButton = [this](int entry) {
         TDexButton* b = makeButton(this, panTitle, glyph(entry), 134, 44);
         b->SetAlign(TAlignLayout::Right);
-        b->SetMargins(TBounds(2, 6, 2, 6));
+        b->SetMargins(TBounds(2, 2, 2, 2));
         return b;
     };
     cmdSettings = makeButton(this, panTitle, glyph(97), 40, 40);
     cmdSettings->SetAlign(TAlignLayout::Right);
-    cmdSettings->SetMargins(TBounds(8, 8, 12, 8));
+    cmdSettings->SetMargins(TBounds(8, 4, 12, 4));
     cmdSettings->OnClick = [this](TObject*) { ShowSettings(); };
     // Placed from the right edge in child order: INPUT ends up leftmost.
     cmdRetype = titleButton(116);
@@ -702,11 +702,13 @@ void TLMVocUserFrm::Setup()
     cmdSearch->SetVisible(false);
     cmdAuto->SetVisible(true);
     FCurrentFilter = 0;
+    ListFilter->SetEnableUpdate(false);
     ListFilter->Clear();
     for (const TVocWordKind& kind : kVocWordKinds) {
-        controls::TQRTListItem* item = ListFilter->AddItem(QString::fromLatin1(kind.Caption), true);
+        controls::TQRTListItem* item = ListFilter->AddItem(QString::fromLatin1(kind.Caption), false);
         item->Enabled = kind.Mask >= 0;
     }
+    ListFilter->SetEnableUpdate(true);
     ListFilter->SetItemIndex(0);
     SetWorkingBlockExpanded(false);
     Board->RestoreStickers(VocUserMemory().BoardText);

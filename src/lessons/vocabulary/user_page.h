@@ -12,7 +12,7 @@
 // The word list opens read-write in odfVoc for as long as the page lives. Main thread only.
 
 #include "lessons/vocabulary/sticker_board.h"
-#include "lessons/vocabulary/user_page_standins.h"
+#include "lessons/vocabulary/voc_child_frame.h"
 #include "lessons/vocabulary/word_lists.h"
 
 #include "lessons/common/random_source.h"

@@ -154,14 +154,16 @@ void TLMVocUserFrm::OpenWorkingFile()
 
 void TLMVocUserFrm::FillFileList()
 {
+    ListFiles->SetEnableUpdate(false);
     ListFiles->Clear();
     for (const QString& name : ListVocabularyFiles()) {
         const bool current = base::SameTextAZ(name, FFilename);
         controls::TQRTListItem* item =
-            ListFiles->AddItem(current ? QStringLiteral("~B") + name + QStringLiteral("~b") : name, true);
+            ListFiles->AddItem(current ? QStringLiteral("~B") + name + QStringLiteral("~b") : name, false);
         item->Number = 1;
         item->TrailIconIndex = current ? 1 : 0;
     }
+    ListFiles->SetEnableUpdate(true);
     ListFiles->SetItemIndex(-1);
     cmdSelFile->SetVisible(false);
     cmdDelFile->SetVisible(false);
@@ -169,6 +171,7 @@ void TLMVocUserFrm::FillFileList()
 
 void TLMVocUserFrm::FillDateList()
 {
+    ListReview->SetEnableUpdate(false);
     ListReview->Clear();
     if (odfVoc->Active()) {
         std::set<std::uint32_t> seen;
@@ -179,6 +182,7 @@ void TLMVocUserFrm::FillDateList()
                 ListReview->AddItemData(database::ODFDateToStr(e.Date), int(key))->Number = 2;
         }
     }
+    ListReview->SetEnableUpdate(true);
     ListReview->SetItemIndex(-1);
     cmdSelDate->SetVisible(false);
 }
@@ -453,8 +457,11 @@ void TLMVocUserFrm::paperFlightDone()
     TLMVocWord* word = FPaperWord;
     FPaperWord = nullptr;
     // The word may have gone meanwhile (deleted, or the list refilled): then nothing lands.
-    if (word && indexOfWord(word) == ListVocs->Count())
+    if (word && indexOfWord(word) == ListVocs->Count()) {
         ListVocs->AddItemData(itemText(*word), word->RecordIndex)->Number = FPaperIcon;
+        // The list lays its rows out only when told.
+        ListVocs->UpdateControl();
+    }
     edWord->SetFocus();
     cmdDelWord->SetVisible(false);
     cmdStick->SetVisible(false);
@@ -520,7 +527,7 @@ void TLMVocUserFrm::ModifyWord()
     if (i < ListVocs->Count()) {
         ListVocs->Model().SetItem(i, itemText(*word));
         ListVocs->GetListItem(i)->Number = iconOf(word->VocWord);
-        ListVocs->Refresh();
+        ListVocs->UpdateControl();
         Board->UpdateStickerOfWord(i);
     }
     NewWordMode();
@@ -536,6 +543,7 @@ void TLMVocUserFrm::DeleteCurrentWord()
     // The mark is written at once: the deleted word must not come back after a crash.
     DeleteVocabulary(odfVoc, word->RecordIndex);
     ListVocs->DeleteItem(i);
+    ListVocs->UpdateControl();
     ListVocs->SetItemIndex(-1);
     if (FEditedWord == word)
         NewWordMode();

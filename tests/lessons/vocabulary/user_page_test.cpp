@@ -317,6 +317,8 @@ TEST(VocUserPage, AddingAWordAlreadyShownAsksAndFilesASecondRowOnYes)
     ASSERT_EQ(f.page->ListVocs->Count(), 4);
     EXPECT_EQ(f.page->ListVocs->GetItem(2), QStringLiteral("~Mpear~m: lê"));
     EXPECT_EQ(f.page->ListVocs->GetItem(3), QStringLiteral("~Mplum~m: mận"));
+    // Rows that landed are laid out, one below the other.
+    EXPECT_GT(f.page->ListVocs->GetItemRect(3).top(), f.page->ListVocs->GetItemRect(2).top());
 }
 
 // A dictionary table held in memory: word, attributes, whether it has meanings, sound number.
