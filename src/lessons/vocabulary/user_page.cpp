@@ -717,7 +717,6 @@ void TLMVocUserFrm::Setup()
     if (services::ILumMainFrm* main = services::LumMainFrm())
         main->ShowReferences(false);
     popupSettings->SetVisible(false);
-    FSetupDone = true;
 }
 
 void TLMVocUserFrm::ActiveChanged(bool OnOff)

@@ -254,7 +254,6 @@ private:
     // What the edits showed when the modifying began: unchanged text writes the stored one.
     QString FEditStartWord;
     bool FInputMode = true;
-    bool FSetupDone = false;
     // Pictures.
     QImage FBackground, FWordBoardDib, FCalendarDib, FTornPaper;
     QImage FPaperContent;

@@ -292,6 +292,11 @@ void TLMVocUserFrm::updateAddEnabled()
 
 void TLMVocUserFrm::wordChanged()
 {
+    // "\" separates the fields of a sticker's remembered text: a word never holds one.
+    if (edWord->Text().contains(u'\\')) {
+        edWord->SetText(QString(edWord->Text()).remove(u'\\'));
+        return;
+    }
     const QString w = edWord->Text().trimmed();
     updateAddEnabled();
     cmdSearch->SetVisible(!w.isEmpty());

@@ -308,6 +308,10 @@ TEST(VocUserPage, AddingAWordAlreadyShownAsksAndFilesASecondRowOnYes)
     EXPECT_EQ(f.page->lbCount->Text(), QStringLiteral("~B2"));
     EXPECT_EQ(f.page->ListReview->Count(), 1);
 
+    // A word holds no backslash (it separates a sticker's remembered fields).
+    f.page->edWord->SetText(QStringLiteral("back\\slash"));
+    EXPECT_EQ(f.page->edWord->Text(), QStringLiteral("backslash"));
+
     // A second word added while a paper flies: both land, in order.
     f.type(QStringLiteral("pear"), QStringLiteral("lê"));
     f.page->AddClicked();
