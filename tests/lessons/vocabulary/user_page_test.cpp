@@ -13,6 +13,7 @@
 #include "database/table_component.h"
 #include "dictionaries/core/dict_table.h"
 #include "dictionaries/module/dict_manager.h"
+#include "platform/core/keys.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/calendar.h"
 #include "platform/ui/form.h"
@@ -272,6 +273,44 @@ TEST(VocUserPage, ModifyingWritesOnlyTheRowWhoseEditingBegan)
         }
         EXPECT_EQ(f.readList(QStringLiteral("user")), original);
     }
+}
+
+TEST(VocUserPage, KeysEditAddAndDeleteWhereThePointerWouldToo)
+{
+    PageFixture f;
+    f.writeList(QStringLiteral("user"), {{QDate(2026, 3, 2), "beta", "b"}, {QDate(2026, 3, 2), "alpha", "a"}});
+    f.openPage(QDate(2026, 3, 2));
+    auto key = [](ui::TControl* c, std::uint16_t k, ui::TShiftState shift = 0) {
+        QChar ch;
+        c->KeyDown(k, ch, shift);
+    };
+    // A click on a row only chooses it; Enter on it begins modifying it.
+    f.page->ListVocs->SetItemIndex(1);
+    f.page->ListVocs->OnMouseDown(f.page->ListVocs, ui::TMouseButton::Left, 0, 100, 10);
+    f.page->ListVocs->OnClick(f.page->ListVocs);
+    EXPECT_EQ(f.page->EditedWord(), nullptr);
+    key(f.page->ListVocs, ui::vkReturn);
+    EXPECT_EQ(f.page->EditedWord(), f.page->WordList()[1].get());
+    // Enter in the meaning edit modifies while modifying.
+    f.page->edMeanings->SetText(QStringLiteral("chữ cái đầu"));
+    key(f.page->edMeanings, ui::vkReturn);
+    EXPECT_EQ(f.page->EditedWord(), nullptr);
+    EXPECT_EQ(f.page->WordList()[1]->VocMeaning, QStringLiteral("chữ cái đầu"));
+    // Enter in the word edit goes on to the meaning; there it adds.
+    f.page->edWord->SetText(QStringLiteral("gamma"));
+    ASSERT_TRUE(f.page->edWord->SetFocus());
+    key(f.page->edWord, ui::vkReturn);
+    EXPECT_TRUE(f.page->edMeanings->IsFocused());
+    f.page->edMeanings->SetText(QStringLiteral("g"));
+    key(f.page->edMeanings, ui::vkReturn);
+    f.landPaper();
+    EXPECT_EQ(f.shownWords(), (std::vector<QString>{"beta", "alpha", "gamma"}));
+    // Delete in the list deletes the chosen word.
+    f.page->ListVocs->SetItemIndex(0);
+    key(f.page->ListVocs, ui::vkDelete);
+    EXPECT_EQ(f.shownWords(), (std::vector<QString>{"alpha", "gamma"}));
+    EXPECT_EQ(f.readList(QStringLiteral("user")),
+              (std::vector<QString>{"-beta|b", "alpha|chữ cái đầu", "gamma|g"}));
 }
 
 TEST(VocUserPage, AddingAWordAlreadyShownAsksAndFilesASecondRowOnYes)
