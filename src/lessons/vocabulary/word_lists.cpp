@@ -1,5 +1,6 @@
 #include "lessons/vocabulary/word_lists.h"
 
+#include "base/core/bytes.h"
 #include "base/core/general_types.h"
 #include "base/core/path_alias.h"
 #include "database/odf_file.h"
@@ -14,7 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace lumora::lessons {
 
@@ -99,6 +102,42 @@ QString setAside(const QString& path)
 QString utf16Text(const QByteArray& bytes)
 {
     return database::ReadUtf16Text(bytes.constData(), bytes.size() / 2);
+}
+
+// The bytes of a file, read at once; false when it cannot be read.
+bool readWhole(const QString& path, QByteArray& bytes)
+{
+    TOdfFileStream f;
+    if (!f.open(path, TOdfFileStream::Mode::ReadOnly, TOdfFileStream::Lock::Shared))
+        return false;
+    const qint64 size = f.size();
+    if (size < 0)
+        return false;
+    bytes.resize(size);
+    const qint64 got = f.readAt(0, bytes.data(), size);
+    bytes.resize(std::max<qint64>(got, 0));
+    return got >= 0;
+}
+
+// The UTF-16 text of a memo in the memo file's bytes. A meaning is short and lies in one
+// block, read in place (a block: u32 whole size, u32 size in use, u32 next block, data);
+// any other chain goes through the engine's walk, which checks it block by block.
+QString memoText(const QByteArray& memoFile, const database::TMemoField& m)
+{
+    const std::uint32_t at = m.mfPosition;
+    const qint64 fileSize = memoFile.size();
+    if (at >= std::uint32_t(database::kMemoHeaderSize) && qint64(at) + database::kMemoBlockHeaderSize <= fileSize) {
+        const auto* block = reinterpret_cast<const std::uint8_t*>(memoFile.constData() + at);
+        const std::uint32_t space = base::readU32(block);
+        const std::uint32_t used = base::readU32(block + 4);
+        const std::uint32_t next = base::readU32(block + 8);
+        if (next == 0 && used == m.mfSize && used >= std::uint32_t(database::kMemoBlockHeaderSize) && used <= space
+            && qint64(at) + space <= fileSize)
+            return database::ReadUtf16Text(block + database::kMemoBlockHeaderSize,
+                                           (used - database::kMemoBlockHeaderSize) / 2);
+    }
+    database::TOdfMemoryStream stream(memoFile);
+    return utf16Text(database::ReadMemo(stream, m.mfPosition, m.mfSize).value_or(QByteArray()));
 }
 
 // The table's field of that name when it has that type.
@@ -406,27 +445,69 @@ std::vector<TVocEntry> ReadVocabulary(TODFObj* table, const std::function<bool(c
                                       bool withMeanings)
 {
     std::vector<TVocEntry> rows;
-    if (!table || !table->Active() || !table->ODF())
+    if (!table || !table->Active() || !table->ODF() || table->ODF()->odfState != 0)
         return rows;
     TODFFile* t = table->ODF();
-    const bool hasDate = typedField(t, kVocDateField, database::ftDate) != nullptr;
-    const bool hasMeaning = withMeanings && typedField(t, kVocMeaningField, database::ftMemo) != nullptr;
+    const database::TStructItem* dateField = typedField(t, kVocDateField, database::ftDate);
+    const database::TStructItem* wordField = t->GetStructOfName(kVocWordField);
+    const database::TStructItem* meaningField = withMeanings ? typedField(t, kVocMeaningField, database::ftMemo) : nullptr;
     const std::uint32_t count = t->Reccount();
+    if (t->Archived()) {
+        // An archive's records and memos are reached through the table alone.
+        for (std::uint32_t n = 1; n <= count; ++n) {
+            t->Go(n);
+            TVocEntry e;
+            e.Row = std::int32_t(n);
+            e.Date = dateField ? t->fd(kVocDateField) : database::TODFDate{};
+            if (t->RecNo() != n || (wanted && !wanted(e.Date)))
+                continue;
+            e.Word = t->StringValue(kVocWordField);
+            if (meaningField)
+                e.Meaning = utf16Text(t->ReadFromMemo(kVocMeaningField).value_or(QByteArray()));
+            rows.push_back(std::move(e));
+        }
+        return rows;
+    }
+    // The records as the file holds them, in one read, each field read where it lies; the
+    // memos through one open of the memo file. (Every change made here is flushed at once,
+    // so the file is what the table shows.)
+    QByteArray bytes = t->GetWholeFile();
+    const int recordSize = t->Header().hdfRecSize;
+    std::optional<database::TStructItem> date, word, meaningRef;
+    if (dateField)
+        date.emplace(dateField->Field());
+    if (wordField)
+        word.emplace(wordField->Field());
+    if (meaningField)
+        meaningRef.emplace(meaningField->Field());
+    QByteArray memoBytes;
+    const bool memoOpen = meaningField && readWhole(t->MemoFileName(), memoBytes);
+    if (recordSize > 0)
+        rows.reserve(std::min<std::size_t>(count, std::size_t(bytes.size() / recordSize)));
     for (std::uint32_t n = 1; n <= count; ++n) {
-        t->Go(n);
-        if (t->RecNo() != n || t->Deleted())
-            continue;
+        const qint64 at = t->RecordOffset(n);
+        if (recordSize <= 0 || at < 0 || at + recordSize > bytes.size())
+            break;
+        auto* record = reinterpret_cast<std::uint8_t*>(bytes.data() + at);
+        if (record[0] != 0)
+            continue; // marked deleted
         TVocEntry e;
-        if (hasDate)
-            e.Date = t->fd(kVocDateField);
+        e.Row = std::int32_t(n);
+        if (date) {
+            date->SetBuffer(record, recordSize);
+            e.Date = date->fd();
+        }
         if (wanted && !wanted(e.Date))
             continue;
-        e.Row = std::int32_t(n);
-        e.Word = t->StringValue(kVocWordField);
-        if (hasMeaning && t->fm(kVocMeaningField).holdsMemo()) {
-            const std::optional<QByteArray> bytes = t->ReadFromMemo(kVocMeaningField);
-            if (bytes)
-                e.Meaning = utf16Text(*bytes);
+        if (word) {
+            word->SetBuffer(record, recordSize);
+            e.Word = word->GetStringValue();
+        }
+        if (memoOpen) {
+            meaningRef->SetBuffer(record, recordSize);
+            const database::TMemoField m = meaningRef->fm();
+            if (m.holdsMemo())
+                e.Meaning = memoText(memoBytes, m);
         }
         rows.push_back(std::move(e));
     }
