@@ -3,6 +3,8 @@
 //     (AppendVocabulary on the list held open, as the word-list page holds it), beside SQLite
 //     inserting the same row in its own transaction (a prepared statement, the write-ahead
 //     log, the default synchronous setting: the commit reaches the disk);
+//   - modifying one word (word and meaning) of the list, beside SQLite updating that row in its
+//     own transaction;
 //   - opening the list and reading every row (day, word, meaning as the page gets them),
 //     beside SQLite opening its file and selecting every row into the same entries.
 // Words: 10,000 lower-case words of 4-14 letters; meanings: Vietnamese phrases of 2-6
@@ -191,7 +193,7 @@ void BM_AddWord_List(benchmark::State& state)
 {
     static const QString path = makeList("add");
     auto list = openList(path, database::TODFOpenMode::omReadWrite);
-    std::size_t i = 0;
+    static std::size_t i = 0; // goes on across repetitions, so every round changes the rows
     for (auto _ : state) {
         const Word& w = nextWord(i);
         if (lessons::AppendVocabulary(list.get(), w.day, w.word, w.meaning) == 0)
@@ -205,7 +207,7 @@ void BM_AddWord_Sqlite(benchmark::State& state)
     sqlite3* db = openSqlite(path);
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO words VALUES(?1, ?2, ?3)", -1, &ins, nullptr);
-    std::size_t i = 0;
+    static std::size_t i = 0; // goes on across repetitions, so every round changes the rows
     for (auto _ : state) {
         bindRow(ins, nextWord(i));
         if (sqlite3_step(ins) != SQLITE_DONE)
@@ -213,6 +215,40 @@ void BM_AddWord_Sqlite(benchmark::State& state)
         sqlite3_reset(ins);
     }
     sqlite3_finalize(ins);
+    sqlite3_close(db);
+}
+
+// ---- modifying one word (its word and meaning) ----
+
+void BM_ModifyWord_List(benchmark::State& state)
+{
+    static const QString path = makeList("modify");
+    auto list = openList(path, database::TODFOpenMode::omReadWrite);
+    static std::size_t i = 0; // goes on across repetitions, so every round changes the rows
+    for (auto _ : state) {
+        const Word& w = nextWord(i);
+        if (!lessons::ModifyVocabulary(list.get(), std::int32_t(1 + i * 7919 % kWords), w.word, w.meaning))
+            state.SkipWithError("modify failed");
+    }
+}
+
+void BM_ModifyWord_Sqlite(benchmark::State& state)
+{
+    static const QString path = makeSqlite("modify");
+    sqlite3* db = openSqlite(path);
+    sqlite3_stmt* up = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE words SET word=?2, meaning=?3 WHERE rowid=?1", -1, &up, nullptr);
+    static std::size_t i = 0; // goes on across repetitions, so every round changes the rows
+    for (auto _ : state) {
+        const Word& w = nextWord(i);
+        sqlite3_bind_int64(up, 1, std::int64_t(1 + i * 7919 % kWords));
+        sqlite3_bind_text16(up, 2, w.word.utf16(), int(w.word.size() * 2), SQLITE_STATIC);
+        sqlite3_bind_text16(up, 3, w.meaning.utf16(), int(w.meaning.size() * 2), SQLITE_STATIC);
+        if (sqlite3_step(up) != SQLITE_DONE)
+            state.SkipWithError("update failed");
+        sqlite3_reset(up);
+    }
+    sqlite3_finalize(up);
     sqlite3_close(db);
 }
 
@@ -263,5 +299,7 @@ void BM_ReadList_Sqlite(benchmark::State& state)
 
 BENCHMARK(BM_AddWord_List)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AddWord_Sqlite)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModifyWord_List)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModifyWord_Sqlite)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadList_List)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadList_Sqlite)->Unit(benchmark::kMillisecond);

@@ -393,7 +393,11 @@ bool ModifyVocabulary(TODFObj* table, std::int32_t row, const QString& word, con
     newWord.SetBuffer(record.data(), int(record.size()));
     newWord.SetStringValue(text.Word);
 
-    // A new meaning goes into the memo file first, where nothing refers to it yet.
+    // A new meaning goes into the memo file first, where nothing refers to it yet. A replaced
+    // meaning's memo is left where it is, unreferenced, and never freed: the memo file's search
+    // for free space reads block after block from its start, so once a list had freed space
+    // every later save would read its whole memo file. Leaving a few dozen bytes per edit keeps
+    // every write of a list at the end of the file.
     database::TMemoField newMemo = oldMemo;
     if (text.Meaning != oldMeaning) {
         newMemo = {};
@@ -403,12 +407,8 @@ bool ModifyVocabulary(TODFObj* table, std::int32_t row, const QString& word, con
                 return false;
             std::uint32_t footprint = 0;
             const std::uint32_t pos = database::WriteMemo(memo, database::Utf16TextBytes(text.Meaning), footprint);
-            if (pos == 0)
+            if (pos == 0 || !memo.sync())
                 return false;
-            if (!memo.sync()) {
-                database::DeleteMemoChain(memo, pos);
-                return false;
-            }
             newMemo = {database::mkUnicode, 0, pos, footprint};
         }
         database::TStructItem memoRef(meaningField->Field());
@@ -417,18 +417,12 @@ bool ModifyVocabulary(TODFObj* table, std::int32_t row, const QString& word, con
     }
     if (std::equal(record.begin(), record.end(), current.begin()))
         return true;
-    const QString memoFile = t->MemoFileName();
-    const bool replaced = replaceRecord(table, t->CurrentRecordNumber(), record);
-    // From here t may be gone (the component reopened its table).
-    const std::uint32_t dropped = replaced ? oldMemo.mfPosition : newMemo.mfPosition;
-    if (dropped != 0 && !(oldMemo == newMemo)) {
-        TOdfFileStream memo;
-        if (memo.open(memoFile, TOdfFileStream::Mode::ReadWrite))
-            database::DeleteMemoChain(memo, dropped);
-    }
-    if (replaced && table->Active())
+    if (!replaceRecord(table, t->CurrentRecordNumber(), record))
+        return false;
+    // t is gone: the component reopened its table on the new file.
+    if (table->Active())
         table->ODF()->Go(std::uint32_t(row));
-    return replaced;
+    return true;
 }
 
 bool DeleteVocabulary(TODFObj* table, std::int32_t row)

@@ -448,12 +448,15 @@ TEST_F(WordLists, ModifyingAndDeletingChangeTheirRowOnlyAndLeaveNothingBehind)
     const std::vector<Row> after = {modified[1], modified[2], {4, 2026, 3, 5, QStringLiteral("fig"), QStringLiteral("sung")}};
     EXPECT_EQ(rowsOf(ReadVocabulary(list.get())), after);
     EXPECT_EQ(rowsOnDisk(path), after);
-    // No temporary file is left, and the replaced meanings' memos were freed: the memos in
-    // use are apple's (its row deleted, kept), grape's new one and fig's.
+    // No temporary file is left, and the memo file has no freed space, so every later save
+    // writes at its end: the five meanings ever stored are there, the replaced ones included.
     EXPECT_EQ(userFiles(), (QStringList{QStringLiteral("user.odf"), QStringLiteral("user.odm")}));
     database::TOdfFileStream memo;
     ASSERT_TRUE(memo.open(user(QStringLiteral("user.odm")), database::TOdfFileStream::Mode::ReadOnly));
-    EXPECT_EQ(database::ReadMemoHeader(memo)->hmfNumItem, 3u);
+    const std::optional<database::TMemoFileHeader> header = database::ReadMemoHeader(memo);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->hmfNumItem, 5u);
+    EXPECT_EQ(header->hmfFileSize, header->hmfDataSize + database::kMemoHeaderSize);
 }
 
 // ---- a crash in the middle of a save ----
