@@ -223,7 +223,7 @@ QString VocabularyNameProblem(const QString& AName)
     if (AName.size() > kMaxNameLength)
         return QStringLiteral("Tên file không được dài quá %1 ký tự.").arg(kMaxNameLength);
     for (const QChar c : AName) {
-        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 32 || c.unicode() == 127)
+        if (c == u'/' || c == u'\\' || c == u':' || c.category() == QChar::Other_Control)
             return QStringLiteral("Tên file không được chứa các ký tự / \\ : hay ký tự điều khiển.");
     }
     if (AName.startsWith(u'.'))
@@ -264,9 +264,31 @@ bool CheckVocabularyFile(const QString& APath)
     if (APath.isEmpty())
         return false;
     const TODFFile t(APath, database::kOdfReadOnly);
-    return t.odfState == 0 && services::HasFieldOfType(&t, kVocDateField, database::ftDate)
-        && services::HasFieldOfType(&t, kVocWordField, database::ftString)
-        && services::HasFieldOfType(&t, kVocMeaningField, database::ftMemo);
+    if (t.odfState != 0 || !services::HasFieldOfType(&t, kVocDateField, database::ftDate)
+        || !services::HasFieldOfType(&t, kVocWordField, database::ftString)
+        || !services::HasFieldOfType(&t, kVocMeaningField, database::ftMemo))
+        return false;
+    // The three fields lie inside the record and apart (a damaged descriptor could lay the
+    // meaning's reference over the word, and every save would then spoil the word).
+    struct Span {
+        std::uint32_t from, to;
+    };
+    const auto span = [&](const QString& name, std::uint32_t width) {
+        const std::uint32_t at = t.GetStructOfName(name)->Field().ofPosition;
+        return Span{at, at + width};
+    };
+    const std::uint32_t wordLength = std::max<std::uint32_t>(1, t.GetStructOfName(kVocWordField)->FieldLength());
+    const Span spans[] = {span(kVocDateField, 4), span(kVocWordField, wordLength),
+                          span(kVocMeaningField, database::kMemoRefSize)};
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (spans[i].from < 1 || spans[i].to > t.Header().hdfRecSize)
+            return false;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (spans[i].from < spans[j].to && spans[j].from < spans[i].to)
+                return false;
+        }
+    }
+    return true;
 }
 
 bool CreateVocabularyFile(const QString& AFileName)
