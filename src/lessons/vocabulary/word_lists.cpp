@@ -119,27 +119,6 @@ bool readWhole(const QString& path, QByteArray& bytes)
     return got >= 0;
 }
 
-// The UTF-16 text of a memo in the memo file's bytes. A meaning is short and lies in one
-// block, read in place (a block: u32 whole size, u32 size in use, u32 next block, data);
-// any other chain goes through the engine's walk, which checks it block by block.
-QString memoText(const QByteArray& memoFile, const database::TMemoField& m)
-{
-    const std::uint32_t at = m.mfPosition;
-    const qint64 fileSize = memoFile.size();
-    if (at >= std::uint32_t(database::kMemoHeaderSize) && qint64(at) + database::kMemoBlockHeaderSize <= fileSize) {
-        const auto* block = reinterpret_cast<const std::uint8_t*>(memoFile.constData() + at);
-        const std::uint32_t space = base::readU32(block);
-        const std::uint32_t used = base::readU32(block + 4);
-        const std::uint32_t next = base::readU32(block + 8);
-        if (next == 0 && used == m.mfSize && used >= std::uint32_t(database::kMemoBlockHeaderSize) && used <= space
-            && qint64(at) + space <= fileSize)
-            return database::ReadUtf16Text(block + database::kMemoBlockHeaderSize,
-                                           (used - database::kMemoBlockHeaderSize) / 2);
-    }
-    database::TOdfMemoryStream stream(memoFile);
-    return utf16Text(database::ReadMemo(stream, m.mfPosition, m.mfSize).value_or(QByteArray()));
-}
-
 // The table's field of that name when it has that type.
 database::TStructItem* typedField(const TODFFile* t, const QString& name, std::uint8_t type)
 {
@@ -496,8 +475,8 @@ std::vector<TVocEntry> ReadVocabulary(TODFObj* table, const std::function<bool(c
         word.emplace(wordField->Field());
     if (meaningField)
         meaningRef.emplace(meaningField->Field());
-    QByteArray memoBytes;
-    const bool memoOpen = meaningField && readWhole(t->MemoFileName(), memoBytes);
+    database::TOdfMemoryStream memo;
+    const bool memoOpen = meaningField && readWhole(t->MemoFileName(), memo.bytes());
     if (recordSize > 0)
         rows.reserve(std::min<std::size_t>(count, std::size_t(bytes.size() / recordSize)));
     for (std::uint32_t n = 1; n <= count; ++n) {
@@ -523,7 +502,7 @@ std::vector<TVocEntry> ReadVocabulary(TODFObj* table, const std::function<bool(c
             meaningRef->SetBuffer(record, recordSize);
             const database::TMemoField m = meaningRef->fm();
             if (m.holdsMemo())
-                e.Meaning = memoText(memoBytes, m);
+                e.Meaning = utf16Text(database::ReadMemo(memo, m.mfPosition, m.mfSize).value_or(QByteArray()));
         }
         rows.push_back(std::move(e));
     }
