@@ -17,6 +17,8 @@
 #include "database/odf_file.h"
 #include "database/table_component.h"
 
+#include "sqlite_peer.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -33,6 +35,10 @@ using namespace lumora;
 using lessons::TVocEntry;
 
 namespace {
+
+using lumora::bench::check;
+using lumora::bench::exec;
+using lumora::bench::openSqlite;
 
 constexpr int kWords = 10000;
 
@@ -79,14 +85,6 @@ const std::vector<Word>& words()
     return w;
 }
 
-void check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "benchmark set-up failed: %s\n", what);
-        std::abort();
-    }
-}
-
 QTemporaryDir& workDir()
 {
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/lumora-bench-words-XXXXXX"));
@@ -127,24 +125,6 @@ QString makeList(const char* stem)
     }
     check(t.Flush(), "flush");
     return path;
-}
-
-void exec(sqlite3* db, const char* sql)
-{
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s\n", err ? err : "?");
-        std::abort();
-    }
-}
-
-sqlite3* openSqlite(const QString& path)
-{
-    sqlite3* db = nullptr;
-    check(sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK, "sqlite open");
-    exec(db, "PRAGMA mmap_size=1073741824");
-    exec(db, "PRAGMA cache_size=-1048576");
-    return db;
 }
 
 std::int64_t dayNumber(const QDate& d) { return d.year() * 65536 + d.month() * 256 + d.day(); }
