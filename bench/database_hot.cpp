@@ -12,6 +12,8 @@
 #include "database/odf_index.h"
 #include "database/odf_structure.h"
 
+#include "sqlite_peer.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -30,6 +32,10 @@
 using namespace lumora::database;
 
 namespace {
+
+using lumora::bench::check;
+using lumora::bench::exec;
+using lumora::bench::openSqlite;
 
 struct Lcg {
     std::uint64_t s;
@@ -98,32 +104,6 @@ bool writeTable(const QString& path, int n)
         count->setFl(i);
     }
     return t.Flush();
-}
-
-void check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "benchmark set-up failed: %s\n", what);
-        std::abort();
-    }
-}
-
-void exec(sqlite3* db, const char* sql)
-{
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s\n", err ? err : "?");
-        std::abort();
-    }
-}
-
-sqlite3* openSqlite(const QString& path)
-{
-    sqlite3* db = nullptr;
-    check(sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK, "sqlite open");
-    exec(db, "PRAGMA mmap_size=1073741824");
-    exec(db, "PRAGMA cache_size=-1048576");
-    return db;
 }
 
 // A new database of the first n words (rowid = record number).

@@ -24,6 +24,7 @@
 #include "equation_fixtures.h"
 #include "font/font_fixtures.h"
 #include "image/dex_fixtures.h"
+#include "lessons/vocabulary/word_list_fixtures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -482,6 +483,14 @@ void serverLists()
     seed("server_list", utf16);
 }
 
+// Word lists: the hand-laid list with its memo in one block and in a chain of two.
+void wordLists()
+{
+    using namespace lumora::lessons::test;
+    seed("word_list", lumora::fuzz::JoinParts({handList(), handListMemo()}));
+    seed("word_list", lumora::fuzz::JoinParts({handList(40), handListChainedMemo()}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -495,6 +504,7 @@ int main(int argc, char** argv)
     resourcePacks();
     fonts();
     tables();
+    wordLists();
     formulas();
     markup();
     answerKeys();

@@ -76,13 +76,17 @@ bool walkChain(TOdfStream& s, std::uint32_t position, std::uint32_t size, F&& ta
     const qint64 fileSize = s.size();
     if (fileSize < kMemoHeaderSize || qint64(size) > fileSize)
         return false;
+    // Most memos are one block: the set that catches a looping chain is only needed (and
+    // only made) from the second block on.
     QSet<std::uint32_t> visited;
     std::uint32_t remaining = size;
     std::uint32_t p = position;
-    for (;;) {
-        if (visited.contains(p))
-            return false; // the chain loops
-        visited.insert(p);
+    for (bool first = true;; first = false) {
+        if (!first) {
+            if (p == position || visited.contains(p))
+                return false; // the chain loops
+            visited.insert(p);
+        }
         TMemoItem it;
         if (!readItem(s, fileSize, p, it))
             return false;

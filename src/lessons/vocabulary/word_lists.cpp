@@ -1,5 +1,6 @@
 #include "lessons/vocabulary/word_lists.h"
 
+#include "base/core/bytes.h"
 #include "base/core/general_types.h"
 #include "base/core/path_alias.h"
 #include "database/odf_file.h"
@@ -14,7 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace lumora::lessons {
 
@@ -101,6 +104,21 @@ QString utf16Text(const QByteArray& bytes)
     return database::ReadUtf16Text(bytes.constData(), bytes.size() / 2);
 }
 
+// The bytes of a file, read at once; false when it cannot be read.
+bool readWhole(const QString& path, QByteArray& bytes)
+{
+    TOdfFileStream f;
+    if (!f.open(path, TOdfFileStream::Mode::ReadOnly, TOdfFileStream::Lock::Shared))
+        return false;
+    const qint64 size = f.size();
+    if (size < 0)
+        return false;
+    bytes.resize(size);
+    const qint64 got = f.readAt(0, bytes.data(), size);
+    bytes.resize(std::max<qint64>(got, 0));
+    return got >= 0;
+}
+
 // The table's field of that name when it has that type.
 database::TStructItem* typedField(const TODFFile* t, const QString& name, std::uint8_t type)
 {
@@ -184,7 +202,7 @@ QString VocabularyNameProblem(const QString& AName)
     if (AName.size() > kMaxNameLength)
         return QStringLiteral("Tên file không được dài quá %1 ký tự.").arg(kMaxNameLength);
     for (const QChar c : AName) {
-        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 32 || c.unicode() == 127)
+        if (c == u'/' || c == u'\\' || c == u':' || c.category() == QChar::Other_Control)
             return QStringLiteral("Tên file không được chứa các ký tự / \\ : hay ký tự điều khiển.");
     }
     if (AName.startsWith(u'.'))
@@ -225,9 +243,31 @@ bool CheckVocabularyFile(const QString& APath)
     if (APath.isEmpty())
         return false;
     const TODFFile t(APath, database::kOdfReadOnly);
-    return t.odfState == 0 && services::HasFieldOfType(&t, kVocDateField, database::ftDate)
-        && services::HasFieldOfType(&t, kVocWordField, database::ftString)
-        && services::HasFieldOfType(&t, kVocMeaningField, database::ftMemo);
+    if (t.odfState != 0 || !services::HasFieldOfType(&t, kVocDateField, database::ftDate)
+        || !services::HasFieldOfType(&t, kVocWordField, database::ftString)
+        || !services::HasFieldOfType(&t, kVocMeaningField, database::ftMemo))
+        return false;
+    // The three fields lie inside the record and apart (a damaged descriptor could lay the
+    // meaning's reference over the word, and every save would then spoil the word).
+    struct Span {
+        std::uint32_t from, to;
+    };
+    const auto span = [&](const QString& name, std::uint32_t width) {
+        const std::uint32_t at = t.GetStructOfName(name)->Field().ofPosition;
+        return Span{at, at + width};
+    };
+    const std::uint32_t wordLength = std::max<std::uint32_t>(1, t.GetStructOfName(kVocWordField)->FieldLength());
+    const Span spans[] = {span(kVocDateField, 4), span(kVocWordField, wordLength),
+                          span(kVocMeaningField, database::kMemoRefSize)};
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (spans[i].from < 1 || spans[i].to > t.Header().hdfRecSize)
+            return false;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (spans[i].from < spans[j].to && spans[j].from < spans[i].to)
+                return false;
+        }
+    }
+    return true;
 }
 
 bool CreateVocabularyFile(const QString& AFileName)
@@ -354,7 +394,11 @@ bool ModifyVocabulary(TODFObj* table, std::int32_t row, const QString& word, con
     newWord.SetBuffer(record.data(), int(record.size()));
     newWord.SetStringValue(text.Word);
 
-    // A new meaning goes into the memo file first, where nothing refers to it yet.
+    // A new meaning goes into the memo file first, where nothing refers to it yet. A replaced
+    // meaning's memo is left where it is, unreferenced, and never freed: the memo file's search
+    // for free space reads block after block from its start, so once a list had freed space
+    // every later save would read its whole memo file. Leaving a few dozen bytes per edit keeps
+    // every write of a list at the end of the file.
     database::TMemoField newMemo = oldMemo;
     if (text.Meaning != oldMeaning) {
         newMemo = {};
@@ -364,12 +408,8 @@ bool ModifyVocabulary(TODFObj* table, std::int32_t row, const QString& word, con
                 return false;
             std::uint32_t footprint = 0;
             const std::uint32_t pos = database::WriteMemo(memo, database::Utf16TextBytes(text.Meaning), footprint);
-            if (pos == 0)
+            if (pos == 0 || !memo.sync())
                 return false;
-            if (!memo.sync()) {
-                database::DeleteMemoChain(memo, pos);
-                return false;
-            }
             newMemo = {database::mkUnicode, 0, pos, footprint};
         }
         database::TStructItem memoRef(meaningField->Field());
@@ -378,18 +418,12 @@ bool ModifyVocabulary(TODFObj* table, std::int32_t row, const QString& word, con
     }
     if (std::equal(record.begin(), record.end(), current.begin()))
         return true;
-    const QString memoFile = t->MemoFileName();
-    const bool replaced = replaceRecord(table, t->CurrentRecordNumber(), record);
-    // From here t may be gone (the component reopened its table).
-    const std::uint32_t dropped = replaced ? oldMemo.mfPosition : newMemo.mfPosition;
-    if (dropped != 0 && !(oldMemo == newMemo)) {
-        TOdfFileStream memo;
-        if (memo.open(memoFile, TOdfFileStream::Mode::ReadWrite))
-            database::DeleteMemoChain(memo, dropped);
-    }
-    if (replaced && table->Active())
+    if (!replaceRecord(table, t->CurrentRecordNumber(), record))
+        return false;
+    // t is gone: the component reopened its table on the new file.
+    if (table->Active())
         table->ODF()->Go(std::uint32_t(row));
-    return replaced;
+    return true;
 }
 
 bool DeleteVocabulary(TODFObj* table, std::int32_t row)
@@ -406,27 +440,69 @@ std::vector<TVocEntry> ReadVocabulary(TODFObj* table, const std::function<bool(c
                                       bool withMeanings)
 {
     std::vector<TVocEntry> rows;
-    if (!table || !table->Active() || !table->ODF())
+    if (!table || !table->Active() || !table->ODF() || table->ODF()->odfState != 0)
         return rows;
     TODFFile* t = table->ODF();
-    const bool hasDate = typedField(t, kVocDateField, database::ftDate) != nullptr;
-    const bool hasMeaning = withMeanings && typedField(t, kVocMeaningField, database::ftMemo) != nullptr;
+    const database::TStructItem* dateField = typedField(t, kVocDateField, database::ftDate);
+    const database::TStructItem* wordField = t->GetStructOfName(kVocWordField);
+    const database::TStructItem* meaningField = withMeanings ? typedField(t, kVocMeaningField, database::ftMemo) : nullptr;
     const std::uint32_t count = t->Reccount();
+    if (t->Archived()) {
+        // An archive's records and memos are reached through the table alone.
+        for (std::uint32_t n = 1; n <= count; ++n) {
+            t->Go(n);
+            TVocEntry e;
+            e.Row = std::int32_t(n);
+            e.Date = dateField ? t->fd(kVocDateField) : database::TODFDate{};
+            if (t->RecNo() != n || (wanted && !wanted(e.Date)))
+                continue;
+            e.Word = t->StringValue(kVocWordField);
+            if (meaningField)
+                e.Meaning = utf16Text(t->ReadFromMemo(kVocMeaningField).value_or(QByteArray()));
+            rows.push_back(std::move(e));
+        }
+        return rows;
+    }
+    // The records as the file holds them, in one read, each field read where it lies; the
+    // memos through one open of the memo file. (Every change made here is flushed at once,
+    // so the file is what the table shows.)
+    QByteArray bytes = t->GetWholeFile();
+    const int recordSize = t->Header().hdfRecSize;
+    std::optional<database::TStructItem> date, word, meaningRef;
+    if (dateField)
+        date.emplace(dateField->Field());
+    if (wordField)
+        word.emplace(wordField->Field());
+    if (meaningField)
+        meaningRef.emplace(meaningField->Field());
+    database::TOdfMemoryStream memo;
+    const bool memoOpen = meaningField && readWhole(t->MemoFileName(), memo.bytes());
+    if (recordSize > 0)
+        rows.reserve(std::min<std::size_t>(count, std::size_t(bytes.size() / recordSize)));
     for (std::uint32_t n = 1; n <= count; ++n) {
-        t->Go(n);
-        if (t->RecNo() != n || t->Deleted())
-            continue;
+        const qint64 at = t->RecordOffset(n);
+        if (recordSize <= 0 || at < 0 || at + recordSize > bytes.size())
+            break;
+        auto* record = reinterpret_cast<std::uint8_t*>(bytes.data() + at);
+        if (record[0] != 0)
+            continue; // marked deleted
         TVocEntry e;
-        if (hasDate)
-            e.Date = t->fd(kVocDateField);
+        e.Row = std::int32_t(n);
+        if (date) {
+            date->SetBuffer(record, recordSize);
+            e.Date = date->fd();
+        }
         if (wanted && !wanted(e.Date))
             continue;
-        e.Row = std::int32_t(n);
-        e.Word = t->StringValue(kVocWordField);
-        if (hasMeaning && t->fm(kVocMeaningField).holdsMemo()) {
-            const std::optional<QByteArray> bytes = t->ReadFromMemo(kVocMeaningField);
-            if (bytes)
-                e.Meaning = utf16Text(*bytes);
+        if (word) {
+            word->SetBuffer(record, recordSize);
+            e.Word = word->GetStringValue();
+        }
+        if (memoOpen) {
+            meaningRef->SetBuffer(record, recordSize);
+            const database::TMemoField m = meaningRef->fm();
+            if (m.holdsMemo())
+                e.Meaning = utf16Text(database::ReadMemo(memo, m.mfPosition, m.mfSize).value_or(QByteArray()));
         }
         rows.push_back(std::move(e));
     }

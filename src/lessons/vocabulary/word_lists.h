@@ -63,7 +63,8 @@ QString PrepareVocFile(const QString& AName);
 // False when it could not be made.
 bool CreateVocabularyFile(const QString& AFileName);
 // The file at APath opens read-only as a table and has "Date" of type 8, "Word" of type 0
-// and "Meaning" of type 9 (lengths, order and further fields are not looked at).
+// and "Meaning" of type 9, lying inside the record without overlapping one another (their
+// lengths and order and further fields are not looked at).
 bool CheckVocabularyFile(const QString& APath);
 // The working list open read-write, or null after the ERROR message (OK button) through the
 // main form. On success the page's remembered state is cleared.

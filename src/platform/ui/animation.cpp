@@ -353,7 +353,9 @@ void TAnimation::Advance(double seconds)
             time_ = duration_;
             running_ = false;
         }
-    } else if (time_ <= 0) {
+    } else if (inverse_ && time_ <= 0) {
+        // Only a backward run reaches the start end: a forward one stands at 0 when its delay
+        // ran out exactly on this step.
         if (loop_) {
             if (autoReverse_) {
                 inverse_ = false;

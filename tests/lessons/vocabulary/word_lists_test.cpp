@@ -8,6 +8,7 @@
 #include "database/odf_memo.h"
 #include "database/odf_stream.h"
 #include "database/table_fixtures.h"
+#include "lessons/vocabulary/word_list_fixtures.h"
 #include "services/configuration.h"
 #include "services/data_module.h"
 #include "services/fake_shell.h"
@@ -36,7 +37,9 @@ using namespace lumora;
 using namespace lumora::lessons;
 using database::TODFFile;
 using database::TODFObj;
-using database::test::HandBytes;
+using lessons::test::handList;
+using lessons::test::handListChainedMemo;
+using lessons::test::handListMemo;
 
 namespace {
 
@@ -48,14 +51,18 @@ struct FieldSpec {
 const std::vector<FieldSpec> kListFields = {
     {database::ftDate, "Date", 4}, {database::ftString, "Word", 40}, {database::ftMemo, "Meaning", 10}};
 
-// A table with those fields and one row per word (only "Word" set).
-void makeTable(const QString& path, const std::vector<FieldSpec>& fields, const QStringList& words)
+// A table with those fields (their layout changed by `alter`) and one row per word (only
+// "Word" set).
+void makeTable(const QString& path, const std::vector<FieldSpec>& fields, const QStringList& words,
+               const std::function<void(database::TODFStructure&)>& alter = {})
 {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
     auto st = std::make_unique<database::TODFStructure>();
     for (const FieldSpec& f : fields)
         st->Add(f.type, QString::fromLatin1(f.name), f.length);
     st->UpdatePosition();
+    if (alter)
+        alter(*st);
     TODFFile t(path, std::move(st));
     ASSERT_EQ(t.odfState, 0);
     for (const QString& w : words) {
@@ -121,7 +128,7 @@ protected:
     }
     QStringList userFiles() const { return QDir(user()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
-    test::FreshHome home;
+    lumora::test::FreshHome home;
     services::FakeShell shell;
     std::unique_ptr<services::TLMDataObj> dm;
 };
@@ -130,29 +137,47 @@ protected:
 
 struct PrepareCase {
     const char* what;
-    std::function<void(const QString& folder)> setUp;
     int rows;            // rows of the list opened
     int fields;          // its field count
     const char* aside;   // the old file's new name, none when nothing was set aside
+    std::function<void(const QString& folder)> setUp;
 };
 
 TEST_F(WordLists, TheWorkingListIsUsedWhenValidAndMadeAfreshOtherwiseWithTheOldFileSetAside)
 {
     const auto list = [](const QString& folder) { return folder + QStringLiteral("/user.odf"); };
     const QStringList two = {QStringLiteral("apple"), QStringLiteral("pear")};
+    using database::ftBoolean, database::ftLongInt, database::ftString;
     const PrepareCase cases[] = {
-        {"no User folder", [](const QString&) {}, 0, 3, nullptr},
-        {"no file", [](const QString& f) { QDir().mkpath(f); }, 0, 3, nullptr},
-        {"a valid list", [&](const QString& f) { makeTable(list(f), kListFields, two); }, 2, 3, nullptr},
-        {"a fourth field", [&](const QString& f) { makeTable(list(f), withField(kListFields, 3, {database::ftLongInt, "Level", 4}), two); }, 2, 4, nullptr},
-        {"Word of 30 bytes", [&](const QString& f) { makeTable(list(f), withField(kListFields, 1, {database::ftString, "Word", 30}), two); }, 2, 3, nullptr},
-        {"Meaning of type 7", [&](const QString& f) { makeTable(list(f), withField(kListFields, 2, {database::ftBoolean, "Meaning", 1}), two); }, 0, 3, "user.odf.bad"},
-        {"a zero-length file", [&](const QString& f) { QDir().mkpath(f); database::test::writeFile(list(f), {}); }, 0, 3, "user.odf.bad"},
-        {"no memo file", [&](const QString& f) { makeTable(list(f), kListFields, two); QFile::remove(f + QStringLiteral("/user.odm")); }, 0, 3, "user.odf.bad"},
-        {"the aside name taken", [&](const QString& f) {
-             makeTable(list(f), withField(kListFields, 0, {database::ftLongInt, "Date", 4}), two);
+        {"no User folder", 0, 3, nullptr, [](const QString&) {}},
+        {"no file", 0, 3, nullptr, [](const QString& f) { QDir().mkpath(f); }},
+        {"a valid list", 2, 3, nullptr, [&](const QString& f) { makeTable(list(f), kListFields, two); }},
+        {"a fourth field", 2, 4, nullptr,
+         [&](const QString& f) { makeTable(list(f), withField(kListFields, 3, {ftLongInt, "Level", 4}), two); }},
+        {"Word of 30 bytes", 2, 3, nullptr,
+         [&](const QString& f) { makeTable(list(f), withField(kListFields, 1, {ftString, "Word", 30}), two); }},
+        {"Meaning of type 7", 0, 3, "user.odf.bad",
+         [&](const QString& f) { makeTable(list(f), withField(kListFields, 2, {ftBoolean, "Meaning", 1}), two); }},
+        {"a zero-length file", 0, 3, "user.odf.bad",
+         [&](const QString& f) {
+             QDir().mkpath(f);
+             database::test::writeFile(list(f), {});
+         }},
+        {"no memo file", 0, 3, "user.odf.bad",
+         [&](const QString& f) {
+             makeTable(list(f), kListFields, two);
+             QFile::remove(f + QStringLiteral("/user.odm"));
+         }},
+        {"Meaning over Word", 0, 3, "user.odf.bad",
+         [&](const QString& f) {
+             makeTable(list(f), kListFields, two,
+                       [](database::TODFStructure& st) { st.Fields(2)->FieldInfo().ofPosition = 30; });
+         }},
+        {"the aside name taken", 0, 3, "user.odf.bad2",
+         [&](const QString& f) {
+             makeTable(list(f), withField(kListFields, 0, {ftLongInt, "Date", 4}), two);
              database::test::writeFile(f + QStringLiteral("/user.odm.bad"), "older");
-         }, 0, 3, "user.odf.bad2"},
+         }},
     };
     for (const PrepareCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,6 +258,7 @@ TEST_F(WordLists, ListNamesArePlainFileNamesThatNoOtherTableOfTheUserFolderHas)
         {QStringLiteral("a\\b"), false},
         {QStringLiteral("a:b"), false},
         {QStringLiteral("tab\there"), false},
+        {QStringLiteral("c1\u0085control"), false},
         {QStringLiteral("."), false},
         {QStringLiteral(".."), false},
         {QStringLiteral(".hidden"), false},
@@ -294,29 +320,6 @@ TEST_F(WordLists, TheListingHoldsTheValidListsOnly)
 
 // ---- the stored layout ----
 
-// The list "hand" as the layout has it: header, three field descriptors, one 55-byte record
-// filed under 5 March 2026, "apple", its meaning "quả táo" in a memo of kind 7.
-QByteArray handList()
-{
-    HandBytes h;
-    h.u32(0x00030000).u32(0x00010000).u16(126).u32(0).u16(0).u32(1).u16(126 + 3 * 18).u16(55).u8(0xFF).zeros(101);
-    database::test::fieldDesc(h, "Date", 8, 1, 4);
-    database::test::fieldDesc(h, "Word", 0, 5, 40);
-    database::test::fieldDesc(h, "Meaning", 9, 45, 10);
-    h.u8(0).u16(2026).u8(3).u8(5).text("apple", 40).u8(7).u8(0).u32(58).u32(12 + 16);
-    return h.b;
-}
-
-QByteArray handListMemo()
-{
-    HandBytes h;
-    h.text("hand-laid memo file", 46).u32(28).u32(58 + 28).u32(1);
-    h.u32(28).u32(28).u32(0);
-    for (const unsigned unit : {0x71u, 0x75u, 0x1EA3u, 0x20u, 0x74u, 0xE1u, 0x6Fu, 0u}) // "quả táo" and 0
-        h.u16(unit);
-    return h.b;
-}
-
 TEST_F(WordLists, AListLaidOutByHandReadsBackAndTheWriterLaysOutTheSameRecord)
 {
     ASSERT_TRUE(QDir().mkpath(user()));
@@ -326,6 +329,9 @@ TEST_F(WordLists, AListLaidOutByHandReadsBackAndTheWriterLaysOutTheSameRecord)
     EXPECT_EQ(ListVocabularyFiles(), QStringList{QStringLiteral("hand")});
     EXPECT_EQ(PrepareVocFile(QStringLiteral("hand")), user(QStringLiteral("hand.odf")));
     const std::vector<Row> expected = {{1, 2026, 3, 5, QStringLiteral("apple"), QStringLiteral("quả táo")}};
+    EXPECT_EQ(rowsOnDisk(user(QStringLiteral("hand.odf"))), expected);
+    ASSERT_TRUE(database::test::writeFile(user(QStringLiteral("hand.odf")), handList(40)));
+    ASSERT_TRUE(database::test::writeFile(user(QStringLiteral("hand.odm")), handListChainedMemo()));
     EXPECT_EQ(rowsOnDisk(user(QStringLiteral("hand.odf"))), expected);
 
     ASSERT_TRUE(CreateVocabularyFile(QStringLiteral("made.odf")));
@@ -349,12 +355,12 @@ TEST_F(WordLists, DamagedListFilesAreCheckedAndReadWithoutHarm)
             (void)rowsOnDisk(table);
     };
     database::test::writeFile(memo, handListMemo());
-    test::runCorruption(handList(), 300, [&](const QByteArray& bytes) {
+    lumora::test::runCorruption(handList(), 300, [&](const QByteArray& bytes) {
         database::test::writeFile(table, bytes);
         readList();
     });
-    database::test::writeFile(table, handList());
-    test::runCorruption(handListMemo(), 300, [&](const QByteArray& bytes) {
+    database::test::writeFile(table, handList(40));
+    lumora::test::runCorruption(handListChainedMemo(), 300, [&](const QByteArray& bytes) {
         database::test::writeFile(memo, bytes);
         readList();
     });
@@ -427,12 +433,15 @@ TEST_F(WordLists, ModifyingAndDeletingChangeTheirRowOnlyAndLeaveNothingBehind)
     const std::vector<Row> after = {modified[1], modified[2], {4, 2026, 3, 5, QStringLiteral("fig"), QStringLiteral("sung")}};
     EXPECT_EQ(rowsOf(ReadVocabulary(list.get())), after);
     EXPECT_EQ(rowsOnDisk(path), after);
-    // No temporary file is left, and the replaced meanings' memos were freed: the memos in
-    // use are apple's (its row deleted, kept), grape's new one and fig's.
+    // No temporary file is left, and the memo file has no freed space, so every later save
+    // writes at its end: the five meanings ever stored are there, the replaced ones included.
     EXPECT_EQ(userFiles(), (QStringList{QStringLiteral("user.odf"), QStringLiteral("user.odm")}));
     database::TOdfFileStream memo;
     ASSERT_TRUE(memo.open(user(QStringLiteral("user.odm")), database::TOdfFileStream::Mode::ReadOnly));
-    EXPECT_EQ(database::ReadMemoHeader(memo)->hmfNumItem, 3u);
+    const std::optional<database::TMemoFileHeader> header = database::ReadMemoHeader(memo);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->hmfNumItem, 5u);
+    EXPECT_EQ(header->hmfFileSize, header->hmfDataSize + database::kMemoHeaderSize);
 }
 
 // ---- a crash in the middle of a save ----
@@ -517,11 +526,11 @@ TEST_F(WordLists, ASaveKilledAtAnyWriteLeavesTheListBeforeOrAfterItWhole)
         QDir(user()).removeRecursively();
         ASSERT_TRUE(CreateVocabularyFile(QStringLiteral("words.odf")));
         int reported = -1;
-        const test::ChildEnd end =
-            test::runKilledChild([&](int fd) { return runSaves(path, fd, n); }, test::lastReported, reported);
-        ASSERT_NE(end, test::ChildEnd::Failed) << "the saves failed without a kill at " << n;
-        finished = end == test::ChildEnd::Finished;
-        killPoints += end == test::ChildEnd::Killed;
+        const lumora::test::ChildEnd end =
+            lumora::test::runKilledChild([&](int fd) { return runSaves(path, fd, n); }, lumora::test::lastReported, reported);
+        ASSERT_NE(end, lumora::test::ChildEnd::Failed) << "the saves failed without a kill at " << n;
+        finished = end == lumora::test::ChildEnd::Finished;
+        killPoints += end == lumora::test::ChildEnd::Killed;
         const std::size_t done = std::size_t(std::max(reported, 0));
         const std::string where = "kill point " + std::to_string(n) + ", after step " + std::to_string(done);
 

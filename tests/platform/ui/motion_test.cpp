@@ -121,6 +121,25 @@ TEST(Animation, LoopAndAutoReverseTable)
     }
 }
 
+// A delay that runs out exactly on a step leaves the run at its start, still running.
+TEST(Animation, DelayEndingOnAStepStartsTheRun)
+{
+    TComponent owner;
+    auto* a = new TFloatAnimation(&owner);
+    a->SetDuration(0.2f);
+    a->SetDelay(0.5f);
+    a->SetStopValue(1);
+    a->Start();
+    a->Advance(0.5);
+    EXPECT_TRUE(a->Running());
+    EXPECT_NEAR(a->CurrentValue(), 0, 1e-4);
+    a->Advance(0.1);
+    EXPECT_NEAR(a->CurrentValue(), 0.5, 1e-4);
+    a->Advance(0.1);
+    EXPECT_FALSE(a->Running());
+    EXPECT_NEAR(a->CurrentValue(), 1, 1e-4);
+}
+
 TEST(Animation, StopAtCurrentPauseAndZeroDuration)
 {
     TComponent owner;
