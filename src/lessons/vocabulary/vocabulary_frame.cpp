@@ -3,6 +3,7 @@
 #include "lessons/common/module_frame.h"
 #include "lessons/vocabulary/instructions_page.h"
 #include "lessons/vocabulary/standin_page.h"
+#include "lessons/vocabulary/user_page.h"
 
 #include "services/data_module.h"
 #include "services/shell_routines.h"
@@ -56,6 +57,8 @@ TLMVocChildFrm* TLMVocabularyFrm::DefaultPage(int index, ui::TComponent* owner)
 {
     if (index == kInstructionsPage)
         return new TLMVocInstructsFrm(owner);
+    if (index == kUserPage)
+        return new TLMVocUserFrm(owner);
     if (index > 0 && index < kPageCount)
         return new TLMVocStandInFrm(owner, PageCaption(index));
     return nullptr;

@@ -60,6 +60,7 @@ class TLMVocabularyFrm : public services::TLMChildFrm {
 public:
     static constexpr int kPageCount = 7;
     static constexpr int kInstructionsPage = 0;
+    static constexpr int kUserPage = 6;
     static constexpr int kBrowsePicturesPage = 3;
     static constexpr float kWideTools = 199;
     static constexpr float kNarrowTools = 68;
@@ -71,8 +72,8 @@ public:
     ~TLMVocabularyFrm() override;
 
     // Makes the page of an index (0..6) with the frame as owner; tests replace it. The
-    // default (DefaultPage) makes the instructions page for 0 and a stand-in page, which says
-    // that the page is not in this version, for 1 to 6.
+    // default (DefaultPage) makes the instructions page for 0, the learner's word lists for
+    // 6 and a stand-in page, which says that the page is not in this version, for 1 to 5.
     static std::function<TLMVocChildFrm*(int index, ui::TComponent* owner)>& PageFactory();
     static TLMVocChildFrm* DefaultPage(int index, ui::TComponent* owner);
     // The page the next frame of this run opens: 0 when a run starts.

@@ -110,18 +110,6 @@ TEST(WordListPath, AListMadeOnThePageKeepsItsWordsIntoTheNextStart)
         }
     } restore;
     qputenv("HOME", home.path().toLocal8Bit());
-    // The page's factory entry, as the module gives it once the page is wired in.
-    const auto modulePages = TLMVocabularyFrm::PageFactory();
-    const struct TFactoryBack {
-        std::function<lessons::TLMVocChildFrm*(int, ui::TComponent*)> saved;
-        ~TFactoryBack() { TLMVocabularyFrm::PageFactory() = saved; }
-    } factoryBack{modulePages};
-    TLMVocabularyFrm::PageFactory() = [modulePages](int index, ui::TComponent* owner) -> lessons::TLMVocChildFrm* {
-        if (index == 6)
-            return new TLMVocUserFrm(owner);
-        return modulePages(index, owner);
-    };
-
     const std::vector<QString> left = {QStringLiteral("apple|quả táo"), QStringLiteral("river|dòng sông lớn"),
                                        QStringLiteral("school|trường học"), QStringLiteral("green|màu xanh lá")};
     {
