@@ -3,6 +3,8 @@
 // paper, and the drawer's file and date lists.
 #include "lessons/vocabulary/user_page.h"
 
+#include "lessons/common/module_config.h"
+
 #include "base/core/general_types.h"
 #include "base/core/path_alias.h"
 #include "base/imagelist/controls/dex_button.h"
@@ -22,7 +24,6 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/multi_view.h"
 #include "platform/ui/scroll_bar.h"
-#include "services/configuration.h"
 #include "services/data_module.h"
 #include "services/shell_routines.h"
 #include "services/sound_player.h"
@@ -147,8 +148,7 @@ void TLMVocUserFrm::OpenWorkingFile()
         return;
     }
     lbFilename->SetText(QStringLiteral("~B") + FFilename);
-    if (services::TLMDataObj* dm = services::LMDataObj())
-        services::WriteConfigString(dm->ConfigFilename, QString::fromLatin1(kVocabularyFilenameKey), FFilename);
+    WriteModuleString(QString::fromLatin1(kKeyVocabularyFilename), FFilename);
     FillDateList();
 }
 

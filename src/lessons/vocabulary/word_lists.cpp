@@ -1,5 +1,7 @@
 #include "lessons/vocabulary/word_lists.h"
 
+#include "lessons/common/module_config.h"
+
 #include "base/core/bytes.h"
 #include "base/core/general_types.h"
 #include "base/core/path_alias.h"
@@ -7,7 +9,6 @@
 #include "database/odf_memo.h"
 #include "database/odf_stream.h"
 #include "database/odf_structure.h"
-#include "services/configuration.h"
 #include "services/data_module.h"
 #include "services/shell_routines.h"
 
@@ -187,11 +188,7 @@ TVocUserMemory& VocUserMemory()
 
 QString GetVocabularyFilename()
 {
-    const services::TLMDataObj* dm = services::LMDataObj();
-    if (!dm)
-        return kDefaultVocabulary;
-    const QString name = services::ReadConfigString(dm->ConfigFilename, QString::fromLatin1(kVocabularyFilenameKey),
-                                                    kDefaultVocabulary);
+    const QString name = ReadModuleString(QString::fromLatin1(kKeyVocabularyFilename), kDefaultVocabulary);
     return VocabularyNameProblem(name).isEmpty() ? name : kDefaultVocabulary;
 }
 

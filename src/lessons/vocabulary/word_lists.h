@@ -32,7 +32,6 @@
 
 namespace lumora::lessons {
 
-inline constexpr const char* kVocabularyFilenameKey = "VocabularyFilename";
 inline const QString kDefaultVocabulary = QStringLiteral("user");
 inline const QString kCannotOpenDatabase = QStringLiteral("Không mở được file cơ sở dữ liệu!");
 

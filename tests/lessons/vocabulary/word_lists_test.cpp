@@ -3,6 +3,7 @@
 // laid out byte by byte, and what a crash in the middle of a save leaves.
 
 #include "lessons/vocabulary/word_lists.h"
+#include "lessons/common/module_config.h"
 
 #include "database/odf_file.h"
 #include "database/odf_memo.h"
@@ -280,7 +281,7 @@ TEST_F(WordLists, TheWorkingListsNameComesFromTheConfigurationWhenItIsAListName)
         {"Completions", QStringLiteral("user")},
     };
     for (const auto& [value, name] : stored) {
-        services::WriteConfigString(dm->ConfigFilename, QString::fromLatin1(kVocabularyFilenameKey),
+        services::WriteConfigString(dm->ConfigFilename, QString::fromLatin1(kKeyVocabularyFilename),
                                     value ? QString::fromUtf8(value) : QString());
         EXPECT_EQ(GetVocabularyFilename(), name) << (value ? value : "none");
     }
