@@ -202,8 +202,8 @@ int ReadKeptGrammarUnit()
 
 void ReportGrammarTableError()
 {
-    services::AppMessageDialog(QStringLiteral("Không mở được file cơ sở dữ liệu!"), services::TMsgDlgType::mtError,
-                               services::mbOK);
+    services::AppMessageDialog(QStringLiteral("Không mở được file cơ sở dữ liệu!"),
+                               services::TMsgDlgType::mtError, services::mbOK);
 }
 
 } // namespace lumora::lessons

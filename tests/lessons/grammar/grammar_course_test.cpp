@@ -36,7 +36,9 @@ protected:
                                          {2, "Articles"},
                                          {2, "Articles again"}});
         test::makeTextTable(dir.filePath(QString::fromLatin1(kGrammarMenuTable)), "Name", "Menu",
-                            {{QStringLiteral("main"), "m"}, {QStringLiteral("group 1"), "g1"}, {QStringLiteral("group 2"), "g2"}});
+                            {{QStringLiteral("main"), "m"},
+                             {QStringLiteral("group 1"), "g1"},
+                             {QStringLiteral("group 2"), "g2"}});
     }
     void TearDown() override { services::SetLumMainFrm(nullptr); }
 
