@@ -3,6 +3,7 @@
 #include "lessons/common/module_config.h"
 #include "lessons/grammar/unit_codes.h"
 
+#include "database/memo_text.h"
 #include "services/shell_routines.h"
 
 #include <algorithm>
@@ -45,14 +46,7 @@ public:
     // The open table, null when it did not open.
     database::TODFFile* Table() const { return FTable->ODF(); }
     // Moved to the record when it lies in the table.
-    database::TODFFile* At(std::uint32_t record) const
-    {
-        database::TODFFile* t = Table();
-        if (!t || record < 1 || record > t->Reccount())
-            return nullptr;
-        t->Go(record);
-        return t;
-    }
+    database::TODFFile* At(std::uint32_t record) const { return database::MemoTableAt(FTable, record); }
 
 private:
     database::TODFObj* FTable;

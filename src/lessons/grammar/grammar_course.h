@@ -78,7 +78,8 @@ public:
 
     // Opens the menu table and the unit kept in the configuration at its first article.
     void Start();
-    // Keeps the unit shown in the configuration (nothing when none was shown).
+    // Keeps the unit shown in the configuration (nothing when none was shown); the frame
+    // calls it when it is freed.
     void KeepUnit() const;
 
     // The unit numbered num at an article (kNoArticle for its top); stored: the place left
