@@ -89,6 +89,9 @@ void SetLumMainFrm(ILumMainFrm* form);
 
 // For code that holds no reference to the form. Without a main form the message goes to
 // the log (and a close procedure is not called).
+// The error shown when a table the screen needs does not open.
+inline const QString kCannotOpenDatabase = QStringLiteral("Không mở được file cơ sở dữ liệu!");
+
 void AppMessageDialog(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons);
 void AppMessageDialogProc(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons,
                           TInputCloseDialogProc closeProc);

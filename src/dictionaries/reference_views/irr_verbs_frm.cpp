@@ -38,7 +38,7 @@ TIrrVerbsFrm::TIrrVerbsFrm(ui::TComponent* owner, const QString& folder)
 void TIrrVerbsFrm::Load()
 {
     if (!OpenTable()) {
-        services::AppMessageDialog(QStringLiteral("Không mở được file cơ sở dữ liệu!"), services::TMsgDlgType::mtError,
+        services::AppMessageDialog(services::kCannotOpenDatabase, services::TMsgDlgType::mtError,
                                 services::mbOK);
         return;
     }

@@ -196,7 +196,7 @@ int ReadKeptGrammarUnit()
 
 void ReportGrammarTableError()
 {
-    services::AppMessageDialog(QStringLiteral("Không mở được file cơ sở dữ liệu!"),
+    services::AppMessageDialog(services::kCannotOpenDatabase,
                                services::TMsgDlgType::mtError, services::mbOK);
 }
 

@@ -20,6 +20,7 @@
 
 #include "database/odf_format.h"
 #include "database/table_component.h"
+#include "services/shell_routines.h"
 
 #include <QDate>
 #include <QString>
@@ -33,7 +34,7 @@
 namespace lumora::lessons {
 
 inline const QString kDefaultVocabulary = QStringLiteral("user");
-inline const QString kCannotOpenDatabase = QStringLiteral("Không mở được file cơ sở dữ liệu!");
+using services::kCannotOpenDatabase;
 
 inline const QString kVocDateField = QStringLiteral("Date");
 inline const QString kVocWordField = QStringLiteral("Word");
