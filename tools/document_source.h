@@ -16,7 +16,8 @@
 // "<obj ID>" places an invisible anchor object whose identifier text is ID (a place a reader
 // finds by that text, such as the start of a section); "<link TEXT>" ... "</link>" makes the
 // characters between them a hyperlink carrying TEXT (8-bit, at most 255 characters).
-// A format number the source did not declare is refused with its line named; so is a block
+// A format number the source did not declare is refused with its line named, and so is a
+// format equal to one declared before it (the tables hold each format once); so is a block
 // that does not read back to the same document.
 
 #include "editor/model/data_block.h"
@@ -203,7 +204,12 @@ inline QByteArray BuildDocumentBlock(const QStringList& lines, int firstLine, QS
                 error = QStringLiteral("line %1: bad #font line").arg(line);
                 return {};
             }
-            info.eiFonts->AddFontFormat(f);
+            // An equal format is not added again: its number would silently go to the next line.
+            const int count = info.eiFonts->Count();
+            if (info.eiFonts->AddFontFormat(f) != count) {
+                error = QStringLiteral("line %1: the same as an earlier character format").arg(line);
+                return {};
+            }
             continue;
         }
         if (l.startsWith(QLatin1String("#para "))) {
@@ -212,7 +218,11 @@ inline QByteArray BuildDocumentBlock(const QStringList& lines, int firstLine, QS
                 error = QStringLiteral("line %1: bad #para line").arg(line);
                 return {};
             }
-            info.eiParas->AppendParaFormat(f);
+            const int count = info.eiParas->Count();
+            if (info.eiParas->AppendParaFormat(f) != count) {
+                error = QStringLiteral("line %1: the same as an earlier paragraph format").arg(line);
+                return {};
+            }
             continue;
         }
         for (auto m = formatTag.globalMatch(l); m.hasNext();)

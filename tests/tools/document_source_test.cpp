@@ -49,6 +49,8 @@ TEST(DocumentSource, ABadSourceLineIsNamed)
         {{u"#font Arial|0|-|FF0000"_qs}, "line 10: bad #font line"},
         {{u"#font Arial|12|x|FF0000"_qs}, "line 10: bad #font line"},
         {{u"ok"_qs, u"#para 1"_qs}, "line 11: bad #para line"},
+        {{u"#para 2|0"_qs, u"#para 2|0"_qs}, "line 11: the same as an earlier paragraph format"},
+        {{u"#font Arial|12|-|FF0000"_qs, u"#font Arial|12|-|FF0000"_qs}, "line 11: the same as an earlier character format"},
     };
     for (const auto& c : cases) {
         QString error;
