@@ -3,6 +3,9 @@
 
 #include "../../tools/document_source.h"
 
+#include "editor/model/hyperlinks.h"
+#include "editor/model/objects.h"
+
 #include <gtest/gtest.h>
 
 namespace lumora::tools {
