@@ -10,12 +10,15 @@
 #include "editor/model/font_engine.h"
 #include "editor/model/hyperlinks.h"
 #include "editor/model/objects.h"
+#include "exercises/exercise_record.h"
 
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <map>
+#include <set>
 #include <memory>
 
 namespace {
@@ -150,6 +153,41 @@ TEST(ShippedGrammar, EveryLinkAndIndexEntryLeadsToAUnitAndSection)
             ASSERT_EQ(units.count(unit), 1u) << line.toStdString();
             EXPECT_TRUE(section.isNull() || units.at(unit).contains(section)) << line.toStdString();
         }
+    }
+}
+
+TEST(ShippedGrammar, EveryUnitHasItsExercisesInARun)
+{
+    OPEN_OR_SKIP(grammar, "Grammars.oda");
+    std::set<int> units;
+    for (std::uint32_t r = 1; r <= grammar.Reccount(); ++r) {
+        grammar.Go(r);
+        units.insert(grammar.fb(QStringLiteral("UnitNum")));
+    }
+    OPEN_OR_SKIP(exercises, "GramExer.oda");
+    static const QRegularExpression id(QStringLiteral("^([0-9]{3})[a-z]$"));
+    std::map<int, std::set<int>> kinds;
+    int last = 0;
+    for (std::uint32_t r = 1; r <= exercises.Reccount(); ++r) {
+        exercises.Go(r);
+        const QString text = QString::fromLatin1(exercises.fs(QStringLiteral("ID")));
+        const auto m = id.match(text);
+        ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+        const int unit = m.captured(1).toInt();
+        EXPECT_EQ(units.count(unit), 1u) << text.toStdString();
+        // The course takes a unit's exercises as one run of records.
+        EXPECT_GE(unit, last) << text.toStdString();
+        last = unit;
+        const auto memo = exercises.ReadFromMemo(QStringLiteral("Content"));
+        ASSERT_TRUE(memo.has_value()) << text.toStdString();
+        const auto record = exercises::ReadExerciseRecord(*memo);
+        ASSERT_TRUE(record.has_value()) << text.toStdString();
+        EXPECT_FALSE(record->Request.isEmpty()) << text.toStdString() << ": the task is stated";
+        kinds[unit].insert(record->Kind);
+    }
+    for (int unit : units) {
+        ASSERT_EQ(kinds.count(unit), 1u) << "unit " << unit << " has no exercise";
+        EXPECT_GE(kinds[unit].size(), 2u) << "unit " << unit << ": exercises of several kinds";
     }
 }
 

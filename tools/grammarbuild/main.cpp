@@ -1,7 +1,7 @@
 // lumora_grammarbuild: builds the grammar course's unit table and article index from readable
 // sources, with the document model's and the table engine's own writers.
 //
-//   lumora_grammarbuild --source DIR --work DIR --out DIR
+//   lumora_grammarbuild --source DIR --work DIR --out DIR [--exercises DIR]
 //
 // DIR/formats.txt holds the "#font" and "#para" lines every unit document shares. Each
 // DIR/units/*.txt is one unit: "@unit N" (1 to 255) and "@title TITLE" (8-bit text), then the
@@ -16,7 +16,10 @@
 // one record a unit, in unit order) and GramSeek.oda ("Article" 8-bit text, "Items" 8-bit
 // memo of the entry lines joined by CR LF). A unit number given twice, a link or an entry that
 // names no unit or no section of it, or a text that does not fit its field stops the build
-// naming file and line. Exit status 0 on success, 1 on a bad source, 2 on a file that could not
+// naming file and line.
+// With --exercises, also GramExer.oda ("ID" 8-bit text, "Content" memo: one stored exercise
+// record) from the records NNNx.exr of that folder (lumora_exercisebuild makes them), in name
+// order: NNN is the unit's number in three digits, x a letter; a unit has at most six. Exit status 0 on success, 1 on a bad source, 2 on a file that could not
 // be read or written.
 
 #include "../document_source.h"
@@ -267,12 +270,52 @@ void buildIndex(const QString& path, const std::map<int, Unit>& units, const QSt
     finish(*t, out + QStringLiteral("/GramSeek.oda"));
 }
 
+void buildExercises(const QString& folder, const std::map<int, Unit>& units, const QString& work, const QString& out)
+{
+    static const QRegularExpression id(QStringLiteral("^([0-9]{3})[a-z]$"));
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral("*.exr")}, QDir::Files, QDir::Name);
+    if (names.isEmpty())
+        fail(1, QStringLiteral("%1 holds no exercise record").arg(folder));
+    std::map<int, int> perUnit;
+    std::vector<std::pair<QString, QByteArray>> records;
+    for (const QString& name : names) {
+        const QString base = QFileInfo(name).completeBaseName();
+        const auto m = id.match(base);
+        if (!m.hasMatch())
+            fail(1, QStringLiteral("%1: an exercise is named NNNx (the unit in three digits, a letter)").arg(name));
+        const int unit = m.captured(1).toInt();
+        if (!units.count(unit))
+            fail(1, QStringLiteral("%1: there is no unit %2").arg(name).arg(unit));
+        if (++perUnit[unit] > 6)
+            fail(1, QStringLiteral("%1: a unit has at most six exercises").arg(name));
+        QFile in(dir.filePath(name));
+        if (!in.open(QIODevice::ReadOnly))
+            fail(2, QStringLiteral("cannot read %1").arg(in.fileName()));
+        records.emplace_back(base, in.readAll());
+        if (records.back().second.isEmpty())
+            fail(1, QStringLiteral("%1 is empty").arg(name));
+    }
+    auto s = std::make_unique<TODFStructure>();
+    s->Add(ftString, QStringLiteral("ID"), 10);
+    s->Add(ftMemo, QStringLiteral("Content"), 10);
+    auto t = freshTable(work + QStringLiteral("/GramExer.odf"), std::move(s));
+    for (const auto& [base, bytes] : records) {
+        if (!t->AppendBlank())
+            fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
+        t->setFs(QStringLiteral("ID"), base.toLatin1());
+        if (t->SaveToMemo(QStringLiteral("Content"), bytes, mkData) != 0)
+            fail(2, QStringLiteral("cannot write a memo of %1").arg(t->FileName()));
+    }
+    finish(*t, out + QStringLiteral("/GramExer.oda"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QString source, work, out;
+    QString source, work, out, exercises;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--source"))
@@ -281,11 +324,13 @@ int main(int argc, char** argv)
             work = args[i + 1];
         else if (args[i] == QLatin1String("--out"))
             out = args[i + 1];
+        else if (args[i] == QLatin1String("--exercises"))
+            exercises = args[i + 1];
         else
             fail(1, QStringLiteral("unknown argument %1").arg(args[i]));
     }
     if (source.isEmpty() || work.isEmpty() || out.isEmpty() || args.size() % 2 == 0)
-        fail(1, QStringLiteral("usage: lumora_grammarbuild --source DIR --work DIR --out DIR"));
+        fail(1, QStringLiteral("usage: lumora_grammarbuild --source DIR --work DIR --out DIR [--exercises DIR]"));
     QStringList formats;
     for (const QString& l : readLines(source + QStringLiteral("/formats.txt")))
         if (!l.trimmed().isEmpty())
@@ -307,5 +352,7 @@ int main(int argc, char** argv)
     QDir().mkpath(out);
     buildUnits(units, formats, work, out);
     buildIndex(source + QStringLiteral("/index.txt"), units, work, out);
+    if (!exercises.isEmpty())
+        buildExercises(exercises, units, work, out);
     return 0;
 }
