@@ -11,6 +11,7 @@
 #include "editor/model/hyperlinks.h"
 #include "editor/model/objects.h"
 #include "exercises/exercise_record.h"
+#include "exercises/tracker.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,47 @@ TEST(ShippedGrammar, EveryUnitHasItsExercisesInARun)
         ASSERT_EQ(kinds.count(unit), 1u) << "unit " << unit << " has no exercise";
         EXPECT_GE(kinds[unit].size(), 2u) << "unit " << unit << ": exercises of several kinds";
     }
+}
+
+// The item texts of a "Menu" memo, read with the tracker's own reader.
+QStringList menuItems(TODFFile& menu, std::uint32_t record)
+{
+    menu.Go(record);
+    const auto memo = menu.ReadFromMemo(QStringLiteral("Menu"));
+    exercises::TTrackerModel tracker(QRectF(0, 0, 400, 600));
+    if (!memo || !tracker.SetDataBuffer(*memo))
+        return {};
+    QStringList texts;
+    for (int i = 0; i < tracker.ItemCount(); ++i)
+        texts << tracker.GetItem(i)->Text;
+    return texts;
+}
+
+TEST(ShippedGrammar, TheContentsMenuReachesEveryUnitOnce)
+{
+    OPEN_OR_SKIP(grammar, "Grammars.oda");
+    OPEN_OR_SKIP(menu, "GramMenu.oda");
+    const QStringList groups = menuItems(menu, 1);
+    ASSERT_FALSE(groups.isEmpty());
+    std::map<std::uint32_t, int> reached; // record of Grammars.oda -> times offered
+    for (const QString& g : groups) {
+        // The item of group n opens the submenu of record n + 1.
+        const std::uint32_t n = g.toUInt();
+        ASSERT_GT(n, 0u) << g.toStdString();
+        ASSERT_LE(n + 1, menu.Reccount()) << g.toStdString();
+        const QStringList units = menuItems(menu, n + 1);
+        EXPECT_FALSE(units.isEmpty()) << "group " << n;
+        for (const QString& u : units) {
+            const std::uint32_t record = u.toUInt();
+            ASSERT_TRUE(record >= 1 && record <= grammar.Reccount()) << u.toStdString();
+            grammar.Go(record);
+            EXPECT_NE(grammar.fb(QStringLiteral("UnitNum")), 0) << record;
+            ++reached[record];
+        }
+    }
+    EXPECT_EQ(reached.size(), std::size_t(grammar.Reccount()));
+    for (const auto& [record, times] : reached)
+        EXPECT_EQ(times, 1) << "record " << record;
 }
 
 } // namespace

@@ -17,6 +17,11 @@
 // memo of the entry lines joined by CR LF). A unit number given twice, a link or an entry that
 // names no unit or no section of it, or a text that does not fit its field stops the build
 // naming file and line.
+// DIR/menu.txt is the contents menu: "[GROUP]" starts a group, the unit numbers below it
+// (separated by spaces) make its submenu. Out: GramMenu.oda, one "Menu" memo a record, a
+// tracker block drawn with tools/tracker_table.h: record 1 the groups (the item of group n
+// carries n), record n + 1 the submenu of group n (each item carries the unit's record number
+// in Grammars.oda). Every unit is in exactly one group.
 // With --exercises, also GramExer.oda ("ID" 8-bit text, "Content" memo: one stored exercise
 // record) from the records NNNx.exr of that folder (lumora_exercisebuild makes them), in name
 // order: NNN is the unit's number in three digits, x a letter; a unit has at most six. Exit status 0 on success, 1 on a bad source, 2 on a file that could not
@@ -24,13 +29,14 @@
 
 #include "../document_source.h"
 #include "../fresh_table.h"
+#include "../tracker_table.h"
 
 #include "base/core/general_types.h"
 #include "database/odf_file.h"
 #include "database/odf_format.h"
 #include "database/odf_structure.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -270,6 +276,66 @@ void buildIndex(const QString& path, const std::map<int, Unit>& units, const QSt
     finish(*t, out + QStringLiteral("/GramSeek.oda"));
 }
 
+void buildMenu(const QString& path, const std::map<int, Unit>& units, const QString& work, const QString& out)
+{
+    using lumora::tools::TrackerMenuEntry;
+    std::map<int, int> records; // unit number -> its record in Grammars.oda (written in unit order)
+    for (const auto& [number, u] : units)
+        records[number] = int(records.size()) + 1;
+    std::vector<TrackerMenuEntry> groups;
+    std::vector<std::vector<TrackerMenuEntry>> submenus;
+    std::map<int, QString> placed;
+    const QStringList lines = readLines(path);
+    const QString file = QFileInfo(path).fileName();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString l = lines[i].trimmed();
+        const QString where = QStringLiteral("%1:%2").arg(file).arg(i + 1);
+        if (l.isEmpty() || l.startsWith(QLatin1String("##")))
+            continue;
+        if (l.startsWith(u'[') && l.endsWith(u']')) {
+            groups.push_back({l.mid(1, l.size() - 2).trimmed(), QString::number(groups.size() + 1)});
+            submenus.emplace_back();
+            continue;
+        }
+        if (groups.empty())
+            fail(1, QStringLiteral("%1: units before the first group").arg(where));
+        for (const QString& n : l.split(u' ', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int unit = n.toInt(&ok);
+            if (!ok || !units.count(unit))
+                fail(1, QStringLiteral("%1: there is no unit %2").arg(where, n));
+            if (placed.count(unit))
+                fail(1, QStringLiteral("%1: unit %2 is also in %3").arg(where).arg(unit).arg(placed[unit]));
+            placed[unit] = where;
+            submenus.back().push_back({QStringLiteral("%1. %2").arg(unit).arg(units.at(unit).title),
+                                       QString::number(records[unit])});
+        }
+    }
+    for (const auto& [number, u] : units)
+        if (!placed.count(number))
+            fail(1, QStringLiteral("%1: unit %2 is in no group").arg(file).arg(number));
+    std::vector<QByteArray> blocks;
+    QString error;
+    blocks.push_back(lumora::tools::DrawTrackerMenu(QString(), groups, error));
+    for (std::size_t g = 0; g < submenus.size() && !blocks.back().isEmpty(); ++g) {
+        if (submenus[g].empty())
+            fail(1, QStringLiteral("%1: the group \"%2\" has no unit").arg(file, groups[g].label));
+        blocks.push_back(lumora::tools::DrawTrackerMenu(groups[g].label, submenus[g], error));
+    }
+    if (blocks.back().isEmpty())
+        fail(1, QStringLiteral("%1: %2").arg(file, error));
+    auto s = std::make_unique<TODFStructure>();
+    s->Add(ftMemo, QStringLiteral("Menu"), 10);
+    auto t = freshTable(work + QStringLiteral("/GramMenu.odf"), std::move(s));
+    for (const QByteArray& block : blocks) {
+        if (!t->AppendBlank())
+            fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
+        if (t->SaveToMemo(QStringLiteral("Menu"), block, mkData) != 0)
+            fail(2, QStringLiteral("cannot write a memo of %1").arg(t->FileName()));
+    }
+    finish(*t, out + QStringLiteral("/GramMenu.oda"));
+}
+
 void buildExercises(const QString& folder, const std::map<int, Unit>& units, const QString& work, const QString& out)
 {
     static const QRegularExpression id(QStringLiteral("^([0-9]{3})[a-z]$"));
@@ -314,7 +380,10 @@ void buildExercises(const QString& folder, const std::map<int, Unit>& units, con
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The menus are drawn with the system's fonts.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QString source, work, out, exercises;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
@@ -352,6 +421,7 @@ int main(int argc, char** argv)
     QDir().mkpath(out);
     buildUnits(units, formats, work, out);
     buildIndex(source + QStringLiteral("/index.txt"), units, work, out);
+    buildMenu(source + QStringLiteral("/menu.txt"), units, work, out);
     if (!exercises.isEmpty())
         buildExercises(exercises, units, work, out);
     return 0;
