@@ -31,4 +31,12 @@ inline void RunFor(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Frees the objects whose deletion was deferred to the event loop (frames the main form let
+// go of), then runs what their going queued.
+inline void RunDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
 } // namespace lumora::test

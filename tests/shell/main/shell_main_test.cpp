@@ -48,6 +48,7 @@
 #include "../../dictionaries/sound_pack.h"
 #include "services/sound_fixture.h"
 #include "support/loopback_http.h"
+#include "support/event_loop.h"
 #include "support/test_output.h"
 
 #include <QApplication>
@@ -72,12 +73,6 @@ namespace {
 QString lumoraFolder()
 {
     return lumora::os::homeFolder() + QStringLiteral("/Lumora");
-}
-
-void runDeferredDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
 }
 
 // A module frame whose answers a test sets and whose life it can watch.
@@ -152,7 +147,7 @@ struct MainFixture {
         record ? form.ViewTask(id) : form.TaskSelected(id);
         if (form.Waiting()->Enabled())
             form.WaitingTimer(nullptr);
-        runDeferredDeletes();
+        lumora::test::RunDeferredDeletes();
     }
     void swipeTitle(float fromX, float toX)
     {
@@ -163,7 +158,7 @@ struct MainFixture {
         title->OnMouseUp(title, TMouseButton::Left, 0, toX, 10);
         if (form.Waiting()->Enabled())
             form.WaitingTimer(nullptr);
-        runDeferredDeletes();
+        lumora::test::RunDeferredDeletes();
     }
 };
 
@@ -219,7 +214,7 @@ TEST(Startup, SplashRunsTheStepsOnceAndHandsOverToTheShownMainForm)
     EXPECT_EQ(QApplication::font().family(), lumora::os::mapFontFamily(QStringLiteral("Segoe UI")));
 
     // The splash released itself; the main form and the data module outlive it.
-    runDeferredDeletes();
+    lumora::test::RunDeferredDeletes();
     EXPECT_EQ(TForm::MainForm(), shown);
     ASSERT_TRUE(shown->Close());
     FreeStartedForms();
@@ -259,7 +254,7 @@ TEST(Startup, FontsThatCannotDrawTheLettersAreToldWithThePackage)
     EXPECT_TRUE(text.contains(QStringLiteral("fonts-dejavu-core"))) << text.toStdString();
     EXPECT_EQ(shown->CurrentTaskID(), kTaskStart);
     lumora::test::SaveTestOutput(shown->PaintToImage(), QStringLiteral("main_form_font_warning"));
-    runDeferredDeletes();
+    lumora::test::RunDeferredDeletes();
     SetFontCoverageProbe({});
     // The machine's own fonts draw every letter: nothing to say.
     EXPECT_EQ(DefaultFontProblem(), QString());
@@ -502,7 +497,7 @@ TEST(TaskSwitching, EveryTaskIdOpensItsFrameAndTheHistoryGoesBack)
     // The title picture goes to the start screen, which is shown again, not made anew.
     f.form.picCaptionClick(nullptr);
     f.form.WaitingTimer(nullptr);
-    runDeferredDeletes();
+    lumora::test::RunDeferredDeletes();
     EXPECT_EQ(f.form.CurrentTaskID(), kTaskStart);
     EXPECT_EQ(f.form.Starter(), start);
     EXPECT_TRUE(start->Visible());
@@ -579,7 +574,7 @@ TEST(TaskSwitching, FirstSwitchWaits100MsLaterOnes30AndAFrameMaySwitchFromItsOwn
     frame->OnClick(frame);
     EXPECT_EQ(f.alive, 1);
     EXPECT_FALSE(frame->Visible());
-    runDeferredDeletes();
+    lumora::test::RunDeferredDeletes();
     EXPECT_EQ(f.alive, 0);
 }
 
@@ -645,7 +640,7 @@ TEST(TaskMenu, ListsEveryTaskUnderItsHeaderAndChoosingRecordsHistory)
             }
         EXPECT_FALSE(f.form.MenuShown());
         f.form.WaitingTimer(nullptr);
-        runDeferredDeletes();
+        lumora::test::RunDeferredDeletes();
     };
     choose(2);
     choose(3);
@@ -720,7 +715,7 @@ TEST(TaskMenu, TheListShowsTheEntriesAndATapOpensItsTask)
     EXPECT_FALSE(f.form.MenuShown());
     EXPECT_FALSE(list->Visible());
     f.form.WaitingTimer(nullptr);
-    runDeferredDeletes();
+    lumora::test::RunDeferredDeletes();
     EXPECT_EQ(f.form.CurrentTaskID(), kTaskVocabulary);
     // Opening again starts with nothing selected.
     f.form.ShowMenu();
@@ -1011,7 +1006,7 @@ TEST(StartScreen, ButtonsOpenTheirModulesAndTheArrangementFollowsTheShape)
         f.form.TaskSelected(kTaskStart);
         if (f.form.Waiting()->Enabled())
             f.form.WaitingTimer(nullptr);
-        runDeferredDeletes();
+        lumora::test::RunDeferredDeletes();
         b.Button->OnClick(b.Button);
         f.form.WaitingTimer(nullptr);
         EXPECT_EQ(f.form.CurrentTaskID(), b.TaskID);

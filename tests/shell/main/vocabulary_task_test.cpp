@@ -17,6 +17,7 @@
 #include "platform/core/timer.h"
 #include "platform/ui/animation.h"
 
+#include "support/event_loop.h"
 #include "support/test_output.h"
 
 #include <QCoreApplication>
@@ -29,12 +30,6 @@ using namespace lumora;
 using lumora::lessons::TLMVocabularyFrm;
 using lumora::lessons::TLMVocInstructsFrm;
 using lumora::shell::TLumMainFrm;
-
-void runDeferredDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 struct VocabularyFixture {
     services::TLMDataObj dm;
@@ -53,7 +48,7 @@ struct VocabularyFixture {
     {
         if (form.Waiting()->Enabled())
             form.WaitingTimer(nullptr);
-        runDeferredDeletes();
+        lumora::test::RunDeferredDeletes();
         auto* module = dynamic_cast<TLMVocabularyFrm*>(form.ChildWin());
         if (!module)
             return nullptr;

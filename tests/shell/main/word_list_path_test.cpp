@@ -19,6 +19,7 @@
 #include "platform/ui/multi_view.h"
 #include "services/data_module.h"
 
+#include "support/event_loop.h"
 #include "support/test_output.h"
 
 #include <QCoreApplication>
@@ -36,12 +37,6 @@ using lumora::lessons::TLMVocabularyFrm;
 using lumora::lessons::TLMVocUserFrm;
 using lumora::shell::TLumMainFrm;
 
-void runDeferredDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
 // One run of the program: its data module and main form, at the start screen.
 struct ProgramRun {
     services::TLMDataObj dm;
@@ -56,7 +51,7 @@ struct ProgramRun {
         if (module->Waiting->Enabled())
             module->WaitingTimer(module->Waiting);
         module->aniAppear->Stop();
-        runDeferredDeletes();
+        lumora::test::RunDeferredDeletes();
     }
     // Task 2, then its "Your Vocabulary" page.
     TLMVocUserFrm* openWordLists()
@@ -64,7 +59,7 @@ struct ProgramRun {
         form.TaskSelected(services::kTaskVocabulary);
         if (form.Waiting()->Enabled())
             form.WaitingTimer(nullptr);
-        runDeferredDeletes();
+        lumora::test::RunDeferredDeletes();
         auto* module = dynamic_cast<TLMVocabularyFrm*>(form.ChildWin());
         if (!module)
             return nullptr;
@@ -154,7 +149,7 @@ TEST(WordListPath, AListMadeOnThePageKeepsItsWordsIntoTheNextStart)
         run.shot("word_list_path_5_deleted");
     }
     // A new start of the program: nothing of the last run is left in memory.
-    runDeferredDeletes();
+    lumora::test::RunDeferredDeletes();
     TLMVocabularyFrm::KeptPage() = 0;
     lessons::VocUserMemory() = {};
     {
