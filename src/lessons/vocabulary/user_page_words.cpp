@@ -28,7 +28,6 @@
 #include "services/shell_routines.h"
 #include "services/sound_player.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -50,13 +49,6 @@ const TVocWordKind kVocWordKinds[16] = {
 namespace {
 
 // The path of a file of the User folder (made or not).
-QString userPath(const QString& fileName)
-{
-    if (services::TLMDataObj* dm = services::LMDataObj())
-        return dm->UserAlias->GetFullPath(fileName);
-    return QDir::homePath() + QStringLiteral("/Lumora/User/") + fileName;
-}
-
 void killFocus()
 {
     if (services::ILumMainFrm* main = services::LumMainFrm())
@@ -133,7 +125,7 @@ void TLMVocUserFrm::OpenWorkingFile()
 {
     if (FFilename.isEmpty())
         FFilename = kDefaultVocabulary;
-    const bool existed = CheckVocabularyFile(userPath(FFilename + QStringLiteral(".odf")));
+    const bool existed = CheckVocabularyFile(VocabularyFilePath(FFilename + QStringLiteral(".odf")));
     const QString path = PrepareVocFile(FFilename);
     if (!existed)
         FillFileList();
@@ -682,7 +674,7 @@ void TLMVocUserFrm::DeleteFileRow()
         AppMessageDialog(QStringLiteral("File đang dùng, không xóa được!"), TMsgDlgType::mtError, services::mbOK);
         return;
     }
-    const QString table = userPath(name + QStringLiteral(".odf"));
+    const QString table = VocabularyFilePath(name + QStringLiteral(".odf"));
     if (!QFileInfo::exists(table)) {
         AppMessageDialog(QStringLiteral("File không tồn tại trên đĩa!"), TMsgDlgType::mtError, services::mbOK);
         return;
@@ -696,8 +688,8 @@ void TLMVocUserFrm::DeleteFileRow()
             // The list open meanwhile is never removed.
             if (base::SameTextAZ(name, FFilename))
                 return;
-            QFile::remove(userPath(name + QStringLiteral(".odf")));
-            QFile::remove(userPath(name + QStringLiteral(".odm")));
+            QFile::remove(VocabularyFilePath(name + QStringLiteral(".odf")));
+            QFile::remove(VocabularyFilePath(name + QStringLiteral(".odm")));
             FillFileList();
         });
 }

@@ -43,12 +43,6 @@ QString userFolder()
     return dm && dm->UserAlias ? dm->UserAlias->Folder() : QString();
 }
 
-QString userPath(const QString& fileName)
-{
-    const services::TLMDataObj* dm = services::LMDataObj();
-    return dm && dm->UserAlias ? dm->UserAlias->GetFullPath(fileName) : QString();
-}
-
 QString memoPathOf(const QString& tablePath)
 {
     return tablePath.left(tablePath.size() - kListSuffix.size()) + kMemoSuffix;
@@ -180,6 +174,12 @@ bool replaceRecord(TODFObj* table, std::uint32_t recNo, const std::vector<std::u
 
 } // namespace
 
+QString VocabularyFilePath(const QString& fileName)
+{
+    const services::TLMDataObj* dm = services::LMDataObj();
+    return dm && dm->UserAlias ? dm->UserAlias->GetFullPath(fileName) : QString();
+}
+
 TVocUserMemory& VocUserMemory()
 {
     static TVocUserMemory memory;
@@ -214,7 +214,7 @@ QString VocabularyNameProblem(const QString& AName)
 QString FindVocabularyName(const QString& AName)
 {
     const QString folder = userFolder();
-    if (folder.isEmpty() || QFileInfo::exists(userPath(AName + kListSuffix)))
+    if (folder.isEmpty() || QFileInfo::exists(VocabularyFilePath(AName + kListSuffix)))
         return AName;
     for (const QString& file : listFiles(folder)) {
         const QString name = file.left(file.size() - kListSuffix.size());
@@ -270,7 +270,7 @@ bool CheckVocabularyFile(const QString& APath)
 bool CreateVocabularyFile(const QString& AFileName)
 {
     const QString folder = userFolder();
-    const QString path = userPath(AFileName);
+    const QString path = VocabularyFilePath(AFileName);
     if (folder.isEmpty() || path.isEmpty() || !AFileName.endsWith(kListSuffix))
         return false;
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
@@ -294,7 +294,7 @@ QString PrepareVocFile(const QString& AName)
     if (!VocabularyNameProblem(asked).isEmpty() || userFolder().isEmpty())
         return {};
     const QString name = FindVocabularyName(asked);
-    const QString path = userPath(name + kListSuffix);
+    const QString path = VocabularyFilePath(name + kListSuffix);
     if (CheckVocabularyFile(path))
         return path;
     const QString memo = memoPathOf(path);

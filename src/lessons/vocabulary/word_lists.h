@@ -52,6 +52,8 @@ TVocUserMemory& VocUserMemory();
 
 // The configuration's "VocabularyFilename", "user" when missing or when it is not a name a
 // list may have (see VocabularyNameProblem).
+// The full path of a file in the User folder; empty without a data module.
+QString VocabularyFilePath(const QString& fileName);
 QString GetVocabularyFilename();
 // The full path of AName + ".odf" in the User folder (an empty AName is "user"; an existing
 // list of that name in another a-z case is taken). When the file is missing, or exists but
