@@ -92,7 +92,9 @@ void TQRTListControl::Paint(QPainter& canvas)
 {
     if (!FListModel) return;
     canvas.save();
-    canvas.setClipRect(LocalRect());
+    // Within the clip the tree already set: a parent that clips its children (a collapsed
+    // block, a scroll box) also clips the list.
+    canvas.setClipRect(LocalRect(), Qt::IntersectClip);
     if (FFill.alpha() > 0) canvas.fillRect(LocalRect(), FFill);
     // The tree has already applied the control's opacity to the painter; the bounce moves
     // the whole picture.

@@ -5,6 +5,7 @@
 #include "controls/list_control.h"
 
 #include "platform/ui/form.h"
+#include "platform/ui/layout.h"
 #include "platform/core/keys.h"
 #include "support/test_output.h"
 
@@ -79,6 +80,26 @@ TEST(ListControl, ScrollBarFollowsTheLayout)
     ListOnForm few(3);
     EXPECT_FALSE(few.list->Scrollbar()->Visible());
     lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("list_control"));
+}
+
+// A parent that clips its children (a collapsed block of a drawer) clips the list as well.
+TEST(ListControl, PaintsOnlyInsideAClippingParent)
+{
+    ui::TForm form;
+    form.SetClientSize(300, 300);
+    auto* block = new ui::TLayout(&form);
+    block->SetParent(&form);
+    block->SetBounds(0, 0, 300, 40);
+    block->SetClipChildren(true);
+    auto* list = new TQRTListControl(&form);
+    list->SetParent(block);
+    list->SetBounds(0, 0, 300, 200);
+    list->SetFill(QColor(255, 0, 0));
+    list->SetStringItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    const QImage shot = form.PaintToImage();
+    EXPECT_EQ(QColor(shot.pixel(150, 20)), QColor(255, 0, 0));
+    EXPECT_NE(QColor(shot.pixel(150, 120)), QColor(255, 0, 0));
+    lumora::test::SaveTestOutput(shot, QStringLiteral("list_control_clipped"));
 }
 
 TEST(ListControl, TapsPressesAndLongPresses)
