@@ -13,7 +13,11 @@
 // form: "<fN>" switches to character format N, a line ending in "<pA:B>" ends a paragraph
 // of format A with alignment B (0 left, 1 centre, 2 right, 3 justified), a plain line end
 // ends one of format 0 aligned left, "</>" and "<\>" stand for "<" and ">".
-// A format number the source did not declare is refused with its line named; so is a block
+// "<obj ID>" places an invisible anchor object whose identifier text is ID (a place a reader
+// finds by that text, such as the start of a section); "<link TEXT>" ... "</link>" makes the
+// characters between them a hyperlink carrying TEXT (8-bit, at most 255 characters).
+// A format number the source did not declare is refused with its line named, and so is a
+// format equal to one declared before it (the tables hold each format once); so is a block
 // that does not read back to the same document.
 
 #include "editor/model/data_block.h"
@@ -22,11 +26,16 @@
 #include "editor/model/editor_info.h"
 #include "editor/model/editor_paras.h"
 #include "editor/model/font_engine.h"
+#include "editor/model/hyperlinks.h"
+#include "editor/model/objects.h"
 #include "editor/model/well_formed.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <memory>
+#include <vector>
 
 namespace lumora::tools {
 
@@ -80,6 +89,94 @@ inline bool parsePara(const QString& fields, editor::TParaFormat& f)
     return true;
 }
 
+// The characters a stretch of tagged text (format, paragraph and placeholder tags only) makes.
+inline qsizetype taggedLength(QStringView t)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < t.size();) {
+        if (t[i] != u'<') {
+            ++n;
+            ++i;
+            continue;
+        }
+        if (i + 2 < t.size() && (t[i + 1] == u'/' || t[i + 1] == u'\\') && t[i + 2] == u'>') {
+            ++n;
+            i += 3;
+            continue;
+        }
+        const QChar k = i + 1 < t.size() ? t[i + 1] : QChar();
+        n += k == u'p' ? 2 : k == u'j' ? 1 : 0;
+        const qsizetype close = t.indexOf(u'>', i);
+        i = close < 0 ? t.size() : close + 1;
+    }
+    return n;
+}
+
+struct PendingLink {
+    qsizetype start;
+    qsizetype end;
+    QString text;
+};
+
+// Turns the anchor tags into placeholders of objects added to info and collects the links
+// (applied once the text is set); false with the reason in error.
+inline bool takeAnchorsAndLinks(QString& tagged, editor::TEditorInfo& info, std::vector<PendingLink>& links,
+                                QString& error)
+{
+    static const QRegularExpression tag(QStringLiteral("<obj ([^<>]+)>|<link ([^<>]+)>|</link>"));
+    QString out;
+    qsizetype from = 0;
+    qsizetype openAt = -1;
+    QString openText;
+    for (auto m = tag.globalMatch(tagged); m.hasNext();) {
+        const auto hit = m.next();
+        out += QStringView(tagged).mid(from, hit.capturedStart() - from);
+        from = hit.capturedEnd();
+        if (!hit.captured(1).isEmpty()) {
+            const QString id = hit.captured(1).trimmed();
+            if (id.isEmpty() || id.size() > 128 || id.toLatin1() != id.toUtf8()) {
+                error = QStringLiteral("anchor \"%1\": the identifier must be 1 to 128 8-bit characters").arg(id);
+                return false;
+            }
+            editor::TObjectInfo r;
+            r.oiStyle = editor::osTextBox;
+            r.oiIDText = id.toLatin1();
+            r.oiWidth = 1;
+            r.oiHeight = 1;
+            r.oiMargins = editor::TObjectMargins{0, 0, 0, 0};
+            auto item = std::make_unique<editor::TObjectItem>(&info, r, QByteArray(editor::kTextInfoSize, '\0'));
+            if (!info.eiObjects->AddNewObject(std::move(item))) {
+                error = QStringLiteral("too many objects");
+                return false;
+            }
+            out += QStringLiteral("<j%1>").arg(info.eiObjects->List.back()->Id());
+        } else if (!hit.captured(2).isEmpty()) {
+            const QString text = hit.captured(2).trimmed();
+            if (openAt >= 0 || text.isEmpty() || text.size() > 255 || text.toLatin1() != text.toUtf8()) {
+                error = QStringLiteral("link \"%1\": a link takes 1 to 255 8-bit characters and does not nest").arg(text);
+                return false;
+            }
+            openAt = taggedLength(out);
+            openText = text;
+        } else {
+            const qsizetype end = taggedLength(out) - 1;
+            if (openAt < 0 || end < openAt) {
+                error = QStringLiteral("a link end without a link or a link over no text");
+                return false;
+            }
+            links.push_back({openAt, end, openText});
+            openAt = -1;
+        }
+    }
+    if (openAt >= 0) {
+        error = QStringLiteral("link \"%1\" is not ended").arg(openText);
+        return false;
+    }
+    out += QStringView(tagged).mid(from);
+    tagged = out;
+    return true;
+}
+
 } // namespace document_source_detail
 
 // The data block of the source lines (line numbers in messages count from firstLine); empty
@@ -107,7 +204,12 @@ inline QByteArray BuildDocumentBlock(const QStringList& lines, int firstLine, QS
                 error = QStringLiteral("line %1: bad #font line").arg(line);
                 return {};
             }
-            info.eiFonts->AddFontFormat(f);
+            // An equal format is not added again: its number would silently go to the next line.
+            const int count = info.eiFonts->Count();
+            if (info.eiFonts->AddFontFormat(f) != count) {
+                error = QStringLiteral("line %1: the same as an earlier character format").arg(line);
+                return {};
+            }
             continue;
         }
         if (l.startsWith(QLatin1String("#para "))) {
@@ -116,7 +218,11 @@ inline QByteArray BuildDocumentBlock(const QStringList& lines, int firstLine, QS
                 error = QStringLiteral("line %1: bad #para line").arg(line);
                 return {};
             }
-            info.eiParas->AppendParaFormat(f);
+            const int count = info.eiParas->Count();
+            if (info.eiParas->AppendParaFormat(f) != count) {
+                error = QStringLiteral("line %1: the same as an earlier paragraph format").arg(line);
+                return {};
+            }
             continue;
         }
         for (auto m = formatTag.globalMatch(l); m.hasNext();)
@@ -138,7 +244,12 @@ inline QByteArray BuildDocumentBlock(const QStringList& lines, int firstLine, QS
         tagged.chop(6); // blank lines at the end of the source
     if (const auto m = paraEnd.match(tagged); m.hasMatch())
         tagged = tagged.left(m.capturedStart()) + QStringLiteral("<e%1:%2>").arg(m.captured(1), m.captured(2));
+    std::vector<document_source_detail::PendingLink> links;
+    if (!document_source_detail::takeAnchorsAndLinks(tagged, info, links, error))
+        return {};
     SetFormatText(info, tagged);
+    for (const auto& l : links)
+        info.eiLinks->SetHyperLinkAt(std::int32_t(l.start), std::int32_t(l.end), l.text, 0, QString());
     if (!CheckWellFormed(info, true).isEmpty()) {
         error = QStringLiteral("the text does not make a well-formed document");
         return {};

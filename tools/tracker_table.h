@@ -9,6 +9,8 @@
 //   head A | B | ...    the column heads
 //   row a | b | ...     one row, as many cells as heads; a cell "-" gets no item
 // "~" and "\" are refused: item texts are looked up and shown as they stand.
+// A menu (DrawTrackerMenu) is drawn the same way as one column of entries, each item's text
+// the entry's identifier rather than its label.
 
 #include "exercises/tracker.h"
 
@@ -18,6 +20,7 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace lumora::tools {
@@ -27,6 +30,24 @@ struct TrackerTable {
     QStringList heads;
     QList<QStringList> rows;
 };
+
+namespace tracker_table_detail {
+
+// The tracker block of the drawn picture and its items, read back with the view's own reader:
+// a block it refuses is never shipped.
+inline QByteArray finishBlock(exercises::TTrackerModel& tracker, const QImage& image, const QString& name, QString& error)
+{
+    tracker.SetImage(image);
+    const QByteArray block = tracker.GetDataBuffer(100);
+    exercises::TTrackerModel check(QRectF(0, 0, image.width(), image.height()));
+    if (block.isEmpty() || !check.SetDataBuffer(block) || check.ItemCount() != tracker.ItemCount()) {
+        error = QStringLiteral("the tracker block of \"%1\" does not read back").arg(name);
+        return {};
+    }
+    return block;
+}
+
+} // namespace tracker_table_detail
 
 inline QStringList TrackerTableCells(const QString& text)
 {
@@ -146,15 +167,54 @@ inline QByteArray DrawTrackerTable(const TrackerTable& m, const QString& picture
         error = QStringLiteral("cannot write %1").arg(picturePath);
         return {};
     }
-    tracker.SetImage(image);
-    const QByteArray block = tracker.GetDataBuffer(100);
-    // Read back with the view's own reader: a block it refuses is never shipped.
-    exercises::TTrackerModel check(QRectF(0, 0, width, height));
-    if (block.isEmpty() || !check.SetDataBuffer(block) || check.ItemCount() != tracker.ItemCount()) {
-        error = QStringLiteral("the tracker block of \"%1\" does not read back").arg(m.title);
-        return {};
+    return tracker_table_detail::finishBlock(tracker, image, m.title, error);
+}
+
+// One entry of a menu drawn as a tracker block: the text shown and the item's text, which is
+// what a tap on the entry reports.
+struct TrackerMenuEntry {
+    QString label;
+    QString id;
+};
+
+// A vertical menu: a title band (when there is a title) and one row an entry.
+inline QByteArray DrawTrackerMenu(const QString& title, const std::vector<TrackerMenuEntry>& entries, QString& error)
+{
+    constexpr int kPad = 14, kRow = 44, kTitle = 46, kMargin = 8, kMinWidth = 280;
+    QFont rowFont(QStringLiteral("DejaVu Sans"));
+    rowFont.setPixelSize(16);
+    QFont titleFont = rowFont;
+    titleFont.setBold(true);
+    titleFont.setPixelSize(19);
+    const QFontMetrics rowMetrics(rowFont), titleMetrics(titleFont);
+    int inner = std::max(kMinWidth, titleMetrics.horizontalAdvance(title) + 2 * kPad);
+    for (const TrackerMenuEntry& e : entries)
+        inner = std::max(inner, rowMetrics.horizontalAdvance(e.label) + 2 * kPad);
+    const int band = title.isEmpty() ? 0 : kTitle;
+    const int width = inner + 2 * kMargin;
+    const int height = band + kRow * int(entries.size()) + kMargin;
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    exercises::TTrackerModel tracker(QRectF(0, 0, width, height));
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        if (band > 0) {
+            p.setFont(titleFont);
+            p.setPen(QColor(0x1F, 0x4E, 0x79));
+            p.drawText(QRect(kMargin, 0, inner, band), Qt::AlignLeft | Qt::AlignVCenter, title);
+        }
+        p.setFont(rowFont);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const QRect row(kMargin, band + int(i) * kRow, inner, kRow);
+            p.setPen(QColor(0x20, 0x20, 0x20));
+            p.drawText(row.adjusted(kPad, 0, -kPad, 0), Qt::AlignLeft | Qt::AlignVCenter, entries[i].label);
+            p.setPen(QColor(0x9A, 0xB3, 0xCC));
+            p.drawLine(row.left(), row.bottom(), row.right(), row.bottom());
+            tracker.AddItem(row, entries[i].id);
+        }
     }
-    return block;
+    return tracker_table_detail::finishBlock(tracker, image, title, error);
 }
 
 } // namespace lumora::tools

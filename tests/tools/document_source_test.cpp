@@ -3,6 +3,9 @@
 
 #include "../../tools/document_source.h"
 
+#include "editor/model/hyperlinks.h"
+#include "editor/model/objects.h"
+
 #include <gtest/gtest.h>
 
 namespace lumora::tools {
@@ -49,11 +52,57 @@ TEST(DocumentSource, ABadSourceLineIsNamed)
         {{u"#font Arial|0|-|FF0000"_qs}, "line 10: bad #font line"},
         {{u"#font Arial|12|x|FF0000"_qs}, "line 10: bad #font line"},
         {{u"ok"_qs, u"#para 1"_qs}, "line 11: bad #para line"},
+        {{u"#para 2|0"_qs, u"#para 2|0"_qs}, "line 11: the same as an earlier paragraph format"},
+        {{u"#font Arial|12|-|FF0000"_qs, u"#font Arial|12|-|FF0000"_qs}, "line 11: the same as an earlier character format"},
     };
     for (const auto& c : cases) {
         QString error;
         EXPECT_TRUE(BuildDocumentBlock(c.lines, 10, error).isEmpty()) << c.error;
         EXPECT_EQ(error.toStdString(), c.error);
+    }
+}
+
+TEST(DocumentSource, AnchorsAndLinksReadBack)
+{
+    const QStringList lines = {
+        u"<obj A>Xem <link 7b>bài 7</link>.<p0:0>"_qs,
+        u"</>x<\\> <obj B><link 12>12</link>"_qs,
+    };
+    QString error;
+    const QByteArray block = BuildDocumentBlock(lines, 1, error);
+    ASSERT_FALSE(block.isEmpty()) << error.toStdString();
+    editor::TFixedMetricsFontEngine engine;
+    editor::TEditorInfo info(nullptr, QRectF(0, 0, 600, 800), &engine);
+    ASSERT_TRUE(editor::LoadData(info, block));
+    const QString text = info.eiBuffers->Text().left(qsizetype(info.TextLength()));
+    ASSERT_EQ(info.eiObjects->Count(), 2);
+    const char* ids[] = {"A", "B"};
+    for (int i = 0; i < 2; ++i) {
+        const editor::TObjectItem& o = *info.eiObjects->List[std::size_t(i)];
+        EXPECT_EQ(o.Info.oiIDText, QByteArray(ids[i]));
+        const qsizetype at = text.indexOf(QChar(1), i == 0 ? 0 : 1);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(info.eiBuffers->FormatBuffer()[at], o.Id()) << "the placeholder names its object";
+    }
+    ASSERT_EQ(info.eiLinks->Count(), 2);
+    const struct {
+        const char* text;
+        QString covered;
+    } links[] = {{"7b", u"bài 7"_qs}, {"12", u"12"_qs}};
+    for (int i = 0; i < 2; ++i) {
+        const editor::TLinkItem& l = *info.eiLinks->List[std::size_t(i)];
+        EXPECT_STREQ(l.Info.ikText, links[i].text);
+        EXPECT_EQ(text.mid(l.Info.ikStart, l.Info.ikEnd - l.Info.ikStart + 1), links[i].covered);
+    }
+}
+
+TEST(DocumentSource, ABadAnchorOrLinkIsRefused)
+{
+    for (const QString& line : {u"<link 7>x"_qs, u"x</link>"_qs, u"<link 7><link 8>x</link></link>"_qs,
+                                u"<link 7></link>"_qs, u"<obj Ă>"_qs}) {
+        QString error;
+        EXPECT_TRUE(BuildDocumentBlock({line}, 1, error).isEmpty()) << line.toStdString();
+        EXPECT_FALSE(error.isEmpty());
     }
 }
 
