@@ -301,6 +301,9 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     exerFont.Size = 16;
     QAExers->SetFont(exerFont);
     QAExers->SetScrollbarSize(10);
+    QAExers->SetUseMultiple(true);
+    QAExers->MaxRequestHeight = 200;
+    QAExers->HeaderFont.Family = QStringLiteral("Arial");
     cmdDone = makeButton(this, layoutExers, QStringLiteral("Done"), [this] { cmdDoneClick(); });
     cmdAnswers = makeButton(this, layoutExers, QStringLiteral("Answers"), [this] { cmdAnswersClick(); });
     cmdHint = makeButton(this, layoutExers, QStringLiteral("Hint"), [this] { cmdHintClick(); });
