@@ -8,6 +8,7 @@
 #include "services/shell_routines.h"
 
 #include "base/image/dib_object.h"
+#include "base/canvas/dib_canvas.h"
 #include "base/image/resource_file.h"
 #include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/controls/dex_button.h"
@@ -356,6 +357,11 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     ListFind = new controls::TQRTListControl(this);
     ListFind->SetParent(layoutFind);
     ListFind->SetAlign(TAlignLayout::Client);
+    ListFind->SetFill(QColor(Qt::white));
+    base::TCanvasFont listFont;
+    listFont.Family = QStringLiteral("Segoe UI");
+    listFont.Size = 14;
+    ListFind->SetFont(listFont);
     ListFind->OnDblClick = [this](ui::TObject*) { cmdGoToClick(); };
     ListFind->OnMouseUp = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, float x, float y) {
         // Only the open/close sign of a heading reacts to one click.
@@ -374,6 +380,11 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
             cmdFindBackClick();
     };
     ListFind->OnResize = [this](ui::TObject*) { ListFind->SetColumnWidth(ListFind->Width() > 450 ? 300 : 0); };
+    ListFind->SetOnMeasureItem([this](ui::TObject*, int index, controls::TQRTListItem& p, int& h) {
+        ListFindMeasureItem(index, p, h);
+    });
+    ListFind->SetOnDrawItem([this](ui::TObject*, base::TDibCanvas& canvas, int index, controls::TQRTListItem& p,
+                                   bool selected) { ListFindDrawItem(canvas, index, p, selected); });
 
     // Over everything.
     layoutBusy = new ui::TLayout(this);
@@ -628,18 +639,61 @@ void TLMGrammarFrm::cmdListBackClick()
 void TLMGrammarFrm::fillListFind()
 {
     const int top = ListFind->ItemIndex();
-    ListFind->BeginUpdate();
+    ListFind->SetEnableUpdate(false);
     ListFind->Clear();
     for (const TArticleRow& row : FIndex->Rows()) {
         controls::TQRTListItem* item = ListFind->AddItemData(row.Text, int(row.Data));
         item->Indent = row.Indent;
     }
-    ListFind->EndUpdate();
+    ListFind->SetEnableUpdate(true);
     ListFind->SetItemIndex(std::min(top, ListFind->Count() - 1));
+}
+
+// The width the row's text wraps into: from its indent to 45 short of the column's right edge,
+// never narrower than a character so that wrapping always ends.
+float TLMGrammarFrm::rowTextWidth(const controls::TQRTListItem& p) const
+{
+    const float column = ListFind->ColumnWidth() > 0 ? float(ListFind->ColumnWidth()) : ListFind->Width();
+    return std::max(float(kMinWrapWidth), column - float(p.Indent) - 45);
+}
+
+void TLMGrammarFrm::ListFindMeasureItem(int, controls::TQRTListItem& p, int& h)
+{
+    QRectF r(0, 0, rowTextWidth(p), 0);
+    base::TDibCanvas& canvas = ListFind->Model().DibCanvas();
+    canvas.DrawFormatText(r, p.Content, {base::dtoLeft, base::dtoWordBreak, base::dtoCalculate});
+    h = int(std::ceil(r.height())) + 8;
+}
+
+void TLMGrammarFrm::ListFindDrawItem(base::TDibCanvas& canvas, int index, controls::TQRTListItem& p, bool selected)
+{
+    const auto& rows = FIndex->Rows();
+    const int level = index >= 0 && index < int(rows.size()) ? rows[std::size_t(index)].Level : 1;
+    const float left = float(p.x) + float(p.Indent);
+    const float width = rowTextWidth(p);
+    const float top = float(p.y);
+    if (selected)
+        canvas.FillRect(QRectF(float(p.x), top, width + float(p.Indent) + 45, float(p.Height)), 0xD77800, 1);
+    canvas.SetTextColor(selected ? 0xFFFFFF : 0x202020);
+    QRectF r(left, top + 2, width, float(p.Height));
+    canvas.DrawFormatText(r, p.Content, {base::dtoLeft, base::dtoWordBreak});
+    if (level >= 3 && p.Data != 0) {
+        // The unit code at the right edge: the number, the section's letter when there is one.
+        const std::optional<TUnitPlace> place = PlaceOfUnitCode(std::uint32_t(p.Data));
+        QString text = place ? QString::number(place->Unit) : QString();
+        if (place && place->Article >= 0)
+            text += ArticleObjectText(place->Article);
+        canvas.SetTextColor(selected ? 0xFFFFFF : 0x808080);
+        QRectF c(left, top + 2, width + 40, float(p.Height));
+        canvas.DrawFormatText(c, text, {base::dtoRight});
+    }
+    if (level <= 2 && index > 0 && !selected)
+        canvas.FillRect(QRectF(left, top, width + 45, 1), 0xE0E0E0, 1);
 }
 
 void TLMGrammarFrm::cmdFindClick()
 {
+    ListFind->SetColumnWidth(ListFind->Width() > 450 ? 300 : 0);
     if (FIndex->Empty() && FIndex->Fill())
         fillListFind();
     showView(TView::Find);

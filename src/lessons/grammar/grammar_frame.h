@@ -49,10 +49,12 @@ class TDexButton;
 class TDEXImage;
 class TDexPicture;
 class TDibObject;
+class TDibCanvas;
 }
 namespace lumora::controls {
 class TFxLabel;
 class TQRTListControl;
+class TQRTListItem;
 class TDibEdit;
 }
 namespace lumora::editor {
@@ -113,6 +115,7 @@ public:
     static constexpr float kListWidth = 280;
     static constexpr float kExerButtonStep = 50;
     static constexpr int kLookUpLength = 30;
+    static constexpr int kMinWrapWidth = 12;
 
     explicit TLMGrammarFrm(ui::TComponent* AOwner);
     // Keeps the unit shown in the configuration.
@@ -232,6 +235,9 @@ private:
     void UpdateButtons();
     void placeActionButtons();
     void fillListFind();
+    float rowTextWidth(const controls::TQRTListItem& p) const;
+    void ListFindMeasureItem(int index, controls::TQRTListItem& p, int& h);
+    void ListFindDrawItem(base::TDibCanvas& canvas, int index, controls::TQRTListItem& p, bool selected);
     // The translations' spacing on the document loaded.
     void applyTranslationSpacing();
 
