@@ -693,10 +693,12 @@ void TLMGrammarFrm::ListFindDrawItem(base::TDibCanvas& canvas, int index, contro
 
 void TLMGrammarFrm::cmdFindClick()
 {
+    showView(TView::Find);
+    // The list's columns follow its width, known once the view is laid out.
+    ListFind->UpdateModelRegion();
     ListFind->SetColumnWidth(ListFind->Width() > 450 ? 300 : 0);
     if (FIndex->Empty() && FIndex->Fill())
         fillListFind();
-    showView(TView::Find);
 }
 
 void TLMGrammarFrm::cmdFindBackClick()
