@@ -14,6 +14,7 @@
 #include "dictionaries/word_notes/everyday_view.h"
 #include "dictionaries/word_notes/thesaurus_view.h"
 #include "dictionaries/word_notes/usage_view.h"
+#include "lessons/grammar/grammar_frame.h"
 #include "lessons/vocabulary/vocabulary_frame.h"
 
 #include "shell/forms/about_box.h"
@@ -553,6 +554,8 @@ services::TLMChildFrm* TLumMainFrm::defaultFrame(int id, int course)
         return new TLMStartFrm(this);
     if (id == services::kTaskVocabulary)
         return new lumora::lessons::TLMVocabularyFrm(this);
+    if (id == services::kTaskGrammar)
+        return new lumora::lessons::TLMGrammarFrm(this);
     if (id == services::kTaskNoListening) {
         // The listening module opens a course only; with none installed nothing opens.
         if (!ListeningManager().GetListenings(course))
@@ -627,6 +630,9 @@ void TLumMainFrm::CreateTaskFrame(int id)
     frame->SetOrientation(FOrientation);
     SetChildWin(frame);
     lbTaskTitle->SetText(frame->Title.toUpper());
+    if (auto* grammar = dynamic_cast<lumora::lessons::TLMGrammarFrm*>(frame); grammar && FPendingGrammarUnit > 0)
+        grammar->Course().LoadUnitNum(FPendingGrammarUnit, FPendingGrammarArticle, true);
+    FPendingGrammarUnit = 0;
 }
 
 void TLumMainFrm::SetChildWin(services::TLMChildFrm* frame)
@@ -1231,11 +1237,19 @@ void TLumMainFrm::SubDictShow(lumora::dictionaries::TSubDictFrm& pop)
     pop.BringToFront();
 }
 
-void TLumMainFrm::LoadGrammarUnit(int, const QString&)
+void TLumMainFrm::LoadGrammarUnit(int unitNum, const QString& part)
 {
-    // Until the grammar module exists, the request opens its stand-in.
-    if (FCurrentTaskID != services::kTaskGrammar)
-        ViewTask(services::kTaskGrammar);
+    // The part's letter names the unit's article: "A" the first.
+    const int article = part.isEmpty() ? 0 : int(part.at(0).toUpper().unicode()) - 65;
+    if (auto* grammar = dynamic_cast<lumora::lessons::TLMGrammarFrm*>(FChildWin);
+        grammar && FCurrentTaskID == services::kTaskGrammar) {
+        grammar->Course().LoadUnitNum(unitNum, article, true);
+        return;
+    }
+    // The frame is made after the switch: the unit waits for it.
+    FPendingGrammarUnit = unitNum;
+    FPendingGrammarArticle = article;
+    ViewTask(services::kTaskGrammar);
 }
 
 } // namespace lumora::shell

@@ -249,6 +249,9 @@ private:
     services::TLMChildFrm* FChildWin = nullptr;
     TLMStartFrm* FStarter = nullptr;
     int FCurrentTaskID = 0;
+    // A grammar unit asked for before the grammar frame was made: its number and article.
+    int FPendingGrammarUnit = 0;
+    int FPendingGrammarArticle = 0;
     int FToShowTaskID = -1;
     services::TScreenOrientation FOrientation = services::TScreenOrientation::Landscape;
     TLMReferenceFrm* FReferences = nullptr;

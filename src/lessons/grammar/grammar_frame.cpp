@@ -1,0 +1,1014 @@
+#include "lessons/grammar/grammar_frame.h"
+
+#include "lessons/common/sliding_list.h"
+#include "lessons/grammar/unit_codes.h"
+
+#include "services/common_routines.h"
+#include "services/data_module.h"
+#include "services/shell_routines.h"
+
+#include "base/image/dib_object.h"
+#include "base/canvas/dib_canvas.h"
+#include "base/image/resource_file.h"
+#include "base/imagelist/controls/adv_panel.h"
+#include "base/imagelist/controls/dex_button.h"
+#include "base/imagelist/controls/dex_picture.h"
+#include "base/imagelist/dex_image.h"
+#include "controls/fx_label.h"
+#include "controls/list_control.h"
+#include "controls/single_line_edit.h"
+#include "database/memo_text.h"
+#include "dictionaries/module/dict_manager.h"
+#include "editor/busy_indicator.h"
+#include "editor/document_view.h"
+#include "editor/editor_events.h"
+#include "editor/memo_tool.h"
+#include "editor/model/editor_info.h"
+#include "editor/model/editor_lines.h"
+#include "editor/model/editor_paras.h"
+#include "exercises/exercise_holder.h"
+#include "exercises/tracker.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/switch.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumora::lessons {
+
+using base::TDexButton;
+using ui::TAlignLayout;
+
+namespace {
+
+const QString kMenuField = QStringLiteral("Menu");
+const QString kContentField = QStringLiteral("Content");
+const QString kUnitNumField = QStringLiteral("UnitNum");
+constexpr float kPictureScale = 2;
+constexpr float kBarHeight = 48;
+constexpr float kTitleHeight = 44;
+constexpr float kActionButtonWidth = 96;
+constexpr float kActionButtonHeight = 36;
+constexpr float kMarkWidth = 48;
+constexpr float kMarkHeight = 56;
+
+base::TPanelStroke noStroke()
+{
+    base::TPanelStroke stroke;
+    stroke.Kind = base::TPanelBrushKind::None;
+    return stroke;
+}
+
+base::TAdvPanel* makePanel(ui::TComponent* owner, ui::TControl* parent, TAlignLayout align, base::TAlphaColor colour)
+{
+    auto* panel = new base::TAdvPanel(owner);
+    panel->SetParent(parent);
+    panel->SetAlign(align);
+    base::TPanelFill fill;
+    fill.Color = colour;
+    panel->SetFill(fill);
+    panel->SetStroke(noStroke());
+    return panel;
+}
+
+TDexButton* makeButton(ui::TComponent* owner, ui::TControl* parent, const QString& text, std::function<void()> click)
+{
+    auto* button = new TDexButton(owner);
+    button->SetParent(parent);
+    button->SetText(text);
+    button->SetGlyphLayout(base::TPicButtonLayout::blLeft);
+    button->SetXRadius(4);
+    button->SetYRadius(4);
+    base::TCanvasFont font;
+    font.Size = 13;
+    font.Style = base::fsBold;
+    button->SetFont(font);
+    button->OnClick = [click = std::move(click)](ui::TObject*) { click(); };
+    return button;
+}
+
+controls::TFxLabel* makeLabel(ui::TComponent* owner, ui::TControl* parent, const QString& face, float size)
+{
+    auto* label = new controls::TFxLabel(owner);
+    label->SetParent(parent);
+    base::TCanvasFont font;
+    font.Family = face;
+    font.Size = size;
+    label->SetFont(font);
+    label->SetWordWrap(false);
+    label->SetHitTest(false);
+    return label;
+}
+
+// Character formats of the unit documents' headings and examples: clicks there look nothing up.
+bool lookUpFormat(std::uint8_t format)
+{
+    return format != 0 && format != 1 && format != 7 && format != 8 && format != 9;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the result mark
+
+TExerResultItem::TExerResultItem(ui::TComponent* AOwner) : TControl(AOwner)
+{
+    SetSize(kMarkWidth, kMarkHeight);
+    FPicture = new base::TDexPicture(this);
+    FPicture->SetParent(this);
+    FPicture->SetAlign(TAlignLayout::Client);
+    FPicture->SetHitTest(false);
+    FIndex = makeLabel(this, this, QStringLiteral("Segoe UI"), 14);
+    FIndex->SetAlign(TAlignLayout::Top);
+    FIndex->SetHeight(20);
+    FIndex->SetTextAlign(controls::TTextAlign::Center);
+    FIndex->SetFontColor(0xFFFFFF);
+    FResult = makeLabel(this, this, QStringLiteral("MyriadProCond"), 16);
+    FResult->SetAlign(TAlignLayout::Client);
+    FResult->SetTextAlign(controls::TTextAlign::Center);
+    FResult->SetVertTextAlign(controls::TTextAlign::Center);
+    FResult->SetFontColor(0x0037BF);
+}
+
+void TExerResultItem::SetResult(float value)
+{
+    FResult->SetText(QStringLiteral("~B") + QString::number(double(value), 'f', 2) + QStringLiteral("~b"));
+    FHadResult = true;
+    FPicture->SetFrameIndex(1);
+}
+
+void TExerResultItem::Reset()
+{
+    FHadResult = false;
+    FResult->SetText(QString());
+    FPicture->SetFrameIndex(0);
+}
+
+void TExerResultItem::SetResIndex(int index)
+{
+    FResIndex = index;
+    FIndex->SetText(QString::number(index));
+}
+
+QString TExerResultItem::ResultText() const
+{
+    return FResult->Text();
+}
+
+void TExerResultItem::SetBitmap(base::TDEXImage* bitmap)
+{
+    FPicture->SetPicture(bitmap);
+}
+
+// ---------------------------------------------------------------- creation
+
+TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
+{
+    Title = QStringLiteral("Grammar for Advancers");
+    services::TLMDataObj* dm = services::LMDataObj();
+    FCourse = std::make_unique<TGrammarCourse>(dm ? dm->AppAlias : nullptr, this);
+    FIndex = std::make_unique<TArticleIndex>(FCourse->odfGramFind(), 0);
+    PumpEvents = [] { QCoreApplication::processEvents(); };
+
+    // The contents.
+    panList = makePanel(this, this, TAlignLayout::None, 0xFFF4F1EAu);
+    panList->SetWidth(kListWidth);
+    panList->SetClipChildren(true);
+    auto* listBar = makePanel(this, panList, TAlignLayout::Top, 0xFFE4DDCCu);
+    listBar->SetHeight(kTitleHeight);
+    cmdListBack = makeButton(this, listBar, QStringLiteral(" BACK"), [this] { cmdListBackClick(); });
+    cmdListBack->SetAlign(TAlignLayout::Left);
+    cmdListBack->SetWidth(96);
+    cmdListBack->SetVisible(false);
+    mainMenu = new exercises::TTrackerControl(this);
+    mainMenu->SetParent(panList);
+    mainMenu->SetAlign(TAlignLayout::Client);
+    mainMenu->MouseDownHottrack = false;
+    mainMenu->OnHottrack = [this](ui::TObject*, const QRect&, const QString& id) { mainMenuHottrack(id); };
+    UnitsMenu = new exercises::TTrackerControl(this);
+    UnitsMenu->SetParent(panList);
+    UnitsMenu->SetAlign(TAlignLayout::Client);
+    UnitsMenu->SetVisible(false);
+    UnitsMenu->OnHottrack = [this](ui::TObject*, const QRect&, const QString& id) { UnitsMenuHottrack(id); };
+
+    // The main panel.
+    panMain = makePanel(this, this, TAlignLayout::None, 0xFFFFFFFFu);
+    panMain->SetClipChildren(true);
+    panMain->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) {
+        if (FBkObj)
+            FBkObj->Draw9Patches(canvas, panMain->LocalRect(), 1 / kPictureScale, 1);
+    };
+    panMain->OnClick = [](ui::TObject*) {
+        if (services::ILumMainFrm* main = services::LumMainFrm())
+            main->KillFocus();
+    };
+    auto* titleBar = new ui::TLayout(this);
+    titleBar->SetParent(panMain);
+    titleBar->SetAlign(TAlignLayout::Top);
+    titleBar->SetHeight(kTitleHeight);
+    cmdShowList = makeButton(this, titleBar, QString(), [this] { cmdShowListClick(); });
+    cmdShowList->SetBounds(4, 4, 40, 36);
+    cmdHelp = makeButton(this, titleBar, QString(), [this] { cmdHelpClick(); });
+    cmdHelp->SetAlign(TAlignLayout::Right);
+    cmdHelp->SetWidth(40);
+    cmdFind = makeButton(this, titleBar, QString(), [this] { cmdFindClick(); });
+    cmdFind->SetAlign(TAlignLayout::Right);
+    cmdFind->SetWidth(40);
+    lbUnitTitle = makeLabel(this, titleBar, QStringLiteral("MyriadProCond"), 18);
+    lbUnitTitle->SetAlign(TAlignLayout::Client);
+    lbUnitTitle->SetVertTextAlign(controls::TTextAlign::Center);
+
+    // The document view.
+    layoutDoc = new ui::TLayout(this);
+    layoutDoc->SetParent(panMain);
+    layoutDoc->SetAlign(TAlignLayout::Client);
+    auto* docBar = new ui::TLayout(this);
+    docBar->SetParent(layoutDoc);
+    docBar->SetAlign(TAlignLayout::Bottom);
+    docBar->SetHeight(kBarHeight);
+    cmdBack = makeButton(this, docBar, QStringLiteral(" GO BACK"), [this] { cmdBackClick(); });
+    cmdBack->SetBounds(8, 6, 120, 36);
+    cmdBack->SetEnabled(false);
+    cmdExercises = makeButton(this, docBar, QStringLiteral(" EXERCISES"), [this] { cmdExercisesClick(); });
+    cmdExercises->SetBounds(136, 6, 130, 36);
+    swTranslations = new ui::TSwitch(this);
+    swTranslations->SetParent(docBar);
+    swTranslations->SetBounds(280, 12, 48, 24);
+    swTranslations->OnSwitch = [this](ui::TObject*) { swTranslationsChanged(); };
+    lbTranslations = makeLabel(this, docBar, QStringLiteral("Segoe UI"), 13);
+    lbTranslations->SetBounds(334, 6, 160, 36);
+    lbTranslations->SetVertTextAlign(controls::TTextAlign::Center);
+    lbTranslations->SetText(QStringLiteral("Hide translations"));
+    Doc = new editor::TDocumentView(this);
+    Doc->SetParent(layoutDoc);
+    Doc->SetAlign(TAlignLayout::Client);
+    Doc->SetSpacing(25);
+    Doc->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) {
+        services::SubstituteDocFont(f.ftFaceName, f.ftHeight, f.ftEmSize);
+    };
+    Doc->OnTextClick = [this](ui::TObject*) { DocTextClick(); };
+    Doc->OnHyperLink = [this](ui::TControl*, const editor::THyperTextInfo* info) {
+        if (info)
+            DocHyperLink(info->LinkText().left(255));
+    };
+    Doc->OnLongPressed = [this](ui::TObject*) { DocLongPressed(); };
+    Doc->OnMouseDown = [this](ui::TObject*, ui::TMouseButton b, ui::TShiftState s, float x, float y) {
+        DocMouseDown(b, s, x, y);
+    };
+    layoutDoc->OnResize = [this](ui::TObject*) { layoutDocResize(); };
+    SpeakAt = [this](QPointF point) {
+        if (dictionaries::TDictManager* dictionary = dictionaries::DictManager())
+            dictionary->ClickSpeakWord(*Doc, point, false);
+    };
+
+    // The exercise view.
+    layoutExers = new ui::TLayout(this);
+    layoutExers->SetParent(panMain);
+    layoutExers->SetAlign(TAlignLayout::Client);
+    layoutExers->SetVisible(false);
+    panExerTitle = makePanel(this, layoutExers, TAlignLayout::Top, 0xFF5B7A2Eu);
+    panExerTitle->SetHeight(kBarHeight);
+    cmdBackView = makeButton(this, panExerTitle, QString(), [this] { cmdBackViewClick(); });
+    cmdBackView->SetBounds(6, 6, 36, 36);
+    cmdBackView->SetCircleShape(true);
+    dexQAButtons = new base::TDEXImage(this);
+    for (int i = 0; i < kMaxUnitExercises; ++i) {
+        TDexButton* b = makeButton(this, panExerTitle, QString::number(i + 1), [this, i] { QAButtonClick(i); });
+        b->SetSize(44, 36);
+        b->SetVisible(false);
+        b->SetImage(dexQAButtons);
+        QAButtons[std::size_t(i)] = b;
+    }
+    panResults = makePanel(this, layoutExers, TAlignLayout::Bottom, 0xFF5B7A2Eu);
+    panResults->SetHeight(kMarkHeight + 20);
+    dexResult = new base::TDEXImage(this);
+    for (int i = 0; i < kMaxUnitExercises; ++i) {
+        auto* mark = new TExerResultItem(this);
+        mark->SetParent(panResults);
+        mark->SetBitmap(dexResult);
+        mark->SetResIndex(i + 1);
+        mark->SetVisible(false);
+        FResults[std::size_t(i)] = mark;
+    }
+    panQA = makePanel(this, layoutExers, TAlignLayout::None, 0xFFFFFFFFu);
+    QAExers = new exercises::TExerciseHolder(this);
+    QAExers->SetParent(panQA);
+    QAExers->SetAlign(TAlignLayout::Client);
+    base::TCanvasFont exerFont;
+    exerFont.Family = QStringLiteral("Merriweather");
+    exerFont.Size = 16;
+    QAExers->SetFont(exerFont);
+    QAExers->SetScrollbarSize(10);
+    QAExers->SetUseMultiple(true);
+    QAExers->MaxRequestHeight = 200;
+    QAExers->HeaderFont.Family = QStringLiteral("Arial");
+    cmdDone = makeButton(this, layoutExers, QStringLiteral("Done"), [this] { cmdDoneClick(); });
+    cmdAnswers = makeButton(this, layoutExers, QStringLiteral("Answers"), [this] { cmdAnswersClick(); });
+    cmdHint = makeButton(this, layoutExers, QStringLiteral("Hint"), [this] { cmdHintClick(); });
+    cmdRedo = makeButton(this, layoutExers, QStringLiteral("Redo"), [this] { cmdRedoClick(); });
+    for (TDexButton* b : {cmdDone, cmdAnswers, cmdHint, cmdRedo}) {
+        b->SetSize(kActionButtonWidth, kActionButtonHeight);
+        b->SetVisible(false);
+    }
+    lbMark = makeLabel(this, layoutExers, QStringLiteral("Segoe UI"), 14);
+    lbMark->SetFontColor(0x2D52A0); // sienna, red in the low byte
+    lbMark->SetOpacity(0.65f);
+    lbMark->SetSize(60, 24);
+    lbMark->SetTextAlign(controls::TTextAlign::Center);
+    lbMark->SetVisible(false);
+    PathAnimation1 = new ui::TFloatAnimation(lbMark);
+    PathAnimation1->SetDuration(0.5f);
+    PathAnimation1->SetStartValue(0);
+    PathAnimation1->SetStopValue(1);
+    PathAnimation1->Setter = [this](float t) {
+        const QPointF at = FMarkFrom + (FMarkTo - FMarkFrom) * double(t);
+        // From 8 times its size down to half of it, on both axes alike.
+        lbMark->SetScale(8 + (0.5f - 8) * t);
+        lbMark->SetPosition(float(at.x()) - lbMark->Width() / 2, float(at.y()) - lbMark->Height() / 2);
+    };
+    PathAnimation1->OnFinish = [this](ui::TObject*) { PathAnimation1Finish(); };
+
+    // The find view.
+    layoutFind = new ui::TLayout(this);
+    layoutFind->SetParent(panMain);
+    layoutFind->SetAlign(TAlignLayout::Client);
+    layoutFind->SetVisible(false);
+    auto* findBar = new ui::TLayout(this);
+    findBar->SetParent(layoutFind);
+    findBar->SetAlign(TAlignLayout::Top);
+    findBar->SetHeight(kBarHeight);
+    cmdFindBack = makeButton(this, findBar, QString(), [this] { cmdFindBackClick(); });
+    cmdFindBack->SetBounds(6, 6, 36, 36);
+    cmdFindBack->SetCircleShape(true);
+    auto* findLabel = makeLabel(this, findBar, QStringLiteral("Segoe UI"), 13);
+    findLabel->SetBounds(48, 6, 100, 36);
+    findLabel->SetVertTextAlign(controls::TTextAlign::Center);
+    findLabel->SetText(QStringLiteral("Word to find: "));
+    edArticle = new controls::TDibEdit(this);
+    edArticle->SetParent(findBar);
+    edArticle->SetBounds(150, 8, 240, 32);
+    edArticle->OnChange = [this](ui::TObject*) { edArticleChange(); };
+    cmdGoTo = makeButton(this, findBar, QString(), [this] { cmdGoToClick(); });
+    cmdGoTo->SetBounds(396, 6, 40, 36);
+    cmdGoTo->SetEnabled(false);
+    ListFind = new controls::TQRTListControl(this);
+    ListFind->SetParent(layoutFind);
+    ListFind->SetAlign(TAlignLayout::Client);
+    ListFind->SetFill(QColor(Qt::white));
+    base::TCanvasFont listFont;
+    listFont.Family = QStringLiteral("Segoe UI");
+    listFont.Size = 14;
+    ListFind->SetFont(listFont);
+    ListFind->OnDblClick = [this](ui::TObject*) { cmdGoToClick(); };
+    ListFind->OnMouseUp = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, float x, float y) {
+        // Only the open/close sign of a heading reacts to one click.
+        const int i = ListFind->GetItemAt(x, y);
+        const auto& rows = FIndex->Rows();
+        if (i < 0 || i >= int(rows.size()) || rows[std::size_t(i)].Level > 2)
+            return;
+        const QRectF r = ListFind->GetItemRect(i);
+        if (x - float(r.left()) - float(rows[std::size_t(i)].Indent) <= 24)
+            ChooseArticleRow(i);
+    };
+    ListFind->OnKeyDown = [this](ui::TObject*, std::uint16_t& key, QChar&, ui::TShiftState) {
+        if (key == 13)
+            cmdGoToClick();
+        else if (key == 27)
+            cmdFindBackClick();
+    };
+    ListFind->OnResize = [this](ui::TObject*) { ListFind->SetColumnWidth(ListFind->Width() > 450 ? 300 : 0); };
+    ListFind->SetOnMeasureItem([this](ui::TObject*, int index, controls::TQRTListItem& p, int& h) {
+        ListFindMeasureItem(index, p, h);
+    });
+    ListFind->SetOnDrawItem([this](ui::TObject*, base::TDibCanvas& canvas, int index, controls::TQRTListItem& p,
+                                   bool selected) { ListFindDrawItem(canvas, index, p, selected); });
+
+    // Over everything.
+    layoutBusy = new ui::TLayout(this);
+    layoutBusy->SetParent(this);
+    layoutBusy->SetHitTest(true);
+    layoutBusy->SetVisible(false);
+    AniIndicator1 = new editor::TAniIndicator(this);
+    AniIndicator1->SetParent(layoutBusy);
+    AniIndicator1->SetSize(48, 48);
+    ltPopups = new ui::TLayout(this);
+    ltPopups->SetParent(this);
+    ltPopups->SetHitTest(true);
+    ltPopups->SetVisible(false);
+    ltPopups->OnClick = [this](ui::TObject*) { ltPopupsClick(); };
+    const auto callout = [this](const QString& text) {
+        auto* c = makeLabel(this, ltPopups, QStringLiteral("Segoe UI"), 13);
+        c->SetWordWrap(true);
+        c->SetText(text);
+        c->SetSize(420, 140);
+        c->OnPaint = nullptr;
+        return c;
+    };
+    CalloutHelp = callout(QStringLiteral("• Double click lên một từ tiếng Anh để tra từ đó trong từ điển.\n"
+                                         "• Giữ tay phím Ctrl và click lên một từ tiếng Anh để nghe đọc từ đó (nếu từ có "
+                                         "phát âm)."));
+    CalloutHelpExers = callout(
+        QStringLiteral("• Chọn bài tập để làm.\n"
+                       "• Sau khi làm xong, bấm nút ~BDone~b để biết kết quả. Câu làm sai sẽ chuyển sang màu đỏ.\n"
+                       "• Khi không biết làm câu nào, bấm để chuyển con trỏ vào câu đó rồi bấm nút ~BHint~b. Bạn chỉ "
+                       "được làm giúp tối đa 2 lần.\n"
+                       "• Sau khi làm xong, bấm nút ~BAnswer~b để xem đáp án.\n"
+                       "• Sau khi làm xong, bấm nút ~BRedo~b để làm lại từ đầu."));
+    CalloutHelpExers->SetHeight(220);
+
+    FList = new TSlidingList(this, panList);
+    FList->SetMainPanel(panMain);
+    FList->SetShowButton(cmdShowList);
+
+    loadImages();
+    OnResize = [this](ui::TObject*) { FrameResize(); };
+    FrameResize();
+
+    // The contents and the unit kept.
+    FCourse->Start();
+    if (const std::uint32_t r = FCourse->MainMenuRecord())
+        mainMenu->LoadFromODAMemo(FCourse->odfMenu()->ODF(), kMenuField, r);
+}
+
+TLMGrammarFrm::~TLMGrammarFrm()
+{
+    FCourse->KeepUnit();
+}
+
+void TLMGrammarFrm::loadImages()
+{
+    services::TLMDataObj* dm = services::LMDataObj();
+    if (!dm)
+        return;
+    const auto pack = dm->OpenResourceFile();
+    if (!pack)
+        return;
+    BeginUpdate();
+    FBkObj = pack->GetDibObject(kEntryGrammarBackground);
+    dexResult->DEXBitmap()->LoadFromResource(pack.get(), kEntryGrammarResult);
+    dexResult->SetScale(kPictureScale);
+    dexQAButtons->DEXBitmap()->LoadFromResource(pack.get(), kEntryGrammarQAButtons);
+    dexQAButtons->SetScale(kPictureScale);
+    const std::pair<TDexButton*, int> glyphs[] = {
+        {cmdBack, kEntryGrammarBack},       {cmdExercises, kEntryGrammarExercises}, {cmdShowList, kEntryGrammarShowList},
+        {cmdFind, kEntryGrammarFind},       {cmdBackView, kEntryGrammarBackView},   {cmdFindBack, kEntryGrammarBackView},
+        {cmdGoTo, kEntryGrammarGoTo},       {cmdDone, kEntryGrammarDone},           {cmdHint, kEntryGrammarHint},
+        {cmdAnswers, kEntryGrammarAnswers}, {cmdRedo, kEntryGrammarRedo},           {cmdHelp, kEntryGrammarHelp}};
+    for (const auto& [button, entry] : glyphs) {
+        button->Glyph()->LoadFromResource(pack.get(), entry);
+        button->SetGlyphScale(kPictureScale);
+    }
+    Doc->LoadTemplateFromResource(*pack, kEntryGrammarTemplate);
+    EndUpdate();
+}
+
+// ---------------------------------------------------------------- layout
+
+void TLMGrammarFrm::FrameResize()
+{
+    const float W = Width();
+    const float H = Height();
+    const float L = panList->Width();
+    panList->SetHeight(H);
+    FList->Arrange(W - L > kDockedContentWidth);
+    lbUnitTitle->SetMargins(ui::TBounds(FList->Pinned() ? 4 : 48, 0, 0, 0));
+    layoutBusy->SetBounds(0, 0, W, H);
+    AniIndicator1->SetPosition((W - AniIndicator1->Width()) / 2, (H - AniIndicator1->Height()) / 2);
+    placeExerciseButtons();
+    if (FView == TView::Exercises)
+        placeActionButtons();
+    ltPopups->SetVisible(false);
+}
+
+void TLMGrammarFrm::cmdShowListClick()
+{
+    mainMenu->SetVisible(true);
+    UnitsMenu->SetVisible(false);
+    cmdListBack->SetVisible(false);
+    FList->SlideIn();
+}
+
+void TLMGrammarFrm::HideList()
+{
+    FList->SlideAway();
+}
+
+void TLMGrammarFrm::layoutDocResize()
+{
+    const float W = layoutDoc->Width();
+    if (W / 2 >= 500 && Orientation() == services::TScreenOrientation::Landscape) {
+        Doc->SetMargins(ui::TBounds(0, 0, 0, 0));
+        Doc->SetFixColumnWidth(int(std::lround(std::min(W / 2, 500.0f))) + Doc->Spacing() / 2);
+    } else {
+        Doc->SetFixColumnWidth(0);
+        Doc->SetMargins(ui::TBounds(16, 0, 16, 0));
+    }
+}
+
+// ---------------------------------------------------------------- the course's screen
+
+int TLMGrammarFrm::TopLine() const
+{
+    return Doc->Engine()->eiLines->TopLine();
+}
+
+void TLMGrammarFrm::SetTopLine(int line)
+{
+    Doc->ScrollToLine(line);
+}
+
+void TLMGrammarFrm::ShowUnit(database::TODFObj* table, const TGrammarUnitShown& unit)
+{
+    lbUnitTitle->SetText(unit.TitleMarkup);
+    editor::LoadDocumentFromMemo(table, unit.Record, Doc, unit.DocumentField);
+    Doc->RecreateFonts();
+    applyTranslationSpacing();
+    if (!unit.ArticleId.isEmpty()) {
+        const std::int32_t p = Doc->SearchObjectOfText(unit.ArticleId);
+        if (p >= 0)
+            Doc->ScrollToIndex(p);
+    }
+    resetExercises();
+    showView(TView::Document);
+}
+
+void TLMGrammarFrm::applyTranslationSpacing()
+{
+    const std::uint16_t after = swTranslations->IsChecked() ? 6 : 0;
+    for (const int index : {1, 10}) {
+        if (editor::TParagraphItem* para = Doc->GetParaFormat(index)) {
+            editor::TParaFormat f = para->Format();
+            f.ptAfter = after;
+            para->SetFormat(f);
+        }
+    }
+    Doc->Refresh();
+}
+
+void TLMGrammarFrm::showView(TView view)
+{
+    FView = view;
+    layoutDoc->SetVisible(view == TView::Document);
+    layoutExers->SetVisible(view == TView::Exercises);
+    layoutFind->SetVisible(view == TView::Find);
+    lbUnitTitle->SetVisible(view != TView::Find);
+    cmdFind->SetVisible(view != TView::Find);
+    if (view != TView::Exercises)
+        for (TDexButton* b : {cmdDone, cmdAnswers, cmdHint, cmdRedo})
+            b->SetVisible(false);
+}
+
+// ---------------------------------------------------------------- words of the document
+
+void TLMGrammarFrm::DocTextClick()
+{
+    const QString text = Doc->SelText();
+    if (text.isEmpty() || text.size() > kLookUpLength || !lookUpFormat(Doc->SelFormatID()))
+        return;
+    if (services::ILumMainFrm* main = services::LumMainFrm())
+        main->SearchEDic(text, 0, true, true, true);
+}
+
+void TLMGrammarFrm::DocMouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, float y)
+{
+    if (button == ui::TMouseButton::Right || (shift & (ui::ssCtrl | ui::ssCommand)) != 0)
+        if (SpeakAt)
+            SpeakAt(QPointF(x, y));
+}
+
+void TLMGrammarFrm::DocLongPressed()
+{
+    if (SpeakAt)
+        SpeakAt(Doc->LastPressedPos());
+}
+
+// ---------------------------------------------------------------- moving between units
+
+void TLMGrammarFrm::DocHyperLink(const QString& text)
+{
+    FCourse->FollowLink(text);
+    cmdBack->SetEnabled(FCourse->CanGoBack());
+}
+
+void TLMGrammarFrm::cmdBackClick()
+{
+    FCourse->GoBack();
+    cmdBack->SetEnabled(FCourse->CanGoBack());
+}
+
+void TLMGrammarFrm::swTranslationsChanged()
+{
+    FCourse->SetHideTranslations(swTranslations->IsChecked());
+    cmdBack->SetEnabled(FCourse->CanGoBack());
+}
+
+void TLMGrammarFrm::mainMenuHottrack(const QString& id)
+{
+    const std::uint32_t r = FCourse->SubmenuRecord(id);
+    if (r == 0 || !UnitsMenu->LoadFromODAMemo(FCourse->odfMenu()->ODF(), kMenuField, r))
+        return;
+    mainMenu->SetVisible(false);
+    UnitsMenu->SetVisible(true);
+    cmdListBack->SetVisible(true);
+}
+
+void TLMGrammarFrm::UnitsMenuHottrack(const QString& id)
+{
+    if (FCourse->OpenMenuUnit(id)) {
+        cmdBack->SetEnabled(FCourse->CanGoBack());
+        HideList();
+    }
+}
+
+void TLMGrammarFrm::cmdListBackClick()
+{
+    if (UnitsMenu->Visible()) {
+        UnitsMenu->SetVisible(false);
+        mainMenu->SetVisible(true);
+        cmdListBack->SetVisible(false);
+    } else {
+        HideList();
+    }
+}
+
+// ---------------------------------------------------------------- the article index
+
+void TLMGrammarFrm::fillListFind()
+{
+    const int top = ListFind->ItemIndex();
+    ListFind->SetEnableUpdate(false);
+    ListFind->Clear();
+    for (const TArticleRow& row : FIndex->Rows()) {
+        controls::TQRTListItem* item = ListFind->AddItemData(row.Text, int(row.Data));
+        item->Indent = row.Indent;
+    }
+    ListFind->SetEnableUpdate(true);
+    ListFind->SetItemIndex(std::min(top, ListFind->Count() - 1));
+}
+
+// The width the row's text wraps into: from its indent to 45 short of the column's right edge,
+// never narrower than a character so that wrapping always ends.
+float TLMGrammarFrm::rowTextWidth(const controls::TQRTListItem& p) const
+{
+    const float column = ListFind->ColumnWidth() > 0 ? float(ListFind->ColumnWidth()) : ListFind->Width();
+    return std::max(float(kMinWrapWidth), column - float(p.Indent) - 45);
+}
+
+void TLMGrammarFrm::ListFindMeasureItem(int, controls::TQRTListItem& p, int& h)
+{
+    QRectF r(0, 0, rowTextWidth(p), 0);
+    base::TDibCanvas& canvas = ListFind->Model().DibCanvas();
+    canvas.DrawFormatText(r, p.Content, {base::dtoLeft, base::dtoWordBreak, base::dtoCalculate});
+    h = int(std::ceil(r.height())) + 8;
+}
+
+void TLMGrammarFrm::ListFindDrawItem(base::TDibCanvas& canvas, int index, controls::TQRTListItem& p, bool selected)
+{
+    const auto& rows = FIndex->Rows();
+    const int level = index >= 0 && index < int(rows.size()) ? rows[std::size_t(index)].Level : 1;
+    const float left = float(p.x) + float(p.Indent);
+    const float width = rowTextWidth(p);
+    const float top = float(p.y);
+    if (selected)
+        canvas.FillRect(QRectF(float(p.x), top, width + float(p.Indent) + 45, float(p.Height)), 0xD77800, 1);
+    canvas.SetTextColor(selected ? 0xFFFFFF : 0x202020);
+    QRectF r(left, top + 2, width, float(p.Height));
+    canvas.DrawFormatText(r, p.Content, {base::dtoLeft, base::dtoWordBreak});
+    if (level >= 3 && p.Data != 0) {
+        // The unit code at the right edge: the number, the section's letter when there is one.
+        const std::optional<TUnitPlace> place = PlaceOfUnitCode(std::uint32_t(p.Data));
+        QString text = place ? QString::number(place->Unit) : QString();
+        if (place && place->Article >= 0)
+            text += ArticleObjectText(place->Article);
+        canvas.SetTextColor(selected ? 0xFFFFFF : 0x808080);
+        QRectF c(left, top + 2, width + 40, float(p.Height));
+        canvas.DrawFormatText(c, text, {base::dtoRight});
+    }
+    if (level <= 2 && index > 0 && !selected)
+        canvas.FillRect(QRectF(left, top, width + 45, 1), 0xE0E0E0, 1);
+}
+
+void TLMGrammarFrm::cmdFindClick()
+{
+    showView(TView::Find);
+    // The list's columns follow its width, known once the view is laid out.
+    ListFind->UpdateModelRegion();
+    ListFind->SetColumnWidth(ListFind->Width() > 450 ? 300 : 0);
+    if (FIndex->Empty() && FIndex->Fill())
+        fillListFind();
+}
+
+void TLMGrammarFrm::cmdFindBackClick()
+{
+    showView(TView::Document);
+}
+
+void TLMGrammarFrm::edArticleChange()
+{
+    const QString text = edArticle->Text();
+    cmdGoTo->SetEnabled(!text.trimmed().isEmpty());
+    const int i = ListFind->Model().SeekNear(QStringLiteral("~B") + text);
+    if (i >= 0)
+        ListFind->SetItemIndex(i);
+}
+
+void TLMGrammarFrm::cmdGoToClick()
+{
+    if (ListFind->ItemIndex() >= 0)
+        ChooseArticleRow(ListFind->ItemIndex());
+}
+
+void TLMGrammarFrm::ChooseArticleRow(int i)
+{
+    const auto& rows = FIndex->Rows();
+    if (i < 0 || i >= int(rows.size()))
+        return;
+    const std::uint32_t code = rows[std::size_t(i)].Data;
+    switch (FIndex->Choose(i)) {
+    case TArticleChoice::Opened:
+    case TArticleChoice::Closed:
+        fillListFind();
+        ListFind->SetItemIndex(i);
+        break;
+    case TArticleChoice::OpenUnit:
+        showView(TView::Document);
+        FCourse->OpenUnitCode(code);
+        cmdBack->SetEnabled(FCourse->CanGoBack());
+        Doc->SetFocus();
+        break;
+    case TArticleChoice::None:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- exercises
+
+int TLMGrammarFrm::VisibleExercises() const
+{
+    return int(std::count_if(QAButtons.begin(), QAButtons.end(), [](TDexButton* b) { return b->Visible(); }));
+}
+
+void TLMGrammarFrm::resetExercises()
+{
+    ++FUnitLoads;
+    for (int i = 0; i < kMaxUnitExercises; ++i) {
+        QAButtons[std::size_t(i)]->SetVisible(false);
+        FResults[std::size_t(i)]->SetVisible(false);
+        FResults[std::size_t(i)]->Reset();
+    }
+    QAExers->Clear();
+    FExerciseLoaded = false;
+    FExerStartAt = 0;
+    CurrentExerIndex = -1;
+    lbMark->SetVisible(false);
+}
+
+void TLMGrammarFrm::cmdExercisesClick()
+{
+    showView(TView::Exercises);
+    if (!FExerciseLoaded)
+        LoadExercises(FCourse->UnitRecord());
+    if (services::ILumMainFrm* main = services::LumMainFrm())
+        main->ShowHelpIndex(11);
+}
+
+void TLMGrammarFrm::cmdBackViewClick()
+{
+    showView(TView::Document);
+}
+
+void TLMGrammarFrm::LoadExercises(std::uint32_t record)
+{
+    // The unit's number from its record.
+    int unit = 0;
+    {
+        database::TODFObj* grammar = FCourse->odfGrammar();
+        grammar->SetActive(true);
+        if (database::TODFFile* t = database::MemoTableAt(grammar, record))
+            unit = t->fb(kUnitNumField);
+        const bool opened = grammar->Active();
+        grammar->SetActive(false);
+        if (!opened) {
+            ReportGrammarTableError();
+            return;
+        }
+    }
+    services::TLMDataObj* dm = services::LMDataObj();
+    database::TODFObj exer;
+    exer.SetOpenMode(database::TODFOpenMode::omRead);
+    exer.SetAlias(dm ? dm->AppAlias : nullptr);
+    exer.SetFilename(QString::fromLatin1(kGrammarExerciseTable));
+    exer.SetActive(true);
+    if (!exer.Active()) {
+        ReportGrammarTableError();
+        return;
+    }
+    const TExerciseSeries series = FindUnitExercises(*exer.ODF(), unit);
+    FExerStartAt = series.First;
+
+    // While they load the frame takes no input; a unit changed under the pumps ends the loop.
+    const ui::TWeakRef<TLMGrammarFrm> self(this);
+    const std::uint64_t load = FUnitLoads;
+    layoutBusy->SetVisible(true);
+    layoutBusy->BringToFront();
+    AniIndicator1->SetEnabled(true);
+    for (int k = 0; k < series.Count; ++k) {
+        exer.ODF()->Go(series.First + std::uint32_t(k));
+        std::optional<QByteArray> stored = exer.ODF()->ReadFromMemo(kContentField);
+        if (stored && !stored->isEmpty()) {
+            QByteArray data = *stored;
+            if (QAExers->AddExerciseEx(data, QString())) {
+                const int i = QAExers->ExerciseCount() - 1;
+                QAButtons[std::size_t(i)]->SetVisible(true);
+                FResults[std::size_t(i)]->SetVisible(true);
+            }
+        }
+        if (PumpEvents)
+            PumpEvents();
+        if (!self)
+            return;
+        if (FUnitLoads != load) {
+            layoutBusy->SetVisible(false);
+            AniIndicator1->SetEnabled(false);
+            return;
+        }
+    }
+    layoutBusy->SetVisible(false);
+    AniIndicator1->SetEnabled(false);
+    FExerciseLoaded = true;
+    placeExerciseButtons();
+    if (QAExers->ExerciseCount() > 0)
+        QAButtonClick(0);
+    else
+        placeActionButtons();
+}
+
+void TLMGrammarFrm::placeExerciseButtons()
+{
+    const float W = layoutExers->Width();
+    const int c = VisibleExercises();
+    float x = (W - kExerButtonStep * float(c)) / 2;
+    for (TDexButton* b : QAButtons) {
+        if (!b->Visible())
+            continue;
+        b->SetPosition(x, float(cmdBackView->Position().y()));
+        x += kExerButtonStep;
+    }
+    const float qaWidth = std::min(W - 2 * (kActionButtonWidth + 8), 760.0f);
+    const float qaHeight = layoutExers->Height() - panExerTitle->Height() - panResults->Height() - 16;
+    panQA->SetBounds((W - qaWidth) / 2, panExerTitle->Height() + 8, std::max(0.0f, qaWidth), std::max(0.0f, qaHeight));
+    // Six slots centred in the results bar; the first marks take the first slots.
+    const float slot = kMarkWidth + 4;
+    float mx = float(panQA->Position().x()) + (qaWidth - slot * kMaxUnitExercises) / 2;
+    for (TExerResultItem* mark : FResults) {
+        mark->SetPosition(mx, 10);
+        mx += slot;
+    }
+}
+
+void TLMGrammarFrm::QAButtonClick(int index)
+{
+    if (index < 0 || index >= QAExers->ExerciseCount())
+        return;
+    for (int i = 0; i < kMaxUnitExercises; ++i)
+        QAButtons[std::size_t(i)]->SetEnabled(i != index);
+    QAExers->ShowExerise(index);
+    CurrentExerIndex = index;
+    UpdateButtons();
+    HideList();
+}
+
+void TLMGrammarFrm::UpdateButtons()
+{
+    controls::TExerciseControl* e = QAExers->Exercise();
+    const controls::TExerciseState state = e ? e->Status() : controls::TExerciseState::esDoing;
+    cmdDone->SetEnabled(e && e->CanDone());
+    cmdAnswers->SetEnabled(e && state == controls::TExerciseState::esDone);
+    cmdHint->SetEnabled(e && e->CanHint());
+    cmdRedo->SetEnabled(e && (state == controls::TExerciseState::esAnswered || state == controls::TExerciseState::esDone));
+    placeActionButtons();
+}
+
+void TLMGrammarFrm::placeActionButtons()
+{
+    // Enabled buttons only, stacked upwards from the foot of the exercise panel with no gaps.
+    float bottom = float(panQA->Position().y()) + panQA->Height() - FKeyboardHeight;
+    const float x = float(panQA->Position().x()) + panQA->Width() + 4;
+    for (TDexButton* b : {cmdRedo, cmdHint, cmdAnswers, cmdDone}) {
+        const bool shown = FView == TView::Exercises && QAExers->Exercise() && b->Enabled();
+        b->SetVisible(shown);
+        if (!shown)
+            continue;
+        b->SetPosition(x, bottom - b->Height());
+        bottom -= b->Height() + 4;
+    }
+}
+
+void TLMGrammarFrm::cmdDoneClick()
+{
+    controls::TExerciseControl* e = QAExers->Exercise();
+    if (!e)
+        return;
+    const bool answers = e->CanDone();
+    const float fraction = e->Done();
+    UpdateButtons();
+    // An exercise with nothing to answer has no score to show.
+    if (answers)
+        ShowMark(ExerciseMark(fraction));
+}
+
+void TLMGrammarFrm::cmdAnswersClick()
+{
+    if (controls::TExerciseControl* e = QAExers->Exercise()) {
+        e->Answer();
+        UpdateButtons();
+    }
+}
+
+void TLMGrammarFrm::cmdRedoClick()
+{
+    if (controls::TExerciseControl* e = QAExers->Exercise()) {
+        e->ReDo();
+        UpdateButtons();
+    }
+}
+
+void TLMGrammarFrm::cmdHintClick()
+{
+    if (controls::TExerciseControl* e = QAExers->Exercise()) {
+        e->Hint();
+        UpdateButtons();
+    }
+}
+
+void TLMGrammarFrm::ShowMark(float score)
+{
+    if (CurrentExerIndex < 0)
+        return;
+    lbMark->SetText(QString::number(double(score), 'f', 2));
+    lbMark->SetVisible(true);
+    lbMark->BringToFront();
+    FMarkFrom = QPointF(panQA->Position().x() + panQA->Width() / 2, panQA->Position().y());
+    TExerResultItem* mark = FResults[std::size_t(CurrentExerIndex)];
+    FMarkTo = QPointF(mark->Position().x() + mark->Width() / 2, panResults->Position().y() + mark->Position().y() +
+                                                                      mark->Height() / 2);
+    FFlight.Start(CurrentExerIndex, FUnitLoads, score);
+    PathAnimation1->Start();
+}
+
+void TLMGrammarFrm::PathAnimation1Finish()
+{
+    lbMark->SetVisible(false);
+    if (const std::optional<int> i = FFlight.Land(FUnitLoads))
+        FResults[std::size_t(*i)]->SetResult(FFlight.Score());
+}
+
+// ---------------------------------------------------------------- keyboard, tips, help
+
+void TLMGrammarFrm::GetTips(QStringList& list)
+{
+    list << QStringLiteral("89") << QStringLiteral("90") << QStringLiteral("91") << QStringLiteral("92")
+         << QStringLiteral("93");
+}
+
+bool TLMGrammarFrm::KeyboardShown(const QRectF& vkBounds, float& needScrollHeight)
+{
+    needScrollHeight = 0;
+    if (FView == TView::Exercises) {
+        QAExers->KeyboardShown(vkBounds.toRect());
+        FKeyboardHeight = float(vkBounds.height()) - kBarHeight - panResults->Height() + 16;
+        placeActionButtons();
+    }
+    return true;
+}
+
+void TLMGrammarFrm::KeyboardHidden()
+{
+    QAExers->KeyboardHidden();
+    FKeyboardHeight = 0;
+    placeActionButtons();
+}
+
+void TLMGrammarFrm::cmdHelpClick()
+{
+    const bool exers = FView == TView::Exercises;
+    CalloutHelp->SetVisible(!exers);
+    CalloutHelpExers->SetVisible(exers);
+    controls::TFxLabel* c = exers ? CalloutHelpExers : CalloutHelp;
+    ltPopups->SetBounds(0, 0, Width(), Height());
+    ltPopups->SetVisible(true);
+    ltPopups->BringToFront();
+    const QPointF help = cmdHelp->LocalToAbsolute(QPointF(cmdHelp->Width(), cmdHelp->Height()));
+    const QPointF origin = LocalToAbsolute(QPointF(0, 0));
+    c->SetPosition(std::max(0.0f, float(help.x() - origin.x()) - c->Width()), float(help.y() - origin.y()) + 4);
+}
+
+void TLMGrammarFrm::ltPopupsClick()
+{
+    ltPopups->SetVisible(false);
+}
+
+} // namespace lumora::lessons
