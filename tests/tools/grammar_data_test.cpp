@@ -10,12 +10,18 @@
 #include "editor/model/font_engine.h"
 #include "editor/model/hyperlinks.h"
 #include "editor/model/objects.h"
+#include "exercises/exercise_holder.h"
 #include "exercises/exercise_record.h"
 #include "exercises/tracker.h"
+
+#include "platform/ui/form.h"
+#include "support/exercise_solving.h"
+#include "support/test_output.h"
 
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QPainter>
 #include <QRegularExpression>
 
 #include <map>
@@ -189,6 +195,39 @@ TEST(ShippedGrammar, EveryUnitHasItsExercisesInARun)
     for (int unit : units) {
         ASSERT_EQ(kinds.count(unit), 1u) << "unit " << unit << " has no exercise";
         EXPECT_GE(kinds[unit].size(), 2u) << "unit " << unit << ": exercises of several kinds";
+    }
+}
+
+// Every shipped exercise loads in the exercise holder, as the course shows it, and scores full
+// marks when answered through its own key: a key that contradicts its data or an exercise
+// that cannot be answered right fails here, naming its ID.
+TEST(ShippedGrammar, EveryExerciseCanBeAnsweredRight)
+{
+    OPEN_OR_SKIP(exercises, "GramExer.oda");
+    ui::TForm form;
+    form.SetClientSize(640, 480);
+    auto* holder = new exercises::TExerciseHolder(&form);
+    holder->SetParent(&form);
+    holder->SetBounds(0, 0, 640, 480);
+    for (std::uint32_t r = 1; r <= exercises.Reccount(); ++r) {
+        exercises.Go(r);
+        const QString id = QString::fromLatin1(exercises.fs(QStringLiteral("ID")));
+        SCOPED_TRACE(id.toStdString());
+        auto memo = exercises.ReadFromMemo(QStringLiteral("Content"));
+        ASSERT_TRUE(memo.has_value());
+        holder->Clear();
+        exercises::TExerciseItem* item = holder->AddExerciseEx(*memo, id);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(holder->CanDone());
+        EXPECT_NEAR(test::AnswerRight(*holder), 1.0f, 1e-4);
+        if (r == 1 || id.endsWith(u'a')) {
+            QImage shown(640, 480, QImage::Format_ARGB32_Premultiplied);
+            shown.fill(Qt::white);
+            QPainter p(&shown);
+            holder->Exercise()->Paint(p);
+            p.end();
+            test::SaveTestOutput(shown, QStringLiteral("grammar_exercise_") + id);
+        }
     }
 }
 
