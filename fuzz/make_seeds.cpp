@@ -24,6 +24,7 @@
 #include "equation_fixtures.h"
 #include "font/font_fixtures.h"
 #include "image/dex_fixtures.h"
+#include "lessons/listening/course_fixtures.h"
 #include "lessons/vocabulary/word_list_fixtures.h"
 
 #include <QBuffer>
@@ -491,6 +492,15 @@ void wordLists()
     seed("word_list", lumora::fuzz::JoinParts({handList(40), handListChainedMemo()}));
 }
 
+// Listening course descriptions: the hand-laid course, and courses of no and of three levels.
+void listenCourses()
+{
+    using namespace lumora::lessons::test;
+    seed("listen_course", handCourse().b);
+    seed("listen_course", CourseBytes(0).b);
+    seed("listen_course", CourseBytes(3).b);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -505,6 +515,7 @@ int main(int argc, char** argv)
     fonts();
     tables();
     wordLists();
+    listenCourses();
     formulas();
     markup();
     answerKeys();
