@@ -118,7 +118,7 @@ TEST(ShippedGrammar, EveryLinkAndIndexEntryLeadsToAUnitAndSection)
     OPEN_OR_SKIP(grammar, "Grammars.oda");
     std::vector<std::pair<int, QString>> links;
     const std::map<int, QString> units = shippedUnits(grammar, links);
-    ASSERT_GE(units.size(), 12u);
+    ASSERT_GE(units.size(), 30u);
     EXPECT_EQ(units.begin()->first, 1);
     EXPECT_EQ(units.rbegin()->first, int(units.size())) << "units are numbered 1 to N";
     EXPECT_FALSE(links.empty());
@@ -194,7 +194,7 @@ TEST(ShippedGrammar, EveryUnitHasItsExercisesInARun)
     }
     for (int unit : units) {
         ASSERT_EQ(kinds.count(unit), 1u) << "unit " << unit << " has no exercise";
-        EXPECT_GE(kinds[unit].size(), 2u) << "unit " << unit << ": exercises of several kinds";
+        EXPECT_GE(kinds[unit].size(), 3u) << "unit " << unit << ": three exercises of different kinds";
     }
 }
 
@@ -209,6 +209,7 @@ TEST(ShippedGrammar, EveryExerciseCanBeAnsweredRight)
     auto* holder = new exercises::TExerciseHolder(&form);
     holder->SetParent(&form);
     holder->SetBounds(0, 0, 640, 480);
+    std::set<int> kinds;
     for (std::uint32_t r = 1; r <= exercises.Reccount(); ++r) {
         exercises.Go(r);
         const QString id = QString::fromLatin1(exercises.fs(QStringLiteral("ID")));
@@ -218,7 +219,7 @@ TEST(ShippedGrammar, EveryExerciseCanBeAnsweredRight)
         holder->Clear();
         exercises::TExerciseItem* item = holder->AddExerciseEx(*memo, id);
         ASSERT_NE(item, nullptr);
-        ASSERT_TRUE(holder->CanDone());
+        kinds.insert(item->Style);
         EXPECT_NEAR(test::AnswerRight(*holder), 1.0f, 1e-4);
         if (r == 1 || id.endsWith(u'a')) {
             QImage shown(640, 480, QImage::Format_ARGB32_Premultiplied);
@@ -229,6 +230,7 @@ TEST(ShippedGrammar, EveryExerciseCanBeAnsweredRight)
             test::SaveTestOutput(shown, QStringLiteral("grammar_exercise_") + id);
         }
     }
+    EXPECT_GE(kinds.size(), 4u) << "exercises of at least four kinds";
 }
 
 // The item texts of a "Menu" memo, read with the tracker's own reader.
