@@ -18,7 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
 
 using namespace lumora;
 using namespace lumora::lessons;
@@ -220,6 +226,53 @@ TEST_F(UnitFile, TasksAndBlocksOutsideTheirBoundsReadAsAbsent)
         unit.SetCurrentTaskIndex(1);
         EXPECT_EQ(unit.taskGetContent(), QByteArray("content!")) << c.what;
     }
+}
+
+// The largest single allocation while a file is opened: a size that lies must be refused
+// before it is allocated, not only when the bytes turn out to be missing. The sanitizer's
+// allocation hook sees every block, so the sanitizer build tells.
+#if defined(__SANITIZE_ADDRESS__)
+std::atomic<std::size_t> g_largestAllocation{0};
+void noteAllocation(const volatile void*, std::size_t size)
+{
+    std::size_t seen = g_largestAllocation.load(std::memory_order_relaxed);
+    while (size > seen && !g_largestAllocation.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+    }
+}
+void noteFree(const volatile void*) {}
+#endif
+
+TEST_F(UnitFile, LyingSizesAllocateNothingBeyondTheFile)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree) != 0;
+    ASSERT_TRUE(installed);
+    HandLayout lay;
+    const QByteArray good = handRichUnit(handPicture(), &lay);
+    const qsizetype content = lay.Tasks[1] + 55;
+    const struct {
+        const char* what;
+        qsizetype at;
+        std::uint32_t value;
+    } cases[] = {
+        {"a title picture of 4 GiB", 15, 0xFFFFFFFFu},
+        {"a task of 2 GiB", lay.Table + 4, 0x7FFFFFFFu},
+        {"a block of 2 GiB", content + 4, 0x7FFFFFFFu},
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes = good;
+        putLe32(bytes, c.at, c.value);
+        const QString path = write(bytes);
+        g_largestAllocation = 0;
+        TListeningUnitItem unit;
+        unit.OpenUnit(path);
+        unit.SetCurrentTaskIndex(1);
+        (void)unit.taskGetContent();
+        EXPECT_LT(g_largestAllocation.load(), std::size_t(1) << 20) << c.what;
+    }
+#else
+    GTEST_SKIP() << "needs the sanitizer's allocation hook";
+#endif
 }
 
 TEST_F(UnitFile, ANamePictureThatDoesNotDecodeIsNone)
