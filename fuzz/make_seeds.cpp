@@ -24,6 +24,7 @@
 #include "equation_fixtures.h"
 #include "font/font_fixtures.h"
 #include "image/dex_fixtures.h"
+#include "lessons/listening/unit_file_fixtures.h"
 #include "lessons/vocabulary/word_list_fixtures.h"
 
 #include <QBuffer>
@@ -491,6 +492,16 @@ void wordLists()
     seed("word_list", lumora::fuzz::JoinParts({handList(40), handListChainedMemo()}));
 }
 
+// Listening units: two parts, every kind of block and a missing task; and one task alone.
+void listenUnits()
+{
+    using namespace lumora::lessons::test;
+    seed("listen_unit", handRichUnit(handPicture()));
+    HandTask only{"X", "Only", 0, {}, 0, 0};
+    only.Blocks[2] = QByteArray("exercise");
+    seed("listen_unit", handUnit(QStringLiteral("T"), QString(), QByteArray(), {}, {only}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -505,6 +516,7 @@ int main(int argc, char** argv)
     fonts();
     tables();
     wordLists();
+    listenUnits();
     formulas();
     markup();
     answerKeys();

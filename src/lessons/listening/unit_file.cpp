@@ -559,11 +559,6 @@ QString TListeningUnitItem::taskName() const
 
 // ---- the writer ----
 
-// The unit table stands on the unit's record: "Title" (text), "Vocs" (UTF-16 memo), "UnitPic"
-// (picture memo) and "Tasks" (8-bit memo). With parts, every line of "Tasks" is a part
-// ("index\name\3,5"), and the parts' task lists, taken in part order, make one list; without,
-// "Tasks" is a comma-separated list. Each item names a record of the task table; an item of 0
-// or less, or a record the table does not have, leaves its table entry at 0 and 0.
 bool TListeningUnitItem::SaveToFile(const QString& fileName, database::TODFObj* unitTable,
                                     database::TODFObj* taskTable, bool withParts)
 {
@@ -572,7 +567,10 @@ bool TListeningUnitItem::SaveToFile(const QString& fileName, database::TODFObj* 
     QSaveFile out(fileName);
     if (!out.open(base::kSaveFileMode))
         return false;
-    if (!writeUnit(&out, unitTable, taskTable, withParts)) {
+    const bool written = writeUnit(&out, unitTable, taskTable, withParts);
+    // What the writer gathered is no unit read from a file (its tasks were written, not kept).
+    Clear();
+    if (!written) {
         out.cancelWriting();
         return false;
     }

@@ -229,10 +229,17 @@ public:
     // whole; otherwise the unit is empty (no parts, no tasks) and holds no file.
     bool OpenUnit(const QString& fileName);
 
-    // The unit file from the unit table's current record and the course's task table (see the
-    // .cpp for the form): written through a temporary file that replaces fileName only when
-    // every write succeeded. False (and fileName untouched) when a text or count does not fit
-    // its field, a task or the file outgrows 32-bit offsets, or a write fails.
+    // Writes the unit file of the unit table's current record: "Title" (text), "Vocs" (UTF-16
+    // memo), "UnitPic" (picture memo) and "Tasks" (8-bit memo). With parts every line of
+    // "Tasks" is a part ("index\name\3,5") and the parts' task lists, in part order, make one
+    // list; without, "Tasks" is one comma-separated list. Each item is a record number of the
+    // task table ("ID", "Name", the memos "Content", "SubContent", "Dictation", "Sound",
+    // "NameSound", "Exp", "NamePic", and "UseMedia", "HelpIdx", "Button"); an item of 0 or
+    // less, or a record the table does not have, leaves its table entry at 0 and 0.
+    // Written through a temporary file that replaces fileName only when every write
+    // succeeded. False (fileName untouched) when a text or count does not fit its field, a
+    // task or the file outgrows 32-bit offsets, or a write fails. The item holds no file and
+    // no unit afterwards: open the file written to read it.
     bool SaveToFile(const QString& fileName, database::TODFObj* unitTable, database::TODFObj* taskTable,
                     bool withParts);
 
