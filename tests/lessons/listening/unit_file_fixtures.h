@@ -2,6 +2,7 @@
 // Unit files laid out byte by byte from the stored layout (not through the unit's own writer),
 // for the reader's tests and the fuzz target's seeds.
 
+#include "base/core/bytes.h"
 #include "base/image/dib_object.h"
 
 #include <QByteArray>
@@ -15,22 +16,9 @@
 
 namespace lumora::lessons::test {
 
-inline void le16(QByteArray& b, std::uint16_t v)
-{
-    b.append(char(v & 0xFF)).append(char(v >> 8));
-}
-
-inline void le32(QByteArray& b, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.append(char((v >> (8 * i)) & 0xFF));
-}
-
-inline void putLe32(QByteArray& b, qsizetype at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((v >> (8 * i)) & 0xFF);
-}
+inline void le16(QByteArray& b, std::uint16_t v) { base::ByteWriter(b).u16(v); }
+inline void le32(QByteArray& b, std::uint32_t v) { base::ByteWriter(b).u32(v); }
+inline void putLe32(QByteArray& b, qsizetype at, std::uint32_t v) { base::writeU32(b.data() + at, v); }
 
 // len UTF-16LE units of the text and the terminating 0 unit.
 inline void wide(QByteArray& b, const QString& s)
