@@ -25,6 +25,7 @@
 #include "font/font_fixtures.h"
 #include "image/dex_fixtures.h"
 #include "lessons/listening/course_fixtures.h"
+#include "lessons/listening/unit_file_fixtures.h"
 #include "lessons/vocabulary/word_list_fixtures.h"
 
 #include <QBuffer>
@@ -501,6 +502,16 @@ void listenCourses()
     seed("listen_course", CourseBytes(3).b);
 }
 
+// Listening units: two parts, every kind of block and a missing task; and one task alone.
+void listenUnits()
+{
+    using namespace lumora::lessons::test;
+    seed("listen_unit", handRichUnit(handPicture()));
+    HandTask only{"X", "Only", 0, {}, 0, 0};
+    only.Blocks[2] = QByteArray("exercise");
+    seed("listen_unit", handUnit(QStringLiteral("T"), QString(), QByteArray(), {}, {only}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -516,6 +527,7 @@ int main(int argc, char** argv)
     tables();
     wordLists();
     listenCourses();
+    listenUnits();
     formulas();
     markup();
     answerKeys();
