@@ -297,7 +297,7 @@ TEST(StartUpData, BuiltFilesOpenWithTheProgramsReaders)
     const auto pack = dm.OpenResourceFile();
     ASSERT_TRUE(pack->IsValid());
     // A sheet of every entry, for a person to look at.
-    QImage sheetOfAll(1000, 1400, QImage::Format_ARGB32_Premultiplied);
+    QImage sheetOfAll(1000, 1500, QImage::Format_ARGB32_Premultiplied);
     sheetOfAll.fill(QColor(0xE8, 0xEC, 0xF0));
     QPainter painter(&sheetOfAll);
     int x = 8;
