@@ -287,14 +287,22 @@ TEST(StartUpData, BuiltFilesOpenWithTheProgramsReaders)
     const Entry entries[] = {
         {13, 24, 24, 0}, {14, 24, 24, 0}, {15, 24, 24, 0}, {16, 24, 24, 0},
         {332, 44, 24, 2}, {339, 467, 214, 0}, {364, 44, 44, 0},
+        // The grammar course's screen.
+        {24, 32, 32, 4}, {29, 96, 96, 0}, {30, 280, 120, 0}, {31, 24, 24, 4}, {32, 24, 24, 4},
+        {33, 32, 32, 4}, {35, 32, 32, 4}, {36, 36, 36, 4}, {37, 120, 36, 0}, {38, 100, 56, 0},
+        {39, 48, 56, 2}, {40, 44, 36, 5}, {41, 24, 24, 4}, {42, 24, 24, 4}, {43, 24, 24, 4},
+        {44, 24, 24, 4}, {45, 20, 20, 4}, {46, 16, 16, 3}, {48, 20, 20, 0}, {49, 64, 64, 0},
+        {50, 12, 12, 3}, {51, 32, 32, 4},
     };
     const auto pack = dm.OpenResourceFile();
     ASSERT_TRUE(pack->IsValid());
     // A sheet of every entry, for a person to look at.
-    QImage sheetOfAll(1000, 560, QImage::Format_ARGB32_Premultiplied);
+    QImage sheetOfAll(1000, 1500, QImage::Format_ARGB32_Premultiplied);
     sheetOfAll.fill(QColor(0xE8, 0xEC, 0xF0));
     QPainter painter(&sheetOfAll);
     int x = 8;
+    int y = 8;
+    int rowHeight = 0;
     for (const Entry& e : entries) {
         lumora::base::TDEXImage image;
         image.SetScale(2);
@@ -311,12 +319,15 @@ TEST(StartUpData, BuiltFilesOpenWithTheProgramsReaders)
             for (int x = 0; x < sheet.width(); x += 3)
                 colours.insert(sheet.pixel(x, y));
         EXPECT_GT(colours.size(), 3u) << e.id;
-        if (e.id == 339) {
-            painter.drawImage(QPointF(8, 120), sheet);
-        } else {
-            painter.drawImage(QPointF(x, 8), sheet);
-            x += sheet.width() + 16;
+        // Rows of pictures left to right, a new row when one does not fit.
+        if (x > 8 && x + sheet.width() > sheetOfAll.width() - 8) {
+            x = 8;
+            y += rowHeight + 16;
+            rowHeight = 0;
         }
+        painter.drawImage(QPointF(x, y), sheet);
+        x += sheet.width() + 16;
+        rowHeight = std::max(rowHeight, sheet.height());
     }
     painter.end();
     lumora::test::SaveTestOutput(sheetOfAll, QStringLiteral("interface_pack_entries"));
