@@ -241,8 +241,12 @@ std::optional<TListeningTaskItemInfo> TListeningTaskItem::BlockInFile(const TLis
 QByteArray TListeningTaskItem::readBlock(QIODevice* stream, const TListeningTaskItemInfo& entry) const
 {
     const std::optional<TListeningTaskItemInfo> at = BlockInFile(entry);
-    QByteArray bytes;
-    if (!stream || !at || !stream->seek(at->ltiPosition) || !readExact(stream, at->ltiSize, bytes))
+    if (!stream || !at || !stream->seek(at->ltiPosition))
+        return {};
+    // The block lies inside its task, which was checked against the file when the unit was
+    // opened, so its size is bounded by the file's; a file cut since then reads short.
+    QByteArray bytes = stream->read(at->ltiSize);
+    if (bytes.size() != qsizetype(at->ltiSize))
         return {};
     return bytes;
 }
