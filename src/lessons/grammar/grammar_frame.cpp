@@ -9,6 +9,7 @@
 
 #include "base/image/dib_object.h"
 #include "base/canvas/dib_canvas.h"
+#include "base/draw/canvas_painter.h"
 #include "base/image/resource_file.h"
 #include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/controls/dex_button.h"
@@ -16,6 +17,7 @@
 #include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
+#include "controls/list_model.h"
 #include "controls/single_line_edit.h"
 #include "database/memo_text.h"
 #include "dictionaries/module/dict_manager.h"
@@ -29,6 +31,7 @@
 #include "exercises/exercise_holder.h"
 #include "exercises/tracker.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/callout_panel.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/switch.h"
 
@@ -103,6 +106,68 @@ controls::TFxLabel* makeLabel(ui::TComponent* owner, ui::TControl* parent, const
     label->SetHitTest(false);
     return label;
 }
+
+base::TDexPicture* makePicture(ui::TComponent* owner, ui::TControl* parent, base::TDEXImage* image)
+{
+    auto* picture = new base::TDexPicture(owner);
+    picture->SetParent(parent);
+    picture->SetPicture(image);
+    picture->SetHitTest(false);
+    return picture;
+}
+
+// The paragraph formats of a document view as the shell's rescaling sees them: lengths now,
+// lengths as loaded and the stored line spacing.
+class TDocViewFormats : public services::IDocParagraphFormats {
+public:
+    explicit TDocViewFormats(editor::TDocumentView& view) : FView(view) {}
+    int ParagraphFormatCount() const override { return FView.ParagraphCount(); }
+    services::TDocParagraphLengths CurrentFormat(int index) const override
+    {
+        return lengthsOf(FView.GetParaFormat(index)->Format());
+    }
+    services::TDocParagraphLengths LoadedFormat(int index) const override
+    {
+        return lengthsOf(FView.GetParaFormat(index)->OriginFormat());
+    }
+    std::uint32_t StoredLineSpacing(int index) const override { return FView.GetParaFormat(index)->EmLineSpacing(); }
+    void SetFormat(int index, const services::TDocParagraphLengths& lengths) override
+    {
+        editor::TParagraphItem* para = FView.GetParaFormat(index);
+        editor::TParaFormat f = para->Format();
+        f.ptIndent.inFirst = double(lengths.FirstIndent);
+        f.ptIndent.inLeft = double(lengths.LeftIndent);
+        f.ptIndent.inRight = double(lengths.RightIndent);
+        for (int e = 0; e < 4; ++e)
+            f.ptBorder.Edge(e).beSpace = double(lengths.BorderSpace[std::size_t(e)]);
+        f.ptBullet.blIndent = double(lengths.BulletIndent);
+        f.ptBullet.blSize = std::int16_t(std::clamp(lengths.BulletSize, -32768, 32767));
+        for (std::size_t t = 0; t < f.ptTabs.size(); ++t)
+            f.ptTabs[t].tbPosition = double(lengths.Tabs[t].Position);
+        f.ptLineSpacing = lengths.LineSpacing;
+        para->SetFormat(f);
+    }
+
+private:
+    static services::TDocParagraphLengths lengthsOf(const editor::TParaFormat& f)
+    {
+        services::TDocParagraphLengths l;
+        l.FirstIndent = float(f.ptIndent.inFirst);
+        l.LeftIndent = float(f.ptIndent.inLeft);
+        l.RightIndent = float(f.ptIndent.inRight);
+        for (int e = 0; e < 4; ++e)
+            l.BorderSpace[std::size_t(e)] = float(f.ptBorder.Edge(e).beSpace);
+        l.BulletIndent = float(f.ptBullet.blIndent);
+        l.BulletSize = f.ptBullet.blSize;
+        for (std::size_t t = 0; t < f.ptTabs.size(); ++t)
+            l.Tabs[t] = {float(f.ptTabs[t].tbPosition), f.ptTabs[t].tbDefault != 0};
+        l.LineSpacing = f.ptLineSpacing;
+        return l;
+    }
+    editor::TDocumentView& FView;
+};
+
+static_assert(services::TDocParagraphLengths::kTabStops == editor::kTabCount);
 
 // Character formats of the unit documents' headings and examples: clicks there look nothing up.
 bool lookUpFormat(std::uint8_t format)
@@ -183,6 +248,10 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     cmdListBack->SetAlign(TAlignLayout::Left);
     cmdListBack->SetWidth(96);
     cmdListBack->SetVisible(false);
+    dexDeco = new base::TDEXImage(this);
+    picDeco = makePicture(this, panList, dexDeco);
+    picDeco->SetAlign(TAlignLayout::Bottom);
+    picDeco->SetHeight(0);
     mainMenu = new exercises::TTrackerControl(this);
     mainMenu->SetParent(panList);
     mainMenu->SetAlign(TAlignLayout::Client);
@@ -249,6 +318,11 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     Doc->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) {
         services::SubstituteDocFont(f.ftFaceName, f.ftHeight, f.ftEmSize);
     };
+    // The units' indents, borders, bullets and tabs grow with the program's font size.
+    Doc->OnRecolor = [this](ui::TObject*) {
+        TDocViewFormats formats(*Doc);
+        services::ScaleDocFormats(formats);
+    };
     Doc->OnTextClick = [this](ui::TObject*) { DocTextClick(); };
     Doc->OnHyperLink = [this](ui::TControl*, const editor::THyperTextInfo* info) {
         if (info)
@@ -274,6 +348,8 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     cmdBackView = makeButton(this, panExerTitle, QString(), [this] { cmdBackViewClick(); });
     cmdBackView->SetBounds(6, 6, 36, 36);
     cmdBackView->SetCircleShape(true);
+    dexExerTitle = new base::TDEXImage(this);
+    picExerTitle = makePicture(this, panExerTitle, dexExerTitle);
     dexQAButtons = new base::TDEXImage(this);
     for (int i = 0; i < kMaxUnitExercises; ++i) {
         TDexButton* b = makeButton(this, panExerTitle, QString::number(i + 1), [this, i] { QAButtonClick(i); });
@@ -284,6 +360,8 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     }
     panResults = makePanel(this, layoutExers, TAlignLayout::Bottom, 0xFF5B7A2Eu);
     panResults->SetHeight(kMarkHeight + 20);
+    dexResultTitle = new base::TDEXImage(this);
+    picResultTitle = makePicture(this, panResults, dexResultTitle);
     dexResult = new base::TDEXImage(this);
     for (int i = 0; i < kMaxUnitExercises; ++i) {
         auto* mark = new TExerResultItem(this);
@@ -305,6 +383,18 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     QAExers->SetUseMultiple(true);
     QAExers->MaxRequestHeight = 200;
     QAExers->HeaderFont.Family = QStringLiteral("Arial");
+    QAExers->LineMultiply = 1.3f;
+    QAExers->FillingIndentFont = QStringLiteral("MyriadProCond");
+    QAExers->FillingTitleFont = QStringLiteral("MyriadProCond");
+    dexChecks = new base::TDEXImage(this);
+    dexQAs = new base::TDEXImage(this);
+    dexWrong = new base::TDEXImage(this);
+    QAExers->BitmapCheck = dexChecks;
+    QAExers->BitmapQA = dexQAs;
+    QAExers->BitmapWrong = dexWrong;
+    QAExers->OnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) { QAExersCreateFont(f); };
+    // The requests are stored without format tables: they take the pack's template.
+    QAExers->SetUseTemplate(true);
     cmdDone = makeButton(this, layoutExers, QStringLiteral("Done"), [this] { cmdDoneClick(); });
     cmdAnswers = makeButton(this, layoutExers, QStringLiteral("Answers"), [this] { cmdAnswersClick(); });
     cmdHint = makeButton(this, layoutExers, QStringLiteral("Hint"), [this] { cmdHintClick(); });
@@ -343,6 +433,11 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     cmdFindBack = makeButton(this, findBar, QString(), [this] { cmdFindBackClick(); });
     cmdFindBack->SetBounds(6, 6, 36, 36);
     cmdFindBack->SetCircleShape(true);
+    dexFinding = new base::TDEXImage(this);
+    picFinding = makePicture(this, findBar, dexFinding);
+    picFinding->SetAlign(TAlignLayout::Right);
+    picFinding->SetWidth(0);
+    picFinding->SetCenter(true);
     auto* findLabel = makeLabel(this, findBar, QStringLiteral("Segoe UI"), 13);
     findLabel->SetBounds(48, 6, 100, 36);
     findLabel->SetVertTextAlign(controls::TTextAlign::Center);
@@ -362,6 +457,7 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     listFont.Family = QStringLiteral("Segoe UI");
     listFont.Size = 14;
     ListFind->SetFont(listFont);
+    dexFind = new base::TDEXImage(this);
     ListFind->OnDblClick = [this](ui::TObject*) { cmdGoToClick(); };
     ListFind->OnMouseUp = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, float x, float y) {
         // Only the open/close sign of a heading reacts to one click.
@@ -399,25 +495,16 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     ltPopups->SetHitTest(true);
     ltPopups->SetVisible(false);
     ltPopups->OnClick = [this](ui::TObject*) { ltPopupsClick(); };
-    const auto callout = [this](const QString& text) {
-        auto* c = makeLabel(this, ltPopups, QStringLiteral("Segoe UI"), 13);
-        c->SetWordWrap(true);
-        c->SetText(text);
-        c->SetSize(420, 140);
-        c->OnPaint = nullptr;
-        return c;
-    };
-    CalloutHelp = callout(QStringLiteral("• Double click lên một từ tiếng Anh để tra từ đó trong từ điển.\n"
+    CalloutHelp = makeCallout(QStringLiteral("• Double click lên một từ tiếng Anh để tra từ đó trong từ điển.\n"
                                          "• Giữ tay phím Ctrl và click lên một từ tiếng Anh để nghe đọc từ đó (nếu từ có "
                                          "phát âm)."));
-    CalloutHelpExers = callout(
+    CalloutHelpExers = makeCallout(
         QStringLiteral("• Chọn bài tập để làm.\n"
                        "• Sau khi làm xong, bấm nút ~BDone~b để biết kết quả. Câu làm sai sẽ chuyển sang màu đỏ.\n"
                        "• Khi không biết làm câu nào, bấm để chuyển con trỏ vào câu đó rồi bấm nút ~BHint~b. Bạn chỉ "
                        "được làm giúp tối đa 2 lần.\n"
                        "• Sau khi làm xong, bấm nút ~BAnswer~b để xem đáp án.\n"
                        "• Sau khi làm xong, bấm nút ~BRedo~b để làm lại từ đầu."));
-    CalloutHelpExers->SetHeight(220);
 
     FList = new TSlidingList(this, panList);
     FList->SetMainPanel(panMain);
@@ -448,10 +535,17 @@ void TLMGrammarFrm::loadImages()
         return;
     BeginUpdate();
     FBkObj = pack->GetDibObject(kEntryGrammarBackground);
-    dexResult->DEXBitmap()->LoadFromResource(pack.get(), kEntryGrammarResult);
-    dexResult->SetScale(kPictureScale);
-    dexQAButtons->DEXBitmap()->LoadFromResource(pack.get(), kEntryGrammarQAButtons);
-    dexQAButtons->SetScale(kPictureScale);
+    const std::pair<base::TDEXImage*, int> images[] = {
+        {dexDeco, kEntryGrammarDeco},       {dexExerTitle, kEntryGrammarExerTitle},
+        {dexResultTitle, kEntryGrammarResultTitle}, {dexResult, kEntryGrammarResult},
+        {dexQAButtons, kEntryGrammarQAButtons}, {dexChecks, kEntryGrammarChecks},
+        {dexQAs, kEntryGrammarQAs},         {dexWrong, kEntryGrammarWrong},
+        {dexFinding, kEntryGrammarFinding}, {dexFind, kEntryGrammarFindSigns}};
+    for (const auto& [image, entry] : images) {
+        // An entry the pack lacks leaves the image empty.
+        image->DEXBitmap()->LoadFromResource(pack.get(), entry);
+        image->SetScale(kPictureScale);
+    }
     const std::pair<TDexButton*, int> glyphs[] = {
         {cmdBack, kEntryGrammarBack},       {cmdExercises, kEntryGrammarExercises}, {cmdShowList, kEntryGrammarShowList},
         {cmdFind, kEntryGrammarFind},       {cmdBackView, kEntryGrammarBackView},   {cmdFindBack, kEntryGrammarBackView},
@@ -462,7 +556,42 @@ void TLMGrammarFrm::loadImages()
         button->SetGlyphScale(kPictureScale);
     }
     Doc->LoadTemplateFromResource(*pack, kEntryGrammarTemplate);
+    QAExers->RequestDocument()->LoadTemplateFromResource(*pack, kEntryGrammarRequestTemplate);
+    fitPictures();
     EndUpdate();
+}
+
+void TLMGrammarFrm::fitPictures()
+{
+    picDeco->SetHeight(float(dexDeco->Height()));
+    picExerTitle->SetSize(float(dexExerTitle->Width()), float(dexExerTitle->Height()));
+    picExerTitle->SetPosition(float(cmdBackView->Position().x()) + cmdBackView->Width() + 8,
+                              std::max(0.0f, (panExerTitle->Height() - picExerTitle->Height()) / 2));
+    picResultTitle->SetSize(float(dexResultTitle->Width()), float(dexResultTitle->Height()));
+    picFinding->SetWidth(float(dexFinding->Width()) + 8);
+}
+
+ui::TCalloutPanel* TLMGrammarFrm::makeCallout(const QString& text)
+{
+    constexpr float kCalloutWidth = 440;
+    constexpr float kPadding = 12;
+    auto* c = new ui::TCalloutPanel(this);
+    c->SetParent(ltPopups);
+    c->SetCalloutPosition(ui::TCalloutPosition::Top);
+    c->SetHitTest(false);
+    c->OnApplyStyleLookup = [c](ui::TObject*) {
+        c->SetStroke(QColor::fromRgba(0xFF634F13u));
+        c->SetFill(QColor::fromRgba(0xFFFCF9D8u));
+    };
+    auto* label = makeLabel(this, c, QStringLiteral("Segoe UI"), 13);
+    label->SetWordWrap(true);
+    label->SetText(text);
+    label->SetFontColor(0x134F63);
+    const float width = kCalloutWidth - 2 * kPadding;
+    label->SetBounds(kPadding, c->CalloutLength() + kPadding, width, 10);
+    label->SetHeight(float(std::ceil(label->GetTextSize().height())));
+    c->SetSize(kCalloutWidth, label->Height() + c->CalloutLength() + 2 * kPadding);
+    return c;
 }
 
 // ---------------------------------------------------------------- layout
@@ -669,26 +798,67 @@ void TLMGrammarFrm::ListFindDrawItem(base::TDibCanvas& canvas, int index, contro
 {
     const auto& rows = FIndex->Rows();
     const int level = index >= 0 && index < int(rows.size()) ? rows[std::size_t(index)].Level : 1;
+    controls::TQRTListModel& list = ListFind->Model();
     const float left = float(p.x) + float(p.Indent);
     const float width = rowTextWidth(p);
+    const float right = left + width + 45;
     const float top = float(p.y);
+    const float bottom = top + float(p.Height);
+
+    // The open/close sign (headings) or the entry mark, its width plus 4 left of the text.
+    const int frame = level == 4 ? 2 : level - 1;
+    const float signX = left - float(dexFind->Width()) - 4;
     if (selected)
-        canvas.FillRect(QRectF(float(p.x), top, width + float(p.Indent) + 45, float(p.Height)), 0xD77800, 1);
-    canvas.SetTextColor(selected ? 0xFFFFFF : 0x202020);
+        canvas.FillRect(QRectF(float(p.x), top, right - float(p.x), float(p.Height)), list.HighlightBarColor, 1);
+    dexFind->Draw(canvas.Canvas(), signX + float(canvas.OriginX()), top + 6 + float(canvas.OriginY()), frame, 1,
+                  canvas.ScaleFactor());
+
+    canvas.SetTextColor(selected ? list.HighTextColor() : list.TextColor);
+    if (selected)
+        controls::TExerciseModel::SetSpecialTextColor(canvas, list.SpecialNHighColor, list.SpecialMHighColor);
+    else
+        controls::TExerciseModel::SetSpecialTextColor(canvas, list.SpecialNColor, list.SpecialMColor);
     QRectF r(left, top + 2, width, float(p.Height));
-    canvas.DrawFormatText(r, p.Content, {base::dtoLeft, base::dtoWordBreak});
-    if (level >= 3 && p.Data != 0) {
-        // The unit code at the right edge: the number, the section's letter when there is one.
-        const std::optional<TUnitPlace> place = PlaceOfUnitCode(std::uint32_t(p.Data));
-        QString text = place ? QString::number(place->Unit) : QString();
-        if (place && place->Article >= 0)
-            text += ArticleObjectText(place->Article);
-        canvas.SetTextColor(selected ? 0xFFFFFF : 0x808080);
-        QRectF c(left, top + 2, width + 40, float(p.Height));
-        canvas.DrawFormatText(c, text, {base::dtoRight});
+    int lastLineEnd = int(left);
+    canvas.DrawFormatText(r, p.Content, {base::dtoLeft, base::dtoWordBreak}, &lastLineEnd);
+
+    if (level >= 3) {
+        // The tree: a branch into the mark, and the stem down to the next entry (the last
+        // entry's stem ends at its branch).
+        const float stem = signX - 8;
+        const float branch = top + 12;
+        canvas.Line(stem, branch, signX + 4, branch, 0x808080, 0.5f, 1);
+        canvas.Line(stem, top, stem, level == 3 ? bottom : branch, 0x808080, 0.5f, 1);
+        if (p.Data != 0) {
+            // The unit code at the right edge: the number, the article's letter when there is
+            // one, joined to the text's last line by a dotted leader.
+            const std::optional<TUnitPlace> place = PlaceOfUnitCode(std::uint32_t(p.Data));
+            QString code = place ? QString::number(place->Unit) : QString();
+            if (place && place->Article >= 0)
+                code += ArticleObjectText(place->Article);
+            code += u' ';
+            const base::TCanvasFont textFont = canvas.Font();
+            base::TCanvasFont codeFont = textFont;
+            codeFont.Family = QStringLiteral("MyriadProCond");
+            codeFont.Style = {};
+            canvas.SetFont(codeFont);
+            canvas.SetTextColor(selected ? 0xFFFFFF : list.NumberColor());
+            const float codeWidth = canvas.TextWidth(code);
+            const float lineHeight = canvas.LineHeight();
+            const float lastLineTop = std::max(top + 2, float(r.bottom()) - lineHeight);
+            canvas.DrawText(QRectF(right - codeWidth, lastLineTop, codeWidth, lineHeight), code, {base::dtoRight});
+            canvas.SetFont(textFont);
+            base::TStrokeBrush dots;
+            dots.Color = 0xFFC0C0C0u;
+            dots.Thickness = 2;
+            dots.Dash = base::TStrokeDash::Dot;
+            const float leaderY = lastLineTop + lineHeight * 0.75f;
+            if (float(lastLineEnd) + 4 < right - codeWidth)
+                canvas.Line(float(lastLineEnd) + 4, leaderY, right - codeWidth, leaderY, 0.8f, dots);
+        }
     }
     if (level <= 2 && index > 0 && !selected)
-        canvas.FillRect(QRectF(left, top, width + 45, 1), 0xE0E0E0, 1);
+        canvas.Line(signX, top, right, top, list.LineColor(), 1, 1);
 }
 
 void TLMGrammarFrm::cmdFindClick()
@@ -860,9 +1030,13 @@ void TLMGrammarFrm::placeExerciseButtons()
     const float qaWidth = std::min(W - 2 * (kActionButtonWidth + 8), 760.0f);
     const float qaHeight = layoutExers->Height() - panExerTitle->Height() - panResults->Height() - 16;
     panQA->SetBounds((W - qaWidth) / 2, panExerTitle->Height() + 8, std::max(0.0f, qaWidth), std::max(0.0f, qaHeight));
-    // Six slots centred in the results bar; the first marks take the first slots.
+    // The result title at the left of the exercise panel, then six slots centred in the rest;
+    // the first marks take the first slots.
+    picResultTitle->SetPosition(float(panQA->Position().x()),
+                                std::max(0.0f, (panResults->Height() - picResultTitle->Height()) / 2));
     const float slot = kMarkWidth + 4;
-    float mx = float(panQA->Position().x()) + (qaWidth - slot * kMaxUnitExercises) / 2;
+    const float rest = float(panQA->Position().x()) + picResultTitle->Width() + 4;
+    float mx = rest + (qaWidth - picResultTitle->Width() - 4 - slot * kMaxUnitExercises) / 2;
     for (TExerResultItem* mark : FResults) {
         mark->SetPosition(mx, 10);
         mx += slot;
@@ -997,13 +1171,26 @@ void TLMGrammarFrm::cmdHelpClick()
     const bool exers = FView == TView::Exercises;
     CalloutHelp->SetVisible(!exers);
     CalloutHelpExers->SetVisible(exers);
-    controls::TFxLabel* c = exers ? CalloutHelpExers : CalloutHelp;
+    ui::TCalloutPanel* c = exers ? CalloutHelpExers : CalloutHelp;
+    c->ApplyStyleLookup();
     ltPopups->SetBounds(0, 0, Width(), Height());
     ltPopups->SetVisible(true);
     ltPopups->BringToFront();
-    const QPointF help = cmdHelp->LocalToAbsolute(QPointF(cmdHelp->Width(), cmdHelp->Height()));
+    // Right edge under the help button's, the pointer at the button's middle.
     const QPointF origin = LocalToAbsolute(QPointF(0, 0));
-    c->SetPosition(std::max(0.0f, float(help.x() - origin.x()) - c->Width()), float(help.y() - origin.y()) + 4);
+    const QPointF help = cmdHelp->LocalToAbsolute(QPointF(cmdHelp->Width(), cmdHelp->Height())) - origin;
+    const float x = std::max(0.0f, float(help.x()) - c->Width());
+    c->SetPosition(x, float(help.y()));
+    const float pointer = float(help.x()) - cmdHelp->Width() / 2 - x;
+    c->SetCalloutOffset(pointer - c->Width() / 2);
+}
+
+void TLMGrammarFrm::QAExersCreateFont(editor::TCharFormatHelper& f)
+{
+    f.ftFaceName = QStringLiteral("Segoe UI");
+    f.ftHeight = 16;
+    if (f.ftColor == 0)
+        f.ftColor = 0x3E5426;
 }
 
 void TLMGrammarFrm::ltPopupsClick()
