@@ -56,7 +56,8 @@ constexpr float kBarHeight = 48;
 constexpr float kTitleHeight = 44;
 constexpr float kActionButtonWidth = 96;
 constexpr float kActionButtonHeight = 36;
-constexpr float kMarkWidth = 48;
+// The marks' size until the pack's mark picture gives theirs: room for "10.00".
+constexpr float kMarkWidth = 60;
 constexpr float kMarkHeight = 56;
 
 base::TPanelStroke noStroke()
@@ -495,15 +496,15 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     ltPopups->SetHitTest(true);
     ltPopups->SetVisible(false);
     ltPopups->OnClick = [this](ui::TObject*) { ltPopupsClick(); };
-    CalloutHelp = makeCallout(QStringLiteral("• Double click lên một từ tiếng Anh để tra từ đó trong từ điển.\n"
-                                         "• Giữ tay phím Ctrl và click lên một từ tiếng Anh để nghe đọc từ đó (nếu từ có "
-                                         "phát âm)."));
+    CalloutHelp = makeCallout(QStringLiteral("• Double click lên một từ tiếng Anh để tra từ đó trong từ điển.\r\n"
+                                             "• Giữ tay phím Ctrl và click lên một từ tiếng Anh để nghe đọc từ đó (nếu "
+                                             "từ có phát âm)."));
     CalloutHelpExers = makeCallout(
-        QStringLiteral("• Chọn bài tập để làm.\n"
-                       "• Sau khi làm xong, bấm nút ~BDone~b để biết kết quả. Câu làm sai sẽ chuyển sang màu đỏ.\n"
+        QStringLiteral("• Chọn bài tập để làm.\r\n"
+                       "• Sau khi làm xong, bấm nút ~BDone~b để biết kết quả. Câu làm sai sẽ chuyển sang màu đỏ.\r\n"
                        "• Khi không biết làm câu nào, bấm để chuyển con trỏ vào câu đó rồi bấm nút ~BHint~b. Bạn chỉ "
-                       "được làm giúp tối đa 2 lần.\n"
-                       "• Sau khi làm xong, bấm nút ~BAnswer~b để xem đáp án.\n"
+                       "được làm giúp tối đa 2 lần.\r\n"
+                       "• Sau khi làm xong, bấm nút ~BAnswer~b để xem đáp án.\r\n"
                        "• Sau khi làm xong, bấm nút ~BRedo~b để làm lại từ đầu."));
 
     FList = new TSlidingList(this, panList);
@@ -569,6 +570,10 @@ void TLMGrammarFrm::fitPictures()
                               std::max(0.0f, (panExerTitle->Height() - picExerTitle->Height()) / 2));
     picResultTitle->SetSize(float(dexResultTitle->Width()), float(dexResultTitle->Height()));
     picFinding->SetWidth(float(dexFinding->Width()) + 8);
+    // The marks take the size of their picture.
+    if (dexResult->Width() > 0)
+        for (TExerResultItem* mark : FResults)
+            mark->SetSize(float(dexResult->Width()), float(dexResult->Height()));
 }
 
 ui::TCalloutPanel* TLMGrammarFrm::makeCallout(const QString& text)
@@ -1034,7 +1039,7 @@ void TLMGrammarFrm::placeExerciseButtons()
     // the first marks take the first slots.
     picResultTitle->SetPosition(float(panQA->Position().x()),
                                 std::max(0.0f, (panResults->Height() - picResultTitle->Height()) / 2));
-    const float slot = kMarkWidth + 4;
+    const float slot = FResults[0]->Width() + 4;
     const float rest = float(panQA->Position().x()) + picResultTitle->Width() + 4;
     float mx = rest + (qaWidth - picResultTitle->Width() - 4 - slot * kMaxUnitExercises) / 2;
     for (TExerResultItem* mark : FResults) {
