@@ -7,6 +7,7 @@
 #include "exercises/matcher.h"
 #include "exercises/multi_check.h"
 #include "platform/ui/form.h"
+#include "support/solve_by_hand.h"
 #include "support/test_output.h"
 #include "holder_fixture.h"
 
@@ -267,32 +268,6 @@ TEST_F(HolderFixture, EveryRegisteredKindDrawnInTheHolder)
 namespace lumora::exercises {
 namespace {
 
-// The learner's way to full marks in the kinds that score nothing once their answers were
-// shown (the filling, the arranger and the composite exercise): every typed field given its
-// answer (the last of its alternatives), every line moved to its right place. False for the
-// other kinds.
-bool SolveByHand(controls::TExerciseControl* exercise)
-{
-    if (auto* complex = dynamic_cast<TExerciseCustomComplex*>(exercise)) {
-        TExerComplexModel& m = complex->Complex();
-        for (int i = 0; i < m.ItemCount(); ++i)
-            if (TExerComplexItem* item = m.GetItem(i); item->frEditor)
-                item->frEditor->SetText(item->Text().split(u'\\').last());
-        return true;
-    }
-    if (auto* arranger = dynamic_cast<TExerciseArranger*>(exercise)) {
-        TExerciseArrangerModel& m = arranger->Arranger();
-        for (int target = 0; target < m.Count(); ++target)
-            for (int i = target; i < m.Count(); ++i)
-                if (m.GetItemData(i) == target + 1) {
-                    m.MoveItem(i, target);
-                    break;
-                }
-        return true;
-    }
-    return false;
-}
-
 // The sample records built from content/exercises into the program data: every one is shown
 // by the holder, drawn, and scores full marks once answered (or, for the kinds that score
 // nothing after their answers were shown, once solved by hand).
@@ -325,7 +300,7 @@ TEST(SampleExercises, EveryRecordShowsInTheHolder)
             }
             EXPECT_EQ(holder->Done(), 0.0f) << name.toStdString() << ": no marks once the answers were shown";
             holder->Redo();
-            ASSERT_TRUE(SolveByHand(holder->Exercise())) << name.toStdString();
+            ASSERT_TRUE(lumora::test::SolveByHand(holder->Exercise())) << name.toStdString();
         }
         EXPECT_NEAR(holder->Done(), 1.0f, 1e-4) << name.toStdString() << ": the key of the sample is consistent";
     }

@@ -537,11 +537,11 @@ void TLMGrammarFrm::loadImages()
     BeginUpdate();
     FBkObj = pack->GetDibObject(kEntryGrammarBackground);
     const std::pair<base::TDEXImage*, int> images[] = {
-        {dexDeco, kEntryGrammarDeco},       {dexExerTitle, kEntryGrammarExerTitle},
+        {dexDeco, kEntryGrammarDeco},           {dexExerTitle, kEntryGrammarExerTitle},
         {dexResultTitle, kEntryGrammarResultTitle}, {dexResult, kEntryGrammarResult},
         {dexQAButtons, kEntryGrammarQAButtons}, {dexChecks, kEntryGrammarChecks},
-        {dexQAs, kEntryGrammarQAs},         {dexWrong, kEntryGrammarWrong},
-        {dexFinding, kEntryGrammarFinding}, {dexFind, kEntryGrammarFindSigns}};
+        {dexQAs, kEntryGrammarQAs},             {dexWrong, kEntryGrammarWrong},
+        {dexFinding, kEntryGrammarFinding},     {dexFind, kEntryGrammarFindSigns}};
     for (const auto& [image, entry] : images) {
         // An entry the pack lacks leaves the image empty.
         image->DEXBitmap()->LoadFromResource(pack.get(), entry);

@@ -1,6 +1,7 @@
 // The grammar course's screen over small course tables: where the contents panel stands, the
 // exercises of a unit in the holder with their buttons and marks, a unit changed while they
-// load, and the flying score.
+// load, the flying score, the interface pictures by entry, the help callouts and the units'
+// formats rescaled as they load.
 
 #include "lessons/grammar/grammar_frame.h"
 
@@ -8,24 +9,37 @@
 #include "lessons/grammar/grammar_fixtures.h"
 #include "lessons/grammar/unit_codes.h"
 
+#include "services/common_routines.h"
 #include "services/data_module.h"
 #include "services/fake_shell.h"
 
 #include "base/core/path_alias.h"
 #include "base/imagelist/controls/adv_panel.h"
+#include "base/image/dib_object.h"
+#include "base/image/resource_file.h"
 #include "base/imagelist/controls/dex_button.h"
+#include "base/imagelist/controls/dex_picture.h"
+#include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
+#include "editor/document_view.h"
+#include "editor/model/editor_info.h"
+#include "editor/model/editor_paras.h"
 #include "exercises/exercise_holder.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/callout_panel.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/rectangle.h"
 
 #include "support/test_output.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace lumora;
 using namespace lumora::lessons;
@@ -105,6 +119,27 @@ TEST_F(GrammarFrame, TheContentsDockOnlyWhenMoreThan1024PointsAreLeftBesideThem)
         EXPECT_EQ(frame->panList->Visible(), docked);
         EXPECT_FLOAT_EQ(float(frame->panMain->Position().x()), docked ? L : 0.0f);
     }
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("grammar_frame_narrow"));
+
+    // Narrow: the contents slide in over the shadow and away again after a choice.
+    frame->cmdShowListClick();
+    frame->List().aniList()->Advance(1);
+    frame->List().aniShadow()->Advance(1);
+    EXPECT_TRUE(frame->panList->Visible());
+    EXPECT_FLOAT_EQ(float(frame->panList->Position().x()), 0.0f);
+    EXPECT_TRUE(frame->List().Shadow()->Visible());
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("grammar_frame_list_slid_in"));
+    frame->HideList();
+    frame->List().aniList()->Advance(1);
+    frame->List().aniShadow()->Advance(1);
+    EXPECT_FALSE(frame->List().OnScreen());
+    EXPECT_FALSE(frame->List().Shadow()->Visible());
+
+    form.SetClientSize(L + TLMGrammarFrm::kDockedContentWidth + 100, 700);
+    frame->SetBounds(0, 0, form.ClientWidth(), 700);
+    frame->FrameResize();
+    ASSERT_TRUE(frame->List().Pinned());
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("grammar_frame_docked"));
 }
 
 TEST_F(GrammarFrame, AUnitsExercisesFillTheHolderWithTheirButtonsAndMarks)
@@ -172,6 +207,145 @@ TEST_F(GrammarFrame, TheFlyingScoreLandsOnItsOwnMarkOrIsDroppedWithItsUnit)
     frame->PathAnimation1->Stop();
     for (int i = 0; i < kMaxUnitExercises; ++i)
         EXPECT_FALSE(frame->Result(i)->HadResult()) << i;
+}
+
+// An interface pack whose pictures are told apart by their widths (2 pixels a unit): entry n
+// given a width holds a picture that many units wide, every other entry up to the last holds
+// no picture.
+void makeInterfacePack(const QString& folder, const std::map<int, int>& widths)
+{
+    base::TResourcePackWriter writer;
+    for (int entry = 1; entry <= widths.rbegin()->first; ++entry) {
+        const auto it = widths.find(entry);
+        if (it == widths.end()) {
+            ASSERT_EQ(writer.AddData(QStringLiteral("none"), QByteArrayView()), entry);
+            continue;
+        }
+        QImage image(it->second * 2, 8, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::darkCyan);
+        base::TDibObject dib;
+        dib.AssignBitmap(image);
+        ASSERT_EQ(writer.AddPicture(dib, 100), entry);
+    }
+    ASSERT_TRUE(writer.SaveToFile(QDir(folder).filePath(QString::fromLatin1(base::kInterfacePackName))));
+}
+
+TEST_F(GrammarFrame, EveryPictureComesFromItsEntryAndAMissingOneStaysEmpty)
+{
+    // Entry 49 (the find bar's picture) holds none.
+    makeInterfacePack(dir.path(),
+                      {{30, 30}, {37, 37}, {38, 38}, {39, 39}, {45, 45}, {46, 46}, {48, 48}, {50, 50}});
+    auto* g = new TLMGrammarFrm(&form);
+    g->SetParent(&form);
+    g->SetBounds(0, 0, 1200, 700);
+    const std::pair<base::TDEXImage*, int> images[] = {
+        {g->dexDeco, 30},   {g->dexExerTitle, 37}, {g->dexResultTitle, 38}, {g->dexResult, 39},
+        {g->dexChecks, 45}, {g->dexQAs, 46},       {g->dexWrong, 48},       {g->dexFind, 50},
+        {g->dexFinding, 0}};
+    for (const auto& [image, width] : images)
+        EXPECT_EQ(image->Width(), width) << "entry " << width;
+    // The pictures show them at their size; the holder takes the check, question and wrong marks.
+    EXPECT_EQ(g->picDeco->Picture(), g->dexDeco);
+    EXPECT_FLOAT_EQ(g->picDeco->Height(), float(g->dexDeco->Height()));
+    EXPECT_FLOAT_EQ(float(g->picDeco->Position().y()) + g->picDeco->Height(), g->panList->Height());
+    EXPECT_EQ(g->picExerTitle->Picture(), g->dexExerTitle);
+    EXPECT_FLOAT_EQ(g->picExerTitle->Width(), 37);
+    EXPECT_EQ(g->picResultTitle->Picture(), g->dexResultTitle);
+    EXPECT_FLOAT_EQ(g->picResultTitle->Width(), 38);
+    EXPECT_FLOAT_EQ(g->Result(0)->Width(), 39);
+    EXPECT_EQ(g->QAExers->BitmapCheck, g->dexChecks);
+    EXPECT_EQ(g->QAExers->BitmapQA, g->dexQAs);
+    EXPECT_EQ(g->QAExers->BitmapWrong, g->dexWrong);
+
+    // The result title stands at the left of the exercise panel, the marks right of it.
+    ASSERT_TRUE(g->Course().LoadUnitNum(7, kNoArticle, true));
+    g->cmdExercisesClick();
+    EXPECT_FLOAT_EQ(float(g->picResultTitle->Position().x()), float(g->panQA->Position().x()));
+    EXPECT_GE(float(g->Result(0)->Position().x()), float(g->panQA->Position().x()) + 38 + 4);
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("grammar_frame_pictures"));
+}
+
+TEST_F(GrammarFrame, TheHelpCalloutOfTheViewPointsAtTheHelpButton)
+{
+    for (const bool exercises : {false, true}) {
+        SCOPED_TRACE(exercises);
+        if (exercises)
+            openUnit7Exercises();
+        frame->cmdHelpClick();
+        ui::TCalloutPanel* shown = exercises ? frame->CalloutHelpExers : frame->CalloutHelp;
+        ui::TCalloutPanel* hidden = exercises ? frame->CalloutHelp : frame->CalloutHelpExers;
+        EXPECT_TRUE(frame->ltPopups->Visible());
+        EXPECT_TRUE(shown->Visible());
+        EXPECT_FALSE(hidden->Visible());
+        EXPECT_EQ(shown->Fill(), QColor::fromRgba(0xFFFCF9D8u));
+        EXPECT_EQ(shown->Stroke(), QColor::fromRgba(0xFF634F13u));
+        EXPECT_EQ(shown->CalloutPosition(), ui::TCalloutPosition::Top);
+        // Its right edge under the button's, its tip under the button's middle.
+        const QRectF help = frame->cmdHelp->AbsoluteRect();
+        const QRectF callout = shown->AbsoluteRect();
+        EXPECT_NEAR(callout.right(), help.right(), 0.01);
+        EXPECT_NEAR(callout.top(), help.bottom(), 0.01);
+        const QPainterPath path = shown->CalloutPath();
+        QPointF tip(0, 1e9);
+        for (int i = 0; i < path.elementCount(); ++i)
+            if (path.elementAt(i).y < tip.y())
+                tip = QPointF(path.elementAt(i).x, path.elementAt(i).y);
+        EXPECT_NEAR(callout.left() + tip.x(), help.center().x(), 0.01);
+        lumora::test::SaveTestOutput(form.PaintToImage(), exercises ? QStringLiteral("grammar_frame_help_exercises")
+                                                                    : QStringLiteral("grammar_frame_help"));
+        frame->ltPopupsClick();
+        EXPECT_FALSE(frame->ltPopups->Visible());
+    }
+}
+
+// A document of one paragraph whose format is indented an inch, with a tab stop at two.
+QByteArray indentedDocument()
+{
+    ui::TForm form;
+    auto* view = new editor::TDocumentView(&form);
+    view->SetParent(&form);
+    view->InsertPureText(QStringLiteral("Indented"));
+    editor::TParagraphItem* para = view->GetParaFormat(0);
+    editor::TParaFormat f = para->Format();
+    f.ptIndent.inLeft = 1;
+    f.ptTabs[0].tbPosition = 2;
+    f.ptTabs[0].tbDefault = 0;
+    para->SetFormat(f);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    view->SaveDataToStream(&out);
+    return out.data();
+}
+
+TEST_F(GrammarFrame, AUnitsParagraphFormatsGrowWithTheProgramsFontSizeOnceEachLoad)
+{
+    const QByteArray document = indentedDocument();
+    ASSERT_GT(document.size(), 23);
+    const double scale = double(services::DocFontSizeDelta + 12) / 12;
+    for (int load = 0; load < 2; ++load) {
+        frame->Doc->SetData(document);
+        const editor::TParaFormat& f = frame->Doc->GetParaFormat(0)->Format();
+        EXPECT_NEAR(f.ptIndent.inLeft, scale, 1e-4) << "load " << load;
+        EXPECT_NEAR(f.ptTabs[0].tbPosition, 2 * scale, 1e-4) << "load " << load;
+    }
+}
+
+TEST_F(GrammarFrame, RequestDocumentsAreSetInSegoeUIWithBlackTurnedGreen)
+{
+    ASSERT_TRUE(frame->QAExers->OnCreateFont);
+    struct Case {
+        std::uint32_t colour, want;
+    };
+    for (const Case c : {Case{0, 0x3E5426}, Case{0x0000FF, 0x0000FF}}) {
+        editor::TCharFormatHelper f;
+        f.ftFaceName = QStringLiteral("Times New Roman");
+        f.ftHeight = 11;
+        f.ftColor = c.colour;
+        frame->QAExers->OnCreateFont(nullptr, f);
+        EXPECT_EQ(f.ftFaceName, QStringLiteral("Segoe UI"));
+        EXPECT_EQ(f.ftHeight, 16);
+        EXPECT_EQ(f.ftColor, c.want);
+    }
 }
 
 } // namespace
