@@ -236,7 +236,6 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     Title = QStringLiteral("Grammar for Advancers");
     services::TLMDataObj* dm = services::LMDataObj();
     FCourse = std::make_unique<TGrammarCourse>(dm ? dm->AppAlias : nullptr, this);
-    FIndex = std::make_unique<TArticleIndex>(FCourse->odfGramFind(), 0);
     PumpEvents = [] { QCoreApplication::processEvents(); };
 
     // The contents.
@@ -440,15 +439,15 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     picFinding->SetWidth(0);
     picFinding->SetCenter(true);
     auto* findLabel = makeLabel(this, findBar, QStringLiteral("Segoe UI"), 13);
-    findLabel->SetBounds(48, 6, 100, 36);
+    findLabel->SetBounds(48, 6, 108, 36);
     findLabel->SetVertTextAlign(controls::TTextAlign::Center);
     findLabel->SetText(QStringLiteral("Word to find: "));
     edArticle = new controls::TDibEdit(this);
     edArticle->SetParent(findBar);
-    edArticle->SetBounds(150, 8, 240, 32);
+    edArticle->SetBounds(158, 8, 240, 32);
     edArticle->OnChange = [this](ui::TObject*) { edArticleChange(); };
     cmdGoTo = makeButton(this, findBar, QString(), [this] { cmdGoToClick(); });
-    cmdGoTo->SetBounds(396, 6, 40, 36);
+    cmdGoTo->SetBounds(404, 6, 40, 36);
     cmdGoTo->SetEnabled(false);
     ListFind = new controls::TQRTListControl(this);
     ListFind->SetParent(layoutFind);
@@ -459,6 +458,8 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     listFont.Size = 14;
     ListFind->SetFont(listFont);
     dexFind = new base::TDEXImage(this);
+    // The headings stand at the list's indent, leaving room for their open/close signs.
+    FIndex = std::make_unique<TArticleIndex>(FCourse->odfGramFind(), ListFind->Model().Indent());
     ListFind->OnDblClick = [this](ui::TObject*) { cmdGoToClick(); };
     ListFind->OnMouseUp = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, float x, float y) {
         // Only the open/close sign of a heading reacts to one click.
@@ -825,7 +826,8 @@ void TLMGrammarFrm::ListFindDrawItem(base::TDibCanvas& canvas, int index, contro
         controls::TExerciseModel::SetSpecialTextColor(canvas, list.SpecialNColor, list.SpecialMColor);
     QRectF r(left, top + 2, width, float(p.Height));
     int lastLineEnd = int(left);
-    canvas.DrawFormatText(r, p.Content, {base::dtoLeft, base::dtoWordBreak}, &lastLineEnd);
+    const float textHeight = canvas.DrawFormatText(r, p.Content, {base::dtoLeft, base::dtoWordBreak}, &lastLineEnd);
+    const float textLineHeight = canvas.LineHeight();
 
     if (level >= 3) {
         // The tree: a branch into the mark, and the stem down to the next entry (the last
@@ -850,14 +852,14 @@ void TLMGrammarFrm::ListFindDrawItem(base::TDibCanvas& canvas, int index, contro
             canvas.SetTextColor(selected ? 0xFFFFFF : list.NumberColor());
             const float codeWidth = canvas.TextWidth(code);
             const float lineHeight = canvas.LineHeight();
-            const float lastLineTop = std::max(top + 2, float(r.bottom()) - lineHeight);
+            const float lastLineTop = std::max(top + 2, top + 2 + textHeight - textLineHeight);
             canvas.DrawText(QRectF(right - codeWidth, lastLineTop, codeWidth, lineHeight), code, {base::dtoRight});
             canvas.SetFont(textFont);
             base::TStrokeBrush dots;
             dots.Color = 0xFFC0C0C0u;
             dots.Thickness = 2;
             dots.Dash = base::TStrokeDash::Dot;
-            const float leaderY = lastLineTop + lineHeight * 0.75f;
+            const float leaderY = lastLineTop + textLineHeight * 0.75f;
             if (float(lastLineEnd) + 4 < right - codeWidth)
                 canvas.Line(float(lastLineEnd) + 4, leaderY, right - codeWidth, leaderY, 0.8f, dots);
         }

@@ -15,12 +15,14 @@
 
 #include "base/core/path_alias.h"
 #include "base/imagelist/controls/adv_panel.h"
+#include "base/image/dex_frames.h"
 #include "base/image/dib_object.h"
 #include "base/image/resource_file.h"
 #include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/controls/dex_picture.h"
 #include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
+#include "controls/list_control.h"
 #include "editor/document_view.h"
 #include "editor/model/editor_info.h"
 #include "editor/model/editor_paras.h"
@@ -209,32 +211,78 @@ TEST_F(GrammarFrame, TheFlyingScoreLandsOnItsOwnMarkOrIsDroppedWithItsUnit)
         EXPECT_FALSE(frame->Result(i)->HadResult()) << i;
 }
 
-// An interface pack whose pictures are told apart by their widths (2 pixels a unit): entry n
-// given a width holds a picture that many units wide, every other entry up to the last holds
-// no picture.
-void makeInterfacePack(const QString& folder, const std::map<int, int>& widths)
+// A document of one paragraph whose format is indented an inch, with a tab stop at two.
+QByteArray indentedDocument()
 {
+    ui::TForm form;
+    auto* view = new editor::TDocumentView(&form);
+    view->SetParent(&form);
+    view->InsertPureText(QStringLiteral("Indented"));
+    editor::TParagraphItem* para = view->GetParaFormat(0);
+    editor::TParaFormat f = para->Format();
+    f.ptIndent.inLeft = 1;
+    f.ptTabs[0].tbPosition = 2;
+    f.ptTabs[0].tbDefault = 0;
+    para->SetFormat(f);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    view->SaveDataToStream(&out);
+    return out.data();
+}
+
+// An interface pack: the pictures and data given by entry, every other entry up to the last
+// holding nothing.
+void makeInterfacePack(const QString& folder, const std::map<int, const base::TDibObject*>& pictures,
+                       const std::map<int, QByteArray>& data = {})
+{
+    const int last = std::max(pictures.rbegin()->first, data.empty() ? 0 : data.rbegin()->first);
     base::TResourcePackWriter writer;
-    for (int entry = 1; entry <= widths.rbegin()->first; ++entry) {
-        const auto it = widths.find(entry);
-        if (it == widths.end()) {
+    for (int entry = 1; entry <= last; ++entry) {
+        if (const auto p = pictures.find(entry); p != pictures.end())
+            ASSERT_EQ(writer.AddPicture(*p->second, 100), entry);
+        else if (const auto d = data.find(entry); d != data.end())
+            ASSERT_EQ(writer.AddData(QStringLiteral("data"), d->second), entry);
+        else
             ASSERT_EQ(writer.AddData(QStringLiteral("none"), QByteArrayView()), entry);
-            continue;
-        }
-        QImage image(it->second * 2, 8, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::darkCyan);
-        base::TDibObject dib;
-        dib.AssignBitmap(image);
-        ASSERT_EQ(writer.AddPicture(dib, 100), entry);
     }
     ASSERT_TRUE(writer.SaveToFile(QDir(folder).filePath(QString::fromLatin1(base::kInterfacePackName))));
 }
 
+// A picture of `frames` square frames side by side, `size` units each (2 pixels a unit), frame
+// i filled with colours[i].
+std::unique_ptr<base::TDibObject> framedPicture(int size, const std::vector<QColor>& colours)
+{
+    const int px = size * 2;
+    QImage sheet(px * int(colours.size()), px, QImage::Format_ARGB32_Premultiplied);
+    base::TDexFrameList frames;
+    frames.FWidth = px;
+    frames.FHeight = px;
+    for (int i = 0; i < int(colours.size()); ++i) {
+        for (int y = 0; y < px; ++y)
+            for (int x = 0; x < px; ++x)
+                sheet.setPixelColor(i * px + x, y, colours[std::size_t(i)]);
+        base::TDexFrameItem item;
+        item.Position = QPoint(i * px, 0);
+        item.Size = item.OriginSize = QSize(px, px);
+        frames.Add(item);
+    }
+    auto dib = std::make_unique<base::TDibObject>();
+    dib->AssignBitmap(sheet);
+    dib->AssignFrameInfo(&frames);
+    return dib;
+}
+
 TEST_F(GrammarFrame, EveryPictureComesFromItsEntryAndAMissingOneStaysEmpty)
 {
-    // Entry 49 (the find bar's picture) holds none.
-    makeInterfacePack(dir.path(),
-                      {{30, 30}, {37, 37}, {38, 38}, {39, 39}, {45, 45}, {46, 46}, {48, 48}, {50, 50}});
+    // Pictures told apart by their widths; entry 49 (the find bar's picture) holds none. The
+    // request template is a document whose paragraphs are indented an inch.
+    std::map<int, std::unique_ptr<base::TDibObject>> kept;
+    std::map<int, const base::TDibObject*> pictures;
+    for (const int entry : {30, 37, 38, 39, 45, 46, 48, 50}) {
+        kept[entry] = framedPicture(entry, {Qt::darkCyan});
+        pictures[entry] = kept[entry].get();
+    }
+    makeInterfacePack(dir.path(), pictures, {{kEntryGrammarRequestTemplate, indentedDocument()}});
     auto* g = new TLMGrammarFrm(&form);
     g->SetParent(&form);
     g->SetBounds(0, 0, 1200, 700);
@@ -256,6 +304,8 @@ TEST_F(GrammarFrame, EveryPictureComesFromItsEntryAndAMissingOneStaysEmpty)
     EXPECT_EQ(g->QAExers->BitmapCheck, g->dexChecks);
     EXPECT_EQ(g->QAExers->BitmapQA, g->dexQAs);
     EXPECT_EQ(g->QAExers->BitmapWrong, g->dexWrong);
+    EXPECT_TRUE(g->QAExers->UseTemplate());
+    EXPECT_DOUBLE_EQ(g->QAExers->RequestDocument()->GetParaFormat(0)->Format().ptIndent.inLeft, 1.0);
 
     // The result title stands at the left of the exercise panel, the marks right of it.
     ASSERT_TRUE(g->Course().LoadUnitNum(7, kNoArticle, true));
@@ -263,6 +313,34 @@ TEST_F(GrammarFrame, EveryPictureComesFromItsEntryAndAMissingOneStaysEmpty)
     EXPECT_FLOAT_EQ(float(g->picResultTitle->Position().x()), float(g->panQA->Position().x()));
     EXPECT_GE(float(g->Result(0)->Position().x()), float(g->panQA->Position().x()) + 38 + 4);
     lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("grammar_frame_pictures"));
+}
+
+TEST_F(GrammarFrame, ArticleIndexRowsShowTheSignOfTheirLevel)
+{
+    // Frames: closed heading, open heading, entry.
+    const auto signs = framedPicture(12, {Qt::red, Qt::green, Qt::blue});
+    makeInterfacePack(dir.path(), {{kEntryGrammarFindSigns, signs.get()}});
+    lessons::test::makeTextTable(QDir(dir.path()).filePath(QString::fromLatin1(kGrammarSeekTable)), "Article",
+                                 "Items", {{QStringLiteral("modal verbs"), QByteArray("can|7A\r\nmust|7")},
+                                           {QStringLiteral("nouns"), QByteArray("plurals|2")}});
+    auto* g = new TLMGrammarFrm(&form);
+    g->SetParent(&form);
+    g->SetBounds(0, 0, 1200, 700);
+    g->cmdFindClick();
+    g->ChooseArticleRow(0);
+    ASSERT_EQ(g->ListFind->Count(), 4);
+    const QImage image = form.PaintToImage();
+    lumora::test::SaveTestOutput(image, QStringLiteral("grammar_frame_article_signs"));
+    const QPointF list = g->ListFind->AbsoluteRect().topLeft();
+    const QColor want[] = {Qt::green, Qt::blue, Qt::blue, Qt::red};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        // The sign's middle: its width plus 4 left of the row's indent, 6 below its top.
+        const QRectF row = g->ListFind->GetItemRect(i).translated(list);
+        const int indent = g->ArticleIndex().Rows()[std::size_t(i)].Indent;
+        const QPoint middle(int(row.left()) + indent - 4 - 6, int(row.top()) + 6 + 6);
+        EXPECT_EQ(image.pixelColor(middle), want[i]);
+    }
 }
 
 TEST_F(GrammarFrame, TheHelpCalloutOfTheViewPointsAtTheHelpButton)
@@ -296,25 +374,6 @@ TEST_F(GrammarFrame, TheHelpCalloutOfTheViewPointsAtTheHelpButton)
         frame->ltPopupsClick();
         EXPECT_FALSE(frame->ltPopups->Visible());
     }
-}
-
-// A document of one paragraph whose format is indented an inch, with a tab stop at two.
-QByteArray indentedDocument()
-{
-    ui::TForm form;
-    auto* view = new editor::TDocumentView(&form);
-    view->SetParent(&form);
-    view->InsertPureText(QStringLiteral("Indented"));
-    editor::TParagraphItem* para = view->GetParaFormat(0);
-    editor::TParaFormat f = para->Format();
-    f.ptIndent.inLeft = 1;
-    f.ptTabs[0].tbPosition = 2;
-    f.ptTabs[0].tbDefault = 0;
-    para->SetFormat(f);
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    view->SaveDataToStream(&out);
-    return out.data();
 }
 
 TEST_F(GrammarFrame, AUnitsParagraphFormatsGrowWithTheProgramsFontSizeOnceEachLoad)
