@@ -248,6 +248,11 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     cmdListBack->SetAlign(TAlignLayout::Left);
     cmdListBack->SetWidth(96);
     cmdListBack->SetVisible(false);
+    auto* contentsCaption = makeLabel(this, listBar, QStringLiteral("MyriadProCond"), 18);
+    contentsCaption->SetAlign(TAlignLayout::Client);
+    contentsCaption->SetTextAlign(controls::TTextAlign::Center);
+    contentsCaption->SetVertTextAlign(controls::TTextAlign::Center);
+    contentsCaption->SetText(QStringLiteral("~BCONTENTS~b"));
     dexDeco = new base::TDEXImage(this);
     picDeco = makePicture(this, panList, dexDeco);
     picDeco->SetAlign(TAlignLayout::Bottom);
@@ -445,6 +450,7 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     edArticle = new controls::TDibEdit(this);
     edArticle->SetParent(findBar);
     edArticle->SetBounds(158, 8, 240, 32);
+    edArticle->SetPromptText(QStringLiteral("type a word to search"));
     edArticle->OnChange = [this](ui::TObject*) { edArticleChange(); };
     cmdGoTo = makeButton(this, findBar, QString(), [this] { cmdGoToClick(); });
     cmdGoTo->SetBounds(404, 6, 40, 36);
@@ -454,9 +460,13 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     ListFind->SetAlign(TAlignLayout::Client);
     ListFind->SetFill(QColor(Qt::white));
     base::TCanvasFont listFont;
-    listFont.Family = QStringLiteral("Segoe UI");
-    listFont.Size = 14;
+    listFont.Family = QStringLiteral("Merriweather");
+    listFont.Size = 16;
     ListFind->SetFont(listFont);
+    ListFind->Model().SetShowNumber(false);
+    ListFind->Model().UseFormatText = true;
+    // Rows are as high as their wrapped text (ListFindMeasureItem).
+    ListFind->Model().AutoLineHeight = false;
     dexFind = new base::TDEXImage(this);
     // The headings stand at the list's indent, leaving room for their open/close signs.
     FIndex = std::make_unique<TArticleIndex>(FCourse->odfGramFind(), ListFind->Model().Indent());
@@ -520,6 +530,8 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     FCourse->Start();
     if (const std::uint32_t r = FCourse->MainMenuRecord())
         mainMenu->LoadFromODAMemo(FCourse->odfMenu()->ODF(), kMenuField, r);
+    if (services::ILumMainFrm* main = services::LumMainFrm())
+        main->ShowHelpIndex(11);
 }
 
 TLMGrammarFrm::~TLMGrammarFrm()

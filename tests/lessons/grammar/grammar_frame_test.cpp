@@ -315,13 +315,13 @@ TEST_F(GrammarFrame, EveryPictureComesFromItsEntryAndAMissingOneStaysEmpty)
     lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("grammar_frame_pictures"));
 }
 
-TEST_F(GrammarFrame, ArticleIndexRowsShowTheSignOfTheirLevel)
+TEST_F(GrammarFrame, ArticleIndexRowsShowTheSignOfTheirLevelAndAreAsHighAsTheirText)
 {
     // Frames: closed heading, open heading, entry.
     const auto signs = framedPicture(12, {Qt::red, Qt::green, Qt::blue});
     makeInterfacePack(dir.path(), {{kEntryGrammarFindSigns, signs.get()}});
     lessons::test::makeTextTable(QDir(dir.path()).filePath(QString::fromLatin1(kGrammarSeekTable)), "Article",
-                                 "Items", {{QStringLiteral("modal verbs"), QByteArray("can|7A\r\nmust|7")},
+                                 "Items", {{QStringLiteral("modal verbs"), QByteArray("can|7A\r\nmust: what has to be done, now or in the past, by rule or by need|7")},
                                            {QStringLiteral("nouns"), QByteArray("plurals|2")}});
     auto* g = new TLMGrammarFrm(&form);
     g->SetParent(&form);
@@ -341,6 +341,8 @@ TEST_F(GrammarFrame, ArticleIndexRowsShowTheSignOfTheirLevel)
         const QPoint middle(int(row.left()) + indent - 4 - 6, int(row.top()) + 6 + 6);
         EXPECT_EQ(image.pixelColor(middle), want[i]);
     }
+    // The long entry wraps onto more lines than the short one.
+    EXPECT_GT(g->ListFind->GetItemRect(2).height(), g->ListFind->GetItemRect(1).height() + 10);
 }
 
 TEST_F(GrammarFrame, TheHelpCalloutOfTheViewPointsAtTheHelpButton)
