@@ -23,6 +23,7 @@
 #include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
+#include "controls/list_model.h"
 #include "editor/document_view.h"
 #include "editor/model/editor_info.h"
 #include "editor/model/editor_paras.h"
@@ -341,8 +342,16 @@ TEST_F(GrammarFrame, ArticleIndexRowsShowTheSignOfTheirLevelAndAreAsHighAsTheirT
         const QPoint middle(int(row.left()) + indent - 4 - 6, int(row.top()) + 6 + 6);
         EXPECT_EQ(image.pixelColor(middle), want[i]);
     }
-    // The long entry wraps onto more lines than the short one.
-    EXPECT_GT(g->ListFind->GetItemRect(2).height(), g->ListFind->GetItemRect(1).height() + 10);
+    // Every row holds its text as drawn: wrapped from its indent to 45 short of the column's
+    // right edge, 2 below its top, with room below it.
+    ASSERT_EQ(g->ListFind->ColumnWidth(), 300);
+    base::TDibCanvas& canvas = g->ListFind->Model().DibCanvas();
+    for (int i = 0; i < 4; ++i) {
+        const controls::TQRTListItem* p = g->ListFind->GetListItem(i);
+        QRectF text(0, 0, 300 - p->Indent - 45, 0);
+        canvas.DrawFormatText(text, p->Content, {base::dtoLeft, base::dtoWordBreak, base::dtoCalculate});
+        EXPECT_GE(g->ListFind->GetItemRect(i).height(), text.height() + 4) << p->Content.toStdString();
+    }
 }
 
 TEST_F(GrammarFrame, TheHelpCalloutOfTheViewPointsAtTheHelpButton)
