@@ -464,7 +464,6 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     listFont.Size = 16;
     ListFind->SetFont(listFont);
     ListFind->Model().SetShowNumber(false);
-    ListFind->Model().UseFormatText = true;
     // Rows are as high as their wrapped text (ListFindMeasureItem).
     ListFind->Model().AutoLineHeight = false;
     dexFind = new base::TDEXImage(this);

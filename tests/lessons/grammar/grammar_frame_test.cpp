@@ -24,6 +24,7 @@
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
 #include "controls/list_model.h"
+#include "controls/single_line_edit.h"
 #include "editor/document_view.h"
 #include "editor/model/editor_info.h"
 #include "editor/model/editor_paras.h"
@@ -352,6 +353,12 @@ TEST_F(GrammarFrame, ArticleIndexRowsShowTheSignOfTheirLevelAndAreAsHighAsTheirT
         canvas.DrawFormatText(text, p->Content, {base::dtoLeft, base::dtoWordBreak, base::dtoCalculate});
         EXPECT_GE(g->ListFind->GetItemRect(i).height(), text.height() + 4) << p->Content.toStdString();
     }
+
+    // Typing selects the nearest heading.
+    g->edArticle->SetText(QStringLiteral("nou"));
+    g->edArticleChange();
+    EXPECT_EQ(g->ListFind->ItemIndex(), 3);
+    EXPECT_TRUE(g->cmdGoTo->Enabled());
 }
 
 TEST_F(GrammarFrame, TheHelpCalloutOfTheViewPointsAtTheHelpButton)
