@@ -623,6 +623,9 @@ void TLMGrammarFrm::FrameResize()
     lbUnitTitle->SetMargins(ui::TBounds(FList->Pinned() ? 4 : 48, 0, 0, 0));
     layoutBusy->SetBounds(0, 0, W, H);
     AniIndicator1->SetPosition((W - AniIndicator1->Width()) / 2, (H - AniIndicator1->Height()) / 2);
+    // A score in flight would land where its mark was: it lands now.
+    if (PathAnimation1->Running())
+        PathAnimation1->Stop();
     placeExerciseButtons();
     if (FView == TView::Exercises)
         placeActionButtons();
@@ -1171,7 +1174,8 @@ bool TLMGrammarFrm::KeyboardShown(const QRectF& vkBounds, float& needScrollHeigh
     needScrollHeight = 0;
     if (FView == TView::Exercises) {
         QAExers->KeyboardShown(vkBounds.toRect());
-        FKeyboardHeight = float(vkBounds.height()) - kBarHeight - panResults->Height() + 16;
+        // A keyboard lower than the two bars leaves the buttons where they are.
+        FKeyboardHeight = std::max(0.0f, float(vkBounds.height()) - kBarHeight - panResults->Height() + 16);
         placeActionButtons();
     }
     return true;

@@ -211,6 +211,36 @@ TEST_F(GrammarFrame, TheFlyingScoreLandsOnItsOwnMarkOrIsDroppedWithItsUnit)
     frame->PathAnimation1->Stop();
     for (int i = 0; i < kMaxUnitExercises; ++i)
         EXPECT_FALSE(frame->Result(i)->HadResult()) << i;
+
+    // A resize during the flight lands the score at once.
+    frame->cmdExercisesClick();
+    frame->ShowMark(5);
+    frame->SetBounds(0, 0, 1000, 700);
+    frame->FrameResize();
+    EXPECT_FALSE(frame->PathAnimation1->Running());
+    EXPECT_FALSE(frame->lbMark->Visible());
+    EXPECT_EQ(frame->Result(0)->ResultText(), QStringLiteral("~B5.00~b"));
+}
+
+TEST_F(GrammarFrame, TheActionButtonsMakeRoomForTheOnScreenKeyboard)
+{
+    openUnit7Exercises();
+    ASSERT_TRUE(frame->cmdDone->Visible());
+    const float bottom = float(frame->cmdDone->Position().y());
+    const float bars = frame->panExerTitle->Height() + frame->panResults->Height();
+    struct Case {
+        float keyboard, raised;
+    };
+    // The keyboard's height less the two bottom bars plus 16; a low keyboard moves nothing.
+    for (const Case c : {Case{400, 400 - bars + 16}, Case{50, 0}}) {
+        SCOPED_TRACE(c.keyboard);
+        float scroll = -1;
+        EXPECT_TRUE(frame->KeyboardShown(QRectF(0, 700 - c.keyboard, 1200, c.keyboard), scroll));
+        EXPECT_EQ(scroll, 0.0f);
+        EXPECT_FLOAT_EQ(float(frame->cmdDone->Position().y()), bottom - c.raised);
+        frame->KeyboardHidden();
+        EXPECT_FLOAT_EQ(float(frame->cmdDone->Position().y()), bottom);
+    }
 }
 
 // A document of one paragraph whose format is indented an inch, with a tab stop at two.
