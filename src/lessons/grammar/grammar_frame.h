@@ -23,7 +23,11 @@
 // looks it up in the references panel; Ctrl (or Command) with a click, a right click or a
 // long press speaks the word under the pointer.
 //
-// Interface pictures come from the interface pack; without the pack the pictures stay empty.
+// The help button shows a callout pointing at it, for the document or for the exercises; a
+// click anywhere hides it.
+//
+// Interface pictures come from the interface pack; without the pack (or an entry of it) the
+// pictures stay empty.
 //
 // Main thread only.
 
@@ -92,7 +96,7 @@ inline constexpr int kEntryGrammarChecks = 45;
 inline constexpr int kEntryGrammarQAs = 46;
 inline constexpr int kEntryGrammarWrong = 48;
 inline constexpr int kEntryGrammarFinding = 49;
-// The article index rows' open/close signs: closed, open, entry, last entry.
+// The article index rows' signs, frames: closed heading, open heading, entry.
 inline constexpr int kEntryGrammarFindSigns = 50;
 inline constexpr int kEntryGrammarGoTo = 51;
 inline constexpr int kEntryGrammarHelp = 24;
