@@ -9,6 +9,7 @@
 
 #include "base/image/dib_object.h"
 #include "base/canvas/dib_canvas.h"
+#include "base/draw/canvas_painter.h"
 #include "base/image/resource_file.h"
 #include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/controls/dex_button.h"
@@ -16,6 +17,7 @@
 #include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
+#include "controls/list_model.h"
 #include "controls/single_line_edit.h"
 #include "database/memo_text.h"
 #include "dictionaries/module/dict_manager.h"
@@ -29,6 +31,7 @@
 #include "exercises/exercise_holder.h"
 #include "exercises/tracker.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/callout_panel.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/switch.h"
 
@@ -53,7 +56,8 @@ constexpr float kBarHeight = 48;
 constexpr float kTitleHeight = 44;
 constexpr float kActionButtonWidth = 96;
 constexpr float kActionButtonHeight = 36;
-constexpr float kMarkWidth = 48;
+// The marks' size until the pack's mark picture gives theirs: room for "10.00".
+constexpr float kMarkWidth = 60;
 constexpr float kMarkHeight = 56;
 
 base::TPanelStroke noStroke()
@@ -103,6 +107,68 @@ controls::TFxLabel* makeLabel(ui::TComponent* owner, ui::TControl* parent, const
     label->SetHitTest(false);
     return label;
 }
+
+base::TDexPicture* makePicture(ui::TComponent* owner, ui::TControl* parent, base::TDEXImage* image)
+{
+    auto* picture = new base::TDexPicture(owner);
+    picture->SetParent(parent);
+    picture->SetPicture(image);
+    picture->SetHitTest(false);
+    return picture;
+}
+
+// The paragraph formats of a document view as the shell's rescaling sees them: lengths now,
+// lengths as loaded and the stored line spacing.
+class TDocViewFormats : public services::IDocParagraphFormats {
+public:
+    explicit TDocViewFormats(editor::TDocumentView& view) : FView(view) {}
+    int ParagraphFormatCount() const override { return FView.ParagraphCount(); }
+    services::TDocParagraphLengths CurrentFormat(int index) const override
+    {
+        return lengthsOf(FView.GetParaFormat(index)->Format());
+    }
+    services::TDocParagraphLengths LoadedFormat(int index) const override
+    {
+        return lengthsOf(FView.GetParaFormat(index)->OriginFormat());
+    }
+    std::uint32_t StoredLineSpacing(int index) const override { return FView.GetParaFormat(index)->EmLineSpacing(); }
+    void SetFormat(int index, const services::TDocParagraphLengths& lengths) override
+    {
+        editor::TParagraphItem* para = FView.GetParaFormat(index);
+        editor::TParaFormat f = para->Format();
+        f.ptIndent.inFirst = double(lengths.FirstIndent);
+        f.ptIndent.inLeft = double(lengths.LeftIndent);
+        f.ptIndent.inRight = double(lengths.RightIndent);
+        for (int e = 0; e < 4; ++e)
+            f.ptBorder.Edge(e).beSpace = double(lengths.BorderSpace[std::size_t(e)]);
+        f.ptBullet.blIndent = double(lengths.BulletIndent);
+        f.ptBullet.blSize = std::int16_t(std::clamp(lengths.BulletSize, -32768, 32767));
+        for (std::size_t t = 0; t < f.ptTabs.size(); ++t)
+            f.ptTabs[t].tbPosition = double(lengths.Tabs[t].Position);
+        f.ptLineSpacing = lengths.LineSpacing;
+        para->SetFormat(f);
+    }
+
+private:
+    static services::TDocParagraphLengths lengthsOf(const editor::TParaFormat& f)
+    {
+        services::TDocParagraphLengths l;
+        l.FirstIndent = float(f.ptIndent.inFirst);
+        l.LeftIndent = float(f.ptIndent.inLeft);
+        l.RightIndent = float(f.ptIndent.inRight);
+        for (int e = 0; e < 4; ++e)
+            l.BorderSpace[std::size_t(e)] = float(f.ptBorder.Edge(e).beSpace);
+        l.BulletIndent = float(f.ptBullet.blIndent);
+        l.BulletSize = f.ptBullet.blSize;
+        for (std::size_t t = 0; t < f.ptTabs.size(); ++t)
+            l.Tabs[t] = {float(f.ptTabs[t].tbPosition), f.ptTabs[t].tbDefault != 0};
+        l.LineSpacing = f.ptLineSpacing;
+        return l;
+    }
+    editor::TDocumentView& FView;
+};
+
+static_assert(services::TDocParagraphLengths::kTabStops == editor::kTabCount);
 
 // Character formats of the unit documents' headings and examples: clicks there look nothing up.
 bool lookUpFormat(std::uint8_t format)
@@ -170,7 +236,6 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     Title = QStringLiteral("Grammar for Advancers");
     services::TLMDataObj* dm = services::LMDataObj();
     FCourse = std::make_unique<TGrammarCourse>(dm ? dm->AppAlias : nullptr, this);
-    FIndex = std::make_unique<TArticleIndex>(FCourse->odfGramFind(), 0);
     PumpEvents = [] { QCoreApplication::processEvents(); };
 
     // The contents.
@@ -183,6 +248,15 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     cmdListBack->SetAlign(TAlignLayout::Left);
     cmdListBack->SetWidth(96);
     cmdListBack->SetVisible(false);
+    auto* contentsCaption = makeLabel(this, listBar, QStringLiteral("MyriadProCond"), 18);
+    contentsCaption->SetAlign(TAlignLayout::Client);
+    contentsCaption->SetTextAlign(controls::TTextAlign::Center);
+    contentsCaption->SetVertTextAlign(controls::TTextAlign::Center);
+    contentsCaption->SetText(QStringLiteral("~BCONTENTS~b"));
+    dexDeco = new base::TDEXImage(this);
+    picDeco = makePicture(this, panList, dexDeco);
+    picDeco->SetAlign(TAlignLayout::Bottom);
+    picDeco->SetHeight(0);
     mainMenu = new exercises::TTrackerControl(this);
     mainMenu->SetParent(panList);
     mainMenu->SetAlign(TAlignLayout::Client);
@@ -249,6 +323,11 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     Doc->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) {
         services::SubstituteDocFont(f.ftFaceName, f.ftHeight, f.ftEmSize);
     };
+    // The units' indents, borders, bullets and tabs grow with the program's font size.
+    Doc->OnRecolor = [this](ui::TObject*) {
+        TDocViewFormats formats(*Doc);
+        services::ScaleDocFormats(formats);
+    };
     Doc->OnTextClick = [this](ui::TObject*) { DocTextClick(); };
     Doc->OnHyperLink = [this](ui::TControl*, const editor::THyperTextInfo* info) {
         if (info)
@@ -274,6 +353,8 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     cmdBackView = makeButton(this, panExerTitle, QString(), [this] { cmdBackViewClick(); });
     cmdBackView->SetBounds(6, 6, 36, 36);
     cmdBackView->SetCircleShape(true);
+    dexExerTitle = new base::TDEXImage(this);
+    picExerTitle = makePicture(this, panExerTitle, dexExerTitle);
     dexQAButtons = new base::TDEXImage(this);
     for (int i = 0; i < kMaxUnitExercises; ++i) {
         TDexButton* b = makeButton(this, panExerTitle, QString::number(i + 1), [this, i] { QAButtonClick(i); });
@@ -284,6 +365,8 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     }
     panResults = makePanel(this, layoutExers, TAlignLayout::Bottom, 0xFF5B7A2Eu);
     panResults->SetHeight(kMarkHeight + 20);
+    dexResultTitle = new base::TDEXImage(this);
+    picResultTitle = makePicture(this, panResults, dexResultTitle);
     dexResult = new base::TDEXImage(this);
     for (int i = 0; i < kMaxUnitExercises; ++i) {
         auto* mark = new TExerResultItem(this);
@@ -305,6 +388,18 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     QAExers->SetUseMultiple(true);
     QAExers->MaxRequestHeight = 200;
     QAExers->HeaderFont.Family = QStringLiteral("Arial");
+    QAExers->LineMultiply = 1.3f;
+    QAExers->FillingIndentFont = QStringLiteral("MyriadProCond");
+    QAExers->FillingTitleFont = QStringLiteral("MyriadProCond");
+    dexChecks = new base::TDEXImage(this);
+    dexQAs = new base::TDEXImage(this);
+    dexWrong = new base::TDEXImage(this);
+    QAExers->BitmapCheck = dexChecks;
+    QAExers->BitmapQA = dexQAs;
+    QAExers->BitmapWrong = dexWrong;
+    QAExers->OnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) { QAExersCreateFont(f); };
+    // The requests are stored without format tables: they take the pack's template.
+    QAExers->SetUseTemplate(true);
     cmdDone = makeButton(this, layoutExers, QStringLiteral("Done"), [this] { cmdDoneClick(); });
     cmdAnswers = makeButton(this, layoutExers, QStringLiteral("Answers"), [this] { cmdAnswersClick(); });
     cmdHint = makeButton(this, layoutExers, QStringLiteral("Hint"), [this] { cmdHintClick(); });
@@ -343,25 +438,37 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     cmdFindBack = makeButton(this, findBar, QString(), [this] { cmdFindBackClick(); });
     cmdFindBack->SetBounds(6, 6, 36, 36);
     cmdFindBack->SetCircleShape(true);
+    dexFinding = new base::TDEXImage(this);
+    picFinding = makePicture(this, findBar, dexFinding);
+    picFinding->SetAlign(TAlignLayout::Right);
+    picFinding->SetWidth(0);
+    picFinding->SetCenter(true);
     auto* findLabel = makeLabel(this, findBar, QStringLiteral("Segoe UI"), 13);
-    findLabel->SetBounds(48, 6, 100, 36);
+    findLabel->SetBounds(48, 6, 108, 36);
     findLabel->SetVertTextAlign(controls::TTextAlign::Center);
     findLabel->SetText(QStringLiteral("Word to find: "));
     edArticle = new controls::TDibEdit(this);
     edArticle->SetParent(findBar);
-    edArticle->SetBounds(150, 8, 240, 32);
+    edArticle->SetBounds(158, 8, 240, 32);
+    edArticle->SetPromptText(QStringLiteral("type a word to search"));
     edArticle->OnChange = [this](ui::TObject*) { edArticleChange(); };
     cmdGoTo = makeButton(this, findBar, QString(), [this] { cmdGoToClick(); });
-    cmdGoTo->SetBounds(396, 6, 40, 36);
+    cmdGoTo->SetBounds(404, 6, 40, 36);
     cmdGoTo->SetEnabled(false);
     ListFind = new controls::TQRTListControl(this);
     ListFind->SetParent(layoutFind);
     ListFind->SetAlign(TAlignLayout::Client);
     ListFind->SetFill(QColor(Qt::white));
     base::TCanvasFont listFont;
-    listFont.Family = QStringLiteral("Segoe UI");
-    listFont.Size = 14;
+    listFont.Family = QStringLiteral("Merriweather");
+    listFont.Size = 16;
     ListFind->SetFont(listFont);
+    ListFind->Model().SetShowNumber(false);
+    // Rows are as high as their wrapped text (ListFindMeasureItem).
+    ListFind->Model().AutoLineHeight = false;
+    dexFind = new base::TDEXImage(this);
+    // The headings stand at the list's indent, leaving room for their open/close signs.
+    FIndex = std::make_unique<TArticleIndex>(FCourse->odfGramFind(), ListFind->Model().Indent());
     ListFind->OnDblClick = [this](ui::TObject*) { cmdGoToClick(); };
     ListFind->OnMouseUp = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, float x, float y) {
         // Only the open/close sign of a heading reacts to one click.
@@ -399,25 +506,16 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     ltPopups->SetHitTest(true);
     ltPopups->SetVisible(false);
     ltPopups->OnClick = [this](ui::TObject*) { ltPopupsClick(); };
-    const auto callout = [this](const QString& text) {
-        auto* c = makeLabel(this, ltPopups, QStringLiteral("Segoe UI"), 13);
-        c->SetWordWrap(true);
-        c->SetText(text);
-        c->SetSize(420, 140);
-        c->OnPaint = nullptr;
-        return c;
-    };
-    CalloutHelp = callout(QStringLiteral("• Double click lên một từ tiếng Anh để tra từ đó trong từ điển.\n"
-                                         "• Giữ tay phím Ctrl và click lên một từ tiếng Anh để nghe đọc từ đó (nếu từ có "
-                                         "phát âm)."));
-    CalloutHelpExers = callout(
-        QStringLiteral("• Chọn bài tập để làm.\n"
-                       "• Sau khi làm xong, bấm nút ~BDone~b để biết kết quả. Câu làm sai sẽ chuyển sang màu đỏ.\n"
+    CalloutHelp = makeCallout(QStringLiteral("• Double click lên một từ tiếng Anh để tra từ đó trong từ điển.\r\n"
+                                             "• Giữ tay phím Ctrl và click lên một từ tiếng Anh để nghe đọc từ đó (nếu "
+                                             "từ có phát âm)."));
+    CalloutHelpExers = makeCallout(
+        QStringLiteral("• Chọn bài tập để làm.\r\n"
+                       "• Sau khi làm xong, bấm nút ~BDone~b để biết kết quả. Câu làm sai sẽ chuyển sang màu đỏ.\r\n"
                        "• Khi không biết làm câu nào, bấm để chuyển con trỏ vào câu đó rồi bấm nút ~BHint~b. Bạn chỉ "
-                       "được làm giúp tối đa 2 lần.\n"
-                       "• Sau khi làm xong, bấm nút ~BAnswer~b để xem đáp án.\n"
+                       "được làm giúp tối đa 2 lần.\r\n"
+                       "• Sau khi làm xong, bấm nút ~BAnswer~b để xem đáp án.\r\n"
                        "• Sau khi làm xong, bấm nút ~BRedo~b để làm lại từ đầu."));
-    CalloutHelpExers->SetHeight(220);
 
     FList = new TSlidingList(this, panList);
     FList->SetMainPanel(panMain);
@@ -431,6 +529,8 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     FCourse->Start();
     if (const std::uint32_t r = FCourse->MainMenuRecord())
         mainMenu->LoadFromODAMemo(FCourse->odfMenu()->ODF(), kMenuField, r);
+    if (services::ILumMainFrm* main = services::LumMainFrm())
+        main->ShowHelpIndex(11);
 }
 
 TLMGrammarFrm::~TLMGrammarFrm()
@@ -448,10 +548,17 @@ void TLMGrammarFrm::loadImages()
         return;
     BeginUpdate();
     FBkObj = pack->GetDibObject(kEntryGrammarBackground);
-    dexResult->DEXBitmap()->LoadFromResource(pack.get(), kEntryGrammarResult);
-    dexResult->SetScale(kPictureScale);
-    dexQAButtons->DEXBitmap()->LoadFromResource(pack.get(), kEntryGrammarQAButtons);
-    dexQAButtons->SetScale(kPictureScale);
+    const std::pair<base::TDEXImage*, int> images[] = {
+        {dexDeco, kEntryGrammarDeco},           {dexExerTitle, kEntryGrammarExerTitle},
+        {dexResultTitle, kEntryGrammarResultTitle}, {dexResult, kEntryGrammarResult},
+        {dexQAButtons, kEntryGrammarQAButtons}, {dexChecks, kEntryGrammarChecks},
+        {dexQAs, kEntryGrammarQAs},             {dexWrong, kEntryGrammarWrong},
+        {dexFinding, kEntryGrammarFinding},     {dexFind, kEntryGrammarFindSigns}};
+    for (const auto& [image, entry] : images) {
+        // An entry the pack lacks leaves the image empty.
+        image->DEXBitmap()->LoadFromResource(pack.get(), entry);
+        image->SetScale(kPictureScale);
+    }
     const std::pair<TDexButton*, int> glyphs[] = {
         {cmdBack, kEntryGrammarBack},       {cmdExercises, kEntryGrammarExercises}, {cmdShowList, kEntryGrammarShowList},
         {cmdFind, kEntryGrammarFind},       {cmdBackView, kEntryGrammarBackView},   {cmdFindBack, kEntryGrammarBackView},
@@ -462,7 +569,46 @@ void TLMGrammarFrm::loadImages()
         button->SetGlyphScale(kPictureScale);
     }
     Doc->LoadTemplateFromResource(*pack, kEntryGrammarTemplate);
+    QAExers->RequestDocument()->LoadTemplateFromResource(*pack, kEntryGrammarRequestTemplate);
+    fitPictures();
     EndUpdate();
+}
+
+void TLMGrammarFrm::fitPictures()
+{
+    picDeco->SetHeight(float(dexDeco->Height()));
+    picExerTitle->SetSize(float(dexExerTitle->Width()), float(dexExerTitle->Height()));
+    picExerTitle->SetPosition(float(cmdBackView->Position().x()) + cmdBackView->Width() + 8,
+                              std::max(0.0f, (panExerTitle->Height() - picExerTitle->Height()) / 2));
+    picResultTitle->SetSize(float(dexResultTitle->Width()), float(dexResultTitle->Height()));
+    picFinding->SetWidth(float(dexFinding->Width()) + 8);
+    // The marks take the size of their picture.
+    if (dexResult->Width() > 0)
+        for (TExerResultItem* mark : FResults)
+            mark->SetSize(float(dexResult->Width()), float(dexResult->Height()));
+}
+
+ui::TCalloutPanel* TLMGrammarFrm::makeCallout(const QString& text)
+{
+    constexpr float kCalloutWidth = 440;
+    constexpr float kPadding = 12;
+    auto* c = new ui::TCalloutPanel(this);
+    c->SetParent(ltPopups);
+    c->SetCalloutPosition(ui::TCalloutPosition::Top);
+    c->SetHitTest(false);
+    c->OnApplyStyleLookup = [c](ui::TObject*) {
+        c->SetStroke(QColor::fromRgba(0xFF634F13u));
+        c->SetFill(QColor::fromRgba(0xFFFCF9D8u));
+    };
+    auto* label = makeLabel(this, c, QStringLiteral("Segoe UI"), 13);
+    label->SetWordWrap(true);
+    label->SetText(text);
+    label->SetFontColor(0x134F63);
+    const float width = kCalloutWidth - 2 * kPadding;
+    label->SetBounds(kPadding, c->CalloutLength() + kPadding, width, 10);
+    label->SetHeight(float(std::ceil(label->GetTextSize().height())));
+    c->SetSize(kCalloutWidth, label->Height() + c->CalloutLength() + 2 * kPadding);
+    return c;
 }
 
 // ---------------------------------------------------------------- layout
@@ -477,6 +623,9 @@ void TLMGrammarFrm::FrameResize()
     lbUnitTitle->SetMargins(ui::TBounds(FList->Pinned() ? 4 : 48, 0, 0, 0));
     layoutBusy->SetBounds(0, 0, W, H);
     AniIndicator1->SetPosition((W - AniIndicator1->Width()) / 2, (H - AniIndicator1->Height()) / 2);
+    // A score in flight would land where its mark was: it lands now.
+    if (PathAnimation1->Running())
+        PathAnimation1->Stop();
     placeExerciseButtons();
     if (FView == TView::Exercises)
         placeActionButtons();
@@ -669,26 +818,68 @@ void TLMGrammarFrm::ListFindDrawItem(base::TDibCanvas& canvas, int index, contro
 {
     const auto& rows = FIndex->Rows();
     const int level = index >= 0 && index < int(rows.size()) ? rows[std::size_t(index)].Level : 1;
+    controls::TQRTListModel& list = ListFind->Model();
     const float left = float(p.x) + float(p.Indent);
     const float width = rowTextWidth(p);
+    const float right = left + width + 45;
     const float top = float(p.y);
+    const float bottom = top + float(p.Height);
+
+    // The open/close sign (headings) or the entry mark, its width plus 4 left of the text.
+    const int frame = level == 4 ? 2 : level - 1;
+    const float signX = left - float(dexFind->Width()) - 4;
     if (selected)
-        canvas.FillRect(QRectF(float(p.x), top, width + float(p.Indent) + 45, float(p.Height)), 0xD77800, 1);
-    canvas.SetTextColor(selected ? 0xFFFFFF : 0x202020);
+        canvas.FillRect(QRectF(float(p.x), top, right - float(p.x), float(p.Height)), list.HighlightBarColor, 1);
+    dexFind->Draw(canvas.Canvas(), signX + float(canvas.OriginX()), top + 6 + float(canvas.OriginY()), frame, 1,
+                  canvas.ScaleFactor());
+
+    canvas.SetTextColor(selected ? list.HighTextColor() : list.TextColor);
+    if (selected)
+        controls::TExerciseModel::SetSpecialTextColor(canvas, list.SpecialNHighColor, list.SpecialMHighColor);
+    else
+        controls::TExerciseModel::SetSpecialTextColor(canvas, list.SpecialNColor, list.SpecialMColor);
     QRectF r(left, top + 2, width, float(p.Height));
-    canvas.DrawFormatText(r, p.Content, {base::dtoLeft, base::dtoWordBreak});
-    if (level >= 3 && p.Data != 0) {
-        // The unit code at the right edge: the number, the section's letter when there is one.
-        const std::optional<TUnitPlace> place = PlaceOfUnitCode(std::uint32_t(p.Data));
-        QString text = place ? QString::number(place->Unit) : QString();
-        if (place && place->Article >= 0)
-            text += ArticleObjectText(place->Article);
-        canvas.SetTextColor(selected ? 0xFFFFFF : 0x808080);
-        QRectF c(left, top + 2, width + 40, float(p.Height));
-        canvas.DrawFormatText(c, text, {base::dtoRight});
+    int lastLineEnd = int(left);
+    const float textHeight = canvas.DrawFormatText(r, p.Content, {base::dtoLeft, base::dtoWordBreak}, &lastLineEnd);
+    const float textLineHeight = canvas.LineHeight();
+
+    if (level >= 3) {
+        // The tree: a branch into the mark, and the stem down to the next entry (the last
+        // entry's stem ends at its branch).
+        const float stem = signX - 8;
+        const float branch = top + 12;
+        canvas.Line(stem, branch, signX + 4, branch, 0x808080, 0.5f, 1);
+        canvas.Line(stem, top, stem, level == 3 ? bottom : branch, 0x808080, 0.5f, 1);
+        if (p.Data != 0) {
+            // The unit code at the right edge: the number, the article's letter when there is
+            // one, joined to the text's last line by a dotted leader.
+            const std::optional<TUnitPlace> place = PlaceOfUnitCode(std::uint32_t(p.Data));
+            QString code = place ? QString::number(place->Unit) : QString();
+            if (place && place->Article >= 0)
+                code += ArticleObjectText(place->Article);
+            code += u' ';
+            const base::TCanvasFont textFont = canvas.Font();
+            base::TCanvasFont codeFont = textFont;
+            codeFont.Family = QStringLiteral("MyriadProCond");
+            codeFont.Style = {};
+            canvas.SetFont(codeFont);
+            canvas.SetTextColor(selected ? 0xFFFFFF : list.NumberColor());
+            const float codeWidth = canvas.TextWidth(code);
+            const float lineHeight = canvas.LineHeight();
+            const float lastLineTop = std::max(top + 2, top + 2 + textHeight - textLineHeight);
+            canvas.DrawText(QRectF(right - codeWidth, lastLineTop, codeWidth, lineHeight), code, {base::dtoRight});
+            canvas.SetFont(textFont);
+            base::TStrokeBrush dots;
+            dots.Color = 0xFFC0C0C0u;
+            dots.Thickness = 2;
+            dots.Dash = base::TStrokeDash::Dot;
+            const float leaderY = lastLineTop + textLineHeight * 0.75f;
+            if (float(lastLineEnd) + 4 < right - codeWidth)
+                canvas.Line(float(lastLineEnd) + 4, leaderY, right - codeWidth, leaderY, 0.8f, dots);
+        }
     }
     if (level <= 2 && index > 0 && !selected)
-        canvas.FillRect(QRectF(left, top, width + 45, 1), 0xE0E0E0, 1);
+        canvas.Line(signX, top, right, top, list.LineColor(), 1, 1);
 }
 
 void TLMGrammarFrm::cmdFindClick()
@@ -860,9 +1051,13 @@ void TLMGrammarFrm::placeExerciseButtons()
     const float qaWidth = std::min(W - 2 * (kActionButtonWidth + 8), 760.0f);
     const float qaHeight = layoutExers->Height() - panExerTitle->Height() - panResults->Height() - 16;
     panQA->SetBounds((W - qaWidth) / 2, panExerTitle->Height() + 8, std::max(0.0f, qaWidth), std::max(0.0f, qaHeight));
-    // Six slots centred in the results bar; the first marks take the first slots.
-    const float slot = kMarkWidth + 4;
-    float mx = float(panQA->Position().x()) + (qaWidth - slot * kMaxUnitExercises) / 2;
+    // The result title at the left of the exercise panel, then six slots centred in the rest;
+    // the first marks take the first slots.
+    picResultTitle->SetPosition(float(panQA->Position().x()),
+                                std::max(0.0f, (panResults->Height() - picResultTitle->Height()) / 2));
+    const float slot = FResults[0]->Width() + 4;
+    const float rest = float(panQA->Position().x()) + picResultTitle->Width() + 4;
+    float mx = rest + (qaWidth - picResultTitle->Width() - 4 - slot * kMaxUnitExercises) / 2;
     for (TExerResultItem* mark : FResults) {
         mark->SetPosition(mx, 10);
         mx += slot;
@@ -979,7 +1174,8 @@ bool TLMGrammarFrm::KeyboardShown(const QRectF& vkBounds, float& needScrollHeigh
     needScrollHeight = 0;
     if (FView == TView::Exercises) {
         QAExers->KeyboardShown(vkBounds.toRect());
-        FKeyboardHeight = float(vkBounds.height()) - kBarHeight - panResults->Height() + 16;
+        // A keyboard lower than the two bars leaves the buttons where they are.
+        FKeyboardHeight = std::max(0.0f, float(vkBounds.height()) - kBarHeight - panResults->Height() + 16);
         placeActionButtons();
     }
     return true;
@@ -997,13 +1193,26 @@ void TLMGrammarFrm::cmdHelpClick()
     const bool exers = FView == TView::Exercises;
     CalloutHelp->SetVisible(!exers);
     CalloutHelpExers->SetVisible(exers);
-    controls::TFxLabel* c = exers ? CalloutHelpExers : CalloutHelp;
+    ui::TCalloutPanel* c = exers ? CalloutHelpExers : CalloutHelp;
+    c->ApplyStyleLookup();
     ltPopups->SetBounds(0, 0, Width(), Height());
     ltPopups->SetVisible(true);
     ltPopups->BringToFront();
-    const QPointF help = cmdHelp->LocalToAbsolute(QPointF(cmdHelp->Width(), cmdHelp->Height()));
+    // Right edge under the help button's, the pointer at the button's middle.
     const QPointF origin = LocalToAbsolute(QPointF(0, 0));
-    c->SetPosition(std::max(0.0f, float(help.x() - origin.x()) - c->Width()), float(help.y() - origin.y()) + 4);
+    const QPointF help = cmdHelp->LocalToAbsolute(QPointF(cmdHelp->Width(), cmdHelp->Height())) - origin;
+    const float x = std::max(0.0f, float(help.x()) - c->Width());
+    c->SetPosition(x, float(help.y()));
+    const float pointer = float(help.x()) - cmdHelp->Width() / 2 - x;
+    c->SetCalloutOffset(pointer - c->Width() / 2);
+}
+
+void TLMGrammarFrm::QAExersCreateFont(editor::TCharFormatHelper& f)
+{
+    f.ftFaceName = QStringLiteral("Segoe UI");
+    f.ftHeight = 16;
+    if (f.ftColor == 0)
+        f.ftColor = 0x3E5426;
 }
 
 void TLMGrammarFrm::ltPopupsClick()

@@ -23,7 +23,11 @@
 // looks it up in the references panel; Ctrl (or Command) with a click, a right click or a
 // long press speaks the word under the pointer.
 //
-// Interface pictures come from the interface pack; without the pack the pictures stay empty.
+// The help button shows a callout pointing at it, for the document or for the exercises; a
+// click anywhere hides it.
+//
+// Interface pictures come from the interface pack; without the pack (or an entry of it) the
+// pictures stay empty.
 //
 // Main thread only.
 
@@ -39,6 +43,7 @@
 #include <memory>
 
 namespace lumora::ui {
+class TCalloutPanel;
 class TFloatAnimation;
 class TLayout;
 class TSwitch;
@@ -60,6 +65,7 @@ class TDibEdit;
 namespace lumora::editor {
 class TDocumentView;
 class TAniIndicator;
+struct TCharFormatHelper;
 }
 namespace lumora::exercises {
 class TExerciseHolder;
@@ -78,15 +84,24 @@ inline constexpr int kEntryGrammarExercises = 32;
 inline constexpr int kEntryGrammarShowList = 33;
 inline constexpr int kEntryGrammarFind = 35;
 inline constexpr int kEntryGrammarBackView = 36;
+inline constexpr int kEntryGrammarExerTitle = 37;
+inline constexpr int kEntryGrammarResultTitle = 38;
 inline constexpr int kEntryGrammarResult = 39;
 inline constexpr int kEntryGrammarQAButtons = 40;
 inline constexpr int kEntryGrammarDone = 41;
 inline constexpr int kEntryGrammarHint = 42;
 inline constexpr int kEntryGrammarAnswers = 43;
 inline constexpr int kEntryGrammarRedo = 44;
+inline constexpr int kEntryGrammarChecks = 45;
+inline constexpr int kEntryGrammarQAs = 46;
+inline constexpr int kEntryGrammarWrong = 48;
+inline constexpr int kEntryGrammarFinding = 49;
+// The article index rows' signs, frames: closed heading, open heading, entry.
+inline constexpr int kEntryGrammarFindSigns = 50;
 inline constexpr int kEntryGrammarGoTo = 51;
 inline constexpr int kEntryGrammarHelp = 24;
 inline constexpr int kEntryGrammarTemplate = 321;
+inline constexpr int kEntryGrammarRequestTemplate = 324;
 
 // The mark of one exercise: its number over its score ("~B7.00~b" once done).
 class TExerResultItem : public ui::TControl {
@@ -167,6 +182,8 @@ public:
     void PathAnimation1Finish();
     void cmdHelpClick();
     void ltPopupsClick();
+    // The fonts of the exercises' request documents.
+    static void QAExersCreateFont(editor::TCharFormatHelper& f);
 
     // What runs pending events while the exercises load (tests replace it).
     std::function<void()> PumpEvents;
@@ -221,13 +238,28 @@ public:
     // Over the frame while the exercises load: it takes the pointer.
     ui::TLayout* layoutBusy = nullptr;
     ui::TLayout* ltPopups = nullptr;
-    controls::TFxLabel* CalloutHelp = nullptr;
-    controls::TFxLabel* CalloutHelpExers = nullptr;
+    ui::TCalloutPanel* CalloutHelp = nullptr;
+    ui::TCalloutPanel* CalloutHelpExers = nullptr;
+    base::TDexPicture* picDeco = nullptr;
+    base::TDexPicture* picExerTitle = nullptr;
+    base::TDexPicture* picResultTitle = nullptr;
+    base::TDexPicture* picFinding = nullptr;
+    base::TDEXImage* dexDeco = nullptr;
+    base::TDEXImage* dexExerTitle = nullptr;
+    base::TDEXImage* dexResultTitle = nullptr;
     base::TDEXImage* dexResult = nullptr;
     base::TDEXImage* dexQAButtons = nullptr;
+    base::TDEXImage* dexChecks = nullptr;
+    base::TDEXImage* dexQAs = nullptr;
+    base::TDEXImage* dexWrong = nullptr;
+    base::TDEXImage* dexFinding = nullptr;
+    base::TDEXImage* dexFind = nullptr;
 
 private:
     void loadImages();
+    // The pictures take their images' sizes once these are loaded.
+    void fitPictures();
+    ui::TCalloutPanel* makeCallout(const QString& text);
     void showView(TView view);
     void resetExercises();
     void LoadExercises(std::uint32_t record);

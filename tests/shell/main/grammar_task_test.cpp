@@ -1,9 +1,12 @@
-// Task 3 on the real main form over the shipped course tables: the grammar course opens on
-// the kept unit, a link of its document leads to another unit and GO BACK returns; a unit
-// asked for by the dictionaries opens at its article. Views drawn: the document, the
-// exercises and the article index. The main form's timer is driven by hand.
+// Task 3 on the real main form over the shipped course tables: the start screen's button opens
+// the grammar course on the kept unit, a link of its document leads to another unit and GO BACK
+// returns; the unit's exercises are done one right and one wrong, their marks fly to the
+// results bar, and Redo starts one again; the help callout of the exercises; the article
+// index; a unit asked for by the dictionaries opens at its article. Every state is drawn. The
+// main form's timer and the score's flight are driven by hand.
 
 #include "shell/main/main_form.h"
+#include "shell/main/start_frame.h"
 
 #include "lessons/grammar/grammar_frame.h"
 
@@ -16,7 +19,11 @@
 #include "exercises/exercise_holder.h"
 #include "platform/core/timer.h"
 #include "platform/os/os.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/callout_panel.h"
+#include "platform/ui/layout.h"
 
+#include "support/exercise_solving.h"
 #include "support/test_output.h"
 
 #include <QCoreApplication>
@@ -59,12 +66,35 @@ struct GrammarFixture {
         return dynamic_cast<TLMGrammarFrm*>(form.ChildWin());
     }
     QString text(TLMGrammarFrm* g) const { return g->Doc->GetText(0, std::int64_t(g->Doc->TextLength())); }
+    void save(const char* name) { lumora::test::SaveTestOutput(form.PaintToImage(), QString::fromLatin1(name)); }
 };
 
-TEST(GrammarTask, ALearnerFollowsALinkAndGoesBack)
+void click(base::TDexButton* button)
+{
+    ASSERT_TRUE(button->Visible() && button->Enabled());
+    button->OnClick(button);
+}
+
+// Done on the exercise shown: its score flies to its mark, driven to the end of the flight.
+void pressDone(TLMGrammarFrm* g)
+{
+    click(g->cmdDone);
+    EXPECT_TRUE(g->lbMark->Visible());
+    EXPECT_TRUE(g->PathAnimation1->Running());
+    g->PathAnimation1->Advance(g->PathAnimation1->Duration());
+    EXPECT_FALSE(g->PathAnimation1->Running());
+    EXPECT_FALSE(g->lbMark->Visible());
+}
+
+TEST(GrammarTask, ALearnerFollowsALinkGoesBackAndDoesTheUnitsExercises)
 {
     GrammarFixture f;
-    f.form.ViewTask(services::kTaskGrammar);
+    lumora::base::TDexButton* start = nullptr;
+    for (const auto& b : f.form.Starter()->TaskButtons())
+        if (b.TaskID == services::kTaskGrammar)
+            start = b.Button;
+    ASSERT_NE(start, nullptr);
+    click(start);
     TLMGrammarFrm* g = f.opened();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(f.form.lbTaskTitle->Text(), QStringLiteral("GRAMMAR FOR ADVANCERS"));
@@ -72,29 +102,74 @@ TEST(GrammarTask, ALearnerFollowsALinkAndGoesBack)
     EXPECT_TRUE(g->lbUnitTitle->Text().contains(QStringLiteral("Unit 1: ")));
     EXPECT_TRUE(f.text(g).contains(QStringLiteral("Thì hiện tại đơn")));
     EXPECT_FALSE(g->cmdBack->Enabled());
-    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("grammar_task_document"));
+    f.save("grammar_task_document");
 
     g->DocHyperLink(QStringLiteral("2c"));
     EXPECT_EQ(g->Course().CurrentUnit(), 2);
     EXPECT_TRUE(g->lbUnitTitle->Text().contains(QStringLiteral("Unit 2: ")));
     EXPECT_TRUE(g->cmdBack->Enabled());
-    g->cmdBackClick();
+    f.save("grammar_task_linked_unit");
+    click(g->cmdBack);
     EXPECT_EQ(g->Course().CurrentUnit(), 1);
     EXPECT_FALSE(g->cmdBack->Enabled());
 
-    // The unit's exercises, and the article index with its first article open.
-    g->cmdExercisesClick();
+    // The unit's exercises: the first is shown, nothing marked yet.
+    click(g->cmdExercises);
     EXPECT_EQ(g->View(), TLMGrammarFrm::TView::Exercises);
-    EXPECT_GT(g->QAExers->ExerciseCount(), 0);
+    ASSERT_GE(g->QAExers->ExerciseCount(), 2);
     EXPECT_EQ(g->VisibleExercises(), g->QAExers->ExerciseCount());
-    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("grammar_task_exercises"));
-    g->cmdFindClick();
+    EXPECT_EQ(g->CurrentExer(), 0);
+    EXPECT_FALSE(g->cmdAnswers->Visible());
+    EXPECT_FALSE(g->cmdRedo->Visible());
+    f.save("grammar_task_exercises");
+
+    // Exercise 1 answered right: full marks on its mark.
+    ASSERT_TRUE(lumora::test::SolveByHand(g->QAExers->Exercise()));
+    f.save("grammar_task_exercise1_answered");
+    pressDone(g);
+    EXPECT_TRUE(g->Result(0)->HadResult());
+    EXPECT_EQ(g->Result(0)->ResultText(), QStringLiteral("~B10.00~b"));
+    EXPECT_FALSE(g->cmdDone->Visible());
+    EXPECT_TRUE(g->cmdAnswers->Visible());
+    EXPECT_TRUE(g->cmdRedo->Visible());
+    f.save("grammar_task_exercise1_done");
+
+    // Exercise 2 (true or false sentences) with every box left empty: every sentence wrong.
+    click(g->QAButton(1));
+    EXPECT_EQ(g->CurrentExer(), 1);
+    EXPECT_FALSE(g->QAButton(1)->Enabled());
+    EXPECT_TRUE(g->QAButton(0)->Enabled());
+    pressDone(g);
+    EXPECT_TRUE(g->Result(1)->HadResult());
+    EXPECT_EQ(g->Result(1)->ResultText(), QStringLiteral("~B0.00~b"));
+    EXPECT_EQ(g->Result(0)->ResultText(), QStringLiteral("~B10.00~b"));
+    f.save("grammar_task_exercise2_done");
+
+    // Redo: the exercise can be done again; its mark stays until then.
+    click(g->cmdRedo);
+    EXPECT_TRUE(g->cmdDone->Visible());
+    EXPECT_FALSE(g->cmdRedo->Visible());
+    EXPECT_FALSE(g->cmdAnswers->Visible());
+    EXPECT_TRUE(g->Result(1)->HadResult());
+    f.save("grammar_task_exercise2_redo");
+
+    // The help of the exercise view, gone on a click.
+    click(g->cmdHelp);
+    EXPECT_TRUE(g->ltPopups->Visible());
+    EXPECT_TRUE(g->CalloutHelpExers->Visible());
+    EXPECT_FALSE(g->CalloutHelp->Visible());
+    f.save("grammar_task_help_exercises");
+    g->ltPopups->OnClick(g->ltPopups);
+    EXPECT_FALSE(g->ltPopups->Visible());
+
+    // The article index with its first article open.
+    click(g->cmdFind);
     EXPECT_EQ(g->View(), TLMGrammarFrm::TView::Find);
     ASSERT_GT(g->ListFind->Count(), 1);
     const int headings = g->ListFind->Count();
     g->ChooseArticleRow(0);
     EXPECT_GT(g->ListFind->Count(), headings);
-    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("grammar_task_find"));
+    f.save("grammar_task_find");
     // The first entry ("a / an": unit 7 at A) opens its unit in the document view.
     g->ChooseArticleRow(1);
     EXPECT_EQ(g->View(), TLMGrammarFrm::TView::Document);
