@@ -300,15 +300,9 @@ const TDibObject* TLMLisInterface::Picture(int record) const
 
 const TDibObject* TLMLisInterface::sidePicture(TLisSidePicture which) const
 {
-    switch (which) {
-    case TLisSidePicture::Left: return FDibLeft.get();
-    case TLisSidePicture::Right: return FDibRight.get();
-    case TLisSidePicture::ExLeft: return FDibExLeft.get();
-    case TLisSidePicture::ExRight: return FDibExRight.get();
-    case TLisSidePicture::LeftShadow: return FDibLeftShadow.get();
-    case TLisSidePicture::RightShadow: return FDibRightShadow.get();
-    }
-    return nullptr;
+    // In the order of TLisSidePicture.
+    static constexpr int kRecords[] = {lcrLeft, lcrRight, lcrExLeft, lcrExRight, lcrLeftShadow, lcrRightShadow};
+    return Picture(kRecords[std::size_t(which)]);
 }
 
 void TLMLisInterface::SetInfo(const QString& path, const TListeningItemInfo& info,
