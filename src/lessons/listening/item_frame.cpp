@@ -70,7 +70,7 @@ public:
     {
         const QSize s = size(p);
         if (hasSize(s) && hasArea(dst))
-            add(p, true, QRectF(QPointF(0, 0), s), dst);
+            add(p, TLisSideFill::NinePatch, QRectF(QPointF(0, 0), s), dst);
     }
 
     // Mode 1: copies stretched to the side's width at their own height, downwards.
@@ -80,7 +80,7 @@ public:
         if (!hasSize(s) || !hasArea(side))
             return;
         for (double y = side.top(); y < side.bottom(); y += s.height())
-            add(p, false, QRectF(QPointF(0, 0), s), QRectF(side.left(), y, side.width(), s.height()));
+            add(p, TLisSideFill::Stretch, QRectF(QPointF(0, 0), s), QRectF(side.left(), y, side.width(), s.height()));
     }
 
     // Mode 2: columns of three bands, leftwards from the right edge or rightwards from the
@@ -97,11 +97,11 @@ public:
         const double dstMiddle = side.height() - top - bottom;
         const auto column = [&](double x) {
             if (top > 0)
-                add(p, false, QRectF(0, 0, w, top), QRectF(x, side.top(), w, top));
+                add(p, TLisSideFill::Stretch, QRectF(0, 0, w, top), QRectF(x, side.top(), w, top));
             if (bottom > 0)
-                add(p, false, QRectF(0, h - bottom, w, bottom), QRectF(x, side.bottom() - bottom, w, bottom));
+                add(p, TLisSideFill::Stretch, QRectF(0, h - bottom, w, bottom), QRectF(x, side.bottom() - bottom, w, bottom));
             if (srcMiddle > 0 && dstMiddle > 0)
-                add(p, false, QRectF(0, top, w, srcMiddle), QRectF(x, side.top() + top, w, dstMiddle));
+                add(p, TLisSideFill::Stretch, QRectF(0, top, w, srcMiddle), QRectF(x, side.top() + top, w, dstMiddle));
         };
         if (leftwards)
             for (double x = side.right() - w; x + w > side.left(); x -= w)
@@ -119,22 +119,24 @@ public:
         if (!hasSize(s) || !hasArea(side))
             return;
         const int w = s.width();
+        int columns = 0;
+        double x = leftwards ? side.right() - w + 1 : side.left();
         if (leftwards)
-            for (double x = side.right() - w + 1; x + w > side.left(); x -= w)
-                column(p, x, side);
+            for (; x + w > side.left(); x -= w)
+                ++columns;
         else
-            for (double x = side.left(); x < side.right(); x += w)
-                column(p, x, side);
+            for (; x < side.right(); x += w)
+                ++columns;
+        const double first = leftwards ? x + w : side.left();
+        tile(p, QRectF(first, side.top(), double(columns) * w, 0), side);
     }
 
-    // A column of copies at their own size from the side's top downwards.
+    // A column of copies at their own size at x, from the side's top downwards.
     void column(TLisSidePicture p, double x, const QRectF& side)
     {
         const QSize s = size(p);
-        if (!hasSize(s))
-            return;
-        for (double y = side.top(); y < side.bottom(); y += s.height())
-            add(p, false, QRectF(QPointF(0, 0), s), QRectF(QPointF(x, y), QSizeF(s)));
+        if (hasSize(s) && hasArea(side))
+            tile(p, QRectF(x, side.top(), s.width(), 0), side);
     }
 
     // Modes 4 and 5: the edge picture in a strip of its own width next to the layout, the
@@ -187,9 +189,22 @@ private:
         return {};
     }
 
-    void add(TLisSidePicture p, bool ninePatch, const QRectF& src, const QRectF& dst)
+    void add(TLisSidePicture p, TLisSideFill fill, const QRectF& src, const QRectF& dst)
     {
-        Draws.push_back(TLisSideDraw{p, ninePatch, src, dst});
+        Draws.push_back(TLisSideDraw{p, fill, src, dst});
+    }
+
+    // Copies over `across` (its left and width), rows from its top until one would start
+    // below the side's bottom.
+    void tile(TLisSidePicture p, QRectF across, const QRectF& side)
+    {
+        const QSize s = size(p);
+        int rows = 0;
+        for (double y = side.top(); y < side.bottom(); y += s.height())
+            ++rows;
+        across.setHeight(double(rows) * s.height());
+        if (hasArea(across))
+            add(p, TLisSideFill::Tile, QRectF(QPointF(0, 0), s), across);
     }
 
     const TLisSidePictures& m_pictures;
@@ -474,10 +489,20 @@ void TLMLisInterface::Paint(QPainter& canvas)
         const TDibObject* dib = sidePicture(d.Picture);
         if (!dib)
             continue;
-        if (d.NinePatch)
+        switch (d.Fill) {
+        case TLisSideFill::NinePatch:
             dib->Draw9Patches(canvas, d.Dst, 1, 1);
-        else
+            break;
+        case TLisSideFill::Stretch:
             base::DrawImagePart(canvas, d.Dst, dib->Image(), d.Src, 1);
+            break;
+        case TLisSideFill::Tile:
+            canvas.save();
+            canvas.setBrushOrigin(d.Dst.topLeft());
+            canvas.fillRect(d.Dst, QBrush(dib->Image()));
+            canvas.restore();
+            break;
+        }
     }
 }
 

@@ -98,11 +98,14 @@ base::TRect FitNinePatchInsets(const base::TRect& insets, int width, int height)
 
 enum class TLisSidePicture { Left, Right, ExLeft, ExRight, LeftShadow, RightShadow };
 
-// One draw of a side: the picture as a nine-patch over Dst, or its Src part stretched onto
-// Dst.
+// How a draw of a side lays its picture over Dst: as a nine-patch; its Src part stretched
+// onto Dst; or copies at the picture's own size repeated over Dst from its top-left corner
+// (Dst is then a whole number of copies wide and high).
+enum class TLisSideFill { NinePatch, Stretch, Tile };
+
 struct TLisSideDraw {
     TLisSidePicture Picture = TLisSidePicture::Left;
-    bool NinePatch = false;
+    TLisSideFill Fill = TLisSideFill::Stretch;
     QRectF Src;
     QRectF Dst;
     bool operator==(const TLisSideDraw&) const = default;
@@ -116,7 +119,8 @@ struct TLisSidePictures {
 // What fills the left and right sides (frame coordinates) in tile mode `mode`, in drawing
 // order. region1 / region3 are the heights of the top and bottom bands of mode 2. A side of
 // no width, and a picture of no size, give no draw; copies of a repeated picture stop where
-// they would no longer show on their side.
+// they would no longer show on their side. The grids and shadow strips of modes 3 and 5 are
+// one Tile draw each, so that a tiny picture costs one fill rather than a draw per copy.
 std::vector<TLisSideDraw> PlanLisSides(int mode, const QRectF& left, const QRectF& right,
                                        const TLisSidePictures& pictures, int region1, int region3);
 

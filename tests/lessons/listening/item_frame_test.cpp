@@ -230,23 +230,26 @@ const TLisSidePictures kPictures{QSize(20, 40), QSize(20, 40), QSize(8, 40), QSi
 TEST(LisInterface, EachTileModeFillsBothSides)
 {
     using P = TLisSidePicture;
+    using F = TLisSideFill;
     const QRectF whole(0, 0, 20, 40);
     struct Case {
         int mode;
         std::size_t count;
         TLisSideDraw first, last;
     } const cases[] = {
-        {0, 2, {P::Left, true, whole, kLeft}, {P::Right, true, whole, kRight}},
+        {0, 2, {P::Left, F::NinePatch, whole, kLeft}, {P::Right, F::NinePatch, whole, kRight}},
         // 15 rows a side, stretched to the side's width.
-        {1, 30, {P::Left, false, whole, {0, 0, 300, 40}}, {P::Right, false, whole, {700, 560, 300, 40}}},
+        {1, 30, {P::Left, F::Stretch, whole, {0, 0, 300, 40}}, {P::Right, F::Stretch, whole, {700, 560, 300, 40}}},
         // 15 columns a side of top, bottom and middle bands; the middle stretched over 580.
-        {2, 90, {P::Left, false, {0, 0, 20, 10}, {280, 0, 20, 10}}, {P::Right, false, {0, 10, 20, 20}, {980, 10, 20, 580}}},
-        // Left: 16 columns from x = 281 down to -19; right: 15 from 700; 15 rows each.
-        {3, 16 * 15 + 15 * 15, {P::Left, false, whole, {281, 0, 20, 40}}, {P::Right, false, whole, {980, 560, 20, 40}}},
-        {4, 4, {P::ExLeft, true, {0, 0, 8, 40}, {293, 0, 8, 600}}, {P::Right, true, whole, {708, 0, 292, 600}}},
-        // Edge, a 15 x 15 grid over the rest and 15 shadow copies a side.
-        {5, 2 * (1 + 225 + 15), {P::ExLeft, true, {0, 0, 8, 40}, {293, 0, 8, 600}},
-         {P::RightShadow, false, {0, 0, 4, 40}, {708, 560, 4, 40}}},
+        {2, 90, {P::Left, F::Stretch, {0, 0, 20, 10}, {280, 0, 20, 10}},
+         {P::Right, F::Stretch, {0, 10, 20, 20}, {980, 10, 20, 580}}},
+        // Grids of 15 rows: on the left 16 columns from x = 281 down to -19, on the right 15
+        // from 700.
+        {3, 2, {P::Left, F::Tile, whole, {-19, 0, 16 * 20, 600}}, {P::Right, F::Tile, whole, {700, 0, 15 * 20, 600}}},
+        {4, 4, {P::ExLeft, F::NinePatch, {0, 0, 8, 40}, {293, 0, 8, 600}}, {P::Right, F::NinePatch, whole, {708, 0, 292, 600}}},
+        // A side's edge, a grid over the rest and a shadow strip on the rest's inner edge.
+        {5, 6, {P::ExLeft, F::NinePatch, {0, 0, 8, 40}, {293, 0, 8, 600}},
+         {P::RightShadow, F::Tile, {0, 0, 4, 40}, {708, 0, 4, 600}}},
         {6, 0, {}, {}},
         {65535, 0, {}, {}},
     };
@@ -259,31 +262,34 @@ TEST(LisInterface, EachTileModeFillsBothSides)
         EXPECT_EQ(draws.front(), c.first);
         EXPECT_EQ(draws.back(), c.last);
     }
-    // Mode 5's left grid and shadow: the rest ends at 292, its last column at -7, the
-    // shadow's right edge on the rest's.
+    // Mode 5 on the left: the rest ends at 292, its grid's last column starts at -7, the
+    // shadow's right edge lies on the rest's.
     const auto five = PlanLisSides(5, kLeft, kRight, kPictures, 10, 10);
-    EXPECT_EQ(five[225].Dst, QRectF(-7, 560, 20, 40));
-    EXPECT_EQ(five[226], (TLisSideDraw{P::LeftShadow, false, {0, 0, 4, 40}, {289, 0, 4, 40}}));
+    EXPECT_EQ(five[1], (TLisSideDraw{P::Left, F::Tile, whole, {-7, 0, 15 * 20, 600}}));
+    EXPECT_EQ(five[2], (TLisSideDraw{P::LeftShadow, F::Tile, {0, 0, 4, 40}, {289, 0, 4, 600}}));
+    // A side not a whole number of copies high: the last row is cut by the side.
+    EXPECT_EQ(PlanLisSides(3, QRectF(0, 0, 20, 50), QRectF(), kPictures, 0, 0).front().Dst, QRectF(1 - 20, 0, 40, 80));
 }
 
 TEST(LisInterface, MissingEdgesNarrowSidesAndBandsTallerThanTheSideDrawWhatTheyCan)
 {
     using P = TLisSidePicture;
+    using F = TLisSideFill;
     // Without edge pictures modes 4 and 5 lay each side as one nine-patch.
     TLisSidePictures noEdges = kPictures;
     noEdges.ExLeft = noEdges.ExRight = QSize();
     for (int mode : {4, 5}) {
         SCOPED_TRACE(mode);
         EXPECT_EQ(PlanLisSides(mode, kLeft, kRight, noEdges, 10, 10),
-                  (std::vector<TLisSideDraw>{{P::Left, true, {0, 0, 20, 40}, kLeft}, {P::Right, true, {0, 0, 20, 40}, kRight}}));
+                  (std::vector<TLisSideDraw>{{P::Left, F::NinePatch, {0, 0, 20, 40}, kLeft}, {P::Right, F::NinePatch, {0, 0, 20, 40}, kRight}}));
     }
     // Bands of 10 and 10 on a side 15 high: the two end bands only.
     const auto low = PlanLisSides(2, QRectF(0, 0, 20, 15), QRectF(), kPictures, 10, 10);
-    EXPECT_EQ(low, (std::vector<TLisSideDraw>{{P::Left, false, {0, 0, 20, 10}, {0, 0, 20, 10}},
-                                              {P::Left, false, {0, 30, 20, 10}, {0, 5, 20, 10}}}));
+    EXPECT_EQ(low, (std::vector<TLisSideDraw>{{P::Left, F::Stretch, {0, 0, 20, 10}, {0, 0, 20, 10}},
+                                              {P::Left, F::Stretch, {0, 30, 20, 10}, {0, 5, 20, 10}}}));
     // Bands from the file taller than the picture take what the picture has.
     const auto tall = PlanLisSides(2, QRectF(0, 0, 20, 600), QRectF(), kPictures, 60000, 60000);
-    EXPECT_EQ(tall, (std::vector<TLisSideDraw>{{P::Left, false, {0, 0, 20, 40}, {0, 0, 20, 40}}}));
+    EXPECT_EQ(tall, (std::vector<TLisSideDraw>{{P::Left, F::Stretch, {0, 0, 20, 40}, {0, 0, 20, 40}}}));
     // A layout wider than the frame leaves sides of negative width: nothing is drawn.
     for (int mode = 0; mode <= 5; ++mode)
         EXPECT_TRUE(PlanLisSides(mode, QRectF(QPointF(0, 0), QPointF(-100, 600)), QRectF(QPointF(899, 0), QPointF(800, 600)),
@@ -303,7 +309,7 @@ TEST(LisInterface, PicturesWithoutASizeAreNeverTiled)
     // Mode 5 with good edges but shadows of no size: edges and grids only.
     TLisSidePictures noShadow = kPictures;
     noShadow.LeftShadow = noShadow.RightShadow = QSize(4, 0);
-    EXPECT_EQ(PlanLisSides(5, kLeft, kRight, noShadow, 10, 10).size(), 2u * (1 + 225));
+    EXPECT_EQ(PlanLisSides(5, kLeft, kRight, noShadow, 10, 10).size(), 4u);
 }
 
 TEST(LisInterface, NinePatchInsetsAreBroughtInsideThePicture)
