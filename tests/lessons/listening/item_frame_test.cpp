@@ -396,6 +396,14 @@ TEST(LisInterface, EachTileModeRendered)
         // The sides are painted in the side pictures' colours, not left as the form's.
         const QRgb left = shot.pixel(120, 200);
         EXPECT_NE(qRed(left), qBlue(left));
+        if (mode == 3) {
+            // The grid's copies start one pixel inside the layout's left edge (240): their
+            // framed left columns lie at 221, 201, ...
+            const QColor fill(0x5B, 0x8D, 0xB8);
+            for (int x : {201, 221})
+                EXPECT_EQ(shot.pixel(x, 20), fill.darker(160).rgb()) << x;
+            EXPECT_EQ(shot.pixel(222, 20), fill.rgb());
+        }
         lumora::test::SaveTestOutput(shot, QStringLiteral("listening_item_frame_mode_%1").arg(mode));
     }
 }
