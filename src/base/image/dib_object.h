@@ -86,6 +86,13 @@ public:
     bool IsOldFormat() const { return m_oldFormat; }
     bool UseAlphaBuffer() const { return m_alphaBufferNeeded; }
     TRect CapInsets;
+    // Pictures stored without cap insets (as the interface pack stores them) get `pixels` on
+    // every side, so a nine-patch keeps its corners and edges; insets already set stay.
+    void DefaultCapInsets(int pixels)
+    {
+        if (CapInsets.Left == 0 && CapInsets.Top == 0 && CapInsets.Right == 0 && CapInsets.Bottom == 0)
+            CapInsets = TRect{pixels, pixels, pixels, pixels};
+    }
 
     // Release frames, picture, alpha buffer and tiles; cap insets, OwnImage and
     // UsingLargeImage stay.

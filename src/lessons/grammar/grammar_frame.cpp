@@ -58,6 +58,8 @@ constexpr float kActionButtonWidth = 96;
 constexpr float kActionButtonHeight = 36;
 // The marks' size until the pack's mark picture gives theirs: room for "10.00".
 constexpr float kMarkWidth = 60;
+// The page background's corners and edges: 16 points at the pictures' scale of 2.
+constexpr int kBackgroundInsetPixels = 32;
 constexpr float kMarkHeight = 56;
 
 base::TPanelStroke noStroke()
@@ -187,12 +189,14 @@ TExerResultItem::TExerResultItem(ui::TComponent* AOwner) : TControl(AOwner)
     FPicture->SetParent(this);
     FPicture->SetAlign(TAlignLayout::Client);
     FPicture->SetHitTest(false);
-    FIndex = makeLabel(this, this, QStringLiteral("Segoe UI"), 14);
+    // The labels lie on the picture, which covers the whole mark: the number on its tab,
+    // the score on the card below.
+    FIndex = makeLabel(this, FPicture, QStringLiteral("Segoe UI"), 14);
     FIndex->SetAlign(TAlignLayout::Top);
     FIndex->SetHeight(20);
     FIndex->SetTextAlign(controls::TTextAlign::Center);
     FIndex->SetFontColor(0xFFFFFF);
-    FResult = makeLabel(this, this, QStringLiteral("MyriadProCond"), 16);
+    FResult = makeLabel(this, FPicture, QStringLiteral("MyriadProCond"), 16);
     FResult->SetAlign(TAlignLayout::Client);
     FResult->SetTextAlign(controls::TTextAlign::Center);
     FResult->SetVertTextAlign(controls::TTextAlign::Center);
@@ -360,7 +364,8 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
         TDexButton* b = makeButton(this, panExerTitle, QString::number(i + 1), [this, i] { QAButtonClick(i); });
         b->SetSize(44, 36);
         b->SetVisible(false);
-        b->SetImage(dexQAButtons);
+        // The picture is the button's face, its number drawn over it.
+        b->SetGlyphLayout(base::TPicButtonLayout::blTwoPic);
         QAButtons[std::size_t(i)] = b;
     }
     panResults = makePanel(this, layoutExers, TAlignLayout::Bottom, 0xFF5B7A2Eu);
@@ -548,6 +553,8 @@ void TLMGrammarFrm::loadImages()
         return;
     BeginUpdate();
     FBkObj = pack->GetDibObject(kEntryGrammarBackground);
+    if (FBkObj)
+        FBkObj->DefaultCapInsets(kBackgroundInsetPixels);
     const std::pair<base::TDEXImage*, int> images[] = {
         {dexDeco, kEntryGrammarDeco},           {dexExerTitle, kEntryGrammarExerTitle},
         {dexResultTitle, kEntryGrammarResultTitle}, {dexResult, kEntryGrammarResult},
@@ -559,6 +566,9 @@ void TLMGrammarFrm::loadImages()
         image->DEXBitmap()->LoadFromResource(pack.get(), entry);
         image->SetScale(kPictureScale);
     }
+    // Given once loaded, so that each button takes the list's frames, density and size.
+    for (TDexButton* b : QAButtons)
+        b->SetImage(dexQAButtons);
     const std::pair<TDexButton*, int> glyphs[] = {
         {cmdBack, kEntryGrammarBack},       {cmdExercises, kEntryGrammarExercises}, {cmdShowList, kEntryGrammarShowList},
         {cmdFind, kEntryGrammarFind},       {cmdBackView, kEntryGrammarBackView},   {cmdFindBack, kEntryGrammarBackView},

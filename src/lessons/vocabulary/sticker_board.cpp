@@ -170,11 +170,8 @@ void TLMStickerBoard::PanelFreed()
 void TLMStickerBoard::SetImages(base::TDEXImage* ABoard, base::TDEXImage* ATitle, base::TDEXImage* APapers)
 {
     if (ABoard && ABoard->DEXBitmap()) {
-        if (base::TDibObject* dib = ABoard->DEXBitmap()->DEX()) {
-            base::TRect& in = dib->CapInsets;
-            if (in.Left == 0 && in.Top == 0 && in.Right == 0 && in.Bottom == 0)
-                in = base::TRect{kBoardInsetPixels, kBoardInsetPixels, kBoardInsetPixels, kBoardInsetPixels};
-        }
+        if (base::TDibObject* dib = ABoard->DEXBitmap()->DEX())
+            dib->DefaultCapInsets(kBoardInsetPixels);
     }
     if (auto* panel = static_cast<TStickerBoardPanel*>(StickerBoard)) {
         panel->Picture = ABoard;

@@ -229,3 +229,41 @@ TEST(DexButton, FacesAreMadeOnceAndPaintingCanBeTakenOver)
     b->OnPainting = [](ui::TObject*, QPainter&, const QRectF&) {};
     EXPECT_EQ(f.At(QPointF(11, 30)), QColor(230, 230, 230));
 }
+
+namespace lumora::base {
+namespace {
+
+// A two-picture button with a caption (the picture its face, the caption over it) draws the
+// picture over the whole button and the caption at its centre, whatever the list's density.
+TEST(DexButton, ACaptionedPictureButtonCentresItsCaptionOverThePicture)
+{
+    ButtonForm f;
+    auto list = SpeakerList(&f.form);
+    TDexButton* plain = f.Add(10, 10, 80, 80);
+    plain->SetImage(list.get());
+    TDexButton* captioned = f.Add(60, 10, 80, 80);
+    captioned->SetImage(list.get());
+    captioned->SetText(QStringLiteral("8"));
+    captioned->Colors().SetTextNormal(0x0000FF); // red in the low byte
+    EXPECT_EQ(captioned->Width(), 24);
+    EXPECT_EQ(captioned->Height(), 24);
+    const QImage image = f.form.PaintToImage();
+    lumora::test::SaveTestOutput(image, "dex_button_captioned_picture");
+    // The picture: the same pixels as the plain button's at every point of the loudspeaker.
+    const QPointF body(6, 12);
+    EXPECT_EQ(image.pixelColor((QPointF(60, 10) + body).toPoint()), image.pixelColor((QPointF(10, 10) + body).toPoint()));
+    // The caption's red ink lies around the button's centre.
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 55; x < 100; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 80 && c.blue() < 80)
+                ink |= QRect(x, y, 1, 1);
+        }
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(ink.center().x(), 60 + 12, 2);
+    EXPECT_NEAR(ink.center().y(), 10 + 12, 3);
+}
+
+} // namespace
+} // namespace lumora::base
