@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 using namespace lumora::lessons;
 using lumora::lessons::test::CourseBytes;
@@ -48,18 +49,19 @@ void writeCourse(const QString& folder, const QByteArray& dat, bool oda = true, 
     }
 }
 
-// Every file and folder below `root` (hidden ones too) with the files' bytes.
-std::map<QString, QByteArray> snapshot(const QString& root)
+// Every file and folder below `root` (hidden ones too) with the files' bytes; standard
+// strings, so that a difference prints readably.
+std::map<std::string, std::string> snapshot(const QString& root)
 {
-    std::map<QString, QByteArray> all;
+    std::map<std::string, std::string> all;
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile f(path);
-        all[QDir(root).relativeFilePath(path)] = it.fileInfo().isDir() ? QByteArray("<folder>")
-                                                 : f.open(QIODevice::ReadOnly) ? f.readAll()
-                                                                                : QByteArray("<unreadable>");
+        all[QDir(root).relativeFilePath(path).toStdString()] = it.fileInfo().isDir() ? std::string("<folder>")
+                                                               : f.open(QIODevice::ReadOnly) ? f.readAll().toStdString()
+                                                                                              : std::string("<unreadable>");
     }
     return all;
 }
@@ -190,7 +192,7 @@ TEST(ListeningManager, AGoodPackIsInstalledWholeAndReplacesTheCourseOfItsName)
         ASSERT_TRUE(l.manager.AddListening(zip, QString::fromLatin1(name)));
         EXPECT_FALSE(QFileInfo::exists(zip));
         const auto files = snapshot(l.folder(name));
-        const std::map<QString, QByteArray> expected = {{"Listen.dat", description(name)},
+        const std::map<std::string, std::string> expected = {{"Listen.dat", description(name).toStdString()},
                                                         {"Listen.oda", "new table"},
                                                         {"Listen.rsf", "new pictures"},
                                                         {"Units", "<folder>"},
