@@ -59,9 +59,11 @@ std::map<std::string, std::string> snapshot(const QString& root)
     while (it.hasNext()) {
         const QString path = it.next();
         QFile f(path);
-        all[QDir(root).relativeFilePath(path).toStdString()] = it.fileInfo().isDir() ? std::string("<folder>")
-                                                               : f.open(QIODevice::ReadOnly) ? f.readAll().toStdString()
-                                                                                              : std::string("<unreadable>");
+        std::string& bytes = all[QDir(root).relativeFilePath(path).toStdString()];
+        if (it.fileInfo().isDir())
+            bytes = "<folder>";
+        else
+            bytes = f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("<unreadable>");
     }
     return all;
 }
@@ -73,6 +75,13 @@ std::vector<TZipEntry> coursePack(const char* name)
             {QStringLiteral("Listen.rsf"), "new pictures"},
             {QStringLiteral("Units/"), {}},
             {QStringLiteral("Units/U01.lis"), "unit"}};
+}
+
+std::vector<TZipEntry> coursePackWith(const char* name, const TZipEntry& extra)
+{
+    std::vector<TZipEntry> entries = coursePack(name);
+    entries.push_back(extra);
+    return entries;
 }
 
 std::int64_t plenty(const QString&)
@@ -215,8 +224,7 @@ TEST(ListeningManager, AFailedInstallLeavesTheListeningsFolderAsItWas)
     const auto before = snapshot(l.path);
 
     const QString zip = l.dir.filePath(QStringLiteral("pack.zip"));
-    std::vector<TZipEntry> big = coursePack("Big");
-    big.push_back({QStringLiteral("Units/U02.lis"), QByteArray(300000, 'u')});
+    const std::vector<TZipEntry> big = coursePackWith("Big", {"Units/U02.lis", QByteArray(300000, 'u')});
     const struct {
         const char* Case;
         std::vector<TZipEntry> Entries;
@@ -224,9 +232,11 @@ TEST(ListeningManager, AFailedInstallLeavesTheListeningsFolderAsItWas)
         rlim_t FileSizeLimit;   // 0: no limit
         const char* Folder;
     } cases[] = {
-        {"an entry leaving the folder", [] { auto e = coursePack("Evil"); e.push_back({"../x", "x"}); return e; }(), -1, 0, "Easy"},
+        {"an entry leaving the folder", coursePackWith("Evil", {"../x", "x"}), -1, 0, "Easy"},
+        {"an absolute entry", coursePackWith("Absolute", {"/tmp/x", "x"}), -1, 0, "Easy"},
+        {"a link entry", coursePackWith("Link", {"Units/U02.lis", "/etc/passwd", true}), -1, 0, "Easy"},
         {"a pack cut short", coursePack("Cut"), 300, 0, "Easy"},
-        {"a pack that is no course", {{QStringLiteral("Listen.dat"), description("No table")}, {"Listen.rsf", "p"}}, -1, 0, "Easy"},
+        {"a pack that is no course", {{"Listen.dat", description("No table")}, {"Listen.rsf", "p"}}, -1, 0, "Easy"},
         {"a full disk", big, -1, 100000, "Easy"},
         {"a full disk, new folder", big, -1, 100000, "Big"},
         {"a folder name leaving the folder", coursePack("Up"), -1, 0, ".."},
