@@ -15,6 +15,7 @@
 #include "dictionaries/word_notes/thesaurus_view.h"
 #include "dictionaries/word_notes/usage_view.h"
 #include "lessons/grammar/grammar_frame.h"
+#include "lessons/listening/listening_manager.h"
 #include "lessons/vocabulary/vocabulary_frame.h"
 
 #include "shell/forms/about_box.h"
@@ -61,6 +62,7 @@ namespace lumora::shell {
 using lumora::base::TDexButton;
 using lumora::controls::TFxLabel;
 using lumora::controls::TTextAlign;
+using lumora::lessons::ListeningManager;
 using lumora::ui::TLayout;
 using lumora::ui::TObject;
 using lumora::ui::TRectangle;
@@ -557,10 +559,12 @@ services::TLMChildFrm* TLumMainFrm::defaultFrame(int id, int course)
     if (id == services::kTaskGrammar)
         return new lumora::lessons::TLMGrammarFrm(this);
     if (id == services::kTaskNoListening) {
-        // The listening module opens a course only; with none installed nothing opens.
-        if (!ListeningManager().GetListenings(course))
+        // The listening module opens an installed course only (course i of the registry);
+        // its frame is not part of this version, so the course's name heads the stand-in.
+        const lumora::lessons::TLMListeningInfo* info = ListeningManager().GetListenings(course);
+        if (!info)
             return nullptr;
-        return new TLMUnavailableFrm(this, ListeningManager().GetListeningNames(course));
+        return new TLMUnavailableFrm(this, info->lisName);
     }
     const QString title = moduleTitle(id);
     return title.isEmpty() ? nullptr : new TLMUnavailableFrm(this, title);

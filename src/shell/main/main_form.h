@@ -14,6 +14,10 @@
 //
 // Task ids are those of shell_routines.h. Vocabulary Study (2) opens the vocabulary module;
 // modules whose subsystem is not in this version open a TLMUnavailableFrm; "English Movies" (17) and unknown ids open nothing and keep the title.
+// The menu's LISTENING section comes from the installed courses (lessons::ListeningManager):
+// "(no Listenings installed)" (7, not choosable) when there is none, else course i under its
+// name with the id 7000 + i, which opens course i (under its name) while it is installed.
+// ListeningsChanged, called after every install or removal, rebuilds the menu.
 //
 // Main thread only.
 

@@ -8,10 +8,4 @@ TLMUnavailableFrm::TLMUnavailableFrm(lumora::ui::TComponent* owner, const QStrin
     lbMessage = services::NewUnavailableLabel(this, this);
 }
 
-TListeningManager& ListeningManager()
-{
-    static TListeningManager manager;
-    return manager;
-}
-
 } // namespace lumora::shell

@@ -1,8 +1,7 @@
 #pragma once
 // Stand-ins for the parts of the window whose subsystems are not built yet: a module frame
-// that says in one Vietnamese line that its module is not available in this version and the
-// listening-course manager with no course installed. Each keeps the window whole and is
-// replaced by its module later.
+// that says in one Vietnamese line that its module is not available in this version. It keeps
+// the window whole and is replaced by its module later.
 //
 // Main thread only.
 
@@ -23,21 +22,5 @@ public:
     TLMUnavailableFrm(lumora::ui::TComponent* owner, const QString& title);
     lumora::controls::TFxLabel* lbMessage = nullptr;
 };
-
-// Installed listening courses: none in this version.
-struct TLMListeningInfo {
-    QString lisName;
-    QString lisFolder;
-    QString lisCommand;
-};
-
-class TListeningManager {
-public:
-    int GetCount() const { return 0; }
-    QString GetListeningNames(int) const { return {}; }
-    const TLMListeningInfo* GetListenings(int) const { return nullptr; }
-};
-
-TListeningManager& ListeningManager();
 
 } // namespace lumora::shell

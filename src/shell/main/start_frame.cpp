@@ -1,6 +1,6 @@
 #include "shell/main/start_frame.h"
 
-#include "shell/main/standins.h"
+#include "lessons/listening/listening_manager.h"
 #include "services/data_module.h"
 #include "services/shell_routines.h"
 
@@ -26,6 +26,7 @@ namespace lumora::shell {
 using lumora::base::TDexButton;
 using lumora::controls::TFxLabel;
 using lumora::controls::TTextAlign;
+using lumora::lessons::ListeningManager;
 using lumora::ui::TLayout;
 using lumora::ui::TObject;
 using lumora::ui::TRectangle;
