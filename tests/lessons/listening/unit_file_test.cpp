@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -242,11 +243,11 @@ void noteAllocation(const volatile void*, std::size_t size)
 void noteFree(const volatile void*) {}
 #endif
 
+// The hook stays installed for the rest of a process, and the leak checker's exit scan does
+// not get on with it, so the opening runs in a child process of its own.
 TEST_F(UnitFile, LyingSizesAllocateNothingBeyondTheFile)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree) != 0;
-    ASSERT_TRUE(installed);
     HandLayout lay;
     const QByteArray good = handRichUnit(handPicture(), &lay);
     const qsizetype content = lay.Tasks[1] + 55;
@@ -263,12 +264,22 @@ TEST_F(UnitFile, LyingSizesAllocateNothingBeyondTheFile)
         QByteArray bytes = good;
         putLe32(bytes, c.at, c.value);
         const QString path = write(bytes);
-        g_largestAllocation = 0;
-        TListeningUnitItem unit;
-        unit.OpenUnit(path);
-        unit.SetCurrentTaskIndex(1);
-        (void)unit.taskGetContent();
-        EXPECT_LT(g_largestAllocation.load(), std::size_t(1) << 20) << c.what;
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                if (__sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree) == 0)
+                    std::_Exit(2);
+                g_largestAllocation = 0;
+                {
+                    TListeningUnitItem unit;
+                    unit.OpenUnit(path);
+                    unit.SetCurrentTaskIndex(1);
+                    (void)unit.taskGetContent();
+                }
+                std::_Exit(g_largestAllocation.load() < (std::size_t(1) << 20) ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.what;
     }
 #else
     GTEST_SKIP() << "needs the sanitizer's allocation hook";
