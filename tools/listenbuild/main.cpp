@@ -3,8 +3,11 @@
 // unit item's SaveToFile from a unit and a task table), the unit table "Listen.oda" and the
 // extra-exercise table "Extra.oda" (table archives), the scripts as tracker exercises.
 //
-//   lumora_listenbuild --source DIR --exercises EXR_DIR --work DIR --cache DIR --out COURSE_DIR
+//   lumora_listenbuild --source DIR --exercises EXR_DIR --pack Listen.rsf --work DIR --cache DIR
+//                      --out COURSE_DIR
 //
+// The course's resource pack (made from its pictures by the interface pack packer) is copied
+// into the folder as it stands.
 // DIR/course.txt describes the course (UTF-8, "#" starts a comment line):
 //   name TEXT                    the course name (Listen.dat header)
 //   folder TEXT                  its folder on the content server (lcFolder)
@@ -619,7 +622,7 @@ std::unique_ptr<database::TODFFile> freshTable(const QString& path, std::unique_
 }
 
 struct Build {
-    QString source, exercises, work, out;
+    QString source, exercises, pack, work, out;
     tools::listen::Speaker speaker;
 
     QByteArray say(const QString& voice, const QString& text)
@@ -788,6 +791,8 @@ struct Build {
         }
         check(extra->Flush(), *extra);
         check(extra->CreateArchive(QDir(out).filePath(QStringLiteral("Extra.oda"))), *extra);
+        if (!QFile::copy(pack, QDir(out).filePath(QLatin1String(kListeningResourceFile))))
+            fail(2, QStringLiteral("cannot copy %1 into the course").arg(pack));
         QDir(target).removeRecursively();
         if (!QDir().rename(out, target))
             fail(2, QStringLiteral("cannot put the course in %1").arg(target));
@@ -809,12 +814,12 @@ int main(int argc, char** argv)
     for (qsizetype i = 0; i + 1 < args.size(); i += 2)
         opts[args[i]] = args[i + 1];
     const auto opt = [&](const char* name) { return opts[QString::fromLatin1(name)]; };
-    if (args.size() % 2 || opt("--source").isEmpty() || opt("--exercises").isEmpty() || opt("--work").isEmpty()
+    if (args.size() % 2 || opt("--source").isEmpty() || opt("--exercises").isEmpty() || opt("--pack").isEmpty() || opt("--work").isEmpty()
         || opt("--cache").isEmpty() || opt("--out").isEmpty()) {
-        std::fprintf(stderr, "usage: lumora_listenbuild --source DIR --exercises DIR --work DIR --cache DIR --out DIR\n");
+        std::fprintf(stderr, "usage: lumora_listenbuild --source DIR --exercises DIR --pack FILE --work DIR --cache DIR --out DIR\n");
         return 1;
     }
-    Build build{opt("--source"), opt("--exercises"), opt("--work"), opt("--out"), tools::listen::Speaker(opt("--cache"))};
+    Build build{opt("--source"), opt("--exercises"), opt("--pack"), opt("--work"), opt("--out"), tools::listen::Speaker(opt("--cache"))};
     build.run();
     return 0;
 }
