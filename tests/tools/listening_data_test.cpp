@@ -117,6 +117,16 @@ TEST(ListeningCourseData, IsAnInstalledCourseOfTwoLevelsWithEveryPictureInItsPac
             const QImage title = unit.TitlePic()->Image();
             p.drawImage(QRectF(course->ItemInfo.liUnitPos.X, course->ItemInfo.liUnitPos.Y, title.width() / 2.0, title.height() / 2.0), title);
         }
+        // The buttons: the first frame of each picture at half size, at its control record's place.
+        for (int k : {4, 5, 7, 8, 9, 11, 12, 13, 17, 19, 20, 25, 26}) {
+            const TListeningControlInfo& c = course->ItemInfo.liPictures[std::size_t(k)];
+            const auto dib = pack.GetDibObject(c.PictureIndex);
+            if (!dib || dib->FrameCount() == 0)
+                continue;
+            const base::TDexFrameItem* f = dib->Frames()->GetFrameItem(0);
+            p.drawImage(QRectF(c.Position.X, c.Position.Y, f->OriginSize.width() / 2.0, f->OriginSize.height() / 2.0),
+                        dib->Image(), QRectF(QPointF(f->Position), QSizeF(f->Size)));
+        }
         const auto place = [&](const base::TRect& r, QColor c) {
             p.setPen(QPen(c, 2, Qt::DashLine));
             p.drawRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
