@@ -53,31 +53,23 @@ if(TARGET lumora_listenbuild AND TARGET lumora_picdraw AND TARGET lumora_guipack
 
   file(GLOB sources CONFIGURE_DEPENDS ${src}/course.txt ${src}/units/*.txt)
   file(GLOB exercises CONFIGURE_DEPENDS ${src}/exercises/*.txt)
+  if(NOT LUMORA_SERVER_DIR)
+    set(LUMORA_SERVER_DIR ${PROJECT_BINARY_DIR}/server)
+  endif()
+  set(server ${LUMORA_SERVER_DIR}/QRTApps/LumoraXT/Listenings)
   set(stamp ${bin}/course.stamp)
-  add_custom_command(OUTPUT ${stamp}
+  add_custom_command(OUTPUT ${stamp} ${server}/DemoCourse.zip
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${bin}/exercises
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
             $<TARGET_FILE:lumora_exercisebuild> --out ${bin}/exercises ${exercises}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
             $<TARGET_FILE:lumora_listenbuild> --source ${src} --exercises ${bin}/exercises --pack ${bin}/Listen.rsf
-            --work ${bin}/work --cache ${bin}/speech --out ${course}
+            --work ${bin}/work --cache ${bin}/speech --out ${course} --zip ${server}/DemoCourse.zip
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${server}/DemoCourse
+    COMMAND ${CMAKE_COMMAND} -E chdir ${course} ${CMAKE_COMMAND} -E copy ${unit_files} ${server}/DemoCourse
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS lumora_listenbuild lumora_exercisebuild ${sources} ${exercises} ${bin}/Listen.rsf
-    COMMENT "Listening course: Demo Course (sounds by espeak-ng and lame)"
-    VERBATIM)
-
-  if(NOT LUMORA_SERVER_DIR)
-    set(LUMORA_SERVER_DIR ${PROJECT_BINARY_DIR}/server)
-  endif()
-  set(server ${LUMORA_SERVER_DIR}/QRTApps/LumoraXT/Listenings)
-  set(pack_files Listen.dat Listen.oda Listen.rsf Extra.oda ${unit_files})
-  add_custom_command(OUTPUT ${server}/DemoCourse.zip
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${server}/DemoCourse
-    COMMAND ${CMAKE_COMMAND} -E rm -f ${server}/DemoCourse.zip
-    COMMAND ${CMAKE_COMMAND} -E chdir ${course} ${CMAKE_COMMAND} -E tar cf ${server}/DemoCourse.zip --format=zip ${pack_files}
-    COMMAND ${CMAKE_COMMAND} -E chdir ${course} ${CMAKE_COMMAND} -E copy ${unit_files} ${server}/DemoCourse
-    DEPENDS ${stamp}
-    COMMENT "Content server: Listenings/DemoCourse.zip"
+    COMMENT "Listening course: Demo Course and its pack Listenings/DemoCourse.zip (sounds by espeak-ng and lame)"
     VERBATIM)
   add_custom_target(lumora_listening_course DEPENDS ${stamp} ${server}/DemoCourse.zip)
   add_dependencies(program_data lumora_listening_course)

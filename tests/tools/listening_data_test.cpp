@@ -10,6 +10,7 @@
 #include "lessons/listening/course_file.h"
 #include "lessons/listening/unit_file.h"
 #include "services/sound_player.h"
+#include "services/zip_unpack.h"
 
 #include "support/test_output.h"
 
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <set>
 
@@ -260,6 +262,26 @@ TEST(ListeningCourseData, EverySentenceLiesInsideItsSoundAndEveryExtraCommandHas
     }
     EXPECT_GE(scripts, 6);
     EXPECT_EQ(opened.size(), std::size_t(extraRecords)) << "an exercise of Extra.oda that no script opens";
+}
+
+TEST(ListeningCourseData, ServerPackUnpacksIntoTheSameCourseFolder)
+{
+    COURSE_OR_SKIP(dir);
+    const QString pack = QDir(dir + QStringLiteral("/../../server/QRTApps/LumoraXT/Listenings")).absoluteFilePath(QStringLiteral("DemoCourse.zip"));
+    ASSERT_TRUE(QFileInfo::exists(pack)) << pack.toStdString();
+    QTemporaryDir temp;
+    const QString target = temp.filePath(QStringLiteral("DemoCourse"));
+    // The packs' form: every file at the top of the zip, no folders.
+    const services::TUnpackResult r = services::UnpackZip(pack, target, false, [](const QString&) { return std::int64_t(1) << 40; });
+    ASSERT_TRUE(r.Success) << r.Error.toStdString();
+    EXPECT_TRUE(IsListeningCourseFolder(target));
+    const QStringList built = QDir(dir).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(QDir(target).entryList(QDir::Files, QDir::Name), built);
+    for (const QString& name : built) {
+        QFile a(QDir(dir).filePath(name)), b(QDir(target).filePath(name));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll()) << name.toStdString();
+    }
 }
 
 } // namespace

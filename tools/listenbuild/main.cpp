@@ -4,10 +4,12 @@
 // extra-exercise table "Extra.oda" (table archives), the scripts as tracker exercises.
 //
 //   lumora_listenbuild --source DIR --exercises EXR_DIR --pack Listen.rsf --work DIR --cache DIR
-//                      --out COURSE_DIR
+//                      --out COURSE_DIR [--zip PACK.zip]
 //
 // The course's resource pack (made from its pictures by the interface pack packer) is copied
-// into the folder as it stands.
+// into the folder as it stands. With --zip the folder is also written as a course pack: its
+// files at the top of a zip archive (libzip writes it, so the program's unpacker, which checks
+// an archive's consistency, reads it), through a temporary name renamed when whole.
 // DIR/course.txt describes the course (UTF-8, "#" starts a comment line):
 //   name TEXT                    the course name (Listen.dat header)
 //   folder TEXT                  its folder on the content server (lcFolder)
@@ -58,6 +60,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+
+#include <zip.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -622,7 +626,7 @@ std::unique_ptr<database::TODFFile> freshTable(const QString& path, std::unique_
 }
 
 struct Build {
-    QString source, exercises, pack, work, out;
+    QString source, exercises, pack, work, out, zipFile;
     tools::listen::Speaker speaker;
 
     QByteArray say(const QString& voice, const QString& text)
@@ -729,6 +733,34 @@ struct Build {
             fail(2, QStringLiteral("cannot write the unit file %1").arg(target));
     }
 
+    void writePack(const QString& folder)
+    {
+        const QString temp = zipFile + QStringLiteral(".new");
+        QDir().mkpath(QFileInfo(zipFile).path());
+        QFile::remove(temp);
+        int code = 0;
+        zip_t* z = zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        if (!z)
+            fail(2, QStringLiteral("cannot create %1").arg(temp));
+        for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+            zip_source_t* src = zip_source_file(z, QFile::encodeName(QDir(folder).filePath(name)).constData(), 0, -1);
+            if (!src || zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+                if (src)
+                    zip_source_free(src);
+                zip_discard(z);
+                fail(2, QStringLiteral("cannot add %1 to %2").arg(name, temp));
+            }
+        }
+        if (zip_close(z) != 0) {
+            zip_discard(z);
+            QFile::remove(temp);
+            fail(2, QStringLiteral("cannot write %1").arg(temp));
+        }
+        QFile::remove(zipFile);
+        if (!QFile::rename(temp, zipFile))
+            fail(2, QStringLiteral("cannot write %1").arg(zipFile));
+    }
+
     void run()
     {
         const Course course = readCourse(source + QStringLiteral("/course.txt"));
@@ -796,6 +828,8 @@ struct Build {
         QDir(target).removeRecursively();
         if (!QDir().rename(out, target))
             fail(2, QStringLiteral("cannot put the course in %1").arg(target));
+        if (!zipFile.isEmpty())
+            writePack(target);
         std::printf("%s: %d rows, %d extra exercises\n", qPrintable(course.description.Header.lhName),
                     int(course.rows.size()), int(course.extras.size()));
     }
@@ -819,7 +853,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: lumora_listenbuild --source DIR --exercises DIR --pack FILE --work DIR --cache DIR --out DIR\n");
         return 1;
     }
-    Build build{opt("--source"), opt("--exercises"), opt("--pack"), opt("--work"), opt("--out"), tools::listen::Speaker(opt("--cache"))};
+    Build build{opt("--source"), opt("--exercises"), opt("--pack"), opt("--work"), opt("--out"), opt("--zip"),
+                tools::listen::Speaker(opt("--cache"))};
     build.run();
     return 0;
 }
