@@ -241,6 +241,17 @@ TEST(ListeningCourseData, EverySentenceLiesInsideItsSoundAndEveryExtraCommandHas
             if (!list)
                 continue;
             ++scripts;
+            if (row.file == QLatin1String("restaurant") && t == 0) {
+                // The script of the task with every block, as the script page shows it.
+                exercises::TTrackerModel shown(QRectF(0, 0, 100, 100));
+                ASSERT_TRUE(shown.SetDataBuffer(script->Data));
+                QImage page(shown.Dib().Width(), shown.Dib().Height(), QImage::Format_ARGB32_Premultiplied);
+                page.fill(Qt::white);
+                QPainter p(&page);
+                shown.Dib().Draw(p, QRectF(0, 0, page.width(), page.height()), QRectF(0, 0, page.width(), page.height()), 1.0f);
+                p.end();
+                test::SaveTestOutput(page, QStringLiteral("listening_demo_script"));
+            }
             ASSERT_GT(list->Count(), 1);
             for (int i = 0; i < list->Count(); ++i) {
                 const controls::TWaveSentence* s = list->Items(i);
