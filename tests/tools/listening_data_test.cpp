@@ -9,6 +9,7 @@
 #include "exercises/tracker.h"
 #include "lessons/listening/course_file.h"
 #include "lessons/listening/unit_file.h"
+#include "platform/audio/decoder.h"
 #include "services/sound_player.h"
 #include "services/zip_unpack.h"
 
@@ -292,6 +293,46 @@ TEST(ListeningCourseData, ServerPackUnpacksIntoTheSameCourseFolder)
         QFile a(QDir(dir).filePath(name)), b(QDir(target).filePath(name));
         ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         EXPECT_TRUE(a.readAll() == b.readAll()) << name.toStdString();
+    }
+}
+
+// The loudest sample of a time range of a decoded sound (the first channel).
+int peak(audio::TDecoder& d, std::uint32_t fromMs, std::uint32_t toMs)
+{
+    const std::int64_t from = std::int64_t(fromMs) * d.Rate() / 1000, to = std::int64_t(toMs) * d.Rate() / 1000;
+    std::vector<std::int16_t> samples(std::size_t(to - from) * std::size_t(d.Channels()));
+    if (to <= from || !d.Seek(from) || d.Read(samples.data(), int(to - from)) <= 0)
+        return -1;
+    int loudest = 0;
+    for (std::size_t i = 0; i < samples.size(); i += std::size_t(d.Channels()))
+        loudest = std::max(loudest, std::abs(int(samples[i])));
+    return loudest;
+}
+
+TEST(ListeningCourseData, SentenceTimesAreWhereTheSpeechIsHeard)
+{
+    COURSE_OR_SKIP(dir);
+    TListeningUnitItem unit;
+    ASSERT_TRUE(unit.OpenUnit(dir + QStringLiteral("/doctor.lis")));
+    unit.SetCurrentTaskIndex(0);
+    const QByteArray sound = unit.taskGetSound();
+    int error = 0;
+    auto decoder = audio::TDecoder::OpenMemory(sound.constData(), std::uint64_t(sound.size()), &error);
+    ASSERT_TRUE(decoder) << error;
+    const auto script = exercise(unit.taskGetSubContent());
+    ASSERT_TRUE(script);
+    const auto list = sentences(*script);
+    ASSERT_TRUE(list);
+    // Quiet just before every start and just after every end, speech just inside both: a
+    // time off by the codec's 50 ms would hear speech outside or silence inside.
+    constexpr int kQuiet = 600, kSpeech = 1500;
+    for (int i = 0; i < list->Count(); ++i) {
+        const controls::TWaveSentence* s = list->Items(i);
+        SCOPED_TRACE(i);
+        EXPECT_LT(peak(*decoder, s->WaveStart - 40, s->WaveStart - 10), kQuiet);
+        EXPECT_GT(peak(*decoder, s->WaveStart, s->WaveStart + 60), kSpeech);
+        EXPECT_GT(peak(*decoder, s->WaveEnd - 80, s->WaveEnd - 20), kSpeech / 4);
+        EXPECT_LT(peak(*decoder, s->WaveEnd + 30, s->WaveEnd + 60), kQuiet);
     }
 }
 

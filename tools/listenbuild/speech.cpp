@@ -92,6 +92,26 @@ std::int64_t roundUp(std::int64_t ms, std::int64_t step)
     return (ms + step - 1) / step * step;
 }
 
+// The samples the MP3 codec puts before the first sample of the track: lame's encoder delay
+// (576) and the decoder's synthesis filter (529). At the low bit rates of speech the first
+// frame has no room for lame's tag, so no decoder can trim them and the program's decoder plays
+// them: every time of the track is later by this much (50 ms at 22050 Hz, measured so).
+constexpr int kCodecDelay = 576 + 529;
+
+// The line without the silence espeak-ng puts before and after the speech, so that a sentence's
+// time starts where it is heard and ends where it stops.
+QByteArray trimmed(const QByteArray& samples)
+{
+    constexpr int kQuiet = 64;
+    const auto* x = reinterpret_cast<const std::int16_t*>(samples.constData());
+    qsizetype first = 0, last = samples.size() / 2;
+    while (first < last && std::abs(int(x[first])) <= kQuiet)
+        ++first;
+    while (last > first && std::abs(int(x[last - 1])) <= kQuiet)
+        --last;
+    return samples.mid(first * 2, (last - first) * 2);
+}
+
 bool run(const QString& program, const QStringList& args, QString& error)
 {
     QProcess p;
@@ -198,6 +218,11 @@ bool Speaker::Speak(const std::vector<SpokenLine>& lines, int leadMs, int pauseM
         int lineRate = 0;
         if (!lineSamples(line, samples, lineRate, error))
             return false;
+        samples = trimmed(samples);
+        if (samples.isEmpty()) {
+            error = QStringLiteral("espeak-ng gave only silence for \"%1\"").arg(line.text);
+            return false;
+        }
         if (rate == 0) {
             rate = lineRate;
             step = exactStep(rate);
@@ -212,8 +237,16 @@ bool Speaker::Speak(const std::vector<SpokenLine>& lines, int leadMs, int pauseM
         out.times.push_back({std::uint32_t(start), std::uint32_t(ms)});
         padTo(ms + roundUp(pauseMs, step));
     }
-    out.length = std::uint32_t(ms);
-    return encode(joined, rate, out.mp3, error);
+    if (!encode(joined, rate, out.mp3, error))
+        return false;
+    // The times as the player hears them, to the nearest of the milliseconds they are kept in.
+    const std::uint32_t shift = std::uint32_t((std::int64_t(kCodecDelay) * 1000 + rate / 2) / rate);
+    for (LineTime& t : out.times) {
+        t.start += shift;
+        t.end += shift;
+    }
+    out.length = std::uint32_t(ms) + shift;
+    return true;
 }
 
 } // namespace lumora::tools::listen

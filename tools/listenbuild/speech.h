@@ -4,8 +4,9 @@
 // whole encoded to MP3 by lame.
 //
 // The join is done on samples, not by a sound tool, so the time of every sentence is known
-// exactly: each spoken line is padded with silence to a whole number of milliseconds at the
-// voice's sample rate, and the stored times are sums of those lengths.
+// exactly: each spoken line, without the silence around its speech, is padded with silence to a whole number of milliseconds at the
+// voice's sample rate, and the stored times are sums of those lengths, moved by the samples the
+// MP3 codec puts before the track, which the program's decoder plays.
 //
 // Sounds are made once per change of what they say: every spoken line and every MP3 is kept in
 // the cache folder under a name made of the hash of its input (voice, speed and text, or the
