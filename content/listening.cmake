@@ -15,8 +15,8 @@ if(TARGET lumora_listenbuild AND TARGET lumora_picdraw AND TARGET lumora_guipack
    AND LUMORA_ESPEAK AND LUMORA_LAME)
   set(src ${CMAKE_CURRENT_LIST_DIR}/listening)
   set(bin ${CMAKE_CURRENT_BINARY_DIR}/listening)
-  set(LUMORA_DEMO_COURSE_DIR ${PROJECT_BINARY_DIR}/listening/DemoCourse CACHE INTERNAL "the built demonstration course")
-  set(course ${LUMORA_DEMO_COURSE_DIR})
+  # tests/tools finds it here, beside the program data folder.
+  set(course ${PROJECT_BINARY_DIR}/listening/DemoCourse)
 
   file(GLOB pics CONFIGURE_DEPENDS ${src}/pictures/*.pic)
   set(dexes)
