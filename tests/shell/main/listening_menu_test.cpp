@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -59,7 +61,7 @@ struct ListeningMenuFixture {
     }
     ~ListeningMenuFixture()
     {
-        for (const char* folder : {"A-Easy", "B-Business"})
+        for (const char* folder : {"A-Easy", "B-Business", "DemoCourse"})
             QDir(listenings + u'/' + QLatin1String(folder)).removeRecursively();
         ListeningManager().GetListeningList();
         form.ListeningsChanged();
@@ -144,4 +146,33 @@ TEST(ListeningMenu, TheSectionFollowsTheInstalledCoursesAndEachIdOpensItsCourse)
     EXPECT_EQ(f.open(7001), nullptr);
     ASSERT_NE(f.open(7000), nullptr);
     EXPECT_EQ(f.form.ChildWin()->Title, QStringLiteral("Business English"));
+}
+
+// The built-in demonstration course, installed from its pack on the content server the way a
+// downloaded course is, appears in the menu under its own name and opens.
+TEST(ListeningMenu, TheDemonstrationCourseInstalledFromItsPackIsListed)
+{
+    const QString pack = QDir(qEnvironmentVariable("LUMORA_PROGRAM_DATA")
+                              + QStringLiteral("/../server/QRTApps/LumoraXT/Listenings"))
+                             .absoluteFilePath(QStringLiteral("DemoCourse.zip"));
+    if (!QFileInfo::exists(pack))
+        GTEST_SKIP() << "the build has not made the course pack";
+    ListeningMenuFixture f;
+    // The install takes (and deletes) its copy of the download.
+    QTemporaryDir download;
+    const QString copy = download.filePath(QStringLiteral("dwnfile.zip"));
+    ASSERT_TRUE(QFile::copy(pack, copy));
+    ASSERT_TRUE(ListeningManager().AddListening(copy, QStringLiteral("DemoCourse")));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    f.form.ListeningsChanged();
+    const auto section = f.listeningSection();
+    ASSERT_EQ(section.size(), 1u);
+    EXPECT_EQ(section[0].Caption, QStringLiteral("Demo Course"));
+    EXPECT_EQ(section[0].Data, 7000);
+    f.form.ShowMenu();
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_menu_demo_course_1366x768"));
+    f.form.HideMenu();
+    TLMUnavailableFrm* frame = f.open(7000);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Title, QStringLiteral("Demo Course"));
 }
