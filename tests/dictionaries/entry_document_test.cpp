@@ -234,9 +234,9 @@ TEST(DictIcons, ViewPicturesFromTheInterfacePack)
                           {6, 1, "Vietnamese-English button"}, {7, 1, "thesaurus button"},
                           {8, 1, "usages button"},             {9, 1, "prefixes button"},
                           {10, 1, "suffixes button"},          {11, 1, "hints button"},
-                          {24, 1, "derivatives button"},       {25, 1, "idioms button"},
-                          {26, 1, "examples switch"},          {27, 1, "idioms switch"},
-                          {28, 1, "picture search button"},    {29, 1, "word kinds button"},
+                          {370, 1, "derivatives button"},      {371, 1, "idioms button"},
+                          {372, 1, "examples switch"},         {373, 1, "idioms switch"},
+                          {374, 1, "picture search button"},   {375, 1, "word kinds button"},
                           {23, 8, "busy indicator"},           {134, 4, "listen button"},
                           {336, 4, "next button"},             {337, 4, "look-up button"}};
     QImage sheet(8 * 52 + 4, int(std::size(cases)) * 52 + 4, QImage::Format_ARGB32_Premultiplied);
