@@ -244,6 +244,18 @@ std::map<QString, Setter> settings()
 
 // ---- the course source ----
 
+// A line of a source as its first word and the rest; false for a blank line or a comment.
+bool directive(const QString& text, QString& word, QString& rest)
+{
+    const QString line = text.trimmed();
+    if (line.isEmpty() || line.startsWith(u'#'))
+        return false;
+    const qsizetype blank = line.indexOf(u' ');
+    word = line.left(blank);
+    rest = blank < 0 ? QString() : line.mid(blank + 1).trimmed();
+    return true;
+}
+
 struct Row {
     int level = 1;
     QString label; // ">>" for a heading
@@ -263,12 +275,9 @@ Course readCourse(const QString& path)
     Course c;
     const std::map<QString, Setter> setters = settings();
     for (; s.at < s.lines.size(); ++s.at) {
-        const QString line = s.lines[s.at].trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
+        QString word, rest;
+        if (!directive(s.lines[s.at], word, rest))
             continue;
-        const qsizetype blank = line.indexOf(u' ');
-        const QString word = line.left(blank);
-        const QString rest = blank < 0 ? QString() : line.mid(blank + 1).trimmed();
         if (word == QLatin1String("name")) {
             c.description.Header.lhName = rest;
         } else if (word == QLatin1String("folder")) {
@@ -371,12 +380,9 @@ Unit readUnit(const QString& path)
         return u.tasks.back();
     };
     for (; s.at < s.lines.size(); ++s.at) {
-        const QString line = s.lines[s.at].trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
+        QString word, rest;
+        if (!directive(s.lines[s.at], word, rest))
             continue;
-        const qsizetype blank = line.indexOf(u' ');
-        const QString word = line.left(blank);
-        const QString rest = blank < 0 ? QString() : line.mid(blank + 1).trimmed();
         if (word == QLatin1String("title")) {
             u.title = rest;
         } else if (word == QLatin1String("description")) {
