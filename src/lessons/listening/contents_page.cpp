@@ -366,10 +366,12 @@ void TLMLisContentFrm::SetCurrent(int level, int row)
 
 void TLMLisContentFrm::SetLevel(int level)
 {
-    if (level == FCurrentLevel)
-        return;
+    // Brought in range first: a stored level 0 on a fresh page (level 0 too) still builds
+    // the list of level 1.
     if (level < 1 || level > LevelButtonCount())
         level = 1;
+    if (level == FCurrentLevel)
+        return;
     FCurrentLevel = level;
     if (database::TODFFile* t = odfBook->ODF()) {
         UnitList->BeginUpdate();
