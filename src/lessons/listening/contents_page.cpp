@@ -257,8 +257,11 @@ bool TLMLisContentFrm::SetSettings(const QString& folder)
     FDibBk = picture(lcrContentBackground) ? pack.GetDibObject(picture(lcrContentBackground)) : nullptr;
     if (FDibBk && FDibBk->IsEmpty())
         FDibBk.reset();
+    // The background's pixel size is the page's design size, the unit of every position in
+    // the settings (as for the unit player's layout); the other pictures are drawn at half
+    // their size.
     if (FDibBk)
-        SetSize(float(FDibBk->Width()) / kPicScale, float(FDibBk->Height()) / kPicScale);
+        SetSize(float(FDibBk->Width()), float(FDibBk->Height()));
     loadGlyph(cmdOpen, pack, picture(lcrOpen), QStringLiteral("Mở bài"));
     loadGlyph(cmdDownload, pack, picture(lcrDownload), QStringLiteral("Tải về"));
     loadGlyph(cmdRemove, pack, picture(lcrRemove), QStringLiteral("Xóa"));
@@ -374,7 +377,7 @@ void TLMLisContentFrm::SetLevel(int level)
         return;
     FCurrentLevel = level;
     if (database::TODFFile* t = odfBook->ODF()) {
-        UnitList->BeginUpdate();
+        UnitList->SetEnableUpdate(false);
         UnitList->Clear();
         for (std::uint32_t r = 1; r <= t->Reccount(); ++r) {
             t->Go(r);
@@ -388,7 +391,7 @@ void TLMLisContentFrm::SetLevel(int level)
         }
         for (int row = 0; row < UnitList->Count(); ++row)
             updateRowIcon(row);
-        UnitList->EndUpdate();
+        UnitList->SetEnableUpdate(true);
     }
     FCurrentUnit = -1;
     for (TDexButton* b : FLevelButtons)
@@ -631,7 +634,7 @@ void TLMLisContentFrm::cmdHelpClick()
 void TLMLisContentFrm::Paint(QPainter& canvas)
 {
     if (FDibBk)
-        FDibBk->Draw9Patches(canvas, LocalRect(), kPicScale, 1);
+        FDibBk->Draw9Patches(canvas, LocalRect(), 1, 1);
 }
 
 } // namespace lumora::lessons
