@@ -584,8 +584,9 @@ void TLMLisContentFrm::startDownload()
 
 void TLMLisContentFrm::downloadEnded(bool success, int row)
 {
+    // The job is still inside its own end: it goes from the event loop.
     if (FDownload)
-        FDownload->Free();
+        FDownload->Release();
     FDownload = nullptr;
     updateRowIcon(row);
     updateButtons();
