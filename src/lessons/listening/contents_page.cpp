@@ -69,7 +69,7 @@ void loadGlyph(TDexButton* button, base::TQRTResourceFile& pack, int picture, co
     if (button->Glyph()->Empty()) {
         button->SetText(fallback);
         button->SetGlyphLayout(base::TPicButtonLayout::blLeft);
-        button->SetSize(80, 32);
+        button->SetSize(56, 28);
     } else {
         button->SetSize(float(button->Glyph()->FrameWidth()) / kPicScale,
                         float(button->Glyph()->FrameHeight()) / kPicScale);

@@ -124,6 +124,7 @@ TEST(ListeningFrame, TheContentsShowTheStoredLevelAndUnitAndTheNextVisitStartsAt
         EXPECT_FALSE(page.LevelButton(0)->Enabled());
         EXPECT_TRUE(page.LevelButton(1)->Enabled());
         EXPECT_TRUE(page.docDesc->Visible());
+        EXPECT_GT(page.docDesc->ParagraphCount(), 1);
         lumora::test::SaveTestOutput(s.form.PaintToImage(), QStringLiteral("listening_contents_level1"));
 
         // Level 2, unit 5 ("phone"), opened: the player shows and the position follows it.
