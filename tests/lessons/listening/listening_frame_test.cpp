@@ -18,6 +18,7 @@
 #include "platform/ui/form.h"
 #include "services/common_routines.h"
 #include "services/data_module.h"
+#include "services/fake_shell.h"
 #include "support/loopback_http.h"
 #include "support/test_output.h"
 
@@ -215,11 +216,15 @@ struct UnitServer {
 };
 
 struct DownloadScreen : Screen {
+    services::FakeShell shell;
+    bool online = true;
     explicit DownloadScreen(const QString& folder)
     {
+        services::SetLumMainFrm(&shell);
         open(folder);
-        page().InternetCheck = [](std::function<void(bool)> done) { done(true); };
+        page().InternetCheck = [this](std::function<void(bool)> done) { done(online); };
     }
+    ~DownloadScreen() { services::SetLumMainFrm(nullptr); }
     void select(int level, int row) { page().SetCurrent(level, row); }
 };
 
@@ -257,6 +262,7 @@ TEST(ListeningFrame, AUnitDownloadsIntoPlaceOnlyWhenWholeAndACutOneLeavesTheUnit
     ASSERT_EQ(page.UnitFilename(), c.unit("directions"));
     page.cmdDownload->Click();
     ASSERT_TRUE(SpinUntil([&] { return !page.Downloading(); }));
+    EXPECT_EQ(s.shell.shown, std::vector<QString>{u'i' + kLisDownloadFailed});
     EXPECT_FALSE(QFileInfo::exists(c.unit("directions")));
     EXPECT_EQ(QDir(c.folder).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
     EXPECT_EQ(page.UnitList->GetListItem(2)->TrailIconIndex, -1);
@@ -317,6 +323,33 @@ TEST(ListeningFrame, LeavingTheCourseDuringADownloadDropsItAndLeavesNoFile)
     SpinUntil([] { return false; }, 200);
     EXPECT_FALSE(QFileInfo::exists(c.unit("market")));
     EXPECT_EQ(QDir(c.folder).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
+}
+
+TEST(ListeningFrame, RemovingAUnitAsksFirstAndADownloadWithoutInternetSaysSo)
+{
+    DemoCourse c;
+    REQUIRE_COURSE(c);
+    DownloadScreen s(c.folder);
+    TLMLisContentFrm& page = s.page();
+    ASSERT_EQ(page.UnitFilename(), c.unit("market"));
+    for (const ui::TModalResult answer : {ui::mrNo, ui::mrYes}) {
+        SCOPED_TRACE(answer);
+        s.shell.shown.clear();
+        page.cmdRemove->Click();
+        EXPECT_EQ(s.shell.shown, std::vector<QString>{kLisConfirmRemove});
+        ASSERT_TRUE(s.shell.proc);
+        s.shell.proc(answer);
+        EXPECT_EQ(QFileInfo::exists(c.unit("market")), answer != ui::mrYes);
+        EXPECT_EQ(page.UnitList->GetListItem(1)->TrailIconIndex, answer == ui::mrYes ? -1 : 0);
+        EXPECT_EQ(page.cmdDownload->Visible(), answer == ui::mrYes);
+        EXPECT_EQ(page.cmdOpen->Visible(), answer != ui::mrYes);
+    }
+    s.online = false;
+    s.shell.shown.clear();
+    page.cmdDownload->Click();
+    EXPECT_FALSE(page.Downloading());
+    EXPECT_EQ(s.shell.shown, std::vector<QString>{u'i' + kLisNoInternet});
+    EXPECT_TRUE(page.cmdDownload->Visible());
 }
 
 TEST(ListeningFrame, UnitRowsAndTitlesFollowTheUnitLabel)
