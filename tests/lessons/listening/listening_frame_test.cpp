@@ -13,6 +13,8 @@
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
 #include "controls/list_model.h"
+#include "database/odf_file.h"
+#include "database/odf_structure.h"
 #include "editor/document_view.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/form.h"
@@ -350,6 +352,47 @@ TEST(ListeningFrame, RemovingAUnitAsksFirstAndADownloadWithoutInternetSaysSo)
     EXPECT_FALSE(page.Downloading());
     EXPECT_EQ(s.shell.shown, std::vector<QString>{u'i' + kLisNoInternet});
     EXPECT_TRUE(page.cmdDownload->Visible());
+}
+
+// A unit table whose "UnitFile" names a path: the row offers nothing, whatever lies there.
+TEST(ListeningFrame, AUnitFileThatIsNotAPlainNameIsNeitherOpenedNorDownloaded)
+{
+    DemoCourse c;
+    REQUIRE_COURSE(c);
+    const QString work = c.dir.filePath(QStringLiteral("work/Listen.odf"));
+    QDir().mkpath(QFileInfo(work).path());
+    {
+        auto rs = std::make_unique<database::TODFStructure>();
+        rs->Add(database::ftByte, QStringLiteral("Level"), 1);
+        rs->Add(database::ftString, QStringLiteral("Unit"), 10);
+        rs->Add(database::ftString, QStringLiteral("Title"), 100);
+        rs->Add(database::ftString, QStringLiteral("UnitFile"), 40);
+        rs->UpdatePosition();
+        database::TODFFile t(work, std::move(rs));
+        ASSERT_EQ(t.odfState, 0);
+        for (const char* file : {"../outside", "market"}) {
+            ASSERT_TRUE(t.AppendBlank());
+            t.setFb(QStringLiteral("Level"), 1);
+            t.SetStringValue(QStringLiteral("Unit"), QStringLiteral("1"));
+            t.SetStringValue(QStringLiteral("Title"), QString::fromLatin1(file));
+            t.SetStringValue(QStringLiteral("UnitFile"), QString::fromLatin1(file));
+        }
+        ASSERT_TRUE(t.Flush());
+        QFile::remove(c.folder + QStringLiteral("/Listen.oda"));
+        ASSERT_TRUE(t.CreateArchive(c.folder + QStringLiteral("/Listen.oda")));
+    }
+    QFile::copy(c.unit("market"), c.dir.filePath(QStringLiteral("outside.lis")));
+    DownloadScreen s(c.folder);
+    TLMLisContentFrm& page = s.page();
+    ASSERT_EQ(page.UnitList->Count(), 2);
+    EXPECT_EQ(page.CurrentUnit(), 0);
+    EXPECT_EQ(page.UnitFilename(), QString());
+    EXPECT_EQ(page.UnitList->GetListItem(0)->TrailIconIndex, -1);
+    EXPECT_FALSE(page.cmdOpen->Visible());
+    EXPECT_FALSE(page.cmdDownload->Visible());
+    page.SetUnit(1);
+    EXPECT_EQ(page.UnitFilename(), c.unit("market"));
+    EXPECT_TRUE(page.cmdOpen->Visible());
 }
 
 TEST(ListeningFrame, UnitRowsAndTitlesFollowTheUnitLabel)
