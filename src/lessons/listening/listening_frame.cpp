@@ -91,19 +91,32 @@ void TLMListeningFrm::showContents()
 {
     FContent->SetSettings(PathAlias1->Path());
     FContent->SetCurrent(FCurrentLevel, FCurrentUnit);
-    const float w = FContent->Width();
-    if (FGUIContent.lcStyle != 0) {
-        FContent->SetPosition((Width() - w) / 2, (Height() - FContent->Height()) / 2);
-    } else {
-        FContent->SetBounds((Width() - w) / 2, 0, w, Height());
-        FContent->SetAnchors(ui::akTop | ui::akBottom);
-    }
+    placeContent();
     FContent->FOnChoosen = [this](ui::TObject*, int level, int row, const QString& file) {
         unitChosen(level, row, file);
     };
+    FContentPlaced = true;
     FContent->SetVisible(true);
     lbLoading->SetVisible(false);
     Repaint();
+}
+
+void TLMListeningFrm::placeContent()
+{
+    const float w = FContent->Width();
+    if (FGUIContent.lcStyle != 0)
+        FContent->SetPosition((Width() - w) / 2, (Height() - FContent->Height()) / 2);
+    else
+        FContent->SetBounds((Width() - w) / 2, 0, w, Height());
+}
+
+void TLMListeningFrm::Resize()
+{
+    services::TLMChildFrm::Resize();
+    // The page keeps its design width and stays centred; a stretching course also takes the
+    // frame's height.
+    if (FContentPlaced)
+        placeContent();
 }
 
 void TLMListeningFrm::unitChosen(int level, int row, const QString& file)

@@ -51,6 +51,7 @@ public:
     bool KeyboardShown(const QRectF& vkBounds, float& needScrollHeight) override;
     void KeyboardHidden() override;
     void Paint(QPainter& canvas) override;
+    void Resize() override;
 
     void WaitingTimer(ui::TObject* sender);
     TWaitingTask PendingTask() const { return FWaitingTask; }
@@ -71,6 +72,7 @@ private:
     void showContents();
     void showUnit();
     void backToContents();
+    void placeContent();
 
     QString FListeningName;
     TListeningItemInfo FGUIInfo;
@@ -85,6 +87,7 @@ private:
     TWaitingTask FWaitingTask = TWaitingTask::None;
     bool FOpened = false;
     bool FPlayerReady = false;
+    bool FContentPlaced = false;
 };
 
 } // namespace lumora::lessons

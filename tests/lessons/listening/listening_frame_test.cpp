@@ -129,6 +129,11 @@ TEST(ListeningFrame, TheContentsShowTheStoredLevelAndUnitAndTheNextVisitStartsAt
         EXPECT_TRUE(page.docDesc->Visible());
         EXPECT_GT(page.docDesc->ParagraphCount(), 1);
         lumora::test::SaveTestOutput(s.form.PaintToImage(), QStringLiteral("listening_contents_level1"));
+        // The course stretches with the window: the page stays centred at the frame's height.
+        s.form.SetClientSize(1200, 700);
+        EXPECT_EQ(page.Position(), QPointF((1200 - page.Width()) / 2, 0));
+        EXPECT_EQ(page.Height(), 700);
+        s.form.SetClientSize(1024, 640);
 
         // Level 2, unit 5 ("phone"), opened: the player shows and the position follows it.
         page.LevelButton(1)->Click();
