@@ -129,6 +129,15 @@ TEST(ListeningFrame, TheContentsShowTheStoredLevelAndUnitAndTheNextVisitStartsAt
         EXPECT_TRUE(page.docDesc->Visible());
         EXPECT_GT(page.docDesc->ParagraphCount(), 1);
         lumora::test::SaveTestOutput(s.form.PaintToImage(), QStringLiteral("listening_contents_level1"));
+        // The help picture over the whole page, until a click anywhere.
+        ASSERT_TRUE(page.cmdHelp->Visible());
+        page.cmdHelp->Click();
+        ASSERT_TRUE(page.ltPopups->Visible());
+        EXPECT_EQ(page.ltPopups->Width(), page.Width());
+        EXPECT_GT(page.panHelp->Width(), 0);
+        lumora::test::SaveTestOutput(s.form.PaintToImage(), QStringLiteral("listening_contents_help"));
+        page.ltPopups->Click();
+        EXPECT_FALSE(page.ltPopups->Visible());
         // The course stretches with the window: the page stays centred at the frame's height.
         s.form.SetClientSize(1200, 700);
         EXPECT_EQ(page.Position(), QPointF((1200 - page.Width()) / 2, 0));
