@@ -588,7 +588,11 @@ QByteArray descriptionDocument(const Unit& u, const QString& file)
     const QByteArray block = tools::BuildDocumentBlock(lines, 1, error);
     if (block.isEmpty())
         fail(1, QStringLiteral("%1: the description: %2").arg(file, error));
-    return block;
+    // A document memo (kind 10) holds the block compressed, as the document views read it.
+    const QByteArray packed = base::CompressBuffer(block);
+    if (packed.isEmpty())
+        fail(2, QStringLiteral("%1: the description does not compress").arg(file));
+    return packed;
 }
 
 QByteArray readExercise(const QString& folder, const QString& name, const QString& where)
