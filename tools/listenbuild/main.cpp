@@ -244,6 +244,16 @@ std::map<QString, Setter> settings()
 
 // ---- the course source ----
 
+// A text bound for an 8-bit field of the unit table ("Title"): letters outside Latin-1 (most
+// Vietnamese ones) would be stored as "?", so they are refused.
+QString eightBit(const Source& s, const QString& text)
+{
+    for (QChar ch : text)
+        if (ch.unicode() > 0xFF)
+            s.bad(QStringLiteral("\"%1\" goes into an 8-bit field: write it without Vietnamese letters").arg(text));
+    return text;
+}
+
 // A line of a source as its first word and the rest; false for a blank line or a comment.
 bool directive(const QString& text, QString& word, QString& rest)
 {
@@ -309,7 +319,7 @@ Course readCourse(const QString& path)
                               : QStringLiteral("\"unit LEVEL | LABEL | FILE\" expected"));
             const int level = number(s, w[0], 1, int(c.description.Levels.size()));
             if (heading)
-                c.rows.push_back({level, QStringLiteral(">>"), w[1], {}});
+                c.rows.push_back({level, QStringLiteral(">>"), eightBit(s, w[1]), {}});
             else if (w[2].isEmpty() || w[2].contains(u'/') || w[2].contains(u'\\') || w[2].startsWith(u'.'))
                 s.bad(QStringLiteral("a unit file is a plain name"));
             else
@@ -384,7 +394,7 @@ Unit readUnit(const QString& path)
         if (!directive(s.lines[s.at], word, rest))
             continue;
         if (word == QLatin1String("title")) {
-            u.title = rest;
+            u.title = eightBit(s, rest);
         } else if (word == QLatin1String("description")) {
             u.description << rest;
         } else if (word == QLatin1String("vocabulary")) {

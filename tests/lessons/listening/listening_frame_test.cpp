@@ -114,7 +114,7 @@ TEST(ListeningFrame, TheContentsShowTheStoredLevelAndUnitAndTheNextVisitStartsAt
         // Level 1: a heading, units 1 and 2, a heading, unit 3; row 0 is a heading, so the
         // stored row 0 selects row 1.
         ASSERT_EQ(page.UnitList->Count(), 5);
-        EXPECT_TRUE(s.rowText(0).startsWith(QStringLiteral("~NMua b"))) << s.rowText(0).toStdString();
+        EXPECT_EQ(s.rowText(0), QStringLiteral("~NShopping and getting around~m"));
         EXPECT_FALSE(page.UnitList->GetListItem(0)->Enabled);
         EXPECT_TRUE(s.rowText(1).startsWith(QStringLiteral("~M1:~m ")));
         EXPECT_EQ(page.CurrentLevel(), 1);
