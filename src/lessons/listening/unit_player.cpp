@@ -176,7 +176,10 @@ int LisResultOf(float mark)
 QString LisVocabularyRow(const QString& line)
 {
     QString row = line;
-    row.replace(u':', QStringLiteral(":~M "));
+    // Only the colon after the word ends the highlight: a colon of the meaning ("10:30") is
+    // the meaning's own and is stored as it stands.
+    if (const qsizetype colon = row.indexOf(u':'); colon >= 0)
+        row.insert(colon + 1, QStringLiteral("~M "));
     row.replace(u'(', QStringLiteral("~I("));
     row.replace(u')', QStringLiteral(")~i"));
     return QStringLiteral("~M") + row;
@@ -415,7 +418,9 @@ void TLMLisUnitFrm::SetUnit(int level, const QString& fileName)
     FDibUnit = FUnitItem->TitlePic();
     freePartButtons();
     freeTaskButtons();
-    if (FGUIInfo.liButtonStyle != 0) {
+    // A unit without parts offers its tasks directly, also in a course of part buttons:
+    // otherwise none of its tasks could be reached.
+    if (FGUIInfo.liButtonStyle != 0 && FUnitItem->PartCount() > 0) {
         makePartButtons();
     } else {
         std::vector<int> all;

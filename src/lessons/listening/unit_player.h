@@ -75,8 +75,8 @@ TLisContentCommand ParseLisContentCommand(const QString& text);
 // to the nearest integer with halves to the even neighbour.
 int LisResultOf(float mark);
 
-// A line of the unit's vocabulary as a row of the vocabulary list: the word before the colon
-// in the list's first highlight colour, parentheses in italics.
+// A line of the unit's vocabulary as a row of the vocabulary list: the word before the first
+// colon in the list's first highlight colour, parentheses in italics.
 QString LisVocabularyRow(const QString& line);
 
 // A row's text without its markup split at its first ":" into the trimmed word and meaning;
