@@ -113,7 +113,7 @@ TDexButton* makeCloseButton(ui::TComponent* owner, ui::TControl* parent, std::fu
     return button;
 }
 
-void setupHolder(TExerciseHolder* holder)
+void setupHolder(TExerciseHolder* holder, bool scaled)
 {
     base::TCanvasFont font;
     font.Family = QStringLiteral("Charter");
@@ -121,8 +121,8 @@ void setupHolder(TExerciseHolder* holder)
     holder->SetFont(font);
     holder->UseDibFont = true;
     holder->SetScrollbarSize(10);
-    holder->AutoScale = true;
-    holder->EnableStretch = true;
+    holder->AutoScale = scaled;
+    holder->EnableStretch = scaled;
 }
 
 QRectF rectOf(const base::TRect& r)
@@ -259,7 +259,7 @@ void TLMLisUnitFrm::makeContent()
 {
     Content = new TExerciseHolder(this);
     Content->SetParent(layoutMain);
-    setupHolder(Content);
+    setupHolder(Content, true);
     dexExerCheck = new base::TDEXImage(this);
     dexExerQA = new base::TDEXImage(this);
     dexExerConnect = new base::TDEXImage(this);
@@ -292,7 +292,7 @@ void TLMLisUnitFrm::makeContent()
     SubHolder = new TExerciseHolder(this);
     SubHolder->SetParent(SubContent);
     SubHolder->SetAlign(ui::TAlignLayout::Client);
-    setupHolder(SubHolder);
+    setupHolder(SubHolder, false);
     SubHolder->OnHottrack = [this](ui::TObject*, const QRect&, const QString& id) { ContentCommand(id); };
 
     boxTasks = new ui::TLayout(this);
@@ -336,7 +336,7 @@ void TLMLisUnitFrm::makePanels()
     ExtraContent = new TExerciseHolder(this);
     ExtraContent->SetParent(panExtra);
     ExtraContent->SetAlign(ui::TAlignLayout::Client);
-    setupHolder(ExtraContent);
+    setupHolder(ExtraContent, false);
     ExtraContent->OnHottrack = [this](ui::TObject*, const QRect&, const QString& id) { ContentCommand(id); };
 
     panTrans = makePanel(this, this, 0x00000000u);
@@ -372,11 +372,14 @@ void TLMLisUnitFrm::PicturesLoaded(base::TQRTResourceFile& pack)
 
 void TLMLisUnitFrm::ArrangeContent()
 {
+    // At the layout's standard size here; both pages keep their margins as the layout widens.
     const QRectF content = rectOf(FGUIInfo.liContent);
     Content->SetBounds(float(content.x()), float(content.y()), float(content.width()), float(content.height()));
-    Content->SetVisible(true);
     const QRectF sub = FGUIInfo.liContentStyle == 1 ? content : rectOf(FGUIInfo.liSubContent);
     SubContent->SetBounds(float(sub.x()), float(sub.y()), float(sub.width()), float(sub.height()));
+    for (ui::TControl* c : {static_cast<ui::TControl*>(Content), static_cast<ui::TControl*>(SubContent)})
+        c->SetAnchors(ui::akLeft | ui::akTop | ui::akRight);
+    Content->SetVisible(true);
     SubContent->SetVisible(false);
     panScriptTitle->SetFill(base::TPanelFill{base::TPanelBrushKind::Solid, base::ColorToAlpha(FGUIInfo.liScriptColor), {}});
     lbScriptTitle->SetText(QStringLiteral("~B ") + FGUIInfo.liScriptButtonHint.toUpper());
