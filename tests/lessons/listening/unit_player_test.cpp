@@ -15,6 +15,7 @@
 #include "exercises/exercise_holder.h"
 #include "lessons/vocabulary/word_lists.h"
 #include "platform/audio/audio.h"
+#include "platform/core/keys.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/track_bar.h"
@@ -371,6 +372,49 @@ TEST_F(UnitPlayer, AnExtraCommandShowsOnlyARecordOfTheTable)
     lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("listening_unit_player_extra"));
     player->CloseExtra();
     EXPECT_FALSE(player->panExtra->Visible());
+}
+
+TEST_F(UnitPlayer, AnAnswerThatComesAfterThePlayerIsGoneAddsNothing)
+{
+    player->SetUnit(1, unit("restaurant"));
+    player->AddToVocabulary();
+    ASSERT_TRUE(shell.proc);
+    delete player;
+    player = nullptr;
+    shell.proc(services::mrYes);
+    EXPECT_EQ(shell.shown.size(), 1u);
+    const std::unique_ptr<database::TODFObj> list = PrepareAddVocabulary();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(ReadVocabulary(list.get()).empty());
+}
+
+TEST_F(UnitPlayer, CtrlKeysWorkThePagesAndTheSound)
+{
+    player->SetUnit(1, unit("restaurant"));
+    const auto press = [this](std::uint16_t key, ui::TShiftState shift = ui::ssCtrl) {
+        QChar c(key);
+        player->KeyDown(key, c, shift);
+        return key == 0; // consumed
+    };
+    EXPECT_FALSE(press(u'R', 0));
+    EXPECT_FALSE(player->cmdAutoRepeat->IsPressed());
+    EXPECT_TRUE(press(u'R'));
+    EXPECT_TRUE(player->cmdAutoRepeat->IsPressed());
+    EXPECT_TRUE(press(u'H', ui::ssCtrl | ui::ssCommand));
+    EXPECT_TRUE(player->cmdHighlight->IsPressed());
+    EXPECT_TRUE(press(u'S'));
+    EXPECT_EQ(player->CurrentHolder(), player->SubHolder);
+    EXPECT_TRUE(press(u'A'));
+    EXPECT_EQ(player->CurrentHolder(), player->Content);
+    EXPECT_TRUE(press(u'P'));
+    EXPECT_TRUE(player->Player->MediaPlaying());
+    EXPECT_TRUE(press(u'P'));
+    EXPECT_FALSE(player->Player->MediaPlaying());
+    EXPECT_TRUE(press(u'P'));
+    EXPECT_TRUE(press(ui::vkEscape));
+    EXPECT_FALSE(player->Player->MediaPlaying());
+    EXPECT_TRUE(player->cmdPlay->Enabled());
+    EXPECT_FALSE(press(u'Q'));
 }
 
 } // namespace
