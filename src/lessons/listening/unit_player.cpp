@@ -17,6 +17,7 @@
 #include "exercises/exercise_holder.h"
 #include "exercises/sentence_list.h"
 #include "platform/core/keys.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/track_bar.h"
 #include "services/data_module.h"
@@ -123,6 +124,40 @@ void setupHolder(TExerciseHolder* holder, bool scaled)
     holder->SetScrollbarSize(10);
     holder->AutoScale = scaled;
     holder->EnableStretch = scaled;
+}
+
+// A slide of the control along x (horizontal) or y, 0.2 s, from where the control stands.
+ui::TFloatAnimation* makeSlide(ui::TControl* control, bool horizontal, ui::TInterpolationType curve,
+                               ui::TAnimationType type)
+{
+    auto* slide = new ui::TFloatAnimation(control);
+    slide->SetDuration(0.2f);
+    slide->SetInterpolation(curve);
+    slide->SetAnimationType(type);
+    slide->SetStartFromCurrent(true);
+    if (horizontal) {
+        slide->Setter = [control](float v) { control->SetPosition(v, float(control->Position().y())); };
+        slide->Getter = [control] { return float(control->Position().x()); };
+    } else {
+        slide->Setter = [control](float v) { control->SetPosition(float(control->Position().x()), v); };
+        slide->Getter = [control] { return float(control->Position().y()); };
+    }
+    return slide;
+}
+
+// Stops a slide where it is without what it was to do at its end.
+void halt(ui::TFloatAnimation* slide)
+{
+    slide->OnFinish = nullptr;
+    slide->StopAtCurrent();
+}
+
+void slideTo(ui::TFloatAnimation* slide, float to, ui::TNotifyEvent finished = {})
+{
+    halt(slide);
+    slide->SetStopValue(to);
+    slide->OnFinish = std::move(finished);
+    slide->Start();
 }
 
 QRectF rectOf(const base::TRect& r)
@@ -252,6 +287,8 @@ TLMLisUnitFrm::~TLMLisUnitFrm()
     Player->OnPlay = nullptr;
     Player->OnStop = nullptr;
     Player->OnPosition = nullptr;
+    for (ui::TFloatAnimation* slide : {aniResult, aniExtra, FloatAnimation1, FloatAnimation2})
+        halt(slide);
     CloseUnit();
 }
 
@@ -279,6 +316,7 @@ void TLMLisUnitFrm::makeContent()
     lbResult->SetAlign(ui::TAlignLayout::Client);
     lbResult->SetTextAlign(controls::TTextAlign::Center);
     lbResult->SetFontColor(0xFFFFFF);
+    aniResult = makeSlide(panResult, false, ui::TInterpolationType::Bounce, ui::TAnimationType::InOut);
 
     SubContent = new ui::TLayout(this);
     SubContent->SetParent(layoutMain);
@@ -325,6 +363,8 @@ void TLMLisUnitFrm::makePanels()
     listFont.Size = 14;
     VocList->SetFont(listFont);
     VocList->Model().UseFormatText = true;
+    FloatAnimation1 = makeSlide(panVocs, true, ui::TInterpolationType::Quartic, ui::TAnimationType::In);
+    FloatAnimation2 = makeSlide(panVocs, true, ui::TInterpolationType::Quartic, ui::TAnimationType::In);
 
     panExtra = makePanel(this, this, 0xFFFFFFFFu);
     panExtra->SetVisible(false);
@@ -338,6 +378,7 @@ void TLMLisUnitFrm::makePanels()
     ExtraContent->SetAlign(ui::TAlignLayout::Client);
     setupHolder(ExtraContent, false);
     ExtraContent->OnHottrack = [this](ui::TObject*, const QRect&, const QString& id) { ContentCommand(id); };
+    aniExtra = makeSlide(panExtra, true, ui::TInterpolationType::Quartic, ui::TAnimationType::In);
 
     panTrans = makePanel(this, this, 0x00000000u);
     panTrans->SetVisible(false);
@@ -648,7 +689,7 @@ void TLMLisUnitFrm::showTask(int task)
 {
     FUnitItem->SetCurrentTaskIndex(task);
     SetEnabled(false);
-    panResult->SetVisible(false);
+    hideResult();
     Content->SetVisible(false);
     SubContent->SetVisible(false);
     FForceStop = true;
@@ -767,9 +808,11 @@ void TLMLisUnitFrm::DoneClick()
     const int result = LisResultOf(FCurrentHolder->Done());
     if (FCurrentHolder == Content) {
         lbResult->SetText(QStringLiteral("~BResult: %1/100").arg(result));
+        // It rises from just below the exercise's bottom edge to rest along it.
+        panResult->SetBounds(0, Content->Height(), Content->Width(), kResultHeight);
         panResult->SetVisible(true);
-        placeResult();
         panResult->BringToFront();
+        slideTo(aniResult, Content->Height() - kResultHeight);
     }
     updateButtons();
 }
@@ -780,13 +823,19 @@ void TLMLisUnitFrm::placeResult()
     panResult->SetBounds(0, Content->Height() - kResultHeight, Content->Width(), kResultHeight);
 }
 
+void TLMLisUnitFrm::hideResult()
+{
+    halt(aniResult);
+    panResult->SetVisible(false);
+}
+
 void TLMLisUnitFrm::KeyClick()
 {
     if (!FCurrentHolder)
         return;
     FCurrentHolder->Answer();
     updateButtons();
-    panResult->SetVisible(false);
+    hideResult();
 }
 
 void TLMLisUnitFrm::RedoClick()
@@ -795,7 +844,7 @@ void TLMLisUnitFrm::RedoClick()
         return;
     FCurrentHolder->Redo();
     updateButtons();
-    panResult->SetVisible(false);
+    hideResult();
 }
 
 bool TLMLisUnitFrm::KeyboardShown(const QRect& keyboard)
@@ -955,15 +1004,17 @@ void TLMLisUnitFrm::showExtra(int record)
     }
     if (FCurrentExtraIndex == 0)
         return;
-    // Where it comes to rest: its right edge on the frame's, at the frame's bottom.
-    panExtra->SetPosition(Width() - panExtra->Width(), Height() - panExtra->Height());
+    // In from beyond the frame's right edge, at its bottom, until the right edges meet.
+    if (!panExtra->Visible())
+        panExtra->SetPosition(Width(), Height() - panExtra->Height());
     panExtra->SetVisible(true);
     panExtra->BringToFront();
+    slideTo(aniExtra, Width() - panExtra->Width());
 }
 
 void TLMLisUnitFrm::CloseExtra()
 {
-    panExtra->SetVisible(false);
+    slideTo(aniExtra, Width(), [this](ui::TObject*) { panExtra->SetVisible(false); });
 }
 
 // ---------------------------------------------------------------- the vocabulary panel
@@ -981,15 +1032,20 @@ void TLMLisUnitFrm::fillVocabulary()
 void TLMLisUnitFrm::ShowVocabulary()
 {
     cmdVoc->SetVisible(false);
-    panVocs->SetBounds(32, 40, panVocs->Width(), Height() - 80);
+    halt(FloatAnimation2);
+    panVocs->SetBounds(-panVocs->Width(), 40, panVocs->Width(), Height() - 80);
     panVocs->SetVisible(true);
     panVocs->BringToFront();
+    slideTo(FloatAnimation1, 32);
 }
 
 void TLMLisUnitFrm::CloseVocabulary()
 {
-    panVocs->SetVisible(false);
-    cmdVoc->SetVisible(true);
+    halt(FloatAnimation1);
+    slideTo(FloatAnimation2, -panVocs->Width(), [this](ui::TObject*) {
+        panVocs->SetVisible(false);
+        cmdVoc->SetVisible(true);
+    });
 }
 
 void TLMLisUnitFrm::AddToVocabulary()
@@ -1035,8 +1091,9 @@ void TLMLisUnitFrm::Resize()
     if (!boxTasks)
         return;
     arrangeTaskButtons();
-    if (panResult->Visible())
+    if (panResult->Visible() && !aniResult->Running())
         placeResult();
+    halt(aniExtra);
     panExtra->SetVisible(false);
     panTrans->SetVisible(false);
     if (panVocs->Visible())

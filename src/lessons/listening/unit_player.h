@@ -49,6 +49,9 @@ class TExerciseHolder;
 namespace lumora::services {
 class TBassSoundPlayer;
 }
+namespace lumora::ui {
+class TFloatAnimation;
+}
 
 namespace lumora::lessons {
 
@@ -171,6 +174,10 @@ public:
     base::TDEXImage* dexExerConnect = nullptr;
     base::TDEXImage* dexWrong = nullptr;
     base::TDEXImage* dexVocCaption = nullptr;
+    ui::TFloatAnimation* aniResult = nullptr;
+    ui::TFloatAnimation* aniExtra = nullptr;
+    ui::TFloatAnimation* FloatAnimation1 = nullptr; // the vocabulary panel in
+    ui::TFloatAnimation* FloatAnimation2 = nullptr; // and out
     services::TBassSoundPlayer* Player = nullptr;
     services::TBassSoundPlayer* Speaker = nullptr;
 
@@ -198,6 +205,7 @@ private:
     void fillVocabulary();
     void addVocabulary();
     void placeResult();
+    void hideResult();
     void playerStarted();
     void playerStopped();
     void playerPosition(std::int64_t position);

@@ -16,6 +16,7 @@
 #include "lessons/vocabulary/word_lists.h"
 #include "platform/audio/audio.h"
 #include "platform/core/keys.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/track_bar.h"
@@ -234,6 +235,8 @@ TEST_F(UnitPlayer, ATaskIsPlayedFollowedOnItsScriptAnsweredAndChecked)
     player->KeyClick();
     player->DoneClick();
     EXPECT_TRUE(player->panResult->Visible());
+    player->aniResult->Advance(1);
+    EXPECT_FLOAT_EQ(player->panResult->Position().y() + player->panResult->Height(), player->Content->Height());
     EXPECT_EQ(player->lbResult->Text(), QStringLiteral("~BResult: 100/100"));
     lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("listening_unit_player_result"));
     player->RedoClick();
@@ -250,6 +253,9 @@ TEST_F(UnitPlayer, TheUnitsWordsGoIntoTheWorkingWordListWhenTheLearnerSaysYes)
 {
     player->SetUnit(1, unit("restaurant"));
     player->ShowVocabulary();
+    EXPECT_FALSE(player->cmdVoc->Visible());
+    player->FloatAnimation1->Advance(1);
+    EXPECT_FLOAT_EQ(player->panVocs->Position().x(), 32);
     ASSERT_EQ(player->VocList->Count(), 6);
     EXPECT_EQ(player->VocList->GetItem(0), QStringLiteral("~Mmenu ~I(n)~i:~M  thực đơn"));
     lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("listening_unit_player_vocabulary"));
@@ -264,6 +270,18 @@ TEST_F(UnitPlayer, TheUnitsWordsGoIntoTheWorkingWordListWhenTheLearnerSaysYes)
     }
     ASSERT_EQ(shell.shown.size(), 2u);
     EXPECT_EQ(shell.shown[1], QStringLiteral("iCác từ đã được đưa vào danh sách học từ vựng!"));
+    // Closed while it slides out, opened again: it stays open and the button stays hidden.
+    player->CloseVocabulary();
+    player->FloatAnimation2->Advance(0.05);
+    player->ShowVocabulary();
+    player->FloatAnimation2->Advance(1);
+    player->FloatAnimation1->Advance(1);
+    EXPECT_TRUE(player->panVocs->Visible());
+    EXPECT_FALSE(player->cmdVoc->Visible());
+    player->CloseVocabulary();
+    player->FloatAnimation2->Advance(1);
+    EXPECT_FALSE(player->panVocs->Visible());
+    EXPECT_TRUE(player->cmdVoc->Visible());
     const std::unique_ptr<database::TODFObj> list = PrepareAddVocabulary();
     ASSERT_TRUE(list);
     const std::vector<TVocEntry> rows = ReadVocabulary(list.get());
@@ -368,9 +386,14 @@ TEST_F(UnitPlayer, AnExtraCommandShowsOnlyARecordOfTheTable)
     EXPECT_TRUE(player->panExtra->Visible());
     EXPECT_EQ(player->CurrentExtraIndex(), 1);
     EXPECT_TRUE(player->ExtraContent->Exercise());
-    EXPECT_LE(player->panExtra->Position().x() + player->panExtra->Width(), player->Width() + 0.5);
+    EXPECT_GE(player->panExtra->Position().x(), player->Width()); // slides in from outside
+    player->aniExtra->Advance(1);
+    EXPECT_FLOAT_EQ(player->panExtra->Position().x() + player->panExtra->Width(), player->Width());
+    EXPECT_FLOAT_EQ(player->panExtra->Position().y() + player->panExtra->Height(), player->Height());
     lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("listening_unit_player_extra"));
     player->CloseExtra();
+    EXPECT_TRUE(player->panExtra->Visible());
+    player->aniExtra->Advance(1);
     EXPECT_FALSE(player->panExtra->Visible());
 }
 
