@@ -993,13 +993,19 @@ void TLMLisUnitFrm::showExtra(int record)
         if (!memo || memo->isEmpty())
             return;
         ExtraContent->Clear();
+        FCurrentExtraIndex = 0;
+        // Kinds that lay their text out to the room they are given measure themselves by the
+        // holder's width: they are given the main exercise's room first.
+        panExtra->SetSize(std::min(Content->Width(), Width()) + 4, Height());
         if (!ExtraContent->AddExerciseEx(*memo, QString()) || !ExtraContent->Exercise())
             return;
         FCurrentExtraIndex = record;
         const float standard = float(FStandardSize.width());
         const float scale = standard > 0 ? layoutMain->Width() / standard : 1.0f;
         const float w = std::min(ExtraContent->ExerciseWidth() * scale, Width()) + 4;
-        const float h = std::min(ExtraContent->ExerciseHeight() * scale, Height() - kTitleBarHeight) + 4 + kTitleBarHeight;
+        // The holder shows the exercise's request above it.
+        const float exercise = ExtraContent->ExerciseHeight() * scale + ExtraContent->RequestHeight();
+        const float h = std::min(exercise, Height() - kTitleBarHeight) + 4 + kTitleBarHeight;
         panExtra->SetSize(w, h);
     }
     if (FCurrentExtraIndex == 0)
