@@ -13,6 +13,7 @@
 #include "controls/list_control.h"
 #include "database/odf_file.h"
 #include "editor/document_view.h"
+#include "editor/editor_events.h"
 #include "editor/memo_tool.h"
 #include "exercises/exercise_holder.h"
 #include "exercises/sentence_list.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/track_bar.h"
+#include "services/common_routines.h"
 #include "services/data_module.h"
 #include "services/shell_routines.h"
 #include "services/sound_player.h"
@@ -383,7 +385,7 @@ void TLMLisUnitFrm::makePanels()
     panTrans = makePanel(this, this, 0x00000000u);
     panTrans->SetVisible(false);
     panTrans->OnClick = [this](ui::TObject*) { HideTranslation(); };
-    auto* box = makePanel(this, panTrans, 0xF0263238u);
+    auto* box = makePanel(this, panTrans, 0xFF263238u);
     box->SetAlign(ui::TAlignLayout::Center);
     box->SetSize(600, 440);
     auto* title = makePanel(this, box, 0x00000000u);
@@ -394,9 +396,16 @@ void TLMLisUnitFrm::makePanels()
     caption2->SetFontColor(0xFFFFFF);
     cmdTransClose = makeCloseButton(this, title, [this] { HideTranslation(); });
     cmdTransClose->SetAlign(ui::TAlignLayout::Right);
+    // The documents are written dark on light: a light page inside the dark panel.
+    auto* page = makePanel(this, box, 0xFFFFFFFFu);
+    page->SetAlign(ui::TAlignLayout::Client);
+    page->SetMargins(ui::TBounds{4, 0, 4, 4});
     docTrans = new editor::TDocumentView(this);
-    docTrans->SetParent(box);
+    docTrans->SetParent(page);
     docTrans->SetAlign(ui::TAlignLayout::Client);
+    docTrans->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) {
+        services::SubstituteDocFont(f.ftFaceName, f.ftHeight, f.ftEmSize);
+    };
 }
 
 void TLMLisUnitFrm::PicturesLoaded(base::TQRTResourceFile& pack)
@@ -709,8 +718,12 @@ void TLMLisUnitFrm::showTask(int task)
         cmdScript->SetEnabled(true);
         cmdFilling->SetVisible(false);
         const QByteArray explain = FUnitItem->taskGetExplain();
-        if (!explain.isEmpty())
-            editor::LoadDocumentFromBuffer(explain, docTrans);
+        if (!explain.isEmpty() && editor::LoadDocumentFromBuffer(explain, docTrans) == editor::TDocumentLoad::Damaged) {
+            // Units written from a table store the document as the table gives it back, not
+            // compressed: read as it stands.
+            docTrans->Clear();
+            docTrans->SetData(explain);
+        }
         cmdHelp->SetVisible(!explain.isEmpty());
         FDibPartName = FUnitItem->taskGetNamePicture();
         layoutMain->Repaint();

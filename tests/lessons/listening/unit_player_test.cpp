@@ -12,6 +12,7 @@
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
 #include "database/table_component.h"
+#include "editor/document_view.h"
 #include "exercises/exercise_holder.h"
 #include "lessons/vocabulary/word_lists.h"
 #include "platform/audio/audio.h"
@@ -207,6 +208,15 @@ TEST_F(UnitPlayer, ATaskIsPlayedFollowedOnItsScriptAnsweredAndChecked)
     EXPECT_TRUE(player->cmdPlay->Visible() && player->cmdPlay->Enabled());
     EXPECT_FALSE(player->cmdStop->Enabled());
     lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("listening_unit_player_task"));
+
+    // The translation over the whole frame, until it is clicked or the frame resized.
+    player->ShowTranslation();
+    EXPECT_TRUE(player->panTrans->Visible());
+    EXPECT_EQ(player->panTrans->Width(), player->Width());
+    EXPECT_GT(player->docTrans->ParagraphCount(), 1);
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("listening_unit_player_translation"));
+    player->panTrans->OnClick(player->panTrans);
+    EXPECT_FALSE(player->panTrans->Visible());
 
     // The script page follows the sound with highlighting on.
     player->ShowScriptPage();
