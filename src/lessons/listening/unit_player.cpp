@@ -8,6 +8,7 @@
 #include "base/image/resource_file.h"
 #include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/controls/dex_button.h"
+#include "base/imagelist/controls/dex_picture.h"
 #include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
@@ -277,6 +278,9 @@ TLMLisUnitFrm::TLMLisUnitFrm(ui::TComponent* owner) : TLMLisInterface(owner)
                 image->DEXBitmap()->LoadFromResource(pack.get(), entry);
             cmdAddToVoc->Glyph()->LoadFromResource(pack.get(), kEntryAddToVoc);
         }
+    // A pack without the button's picture still leaves the learner a button to press.
+    if (cmdAddToVoc->Glyph()->Empty())
+        cmdAddToVoc->SetText(QStringLiteral("Đưa vào danh sách từ vựng"));
     for (TDexButton* b : {cmdMain, cmdScript, cmdFilling, cmdVoc, cmdHelp, cmdDone, cmdKey, cmdRedo, cmdPlay,
                           cmdStop, cmdAutoRepeat, cmdHighlight, cmdPrevTask, cmdNextTask})
         b->SetVisible(false);
@@ -303,7 +307,6 @@ void TLMLisUnitFrm::makeContent()
     dexExerQA = new base::TDEXImage(this);
     dexExerConnect = new base::TDEXImage(this);
     dexWrong = new base::TDEXImage(this);
-    dexVocCaption = new base::TDEXImage(this);
     Content->BitmapCheck = dexExerCheck;
     Content->BitmapQA = dexExerQA;
     Content->BitmapConnect = dexExerConnect;
@@ -343,6 +346,7 @@ void TLMLisUnitFrm::makeContent()
 
 void TLMLisUnitFrm::makePanels()
 {
+    dexVocCaption = new base::TDEXImage(this);
     panVocs = makePanel(this, this, 0xFFFFFFFFu);
     panVocs->SetVisible(false);
     panVocs->SetWidth(360);
@@ -351,6 +355,12 @@ void TLMLisUnitFrm::makePanels()
     caption->SetHeight(kTitleBarHeight);
     cmdCloseVoc = makeCloseButton(this, caption, [this] { CloseVocabulary(); });
     cmdCloseVoc->SetAlign(ui::TAlignLayout::Right);
+    auto* DexPicture1 = new base::TDexPicture(this);
+    DexPicture1->SetParent(caption);
+    DexPicture1->SetAlign(ui::TAlignLayout::Left);
+    DexPicture1->SetWidth(280);
+    DexPicture1->SetHitTest(false);
+    DexPicture1->SetPicture(dexVocCaption);
     cmdAddToVoc = new TDexButton(this);
     cmdAddToVoc->SetParent(panVocs);
     cmdAddToVoc->SetAlign(ui::TAlignLayout::Bottom);
@@ -1040,11 +1050,13 @@ void TLMLisUnitFrm::CloseExtra()
 
 void TLMLisUnitFrm::fillVocabulary()
 {
+    VocList->SetEnableUpdate(false);
     VocList->Clear();
     const QStringList lines = FUnitItem->Vocabulary().split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     for (const QString& line : lines)
         if (!line.trimmed().isEmpty())
             VocList->AddItem(LisVocabularyRow(line), false);
+    VocList->SetEnableUpdate(true);
     VocList->SetItemIndex(-1);
 }
 
