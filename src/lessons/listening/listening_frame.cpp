@@ -1,5 +1,7 @@
 #include "lessons/listening/listening_frame.h"
 
+#include "lessons/listening/unit_player.h"
+
 #include "lessons/common/module_config.h"
 #include "lessons/listening/contents_page.h"
 #include "lessons/listening/item_frame.h"
@@ -32,11 +34,12 @@ TLMListeningFrm::TLMListeningFrm(ui::TComponent* owner) : services::TLMChildFrm(
     FContent->SetParent(this);
     FContent->SetVisible(false);
 
-    FUnitControl = new TLMLisInterface(this);
+    FUnitControl = new TLMLisUnitFrm(this);
     FUnitControl->SetParent(this);
     FUnitControl->SetAlign(ui::TAlignLayout::Client);
     FUnitControl->SetVisible(false);
-    FUnitControl->cmdBack->OnClick = [this](ui::TObject*) { backToContents(); };
+    // The player closes its unit itself before it hands back.
+    FUnitControl->FOnReturn = [this](ui::TObject*) { backToContents(); };
 
     lbLoading = new controls::TFxLabel(this);
     lbLoading->SetParent(this);
@@ -135,10 +138,12 @@ void TLMListeningFrm::showUnit()
 {
     if (!FPlayerReady) {
         FUnitControl->SetInfo(PathAlias1->Path(), FGUIInfo, &FLevels);
+        FUnitControl->SetPath(PathAlias1->Path());
         FPlayerReady = true;
     }
     FCurrentLevel = std::clamp(FCurrentLevel, 1, std::max(1, int(FLevels.size())));
     FUnitControl->SetVisible(true);
+    FUnitControl->SetUnit(FCurrentLevel, FFileToLoad);
     lbLoading->SetVisible(false);
 }
 
@@ -148,15 +153,19 @@ void TLMListeningFrm::backToContents()
     FContent->SetVisible(true);
 }
 
-// The unit player's frame takes no typing of its own yet; the answer fields of its exercises
-// scroll themselves.
+// The on-screen keyboard goes to the player while a unit is shown: it keeps the answer field
+// being typed above the keyboard.
 bool TLMListeningFrm::KeyboardShown(const QRectF& vkBounds, float& needScrollHeight)
 {
+    if (FUnitControl->Visible() && FUnitControl->KeyboardShown(vkBounds.toAlignedRect()))
+        return true;
     return services::TLMChildFrm::KeyboardShown(vkBounds, needScrollHeight);
 }
 
 void TLMListeningFrm::KeyboardHidden()
 {
+    if (FUnitControl->Visible())
+        FUnitControl->KeyboardHidden();
     services::TLMChildFrm::KeyboardHidden();
 }
 

@@ -35,7 +35,7 @@ class TFxLabel;
 namespace lumora::lessons {
 
 class TLMLisContentFrm;
-class TLMLisInterface;
+class TLMLisUnitFrm;
 
 class TLMListeningFrm : public services::TLMChildFrm {
 public:
@@ -57,7 +57,7 @@ public:
     TWaitingTask PendingTask() const { return FWaitingTask; }
 
     TLMLisContentFrm* Content() const { return FContent; }
-    TLMLisInterface* UnitControl() const { return FUnitControl; }
+    TLMLisUnitFrm* UnitControl() const { return FUnitControl; }
     const QString& ListeningName() const { return FListeningName; }
     int CurrentLevel() const { return FCurrentLevel; }
     int CurrentUnit() const { return FCurrentUnit; }
@@ -80,7 +80,7 @@ private:
     std::vector<TListeningLevelItem> FLevels;
     base::TColor FFill = 0xFFFFFF;
     TLMLisContentFrm* FContent = nullptr;
-    TLMLisInterface* FUnitControl = nullptr;
+    TLMLisUnitFrm* FUnitControl = nullptr;
     int FCurrentLevel = 1;
     int FCurrentUnit = 0;
     QString FFileToLoad;

@@ -7,7 +7,7 @@
 #include "lessons/listening/listening_frame.h"
 
 #include "lessons/common/module_config.h"
-#include "lessons/listening/item_frame.h"
+#include "lessons/listening/unit_player.h"
 
 #include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"

@@ -5,7 +5,7 @@
 
 #include "lessons/common/module_config.h"
 #include "lessons/listening/contents_page.h"
-#include "lessons/listening/item_frame.h"
+#include "lessons/listening/unit_player.h"
 #include "lessons/listening/listening_frame.h"
 #include "lessons/listening/listening_manager.h"
 #include "services/data_module.h"
@@ -69,6 +69,11 @@ TEST(ListeningTask, TheDemonstrationCourseOpensFromTheMenuOnItsContentsAndOpensA
         frame->WaitingTimer(nullptr);
         EXPECT_TRUE(frame->UnitControl()->Visible());
         EXPECT_TRUE(frame->FileToLoad().endsWith(QStringLiteral("/DemoCourse/market.lis")));
+        // The player holds the unit: its task buttons and the first task's exercise.
+        lessons::TLMLisUnitFrm* player = frame->UnitControl();
+        EXPECT_EQ(player->Filename(), frame->FileToLoad());
+        EXPECT_FALSE(player->TaskButtons().empty());
+        EXPECT_NE(player->CurrentHolder(), nullptr);
         lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("main_form_listening_unit_1366x768"));
 
         // Leaving the course frees its frame from the event loop, which keeps the position.
