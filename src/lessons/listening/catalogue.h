@@ -99,6 +99,8 @@ public:
 
     QString Folder() const;
     QString CopyPath() const;
+    // The server's base address for the next fetches (the host may change in the settings).
+    void SetBaseUrl(const QString& baseUrl) { FBaseUrl = baseUrl; }
 
     // The clock that dates the local copy (tests drive it).
     std::function<QDateTime()> Now;
