@@ -30,6 +30,11 @@ struct LineCase {
     const char* coverUrl;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.line;
+}
+
 class CatalogueLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(CatalogueLineTest, GivesATileOnlyForPlainNamesFromAWebAddress)
