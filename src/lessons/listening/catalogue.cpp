@@ -286,7 +286,8 @@ bool TListeningCatalogue::StartDownload(int course)
         if (OnProgress)
             OnProgress(received, announced);
     };
-    FCourseJob->OnEnd = [this, course](const TDownloadJobResult& result) {
+    // The list may be fetched again while the pack downloads: the course is kept as it was.
+    FCourseJob->OnEnd = [this, course, folder = FCourses[course].FolderName](const TDownloadJobResult& result) {
         FCourseJob->Release();
         FCourseJob = nullptr;
         FDownloading = -1;
@@ -294,8 +295,8 @@ bool TListeningCatalogue::StartDownload(int course)
         if (!result.Cancelled && !result.Success)
             end = TCourseDownloadEnd::DownloadFailed;
         else if (result.Success)
-            end = FRegistry.AddListening(result.File, FCourses[course].FolderName) ? TCourseDownloadEnd::Installed
-                                                                                   : TCourseDownloadEnd::InstallFailed;
+            end = FRegistry.AddListening(result.File, folder) ? TCourseDownloadEnd::Installed
+                                                              : TCourseDownloadEnd::InstallFailed;
         if (OnDownloadEnd)
             OnDownloadEnd(course, end);
     };

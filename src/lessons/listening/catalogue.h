@@ -131,6 +131,7 @@ public:
     bool Downloading() const;
     int DownloadingCourse() const { return FDownloading; }
     std::function<void(std::int64_t received, std::int64_t announced)> OnProgress;
+    // course: the index the download started with (the list may have changed since).
     std::function<void(int course, TCourseDownloadEnd end)> OnDownloadEnd;
 
     // Whether the registry has the course (its name, letters A to Z without regard to case).

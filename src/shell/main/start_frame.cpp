@@ -299,7 +299,7 @@ TListeningBox::TListeningBox(lumora::ui::TComponent* owner) : TFrame(owner)
         const double part = announced > 0 ? std::clamp(double(received) / double(announced), 0.0, 1.0) : 0.0;
         pbLisDownloadBar->SetBounds(0, 0, float(pbLisDownload->Width() * part), pbLisDownload->Height());
     };
-    FCatalogue->OnDownloadEnd = [this](int course, TCourseDownloadEnd end) { downloadEnded(course, end); };
+    FCatalogue->OnDownloadEnd = [this](int, TCourseDownloadEnd end) { downloadEnded(end); };
     layoutPanels();
 }
 
@@ -332,6 +332,9 @@ void TListeningBox::GetListeningsOnServer()
 
 void TListeningBox::Refresh()
 {
+    // The download panel covers the tiles until its course is in: no new list under it.
+    if (FCatalogue->Downloading())
+        return;
     ForceDownloadListeningList = true;
     cmdRefresh->SetVisible(false);
     ltLisServerError->SetVisible(false);
@@ -438,13 +441,18 @@ void TListeningBox::DownloadClick(TListeningIconFrm* tile)
     ltLisDownload->SetVisible(true);
 }
 
-void TListeningBox::downloadEnded(int course, TCourseDownloadEnd end)
+void TListeningBox::updateStates()
+{
+    for (int i = 0; i < int(FLisItems.size()); ++i)
+        FLisItems[std::size_t(i)]->UpdateState(FCatalogue->RegistryIndex(i));
+}
+
+void TListeningBox::downloadEnded(TCourseDownloadEnd end)
 {
     ltLisDownload->SetVisible(false);
     switch (end) {
     case TCourseDownloadEnd::Installed:
-        if (course < int(FLisItems.size()))
-            FLisItems[std::size_t(course)]->UpdateState(FCatalogue->RegistryIndex(course));
+        updateStates();
         if (services::ILumMainFrm* main = services::LumMainFrm())
             main->ListeningsChanged();
         showTiles();
@@ -483,8 +491,7 @@ void TListeningBox::DeleteClick(TListeningIconFrm* tile)
                                        if (alive.expired() || result != services::mrYes)
                                            return;
                                        ListeningManager().RemoveListening(name);
-                                       for (int i = 0; i < int(FLisItems.size()); ++i)
-                                           FLisItems[std::size_t(i)]->UpdateState(FCatalogue->RegistryIndex(i));
+                                       updateStates();
                                        if (services::ILumMainFrm* main = services::LumMainFrm())
                                            main->ListeningsChanged();
                                    });
@@ -516,6 +523,8 @@ void TListeningBox::layoutPanels()
     cmdCancelLisDownload->SetBounds((pw - 100) / 2, 136, 100, 32);
     lbLisError->SetBounds(12, ph / 2 - 60, std::max(0.0f, pw - 24), 60);
     cmdLisErrorOK->SetBounds((pw - 100) / 2, ph / 2 + 8, 100, 32);
+    // The arrangement may have changed without a new size.
+    ArrangeTiles();
 }
 
 // ---------------------------------------------------------------- start frame

@@ -146,7 +146,8 @@ private:
     void buildTiles();
     void showTiles();
     void showError(const QString& text);
-    void downloadEnded(int course, lumora::lessons::TCourseDownloadEnd end);
+    void downloadEnded(lumora::lessons::TCourseDownloadEnd end);
+    void updateStates();
     void hideTasks();
     void scrollListTo(QPointF topLeft);
     void layoutPanels();

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -299,6 +300,38 @@ TEST_F(CatalogueServerTest, ACancelledDownloadKeepsNothing)
     catalogue.CancelDownload();
     ASSERT_TRUE(SpinUntil([&] { return !ends.empty(); }));
     EXPECT_EQ(ends.back(), TCourseDownloadEnd::Cancelled);
+    EXPECT_FALSE(leftovers());
+}
+
+TEST_F(CatalogueServerTest, ANewListWhileAPackDownloadsLeavesTheInstallToItsCourse)
+{
+    serve("/Listenings/ListeningList.list", 200, list().toUtf8());
+    const QByteArray pack = coursePack("Demo Course");
+    QPointer<QTcpSocket> held;
+    server.On("/Listenings/DemoCourse.zip", [&](const TRequest& r, QTcpSocket* s) {
+        if (r.Method == "HEAD") {
+            s->write(TScriptedHttpServer::Answer(r, 200, pack, pack.size()));
+            return true;
+        }
+        // Half the body now, the rest when the test says.
+        s->write(TScriptedHttpServer::Answer(r, 200, pack.left(pack.size() / 2), pack.size()));
+        held = s;
+        return false;
+    });
+    ASSERT_TRUE(fetchList());
+    ASSERT_TRUE(catalogue.StartDownload(0));
+    ASSERT_TRUE(SpinUntil([&] { return !held.isNull(); }));
+    // The server's new list has no courses and there is no copy: the list empties.
+    QFile::remove(catalogue.CopyPath());
+    serve("/Listenings/ListeningList.list", 404, "gone");
+    catalogue.ForceDownload = true;
+    ASSERT_TRUE(fetchList());
+    ASSERT_TRUE(catalogue.Courses().empty());
+    held->write(pack.mid(pack.size() / 2));
+    held->disconnectFromHost();
+    ASSERT_TRUE(SpinUntil([&] { return !ends.empty(); }));
+    EXPECT_EQ(ends.back(), TCourseDownloadEnd::Installed);
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/DemoCourse/Listen.dat")).isFile());
     EXPECT_FALSE(leftovers());
 }
 
