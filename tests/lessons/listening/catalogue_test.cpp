@@ -247,15 +247,18 @@ TEST_F(CatalogueServerTest, ACopyOlderThanThirtyDaysIsFetchedAgain)
 TEST_F(CatalogueServerTest, AWholePackInstallsAndLeavesNoDownloadBehind)
 {
     serve("/Listenings/ListeningList.list", 200, list().toUtf8());
-    serve("/Listenings/DemoCourse.zip", 200, coursePack("DEMO COURSE"));
     ASSERT_TRUE(fetchList());
     EXPECT_FALSE(catalogue.Installed(0));
-    ASSERT_TRUE(download());
-    EXPECT_EQ(ends.back(), TCourseDownloadEnd::Installed);
-    // Installed under its name in capitals, the list's small letters find it.
-    EXPECT_EQ(catalogue.RegistryIndex(0), 0);
-    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/DemoCourse/Listen.dat")).isFile());
-    EXPECT_FALSE(leftovers());
+    // With the length announced, and without (a whole transfer is then the whole pack).
+    for (const qint64 length : {qint64(-2), qint64(-1)}) {
+        serve("/Listenings/DemoCourse.zip", 200, coursePack("DEMO COURSE"), length);
+        ASSERT_TRUE(download()) << length;
+        EXPECT_EQ(ends.back(), TCourseDownloadEnd::Installed) << length;
+        // Installed under its name in capitals, the list's small letters find it.
+        EXPECT_EQ(catalogue.RegistryIndex(0), 0);
+        EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/DemoCourse/Listen.dat")).isFile());
+        EXPECT_FALSE(leftovers());
+    }
 }
 
 TEST_F(CatalogueServerTest, AFailedDownloadKeepsNothing)

@@ -92,10 +92,14 @@ struct CatalogueFixture {
         return true;
     }
     TListeningBox* box() { return form.Starter()->FListenings; }
+    bool listEnded()
+    {
+        return SpinUntil([this] { return !box()->Catalogue()->Fetching() && !box()->aniLoadList->Visible(); });
+    }
     bool listShown()
     {
         box()->GetListeningsOnServer();
-        return SpinUntil([this] { return !box()->Catalogue()->Fetching() && !box()->aniLoadList->Visible(); });
+        return listEnded();
     }
     std::vector<QString> listeningMenu() const
     {
@@ -198,13 +202,13 @@ TEST(ListeningCatalogue, AFailedDownloadSaysSoAndOkShowsTheTilesAgain)
     EXPECT_TRUE(box->cmdRefresh->Visible());
     QFile::remove(f.listenings + QStringLiteral("/Listenings.list"));
     box->cmdRefresh->OnClick(box->cmdRefresh);
-    ASSERT_TRUE(SpinUntil([&] { return !box->Catalogue()->Fetching() && !box->aniLoadList->Visible(); }));
+    ASSERT_TRUE(f.listEnded());
     EXPECT_TRUE(box->ltLisServerError->Visible());
     EXPECT_FALSE(box->listListenings->Visible());
     lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("start_listening_server_error_1366x768"));
     box->DexButton1->OnClick(box->DexButton1);
     EXPECT_FALSE(box->ltLisServerError->Visible());  // fetching again
-    ASSERT_TRUE(SpinUntil([&] { return !box->Catalogue()->Fetching() && !box->aniLoadList->Visible(); }));
+    ASSERT_TRUE(f.listEnded());
     EXPECT_TRUE(box->ltLisServerError->Visible());
 }
 
