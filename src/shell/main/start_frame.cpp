@@ -255,9 +255,8 @@ TListeningBox::TListeningBox(lumora::ui::TComponent* owner) : TFrame(owner)
 
     ltLisDownload = makeLayer(this, panLisList);
     ltLisDownload->SetAlign(lumora::ui::TAlignLayout::Client);
-    auto* downloading = makeText(this, ltLisDownload, 13, 0xFFFFFF, true, QStringLiteral("Downloading"));
-    downloading->SetTextAlign(TTextAlign::Center);
-    downloading->SetBounds(0, 40, 300, 24);
+    lbLisDownloading = makeText(this, ltLisDownload, 13, 0xFFFFFF, true, QStringLiteral("Downloading"));
+    lbLisDownloading->SetTextAlign(TTextAlign::Center);
     lbLisDownload = makeText(this, ltLisDownload, 13, 0xFFFFFF, false, QString());
     lbLisDownload->SetTextAlign(TTextAlign::Center);
     pbLisDownload = new TRectangle(this);
@@ -518,6 +517,7 @@ void TListeningBox::layoutPanels()
     aniLoadList->SetPosition((pw - 40) / 2, (ph - 40) / 2);
     lbLisServerError->SetBounds(12, ph / 2 - 60, std::max(0.0f, pw - 24), 60);
     DexButton1->SetBounds((pw - 100) / 2, ph / 2 + 8, 100, 32);
+    lbLisDownloading->SetBounds(12, 40, std::max(0.0f, pw - 24), 24);
     lbLisDownload->SetBounds(12, 66, std::max(0.0f, pw - 24), 40);
     pbLisDownload->SetBounds(24, 112, std::max(0.0f, pw - 48), 12);
     cmdCancelLisDownload->SetBounds((pw - 100) / 2, 136, 100, 32);

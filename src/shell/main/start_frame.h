@@ -132,6 +132,7 @@ public:
     lumora::controls::TFxLabel* lbLisServerError = nullptr;
     lumora::base::TDexButton* DexButton1 = nullptr;
     lumora::ui::TLayout* ltLisDownload = nullptr;
+    lumora::controls::TFxLabel* lbLisDownloading = nullptr;
     lumora::controls::TFxLabel* lbLisDownload = nullptr;
     lumora::ui::TRectangle* pbLisDownload = nullptr;
     lumora::ui::TRectangle* pbLisDownloadBar = nullptr;

@@ -17,6 +17,7 @@
 #include "editor/busy_indicator.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
+#include "platform/core/timer.h"
 #include "platform/os/os.h"
 #include "support/loopback_http.h"
 #include "support/test_output.h"
@@ -96,9 +97,15 @@ struct CatalogueFixture {
     {
         return SpinUntil([this] { return !box()->Catalogue()->Fetching() && !box()->aniLoadList->Visible(); });
     }
+    // The first time as the start screen does it, from its one-shot tick (driven here, so
+    // that it cannot rebuild the tiles under the test later).
     bool listShown()
     {
-        box()->GetListeningsOnServer();
+        lumora::shell::TLMStartFrm* start = form.Starter();
+        if (start->Waiting->Enabled())
+            start->WaitingTick();
+        else
+            box()->GetListeningsOnServer();
         return listEnded();
     }
     std::vector<QString> listeningMenu() const
@@ -210,6 +217,42 @@ TEST(ListeningCatalogue, AFailedDownloadSaysSoAndOkShowsTheTilesAgain)
     EXPECT_FALSE(box->ltLisServerError->Visible());  // fetching again
     ASSERT_TRUE(f.listEnded());
     EXPECT_TRUE(box->ltLisServerError->Visible());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ListeningCatalogue, CancellingADownloadLeavesNoFileAndShowsTheTiles)
+{
+    CatalogueFixture f;
+    lumora::test::TScriptedHttpServer server;
+    services::SetServerHost(QStringLiteral("127.0.0.1:%1").arg(server.Port()));
+    const QByteArray list = QStringLiteral("Demo Course\\%1Listenings/DemoCourse.zip\n").arg(services::ServerBaseURL()).toUtf8();
+    using TRequest = lumora::test::TScriptedHttpServer::TRequest;
+    server.On("/QRTApps/LumoraXT/Listenings/ListeningList.list", [&](const TRequest& r, QTcpSocket* s) {
+        s->write(lumora::test::TScriptedHttpServer::Answer(r, 200, list, list.size()));
+        return true;
+    });
+    // The pack never finishes: a few bytes of a long body, then nothing.
+    server.On("/QRTApps/LumoraXT/Listenings/DemoCourse.zip", [](const TRequest& r, QTcpSocket* s) {
+        s->write(lumora::test::TScriptedHttpServer::Answer(r, 200, "PK\3\4", 100000));
+        return r.Method == "HEAD";
+    });
+    ASSERT_TRUE(f.listShown());
+    TListeningBox* box = f.box();
+    ASSERT_EQ(box->Tiles().size(), 1u);
+    box->DownloadClick(box->Tiles()[0]);
+    ASSERT_TRUE(box->ltLisDownload->Visible());
+    ASSERT_TRUE(SpinUntil([&] { return box->pbLisDownloadBar->Width() > 0; }));
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("start_listening_downloading_1366x768"));
+    box->cmdCancelLisDownload->OnClick(box->cmdCancelLisDownload);
+    ASSERT_TRUE(SpinUntil([&] { return !box->Catalogue()->Downloading(); }));
+    EXPECT_FALSE(box->ltLisDownload->Visible());
+    EXPECT_FALSE(box->ltLisError->Visible());
+    EXPECT_TRUE(box->listListenings->Visible());
+    EXPECT_TRUE(QDir(f.listenings).entryList({QStringLiteral("listening.download*")}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(box->Tiles()[0]->ListeningID(), -1);
 }
 
 } // namespace
