@@ -5,6 +5,8 @@
 // inside its sound track as the player measures it.
 
 #include "database/odf_file.h"
+#include "editor/document_view.h"
+#include "editor/memo_tool.h"
 #include "exercises/exercise_record.h"
 #include "exercises/tracker.h"
 #include "lessons/listening/course_file.h"
@@ -205,6 +207,29 @@ TEST(ListeningCourseData, UnitTableRowsNameUnitFilesThatOpenWithTheirPartsAndTas
     EXPECT_TRUE(withoutParts);
     EXPECT_TRUE(withTwoParts);
     EXPECT_TRUE(allSevenBlocks);
+}
+
+// The contents page shows a unit's description with the document views' own reader.
+TEST(ListeningCourseData, EveryUnitDescriptionIsADocumentTheViewsRead)
+{
+    COURSE_OR_SKIP(dir);
+    database::TODFFile t(dir + QLatin1String("/") + kListeningUnitTable, database::kOdfReadOnly);
+    ASSERT_EQ(t.odfState, 0);
+    int described = 0;
+    for (std::uint32_t r = 1; r <= t.Reccount(); ++r) {
+        t.Go(r);
+        if (t.StringValue(QStringLiteral("UnitFile")).isEmpty())
+            continue;
+        SCOPED_TRACE(t.StringValue(QStringLiteral("UnitFile")).toStdString());
+        EXPECT_EQ(t.fm(QStringLiteral("Desc")).mfStyle, database::mkCFText);
+        const std::optional<QByteArray> block = t.ReadFromMemo(QStringLiteral("Desc"));
+        ASSERT_TRUE(block);
+        editor::TDocumentView view;
+        EXPECT_EQ(editor::LoadDocumentFromBuffer(*block, &view), editor::TDocumentLoad::Loaded);
+        EXPECT_GT(view.ParagraphCount(), 1);
+        ++described;
+    }
+    EXPECT_EQ(described, 6);
 }
 
 TEST(ListeningCourseData, EverySentenceLiesInsideItsSoundAndEveryExtraCommandHasItsExercise)

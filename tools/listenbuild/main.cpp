@@ -244,6 +244,28 @@ std::map<QString, Setter> settings()
 
 // ---- the course source ----
 
+// A text bound for an 8-bit field of the unit table ("Title"): letters outside Latin-1 (most
+// Vietnamese ones) would be stored as "?", so they are refused.
+QString eightBit(const Source& s, const QString& text)
+{
+    for (QChar ch : text)
+        if (ch.unicode() > 0xFF)
+            s.bad(QStringLiteral("\"%1\" goes into an 8-bit field: write it without Vietnamese letters").arg(text));
+    return text;
+}
+
+// A line of a source as its first word and the rest; false for a blank line or a comment.
+bool directive(const QString& text, QString& word, QString& rest)
+{
+    const QString line = text.trimmed();
+    if (line.isEmpty() || line.startsWith(u'#'))
+        return false;
+    const qsizetype blank = line.indexOf(u' ');
+    word = line.left(blank);
+    rest = blank < 0 ? QString() : line.mid(blank + 1).trimmed();
+    return true;
+}
+
 struct Row {
     int level = 1;
     QString label; // ">>" for a heading
@@ -263,12 +285,9 @@ Course readCourse(const QString& path)
     Course c;
     const std::map<QString, Setter> setters = settings();
     for (; s.at < s.lines.size(); ++s.at) {
-        const QString line = s.lines[s.at].trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
+        QString word, rest;
+        if (!directive(s.lines[s.at], word, rest))
             continue;
-        const qsizetype blank = line.indexOf(u' ');
-        const QString word = line.left(blank);
-        const QString rest = blank < 0 ? QString() : line.mid(blank + 1).trimmed();
         if (word == QLatin1String("name")) {
             c.description.Header.lhName = rest;
         } else if (word == QLatin1String("folder")) {
@@ -300,7 +319,7 @@ Course readCourse(const QString& path)
                               : QStringLiteral("\"unit LEVEL | LABEL | FILE\" expected"));
             const int level = number(s, w[0], 1, int(c.description.Levels.size()));
             if (heading)
-                c.rows.push_back({level, QStringLiteral(">>"), w[1], {}});
+                c.rows.push_back({level, QStringLiteral(">>"), eightBit(s, w[1]), {}});
             else if (w[2].isEmpty() || w[2].contains(u'/') || w[2].contains(u'\\') || w[2].startsWith(u'.'))
                 s.bad(QStringLiteral("a unit file is a plain name"));
             else
@@ -371,14 +390,11 @@ Unit readUnit(const QString& path)
         return u.tasks.back();
     };
     for (; s.at < s.lines.size(); ++s.at) {
-        const QString line = s.lines[s.at].trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
+        QString word, rest;
+        if (!directive(s.lines[s.at], word, rest))
             continue;
-        const qsizetype blank = line.indexOf(u' ');
-        const QString word = line.left(blank);
-        const QString rest = blank < 0 ? QString() : line.mid(blank + 1).trimmed();
         if (word == QLatin1String("title")) {
-            u.title = rest;
+            u.title = eightBit(s, rest);
         } else if (word == QLatin1String("description")) {
             u.description << rest;
         } else if (word == QLatin1String("vocabulary")) {
@@ -582,7 +598,11 @@ QByteArray descriptionDocument(const Unit& u, const QString& file)
     const QByteArray block = tools::BuildDocumentBlock(lines, 1, error);
     if (block.isEmpty())
         fail(1, QStringLiteral("%1: the description: %2").arg(file, error));
-    return block;
+    // A document memo (kind 10) holds the block compressed, as the document views read it.
+    const QByteArray packed = base::CompressBuffer(block);
+    if (packed.isEmpty())
+        fail(2, QStringLiteral("%1: the description does not compress").arg(file));
+    return packed;
 }
 
 QByteArray readExercise(const QString& folder, const QString& name, const QString& where)

@@ -15,6 +15,7 @@
 #include "dictionaries/word_notes/thesaurus_view.h"
 #include "dictionaries/word_notes/usage_view.h"
 #include "lessons/grammar/grammar_frame.h"
+#include "lessons/listening/listening_frame.h"
 #include "lessons/listening/listening_manager.h"
 #include "lessons/vocabulary/vocabulary_frame.h"
 
@@ -559,12 +560,14 @@ services::TLMChildFrm* TLumMainFrm::defaultFrame(int id, int course)
     if (id == services::kTaskGrammar)
         return new lumora::lessons::TLMGrammarFrm(this);
     if (id == services::kTaskNoListening) {
-        // The listening module opens an installed course only (course i of the registry);
-        // its frame is not part of this version, so the course's name heads the stand-in.
+        // The listening module opens an installed course only (course i of the registry).
         const lumora::lessons::TLMListeningInfo* info = ListeningManager().GetListenings(course);
         if (!info)
             return nullptr;
-        return new TLMUnavailableFrm(this, info->lisName);
+        auto* frame = new lumora::lessons::TLMListeningFrm(this);
+        if (!frame->SetPathname(info->lisFolder))
+            frame->Title = info->lisName;
+        return frame;
     }
     const QString title = moduleTitle(id);
     return title.isEmpty() ? nullptr : new TLMUnavailableFrm(this, title);

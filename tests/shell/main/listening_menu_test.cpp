@@ -5,6 +5,7 @@
 #include "shell/main/main_form.h"
 #include "shell/main/standins.h"
 
+#include "lessons/listening/listening_frame.h"
 #include "lessons/listening/listening_manager.h"
 #include "services/data_module.h"
 
@@ -25,7 +26,6 @@ namespace {
 
 using namespace lumora;
 using lumora::lessons::ListeningManager;
-using lumora::shell::TLMUnavailableFrm;
 using lumora::shell::TLumMainFrm;
 using lumora::shell::TTaskMenuItem;
 
@@ -81,13 +81,14 @@ struct ListeningMenuFixture {
         }
         return section;
     }
-    TLMUnavailableFrm* open(int id)
+    // The course's module frame the id opened, null when it opened none.
+    lumora::lessons::TLMListeningFrm* open(int id)
     {
         form.ViewTask(id);
         if (form.Waiting()->Enabled())
             form.WaitingTimer(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return dynamic_cast<TLMUnavailableFrm*>(form.ChildWin());
+        return dynamic_cast<lumora::lessons::TLMListeningFrm*>(form.ChildWin());
     }
 };
 
@@ -128,7 +129,7 @@ TEST(ListeningMenu, TheSectionFollowsTheInstalledCoursesAndEachIdOpensItsCourse)
 
     for (const auto& c : expected) {
         SCOPED_TRACE(c.Caption);
-        TLMUnavailableFrm* frame = f.open(c.Data);
+        auto* frame = f.open(c.Data);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->Title, QString::fromLatin1(c.Caption));
         EXPECT_EQ(f.form.CurrentTaskID(), c.Data);
@@ -172,7 +173,7 @@ TEST(ListeningMenu, TheDemonstrationCourseInstalledFromItsPackIsListed)
     f.form.ShowMenu();
     lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_menu_demo_course_1366x768"));
     f.form.HideMenu();
-    TLMUnavailableFrm* frame = f.open(7000);
+    auto* frame = f.open(7000);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->Title, QStringLiteral("Demo Course"));
 }

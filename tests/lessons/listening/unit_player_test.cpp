@@ -1,0 +1,454 @@
+// The unit player: the content commands, the result out of 100 and the vocabulary rows as
+// texts; then the player on the built demonstration course under a driven sound clock (a task
+// shown, its sound played and followed on the script, its exercise answered and checked, the
+// unit's words put into the word list), and units and commands that a course file may hold out
+// of range.
+#include "lessons/listening/unit_player.h"
+#include "lessons/listening/unit_file.h"
+#include "lessons/listening/unit_file_fixtures.h"
+
+#include "base/imagelist/controls/adv_panel.h"
+#include "base/imagelist/controls/dex_button.h"
+#include "controls/fx_label.h"
+#include "controls/list_control.h"
+#include "database/table_component.h"
+#include "editor/document_view.h"
+#include "exercises/exercise_holder.h"
+#include "lessons/vocabulary/word_lists.h"
+#include "platform/audio/audio.h"
+#include "platform/core/keys.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/form.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/track_bar.h"
+#include "services/data_module.h"
+#include "services/fake_shell.h"
+#include "services/sound_player.h"
+#include "services/sound_fixture.h"
+#include "support/test_environment.h"
+#include "support/test_output.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace lumora::lessons {
+namespace {
+
+// ---- texts ----
+
+TEST(LisContentCommand, TextsAreToldByTheirFirstCharactersAndRangesNeedTwoDecimalTimes)
+{
+    using K = TLisCommandKind;
+    const struct {
+        const char* text;
+        TLisContentCommand expected;
+    } cases[] = {
+        {">>", {}},
+        {"||", {}},
+        {"x", {}},
+        {"", {}},
+        {"^^3", {K::Extra, 3, 0, 0}},
+        {"  ^^12 ", {K::Extra, 12, 0, 0}},
+        {"^^0", {K::Extra, 0, 0, 0}},
+        {"^^x", {K::Extra, 0, 0, 0}},
+        {"^^-2", {K::Extra, 0, 0, 0}},
+        {"Waiter:100-2000", {K::Range, 0, 100, 2000}},
+        {":100-200", {K::Range, 0, 100, 200}},
+        {"a: 100 - 200", {K::Range, 0, 100, 200}},
+        {"a:2000-100", {K::Range, 0, 2000, 100}}, // plays from where the sound stands
+        {"Mr: Lee:5-9", {K::Range, 0, 5, 9}},
+        {"a:100-", {}},
+        {"a:-100-200", {}},
+        {"a:1e3-2000", {}},
+        {"a:100", {}},
+        {"a:99999999999-1", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseLisContentCommand(QString::fromUtf8(c.text)), c.expected);
+    }
+}
+
+TEST(LisResult, TheMarkIsBroughtInsideZeroToOneAndHalvesGoToTheEvenNeighbour)
+{
+    const struct {
+        float mark;
+        int result;
+    } cases[] = {{0.625f, 62}, {0.875f, 88}, {1.0f, 100}, {0.0f, 0}, {0.334f, 33}, {-0.1f, 0}, {1.2f, 100}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LisResultOf(c.mark), c.result) << c.mark;
+}
+
+TEST(LisVocabulary, RowsHighlightTheWordAndStoreWordAndMeaningApart)
+{
+    const struct {
+        QString line, row;
+        TLisVocabularyWord stored;
+    } cases[] = {
+        {QStringLiteral("noodle soup (n): món phở"), QStringLiteral("~Mnoodle soup ~I(n)~i:~M  món phở"),
+         {QStringLiteral("noodle soup (n)"), QStringLiteral("món phở")}},
+        {QStringLiteral("bill"), QStringLiteral("~Mbill"), {QStringLiteral("bill"), QString()}},
+        {QStringLiteral("time: 10:30"), QStringLiteral("~Mtime:~M  10:30"),
+         {QStringLiteral("time"), QStringLiteral("10:30")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        EXPECT_EQ(LisVocabularyRow(c.line), c.row);
+        EXPECT_EQ(LisVocabularyWordOf(services::RemoveMarkup(c.row)), c.stored);
+    }
+}
+
+// ---- the player ----
+
+QString demoFolder()
+{
+    const QString data = qEnvironmentVariable("LUMORA_PROGRAM_DATA");
+    return data.isEmpty() ? QString() : QDir(data + QStringLiteral("/../listening/DemoCourse")).absolutePath();
+}
+
+QByteArray toneWav(double seconds)
+{
+    std::vector<std::int16_t> v;
+    services::testing::tone(v, 22050, seconds, 8000);
+    return services::testing::makeWav(22050, 1, v);
+}
+
+// A player on the demonstration course in a form, with the learner's folders in a fresh home
+// and the shell's messages recorded.
+class UnitPlayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        services::SetLumMainFrm(&shell);
+        dm = std::make_unique<services::TLMDataObj>();
+        VocUserMemory() = TVocUserMemory{};
+        folder = demoFolder();
+        course = ReadListeningCourse(folder + QStringLiteral("/") + kListeningCourseFile);
+        ASSERT_TRUE(course) << "the build has not made the demonstration course in " << folder.toStdString();
+        form.SetClientSize(1100, 680);
+        player = new TLMLisUnitFrm(&form);
+        player->SetParent(&form);
+        player->SetAlign(ui::TAlignLayout::Client);
+        player->SetInfo(folder, course->ItemInfo, &course->Levels);
+        player->SetPath(folder);
+    }
+    void TearDown() override
+    {
+        delete player;
+        dm.reset();
+        services::SetLumMainFrm(nullptr);
+    }
+    QString unit(const char* name) const { return folder + u'/' + QLatin1String(name) + QLatin1String(kUnitFileExtension); }
+    // One 100 ms step of the sound clock and the position timer's tick it brings.
+    void step(int times = 1)
+    {
+        for (int i = 0; i < times; ++i) {
+            audio::AdvanceClock(100);
+            if (player->Player->MediaPlaying())
+                player->Player->PlayTimerTick();
+        }
+    }
+    // A unit of the given tasks laid out by hand in the course's folder of a copy.
+    QString handUnitFile(const std::vector<test::HandPart>& parts, const std::vector<std::optional<test::HandTask>>& tasks)
+    {
+        const QString path = temp.filePath(QStringLiteral("hand.lis"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(test::handUnit(QStringLiteral("Hand"), QString(), QByteArray(), parts, tasks));
+        return path;
+    }
+    // A task of the restaurant unit's first exercise with the given sound track, offered.
+    test::HandTask soundTask(const QByteArray& sound)
+    {
+        TListeningUnitItem restaurant;
+        EXPECT_TRUE(restaurant.OpenUnit(unit("restaurant")));
+        restaurant.SetCurrentTaskIndex(1);
+        test::HandTask task;
+        task.Name = "Hand";
+        task.Blocks[2] = restaurant.taskGetContent();
+        task.Blocks[5] = sound;
+        task.UseMedia = 1;
+        return task;
+    }
+
+    lumora::test::FreshHome home;
+    services::FakeShell shell;
+    std::unique_ptr<services::TLMDataObj> dm;
+    QString folder;
+    std::optional<TListeningCourse> course;
+    ui::TForm form;
+    TLMLisUnitFrm* player = nullptr;
+    QTemporaryDir temp;
+};
+
+TEST_F(UnitPlayer, ATaskIsPlayedFollowedOnItsScriptAnsweredAndChecked)
+{
+    player->SetUnit(1, unit("restaurant"));
+    // A unit without parts offers its tasks directly even where the course divides units into parts.
+    ASSERT_EQ(player->TaskButtons().size(), 2u);
+    EXPECT_TRUE(player->PartButtons().empty());
+    EXPECT_TRUE(player->boxTasks->Visible());
+    ASSERT_EQ(player->CurrentTaskButton(), player->TaskButtons().front());
+    EXPECT_FALSE(player->CurrentTaskButton()->Enabled());
+    EXPECT_EQ(player->UnitItem()->CurrentTaskIndex(), 0);
+    EXPECT_TRUE(player->Content->Visible());
+    EXPECT_TRUE(player->Content->Exercise());
+    EXPECT_TRUE(player->cmdScript->Visible() && player->cmdScript->Enabled());
+    EXPECT_TRUE(player->cmdHelp->Visible());
+    EXPECT_TRUE(player->cmdVoc->Visible());
+    EXPECT_TRUE(player->TaskNamePicture());
+    EXPECT_EQ(player->CurrentHolder(), player->Content);
+    ASSERT_TRUE(player->UseMedia());
+    EXPECT_TRUE(player->cmdPlay->Visible() && player->cmdPlay->Enabled());
+    EXPECT_FALSE(player->cmdStop->Enabled());
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("listening_unit_player_task"));
+
+    // The translation over the whole frame, until it is clicked or the frame resized.
+    player->ShowTranslation();
+    EXPECT_TRUE(player->panTrans->Visible());
+    EXPECT_EQ(player->panTrans->Width(), player->Width());
+    EXPECT_GT(player->docTrans->ParagraphCount(), 1);
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("listening_unit_player_translation"));
+    player->panTrans->OnClick(player->panTrans);
+    EXPECT_FALSE(player->panTrans->Visible());
+
+    // The script page follows the sound with highlighting on.
+    player->ShowScriptPage();
+    EXPECT_EQ(player->CurrentHolder(), player->SubHolder);
+    EXPECT_TRUE(player->SubContent->Visible());
+    EXPECT_FALSE(player->Content->Visible());
+    player->PlayClick();
+    EXPECT_TRUE(player->Player->MediaPlaying());
+    EXPECT_FALSE(player->cmdPlay->Enabled());
+    EXPECT_TRUE(player->cmdStop->Enabled());
+    step(5);
+    EXPECT_EQ(player->CurrentSentence(), nullptr); // highlighting is off
+    EXPECT_GT(player->MediaBar->Value(), 0);
+    player->cmdHighlight->SetIsPressed(true);
+    step(30);
+    ASSERT_NE(player->CurrentSentence(), nullptr);
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("listening_unit_player_script"));
+    player->StopClick();
+    EXPECT_FALSE(player->Player->MediaPlaying());
+    EXPECT_TRUE(player->cmdPlay->Enabled());
+    EXPECT_EQ(player->CurrentSentence(), nullptr);
+
+    // The exercise answered and checked: the result out of 100 on the main page.
+    player->ShowMainPage();
+    ASSERT_TRUE(player->cmdDone->Visible());
+    player->KeyClick();
+    player->DoneClick();
+    EXPECT_TRUE(player->panResult->Visible());
+    player->aniResult->Advance(1);
+    EXPECT_FLOAT_EQ(player->panResult->Position().y() + player->panResult->Height(), player->Content->Height());
+    EXPECT_EQ(player->lbResult->Text(), QStringLiteral("~BResult: 100/100"));
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("listening_unit_player_result"));
+    player->RedoClick();
+    EXPECT_FALSE(player->panResult->Visible());
+
+    // A check on the script page shows no result.
+    player->SelectTask(1);
+    EXPECT_EQ(player->UnitItem()->CurrentTaskIndex(), 1);
+    EXPECT_FALSE(player->cmdScript->Visible());
+    EXPECT_FALSE(player->panResult->Visible());
+}
+
+TEST_F(UnitPlayer, TheUnitsWordsGoIntoTheWorkingWordListWhenTheLearnerSaysYes)
+{
+    player->SetUnit(1, unit("restaurant"));
+    player->ShowVocabulary();
+    EXPECT_FALSE(player->cmdVoc->Visible());
+    player->FloatAnimation1->Advance(1);
+    EXPECT_FLOAT_EQ(player->panVocs->Position().x(), 32);
+    ASSERT_EQ(player->VocList->Count(), 6);
+    EXPECT_EQ(player->VocList->GetItem(0), QStringLiteral("~Mmenu ~I(n)~i:~M  thực đơn"));
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("listening_unit_player_vocabulary"));
+
+    for (const services::TModalResult answer : {services::mrNo, services::mrYes}) {
+        shell.shown.clear();
+        player->AddToVocabulary();
+        ASSERT_EQ(shell.shown.size(), 1u);
+        EXPECT_EQ(shell.shown[0], QStringLiteral("Bạn thực sự muốn đưa các từ hiện thời vào danh sách học từ vựng?"));
+        ASSERT_TRUE(shell.proc);
+        shell.proc(answer);
+    }
+    ASSERT_EQ(shell.shown.size(), 2u);
+    EXPECT_EQ(shell.shown[1], QStringLiteral("iCác từ đã được đưa vào danh sách học từ vựng!"));
+    // Closed while it slides out, opened again: it stays open and the button stays hidden.
+    player->CloseVocabulary();
+    player->FloatAnimation2->Advance(0.05);
+    player->ShowVocabulary();
+    player->FloatAnimation2->Advance(1);
+    player->FloatAnimation1->Advance(1);
+    EXPECT_TRUE(player->panVocs->Visible());
+    EXPECT_FALSE(player->cmdVoc->Visible());
+    player->CloseVocabulary();
+    player->FloatAnimation2->Advance(1);
+    EXPECT_FALSE(player->panVocs->Visible());
+    EXPECT_TRUE(player->cmdVoc->Visible());
+    const std::unique_ptr<database::TODFObj> list = PrepareAddVocabulary();
+    ASSERT_TRUE(list);
+    const std::vector<TVocEntry> rows = ReadVocabulary(list.get());
+    ASSERT_EQ(rows.size(), 6u); // once: the "No" added nothing
+    EXPECT_EQ(rows[2].Word, QStringLiteral("noodle soup (n)"));
+    EXPECT_EQ(rows[2].Meaning, QStringLiteral("món phở, mì nước"));
+    EXPECT_EQ(rows[5].Word, QStringLiteral("I'd like..."));
+    EXPECT_EQ(rows[5].Meaning, QStringLiteral("Tôi muốn..."));
+}
+
+TEST_F(UnitPlayer, ARangeTouchedTwiceStopsAndARangeEndingByItselfIsNotRepeated)
+{
+    player->SetUnit(1, unit("restaurant"));
+    player->cmdAutoRepeat->SetIsPressed(true);
+    const QString range = QStringLiteral("Waiter:200-700");
+    player->ContentCommand(range);
+    EXPECT_TRUE(player->Player->MediaPlaying());
+    EXPECT_EQ(player->Player->TextID, range);
+    player->ContentCommand(range);
+    EXPECT_FALSE(player->Player->MediaPlaying());
+    EXPECT_TRUE(player->Player->TextID.isEmpty());
+
+    player->ContentCommand(range);
+    step(10);
+    EXPECT_FALSE(player->Player->MediaPlaying()); // ended, not started again
+    EXPECT_TRUE(player->cmdPlay->Enabled());
+    EXPECT_TRUE(player->Player->TextID.isEmpty());
+    // Not a number: nothing plays.
+    player->ContentCommand(QStringLiteral("Waiter:2x0-700"));
+    EXPECT_FALSE(player->Player->MediaPlaying());
+}
+
+TEST_F(UnitPlayer, AutoRepeatRestartsAHeardSoundButNotOneThatEndsAtOnce)
+{
+    const struct {
+        double seconds;
+        bool repeats;
+    } cases[] = {{1.0, true}, {0.05, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        player->SetUnit(1, handUnitFile({}, {soundTask(toneWav(c.seconds))}));
+        ASSERT_TRUE(player->UseMedia());
+        player->cmdAutoRepeat->SetIsPressed(true);
+        player->PlayClick();
+        step(int(c.seconds * 10) + 3);
+        EXPECT_EQ(player->Player->MediaPlaying(), c.repeats);
+        EXPECT_EQ(player->cmdPlay->Enabled(), !c.repeats);
+        player->StopClick();
+        EXPECT_FALSE(player->Player->MediaPlaying());
+    }
+}
+
+TEST_F(UnitPlayer, OnlyTheUnitsOwnTasksGetButtonsAndOneTaskShowsNoStrip)
+{
+    const test::HandTask task = soundTask(toneWav(0.3));
+    // Part 1 names two real tasks among numbers the unit does not have.
+    player->SetUnit(1, handUnitFile({{1, QStringLiteral("One"), {0, 7, -1, 1}}, {2, QStringLiteral("Two"), {1}}},
+                                    {task, task}));
+    ASSERT_EQ(player->PartButtons().size(), 2u);
+    ASSERT_EQ(player->TaskButtons().size(), 2u);
+    EXPECT_EQ(player->TaskButtons()[0]->Tag, 0);
+    EXPECT_EQ(player->TaskButtons()[1]->Tag, 1);
+    EXPECT_TRUE(player->boxTasks->Visible());
+    player->SelectPart(1);
+    ASSERT_EQ(player->TaskButtons().size(), 1u);
+    EXPECT_FALSE(player->boxTasks->Visible());
+    EXPECT_EQ(player->UnitItem()->CurrentTaskIndex(), 1);
+
+    // A file that is no unit: nothing to show, nothing selected.
+    const QString junk = temp.filePath(QStringLiteral("junk.lis"));
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a unit at all");
+    f.close();
+    player->SetUnit(1, junk);
+    EXPECT_TRUE(player->TaskButtons().empty());
+    EXPECT_EQ(player->CurrentTaskButton(), nullptr);
+}
+
+TEST_F(UnitPlayer, OnlyALevelOfTheCourseGetsItsPicture)
+{
+    ASSERT_EQ(course->Levels.size(), 2u);
+    const struct {
+        int level;
+        bool picture;
+    } cases[] = {{1, true}, {2, true}, {0, false}, {3, false}, {-1, false}, {70000, false}};
+    for (const auto& c : cases) {
+        player->SetUnit(c.level, unit("restaurant"));
+        EXPECT_EQ(player->LevelPicture() != nullptr, c.picture) << c.level;
+    }
+}
+
+TEST_F(UnitPlayer, AnExtraCommandShowsOnlyARecordOfTheTable)
+{
+    player->SetUnit(1, unit("market"));
+    for (const char* text : {"^^0", "^^x", "^^99", "^^"}) {
+        player->ContentCommand(QString::fromLatin1(text));
+        EXPECT_FALSE(player->panExtra->Visible()) << text;
+        EXPECT_EQ(player->CurrentExtraIndex(), 0) << text;
+    }
+    player->ContentCommand(QStringLiteral("^^1"));
+    EXPECT_TRUE(player->panExtra->Visible());
+    EXPECT_EQ(player->CurrentExtraIndex(), 1);
+    EXPECT_TRUE(player->ExtraContent->Exercise());
+    EXPECT_GE(player->panExtra->Position().x(), player->Width()); // slides in from outside
+    player->aniExtra->Advance(1);
+    EXPECT_FLOAT_EQ(player->panExtra->Position().x() + player->panExtra->Width(), player->Width());
+    EXPECT_FLOAT_EQ(player->panExtra->Position().y() + player->panExtra->Height(), player->Height());
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("listening_unit_player_extra"));
+    player->CloseExtra();
+    EXPECT_TRUE(player->panExtra->Visible());
+    player->aniExtra->Advance(1);
+    EXPECT_FALSE(player->panExtra->Visible());
+}
+
+TEST_F(UnitPlayer, AnAnswerThatComesAfterThePlayerIsGoneAddsNothing)
+{
+    player->SetUnit(1, unit("restaurant"));
+    player->AddToVocabulary();
+    ASSERT_TRUE(shell.proc);
+    delete player;
+    player = nullptr;
+    shell.proc(services::mrYes);
+    EXPECT_EQ(shell.shown.size(), 1u);
+    const std::unique_ptr<database::TODFObj> list = PrepareAddVocabulary();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(ReadVocabulary(list.get()).empty());
+}
+
+TEST_F(UnitPlayer, CtrlKeysWorkThePagesAndTheSound)
+{
+    player->SetUnit(1, unit("restaurant"));
+    const auto press = [this](std::uint16_t key, ui::TShiftState shift = ui::ssCtrl) {
+        QChar c(key);
+        player->KeyDown(key, c, shift);
+        return key == 0; // consumed
+    };
+    EXPECT_FALSE(press(u'R', 0));
+    EXPECT_FALSE(player->cmdAutoRepeat->IsPressed());
+    EXPECT_TRUE(press(u'R'));
+    EXPECT_TRUE(player->cmdAutoRepeat->IsPressed());
+    EXPECT_TRUE(press(u'H', ui::ssCtrl | ui::ssCommand));
+    EXPECT_TRUE(player->cmdHighlight->IsPressed());
+    EXPECT_TRUE(press(u'S'));
+    EXPECT_EQ(player->CurrentHolder(), player->SubHolder);
+    EXPECT_TRUE(press(u'A'));
+    EXPECT_EQ(player->CurrentHolder(), player->Content);
+    EXPECT_TRUE(press(u'P'));
+    EXPECT_TRUE(player->Player->MediaPlaying());
+    EXPECT_TRUE(press(u'P'));
+    EXPECT_FALSE(player->Player->MediaPlaying());
+    EXPECT_TRUE(press(u'P'));
+    EXPECT_TRUE(press(ui::vkEscape));
+    EXPECT_FALSE(player->Player->MediaPlaying());
+    EXPECT_TRUE(player->cmdPlay->Enabled());
+    EXPECT_FALSE(press(u'Q'));
+}
+
+} // namespace
+} // namespace lumora::lessons
