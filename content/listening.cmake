@@ -8,7 +8,9 @@
 # The course folder is built in <build>/listening/DemoCourse (as installed, for the tests) and
 # laid out on the content server as the course pack Listenings/DemoCourse.zip (the files of
 # the folder at the top of the zip) beside Listenings/DemoCourse/<unit>.lis, the unit files the
-# contents page downloads.
+# contents page downloads, with the server's course list Listenings/ListeningList.list (its
+# one line names the pack at the host LUMORA_CONTENT_HOST) and the course's cover
+# Listenings/DemoCourse.jpg (server/DemoCourse.jpg).
 find_program(LUMORA_ESPEAK espeak-ng)
 find_program(LUMORA_LAME lame)
 if(TARGET lumora_listenbuild AND TARGET lumora_picdraw AND TARGET lumora_guipack AND TARGET lumora_exercisebuild
@@ -58,7 +60,11 @@ if(TARGET lumora_listenbuild AND TARGET lumora_picdraw AND TARGET lumora_guipack
   endif()
   set(server ${LUMORA_SERVER_DIR}/QRTApps/LumoraXT/Listenings)
   set(stamp ${bin}/course.stamp)
-  add_custom_command(OUTPUT ${stamp} ${server}/DemoCourse.zip
+  # The server's course list names the pack by its full address on the content server.
+  set(LUMORA_CONTENT_HOST "content.lumora.invalid" CACHE STRING "host named by the content server's course list")
+  file(CONFIGURE OUTPUT ${bin}/ListeningList.list
+       CONTENT "Demo Course\\http://@LUMORA_CONTENT_HOST@/QRTApps/LumoraXT/Listenings/DemoCourse.zip\n" @ONLY)
+  add_custom_command(OUTPUT ${stamp} ${server}/DemoCourse.zip ${server}/ListeningList.list ${server}/DemoCourse.jpg
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${bin}/exercises
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
             $<TARGET_FILE:lumora_exercisebuild> --out ${bin}/exercises ${exercises}
@@ -67,11 +73,13 @@ if(TARGET lumora_listenbuild AND TARGET lumora_picdraw AND TARGET lumora_guipack
             --work ${bin}/work --cache ${bin}/speech --out ${course} --zip ${server}/DemoCourse.zip
     COMMAND ${CMAKE_COMMAND} -E make_directory ${server}/DemoCourse
     COMMAND ${CMAKE_COMMAND} -E chdir ${course} ${CMAKE_COMMAND} -E copy ${unit_files} ${server}/DemoCourse
+    COMMAND ${CMAKE_COMMAND} -E copy ${bin}/ListeningList.list ${src}/server/DemoCourse.jpg ${server}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS lumora_listenbuild lumora_exercisebuild ${sources} ${exercises} ${bin}/Listen.rsf
+            ${bin}/ListeningList.list ${src}/server/DemoCourse.jpg
     COMMENT "Listening course: Demo Course and its pack Listenings/DemoCourse.zip (sounds by espeak-ng and lame)"
     VERBATIM)
-  add_custom_target(lumora_listening_course DEPENDS ${stamp} ${server}/DemoCourse.zip)
+  add_custom_target(lumora_listening_course DEPENDS ${stamp} ${server}/DemoCourse.zip ${server}/ListeningList.list)
   add_dependencies(program_data lumora_listening_course)
 else()
   message(WARNING "espeak-ng or lame is missing (scripts/setup.sh installs them): no listening course")

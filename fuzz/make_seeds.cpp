@@ -477,6 +477,8 @@ void configurationFiles()
 void serverLists()
 {
     seed("server_list", QByteArray("Easy Listening\\http://h/Listenings/easy.zip\r\nB\xC3\xA0i 2\\http://h/b.zip\n"));
+    seed("listening_catalogue", QByteArray("Demo Course\\http://h/QRTApps/LumoraXT/Listenings/DemoCourse.zip\n"
+                                           "\nEvil\\http://h/a%2F..%2Fb.zip?t=1\r\nx\\file:///etc/x.zip\n"));
     seed("server_list", QByteArray("1\\Greetings\\greet.lms\r\n2\\At the shop\\shop.lms\r\n\0tail", 52));
     QByteArray utf16("\xFF\xFE", 2);
     for (char c : QByteArray("Exam 1\\qa1.zip\r\nExam 2\\qa2.zip"))

@@ -293,6 +293,8 @@ TEST(StartUpData, BuiltFilesOpenWithTheProgramsReaders)
         {39, 60, 56, 2}, {40, 44, 36, 5}, {41, 24, 24, 4}, {42, 24, 24, 4}, {43, 24, 24, 4},
         {44, 24, 24, 4}, {45, 20, 20, 4}, {46, 16, 16, 3}, {48, 20, 20, 0}, {49, 64, 64, 0},
         {50, 12, 12, 3}, {51, 32, 32, 4},
+        // The start screen's listening box.
+        {376, 32, 32, 0},
     };
     const auto pack = dm.OpenResourceFile();
     ASSERT_TRUE(pack->IsValid());

@@ -1,6 +1,8 @@
 #include "shell/main/start_frame.h"
 
+#include "lessons/listening/catalogue.h"
 #include "lessons/listening/listening_manager.h"
+#include "services/common_routines.h"
 #include "services/data_module.h"
 #include "services/shell_routines.h"
 
@@ -8,6 +10,7 @@
 #include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
+#include "editor/busy_indicator.h"
 #include "editor/document_view.h"
 #include "platform/core/folders.h"
 #include "platform/ui/animation.h"
@@ -26,7 +29,13 @@ namespace lumora::shell {
 using lumora::base::TDexButton;
 using lumora::controls::TFxLabel;
 using lumora::controls::TTextAlign;
+using lumora::lessons::kCatalogueTileGap;
+using lumora::lessons::kCatalogueTileHeight;
+using lumora::lessons::kCatalogueTileWidth;
 using lumora::lessons::ListeningManager;
+using lumora::lessons::TCatalogueCourse;
+using lumora::lessons::TCourseDownloadEnd;
+using lumora::lessons::TListeningCatalogue;
 using lumora::ui::TLayout;
 using lumora::ui::TObject;
 using lumora::ui::TRectangle;
@@ -82,23 +91,440 @@ QColor argb(unsigned value)
 
 // ---------------------------------------------------------------- listening box
 
+namespace {
+
+TDexButton* makeBoxButton(lumora::ui::TComponent* owner, lumora::ui::TControl* parent, const QString& text,
+                          unsigned back)
+{
+    auto* button = new TDexButton(owner);
+    button->SetParent(parent);
+    button->SetText(text);
+    button->SetFill(true);
+    button->SetOutline(false);
+    button->SetXRadius(4);
+    button->SetYRadius(4);
+    button->Colors().SetBackColor(back);
+    button->Colors().SetTextNormal(0xFFFFFF);
+    button->Colors().SetTextHot(0xFFFFFF);
+    return button;
+}
+
+TLayout* makeLayer(lumora::ui::TComponent* owner, lumora::ui::TControl* parent)
+{
+    auto* layer = new TLayout(owner);
+    layer->SetParent(parent);
+    layer->SetVisible(false);
+    return layer;
+}
+
+} // namespace
+
+TListeningIconFrm::TListeningIconFrm(lumora::ui::TComponent* owner, int course, const TCatalogueCourse& info)
+    : TFrame(owner), FCourse(course), FListeningName(info.Name)
+{
+    SetSize(float(kCatalogueTileWidth), float(kCatalogueTileHeight));
+    SetHitTest(true);
+    imgIcon = new lumora::ui::TImage(this);
+    imgIcon->SetParent(this);
+    imgIcon->SetBounds(6, 13, 139, 182);
+    imgIcon->SetWrapMode(lumora::ui::TImageWrapMode::Stretch);
+    imgIcon->SetHitTest(false);
+    lbName = makeText(this, this, 16, 0xFFFFFF, true, info.Name);
+    lbName->SetBounds(8, 120, 134, 80);
+    lbName->SetTextAlign(TTextAlign::Center);
+    lbName->SetVertTextAlign(TTextAlign::Trailing);
+    lbName->SetHitTest(false);
+    panTask = new TRectangle(this);
+    panTask->SetParent(this);
+    panTask->SetBounds(0, kCatalogueTileHeight - 44, kCatalogueTileWidth, 44);
+    panTask->SetFill(argb(0xC0000000));
+    panTask->SetStroke(Qt::transparent);
+    panTask->SetVisible(false);
+    cmdDelete = makeBoxButton(this, panTask, QStringLiteral("XÓA"), 0x913636);
+    cmdDelete->SetBounds(6, 6, 52, 32);
+    cmdDelete->SetOpacity(0.5f);
+    cmdOpen = makeBoxButton(this, panTask, QStringLiteral("OPEN"), 0x2F7A55);
+    cmdOpen->SetBounds(64, 6, 80, 32);
+    cmdDownload = makeBoxButton(this, panTask, QStringLiteral("DOWNLOAD"), 0x3975AF);
+    cmdDownload->SetBounds(6, 6, 138, 32);
+    cmdDownload->SetVisible(false);
+    cmdDelete->OnClick = [this](TObject*) {
+        if (FOnDeleteClick)
+            FOnDeleteClick(this);
+    };
+    cmdOpen->OnClick = [this](TObject*) {
+        if (FOnOpenClick)
+            FOnOpenClick(this);
+    };
+    cmdDownload->OnClick = [this](TObject*) {
+        if (FOnDownloadClick)
+            FOnDownloadClick(this);
+    };
+    UpdateState(-1);
+}
+
+void TListeningIconFrm::UpdateState(int registryIndex)
+{
+    FListeningID = registryIndex;
+    const bool installed = registryIndex >= 0;
+    cmdDownload->SetVisible(!installed);
+    cmdOpen->SetVisible(installed);
+    cmdDelete->SetVisible(installed);
+    Repaint();
+}
+
+void TListeningIconFrm::SetCover(const QImage& cover)
+{
+    imgIcon->SetBitmap(cover);
+    lbName->SetVisible(false);
+}
+
+void TListeningIconFrm::ShowTask()
+{
+    panTask->SetVisible(true);
+    panTask->BringToFront();
+}
+
+void TListeningIconFrm::HideTask()
+{
+    panTask->SetVisible(false);
+}
+
+void TListeningIconFrm::Paint(QPainter& canvas)
+{
+    // The card of an installed course is greener and carries a gold mark.
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(argb(FListeningID >= 0 ? 0xFF2C6B4A : 0xFF3C5A4A));
+    canvas.drawRoundedRect(QRectF(0, 0, Width(), Height()), 6, 6);
+    if (FListeningID >= 0) {
+        canvas.setBrush(argb(0xFFF2C94C));
+        canvas.drawEllipse(QRectF(Width() - 22, 4, 16, 16));
+    }
+}
+
 TListeningBox::TListeningBox(lumora::ui::TComponent* owner) : TFrame(owner)
 {
-    lbTitle = makeText(this, this, 15, 0xFFFFFF, true, QStringLiteral("LISTENING"));
-    lbTitle->SetBounds(12, 0, 320, kCaption);
-    lbTitle->SetVertTextAlign(TTextAlign::Center);
-    lbEmpty = makeText(this, this, 13, 0xF0F0F0, false, QString());
-    lbEmpty->SetBounds(12, kCaption + 8, 320, 120);
-    GetListeningsOnServer();
+    lbLisTitle = makeText(this, this, 15, 0xFFFFFF, true, QStringLiteral("LISTENING COURSES"));
+    lbLisTitle->SetAlign(lumora::ui::TAlignLayout::Top);
+    lbLisTitle->SetHeight(kCaption);
+    lbLisTitle->SetTextAlign(TTextAlign::Center);
+    lbLisTitle->SetVertTextAlign(TTextAlign::Center);
+    lbLisIntro = makeText(this, this, 12, 0xF0F0F0, false,
+                          QStringLiteral("~BListening Courses~b là công cụ giúp bạn học tốt (nhất là luyện nghe) theo "
+                                         "các giáo trình phổ biến."));
+    lbLisIntro->SetBounds(8, kCaption, 320, 40);
+    cmdRefresh = new TDexButton(this);
+    cmdRefresh->SetParent(this);
+    cmdRefresh->SetText(QStringLiteral("↻"));
+    cmdRefresh->Colors().SetTextNormal(0xFFFFFF);
+    cmdRefresh->SetVisible(false);
+    cmdRefresh->OnClick = [this](TObject*) { Refresh(); };
+
+    panLisList = new TRectangle(this);
+    panLisList->SetParent(this);
+    panLisList->SetFill(argb(0xFF3A6B51));
+    panLisList->SetStroke(Qt::transparent);
+    panLisList->SetRadius(4, 4);
+    listListenings = new TLayout(this);
+    listListenings->SetParent(panLisList);
+    listListenings->SetAlign(lumora::ui::TAlignLayout::Client);
+    listListenings->SetClipChildren(true);
+    listListenings->SetHitTest(true);
+    listListenings->OnResize = [this](TObject*) { ArrangeTiles(); };
+    listListenings->OnMouseWheel = [this](TObject*, lumora::ui::TShiftState, int delta, bool& handled) {
+        const bool row = ArrangeOrient != 0;
+        scrollListTo(listContent->Position() + (row ? QPointF(delta, 0) : QPointF(0, delta)));
+        handled = true;
+    };
+    listContent = new TLayout(this);
+    listContent->SetParent(listListenings);
+    aniLoadList = new lumora::editor::TAniIndicator(this);
+    aniLoadList->SetParent(panLisList);
+    aniLoadList->SetSize(40, 40);
+    aniLoadList->SetEnabled(true);
+
+    ltLisServerError = makeLayer(this, panLisList);
+    ltLisServerError->SetAlign(lumora::ui::TAlignLayout::Client);
+    lbLisServerError = makeText(this, ltLisServerError, 13, 0xFFFFFF, false,
+                                QStringLiteral("~BCannot access information from server.~b Please check your internet "
+                                               "connection."));
+    lbLisServerError->SetTextAlign(TTextAlign::Center);
+    DexButton1 = makeBoxButton(this, ltLisServerError, QStringLiteral("Retry"), 0x2A2A2A);
+    // Retry does what the refresh button does.
+    DexButton1->OnClick = [this](TObject*) { Refresh(); };
+
+    ltLisDownload = makeLayer(this, panLisList);
+    ltLisDownload->SetAlign(lumora::ui::TAlignLayout::Client);
+    lbLisDownloading = makeText(this, ltLisDownload, 13, 0xFFFFFF, true, QStringLiteral("Downloading"));
+    lbLisDownloading->SetTextAlign(TTextAlign::Center);
+    lbLisDownload = makeText(this, ltLisDownload, 13, 0xFFFFFF, false, QString());
+    lbLisDownload->SetTextAlign(TTextAlign::Center);
+    pbLisDownload = new TRectangle(this);
+    pbLisDownload->SetParent(ltLisDownload);
+    pbLisDownload->SetFill(argb(0xFF24412F));
+    pbLisDownload->SetStroke(Qt::white);
+    pbLisDownloadBar = new TRectangle(this);
+    pbLisDownloadBar->SetParent(pbLisDownload);
+    pbLisDownloadBar->SetFill(argb(0xFF9FE0B8));
+    pbLisDownloadBar->SetStroke(Qt::transparent);
+    cmdCancelLisDownload = makeBoxButton(this, ltLisDownload, QStringLiteral("CANCEL"), 0x913636);
+    cmdCancelLisDownload->OnClick = [this](TObject*) { FCatalogue->CancelDownload(); };
+
+    ltLisError = makeLayer(this, panLisList);
+    ltLisError->SetAlign(lumora::ui::TAlignLayout::Client);
+    lbLisError = makeText(this, ltLisError, 13, 0xFFFFFF, false, QStringLiteral("~BError!"));
+    lbLisError->SetTextAlign(TTextAlign::Center);
+    cmdLisErrorOK = makeBoxButton(this, ltLisError, QStringLiteral("OK"), 0x2A2A2A);
+    cmdLisErrorOK->OnClick = [this](TObject*) {
+        ltLisError->SetVisible(false);
+        showTiles();
+    };
+
+    timeLisTasks = new lumora::ui::TTimer(this);
+    timeLisTasks->SetEnabled(false);
+    timeLisTasks->SetInterval(5000);
+    timeLisTasks->OnTimer = [this](TObject*) {
+        timeLisTasks->SetEnabled(false);
+        hideTasks();
+    };
+
+    FCatalogue = new TListeningCatalogue(this, ListeningManager(), services::ServerBaseURL());
+    FCatalogue->OnList = [this](bool fresh) { showCourses(fresh); };
+    FCatalogue->OnCover = [this](int course, const QImage& cover) {
+        if (course < int(FLisItems.size()))
+            FLisItems[course]->SetCover(cover);
+    };
+    FCatalogue->OnProgress = [this](std::int64_t received, std::int64_t announced) {
+        const double part = announced > 0 ? std::clamp(double(received) / double(announced), 0.0, 1.0) : 0.0;
+        pbLisDownloadBar->SetBounds(0, 0, float(pbLisDownload->Width() * part), pbLisDownload->Height());
+    };
+    FCatalogue->OnDownloadEnd = [this](int, TCourseDownloadEnd end) { downloadEnded(end); };
+    layoutPanels();
+}
+
+TListeningBox::~TListeningBox() = default;
+
+void TListeningBox::LoadResources(const lumora::base::TQRTResourceFile* pack)
+{
+    if (!pack)
+        return;
+    FRefreshGlyph = new lumora::base::TDEXImage(this);
+    FRefreshGlyph->SetScale(kPictureScale);
+    FRefreshGlyph->DEXBitmap()->LoadFromResource(pack, 376);
+    if (!FRefreshGlyph->IsEmpty()) {
+        cmdRefresh->SetImage(FRefreshGlyph);
+        cmdRefresh->SetText(QString());
+    }
 }
 
 void TListeningBox::GetListeningsOnServer()
 {
-    const int count = ListeningManager().GetCount();
-    lbEmpty->SetText(count == 0 ? QStringLiteral("Chưa có khóa luyện nghe nào được cài đặt. Các khóa "
-                                                 "luyện nghe sẽ hiện ở đây khi bạn cài đặt chúng.")
-                                : QString());
-    lbEmpty->SetWidth(std::max(100.0f, Width() - 24));
+    aniLoadList->SetVisible(true);
+    aniLoadList->SetEnabled(true);
+    FCatalogue->SetBaseUrl(services::ServerBaseURL());
+    FCatalogue->ForceDownload = ForceDownloadListeningList;
+    ForceDownloadListeningList = false;
+    FCatalogue->GetList();
+    if (FCatalogue->Fetching())
+        listListenings->SetVisible(false);
+}
+
+void TListeningBox::Refresh()
+{
+    // The download panel covers the tiles until its course is in: no new list under it.
+    if (FCatalogue->Downloading())
+        return;
+    ForceDownloadListeningList = true;
+    cmdRefresh->SetVisible(false);
+    ltLisServerError->SetVisible(false);
+    GetListeningsOnServer();
+}
+
+void TListeningBox::showCourses(bool fresh)
+{
+    const bool any = !FCatalogue->Courses().empty();
+    if (any)
+        buildTiles();
+    listListenings->SetVisible(any);
+    ltLisServerError->SetVisible(!any);
+    cmdRefresh->SetVisible(!fresh);
+    lbLisTitle->SetMargins(lumora::ui::TBounds(0, 0, cmdRefresh->Visible() ? 32 : 0, 0));
+    aniLoadList->SetEnabled(false);
+    aniLoadList->SetVisible(false);
+    layoutPanels();
+    if (any)
+        FCatalogue->LoadCovers();
+}
+
+void TListeningBox::buildTiles()
+{
+    for (TListeningIconFrm* tile : FLisItems)
+        delete tile;
+    FLisItems.clear();
+    const auto& courses = FCatalogue->Courses();
+    for (int i = 0; i < int(courses.size()); ++i) {
+        auto* tile = new TListeningIconFrm(this, i, courses[std::size_t(i)]);
+        tile->SetParent(listContent);
+        tile->SetName(QStringLiteral("ListeningIcon_%1").arg(courses[std::size_t(i)].Line, 2, 10, QLatin1Char('0')));
+        tile->UpdateState(FCatalogue->RegistryIndex(i));
+        tile->FOnDownloadClick = [this, tile](TObject*) { DownloadClick(tile); };
+        tile->FOnOpenClick = [this, tile](TObject*) { OpenClick(tile); };
+        tile->FOnDeleteClick = [this, tile](TObject*) { DeleteClick(tile); };
+        tile->OnClick = [this, tile](TObject*) {
+            hideTasks();
+            tile->ShowTask();
+            timeLisTasks->SetEnabled(false);
+            timeLisTasks->SetEnabled(true);
+        };
+        FLisItems.push_back(tile);
+    }
+    ArrangeTiles();
+}
+
+void TListeningBox::ArrangeTiles()
+{
+    if (!listContent)
+        return;
+    const bool row = ArrangeOrient != 0;
+    const auto at = lumora::lessons::CatalogueTilePositions(int(FLisItems.size()), listListenings->Width(), row);
+    double right = 0;
+    double bottom = 0;
+    for (std::size_t i = 0; i < FLisItems.size(); ++i) {
+        FLisItems[i]->SetPosition(float(at[i].x()), float(at[i].y()));
+        right = std::max(right, at[i].x() + kCatalogueTileWidth + kCatalogueTileGap);
+        bottom = std::max(bottom, at[i].y() + kCatalogueTileHeight + kCatalogueTileGap);
+    }
+    listContent->SetSize(float(std::max<double>(right, listListenings->Width())),
+                         float(std::max<double>(bottom, listListenings->Height())));
+    scrollListTo(listContent->Position());
+}
+
+void TListeningBox::scrollListTo(QPointF p)
+{
+    listContent->SetPosition(
+        std::clamp<double>(p.x(), std::min(0.0f, listListenings->Width() - listContent->Width()), 0),
+        std::clamp<double>(p.y(), std::min(0.0f, listListenings->Height() - listContent->Height()), 0));
+}
+
+void TListeningBox::hideTasks()
+{
+    for (TListeningIconFrm* tile : FLisItems)
+        tile->HideTask();
+}
+
+void TListeningBox::showTiles()
+{
+    listListenings->SetVisible(!FLisItems.empty());
+    ltLisServerError->SetVisible(FLisItems.empty());
+}
+
+void TListeningBox::showError(const QString& text)
+{
+    listListenings->SetVisible(false);
+    lbLisError->SetText(QStringLiteral("~BError!~b\r\n") + text);
+    ltLisError->SetVisible(true);
+}
+
+void TListeningBox::DownloadClick(TListeningIconFrm* tile)
+{
+    if (FCatalogue->Downloading())
+        return;
+    if (services::TLMDataObj* dm = services::LMDataObj(); dm && !dm->CheckAvailableSpaces(2))
+        return;
+    if (!FCatalogue->StartDownload(tile->Course()))
+        return;
+    hideTasks();
+    listListenings->SetVisible(false);
+    lbLisDownload->SetText(tile->ListeningName());
+    pbLisDownloadBar->SetBounds(0, 0, 0, pbLisDownload->Height());
+    ltLisDownload->SetVisible(true);
+}
+
+void TListeningBox::updateStates()
+{
+    for (int i = 0; i < int(FLisItems.size()); ++i)
+        FLisItems[std::size_t(i)]->UpdateState(FCatalogue->RegistryIndex(i));
+}
+
+void TListeningBox::downloadEnded(TCourseDownloadEnd end)
+{
+    ltLisDownload->SetVisible(false);
+    switch (end) {
+    case TCourseDownloadEnd::Installed:
+        updateStates();
+        if (services::ILumMainFrm* main = services::LumMainFrm())
+            main->ListeningsChanged();
+        showTiles();
+        break;
+    case TCourseDownloadEnd::InstallFailed:
+        showError(QStringLiteral("Cannot install the listening course."));
+        break;
+    case TCourseDownloadEnd::DownloadFailed:
+        showError(QStringLiteral("There are some errors in downloading."));
+        break;
+    case TCourseDownloadEnd::Cancelled:
+        showTiles();
+        break;
+    }
+}
+
+void TListeningBox::OpenClick(TListeningIconFrm* tile)
+{
+    if (tile->ListeningID() < 0)
+        return;
+    SelectedListeningID = services::kTaskListeningBase + tile->ListeningID();
+    if (OnOpenEvent)
+        OnOpenEvent(this);
+}
+
+void TListeningBox::DeleteClick(TListeningIconFrm* tile)
+{
+    const QString name = tile->ListeningName();
+    const QString text = QStringLiteral("Do you really want to remove the listening course %1?\r\n"
+                                        "(Bạn thực sự muốn xóa giáo trình luyện nghe này?)")
+                             .arg(name);
+    // The tile may be gone (a new list) by the time the learner answers: only the name is kept.
+    std::weak_ptr<bool> alive = FAlive;
+    services::AppMessageDialogProc(text, services::TMsgDlgType::mtConfirmation, services::mbYes | services::mbNo,
+                                   [this, alive, name](services::TModalResult result) {
+                                       if (alive.expired() || result != services::mrYes)
+                                           return;
+                                       ListeningManager().RemoveListening(name);
+                                       updateStates();
+                                       if (services::ILumMainFrm* main = services::LumMainFrm())
+                                           main->ListeningsChanged();
+                                   });
+}
+
+void TListeningBox::Resize()
+{
+    TFrame::Resize();
+    layoutPanels();
+}
+
+void TListeningBox::layoutPanels()
+{
+    if (!panLisList)
+        return;
+    const float w = Width();
+    cmdRefresh->SetBounds(w - 32, 1, 32, 32);
+    lbLisIntro->SetWidth(std::max(16.0f, w - 16));
+    lbLisIntro->SetHeight(std::ceil(float(lbLisIntro->GetTextSize().height())));
+    const float top = lbLisIntro->Position().y() + lbLisIntro->Height() + 4;
+    panLisList->SetBounds(8, top, std::max(0.0f, w - 16), std::max(0.0f, Height() - top - 8));
+    const float pw = panLisList->Width();
+    const float ph = panLisList->Height();
+    aniLoadList->SetPosition((pw - 40) / 2, (ph - 40) / 2);
+    lbLisServerError->SetBounds(12, ph / 2 - 60, std::max(0.0f, pw - 24), 60);
+    DexButton1->SetBounds((pw - 100) / 2, ph / 2 + 8, 100, 32);
+    lbLisDownloading->SetBounds(12, 40, std::max(0.0f, pw - 24), 24);
+    lbLisDownload->SetBounds(12, 66, std::max(0.0f, pw - 24), 40);
+    pbLisDownload->SetBounds(24, 112, std::max(0.0f, pw - 48), 12);
+    cmdCancelLisDownload->SetBounds((pw - 100) / 2, 136, 100, 32);
+    lbLisError->SetBounds(12, ph / 2 - 60, std::max(0.0f, pw - 24), 60);
+    cmdLisErrorOK->SetBounds((pw - 100) / 2, ph / 2 + 8, 100, 32);
+    // The arrangement may have changed without a new size.
+    ArrangeTiles();
 }
 
 // ---------------------------------------------------------------- start frame
@@ -413,6 +839,7 @@ void TLMStartFrm::LoadStartResources()
     FDecoRead = picture(257);
     FDecoQA = picture(258);
     picWrite->SetBitmap(picture(259));
+    FListenings->LoadResources(pack.get());
 }
 
 void TLMStartFrm::paintDecoration(lumora::ui::TControl* panel, const QImage& decoration, QPainter& canvas)
@@ -588,7 +1015,6 @@ void TLMStartFrm::centreButtons()
     picWrite->SetBounds(panWriting->Width() - quill - 4, panWriting->Height() - quill - 4, quill, quill);
     docInstructions->SetBounds(14, kCaption + 6, panInstructions->Width() - 28, panInstructions->Height() - kCaption - 60);
     cmdQuickTips->SetBounds(panInstructions->Width() - 52, panInstructions->Height() - 52, 44, 44);
-    FListenings->lbEmpty->SetWidth(std::max(100.0f, panListenings->Width() - 24));
 }
 
 void TLMStartFrm::scrollBoardTo(QPointF p)

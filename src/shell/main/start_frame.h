@@ -13,7 +13,8 @@
 // that three panels draw faintly on their bottom edge. A pack without them leaves the buttons
 // with their captions on a plain fill and the panels plain.
 //
-// The listening box lists the courses installed locally; with none (and offline) it says so.
+// The listening box shows the courses of the content server's list (kept locally for 30 days),
+// installs, removes and opens them; without list and copy it says it cannot reach the server.
 //
 // Main thread only. Created once by the main form, then shown and hidden through Reshow.
 
@@ -24,6 +25,7 @@
 
 class QPainter;
 
+#include <memory>
 #include <vector>
 
 namespace lumora::ui {
@@ -42,22 +44,120 @@ class TFxLabel;
 }
 namespace lumora::editor {
 class TDocumentView;
+class TAniIndicator;
+}
+namespace lumora::base {
+class TQRTResourceFile;
+}
+namespace lumora::lessons {
+class TListeningCatalogue;
+struct TCatalogueCourse;
+enum class TCourseDownloadEnd;
 }
 
 namespace lumora::shell {
 
-// The listening-course tiles of the start screen: the installed courses, or one line that
-// none is installed. Never reaches the network while no course list is asked for.
+// One course of the content server's list on the start screen: its cover (its name until the
+// cover loads) on the tile's board, and a bar of buttons that a click on the tile shows:
+// download for a course not installed, open and remove for an installed one.
+class TListeningIconFrm : public lumora::ui::TFrame {
+public:
+    TListeningIconFrm(lumora::ui::TComponent* owner, int course, const lumora::lessons::TCatalogueCourse& info);
+    // registryIndex: the course's place among the installed courses, -1 when not installed.
+    void UpdateState(int registryIndex);
+    void SetCover(const QImage& cover);
+    void ShowTask();
+    void HideTask();
+
+    int Course() const { return FCourse; }
+    std::int32_t ListeningID() const { return FListeningID; }
+    const QString& ListeningName() const { return FListeningName; }
+
+    void Paint(QPainter& canvas) override;
+
+    lumora::ui::TImage* imgIcon = nullptr;
+    lumora::controls::TFxLabel* lbName = nullptr;
+    lumora::ui::TRectangle* panTask = nullptr;
+    lumora::base::TDexButton* cmdDelete = nullptr;
+    lumora::base::TDexButton* cmdDownload = nullptr;
+    lumora::base::TDexButton* cmdOpen = nullptr;
+    lumora::ui::TNotifyEvent FOnDownloadClick;
+    lumora::ui::TNotifyEvent FOnOpenClick;
+    lumora::ui::TNotifyEvent FOnDeleteClick;
+
+private:
+    int FCourse;
+    QString FListeningName;
+    std::int32_t FListeningID = -1;
+};
+
+// The listening-course box of the start screen: the courses of the content server's list
+// (lessons/listening/catalogue.h) as tiles, the download and install of a course, its
+// removal and opening. The list is fetched when the local copy is missing or old, or on
+// Refresh; the box reaches the network only from GetListeningsOnServer on.
 class TListeningBox : public lumora::ui::TFrame {
 public:
     explicit TListeningBox(lumora::ui::TComponent* owner);
+    ~TListeningBox() override;
+    // 0: the tiles in a grid that scrolls vertically; other values: one row.
     std::uint8_t ArrangeOrient = 0;
     std::int32_t SelectedListeningID = 0;
+    bool ForceDownloadListeningList = false;
     lumora::ui::TNotifyEvent OnOpenEvent;
-    // Shows the installed courses (the content server's list is not part of this version).
+
+    void LoadResources(const lumora::base::TQRTResourceFile* pack);
+    // Shows the courses, fetching the list first when the local copy is missing or old.
     void GetListeningsOnServer();
-    lumora::controls::TFxLabel* lbTitle = nullptr;
-    lumora::controls::TFxLabel* lbEmpty = nullptr;
+    // What the refresh button (and Retry) does: fetches the list again.
+    void Refresh();
+    void ArrangeTiles();
+    // The buttons of a tile (the tile raises them; tests may too).
+    void DownloadClick(TListeningIconFrm* tile);
+    void OpenClick(TListeningIconFrm* tile);
+    void DeleteClick(TListeningIconFrm* tile);
+
+    void Resize() override;
+
+    lumora::lessons::TListeningCatalogue* Catalogue() const { return FCatalogue; }
+    const std::vector<TListeningIconFrm*>& Tiles() const { return FLisItems; }
+
+    lumora::controls::TFxLabel* lbLisTitle = nullptr;
+    lumora::controls::TFxLabel* lbLisIntro = nullptr;
+    lumora::base::TDexButton* cmdRefresh = nullptr;
+    lumora::ui::TRectangle* panLisList = nullptr;
+    lumora::ui::TLayout* listListenings = nullptr;
+    lumora::ui::TLayout* listContent = nullptr;
+    lumora::editor::TAniIndicator* aniLoadList = nullptr;
+    lumora::ui::TLayout* ltLisServerError = nullptr;
+    lumora::controls::TFxLabel* lbLisServerError = nullptr;
+    lumora::base::TDexButton* DexButton1 = nullptr;
+    lumora::ui::TLayout* ltLisDownload = nullptr;
+    lumora::controls::TFxLabel* lbLisDownloading = nullptr;
+    lumora::controls::TFxLabel* lbLisDownload = nullptr;
+    lumora::ui::TRectangle* pbLisDownload = nullptr;
+    lumora::ui::TRectangle* pbLisDownloadBar = nullptr;
+    lumora::base::TDexButton* cmdCancelLisDownload = nullptr;
+    lumora::ui::TLayout* ltLisError = nullptr;
+    lumora::controls::TFxLabel* lbLisError = nullptr;
+    lumora::base::TDexButton* cmdLisErrorOK = nullptr;
+    lumora::ui::TTimer* timeLisTasks = nullptr;
+
+private:
+    void showCourses(bool fresh);
+    void buildTiles();
+    void showTiles();
+    void showError(const QString& text);
+    void downloadEnded(lumora::lessons::TCourseDownloadEnd end);
+    void updateStates();
+    void hideTasks();
+    void scrollListTo(QPointF topLeft);
+    void layoutPanels();
+
+    lumora::lessons::TListeningCatalogue* FCatalogue = nullptr;
+    std::vector<TListeningIconFrm*> FLisItems;
+    lumora::base::TDEXImage* FRefreshGlyph = nullptr;
+    // Answers that come after the box is gone find this expired.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 class TLMStartFrm : public services::TLMChildFrm {

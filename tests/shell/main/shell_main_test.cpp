@@ -1034,7 +1034,7 @@ TEST(StartScreen, ButtonsOpenTheirModulesAndTheArrangementFollowsTheShape)
         start->panBackground->OnMouseWheel(start->panBackground, 0, 120, handled);
     EXPECT_EQ(start->Board->Position().x(), 0);
     // No course installed and offline: the box says so.
-    EXPECT_FALSE(start->FListenings->lbEmpty->Text().isEmpty());
+    EXPECT_FALSE(start->FListenings->lbLisServerError->Text().isEmpty());
 }
 
 TEST(StartScreen, TheInstructionsAreADocumentInAView)
