@@ -233,6 +233,15 @@ void TExerciseControl::Resize()
     UpdateModelRegion();
 }
 
+// A parent shown or hidden: the model draws (and keeps its surface at the control's size) only
+// while the control can be seen, so it follows; otherwise a control laid out inside a hidden
+// parent would be painted from a surface cleared to its idle size.
+void TExerciseControl::AbsoluteVisibleChanged()
+{
+    if (FModel)
+        FModel->SetVisible(AbsoluteVisible());
+}
+
 void TExerciseControl::VisibleChanged()
 {
     ui::TControl::VisibleChanged();

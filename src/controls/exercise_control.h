@@ -149,6 +149,7 @@ public:
     void MouseUp(ui::TMouseButton button, ui::TShiftState shift, float x, float y) override;
     void Resize() override;
     void VisibleChanged() override;
+    void AbsoluteVisibleChanged() override;
 
 protected:
     // Returns the kind's model over the control's local rectangle.

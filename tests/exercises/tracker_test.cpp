@@ -6,6 +6,7 @@
 #include "exercises/exercise_holder.h"
 #include "exercises/exercise_record.h"
 #include "platform/ui/form.h"
+#include "platform/ui/layout.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +308,29 @@ TEST(Tracker, PointerTapsAndAutoScale)
     control->Tracker().Clear();
     control->UpdateModelRegion();
     EXPECT_EQ(control->ViewScale(), 1.0f) << "no picture: nothing to divide by";
+}
+
+// A tracker laid out inside a hidden panel (as a page that is not in front) draws at its own
+// size once the panel is shown: its surface follows the control, not the idle size it was
+// cleared to while it could not be seen.
+TEST(Tracker, ShownWithItsHiddenParentItDrawsAtItsOwnSize)
+{
+    ui::TForm form;
+    form.SetClientSize(600, 400);
+    auto* page = new ui::TLayout(&form);
+    page->SetParent(&form);
+    page->SetBounds(0, 0, 600, 400);
+    auto* control = new TTrackerControl(&form);
+    control->SetParent(page);
+    control->SetBounds(0, 0, 300, 200);
+    ASSERT_TRUE(control->SetDataBuffer(HandBlock(Picture(300, 200), {{QRect(0, 0, 200, 100), "go"}})));
+    page->SetVisible(false);
+    control->SetBounds(0, 0, 520, 360);
+    control->RefreshContent();
+    page->SetVisible(true);
+    const QImage* surface = control->Tracker().DibCanvas().Bitmap();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->size(), QSize(520, 360));
 }
 
 TEST(Tracker, HolderCreatesKind8WithItsStyleWord)

@@ -288,6 +288,16 @@ void TControl::SetVisible(bool visible)
     if (visible)
         InvalidateTree();
     VisibleChanged();
+    NotifyAbsoluteVisible(this);
+}
+
+void TControl::NotifyAbsoluteVisible(TControl* control)
+{
+    control->AbsoluteVisibleChanged();
+    // A copy: a handler may add or remove children.
+    const std::vector<TControl*> children = control->children_;
+    for (TControl* child : children)
+        NotifyAbsoluteVisible(child);
 }
 
 bool TControl::AbsoluteVisible() const

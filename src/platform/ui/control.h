@@ -245,6 +245,10 @@ public:
     // Visible changed (after the parent realigned); the default does nothing. Controls that
     // keep caches while shown can drop them here.
     virtual void VisibleChanged() {}
+    // This control or one of its parents was shown or hidden, so AbsoluteVisible may have
+    // changed; called on the control whose Visible changed and on every control below it.
+    // Controls that draw into caches only while they can be seen catch up here.
+    virtual void AbsoluteVisibleChanged() {}
     // Places the children by their Align, Margins, Anchors and this control's Padding.
     virtual void DoRealign();
 
@@ -284,6 +288,7 @@ private:
 
     TControl* parent_ = nullptr;
     std::vector<TControl*> children_;
+    static void NotifyAbsoluteVisible(TControl* control);
     QPointF position_;
     float width_ = 50;
     float height_ = 50;
