@@ -1,6 +1,7 @@
 #include "shell/main/start_frame.h"
 
 #include "lessons/listening/catalogue.h"
+#include "lessons/listening/contents_page.h"
 #include "lessons/listening/listening_manager.h"
 #include "services/common_routines.h"
 #include "services/data_module.h"
@@ -204,6 +205,10 @@ void TListeningIconFrm::Paint(QPainter& canvas)
 
 TListeningBox::TListeningBox(lumora::ui::TComponent* owner) : TFrame(owner)
 {
+    FCheckContext = std::make_unique<QObject>();
+    InternetCheck = [this](std::function<void(bool)> done) {
+        services::CheckInternetAvailable(FCheckContext.get(), std::move(done));
+    };
     lbLisTitle = makeText(this, this, 15, 0xFFFFFF, true, QStringLiteral("LISTENING COURSES"));
     lbLisTitle->SetAlign(lumora::ui::TAlignLayout::Top);
     lbLisTitle->SetHeight(kCaption);
@@ -427,10 +432,29 @@ void TListeningBox::showError(const QString& text)
 
 void TListeningBox::DownloadClick(TListeningIconFrm* tile)
 {
-    if (FCatalogue->Downloading())
+    if (FCatalogue->Downloading() || FChecking)
         return;
     if (services::TLMDataObj* dm = services::LMDataObj(); dm && !dm->CheckAvailableSpaces(2))
         return;
+    FChecking = true;
+    std::weak_ptr<bool> alive = FAlive;
+    const lumora::ui::TWeakRef<lumora::ui::TComponent> tileRef(tile);
+    InternetCheck([this, alive, tileRef, tile](bool available) {
+        if (alive.expired())
+            return;
+        FChecking = false;
+        if (!available) {
+            services::AppMessageDialog(lumora::lessons::kLisNoInternet, services::TMsgDlgType::mtError,
+                                       services::mbOK);
+            return;
+        }
+        if (tileRef.Get())
+            startDownload(tile);
+    });
+}
+
+void TListeningBox::startDownload(TListeningIconFrm* tile)
+{
     if (!FCatalogue->StartDownload(tile->Course()))
         return;
     hideTasks();

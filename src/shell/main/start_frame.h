@@ -21,10 +21,12 @@
 #include "services/module_frame.h"
 
 #include <QImage>
+#include <QObject>
 #include <QPointF>
 
 class QPainter;
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -104,6 +106,9 @@ public:
     std::int32_t SelectedListeningID = 0;
     bool ForceDownloadListeningList = false;
     lumora::ui::TNotifyEvent OnOpenEvent;
+    // Asks whether the content server can be reached and answers through `done` (later, from
+    // the event loop); tests replace it.
+    std::function<void(std::function<void(bool)> done)> InternetCheck;
 
     void LoadResources(const lumora::base::TQRTResourceFile* pack);
     // Shows the courses, fetching the list first when the local copy is missing or old.
@@ -153,8 +158,13 @@ private:
     void scrollListTo(QPointF topLeft);
     void layoutPanels();
 
+    void startDownload(TListeningIconFrm* tile);
+
     lumora::lessons::TListeningCatalogue* FCatalogue = nullptr;
     std::vector<TListeningIconFrm*> FLisItems;
+    bool FChecking = false;
+    // The owner of the pending reachability check: it goes with the box.
+    std::unique_ptr<QObject> FCheckContext;
     lumora::base::TDEXImage* FRefreshGlyph = nullptr;
     // Answers that come after the box is gone find this expired.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);

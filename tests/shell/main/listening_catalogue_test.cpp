@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace lumora;
@@ -57,11 +59,14 @@ struct CatalogueFixture {
     std::unique_ptr<lumora::test::TStaticHttpServer> server;
     services::TLMDataObj dm;
     TLumMainFrm form;
+    // What the reachability check answers (at once: the served tree is on this machine).
+    bool online = true;
 
     CatalogueFixture()
     {
         form.SetClientSize(1366, 768);
         form.Setup(nullptr, {});
+        box()->InternetCheck = [this](std::function<void(bool)> done) { done(online); };
     }
     ~CatalogueFixture()
     {
@@ -189,6 +194,13 @@ TEST(ListeningCatalogue, AFailedDownloadSaysSoAndOkShowsTheTilesAgain)
     TListeningBox* box = f.box();
     ASSERT_EQ(box->Tiles().size(), 1u);
     TListeningIconFrm* tile = box->Tiles()[0];
+    // Offline, a download is not even started: the learner is told, and the tiles stay.
+    f.online = false;
+    box->DownloadClick(tile);
+    EXPECT_FALSE(box->Catalogue()->Downloading());
+    EXPECT_FALSE(box->ltLisDownload->Visible());
+    EXPECT_TRUE(box->listListenings->Visible());
+    f.online = true;
     box->DownloadClick(tile);
     ASSERT_TRUE(SpinUntil([&] { return !box->Catalogue()->Downloading(); }));
     EXPECT_TRUE(box->ltLisError->Visible());
