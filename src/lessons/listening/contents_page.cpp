@@ -1,5 +1,6 @@
 #include "lessons/listening/contents_page.h"
 
+#include "lessons/common/doc_formats.h"
 #include "lessons/common/download_job.h"
 #include "lessons/common/plain_name.h"
 
@@ -155,6 +156,7 @@ TLMLisContentFrm::TLMLisContentFrm(ui::TComponent* owner) : ui::TFrame(owner)
     docDesc->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) {
         services::SubstituteDocFont(f.ftFaceName, f.ftHeight, f.ftEmSize);
     };
+    docDesc->OnRecolor = [this](ui::TObject*) { ScaleViewFormats(*docDesc); };
     lbNoDescs = new controls::TFxLabel(this);
     lbNoDescs->SetParent(this);
     lbNoDescs->SetText(kLisNoDescriptions);

@@ -1,5 +1,6 @@
 #include "lessons/listening/unit_player.h"
 
+#include "lessons/common/doc_formats.h"
 #include "lessons/listening/unit_file.h"
 #include "lessons/vocabulary/word_lists.h"
 
@@ -416,6 +417,7 @@ void TLMLisUnitFrm::makePanels()
     docTrans->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) {
         services::SubstituteDocFont(f.ftFaceName, f.ftHeight, f.ftEmSize);
     };
+    docTrans->OnRecolor = [this](ui::TObject*) { ScaleViewFormats(*docTrans); };
 }
 
 void TLMLisUnitFrm::PicturesLoaded(base::TQRTResourceFile& pack)

@@ -1,0 +1,16 @@
+#pragma once
+// The program's rescaling of a document's paragraph formats for the study modules' document
+// views: indents, borders, bullets, tabs and line spacing grow with the program's font size
+// (services' ScaleDocFormats).
+
+namespace lumora::editor {
+class TDocumentView;
+}
+
+namespace lumora::lessons {
+
+// Rescales the view's paragraph formats from their lengths as loaded, so running it after
+// every load does not compound. Document views call it from their OnRecolor.
+void ScaleViewFormats(editor::TDocumentView& view);
+
+} // namespace lumora::lessons
