@@ -75,6 +75,41 @@ bool fits8Bit(const QString& text, int bytes)
     return !text.isEmpty() && b.size() <= bytes && lumora::base::DecodeAnsi(b) == text;
 }
 
+// A source of sections, as the article index and the contents menu are written: "[NAME]" starts
+// a section, every other line (trimmed) belongs to the last one, blank lines and "##" comments
+// are skipped. `where` names the file and line for messages; a line before the first section
+// stops the build with `orphan`.
+struct SourceLine {
+    QString text;
+    QString where;
+};
+struct Section {
+    QString name;
+    QString where;
+    std::vector<SourceLine> lines;
+};
+
+std::vector<Section> readSections(const QString& path, const QString& orphan)
+{
+    std::vector<Section> sections;
+    const QStringList lines = readLines(path);
+    const QString file = QFileInfo(path).fileName();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString l = lines[i].trimmed();
+        const QString where = QStringLiteral("%1:%2").arg(file).arg(i + 1);
+        if (l.isEmpty() || l.startsWith(QLatin1String("##")))
+            continue;
+        if (l.startsWith(u'[') && l.endsWith(u']')) {
+            sections.push_back({l.mid(1, l.size() - 2).trimmed(), where, {}});
+            continue;
+        }
+        if (sections.empty())
+            fail(1, QStringLiteral("%1: %2").arg(where, orphan));
+        sections.back().lines.push_back({l, where});
+    }
+    return sections;
+}
+
 struct Reference {
     int unit;
     QChar section; // null: the top of the unit
@@ -234,31 +269,22 @@ void buildIndex(const QString& path, const std::map<int, Unit>& units, const QSt
         QStringList entries;
     };
     std::vector<Article> articles;
-    const QStringList lines = readLines(path);
     const QString file = QFileInfo(path).fileName();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString l = lines[i].trimmed();
-        const QString where = QStringLiteral("%1:%2").arg(file).arg(i + 1);
-        if (l.isEmpty() || l.startsWith(QLatin1String("##")))
-            continue;
-        if (l.startsWith(u'[') && l.endsWith(u']')) {
-            const QString name = l.mid(1, l.size() - 2).trimmed();
-            if (!fits8Bit(name, kArticleBytes))
-                fail(1, QStringLiteral("%1: an article name is 1 to %2 8-bit characters").arg(where).arg(kArticleBytes));
-            articles.push_back({name, {}});
-            continue;
+    for (const Section& section : readSections(path, QStringLiteral("an entry before the first article"))) {
+        if (!fits8Bit(section.name, kArticleBytes))
+            fail(1, QStringLiteral("%1: an article name is 1 to %2 8-bit characters").arg(section.where).arg(kArticleBytes));
+        Article& article = articles.emplace_back(Article{section.name, {}});
+        for (const SourceLine& line : section.lines) {
+            const QStringList parts = line.text.split(u'|');
+            Reference r{0, QChar(), line.where};
+            if (parts.size() != 2 || parts[0].trimmed().isEmpty() || !parseCode(parts[1].trimmed(), false, r.unit, r.section))
+                fail(1, QStringLiteral("%1: an entry is \"ENTRY|CODE\" with a unit number and an optional capital letter").arg(line.where));
+            checkReference(r, units);
+            const QString entry = parts[0].trimmed() + u'|' + parts[1].trimmed();
+            if (!fits8Bit(entry, 255))
+                fail(1, QStringLiteral("%1: the entry must be 8-bit text").arg(line.where));
+            article.entries.append(entry);
         }
-        if (articles.empty())
-            fail(1, QStringLiteral("%1: an entry before the first article").arg(where));
-        const QStringList parts = l.split(u'|');
-        Reference r{0, QChar(), where};
-        if (parts.size() != 2 || parts[0].trimmed().isEmpty() || !parseCode(parts[1].trimmed(), false, r.unit, r.section))
-            fail(1, QStringLiteral("%1: an entry is \"ENTRY|CODE\" with a unit number and an optional capital letter").arg(where));
-        checkReference(r, units);
-        const QString entry = parts[0].trimmed() + u'|' + parts[1].trimmed();
-        if (!fits8Bit(entry, 255))
-            fail(1, QStringLiteral("%1: the entry must be 8-bit text").arg(where));
-        articles.back().entries.append(entry);
     }
     auto s = std::make_unique<TODFStructure>();
     s->Add(ftString, QStringLiteral("Article"), kArticleBytes);
@@ -285,31 +311,22 @@ void buildMenu(const QString& path, const std::map<int, Unit>& units, const QStr
     std::vector<TrackerMenuEntry> groups;
     std::vector<std::vector<TrackerMenuEntry>> submenus;
     std::map<int, QString> placed;
-    const QStringList lines = readLines(path);
     const QString file = QFileInfo(path).fileName();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString l = lines[i].trimmed();
-        const QString where = QStringLiteral("%1:%2").arg(file).arg(i + 1);
-        if (l.isEmpty() || l.startsWith(QLatin1String("##")))
-            continue;
-        if (l.startsWith(u'[') && l.endsWith(u']')) {
-            groups.push_back({l.mid(1, l.size() - 2).trimmed(), QString::number(groups.size() + 1)});
-            submenus.emplace_back();
-            continue;
-        }
-        if (groups.empty())
-            fail(1, QStringLiteral("%1: units before the first group").arg(where));
-        for (const QString& n : l.split(u' ', Qt::SkipEmptyParts)) {
-            bool ok = false;
-            const int unit = n.toInt(&ok);
-            if (!ok || !units.count(unit))
-                fail(1, QStringLiteral("%1: there is no unit %2").arg(where, n));
-            if (placed.count(unit))
-                fail(1, QStringLiteral("%1: unit %2 is also in %3").arg(where).arg(unit).arg(placed[unit]));
-            placed[unit] = where;
-            submenus.back().push_back({QStringLiteral("%1. %2").arg(unit).arg(units.at(unit).title),
-                                       QString::number(records[unit])});
-        }
+    for (const Section& section : readSections(path, QStringLiteral("units before the first group"))) {
+        groups.push_back({section.name, QString::number(groups.size() + 1)});
+        std::vector<TrackerMenuEntry>& submenu = submenus.emplace_back();
+        for (const SourceLine& line : section.lines)
+            for (const QString& n : line.text.split(u' ', Qt::SkipEmptyParts)) {
+                bool ok = false;
+                const int unit = n.toInt(&ok);
+                if (!ok || !units.count(unit))
+                    fail(1, QStringLiteral("%1: there is no unit %2").arg(line.where, n));
+                if (placed.count(unit))
+                    fail(1, QStringLiteral("%1: unit %2 is also in %3").arg(line.where).arg(unit).arg(placed[unit]));
+                placed[unit] = line.where;
+                submenu.push_back({QStringLiteral("%1. %2").arg(unit).arg(units.at(unit).title),
+                                   QString::number(records[unit])});
+            }
     }
     for (const auto& [number, u] : units)
         if (!placed.count(number))
