@@ -37,6 +37,8 @@ constexpr base::TAlphaColor kPageFill = 0xFFC0CFDBu;
 constexpr base::TColor kRuleColour = 13290101;
 constexpr base::TColor kNumberColour = 0x7100;
 constexpr base::TColor kSpeakerHighlight = 16764279;
+// The speaker picture is light: it stands on a blue disc on the paper.
+constexpr base::TColor kSpeakerDisc = 0xB07A3C;
 constexpr base::TColor kPlainPaper = 0xF4FAFC;
 constexpr std::uint16_t kTextOpacity = 85;
 constexpr float kTextSize = 16;
@@ -56,6 +58,14 @@ base::TCanvasFont textFont()
     font.Family = kTextFont;
     font.Size = kTextSize;
     return font;
+}
+
+// The canvas markup ends a line at a carriage return.
+QString markupText(const QString& text)
+{
+    QString out = text;
+    out.replace(u'\n', QLatin1String("\r\n"));
+    return out;
 }
 
 QString fieldText(database::TODFFile& t, const QString& field)
@@ -329,8 +339,9 @@ void TLMSpeakPhraseFrm::LoadLesson(int row)
     // Pending events may free the page, or choose another lesson, before this one is read.
     const ui::TWeakRef<TLMSpeakPhraseFrm> self(this);
     const std::uint64_t load = ++FLoads;
-    if (PumpEvents)
-        PumpEvents();
+    // A copy runs: the pump may free the page and with it this member.
+    if (const std::function<void()> pump = PumpEvents)
+        pump();
     if (!self || FLoads != load)
         return;
 
@@ -363,7 +374,8 @@ float TLMSpeakPhraseFrm::measureLine(const TPhraseLine& line)
         return kEmptyLineHeight;
     const float left = line.FullWidth ? kFullTextLeft : kTextLeft;
     QRectF rect(left, 0, kTextRight - left, 0);
-    const float textHeight = FDibCanvas->DrawFormatText(rect, line.Text, {base::dtoWordBreak, base::dtoCalculate});
+    const float textHeight =
+        FDibCanvas->DrawFormatText(rect, markupText(line.Text), {base::dtoWordBreak, base::dtoCalculate});
     const float minimum = line.HasSound ? kSpeakerEntryHeight : 0;
     const float offset = line.HasSound ? (kSpeakerEntryHeight - FDibCanvas->LineHeight()) / 2 : 0;
     return std::max(minimum, offset + textHeight) + kEntrySpacing;
@@ -388,12 +400,15 @@ void TLMSpeakPhraseFrm::drawLine(const TPhraseLine& line, float top, float)
     if (line.HasSound) {
         auto* button = new base::TDexButton(this);
         button->SetParent(panPaper);
-        button->SetBounds(float(FContentOnPaperPos.x()) + kSpeakerLeft, float(FContentOnPaperPos.y()) + top + 2,
-                          kSpeakerSize, kSpeakerSize);
         button->SetCircleShape(true);
+        button->SetGlyphLayout(base::TPicButtonLayout::blTop);
         button->SetImage(dexSpeaker);
         button->SetGlyphMargin(0);
+        button->SetBounds(float(FContentOnPaperPos.x()) + kSpeakerLeft, float(FContentOnPaperPos.y()) + top + 2,
+                          kSpeakerSize, kSpeakerSize);
         button->SetOutline(false);
+        button->SetFill(true);
+        button->Colors().SetBackColor(kSpeakerDisc);
         button->Colors().SetHighlightColor(kSpeakerHighlight);
         button->SetDisabledOpacity(0.6f);
         button->SetHint(QStringLiteral("Nghe câu này"));
@@ -404,7 +419,7 @@ void TLMSpeakPhraseFrm::drawLine(const TPhraseLine& line, float top, float)
     }
     const float left = line.FullWidth ? kFullTextLeft : kTextLeft;
     QRectF rect(left, top + offset, kTextRight - left, kSpeakerEntryHeight);
-    FDibCanvas->DrawFormatText(rect, line.Text, {base::dtoWordBreak});
+    FDibCanvas->DrawFormatText(rect, markupText(line.Text), {base::dtoWordBreak});
 }
 
 void TLMSpeakPhraseFrm::drawLesson(const QString& text)

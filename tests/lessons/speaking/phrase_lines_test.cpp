@@ -59,7 +59,7 @@ TEST(PhraseLines, MemoDecodingAndLines)
 {
     // Byte 146 is the right single quotation mark, 133 the ellipsis; "&#N#" escapes carry
     // the Vietnamese letters; a NUL ends the text.
-    const QByteArray memo("It\x92s fine\x85\r\n@3@Ch&#224;o b&#7841;n\n\nlast\n\0junk", 46);
+    const QByteArray memo("It\x92s fine\x85\r\n@3@Ch&#224#o b&#7841#n\n\nlast\n\0junk", 46);
     const QString text = PhraseContentText(memo);
     const QStringList lines = SplitPhraseContent(text);
     ASSERT_EQ(lines.size(), 4);
