@@ -113,16 +113,27 @@ TLMSpeakPhraseFrm::TLMSpeakPhraseFrm(ui::TComponent* AOwner)
     sbContent->SetClipChildren(true);
     sbContent->SetHitTest(true);
     sbContent->OnResize = [this](ui::TObject*) { sbContentResize(); };
-    sbContent->OnMouseDown = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, float, float) {
+    // A press on the paper is a press in the scroll area: it slides a floating list away and
+    // drags the paper along Y.
+    sbContent->OnMouseDown = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, float, float y) {
         FList->SlideAway();
+        FDragY = y;
+        FDragging = true;
     };
+    sbContent->OnMouseMove = [this](ui::TObject*, ui::TShiftState, float, float y) {
+        if (!FDragging)
+            return;
+        ScrollBy(FDragY - y);
+        FDragY = y;
+    };
+    sbContent->OnMouseUp = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, float, float) { FDragging = false; };
     sbContent->OnMouseWheel = [this](ui::TObject*, ui::TShiftState, int delta, bool& handled) {
-        FScrollY -= float(delta) / 2;
-        centrePaper();
+        ScrollBy(-float(delta) / 2);
         handled = true;
     };
     auto* paper = new TPhrasePaper(this);
     paper->SetParent(sbContent);
+    paper->SetHitTest(false);
     paper->SetSize(kPaperWidth, kMinPaperHeight);
     paper->PaintContent = [this](QPainter& canvas) {
         const QRectF r = panPaper->LocalRect();
@@ -146,6 +157,7 @@ TLMSpeakPhraseFrm::TLMSpeakPhraseFrm(ui::TComponent* AOwner)
     lbLessonTitle->SetFont(titleFont);
     lbLessonTitle->SetFontColor(0x6B4A2A);
     lbLessonTitle->SetWordWrap(true);
+    lbLessonTitle->SetHitTest(false);
     lbLessonTitle->SetBounds(kPaperMargin, kTitleTop, kPaperWidth - 2 * kPaperMargin - kListButtonSize - 8, 30);
 
     cmdList = new base::TDexButton(this);
@@ -303,6 +315,12 @@ void TLMSpeakPhraseFrm::centrePaper()
     panPaper->SetPosition(std::max(0.0f, (W - kPaperWidth) / 2), std::max(0.0f, (H - h) / 2) - FScrollY);
     lbLoading->SetPosition((W - lbLoading->Width()) / 2, std::min(H, h) / 2);
     Repaint();
+}
+
+void TLMSpeakPhraseFrm::ScrollBy(float dy)
+{
+    FScrollY += dy;
+    centrePaper();
 }
 
 void TLMSpeakPhraseFrm::cmdShowListClick()

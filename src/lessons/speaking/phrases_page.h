@@ -20,7 +20,8 @@
 // Layout: when the page is wider than the list (350) + the paper (624) + 20, the list is
 // docked at the left; otherwise it floats (lessons/common/sliding_list.h) and slides in from
 // the page's list button or from the module's (SetShowListButton). A press in the scroll
-// area, and choosing a lesson, slide a floating list away.
+// area, and choosing a lesson, slide a floating list away. A paper taller than the scroll area
+// moves with the wheel and with a drag in the area.
 //
 // The lesson shown is kept in the configuration ("SpeakPhraseIndex", its row from 0); a stored
 // row that is a heading or not in the list opens the next lesson instead (PhraseLessonRow).
@@ -103,6 +104,9 @@ public:
     void FrameResize();
     void sbContentResize();
     void cmdShowListClick();
+    // Moves the paper up by dy (down for a negative dy) as far as it reaches past the scroll
+    // area (the wheel and a drag in the scroll area come here).
+    void ScrollBy(float dy);
     void lstLessonsChange();
     void SpeakerClick(base::TDexButton* button);
     void PlayerStop();
@@ -156,6 +160,8 @@ private:
     ui::TWeakRef<base::TDexButton> FShowListButton;
     QPointF FContentOnPaperPos{kPaperMargin, 0};
     float FScrollY = 0;
+    float FDragY = 0;
+    bool FDragging = false;
     int FCurrentRow = -1;
     std::uint64_t FLoads = 0;
     bool FLoading = false;

@@ -447,8 +447,23 @@ TEST(ShippedPhrases, EveryLessonDrawsAndItsSoundsAreRecordsOfThePhraseTable)
             EXPECT_NE(TLMSpeakPhraseFrm::SoundRecord(int(b->Tag)), 0u) << b->Tag;
         // The drawing fits the canvas's largest surface.
         EXPECT_LT(page->DibCanvas().Height(), 2048);
-        if (lessons == 1)
-            lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("speaking_phrases_shipped_first"));
+        if (lessons != 1)
+            continue;
+        lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("speaking_phrases_shipped_first"));
+        // The first lesson is taller than the scroll area: it moves as far as its foot, and
+        // back to its top, no further.
+        const float over = page->panPaper->Height() - page->sbContent->Height();
+        ASSERT_GT(over, 0);
+        EXPECT_EQ(page->panPaper->Position().y(), 0);
+        page->ScrollBy(100);
+        EXPECT_EQ(page->panPaper->Position().y(), std::max(-100.0f, -over));
+        page->ScrollBy(100000);
+        EXPECT_EQ(page->panPaper->Position().y(), -over);
+        lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("speaking_phrases_shipped_first_foot"));
+        page->sbContent->OnMouseDown(page->sbContent, ui::TMouseButton::Left, 0, 100, 100);
+        page->sbContent->OnMouseMove(page->sbContent, 0, 100, 100 + 2 * over);
+        page->sbContent->OnMouseUp(page->sbContent, ui::TMouseButton::Left, 0, 100, 100 + 2 * over);
+        EXPECT_EQ(page->panPaper->Position().y(), 0);
     }
     EXPECT_GE(lessons, 4);
     delete page;
