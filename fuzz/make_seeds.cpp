@@ -487,6 +487,13 @@ void serverLists()
     seed("server_list", utf16);
 }
 
+// Phrase lessons: the prefixes, escapes, the WinAnsi quote and ellipsis, and a NUL.
+void phraseLessons()
+{
+    seed("phrase_lines", QByteArray("|Ch&#224#o b&#7841#n\r\n#1#@12@~BHello!~B\\n~IXin ch&#224#o!~I\r\n\r\n"
+                                    "#x#text\r\n@7text\r\nIt\x92s fine\x85\n\0tail", 96));
+}
+
 // Word lists: the hand-laid list with its memo in one block and in a chain of two.
 void wordLists()
 {
@@ -536,6 +543,7 @@ int main(int argc, char** argv)
     waves();
     configurationFiles();
     serverLists();
+    phraseLessons();
     documents();
     equations();
     std::printf("%d seeds in %s\n", g_written, argv[1]);
