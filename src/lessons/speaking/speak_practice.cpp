@@ -607,6 +607,9 @@ void TLMSpeakPracticeFrm::showCharacters()
     // Place k of the board and role button k stand for role number k, whose picture is frame
     // k - 1; its name is looked up by that number, whatever order the roles first speak in.
     setCharOpacity(kDimmed);
+    // A sheet without a frame table is a row of equal frames, one a role.
+    if (!dexChars->IsEmpty() && !dexChars->HasFrameTable())
+        dexChars->SetCount(std::max(1, Dialog->RoleCount()));
     base::TDexPicture* chars[] = {Char1, Char2, Char3};
     controls::TFxLabel* names[] = {lbChar1, lbChar2, lbChar3};
     TDexButton* persons[] = {Person1, Person2, Person3};
