@@ -494,11 +494,6 @@ void TLMSpeakPracticeFrm::connectDialog()
     };
 }
 
-void TLMSpeakPracticeFrm::Resize()
-{
-    ui::TFrame::Resize();
-}
-
 // ---------------------------------------------------------------- loading
 
 void TLMSpeakPracticeFrm::stopPlaying()
@@ -770,10 +765,12 @@ void TLMSpeakPracticeFrm::SpeakWordAt(QPointF point)
 
 void TLMSpeakPracticeFrm::cmdPracticeClick()
 {
+    // The chooser is shown first, so that the stop of the dialogue (or of its repeat signal)
+    // cannot be taken for the end of a round that repeat starts again.
+    showArea(TArea::Chooser);
     NotifyRepeat->Stop();
     Dialog->Stop();
     Dialog->StopTesting();
-    showArea(TArea::Chooser);
     cmdPlay->SetEnabled(false);
     cmdStop->SetEnabled(false);
     setCharOpacity(kDimmed);

@@ -320,6 +320,14 @@ TEST_F(SpeakPractice, ALineLinkPlaysOneLineAndRepeatFollowsOnlyTheWholeDialogue)
     page->cmdStopClick();
     runClock(3000, [] { return false; });
     EXPECT_FALSE(page->Dialog->Playing()) << "Stop ends the repeating";
+
+    // Going to the role chooser stops it as well.
+    page->cmdPlayClick();
+    runClock(300, [] { return false; });
+    page->cmdPracticeClick();
+    runClock(3000, [] { return false; });
+    EXPECT_FALSE(page->Dialog->Playing());
+    EXPECT_FALSE(page->NotifyRepeat->MediaPlaying());
 }
 
 TEST_F(SpeakPractice, WordsOfUpToThirtyCharactersAreLookedUp)
