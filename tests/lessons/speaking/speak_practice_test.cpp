@@ -325,7 +325,8 @@ TEST_F(SpeakPractice, ALineLinkPlaysOneLineAndRepeatFollowsOnlyTheWholeDialogue)
     page->cmdPlayClick();
     runClock(300, [] { return false; });
     page->cmdPracticeClick();
-    runClock(3000, [] { return false; });
+    EXPECT_FALSE(page->Dialog->Playing());
+    runClock(1000, [] { return false; });
     EXPECT_FALSE(page->Dialog->Playing());
     EXPECT_FALSE(page->NotifyRepeat->MediaPlaying());
 }
