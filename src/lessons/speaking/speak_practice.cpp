@@ -248,6 +248,9 @@ void TLMSpeakPracticeFrm::makeTop()
     cmdPlay->SetBounds(862, 20, 56, 56);
     cmdStop = makeButton(this, panDark, QString(), [this] { cmdStopClick(); });
     cmdStop->SetBounds(924, 20, 56, 56);
+    // On the dark board a disabled button has to look it.
+    for (TDexButton* b : {cmdPlay, cmdStop})
+        b->SetDisabledOpacity(0.35f);
     ckRepeat = new controls::TDFCheckbox(this);
     ckRepeat->SetParent(panDark);
     ckRepeat->SetBounds(862, 100, 120, 30);
