@@ -149,7 +149,7 @@ protected:
     {
         audio::RecordFree();
         audio::SetCaptureDeviceFactory([this] {
-            devices.push_back(std::make_unique<audio::TWaveCaptureDevice>(spokenTurn(), 1000));
+            devices.push_back(std::make_unique<audio::TWaveCaptureDevice>(nextTurn, 1000));
             return std::make_unique<Forward>(devices.back().get());
         });
         services::SetLumMainFrm(&shell);
@@ -194,6 +194,7 @@ protected:
     }
     void save(const QString& name) { lumora::test::SaveTestOutput(form.PaintToImage(), name); }
 
+    QByteArray nextTurn = spokenTurn();
     std::vector<std::unique_ptr<audio::TWaveCaptureDevice>> devices;
     Shell shell;
     services::TLMDataObj dm;
@@ -403,6 +404,28 @@ TEST_F(SpeakPractice, ThePracticeRunsFromTheChooserToTheReplay)
     EXPECT_EQ(page->Area(), TLMSpeakPracticeFrm::TArea::Text);
     EXPECT_TRUE(page->cmdPlay->Enabled());
     EXPECT_FLOAT_EQ(page->lbChar1->Opacity(), 1.0f);
+}
+
+TEST_F(SpeakPractice, SayingNothingEndsThePracticeWithTheWarning)
+{
+    ASSERT_TRUE(load(fileOf(makeDialogue(kCafe), QStringLiteral("At the café"))));
+    std::vector<std::int16_t> quiet;
+    tone(quiet, 22050, 12, 400);
+    nextTurn = makeWav(22050, 1, quiet);
+    page->cmdPracticeClick();
+    page->PersonClick(1);
+    page->cmdStartPracticeClick();
+    ASSERT_NE(page->Dialog->RecordingItem(), nullptr);
+    speak();
+    EXPECT_FALSE(page->Dialog->Practicing());
+    EXPECT_TRUE(page->lbSilent->Visible());
+    EXPECT_FALSE(page->lbText->Visible());
+    EXPECT_FALSE(page->cmdStopPractice->Visible());
+    EXPECT_TRUE(QDir(page->Dialog->RecordingFolder()).entryList(QDir::Files).isEmpty());
+    save(QStringLiteral("speak_practice_silent"));
+    page->cmdBack2Click();
+    EXPECT_EQ(page->Area(), TLMSpeakPracticeFrm::TArea::Text);
+    EXPECT_TRUE(page->cmdPlay->Enabled());
 }
 
 TEST_F(SpeakPractice, ATableRecordLoadsWithItsNumberedTitle)
