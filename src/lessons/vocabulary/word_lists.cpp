@@ -58,42 +58,6 @@ QStringList listFiles(const QString& folder)
                                   QDir::Unsorted);
 }
 
-// Moves a file that is not a word list (with its memo file) out of a new list's way: to
-// "<name>.odf.bad" and "<name>.odm.bad", or ".bad2", ".bad3"... when either is taken. Only
-// while the table file can be locked: a list another program (or this one) holds open is left
-// alone. The new name of the file moved (the table's, else the memo's), empty when nothing
-// could be moved.
-QString setAside(const QString& path)
-{
-    const QString memo = memoPathOf(path);
-    const bool hasTable = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
-    const bool hasMemo = QFileInfo::exists(memo) || QFileInfo(memo).isSymLink();
-    TOdfFileStream hold;
-    if (hasTable && !hold.open(path, TOdfFileStream::Mode::ReadOnly, TOdfFileStream::Lock::Exclusive))
-        return {};
-    QString tableAside;
-    QString memoAside;
-    for (int n = 1; n < 1000; ++n) {
-        const QString suffix = n == 1 ? kAsideSuffix : kAsideSuffix + QString::number(n);
-        tableAside = path + suffix;
-        memoAside = memo + suffix;
-        if (!QFileInfo::exists(tableAside) && !QFileInfo::exists(memoAside) && !QFileInfo(tableAside).isSymLink()
-            && !QFileInfo(memoAside).isSymLink())
-            break;
-        tableAside.clear();
-    }
-    if (tableAside.isEmpty())
-        return {};
-    if (hasMemo && !QFile::rename(memo, memoAside))
-        return {};
-    if (hasTable && !QFile::rename(path, tableAside)) {
-        if (hasMemo)
-            QFile::rename(memoAside, memo);
-        return {};
-    }
-    return hasTable ? tableAside : memoAside;
-}
-
 QString utf16Text(const QByteArray& bytes)
 {
     return database::ReadUtf16Text(bytes.constData(), bytes.size() / 2);
@@ -173,6 +137,37 @@ bool replaceRecord(TODFObj* table, std::uint32_t recNo, const std::vector<std::u
 }
 
 } // namespace
+
+QString SetTableAside(const QString& path)
+{
+    const QString memo = memoPathOf(path);
+    const bool hasTable = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    const bool hasMemo = QFileInfo::exists(memo) || QFileInfo(memo).isSymLink();
+    TOdfFileStream hold;
+    if (hasTable && !hold.open(path, TOdfFileStream::Mode::ReadOnly, TOdfFileStream::Lock::Exclusive))
+        return {};
+    QString tableAside;
+    QString memoAside;
+    for (int n = 1; n < 1000; ++n) {
+        const QString suffix = n == 1 ? kAsideSuffix : kAsideSuffix + QString::number(n);
+        tableAside = path + suffix;
+        memoAside = memo + suffix;
+        if (!QFileInfo::exists(tableAside) && !QFileInfo::exists(memoAside) && !QFileInfo(tableAside).isSymLink()
+            && !QFileInfo(memoAside).isSymLink())
+            break;
+        tableAside.clear();
+    }
+    if (tableAside.isEmpty())
+        return {};
+    if (hasMemo && !QFile::rename(memo, memoAside))
+        return {};
+    if (hasTable && !QFile::rename(path, tableAside)) {
+        if (hasMemo)
+            QFile::rename(memoAside, memo);
+        return {};
+    }
+    return hasTable ? tableAside : memoAside;
+}
 
 QString VocabularyFilePath(const QString& fileName)
 {
@@ -299,7 +294,7 @@ QString PrepareVocFile(const QString& AName)
         return path;
     const QString memo = memoPathOf(path);
     if (QFileInfo::exists(path) || QFileInfo::exists(memo) || QFileInfo(path).isSymLink()) {
-        const QString aside = setAside(path);
+        const QString aside = SetTableAside(path);
         if (aside.isEmpty())
             return path; // held by someone or not movable: left as it is, opening it fails
         services::AppMessageDialog(

@@ -55,6 +55,12 @@ TVocUserMemory& VocUserMemory();
 // The full path of a file in the User folder; empty without a data module.
 QString VocabularyFilePath(const QString& fileName);
 QString GetVocabularyFilename();
+// Moves a table file of the User folder that is not what its name promises (with its memo
+// file) out of a new table's way: to "<name>.odf.bad" and "<name>.odm.bad", or ".bad2",
+// ".bad3"... when either is taken. Only while the table file can be locked: a table another
+// program (or this one) holds open is left alone. The new name of the file moved (the
+// table's, else the memo's), empty when nothing could be moved.
+QString SetTableAside(const QString& path);
 // The full path of AName + ".odf" in the User folder (an empty AName is "user"; an existing
 // list of that name in another a-z case is taken). When the file is missing, or exists but
 // is no word list (and nobody else holds it), a new empty list is made first, the old file
