@@ -11,6 +11,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+#include <span>
+#include <vector>
+
 namespace lumora::lessons {
 
 using database::TODFFile;
@@ -104,6 +108,9 @@ bool TCompletionStore::Prepare()
 
 TODFFile* TCompletionStore::open()
 {
+    // A table removed while the page is open is made again rather than written nowhere.
+    if (FState == TState::Ready && !present(FilePath()))
+        FState = TState::NotPrepared;
     if (!Prepare())
         return nullptr;
     odfUser->SetActive(true);
@@ -152,28 +159,38 @@ TCompletionStore::TSaveResult TCompletionStore::Save(std::uint16_t recno, const 
     TODFFile* t = open();
     if (!t)
         return TSaveResult::NotOpened;
-    std::uint32_t rec = recordOf(t, recno);
+    const std::uint32_t rec = recordOf(t, recno);
     const QString stored = rec ? database::ReadMemoText(odfUser.get(), rec, kCompletionContentField) : QString();
     const QString saved = CompletionTextEmpty(stored) ? QString() : stored;
+    const bool empty = CompletionTextEmpty(text);
     bool written = true;
-    if (text != saved) {
-        if (CompletionTextEmpty(text)) {
-            // Only a memo that read (as spaces and line breaks, or as the text now emptied)
-            // is freed; one that did not read may still hold something.
-            if (rec && !stored.isEmpty()) {
-                t->Go(rec);
-                written = t->DeleteMemo(kCompletionContentField) && t->Flush();
-            }
-        } else {
-            if (!rec) {
-                written = t->AppendBlank();
-                if (written) {
-                    t->setFw(kCompletionIdField, recno);
-                    rec = t->Reccount();
-                }
-            }
-            written = written && database::WriteMemoString(odfUser.get(), rec, kCompletionContentField, text)
-                      && t->Flush() && !t->WriteFailed();
+    if (text == saved || (empty && stored.isEmpty())) {
+        // Nothing to store; a memo that did not read is left as it is.
+    } else if (!rec) {
+        // A new record reaches the file whole, with its text, or not at all.
+        written = t->AppendBlank();
+        if (written) {
+            t->setFw(kCompletionIdField, recno);
+            written = t->SaveToMemo(kCompletionContentField, database::Utf16TextBytes(text), database::mkUnicode) == 0;
+            if (!written)
+                t->SetDeleted(true);
+            written = t->Flush() && written;
+        }
+    } else {
+        // A record already in the file is replaced with the file, never written in place, so
+        // that a crash leaves the old reference or the new one whole.
+        std::optional<database::TMemoField> memo = database::TMemoField{};
+        if (!empty)
+            memo = WriteLooseMemo(t->MemoFileName(), database::Utf16TextBytes(text), database::mkUnicode);
+        written = memo && t->Flush();
+        if (written) {
+            t->Go(rec);
+            const std::span<std::uint8_t> current = t->GetRowBuffer();
+            std::vector<std::uint8_t> record(current.begin(), current.end());
+            database::TStructItem ref(t->GetStructOfName(kCompletionContentField)->Field());
+            ref.SetBuffer(record.data(), int(record.size()));
+            ref.setFm(*memo);
+            written = ReplaceTableRecord(odfUser.get(), rec, record);
         }
     }
     close();

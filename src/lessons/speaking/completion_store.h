@@ -4,7 +4,7 @@
 // in the program's "CNSComs.oda") and "Content" (type 9: what the learner wrote into the
 // exercise's blanks, one blank per line, CR LF between, as a UTF-16 memo of kind 7). One
 // record per exercise ever written, found as the first live record with that "ID"; an emptied
-// exercise keeps its record with its memo freed, so the table never shrinks.
+// exercise keeps its record, with no memo, so the table never shrinks.
 //
 // This is the learner's own writing, so nothing here loses it:
 // - a "Completions.odf" that is not such a table (other fields, no memo file, damaged) is
@@ -13,9 +13,11 @@
 //   open is left alone (the store is then unusable: nothing is saved, nothing touched);
 // - reading never changes the file: a memo that does not read (damaged, a kind that holds no
 //   text) only shows as empty, and stays as it is;
-// - every save reports whether it reached the file; a save is the table engine's (the memo
-//   written before the record points at it, the old chain freed last), so a crash leaves the
-//   old text or the new one.
+// - every save reports whether it reached the file, and a crash at any point leaves the old
+//   text or the new one: a new text's memo is written first, where nothing refers to it, and
+//   a record already in the file is changed by replacing the file whole (a record written in
+//   place could be torn halfway). A replaced or emptied text's memo chain stays in the memo
+//   file unreferenced, as the word lists leave theirs.
 //
 // Main thread only. Nothing throws.
 

@@ -109,33 +109,6 @@ database::TODFDate storedDay(const QDate& day)
     return {std::uint16_t(d.year()), std::uint8_t(d.month()), std::uint8_t(d.day())};
 }
 
-// Writes the table file whole with `record` in place of record number recNo, under a
-// temporary name beside it that then replaces it, and reopens the component on it. The file
-// is held for this program from the rename to the reopening, so no other writer slips in.
-bool replaceRecord(TODFObj* table, std::uint32_t recNo, const std::vector<std::uint8_t>& record)
-{
-    TODFFile* t = table->ODF();
-    const QString path = t->FileName();
-    QByteArray bytes = t->GetWholeFile();
-    const qint64 at = t->RecordOffset(recNo);
-    if (at < 0 || at + qint64(record.size()) > bytes.size())
-        return false;
-    std::memcpy(bytes.data() + at, record.data(), record.size());
-    TOdfFileStream copy;
-    if (!copy.openUniqueBeside(path))
-        return false;
-    if (!copy.writeAt(0, bytes.constData(), bytes.size()) || !copy.commitOver(path)) {
-        copy.discard();
-        return false;
-    }
-    TOdfFileStream keep;
-    keep.open(path, TOdfFileStream::Mode::ReadOnly, TOdfFileStream::Lock::Shared);
-    copy.close();
-    table->SetActive(false);
-    table->SetActive(true);
-    return table->Active();
-}
-
 } // namespace
 
 QString SetTableAside(const QString& path)
@@ -167,6 +140,42 @@ QString SetTableAside(const QString& path)
         return {};
     }
     return hasTable ? tableAside : memoAside;
+}
+
+bool ReplaceTableRecord(TODFObj* table, std::uint32_t recNo, const std::vector<std::uint8_t>& record)
+{
+    TODFFile* t = table->ODF();
+    const QString path = t->FileName();
+    QByteArray bytes = t->GetWholeFile();
+    const qint64 at = t->RecordOffset(recNo);
+    if (at < 0 || at + qint64(record.size()) > bytes.size())
+        return false;
+    std::memcpy(bytes.data() + at, record.data(), record.size());
+    TOdfFileStream copy;
+    if (!copy.openUniqueBeside(path))
+        return false;
+    if (!copy.writeAt(0, bytes.constData(), bytes.size()) || !copy.commitOver(path)) {
+        copy.discard();
+        return false;
+    }
+    TOdfFileStream keep;
+    keep.open(path, TOdfFileStream::Mode::ReadOnly, TOdfFileStream::Lock::Shared);
+    copy.close();
+    table->SetActive(false);
+    table->SetActive(true);
+    return table->Active();
+}
+
+std::optional<database::TMemoField> WriteLooseMemo(const QString& memoFile, QByteArrayView data, std::uint8_t kind)
+{
+    TOdfFileStream memo;
+    if (!memo.open(memoFile, TOdfFileStream::Mode::ReadWrite))
+        return std::nullopt;
+    std::uint32_t footprint = 0;
+    const std::uint32_t pos = database::WriteMemo(memo, data, footprint);
+    if (pos == 0 || !memo.sync())
+        return std::nullopt;
+    return database::TMemoField{kind, 0, pos, footprint};
 }
 
 QString VocabularyFilePath(const QString& fileName)
@@ -395,14 +404,11 @@ bool ModifyVocabulary(TODFObj* table, std::int32_t row, const QString& word, con
     if (text.Meaning != oldMeaning) {
         newMemo = {};
         if (!text.Meaning.isEmpty()) {
-            TOdfFileStream memo;
-            if (!memo.open(t->MemoFileName(), TOdfFileStream::Mode::ReadWrite))
+            const std::optional<database::TMemoField> memo =
+                WriteLooseMemo(t->MemoFileName(), database::Utf16TextBytes(text.Meaning), database::mkUnicode);
+            if (!memo)
                 return false;
-            std::uint32_t footprint = 0;
-            const std::uint32_t pos = database::WriteMemo(memo, database::Utf16TextBytes(text.Meaning), footprint);
-            if (pos == 0 || !memo.sync())
-                return false;
-            newMemo = {database::mkUnicode, 0, pos, footprint};
+            newMemo = *memo;
         }
         database::TStructItem memoRef(meaningField->Field());
         memoRef.SetBuffer(record.data(), int(record.size()));
@@ -410,7 +416,7 @@ bool ModifyVocabulary(TODFObj* table, std::int32_t row, const QString& word, con
     }
     if (std::equal(record.begin(), record.end(), current.begin()))
         return true;
-    if (!replaceRecord(table, t->CurrentRecordNumber(), record))
+    if (!ReplaceTableRecord(table, t->CurrentRecordNumber(), record))
         return false;
     // t is gone: the component reopened its table on the new file.
     if (table->Active())
