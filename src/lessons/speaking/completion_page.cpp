@@ -117,6 +117,8 @@ TLMConvCompleteFrm::TLMConvCompleteFrm(ui::TComponent* owner) : ui::TFrame(owner
     if (services::TLMDataObj* dm = services::LMDataObj())
         if (const auto pack = dm->OpenResourceFile())
             dexButton->DEXBitmap()->LoadFromResource(pack.get(), kEntryCompleteButton);
+    // The face is stored at twice its display size.
+    dexButton->SetScale(2);
 
     timeSave = new ui::TTimer(this);
     timeSave->SetInterval(kAutoSaveMs);
