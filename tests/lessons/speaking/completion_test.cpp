@@ -672,3 +672,62 @@ TEST_F(CompletionPage, AStoreThatCannotBeUsedStillShowsTheExercisesAndSaysSoOnly
 }
 
 } // namespace
+
+namespace {
+
+// The program's exercises: ten a chapter, each a titled dialogue with lines to write.
+TEST_F(CompletionStore, TheShippedExercisesAreTenTitledDialoguesAChapterWithLinesToWrite)
+{
+    database::TODFObj exercises;
+    exercises.SetAlias(dm->AppAlias);
+    exercises.SetFilename(QStringLiteral("CNSComs.oda"));
+    exercises.SetActive(true);
+    ASSERT_TRUE(exercises.Active());
+    ASSERT_EQ(exercises.ODF()->Reccount(), 40u);
+    for (std::uint32_t r = 1; r <= 40; ++r) {
+        SCOPED_TRACE(r);
+        const QString text = database::ReadMemoText(&exercises, r, QStringLiteral("Content"));
+        EXPECT_TRUE(text.startsWith(u'`'));
+        EXPECT_TRUE(text.contains(QStringLiteral("\r\n~"))) << "a dialogue of labelled lines";
+        const QStringList blanks = exercises::FillingBlanks(text);
+        EXPECT_GE(blanks.size(), 2);
+        for (const QString& b : blanks)
+            EXPECT_TRUE(b.isEmpty()) << "free writing: no blank holds an answer";
+    }
+    exercises.SetActive(false);
+
+    // Chapter 4 shown on the page: exercise F, asking the way.
+    const QTemporaryDir dir;
+    auto st = std::make_unique<database::TODFStructure>();
+    st->Add(database::ftWord, QStringLiteral("Complete"), 2);
+    st->Add(database::ftMemo, QStringLiteral("CompQuest"), 10);
+    st->UpdatePosition();
+    const QString path = dir.filePath(QStringLiteral("Convers.odf"));
+    {
+        TODFFile t(path, std::move(st));
+        for (const int first : {1, 11, 21, 31}) {
+            ASSERT_TRUE(t.AppendBlank());
+            t.setFw(QStringLiteral("Complete"), std::uint16_t(first));
+        }
+        ASSERT_TRUE(t.Flush());
+    }
+    database::TODFObj chapters;
+    chapters.SetFilename(path);
+    chapters.SetActive(true);
+    chapters.ODF()->Go(4);
+    ui::TForm form;
+    form.SetClientSize(900, 600);
+    auto* page = new TLMConvCompleteFrm(&form);
+    page->SetParent(&form);
+    page->SetAlign(ui::TAlignLayout::Client);
+    page->LoadChapter(&chapters, 4);
+    page->ChooseExercise(5);
+    EXPECT_EQ(page->CompleteRecno(), 36);
+    EXPECT_TRUE(page->Filler->Filling().DataText().startsWith(QStringLiteral("`Asking for directions`")));
+    page->Filler->Filling().SetEditContents(
+        QStringLiteral("Excuse me, could you tell me the way to the museum?\r\nIs it far from here?\r\n"));
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("conversation_completion_travelling_f"));
+    EXPECT_TRUE(shell.shown.empty());
+}
+
+} // namespace
