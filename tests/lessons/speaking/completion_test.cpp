@@ -21,6 +21,7 @@
 #include "platform/ui/layout.h"
 #include "services/data_module.h"
 #include "services/fake_shell.h"
+#include "support/byte_mutator.h"
 #include "support/killed_child.h"
 #include "support/test_environment.h"
 #include "support/test_output.h"
@@ -359,6 +360,34 @@ TEST_F(CompletionStore, AWriteThatFailsIsReportedAndLeavesTheSavedText)
     }
     EXPECT_EQ(store.Save(3, QStringLiteral("second\r\n")), TSave::Saved);
     EXPECT_EQ(TCompletionStore().Find(3), QStringLiteral("second\r\n"));
+}
+
+// Damaged learner files (table or memo) never crash a read or a save, and a table that is
+// refused is kept aside byte for byte.
+TEST_F(CompletionStore, DamagedLearnerFilesNeverCrashAndAreNeverLost)
+{
+    const QString text = QStringLiteral("Tôi muốn đặt bàn.\r\nYes, at seven.\r\n");
+    const QByteArray data = utf16z(text);
+    const QByteArray table = handStore({{2, 0, 0, 0}, {5, database::mkUnicode, 58, 12 + std::uint32_t(data.size())}});
+    const QByteArray memo = handMemo(data);
+    for (const bool damageTable : {true, false}) {
+        SCOPED_TRACE(damageTable ? "the table damaged" : "the memo file damaged");
+        lumora::test::runCorruption(damageTable ? table : memo, 150, [&](const QByteArray& bytes) {
+            QDir(user()).removeRecursively();
+            QDir().mkpath(user());
+            database::test::writeFile(user(kStoreTable), damageTable ? bytes : table);
+            database::test::writeFile(user(kStoreMemo), damageTable ? memo : bytes);
+            shell.shown.clear();
+            TCompletionStore store;
+            store.Prepare();
+            (void)store.Find(5);
+            (void)store.Save(5, QStringLiteral("A new line.\r\n"));
+            (void)store.Save(2, QStringLiteral("\r\n"));
+            if (!shell.shown.empty()) {
+                EXPECT_EQ(database::test::readFile(user(QStringLiteral("Completions.odf.bad"))), damageTable ? bytes : table);
+            }
+        });
+    }
 }
 
 // ---- a save killed at any write ----
