@@ -4,6 +4,7 @@
 #include "lessons/common/plain_name.h"
 #include "lessons/common/server_list.h"
 #include "lessons/speaking/dialog_list.h"
+#include "lessons/speaking/page_parts.h"
 #include "services/common_routines.h"
 
 #include "base/imagelist/controls/dex_picture.h"
@@ -27,19 +28,6 @@ QImage decodeThumbnail(const QByteArray& bytes)
     return QImage::fromData(bytes);
 }
 
-controls::TFxLabel* makeLabel(TDialogThumbItem* tile, float size, bool bold)
-{
-    auto* label = new controls::TFxLabel(tile);
-    label->SetParent(tile);
-    base::TCanvasFont font;
-    font.Size = size;
-    if (bold)
-        font.Style = base::fsBold;
-    label->SetFont(font);
-    label->SetHitTest(false);
-    return label;
-}
-
 } // namespace
 
 TDialogThumbItem::TDialogThumbItem(ui::TComponent* owner, const QString& folder, base::TDEXImage* board,
@@ -59,12 +47,11 @@ TDialogThumbItem::TDialogThumbItem(ui::TComponent* owner, const QString& folder,
     imgThumbnail->SetBounds(11, 11, 128, 96);
     imgThumbnail->SetWrapMode(ui::TImageWrapMode::Stretch);
     imgThumbnail->SetHitTest(false);
-    lbIndex = makeLabel(this, 12, true);
+    lbIndex = MakePageLabel(this, this, 12, true, 0x5A3A1E, QString());
+    lbIndex->SetWordWrap(false);
     lbIndex->SetBounds(8, 112, 30, 16);
-    lbIndex->SetFontColor(0x5A3A1E);
-    lbTitle = makeLabel(this, 12, false);
+    lbTitle = MakePageLabel(this, this, 12, false, 0x3A2A1A, QString());
     lbTitle->SetBounds(8, 126, 134, 20);
-    lbTitle->SetFontColor(0x3A2A1A);
     picStyle = new base::TDexPicture(this);
     picStyle->SetParent(this);
     picStyle->SetBounds(118, 110, 22, 16);

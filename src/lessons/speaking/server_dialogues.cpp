@@ -7,6 +7,7 @@
 #include "lessons/speaking/dialog_list.h"
 #include "lessons/speaking/dialog_thumb_item.h"
 #include "lessons/speaking/dialogue_file.h"
+#include "lessons/speaking/page_parts.h"
 #include "lessons/speaking/speak_practice.h"
 #include "services/common_routines.h"
 #include "services/data_module.h"
@@ -52,55 +53,6 @@ QString& runListText()
 {
     static QString text;
     return text;
-}
-
-controls::TFxLabel* makeLabel(ui::TComponent* owner, ui::TControl* parent, float size, bool bold,
-                              base::TColor color, const QString& text)
-{
-    auto* label = new controls::TFxLabel(owner);
-    label->SetParent(parent);
-    base::TCanvasFont font;
-    font.Size = size;
-    if (bold)
-        font.Style = base::fsBold;
-    label->SetFont(font);
-    label->SetFontColor(color);
-    label->SetWordWrap(true);
-    label->SetHitTest(false);
-    label->SetText(text);
-    return label;
-}
-
-base::TDexButton* makeButton(ui::TComponent* owner, ui::TControl* parent, const QString& text)
-{
-    auto* button = new base::TDexButton(owner);
-    button->SetParent(parent);
-    button->SetText(text);
-    button->SetFill(true);
-    button->SetOutline(false);
-    button->SetXRadius(4);
-    button->SetYRadius(4);
-    button->Colors().SetBackColor(0x2D6A4F);
-    button->Colors().SetTextNormal(0xFFFFFF);
-    button->Colors().SetTextHot(0xFFFFFF);
-    return button;
-}
-
-ui::TLayout* makeLayout(ui::TComponent* owner, ui::TControl* parent, bool visible)
-{
-    auto* layout = new ui::TLayout(owner);
-    layout->SetParent(parent);
-    layout->SetVisible(visible);
-    return layout;
-}
-
-ui::TTimer* makeTimer(ui::TComponent* owner, int ms, std::function<void()> tick)
-{
-    auto* timer = new ui::TTimer(owner);
-    timer->SetEnabled(false);
-    timer->SetInterval(ms);
-    timer->OnTimer = [tick = std::move(tick)](TObject*) { tick(); };
-    return timer;
 }
 
 // Whether the whole file reads as a dialogue file.
@@ -158,10 +110,10 @@ TLMSpeakMoreDlgFrm::TLMSpeakMoreDlgFrm(ui::TComponent* AOwner) : TLMVocChildFrm(
     lbTitle->SetText(QStringLiteral("(no dialogue)"));
     QDir().mkpath(Folder());
 
-    Content = makeLayout(this, this, false);
+    Content = MakePageLayout(this, this, false);
     Content->SetAlign(TAlignLayout::Client);
     Content->SetClipChildren(true);
-    cmdBack = makeButton(this, Content, QStringLiteral("BACK"));
+    cmdBack = MakePageButton(this, Content, QStringLiteral("BACK"));
     cmdBack->SetVisible(false);
 
     panList = new ui::TRectangle(this);
@@ -170,10 +122,10 @@ TLMSpeakMoreDlgFrm::TLMSpeakMoreDlgFrm(ui::TComponent* AOwner) : TLMVocChildFrm(
     panList->SetFill(QColor(0x3B, 0x4A, 0x5A));
     panList->SetStroke(Qt::transparent);
     panList->OnResize = [this](TObject*) { layoutPanels(); };
-    panTop = makeLayout(this, panList, true);
+    panTop = MakePageLayout(this, panList, true);
     panTop->SetAlign(TAlignLayout::Top);
     panTop->SetHeight(kTopHeight);
-    cmdListBack = makeButton(this, panTop, QStringLiteral("◀"));
+    cmdListBack = MakePageButton(this, panTop, QStringLiteral("◀"));
     cmdListBack->SetBounds(6, 6, 48, 32);
     cmdListBack->SetVisible(false);
     cmdListBack->OnClick = [this](TObject*) {
@@ -183,19 +135,19 @@ TLMSpeakMoreDlgFrm::TLMSpeakMoreDlgFrm(ui::TComponent* AOwner) : TLMVocChildFrm(
         panList->SetVisible(false);
         SetPracticePageVisible(true);
     };
-    lbListTitle = makeLabel(this, panTop, 18, true, 0xFFFFFF, QStringLiteral("DIALOGUES"));
+    lbListTitle = MakePageLabel(this, panTop, 18, true, 0xFFFFFF, QStringLiteral("DIALOGUES"));
     lbListTitle->SetBounds(64, 6, 240, 32);
     lbListTitle->SetVertTextAlign(controls::TTextAlign::Center);
-    cmdDelete = makeButton(this, panTop, QString());
+    cmdDelete = MakePageButton(this, panTop, QString());
     cmdDelete->SetSize(32, 32);
     cmdDelete->SetVisible(false);
     cmdDelete->OnClick = [this](TObject*) { deleteAll(); };
 
-    layoutError = makeLayout(this, panList, false);
+    layoutError = MakePageLayout(this, panList, false);
     layoutError->SetAlign(TAlignLayout::Client);
-    lbError = makeLabel(this, layoutError, 15, false, 0xFFFFFF, kSpeakNoServerList);
+    lbError = MakePageLabel(this, layoutError, 15, false, 0xFFFFFF, kSpeakNoServerList);
     lbError->SetTextAlign(controls::TTextAlign::Center);
-    cmdReload = makeButton(this, layoutError, QStringLiteral("RELOAD"));
+    cmdReload = MakePageButton(this, layoutError, QStringLiteral("RELOAD"));
     cmdReload->SetSize(120, 36);
     cmdReload->OnClick = [this](TObject*) {
         runListText().clear();
@@ -204,9 +156,9 @@ TLMSpeakMoreDlgFrm::TLMSpeakMoreDlgFrm(ui::TComponent* AOwner) : TLMVocChildFrm(
         Waiting->SetEnabled(true);
     };
 
-    layoutListLoading = makeLayout(this, panList, false);
+    layoutListLoading = MakePageLayout(this, panList, false);
     layoutListLoading->SetAlign(TAlignLayout::Client);
-    auto* loading = makeLabel(this, layoutListLoading, 15, false, 0xFFFFFF, QStringLiteral("Loading . . ."));
+    auto* loading = MakePageLabel(this, layoutListLoading, 15, false, 0xFFFFFF, QStringLiteral("Loading . . ."));
     loading->SetAlign(TAlignLayout::Center);
     loading->SetSize(200, 24);
     loading->SetTextAlign(controls::TTextAlign::Center);
@@ -214,7 +166,7 @@ TLMSpeakMoreDlgFrm::TLMSpeakMoreDlgFrm(ui::TComponent* AOwner) : TLMVocChildFrm(
     aniListLoading->SetParent(layoutListLoading);
     aniListLoading->SetSize(40, 40);
 
-    panNumbers = makeLayout(this, panList, false);
+    panNumbers = MakePageLayout(this, panList, false);
     panNumbers->SetAlign(TAlignLayout::Right);
     panNumbers->SetWidth(kNumbersWidth);
     listNumbers = new controls::TQRTListControl(this);
@@ -228,7 +180,7 @@ TLMSpeakMoreDlgFrm::TLMSpeakMoreDlgFrm(ui::TComponent* AOwner) : TLMVocChildFrm(
             NumberClick(listNumbers->GetItem(row).toInt());
     });
 
-    Browser = makeLayout(this, panList, false);
+    Browser = MakePageLayout(this, panList, false);
     Browser->SetAlign(TAlignLayout::Client);
     Browser->SetClipChildren(true);
     Browser->SetHitTest(true);
@@ -263,7 +215,7 @@ TLMSpeakMoreDlgFrm::TLMSpeakMoreDlgFrm(ui::TComponent* AOwner) : TLMVocChildFrm(
             return;
         BrowserTap(QPointF(x, y) - BrowserContent->Position());
     };
-    BrowserContent = makeLayout(this, Browser, true);
+    BrowserContent = MakePageLayout(this, Browser, true);
 
     panDownload = new ui::TRectangle(this);
     panDownload->SetParent(this);
@@ -272,16 +224,16 @@ TLMSpeakMoreDlgFrm::TLMSpeakMoreDlgFrm(ui::TComponent* AOwner) : TLMVocChildFrm(
     panDownload->SetStroke(Qt::transparent);
     panDownload->SetVisible(false);
     panDownload->OnResize = [this](TObject*) { layoutPanels(); };
-    panLoading = makeLayout(this, panDownload, false);
+    panLoading = MakePageLayout(this, panDownload, false);
     panLoading->SetSize(320, 260);
     imgThumbnail = new ui::TImage(this);
     imgThumbnail->SetParent(panLoading);
     imgThumbnail->SetBounds(96, 0, 128, 96);
     imgThumbnail->SetWrapMode(ui::TImageWrapMode::Stretch);
-    lbDownloadTitle = makeLabel(this, panLoading, 16, true, 0xFFFFFF, QString());
+    lbDownloadTitle = MakePageLabel(this, panLoading, 16, true, 0xFFFFFF, QString());
     lbDownloadTitle->SetBounds(0, 104, 320, 44);
     lbDownloadTitle->SetTextAlign(controls::TTextAlign::Center);
-    auto* wait = makeLabel(this, panLoading, 13, false, 0xE0E0E0, QStringLiteral("Loading dialogue . . ."));
+    auto* wait = MakePageLabel(this, panLoading, 13, false, 0xE0E0E0, QStringLiteral("Loading dialogue . . ."));
     wait->SetBounds(0, 152, 320, 20);
     wait->SetTextAlign(controls::TTextAlign::Center);
     pbDownload = new ui::TRectangle(this);
@@ -297,20 +249,20 @@ TLMSpeakMoreDlgFrm::TLMSpeakMoreDlgFrm(ui::TComponent* AOwner) : TLMVocChildFrm(
     aniDownload = new editor::TAniIndicator(this);
     aniDownload->SetParent(panLoading);
     aniDownload->SetBounds(140, 200, 40, 40);
-    panLoadError = makeLayout(this, panDownload, false);
+    panLoadError = MakePageLayout(this, panDownload, false);
     panLoadError->SetSize(320, 120);
-    auto* failed = makeLabel(this, panLoadError, 16, false, 0xFFFFFF, kSpeakCannotLoadDialogue);
+    auto* failed = MakePageLabel(this, panLoadError, 16, false, 0xFFFFFF, kSpeakCannotLoadDialogue);
     failed->SetBounds(0, 0, 320, 40);
     failed->SetTextAlign(controls::TTextAlign::Center);
-    cmdReturnToList = makeButton(this, panLoadError, QStringLiteral("DIALOGUES"));
+    cmdReturnToList = MakePageButton(this, panLoadError, QStringLiteral("DIALOGUES"));
     cmdReturnToList->SetBounds(90, 60, 140, 36);
     // The learner leaves a failed download through here.
     cmdReturnToList->OnClick = [this](TObject*) { BackToList(); };
 
-    Waiting = makeTimer(this, kWaitingMs, [this] { WaitingTimer(); });
-    timeWaitDownload = makeTimer(this, kWaitDownloadMs, [this] { timeWaitDownloadTimer(); });
-    timeScroll = makeTimer(this, kScrollMs, [this] { timeScrollTimer(); });
-    timeThumbnail = makeTimer(this, kThumbnailMs, [this] { timeThumbnailTimer(); });
+    Waiting = MakePageTimer(this, kWaitingMs, [this] { WaitingTimer(); });
+    timeWaitDownload = MakePageTimer(this, kWaitDownloadMs, [this] { timeWaitDownloadTimer(); });
+    timeScroll = MakePageTimer(this, kScrollMs, [this] { timeScrollTimer(); });
+    timeThumbnail = MakePageTimer(this, kThumbnailMs, [this] { timeThumbnailTimer(); });
 
     dexBoards = new base::TDEXImage(this);
     dexStyles = new base::TDEXImage(this);
