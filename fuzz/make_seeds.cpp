@@ -26,6 +26,7 @@
 #include "image/dex_fixtures.h"
 #include "lessons/listening/course_fixtures.h"
 #include "lessons/listening/unit_file_fixtures.h"
+#include "lessons/speaking/dialogue_fixtures.h"
 #include "lessons/vocabulary/word_list_fixtures.h"
 
 #include <QBuffer>
@@ -514,6 +515,19 @@ void listenUnits()
     seed("listen_unit", handUnit(QStringLiteral("T"), QString(), QByteArray(), {}, {only}));
 }
 
+// Dialogues: a block with a track and two roles, one without a track; a file with every
+// section and one with none.
+void dialogues()
+{
+    using namespace lumora::lessons::testing;
+    const std::vector<HandLine> lines{{1, "Lan:", 0, 4, 5, 10, 0, 40}, {2, "Tom", 16, 3, 20, 8, 40, 90}};
+    const QByteArray block = handBlock(silentWav(100), lines);
+    seed("dialog_block", block);
+    seed("dialog_block", handBlock({}, lines));
+    seed("lmspeak", handSpeakFile("LMSpeak", QStringLiteral("Chào hỏi"), "script", block, "picture", "chars"));
+    seed("lmspeak", handSpeakFile("LMSpeak", QStringLiteral("Empty"), {}, {}, {}, {}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -528,6 +542,7 @@ int main(int argc, char** argv)
     fonts();
     tables();
     wordLists();
+    dialogues();
     listenCourses();
     listenUnits();
     formulas();
