@@ -37,13 +37,13 @@ const QColor kDataBack(0x2F, 0x3E, 0x4E);
 QString dataFolder()
 {
     services::TLMDataObj* dm = services::LMDataObj();
-    return dm ? dm->DataAlias->Path() : QString();
+    return dm ? dm->DataAlias->Folder() : QString();
 }
 
 QString programFolder()
 {
     services::TLMDataObj* dm = services::LMDataObj();
-    return dm ? dm->AppAlias->Path() : QString();
+    return dm ? dm->AppAlias->Folder() : QString();
 }
 
 // The table file in folder when it opens whole; empty otherwise.

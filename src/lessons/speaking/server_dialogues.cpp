@@ -308,7 +308,7 @@ void TLMSpeakMoreDlgFrm::ForgetListText()
 QString TLMSpeakMoreDlgFrm::Folder() const
 {
     services::TLMDataObj* dm = services::LMDataObj();
-    return dm ? dm->DialogAlias->Path() : QString();
+    return dm ? dm->DialogAlias->Folder() : QString();
 }
 
 void TLMSpeakMoreDlgFrm::ActiveChanged(bool OnOff)
@@ -483,9 +483,10 @@ void TLMSpeakMoreDlgFrm::listFetched(const QString& text)
 {
     SetEnabled(true);
     const QString copy = JoinPlainName(Folder(), QLatin1String(kDialogListCopyName));
-    // Only a list that gives tiles replaces the copy: an error page or an empty answer would
-    // otherwise leave the learner without the list that worked.
-    if (!ParseDialogList(text).empty()) {
+    // Only a list that names a dialogue replaces the copy: an error page or an empty answer
+    // would otherwise leave the learner without the list that worked.
+    const auto tiles = ParseDialogList(text);
+    if (std::any_of(tiles.begin(), tiles.end(), [](const TDialogListLine& t) { return t.Complete; })) {
         runListText() = text;
         WriteListCopy(copy, text);
     } else {

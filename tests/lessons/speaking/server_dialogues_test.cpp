@@ -13,6 +13,7 @@
 
 #include "base/core/path_alias.h"
 #include "base/imagelist/controls/dex_button.h"
+#include "controls/fx_label.h"
 #include "controls/list_control.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DialogList, LinesAreNumberedByPlaceWithTheBlankOnesCounted)
 {
-    const QString text = QStringLiteral("\r\nE\\One\\a.lms\r\n  \nAE\\Two\\b.lms\nbad\\../c\nonly\\two\n");
+    const QString text = QStringLiteral("\r\nE\\One\\a.lms\r\n  \nAE\\Two\\b.lms\nAE\\bad\\../c\nonly\\two\n");
     const auto tiles = ParseDialogList(text);
     ASSERT_EQ(tiles.size(), 3u);
     EXPECT_EQ(tiles[0].Number, 2);
@@ -184,7 +185,7 @@ struct Env {
     Env()
     {
         QFile::remove(dm.ConfigFilename);
-        folder = dm.DialogAlias->Path();
+        folder = dm.DialogAlias->Folder();
         QDir(folder).removeRecursively();
         services::SetLumMainFrm(&shell);
         services::SetServerHost(QStringLiteral("127.0.0.1:%1").arg(server.Port()));
@@ -316,8 +317,8 @@ TEST(ServerDialogues, ANumberOfTheListScrollsToTheRowOfItsTile)
     for (int i = 1; i <= 25; ++i)
         list += "AE\\Dialogue " + QByteArray::number(i) + "\\d" + QByteArray::number(i) + ".lms\n";
     e.serveList(list);
-    // 3 columns: (490 - 8) div 158.
-    Screen s(490);
+    // The browser beside the 64-wide number list: 3 columns, (490 - 8) div 158.
+    Screen s(554);
     ASSERT_TRUE(s.load());
     ASSERT_EQ(s.page->Columns(), 3);
     EXPECT_EQ(s.page->listNumbers->Count(), 3);
