@@ -174,6 +174,7 @@ TLMSpeakMoreDlgFrm::TLMSpeakMoreDlgFrm(ui::TComponent* AOwner) : TLMVocChildFrm(
     listNumbers->SetAlign(TAlignLayout::Client);
     listNumbers->Model().SetShowNumber(false);
     listNumbers->Model().AutoNumbering = false;
+    listNumbers->SetTextColor(0xFFFFFF);
     listNumbers->SetOnChanged([this](TObject*) {
         const int row = listNumbers->ItemIndex();
         if (row >= 0)
@@ -387,9 +388,8 @@ void TLMSpeakMoreDlgFrm::layoutPanels()
                             (panDownload->Height() - panLoading->Height()) / 2);
     panLoadError->SetPosition((panDownload->Width() - panLoadError->Width()) / 2,
                               (panDownload->Height() - panLoadError->Height()) / 2);
-    // The practice page is centred across the content area at its own width, up to the area's.
-    const float w = std::min(Content->Width(), std::max(FPracticer->Width(), 768.0f));
-    FPracticer->SetBounds((Content->Width() - w) / 2, 0, w, Content->Height());
+    // The practice page lays itself out across the whole content area.
+    FPracticer->SetBounds(0, 0, Content->Width(), Content->Height());
 }
 
 int TLMSpeakMoreDlgFrm::Columns() const
