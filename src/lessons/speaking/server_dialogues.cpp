@@ -649,9 +649,10 @@ bool TLMSpeakMoreDlgFrm::openFile(TDialogThumbItem* tile, bool fromDownload)
     QFile stream(file);
     if (!QFileInfo(file).isFile() || !stream.open(QIODevice::ReadOnly) || !LoadDialogue(&stream)) {
         stream.close();
-        // A file that no longer reads as a dialogue would fail every tap: it goes, and the
-        // tile offers the download again.
-        if (QFileInfo(file).isFile() && !isDialogueFile(file))
+        // A file of the folder that no longer reads as a dialogue would fail every tap: it
+        // goes, and the tile offers the download again. (A download is checked before it
+        // takes its name.)
+        if (!fromDownload && QFileInfo(file).isFile() && !isDialogueFile(file))
             QFile::remove(file);
         tile->CheckExisted();
         countDownloaded();

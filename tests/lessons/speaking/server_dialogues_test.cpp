@@ -412,6 +412,28 @@ TEST(ServerDialogues, AnErrorPageOrACutTransferIsNotSavedAndTheListButtonReturns
     EXPECT_FALSE(s.page->cmdDelete->Visible());
 }
 
+TEST(ServerDialogues, ADamagedDialogueOfTheFolderGoesAndItsTileOffersTheDownloadAgain)
+{
+    Env e;
+    e.serveList(kList);
+    ASSERT_TRUE(QDir().mkpath(e.folder));
+    const QByteArray market = dialogueBytes("At the market");
+    QFile damaged(e.file("market.lms"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(market.left(market.size() - 1));
+    damaged.close();
+    Screen s;
+    ASSERT_TRUE(s.load());
+    ASSERT_TRUE(s.tile(1)->IsReady());
+    EXPECT_TRUE(s.page->cmdDelete->Visible());
+    s.page->OpenTile(s.tile(1));
+    EXPECT_TRUE(s.page->panLoadError->Visible());
+    EXPECT_FALSE(s.page->DialogReady());
+    EXPECT_FALSE(QFileInfo::exists(e.file("market.lms")));
+    EXPECT_FALSE(s.tile(1)->IsReady());
+    EXPECT_EQ(s.page->DownloadedCount(), 0);
+}
+
 TEST(ServerDialogues, WithoutInternetATapSaysSoAndDownloadsNothing)
 {
     Env e;
