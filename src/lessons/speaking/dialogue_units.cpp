@@ -188,6 +188,9 @@ TLMSpeakDialogFrm::~TLMSpeakDialogFrm()
 {
     FLife.reset();
     FCheckContext.reset();
+    // The host's button outlives the page: it must not call into it any more.
+    if (ui::TControl* button = FShowListButton.Get())
+        button->OnClick = nullptr;
     FShowListButton = nullptr;
     // The practice page may still hold the table's record: it goes first, then the table.
     delete FPracticer;

@@ -229,9 +229,11 @@ TEST(DialogueUnits, TheListDocksOnlyBeyond1068Points)
         lumora::test::SaveTestOutput(s.form.PaintToImage(), docked ? QStringLiteral("dialogue_units_docked")
                                                                    : QStringLiteral("dialogue_units_floating"));
         if (!docked) {
-            // The host's button slides the floating list in.
+            // The host's button slides the floating list in; once the page is gone it does nothing.
             s.listButton->Click();
             EXPECT_TRUE(s.page->panList->Visible());
+            delete s.page;
+            s.listButton->Click();
         }
     }
 }

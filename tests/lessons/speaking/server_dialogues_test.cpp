@@ -328,6 +328,11 @@ TEST(ServerDialogues, ANumberOfTheListScrollsToTheRowOfItsTile)
     EXPECT_EQ(-s.page->BrowserContent->Position().y(), 3 * kDialogTileStep);
     EXPECT_EQ(s.tile(10)->Position().y(), 8 + 3 * kDialogTileStep);
     lumora::test::SaveTestOutput(s.form.PaintToImage(), QStringLiteral("server_dialogues_scrolled"));
+    // A list panel narrower than 370 has no room for the number list.
+    EXPECT_TRUE(s.page->panNumbers->Visible());
+    s.page->SetBounds(0, 0, 369, 640);
+    EXPECT_FALSE(s.page->panNumbers->Visible());
+    EXPECT_EQ(s.page->Columns(), 2);
 }
 
 TEST(ServerDialogues, AGoodDialogueIsSavedOpenedAndRememberedForTheNextVisit)
@@ -361,6 +366,20 @@ TEST(ServerDialogues, AGoodDialogueIsSavedOpenedAndRememberedForTheNextVisit)
     EXPECT_TRUE(s.page->DialogReady());
     EXPECT_FALSE(s.page->panList->Visible());
     EXPECT_FALSE(s.page->Waiting->Enabled());
+}
+
+TEST(ServerDialogues, AFileNameGoesIntoTheAddressPercentEncoded)
+{
+    Env e;
+    e.serveList("AE\\Caf\xE9 talk\\caf\xE9 talk?.lms\n");
+    const QByteArray talk = dialogueBytes("Caf\xC3\xA9 talk");
+    e.serve("Speaking/caf%C3%A9%20talk%3F.lms", 200, talk, talk.size());
+    Screen s;
+    ASSERT_TRUE(s.load());
+    ASSERT_TRUE(s.tapAndWait(1));
+    EXPECT_TRUE(s.page->DialogReady());
+    EXPECT_EQ(readAll(e.folder + QStringLiteral("/caf\u00E9 talk?.lms")), talk);
+    EXPECT_TRUE(e.server.Log().contains(QStringLiteral("GET /QRTApps/LumoraXT/Speaking/caf%C3%A9%20talk%3F.lms")));
 }
 
 TEST(ServerDialogues, AStoredDialogueThatIsMissingOrNoDialogueStartsOnTheList)
