@@ -352,14 +352,15 @@ TEST(DialogueUnits, TheDownloadedPackGivesTheTableAndOpensTheFirstUnit)
     startDownload(s);
     EXPECT_TRUE(s.page->ltDownloading->Visible());
     EXPECT_FALSE(s.page->ltNeedDownload->Visible());
-    lumora::test::SaveTestOutput(s.form.PaintToImage(), QStringLiteral("dialogue_units_downloading"));
     ASSERT_TRUE(SpinUntil([&] { return s.page->Available(); }));
+    s.page->WaitingTimer();
+    lumora::test::SaveTestOutput(s.form.PaintToImage(), QStringLiteral("dialogue_units_downloaded"));
     EXPECT_EQ(readAll(e.data(kDialogueTableName)), table);
     EXPECT_EQ(readAll(learners), QByteArray("the learner's own list"));
     EXPECT_FALSE(QFileInfo::exists(e.data(kDialogueArchiveName)));
     EXPECT_EQ(s.page->listUnits->Count(), 4);
-    EXPECT_EQ(s.page->WaitingUnit(), 1);
     EXPECT_EQ(s.page->listUnits->ItemIndex(), 0);
+    EXPECT_EQ(s.page->Practicer()->Title(), QStringLiteral("Dialogue 1: Greeting a neighbour"));
     QFile::remove(learners);
 }
 
@@ -374,6 +375,7 @@ TEST(DialogueUnits, APackWithoutTheTableFailsAndTheDownloadStaysOffered)
     EXPECT_FALSE(QFileInfo::exists(e.data(kDialogueTableName)));
     EXPECT_FALSE(QFileInfo::exists(e.data("user.odf")));
     EXPECT_TRUE(s.page->ltDownloading->Visible());
+    lumora::test::SaveTestOutput(s.form.PaintToImage(), QStringLiteral("dialogue_units_download_failed"));
 }
 
 TEST(DialogueUnits, WithoutInternetTheDownloadSaysSoAndStaysOffered)

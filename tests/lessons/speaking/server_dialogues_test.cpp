@@ -12,6 +12,8 @@
 #include "lessons/speaking/speak_practice.h"
 
 #include "base/core/path_alias.h"
+#include "base/image/resource_file.h"
+#include "base/imagelist/dex_image.h"
 #include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
@@ -555,9 +557,17 @@ TEST(DialogThumbnail, OnlyAThumbnailThatDecodesIsSavedAndShown)
     };
     ui::TForm form;
     form.SetClientSize(660, 170);
+    base::TDEXImage boards(&form);
+    base::TDEXImage styles(&form);
+    if (const auto pack = e.dm.OpenResourceFile()) {
+        boards.DEXBitmap()->LoadFromResource(pack.get(), 356);
+        boards.SetScale(2);
+        styles.DEXBitmap()->LoadFromResource(pack.get(), 357);
+        styles.SetScale(2);
+    }
     int x = 4;
     for (const auto& c : cases) {
-        auto* tile = new TDialogThumbItem(&form, e.folder, nullptr, nullptr);
+        auto* tile = new TDialogThumbItem(&form, e.folder, &boards, &styles);
         tile->SetParent(&form);
         tile->SetPosition(float(x), 8);
         x += 164;
