@@ -252,6 +252,7 @@ void TLMSpeakPracticeFrm::makeTop()
     ckRepeat->SetParent(panDark);
     ckRepeat->SetBounds(862, 100, 120, 30);
     ckRepeat->SetText(QStringLiteral("Repeat"));
+    ckRepeat->SetFontColor(0xFFFFFF);
 }
 
 void TLMSpeakPracticeFrm::makeText()
@@ -371,7 +372,7 @@ void TLMSpeakPracticeFrm::makePerform()
     panCallout = new ui::TLayout(this);
     panCallout->SetParent(layoutRecording);
     panCallout->SetBounds(220, 40, 600, 160);
-    panCallout->SetPadding(ui::TBounds(36, 20, 24, 20));
+    panCallout->SetPadding(ui::TBounds(60, 20, 32, 20));
     panCallout->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) {
         if (FCalloutDib)
             FCalloutDib->Draw9Patches(canvas, panCallout->LocalRect(), 1 / kPictureScale, 1);
@@ -493,11 +494,6 @@ void TLMSpeakPracticeFrm::connectDialog()
     };
 }
 
-void TLMSpeakPracticeFrm::Resize()
-{
-    ui::TFrame::Resize();
-}
-
 // ---------------------------------------------------------------- loading
 
 void TLMSpeakPracticeFrm::stopPlaying()
@@ -607,6 +603,9 @@ void TLMSpeakPracticeFrm::showCharacters()
     // Place k of the board and role button k stand for role number k, whose picture is frame
     // k - 1; its name is looked up by that number, whatever order the roles first speak in.
     setCharOpacity(kDimmed);
+    // A sheet without a frame table is a row of equal frames, one a role.
+    if (!dexChars->IsEmpty() && !dexChars->HasFrameTable())
+        dexChars->SetCount(std::max(1, Dialog->RoleCount()));
     base::TDexPicture* chars[] = {Char1, Char2, Char3};
     controls::TFxLabel* names[] = {lbChar1, lbChar2, lbChar3};
     TDexButton* persons[] = {Person1, Person2, Person3};
@@ -766,10 +765,12 @@ void TLMSpeakPracticeFrm::SpeakWordAt(QPointF point)
 
 void TLMSpeakPracticeFrm::cmdPracticeClick()
 {
+    // The chooser is shown first, so that the stop of the dialogue (or of its repeat signal)
+    // cannot be taken for the end of a round that repeat starts again.
+    showArea(TArea::Chooser);
     NotifyRepeat->Stop();
     Dialog->Stop();
     Dialog->StopTesting();
-    showArea(TArea::Chooser);
     cmdPlay->SetEnabled(false);
     cmdStop->SetEnabled(false);
     setCharOpacity(kDimmed);
@@ -888,17 +889,19 @@ float TLMSpeakPracticeFrm::MeterValue() const
 
 void TLMSpeakPracticeFrm::paintMeter(QPainter& canvas)
 {
+    // Both pictures are drawn at half their pixel size (Draw divides by its scale).
+    constexpr float kHalf = 2;
     if (!FMeterEmpty)
         return;
-    FMeterEmpty->Draw(canvas, QPointF(0, 0), 0.5f, 1);
+    FMeterEmpty->Draw(canvas, QPointF(0, 0), kHalf, 1);
     if (!FMeterColor)
         return;
     // The colour rises from the bottom with the level.
-    const float h = float(FMeterColor->Height()) * 0.5f;
+    const float h = float(FMeterColor->Height()) / kHalf;
     const float lit = h * MeterValue();
     canvas.save();
-    canvas.setClipRect(QRectF(0, h - lit, float(FMeterColor->Width()) * 0.5f, lit));
-    FMeterColor->Draw(canvas, QPointF(0, 0), 0.5f, 1);
+    canvas.setClipRect(QRectF(0, h - lit, float(FMeterColor->Width()) / kHalf, lit));
+    FMeterColor->Draw(canvas, QPointF(0, 0), kHalf, 1);
     canvas.restore();
 }
 

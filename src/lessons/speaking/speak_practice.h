@@ -189,9 +189,6 @@ public:
     float NormalizeMax() const { return FNormalizeMax; }
     float NormalizeValue() const { return FNormalizeValue; }
 
-protected:
-    void Resize() override;
-
 private:
     void makeTop();
     void makeText();
