@@ -29,10 +29,10 @@ base::TDexButton* MakePageButton(ui::TComponent* owner, ui::TControl* parent, co
     auto* button = new base::TDexButton(owner);
     button->SetParent(parent);
     button->SetText(text);
-    button->SetFill(true);
     button->SetOutline(false);
-    button->SetXRadius(4);
-    button->SetYRadius(4);
+    button->SetFill(true);
+    button->SetXRadius(6);
+    button->SetYRadius(6);
     button->Colors().SetBackColor(0x2D6A4F);
     button->Colors().SetTextNormal(0xFFFFFF);
     button->Colors().SetTextHot(0xFFFFFF);

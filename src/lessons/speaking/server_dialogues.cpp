@@ -452,8 +452,8 @@ void TLMSpeakMoreDlgFrm::loadList()
     if (FChecking || (FGetList && FGetList->Running()))
         return;
     SetEnabled(false);
-    FChecking = true;
     std::weak_ptr<int> life = FLife;
+    FChecking = true;
     InternetCheck([this, life](bool available) {
         if (life.expired())
             return;
