@@ -447,6 +447,15 @@ void TLMSpeakMoreDlgFrm::loadList()
 {
     if (!runListText().isEmpty()) {
         buildGrid();
+        // The list came from earlier in the run: whether thumbnails may be fetched is asked anew.
+        std::weak_ptr<int> life = FLife;
+        InternetCheck([this, life](bool available) {
+            if (life.expired() || !available || FOnline)
+                return;
+            FOnline = true;
+            if (panList->Visible() && !timeThumbnail->Enabled())
+                computeVisibleRange();
+        });
         return;
     }
     if (FChecking || (FGetList && FGetList->Running()))

@@ -275,6 +275,28 @@ TEST(ServerDialogues, OnlineTheServerListIsShownAndKeptAsTheLocalCopy)
     lumora::test::SaveTestOutput(s.form.PaintToImage(), QStringLiteral("server_dialogues_grid"));
 }
 
+TEST(ServerDialogues, APageLaterInTheRunKeepsTheListAndFetchesTheThumbnailsInView)
+{
+    Env e;
+    e.serveList(kList);
+    {
+        Screen s;
+        ASSERT_TRUE(s.load());
+    }
+    const QByteArray png = pngBytes();
+    e.serve("Speaking/market.jpg", 200, png, png.size());
+    const int before = int(e.server.Log().size());
+    Screen s;
+    ASSERT_TRUE(s.load());
+    ASSERT_EQ(s.page->Items().size(), 3u);
+    EXPECT_FALSE(e.server.Log().mid(before).contains(QStringLiteral("GET /QRTApps/LumoraXT/Speaking/Dialogs.list")));
+    ASSERT_EQ(s.page->ThumbnailStartIdx(), 0);
+    ASSERT_TRUE(s.page->timeThumbnail->Enabled());
+    s.page->timeThumbnailTimer();
+    ASSERT_TRUE(SpinUntil([&] { return s.tile(1)->HasThumbnail(); }));
+    EXPECT_EQ(readAll(e.file("market.jpg")), png);
+}
+
 TEST(ServerDialogues, OfflineTheStoredListIsShownAndWithoutOneTheErrorOffersReload)
 {
     Env e;
