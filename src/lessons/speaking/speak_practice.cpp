@@ -274,8 +274,10 @@ void TLMSpeakPracticeFrm::makeText()
     lbNoRecord->SetVertTextAlign(controls::TTextAlign::Center);
     lbNoRecord->SetText(kNoRecordText);
 
+    // The script lies on white paper whatever the host shows behind the page.
+    auto* paper = makePanel(this, layoutText, TAlignLayout::Client, 0xFFFFFFFFu);
     Doc = new editor::TDocumentView(this);
-    Doc->SetParent(layoutText);
+    Doc->SetParent(paper);
     Doc->SetAlign(TAlignLayout::Client);
     Doc->SetMargins(ui::TBounds(16, 8, 16, 8));
     Doc->SetDocumentType(editor::TEditorDocumentType::dtUseTemplate);

@@ -3,6 +3,7 @@
 #include "lessons/common/module_frame.h"
 #include "lessons/speaking/instructions_page.h"
 #include "lessons/speaking/phrases_page.h"
+#include "lessons/speaking/server_dialogues.h"
 
 #include "services/data_module.h"
 
@@ -27,13 +28,6 @@ constexpr float kButtonStep = 60;
 constexpr float kButtonSize = 52;
 constexpr float kListButtonGap = 24;
 
-// The page of the content server's dialogues. It is built in its own unit and joined here:
-// until then the button opens nothing and the page shown stays empty.
-TLMVocChildFrm* createServerDialogsPage(ui::TComponent*)
-{
-    return nullptr;
-}
-
 } // namespace
 
 std::function<TLMVocChildFrm*(int page, ui::TComponent* owner)>& TLMSpeakingFrm::PageFactory()
@@ -50,7 +44,7 @@ TLMVocChildFrm* TLMSpeakingFrm::DefaultPage(int page, ui::TComponent* owner)
     case kPhrasesPage:
         return new TLMSpeakPhraseFrm(owner);
     case kServerDialogsPage:
-        return createServerDialogsPage(owner);
+        return new TLMSpeakMoreDlgFrm(owner);
     default:
         // Number 2, the dialogue units, is not opened from this module.
         return nullptr;

@@ -1,6 +1,8 @@
 // Task 16 on the real main form over the shipped program data: the start screen's Basic
 // Conversations button and the side menu open the module on its instructions; the phrases
-// page shows a lesson of the shipped phrase lessons and its speaker button plays the phrase.
+// page shows a lesson of the shipped phrase lessons and its speaker button plays the phrase;
+// the dialogues page lists the built practice dialogues from a loopback content server, and
+// one downloaded opens and plays.
 // The main form's and the module's timers are driven by hand, the sound on the silent sink
 // with a driven clock.
 
@@ -9,12 +11,18 @@
 
 #include "lessons/common/module_frame.h"
 #include "lessons/speaking/instructions_page.h"
+#include "lessons/speaking/dialog_sounds.h"
+#include "lessons/speaking/dialog_thumb_item.h"
 #include "lessons/speaking/phrases_page.h"
+#include "lessons/speaking/server_dialogues.h"
+#include "lessons/speaking/speak_practice.h"
 #include "lessons/speaking/speaking_frame.h"
 
+#include "services/common_routines.h"
 #include "services/data_module.h"
 #include "services/sound_player.h"
 
+#include "base/core/path_alias.h"
 #include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
@@ -23,11 +31,15 @@
 #include "platform/core/timer.h"
 #include "platform/os/os.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/layout.h"
 
+#include "support/event_loop.h"
+#include "support/loopback_http.h"
 #include "support/test_output.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +47,7 @@ namespace {
 
 using namespace lumora;
 using lumora::lessons::TLMSpeakingFrm;
+using lumora::lessons::TLMSpeakMoreDlgFrm;
 using lumora::lessons::TLMSpeakInsFrm;
 using lumora::lessons::TLMSpeakPhraseFrm;
 using lumora::shell::TLumMainFrm;
@@ -162,6 +175,72 @@ TEST(SpeakingTask, TheSideMenuOpensTheModule)
     SpeakingFixture::showPage(s);
     EXPECT_NE(dynamic_cast<TLMSpeakInsFrm*>(s->CurrentChild()), nullptr);
     f.save("speaking_task_from_menu");
+}
+
+TEST(SpeakingTask, APracticeDialogueOfTheContentServerIsDownloadedOpenedAndPlayed)
+{
+    const QString served = qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/../server");
+    if (!QFileInfo::exists(served + QStringLiteral("/QRTApps/LumoraXT/Speaking/Dialogs.list")))
+        GTEST_SKIP() << "the practice dialogues are not built (espeak-ng missing)";
+    SpeakingFixture f;
+    lumora::test::TStaticHttpServer server(served);
+    ASSERT_NE(server.Port(), 0);
+    services::SetServerHost(QStringLiteral("127.0.0.1:%1").arg(server.Port()));
+    TLMSpeakMoreDlgFrm::ForgetListText();
+    const QString dialogs = f.dm.DialogAlias->Folder();
+    struct Cleanup {
+        QString folder;
+        ~Cleanup()
+        {
+            TLMSpeakMoreDlgFrm::ForgetListText();
+            services::SetServerHost(QString());
+            QDir(folder).removeRecursively();
+        }
+    } cleanup{dialogs};
+
+    f.form.TaskSelected(services::kTaskBasicConversations);
+    TLMSpeakingFrm* s = f.opened();
+    ASSERT_NE(s, nullptr);
+    SpeakingFixture::showPage(s);
+    click(s->cmdServerDialogs);
+    SpeakingFixture::showPage(s);
+    auto* page = dynamic_cast<TLMSpeakMoreDlgFrm*>(s->CurrentChild());
+    ASSERT_NE(page, nullptr);
+    page->InternetCheck = [](std::function<void(bool)> done) { done(true); };
+
+    // The server's list becomes the grid of the built dialogues.
+    page->WaitingTimer();
+    ASSERT_TRUE(lumora::test::WaitUntil([&] { return page->ListLoaded() || page->layoutError->Visible(); }, 20000));
+    ASSERT_TRUE(page->ListLoaded());
+    ASSERT_GE(page->Items().size(), 6u);
+    lessons::TDialogThumbItem* first = page->ItemByNumber(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->IsReady());
+    f.save("speaking_task_server_dialogues");
+
+    // A tap downloads the dialogue, which opens in the practice page and is kept.
+    page->OpenTile(first);
+    if (page->timeWaitDownload->Enabled())
+        page->timeWaitDownloadTimer();
+    ASSERT_TRUE(lumora::test::WaitUntil([&] { return !page->Downloading(); }, 30000));
+    ASSERT_TRUE(page->DialogReady());
+    EXPECT_TRUE(first->IsReady());
+    EXPECT_TRUE(QFileInfo::exists(dialogs + u'/' + first->Filename()));
+    lessons::TLMSpeakPracticeFrm* practice = page->Practicer();
+    ASSERT_NE(practice, nullptr);
+    EXPECT_TRUE(practice->Visible());
+    ASSERT_GE(practice->Dialog->Count(), 2);
+    EXPECT_GE(practice->Dialog->RoleCount(), 2);
+    f.save("speaking_task_server_dialogue_open");
+
+    // Play runs the whole dialogue on the driven clock to its end.
+    practice->cmdPlayClick();
+    EXPECT_TRUE(practice->Dialog->Playing());
+    for (int i = 0; i < 1200 && practice->Dialog->Playing(); ++i) {
+        audio::AdvanceClock(100);
+        practice->Dialog->TrackPlayer()->PlayTimerTick();
+    }
+    EXPECT_FALSE(practice->Dialog->Playing());
 }
 
 } // namespace
