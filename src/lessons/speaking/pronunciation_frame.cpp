@@ -112,12 +112,6 @@ ui::TTimer* makeTimer(ui::TComponent* owner, int interval, std::function<void()>
     return timer;
 }
 
-QString dataFolder()
-{
-    services::TLMDataObj* dm = services::LMDataObj();
-    return dm && dm->DataAlias ? dm->DataAlias->Path() : QString();
-}
-
 // A unit file is one when it opens as a table with the unit's record.
 bool isUnitTable(const QString& path)
 {
@@ -494,12 +488,14 @@ void TLMPronunciationFrm::WaitingTimer()
     Waiting->SetEnabled(false);
     const int n = FWaitingUnit;
     FWaitingUnit = -1;
-    const QString name = PronUnitFileName(n);
-    const QString folder = dataFolder();
-    if (name.isEmpty() || folder.isEmpty())
+    const QString path = PronUnitPath(n);
+    if (path.isEmpty()) {
+        setLoading(false);
+        ShowList();
         return;
+    }
     auto job = std::make_shared<TPronUnitJob>();
-    job->File = folder + u'/' + name;
+    job->File = path;
     job->Unit = n;
     FJob = job;
     std::weak_ptr<TLMPronunciationFrm*> life = FLife;
@@ -756,9 +752,9 @@ void TLMPronunciationFrm::DeleteUnit(TPronuncItem* tile)
                                            return;
                                        if (n == self->FCurrentUnit)
                                            self->closeUnit();
-                                       const QString folder = dataFolder();
-                                       if (!folder.isEmpty())
-                                           QFile::remove(folder + u'/' + item->Filename());
+                                       const QString path = PronUnitPath(n);
+                                       if (!path.isEmpty())
+                                           QFile::remove(path);
                                        item->CheckStatus();
                                    });
 }

@@ -15,13 +15,6 @@ namespace {
 constexpr float kDeleteSize = 26;
 constexpr float kDeleteMargin = 4;
 
-// The Data folder of the data module; empty without one.
-QString dataFolder()
-{
-    services::TLMDataObj* dm = services::LMDataObj();
-    return dm && dm->DataAlias ? dm->DataAlias->Path() : QString();
-}
-
 } // namespace
 
 QString PronUnitFileName(int unit)
@@ -29,6 +22,14 @@ QString PronUnitFileName(int unit)
     if (unit < 1 || unit > 999)
         return {};
     return QStringLiteral("Pron%1.oda").arg(unit, 3, 10, QLatin1Char('0'));
+}
+
+QString PronUnitPath(int unit)
+{
+    const QString name = PronUnitFileName(unit);
+    services::TLMDataObj* dm = services::LMDataObj();
+    const QString folder = dm && dm->DataAlias ? dm->DataAlias->Folder() : QString();
+    return name.isEmpty() || folder.isEmpty() ? QString() : folder + u'/' + name;
 }
 
 TPronuncItem::TPronuncItem(ui::TComponent* owner) : TFrame(owner)
@@ -71,8 +72,8 @@ void TPronuncItem::CheckStatus()
     if (FIndex == 0) {
         FReady = true;
     } else {
-        const QString folder = dataFolder();
-        FReady = !FFilename.isEmpty() && !folder.isEmpty() && QFileInfo(folder + u'/' + FFilename).isFile();
+        const QString path = PronUnitPath(FIndex);
+        FReady = !path.isEmpty() && QFileInfo(path).isFile();
     }
     cmdDelete->SetVisible(FReady && FIndex > 0);
 }

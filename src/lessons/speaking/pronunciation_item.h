@@ -28,6 +28,8 @@ namespace lumora::lessons {
 
 // "Pron007.oda" for unit 7; empty for unit 0 and for numbers outside 1..999.
 QString PronUnitFileName(int unit);
+// That file in the data module's Data folder; empty without a file name or a data module.
+QString PronUnitPath(int unit);
 
 class TPronuncItem : public ui::TFrame {
 public:
