@@ -9,6 +9,7 @@
 #include "services/sound_fixture.h"
 #include "services/sound_player.h"
 #include "support/event_loop.h"
+#include "support/exercise_solving.h"
 #include "support/loopback_http.h"
 #include "support/test_output.h"
 
@@ -504,7 +505,7 @@ TEST_F(PronFrame, DonePlaysTheSuccessSoundOnlyForAPerfectMark)
     ASSERT_TRUE(frame->Exercise->Exercise());
     ASSERT_TRUE(frame->soundSuccess->Ready()) << "the interface pack has no success sound";
     EXPECT_TRUE(frame->ltDone->Visible());
-    frame->Exercise->Answer();
+    ASSERT_TRUE(lumora::test::SolveByHand(frame->Exercise->Exercise()));
     frame->cmdDoneClick();
     EXPECT_TRUE(frame->soundSuccess->MediaPlaying());
     EXPECT_FALSE(frame->soundWrong->MediaPlaying());
