@@ -297,7 +297,7 @@ QByteArray unitPage(const Unit& u, const std::vector<Piece>& times, QString& err
 // plays them through one by one and a tap plays one again.
 QByteArray sentenceExercise(const Unit& u, const std::vector<Piece>& times, QString& error)
 {
-    constexpr int kWidth = 1400, kMargin = 16, kRow = 64;
+    constexpr int kWidth = 1000, kMargin = 12, kRow = 58;
     QImage image(kWidth, kMargin * 2 + kRow * int(u.sentences.size()), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     exercises::TTrackerModel tracker(QRectF(0, 0, image.width(), image.height()));
@@ -315,7 +315,7 @@ QByteArray sentenceExercise(const Unit& u, const std::vector<Piece>& times, QStr
         p.drawText(QRect(row.left() + 10, row.top() + 8, row.height() - 16, row.height() - 16), Qt::AlignCenter,
                    QString::number(i + 1));
         p.setPen(QColor(0x26, 0x32, 0x38));
-        p.setFont(font(28, false));
+        p.setFont(font(25, false));
         p.drawText(row.adjusted(row.height() + 14, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, u.sentences[i]);
         tracker.AddItem(row, QStringLiteral("%1:%2-%3").arg(i + 1).arg(times[std::size_t(i)].start).arg(times[std::size_t(i)].end));
     }

@@ -92,6 +92,7 @@ base::TDexButton* makeButton(ui::TComponent* owner, ui::TControl* parent, const 
     auto* button = new base::TDexButton(owner);
     button->SetParent(parent);
     button->SetText(text);
+    button->SetGlyphLayout(base::TPicButtonLayout::blLeft);
     button->SetSize(width, 36);
     button->SetXRadius(4);
     button->SetYRadius(4);
