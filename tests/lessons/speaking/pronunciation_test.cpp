@@ -444,10 +444,34 @@ TEST_F(PronFrame, AUnitFileThatIsNoTableIsReportedAndTheListStays)
     makeFrame();
     ASSERT_TRUE(frame->Item(1)->IsReady());
     openLoaded(1);
+    ASSERT_FALSE(shell.shown.empty());
     EXPECT_EQ(shell.shown.back(), kPronCannotOpen);
     EXPECT_TRUE(frame->panList->Visible());
     EXPECT_TRUE(frame->panMain->Enabled());
     EXPECT_EQ(frame->CurrentUnit(), -1);
+}
+
+TEST_F(PronFrame, AUnitOfSoundsOnlyOpensWithAnEmptyPageAndNoExercise)
+{
+    writeUnitFile(work.path(), unitPath(1), fullUnit());
+    makeFrame();
+    openLoaded(1);
+    ASSERT_GT(frame->UnitContent->Tracker().ItemCount(), 0);
+    UnitMemos memos = fullUnit();
+    memos.Unit.clear();
+    memos.Exercise.clear();
+    writeUnitFile(work.path(), unitPath(2), memos);
+    openLoaded(2);
+    EXPECT_EQ(frame->CurrentUnit(), 2);
+    EXPECT_EQ(frame->UnitContent->Tracker().ItemCount(), 0);
+    EXPECT_FALSE(frame->Exercise->Visible());
+    EXPECT_FALSE(frame->ltDone->Visible());
+    EXPECT_EQ(frame->Sentences(), nullptr);
+    EXPECT_TRUE(frame->Player1->Ready());
+    // Play has nothing to go through.
+    frame->cmdPlayClick();
+    EXPECT_FALSE(frame->AutoPlaying());
+    EXPECT_TRUE(frame->cmdPlay->Enabled());
 }
 
 TEST_F(PronFrame, ADownloadIsKeptOnlyWhenItOpensAsATable)
