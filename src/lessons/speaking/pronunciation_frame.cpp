@@ -14,6 +14,7 @@
 #include "base/image/resource_file.h"
 #include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/controls/dex_button.h"
+#include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "database/odf_file.h"
 #include "database/pictures/memo_pictures.h"
@@ -234,6 +235,8 @@ TLMPronunciationFrm::TLMPronunciationFrm(ui::TComponent* owner)
     Exercise->SetAlign(TAlignLayout::Client);
     Exercise->OnHottrack = [this](ui::TObject*, const QRect&, const QString& id) { ExerciseHotText(id); };
     Exercise->SetVisible(false);
+    dexQuestions = new base::TDEXImage(this);
+    Exercise->BitmapQA = dexQuestions;
 
     panSplit1 = makePanel(this, panMain, TAlignLayout::None, 0xFF8A1C1Cu);
     panSplit2 = makePanel(this, panMain, TAlignLayout::None, 0xFF8A1C1Cu);
@@ -365,6 +368,8 @@ void TLMPronunciationFrm::loadImages()
         button->Glyph()->LoadFromResource(pack.get(), entry);
         button->SetGlyphScale(kPictureScale);
     }
+    dexQuestions->DEXBitmap()->LoadFromResource(pack.get(), kEntryPronQuestions);
+    dexQuestions->SetScale(kPictureScale);
     const QImage instructions = pack->GetBitmap(kEntryPronInstructions);
     picContent->SetBitmap(instructions);
     picContent->SetHeight(instructions.isNull() ? 0 : float(instructions.height()) / kPictureScale);

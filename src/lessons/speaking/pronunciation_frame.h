@@ -45,6 +45,7 @@ class TTimer;
 }
 namespace lumora::base {
 class TAdvPanel;
+class TDEXImage;
 class TDexButton;
 }
 namespace lumora::controls {
@@ -155,6 +156,8 @@ public:
     controls::TFxLabel* lbCurrentUnit = nullptr;
     exercises::TTrackerControl* UnitContent = nullptr;
     exercises::TExerciseHolder* Exercise = nullptr;
+    // The question marks the exercise's items draw.
+    base::TDEXImage* dexQuestions = nullptr;
     ui::TLayout* panTools = nullptr;
     base::TDexButton* cmdPlay = nullptr;
     base::TDexButton* cmdStop = nullptr;
