@@ -62,12 +62,8 @@ base::TAdvPanel* makePanel(ui::TComponent* owner, ui::TControl* parent, TAlignLa
     auto* panel = new base::TAdvPanel(owner);
     panel->SetParent(parent);
     panel->SetAlign(align);
-    base::TPanelFill fill;
-    fill.Color = colour;
-    panel->SetFill(fill);
-    base::TPanelStroke stroke;
-    stroke.Kind = base::TPanelBrushKind::None;
-    panel->SetStroke(stroke);
+    panel->SetFill(base::TPanelFill{base::TPanelBrushKind::Solid, colour, QImage()});
+    panel->SetStroke(base::TPanelStroke{base::TPanelBrushKind::None, 0, 0});
     return panel;
 }
 
