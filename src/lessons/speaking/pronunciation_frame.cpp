@@ -207,6 +207,7 @@ TLMPronunciationFrm::TLMPronunciationFrm(ui::TComponent* owner)
     UnitContent->SetParent(panContent);
     UnitContent->SetAlign(TAlignLayout::Top);
     UnitContent->AutoScale = true;
+    UnitContent->EnableStretch = true;
     UnitContent->OnHottrack = [this](ui::TObject*, const QRect&, const QString& id) { UnitHotText(id); };
 
     panTools = new ui::TLayout(this);
@@ -258,8 +259,14 @@ TLMPronunciationFrm::TLMPronunciationFrm(ui::TComponent* owner)
     ContentBox->SetClipChildren(true);
     picContent = new ui::TImage(this);
     picContent->SetParent(ContentBox);
-    picContent->SetAlign(TAlignLayout::Top);
     picContent->SetHitTest(false);
+    ContentBox->SetHitTest(true);
+    ContentBox->OnResize = [this](ui::TObject*) { placeInstructions(); };
+    ContentBox->OnMouseWheel = [this](ui::TObject*, ui::TShiftState, int delta, bool& handled) {
+        FInstructsScroll -= float(delta) / 2;
+        placeInstructions();
+        handled = true;
+    };
     panInstructions->SetVisible(false);
     panInstructions->OnResize = [this](ui::TObject*) { layoutInstructions(); };
 
@@ -796,6 +803,15 @@ void TLMPronunciationFrm::layoutInstructions()
 {
     const float rest = panInstructions->Height() - kBarHeight - picContent->Height();
     panInstructsTitle->SetHeight(std::clamp(rest, 0.0f, kTitleBandHeight));
+    placeInstructions();
+}
+
+void TLMPronunciationFrm::placeInstructions()
+{
+    // A panel too short even without the band scrolls the picture instead of cutting it off.
+    const float height = picContent->Height();
+    FInstructsScroll = std::clamp(FInstructsScroll, 0.0f, std::max(0.0f, height - ContentBox->Height()));
+    picContent->SetBounds(0, -FInstructsScroll, ContentBox->Width(), height);
 }
 
 } // namespace lumora::lessons

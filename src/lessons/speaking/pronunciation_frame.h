@@ -192,6 +192,7 @@ private:
     void arrangeTiles();
     void layoutContent();
     void layoutInstructions();
+    void placeInstructions();
     void playPiece(services::TBassSoundPlayer* player, const QString& text);
     void playSentence();
     void endPlayback();
@@ -214,6 +215,7 @@ private:
     QImage FInstructsIcon;
     QImage FBackground;
     float FScroll = 0;
+    float FInstructsScroll = 0;
     std::shared_ptr<TPronUnitJob> FJob;
     // Hand-backs and answers of the internet check reach the frame only while this lives.
     std::shared_ptr<TLMPronunciationFrm*> FLife;

@@ -28,6 +28,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/timer.h"
 #include "platform/ui/form.h"
+#include "platform/ui/image.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -38,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -310,6 +312,16 @@ TEST_F(PronFrame, WithNoUnitFilesOnlyTheInstructionsTileIsReadyAndShowsThePictur
     EXPECT_FALSE(frame->panContent->Visible());
     EXPECT_EQ(frame->CurrentUnit(), 0);
     save("pronunciation_instructions");
+    // The title band gives way to the picture in a short panel, down to nothing.
+    const float picture = frame->picContent->Height();
+    ASSERT_GT(picture, 0) << "the interface pack has no instructions picture";
+    for (const int height : {1000, 700, 400}) {
+        SCOPED_TRACE(height);
+        form.SetClientSize(1100, height);
+        const float rest = frame->panInstructions->Height() - 44 - picture;
+        EXPECT_FLOAT_EQ(frame->panInstructsTitle->Height(), std::clamp(rest, 0.0f, 186.0f));
+    }
+    save("pronunciation_instructions_short");
 }
 
 TEST_F(PronFrame, TheStoredUnitOpensAtStartOnlyWhenItsFileIsThere)
@@ -558,7 +570,7 @@ TEST_F(PronFrame, TheColumnIsKeptBetween768And1024Wide)
         EXPECT_NEAR(frame->UnitContent->Height(), c.page, 0.01);
         EXPECT_FLOAT_EQ(frame->panContent->Position().x(), (float(c.width) - c.column) / 2);
         EXPECT_FLOAT_EQ(frame->panSplit2->Position().x(), frame->panContent->Position().x() + c.column);
-        save(c.width == 1200 ? "pronunciation_layout_1200" : "pronunciation_layout");
+        lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("pronunciation_layout_%1").arg(c.width));
     }
 }
 
