@@ -10,6 +10,8 @@
 //
 // Exit codes: 0 done, 1 a description it cannot use (the line is named), 2 a file error.
 
+#include "../wav_file.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -33,39 +35,6 @@ constexpr double kPi = 3.14159265358979323846;
 {
     std::fprintf(stderr, "lumora_chimebuild: %s\n", qPrintable(why));
     std::exit(code);
-}
-
-void put16(QByteArray& b, std::uint16_t v)
-{
-    b.append(char(v & 0xFF));
-    b.append(char(v >> 8));
-}
-
-void put32(QByteArray& b, std::uint32_t v)
-{
-    put16(b, std::uint16_t(v & 0xFFFF));
-    put16(b, std::uint16_t(v >> 16));
-}
-
-QByteArray wav(const std::vector<std::int16_t>& samples)
-{
-    QByteArray b;
-    const auto bytes = std::uint32_t(samples.size() * 2);
-    b.append("RIFF");
-    put32(b, 36 + bytes);
-    b.append("WAVEfmt ");
-    put32(b, 16);
-    put16(b, 1);
-    put16(b, 1);
-    put32(b, kRate);
-    put32(b, kRate * 2);
-    put16(b, 2);
-    put16(b, 16);
-    b.append("data");
-    put32(b, bytes);
-    for (const std::int16_t s : samples)
-        put16(b, std::uint16_t(s));
-    return b;
 }
 
 void appendNote(std::vector<std::int16_t>& out, double hz, int ms, double level)
@@ -122,7 +91,10 @@ int main(int argc, char** argv)
             appendNote(samples, hz, ms, level / 100.0);
         }
         QSaveFile out(QDir(args[2]).filePath(name));
-        const QByteArray bytes = wav(samples);
+        QByteArray pcm;
+        for (const std::int16_t v : samples)
+            pcm.append(char(std::uint16_t(v) & 0xFF)).append(char(std::uint16_t(v) >> 8));
+        const QByteArray bytes = lumora::tools::MonoWav16(pcm, kRate);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
             fail(2, QStringLiteral("cannot write %1").arg(out.fileName()));
     }

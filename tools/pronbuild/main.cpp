@@ -25,6 +25,7 @@
 
 #include "../fresh_table.h"
 #include "../tracker_table.h"
+#include "../wav_file.h"
 
 #include "database/odf_file.h"
 #include "database/odf_structure.h"
@@ -180,22 +181,7 @@ QByteArray joinPieces(const Unit& u, const QStringList& texts, const QString& wo
         times.push_back({startMs, endMs});
         samples += gap;
     }
-    QByteArray wav;
-    const auto put16 = [&wav](std::uint16_t v) { wav.append(char(v & 0xFF)).append(char(v >> 8)); };
-    const auto put32 = [&](std::uint32_t v) { put16(std::uint16_t(v & 0xFFFF)); put16(std::uint16_t(v >> 16)); };
-    wav.append("RIFF");
-    put32(std::uint32_t(36 + samples.size()));
-    wav.append("WAVEfmt ");
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(kRate);
-    put32(kRate * 2);
-    put16(2);
-    put16(16);
-    wav.append("data");
-    put32(std::uint32_t(samples.size()));
-    return wav + samples;
+    return tools::MonoWav16(samples, kRate);
 }
 
 // ---- pictures ----
