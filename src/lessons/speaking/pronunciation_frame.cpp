@@ -143,6 +143,15 @@ std::vector<QPointF> PronTilePositions(int count, float width)
     return places;
 }
 
+void ReadPronUnitFile(TPronUnitJob& job)
+{
+    QFile f(job.File);
+    job.Readable = f.open(QIODevice::ReadOnly);
+    constexpr qint64 kChunk = 1 << 20;
+    while (job.Readable && !f.atEnd())
+        job.Readable = f.read(kChunk).size() > 0;
+}
+
 void ReadPronUnit(TPronUnitJob& job)
 {
     job.Opened = false;
@@ -509,7 +518,7 @@ void TLMPronunciationFrm::WaitingTimer()
     FJob = job;
     std::weak_ptr<TLMPronunciationFrm*> life = FLife;
     StartWorker([job, life] {
-        ReadPronUnit(*job);
+        ReadPronUnitFile(*job);
         // The application object outlives every frame, so the hand-back always has a
         // receiver; whether the frame is still there is asked on the main thread.
         QMetaObject::invokeMethod(
@@ -529,6 +538,8 @@ void TLMPronunciationFrm::unitRead(const std::shared_ptr<TPronUnitJob>& job)
         return;
     FJob.reset();
     setLoading(false);
+    if (job->Readable)
+        ReadPronUnit(*job);
     if (!job->Opened) {
         FCurrentUnit = -1;
         ShowList();

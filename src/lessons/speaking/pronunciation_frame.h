@@ -11,10 +11,10 @@
 // sentence by sentence with 2 s pauses (cmdPlay / cmdStop) and checked with DONE, which
 // plays the success sound for a perfect mark and the wrong sound otherwise.
 //
-// Opening a unit reads its record on a worker thread. The worker touches no control, table
-// component or player: it opens the file on its own, copies the four memos into a job
-// object and hands the job back to the main thread, where the frame, if it still exists and
-// still waits for that job, makes the sounds, the unit page and the exercise from the bytes.
+// Opening a unit reads its file on a worker thread. The worker touches no control, table or
+// player: it reads the file's bytes through and hands a job object back to the main thread,
+// where the frame, if it still exists and still waits for that job, reads the record and
+// makes the sounds, the unit page and the exercise from its memos.
 // A frame that is closed or freed first cancels the job, and a hand-back that arrives after
 // that finds nothing to call. A unit file that does not read as a table is reported and the
 // list stays. A download is opened as a table before it takes its name, so that an error
@@ -86,18 +86,23 @@ inline constexpr int kEntryPronWrong = 355;
 // columns as fit, the rows centred, the first row 8 from the top.
 std::vector<QPointF> PronTilePositions(int count, float width);
 
-// What one opening of a unit reads from the unit's record 1 (shared between the frame and
-// its worker; the worker fills it before the hand-back, the frame reads it after).
+// One opening of a unit, shared between the frame and its worker. The worker only reads the
+// file through (Readable: it could), so that a unit on a slow or sleeping disk is fetched
+// while the loading panel shows; the table itself is opened on the main thread, because
+// the table engine's register of open tables belongs to that thread.
 struct TPronUnitJob {
     QString File;
     int Unit = 0;
+    bool Readable = false;
     bool Opened = false;
     QByteArray MainSound;
     QByteArray Sound;
     QByteArray UnitData;
     QByteArray Exercise;
 };
-// The worker's part: opens job.File read-only on its own and copies the memos.
+// The worker's part: reads job.File through, keeping none of it.
+void ReadPronUnitFile(TPronUnitJob& job);
+// Opens job.File read-only as a table and copies the four memos of record 1 (main thread).
 void ReadPronUnit(TPronUnitJob& job);
 
 class TLMPronunciationFrm : public services::TLMChildFrm {
