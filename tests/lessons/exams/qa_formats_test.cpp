@@ -403,6 +403,29 @@ TEST_F(QALibrary, EntriesRoundTripWithTheirRequestsAndPassages)
     EXPECT_EQ(WriteQALibraryEntry(&table, own), 0u);
 }
 
+TEST_F(QALibrary, ImportAppendsManyEntriesBehindTheOldOnes)
+{
+    ASSERT_TRUE(CreateQALibraryTable(path("lib.odf")));
+    database::TODFObj table;
+    ASSERT_TRUE(OpenQALibrary(table, path("lib.odf")));
+    const QString one = MakeQAContent({{"Q", 1, {"a", "b", "c", "d"}}});
+    ASSERT_EQ(WriteQALibraryEntry(&table, {QStringLiteral("00000001"), 0, QByteArray("R"), one, {}, 0, 0}), 1u);
+    std::vector<TQALibraryEntry> rows;
+    for (int i = 2; i <= 4; ++i)
+        rows.push_back({QStringLiteral("0000000%1").arg(i), 1, {}, one, {}, 0, 0});
+    ASSERT_EQ(AppendQALibraryEntries(&table, rows), 3u);
+    table.SetActive(false);
+    ASSERT_TRUE(OpenQALibrary(table, path("lib.odf"), true));
+    ASSERT_EQ(table.ODF()->Reccount(), 4u);
+    for (std::uint32_t r = 1; r <= 4; ++r) {
+        const std::optional<TQALibraryEntry> e = ReadQALibraryEntry(&table, r);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->Name, QStringLiteral("0000000%1").arg(r));
+        EXPECT_EQ(e->Content, one);
+        EXPECT_EQ(ReadQARequest(&table, r), QByteArray("R"));
+    }
+}
+
 TEST_F(QALibrary, CountIsReadFromTheContent)
 {
     ASSERT_TRUE(CreateQALibraryTable(path("lib.odf")));
