@@ -466,6 +466,19 @@ TEST_F(QALibrary, ReadsALibraryLaidOutByHand)
     // The stored count says 5; the content holds one question.
     EXPECT_EQ(second->StoredQACount, 5);
     EXPECT_EQ(second->QACount, 1);
+
+    // A design item takes the passage of the table's current record, or none.
+    TQADesignItem item;
+    item.FPassage = QByteArray("old");
+    table.ODF()->Go(2);
+    item.ReadPassageFrom(&table, kQAPassageField);
+    EXPECT_EQ(item.FPassage, QByteArray("PS"));
+    table.ODF()->Go(1);
+    item.ReadPassageFrom(&table, kQAPassageField);
+    EXPECT_FALSE(item.HasPassage());
+    item.FPassage = QByteArray("old");
+    item.ReadPassageFrom(nullptr, kQAPassageField);
+    EXPECT_FALSE(item.HasPassage());
 }
 
 TEST_F(QALibrary, CorruptedLibrariesNeverCrashTheReader)
