@@ -258,6 +258,24 @@ void TLMSpeakPracticeFrm::makeTop()
     ckRepeat->SetFontColor(0xFFFFFF);
 }
 
+void TLMSpeakPracticeFrm::Resize()
+{
+    ui::TFrame::Resize();
+    if (!cmdPlay || !lbNoRecord)
+        return; // still being built
+    const float w = Width();
+    const float buttons = w - 138;
+    cmdPlay->SetBounds(buttons, 20, 56, 56);
+    cmdStop->SetBounds(buttons + 62, 20, 56, 56);
+    ckRepeat->SetBounds(buttons, 100, 120, 30);
+    const float picLeft = 16 + 3 * (kCharWidth + 10) + 4;
+    const float picRight = std::min(buttons - 22, picLeft + 360);
+    panPic->SetBounds(picLeft, 12, std::max(160.f, picRight - picLeft), 206);
+    const float noteWidth = std::max(200.f, w - 316 - 16);
+    lbSoundNormal->SetWidth(noteWidth);
+    lbNoRecord->SetWidth(noteWidth);
+}
+
 void TLMSpeakPracticeFrm::makeText()
 {
     layoutText = makeLayout(this, this, TAlignLayout::Client);

@@ -74,6 +74,10 @@ public:
     explicit TLMSpeakPracticeFrm(ui::TComponent* owner = nullptr);
     ~TLMSpeakPracticeFrm() override;
 
+    // The board's buttons keep to its right edge and the scene picture takes the room between
+    // them and the characters, so the page reads at any host width.
+    void Resize() override;
+
     // Loads a dialogue file from the stream's position. True when it was read; false when it is
     // no dialogue file or is damaged, and then the dialogue shown before stays.
     bool LoadDataFromStream(QIODevice* stream);
