@@ -91,7 +91,8 @@ TLMConversationFrm::TLMConversationFrm(ui::TComponent* AOwner) : TLMChildFrm(AOw
 {
     Title = QStringLiteral("Advanced Conversations");
     services::TLMDataObj* dm = services::LMDataObj();
-    odfConvers = new database::TODFObj(this);
+    FConversTable = std::make_unique<database::TODFObj>();
+    odfConvers = FConversTable.get();
     odfConvers->SetAlias(dm ? dm->AppAlias : nullptr);
     odfConvers->SetFilename(QLatin1String(kConversationTable));
 

@@ -158,6 +158,7 @@ private:
 
     TSlidingList* FList = nullptr;
     std::unique_ptr<base::TDibObject> FBackgroundDib;
+    std::unique_ptr<database::TODFObj> FConversTable;
     int FChapter = 0;
     bool FShowListVisible = false;
     TLMConvIntroFrm* FIntroduction = nullptr;

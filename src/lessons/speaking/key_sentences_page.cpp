@@ -11,6 +11,7 @@
 
 #include "base/core/general_types.h"
 #include "base/core/path_alias.h"
+#include "base/image/resource_file.h"
 #include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
@@ -80,10 +81,10 @@ base::TDexButton* newBarButton(ui::TComponent* owner, ui::TControl* parent, cons
     return button;
 }
 
-// A table of the program data or of the Data folder, opened around each use.
-database::TODFObj* newTable(ui::TComponent* owner, base::TPathAlias* alias, const char* name)
+// A table of the program data or of the Data folder.
+std::unique_ptr<database::TODFObj> newTable(base::TPathAlias* alias, const char* name)
 {
-    auto* table = new database::TODFObj(owner);
+    auto table = std::make_unique<database::TODFObj>();
     table->SetAlias(alias);
     table->SetFilename(QString::fromLatin1(name));
     return table;
@@ -122,8 +123,10 @@ std::vector<std::uint32_t> ChapterItemRecords(const QString& items, std::uint32_
 TLMConvIntroFrm::TLMConvIntroFrm(ui::TComponent* owner) : TFrame(owner)
 {
     services::TLMDataObj* dm = services::LMDataObj();
-    odfItems = newTable(this, dm ? dm->AppAlias : nullptr, kKeySentenceItemTable);
-    odfSents = newTable(this, dm ? dm->DataAlias : nullptr, kSentencePackTable);
+    FItemsTable = newTable(dm ? dm->AppAlias : nullptr, kKeySentenceItemTable);
+    FSentsTable = newTable(dm ? dm->DataAlias : nullptr, kSentencePackTable);
+    odfItems = FItemsTable.get();
+    odfSents = FSentsTable.get();
     Player = new services::TBassSoundPlayer(this);
     Player->OnStop = [this](ui::TObject*) { PlayerStop(); };
     FCheckContext = std::make_unique<QObject>();

@@ -154,6 +154,8 @@ private:
     float FProgress = 0;
     bool FChecking = false;
     TDownloadJob* FDownload = nullptr;
+    std::unique_ptr<database::TODFObj> FItemsTable;
+    std::unique_ptr<database::TODFObj> FSentsTable;
     std::unique_ptr<QObject> FCheckContext;
     std::shared_ptr<int> FLife = std::make_shared<int>(0);
 };
