@@ -206,14 +206,15 @@ TLMConversationFrm::TLMConversationFrm(ui::TComponent* AOwner) : TLMChildFrm(AOw
     OnResize = [this](ui::TObject*) { FrameResize(); };
     FrameResize();
 
+    // Showing the chapter passes through the key sentences: the choice is read first.
+    const int choice = PageChoice();
     // A stored chapter that the table does not hold falls back to the first.
-    std::uint32_t chapters = 0;
     odfConvers->SetActive(true);
     if (odfConvers->Active() && odfConvers->ODF())
-        chapters = odfConvers->ODF()->Reccount();
+        FChapterCount = int(std::min<std::uint32_t>(odfConvers->ODF()->Reccount(), 0xFFFF));
     odfConvers->SetActive(false);
-    ShowChapter(ReadModuleIntInRange(QLatin1String(kKeyConversation), 1, 1, int(std::min<std::uint32_t>(chapters, 0x7FFFFFFF))));
-    switch (PageChoice()) {
+    ShowChapter(ReadModuleIntInRange(QLatin1String(kKeyConversation), 1, 1, FChapterCount));
+    switch (choice) {
     case kDialogsPage:
         cmdDialogsClick();
         break;
@@ -282,7 +283,8 @@ void TLMConversationFrm::MenuHottrack(const QString& id)
 {
     bool ok = false;
     const int n = id.trimmed().toInt(&ok);
-    if (!ok || n <= 0)
+    // The identifiers are chapter numbers: anything else in the menu picture does nothing.
+    if (!ok || n < 1 || n > FChapterCount)
         return;
     FList->SlideAway();
     ShowChapter(n);

@@ -160,6 +160,8 @@ private:
     std::unique_ptr<base::TDibObject> FBackgroundDib;
     std::unique_ptr<database::TODFObj> FConversTable;
     int FChapter = 0;
+    // The records of the chapter table when the frame was made.
+    int FChapterCount = 0;
     bool FShowListVisible = false;
     TLMConvIntroFrm* FIntroduction = nullptr;
     TConvDialogsPage FDialogs;

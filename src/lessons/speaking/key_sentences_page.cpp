@@ -30,6 +30,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -323,15 +324,17 @@ void TLMConvIntroFrm::DocObjClick(editor::TObjectInfo* info)
 
 void TLMConvIntroFrm::playSentence(int sentence)
 {
-    if (!opens(odfSents)) {
-        updateSoundButtons();
+    // Another sentence may be playing: it ends here, whatever this one does.
+    Player->Close();
+    FSentence = 0;
+    updateSoundButtons();
+    if (!odfSents->Active()) {
         services::AppMessageDialog(kConvNeedSounds, services::TMsgDlgType::mtWarning, services::mbOK);
         Doc->ResetCurrentObject();
         return;
     }
     // A number that is no sentence of the pack would play whatever record the table is on.
     if (!inTable(odfSents, sentence) || !Player->LoadFromODAMemo(odfSents, std::uint32_t(sentence), kSoundField)) {
-        FSentence = 0;
         Doc->ResetCurrentObject();
         return;
     }
@@ -348,7 +351,8 @@ void TLMConvIntroFrm::PlayerStop()
 
 void TLMConvIntroFrm::DocTextClick()
 {
-    const QString text = Doc->SelText();
+    // A tap selects the word with the space after it.
+    const QString text = Doc->SelText().trimmed();
     if (text.isEmpty() || text.size() > kLookUpLength)
         return;
     // Only the key words, set in bold, are looked up.
@@ -423,7 +427,7 @@ void TLMConvIntroFrm::startDownload()
     };
     job->OnEnd = [this](const TDownloadJobResult& result) { downloadEnded(result.Success); };
     const QString url = services::ServerURL(QLatin1String(kSentencePackZip));
-    if (!job->StartFile(url, dm->DataAlias->Path(), QLatin1String(kSentencePackZip))) {
+    if (!job->StartFile(url, dataFolder(), QLatin1String(kSentencePackZip))) {
         job->Free();
         services::AppMessageDialog(kConvCannotCreate, services::TMsgDlgType::mtError, services::mbOK);
         return;
@@ -444,7 +448,7 @@ void TLMConvIntroFrm::downloadEnded(bool success)
     FDownload = nullptr;
     aniDownload->SetEnabled(false);
     ltDownload->SetVisible(false);
-    const QString zip = QDir(services::LMDataObj()->DataAlias->Path()).filePath(QLatin1String(kSentencePackZip));
+    const QString zip = QDir(dataFolder()).filePath(QLatin1String(kSentencePackZip));
     const bool unpacked = success && unpackPack(zip);
     QFile::remove(zip);
     updateSoundButtons();
@@ -454,7 +458,7 @@ void TLMConvIntroFrm::downloadEnded(bool success)
 
 bool TLMConvIntroFrm::unpackPack(const QString& zipFile)
 {
-    const QString folder = services::LMDataObj()->DataAlias->Path();
+    const QString folder = dataFolder();
     const QString waiting = QDir(folder).filePath(kPackUnpacking);
     if (!ExtractFirstEntry(zipFile, folder, kPackUnpacking, services::LMDataObj()->FreeSpace).Success)
         return false;
@@ -478,6 +482,11 @@ bool TLMConvIntroFrm::unpackPack(const QString& zipFile)
         return false;
     }
     return true;
+}
+
+QString TLMConvIntroFrm::dataFolder() const
+{
+    return QFileInfo(odfSents->FullPath(QLatin1String(kSentencePackTable))).absolutePath();
 }
 
 void TLMConvIntroFrm::cmdRemoveSoundsClick()

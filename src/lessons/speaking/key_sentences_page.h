@@ -148,6 +148,8 @@ private:
     // The pack's first entry in place as "CNSSents.oda"; false when it is no table.
     bool unpackPack(const QString& zipFile);
     void closePack();
+    // The Data folder, where the pack and its download lie.
+    QString dataFolder() const;
 
     int FItemIndex = -1;
     int FSentence = 0;
