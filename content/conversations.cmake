@@ -37,10 +37,7 @@ if(TARGET lumora_convbuild AND TARGET lumora_picdraw AND LUMORA_ESPEAK AND LUMOR
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
             $<TARGET_FILE:lumora_convbuild> --source ${conv_src} --pictures ${conv_bin}/pictures
             --work ${conv_bin}/work --out ${LUMORA_STARTUP_DIR} --pack ${conv_bin}/pack
-            --menu ${lumora_conversation_menu} --cache ${conv_bin}/speech
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${conv_server}
-    COMMAND ${CMAKE_COMMAND} -E chdir ${conv_bin}/pack
-            ${CMAKE_COMMAND} -E tar cf ${conv_server}/CNSSents.zip --format=zip CNSSents.oda
+            --zip ${conv_server}/CNSSents.zip --menu ${lumora_conversation_menu} --cache ${conv_bin}/speech
     DEPENDS lumora_convbuild ${conv_sources} ${conv_dexes}
     COMMENT "Advanced conversations: Convers.oda, CNSItems.oda, the chapter menu and CNSSents.zip (espeak-ng, lame)"
     VERBATIM)

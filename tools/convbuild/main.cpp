@@ -2,8 +2,8 @@
 // the sentence sound pack and the chapter menu from readable sources, with the document
 // model's, the tracker's and the table engine's own writers.
 //
-//   lumora_convbuild --source DIR --pictures DIR --work DIR --out DIR --pack DIR --menu FILE
-//                    --cache DIR
+//   lumora_convbuild --source DIR --pictures DIR --work DIR --out DIR --pack DIR --zip FILE
+//                    --menu FILE --cache DIR
 //
 // DIR/formats.txt holds the "#font" and "#para" lines every document shares (tools/
 // document_source.h). DIR/chapters/*.txt are the chapters, one a file:
@@ -29,13 +29,15 @@
 // Out: Convers.oda ("Chapter" 8-bit text, "Picture" memo (the DEX picture), "Items" 8-bit
 // text of the chapter's item records joined by commas, "Dialogs" likewise, "DlgQuest" and
 // "CompQuest" document memos, "Complete" word), CNSItems.oda ("Title", "Content" document memo)
-// in DIR --out; CNSSents.oda ("Sound" memo: the MP3 of sentence n in record n) in --pack; and
+// in DIR --out; CNSSents.oda ("Sound" memo: the MP3 of sentence n in record n) in --pack, and
+// that folder as the archive --zip (its one entry CNSSents.oda, as the server offers it); and
 // the chapter menu, a tracker block whose item n carries "n", as the file --menu. A bad source
 // stops the build naming file and line. Exit status 0 on success, 1 on a bad source, 2 on a
 // file that could not be read or written.
 
 #include "../document_source.h"
 #include "../fresh_table.h"
+#include "../pack_zip.h"
 #include "../listenbuild/speech.h"
 #include "../tracker_table.h"
 
@@ -264,7 +266,7 @@ void finish(TODFFile& t, const QString& archive)
 }
 
 struct Options {
-    QString source, pictures, work, out, pack, menu, cache;
+    QString source, pictures, work, out, pack, zip, menu, cache;
 };
 
 void build(std::map<int, Chapter>& chapters, const QStringList& formats, const Options& o)
@@ -335,6 +337,9 @@ void build(std::map<int, Chapter>& chapters, const QStringList& formats, const O
         saveMemo(*t, "Sound", track.mp3, mkData);
     }
     finish(*t, o.pack + QStringLiteral("/CNSSents.oda"));
+    QString zipError;
+    if (!lumora::tools::ZipFolder(o.pack, o.zip, zipError))
+        fail(2, zipError);
 
     std::vector<lumora::tools::TrackerMenuEntry> entries;
     for (const auto& [number, c] : chapters)
@@ -360,6 +365,7 @@ int main(int argc, char** argv)
     const std::map<QString, QString*> named = {{QStringLiteral("--source"), &o.source}, {QStringLiteral("--pictures"), &o.pictures},
                                                {QStringLiteral("--work"), &o.work},     {QStringLiteral("--out"), &o.out},
                                                {QStringLiteral("--pack"), &o.pack},     {QStringLiteral("--menu"), &o.menu},
+                                               {QStringLiteral("--zip"), &o.zip},
                                                {QStringLiteral("--cache"), &o.cache}};
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
@@ -371,7 +377,7 @@ int main(int argc, char** argv)
     for (const auto& [name, value] : named)
         if (value->isEmpty() || args.size() % 2 == 0)
             fail(1, QStringLiteral("usage: lumora_convbuild --source DIR --pictures DIR --work DIR --out DIR --pack DIR "
-                                   "--menu FILE --cache DIR"));
+                                   "--zip FILE --menu FILE --cache DIR"));
     QStringList formats;
     for (const QString& l : readLines(o.source + QStringLiteral("/formats.txt")))
         if (!l.trimmed().isEmpty())
@@ -386,6 +392,8 @@ int main(int argc, char** argv)
     }
     if (chapters.empty() || chapters.rbegin()->first != int(chapters.size()))
         fail(1, QStringLiteral("%1: the chapters are 1, 2, ... without a gap").arg(dir.path()));
+    // The pack folder holds the pack alone: it is zipped as it stands.
+    QDir(o.pack).removeRecursively();
     for (const QString& folder : {o.work, o.out, o.pack, QFileInfo(o.menu).path(), o.cache})
         QDir().mkpath(folder);
     build(chapters, formats, o);
