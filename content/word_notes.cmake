@@ -4,7 +4,10 @@
 #   StartUp/Prefixes.oda  English prefixes (prefixes.txt)
 #   StartUp/Suffixes.oda  English suffixes (suffixes.txt)
 #   StartUp/GrammarSum.oda  grammar summaries of the everyday hints (grammar.txt)
-#   StartUp/Phrases.oda   everyday phrases with their recordings (phrases.txt, espeak-ng + lame)
+#   StartUp/Phrases.oda   the recordings of the basic conversations' phrase lessons (records
+#                         1-227, content/speaking/phrases.txt) and the everyday phrases
+#                         (phrases.txt, from record 228), espeak-ng + lame
+#   StartUp/PhraseContent.oda  the phrase lessons of the basic conversations
 #   StartUp/CommWords.oda the common words of the everyday hints (the English-Vietnamese sources)
 # Each is rebuilt only when its source (or the builder) changed.
 if(TARGET lumora_notebuild)
@@ -43,6 +46,14 @@ if(TARGET lumora_notebuild)
     COMMENT "Word notes: GrammarSum.oda"
     VERBATIM)
   list(APPEND notes_outputs ${LUMORA_STARTUP_DIR}/GrammarSum.oda)
+  set(lessons_src ${PROJECT_SOURCE_DIR}/content/speaking/phrases.txt)
+  add_custom_command(OUTPUT ${LUMORA_STARTUP_DIR}/PhraseContent.oda
+    COMMAND ${notes_env} $<TARGET_FILE:lumora_notebuild> lessons --lessons ${lessons_src}
+            --table ${notes_bin}/PhraseContent.odf --archive ${LUMORA_STARTUP_DIR}/PhraseContent.oda
+    DEPENDS lumora_notebuild ${lessons_src}
+    COMMENT "Word notes: PhraseContent.oda"
+    VERBATIM)
+  list(APPEND notes_outputs ${LUMORA_STARTUP_DIR}/PhraseContent.oda)
   find_program(LUMORA_ESPEAK espeak-ng)
   find_program(LUMORA_LAME lame)
   if(LUMORA_ESPEAK AND LUMORA_LAME)
@@ -51,9 +62,10 @@ if(TARGET lumora_notebuild)
     # does not record everything again.
     add_custom_command(OUTPUT ${notes_bin}/sentences.stamp
       COMMAND ${CMAKE_COMMAND} -E make_directory ${notes_bin}
-      COMMAND ${notes_env} $<TARGET_FILE:lumora_notebuild> sentences --source ${phrases_src} --out ${notes_bin}/sentences.txt
+      COMMAND ${notes_env} $<TARGET_FILE:lumora_notebuild> sentences --source ${phrases_src} --lessons ${lessons_src}
+              --out ${notes_bin}/sentences.txt
       COMMAND ${CMAKE_COMMAND} -E touch ${notes_bin}/sentences.stamp
-      DEPENDS lumora_notebuild ${phrases_src}
+      DEPENDS lumora_notebuild ${phrases_src} ${lessons_src}
       VERBATIM)
     add_custom_command(OUTPUT ${notes_bin}/speech/ipa.txt
       COMMAND bash ${PROJECT_SOURCE_DIR}/tools/dictbuild/speak.sh ${notes_bin}/sentences.txt ${notes_bin}/speech
@@ -61,9 +73,9 @@ if(TARGET lumora_notebuild)
       COMMENT "Word notes: recording the everyday phrases"
       VERBATIM)
     add_custom_command(OUTPUT ${LUMORA_STARTUP_DIR}/Phrases.oda
-      COMMAND ${notes_env} $<TARGET_FILE:lumora_notebuild> phrases --source ${phrases_src} --speech ${notes_bin}/speech
-              --table ${notes_bin}/Phrases.odf --archive ${LUMORA_STARTUP_DIR}/Phrases.oda
-      DEPENDS lumora_notebuild ${phrases_src} ${notes_bin}/speech/ipa.txt
+      COMMAND ${notes_env} $<TARGET_FILE:lumora_notebuild> phrases --source ${phrases_src} --lessons ${lessons_src}
+              --speech ${notes_bin}/speech --table ${notes_bin}/Phrases.odf --archive ${LUMORA_STARTUP_DIR}/Phrases.oda
+      DEPENDS lumora_notebuild ${phrases_src} ${lessons_src} ${notes_bin}/speech/ipa.txt
       COMMENT "Word notes: Phrases.oda"
       VERBATIM)
     list(APPEND notes_outputs ${LUMORA_STARTUP_DIR}/Phrases.oda)

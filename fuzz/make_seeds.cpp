@@ -26,6 +26,7 @@
 #include "image/dex_fixtures.h"
 #include "lessons/listening/course_fixtures.h"
 #include "lessons/listening/unit_file_fixtures.h"
+#include "lessons/speaking/dialogue_fixtures.h"
 #include "lessons/vocabulary/word_list_fixtures.h"
 
 #include <QBuffer>
@@ -485,6 +486,15 @@ void serverLists()
         utf16.append(c).append('\0');
     utf16.append("\0\0junk", 6);
     seed("server_list", utf16);
+    seed("dialog_list", QByteArray("AE\\At the market\\market.lms\r\n\r\nE\\H\xF4m nay\\today.lms\n"
+                                   "A\\Up\\../x\nonly\\two\n\0tail", 75));
+}
+
+// Phrase lessons: the prefixes, escapes, the WinAnsi quote and ellipsis, and a NUL.
+void phraseLessons()
+{
+    seed("phrase_lines", QByteArray("|Ch&#224#o b&#7841#n\r\n#1#@12@~BHello!~B\\n~IXin ch&#224#o!~I\r\n\r\n"
+                                    "#x#text\r\n@7text\r\nIt\x92s fine\x85\n\0tail", 96));
 }
 
 // Word lists: the hand-laid list with its memo in one block and in a chain of two.
@@ -514,6 +524,19 @@ void listenUnits()
     seed("listen_unit", handUnit(QStringLiteral("T"), QString(), QByteArray(), {}, {only}));
 }
 
+// Dialogues: a block with a track and two roles, one without a track; a file with every
+// section and one with none.
+void dialogues()
+{
+    using namespace lumora::lessons::testing;
+    const std::vector<HandLine> lines{{1, "Lan:", 0, 4, 5, 10, 0, 40}, {2, "Tom", 16, 3, 20, 8, 40, 90}};
+    const QByteArray block = handBlock(silentWav(100), lines);
+    seed("dialog_block", block);
+    seed("dialog_block", handBlock({}, lines));
+    seed("lmspeak", handSpeakFile("LMSpeak", QStringLiteral("Chào hỏi"), "script", block, "picture", "chars"));
+    seed("lmspeak", handSpeakFile("LMSpeak", QStringLiteral("Empty"), {}, {}, {}, {}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -528,6 +551,7 @@ int main(int argc, char** argv)
     fonts();
     tables();
     wordLists();
+    dialogues();
     listenCourses();
     listenUnits();
     formulas();
@@ -536,6 +560,7 @@ int main(int argc, char** argv)
     waves();
     configurationFiles();
     serverLists();
+    phraseLessons();
     documents();
     equations();
     std::printf("%d seeds in %s\n", g_written, argv[1]);

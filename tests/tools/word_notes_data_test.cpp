@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -72,6 +73,46 @@ TEST(WordNoteSources, BadNotesAreNamedWithTheirLine)
 // WordNet lines laid out by hand as its data and index files hold them (synset offset,
 // lexicographer file, type, hexadecimal word count, words with lexical ids, pointer count,
 // pointers with their source/target word numbers, gloss).
+TEST(WordNoteSources, PhraseLessonsNumberTheirPhrasesAndSoundsAndNameBadLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    writeFile(path, "## c\n== Meeting people\n* Hello\n\n> Ch\xc3\xa0o h\xe1\xbb\x8fi\n+ Hi! | Xin ch\xc3\xa0o!\n\n"
+                    "+ Bye. | T\xe1\xba\xa1m bi\xe1\xbb\x87t.\n\n== Shopping\n* Prices\n+ How much? | Bao nhi\xc3\xaau?\n");
+    QString error;
+    const TPhraseLessons lessons = ReadPhraseLessons(path, error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(lessons.Rows.size(), 4u);
+    EXPECT_EQ(lessons.Rows[0].Level, 0);
+    EXPECT_EQ(lessons.Rows[1].Title, QStringLiteral("Hello"));
+    EXPECT_EQ(lessons.Rows[1].Level, 1);
+    // The gap at the lesson's start is dropped; phrases count from 1 in each lesson, sounds
+    // through the whole file.
+    EXPECT_EQ(lessons.Rows[1].Content, QStringLiteral("|Chào hỏi\r\n#1#@1@~BHi!~B\\n~IXin chào!~I\r\n\r\n"
+                                                      "#2#@2@~BBye.~B\\n~ITạm biệt.~I"));
+    EXPECT_EQ(lessons.Rows[3].Level, 2);
+    EXPECT_EQ(lessons.Rows[3].Content, QStringLiteral("#1#@3@~BHow much?~B\\n~IBao nhiêu?~I"));
+    EXPECT_EQ(lessons.Sentences, QStringList({QStringLiteral("Hi!"), QStringLiteral("Bye."), QStringLiteral("How much?")}));
+
+    const struct {
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {"* Lesson\n+ a | b\n", "a.txt:1: the first lesson needs a heading"},
+        {"== H\n+ a | b\n", "a.txt:2: text outside a lesson"},
+        {"== H\n* L\n+ a\n", "a.txt:3: expected"},
+        {"== H\n* L\n+ a ~B | b\n", "a.txt:3: \"~\""},
+        {"== H\n* L\n- a\n", "a.txt:3: a line starts with"},
+        {"== H\n", "no lesson"},
+    };
+    for (const auto& c : cases) {
+        writeFile(path, c.text);
+        QString why;
+        EXPECT_TRUE(ReadPhraseLessons(path, why).Rows.empty()) << c.text;
+        EXPECT_TRUE(why.contains(QLatin1String(c.why))) << c.text << " -> " << why.toStdString();
+    }
+}
+
 TEST(WordNoteSources, ThesaurusFromSynsetsAndLexicalAntonyms)
 {
     QTemporaryDir dir;
@@ -181,6 +222,26 @@ TEST(ShippedWordNotes, EverydayTablesAndThesaurus)
         ASSERT_TRUE(desc.has_value());
         EXPECT_FALSE(UnescapeCodes(lumora::base::DecodeAnsi(*desc)).contains(QStringLiteral("&#"))) << r;
     }
+    // The phrase lessons' sounds lie below record 228: every "@n@" of a lesson is a recording.
+    TODFFile lessons(programData() + QStringLiteral("/PhraseContent.oda"), kOdfReadOnly);
+    ASSERT_EQ(lessons.odfState, 0);
+    int lessonCount = 0;
+    for (std::uint32_t r = 1; r <= lessons.Reccount(); ++r) {
+        lessons.Go(r);
+        if (lessons.fb(QStringLiteral("Level")) == 0)
+            continue;
+        ++lessonCount;
+        const QString text = UnescapeCodes(lumora::base::DecodeAnsi(lessons.ReadFromMemo(QStringLiteral("Content")).value_or(QByteArray())));
+        static const QRegularExpression soundMark(QStringLiteral("@(\\d+)@"));
+        for (auto m = soundMark.globalMatch(text); m.hasNext();) {
+            const std::uint32_t n = m.next().captured(1).toUInt();
+            ASSERT_TRUE(n >= 1 && n < 228) << n;
+            phrases.Go(n);
+            const auto sound = phrases.ReadFromMemo(QStringLiteral("Sound"));
+            EXPECT_TRUE(sound && sound->size() > 500) << n;
+        }
+    }
+    EXPECT_GE(lessonCount, 4);
     TODFFile words(programData() + QStringLiteral("/CommWords.oda"), kOdfReadOnly);
     ASSERT_EQ(words.odfState, 0);
     EXPECT_GE(words.Reccount(), 1000u);

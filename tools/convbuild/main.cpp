@@ -30,16 +30,16 @@
 // text of the chapter's item records joined by commas, "Dialogs" likewise, "DlgQuest" and
 // "CompQuest" document memos, "Complete" word), CNSItems.oda ("Title", "Content" document memo)
 // in DIR --out; CNSSents.oda ("Sound" memo: the MP3 of sentence n in record n) in --pack, and
-// that folder as the archive --zip (its one entry CNSSents.oda, as the server offers it); and
+// the archive --zip holding it as its one entry, as the content server offers it; and
 // the chapter menu, a tracker block whose item n carries "n", as the file --menu. A bad source
 // stops the build naming file and line. Exit status 0 on success, 1 on a bad source, 2 on a
 // file that could not be read or written.
 
 #include "../document_source.h"
 #include "../fresh_table.h"
-#include "../pack_zip.h"
 #include "../listenbuild/speech.h"
 #include "../tracker_table.h"
+#include "../zip_pack.h"
 
 #include "base/core/general_types.h"
 #include "database/odf_file.h"
@@ -338,7 +338,8 @@ void build(std::map<int, Chapter>& chapters, const QStringList& formats, const O
     }
     finish(*t, o.pack + QStringLiteral("/CNSSents.oda"));
     QString zipError;
-    if (!lumora::tools::ZipFolder(o.pack, o.zip, zipError))
+    if (!lumora::tools::WriteZipPack(o.zip, {{QStringLiteral("CNSSents.oda"), o.pack + QStringLiteral("/CNSSents.oda")}},
+                                     zipError))
         fail(2, zipError);
 
     std::vector<lumora::tools::TrackerMenuEntry> entries;
@@ -392,8 +393,6 @@ int main(int argc, char** argv)
     }
     if (chapters.empty() || chapters.rbegin()->first != int(chapters.size()))
         fail(1, QStringLiteral("%1: the chapters are 1, 2, ... without a gap").arg(dir.path()));
-    // The pack folder holds the pack alone: it is zipped as it stands.
-    QDir(o.pack).removeRecursively();
     for (const QString& folder : {o.work, o.out, o.pack, QFileInfo(o.menu).path(), o.cache})
         QDir().mkpath(folder);
     build(chapters, formats, o);

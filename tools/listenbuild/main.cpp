@@ -41,8 +41,8 @@
 
 #include "../document_source.h"
 #include "../fresh_table.h"
-#include "../pack_zip.h"
 #include "../tracker_table.h"
+#include "../zip_pack.h"
 #include "speech.h"
 
 #include "base/core/general_types.h"
@@ -61,7 +61,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
-
 
 #include <cstdio>
 #include <cstdlib>
@@ -755,8 +754,11 @@ struct Build {
 
     void writePack(const QString& folder)
     {
+        std::vector<tools::ZipEntry> entries;
+        for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+            entries.push_back({name, QDir(folder).filePath(name)});
         QString error;
-        if (!tools::ZipFolder(folder, zipFile, error))
+        if (!tools::WriteZipPack(zipFile, entries, error))
             fail(2, error);
     }
 

@@ -12,12 +12,19 @@
 //   lumora_notebuild grammar --source grammar.txt --table T.odf --archive GrammarSum.oda
 //       fields "Content" and "Code" (8-bit: three digits of the grammar unit, then the part);
 //       a note's first head is its code, the second its title.
-//   lumora_notebuild sentences --source phrases.txt --out SENTENCES.txt
-//       the English sentences, one a line, for the speech step (tools/dictbuild/speak.sh).
-//   lumora_notebuild phrases --source phrases.txt --speech DIR --table T.odf --archive Phrases.oda
+//   lumora_notebuild sentences --source phrases.txt [--lessons LESSONS.txt] --out SENTENCES.txt
+//       the English sentences, one a line, for the speech step (tools/dictbuild/speak.sh):
+//       the phrase lessons' first, then the everyday phrases.
+//   lumora_notebuild phrases --source phrases.txt [--lessons LESSONS.txt] --speech DIR
+//                            --table T.odf --archive Phrases.oda
 //       fields "EDesc", "Content" (8-bit text memos, characters beyond the code page as
-//       "&#N#") and "Sound" (DIR/n.mp3 of sentence n); records 1-227 are left empty for the
-//       other screens' phrases, the phrases follow from record 228.
+//       "&#N#") and "Sound" (DIR/n.mp3 of sentence n); records 1-227 hold the phrase
+//       lessons' sounds (sound n in record n, the rest left empty), the everyday phrases
+//       follow from record 228.
+//   lumora_notebuild lessons --lessons LESSONS.txt --table T.odf --archive PhraseContent.oda
+//       fields "Title" (8-bit, 60), "Level" (byte: 0 a heading, else the lesson's number) and
+//       "Content" (8-bit text memo, "&#N#" escapes, NUL-terminated): the phrase lessons of
+//       the basic conversations (note_sources.h), one record a list row.
 //   lumora_notebuild commwords --ev DIR --table T.odf --archive CommWords.oda
 //       fields "Word" (8-bit), "SoundPos" (32-bit sound number), "ID" (homonym number): every
 //       English-Vietnamese head word with meanings and a sound.
@@ -168,9 +175,19 @@ std::vector<TPhrase> readPhrases(const QString& path)
     return out;
 }
 
-void writeSentences(const QString& source, const QString& outPath)
+lumora::tools::TPhraseLessons readLessons(const QString& path)
+{
+    if (path.isEmpty()) return {};
+    QString error;
+    lumora::tools::TPhraseLessons lessons = lumora::tools::ReadPhraseLessons(path, error);
+    if (!error.isEmpty()) fail(1, error);
+    return lessons;
+}
+
+void writeSentences(const QString& source, const QString& lessons, const QString& outPath)
 {
     QByteArray text;
+    for (const QString& sentence : readLessons(lessons).Sentences) text += sentence.toUtf8() + '\n';
     for (const TPhrase& p : readPhrases(source)) text += p.Sentence.toUtf8() + '\n';
     QFile o(outPath);
     // Rewritten only when it changed, so the speech step keeps its recordings.
@@ -184,24 +201,52 @@ void saveMemo(TODFFile& t, const QString& field, const QByteArray& bytes, std::u
     if (t.SaveToMemo(field, bytes, kind) != 0) fail(2, QStringLiteral("cannot write a memo of %1").arg(t.FileName()));
 }
 
-void buildPhrases(const QString& source, const QString& speech, const QString& table, const QString& archive)
+// Appends a record with the sentence's recording (sound n of the speech step).
+void appendPhrase(TODFFile& t, const QString& speech, int n, const QString& desc, const QString& sentence)
+{
+    QFile mp3(QStringLiteral("%1/%2.mp3").arg(speech).arg(n));
+    if (!mp3.open(QIODevice::ReadOnly) || mp3.size() == 0)
+        fail(1, QStringLiteral("no recording %1 for \"%2\"").arg(mp3.fileName(), sentence));
+    if (!t.AppendBlank()) fail(2, QStringLiteral("cannot write %1").arg(t.FileName()));
+    if (!desc.isEmpty()) saveMemo(t, QStringLiteral("EDesc"), lumora::base::EncodeAnsi(EscapeCodes(desc)), mkText);
+    saveMemo(t, QStringLiteral("Content"), lumora::base::EncodeAnsi(EscapeCodes(sentence)), mkText);
+    saveMemo(t, QStringLiteral("Sound"), mp3.readAll(), mkMp3);
+}
+
+void buildPhrases(const QString& source, const QString& lessons, const QString& speech, const QString& table,
+                  const QString& archive)
 {
     const std::vector<TPhrase> phrases = readPhrases(source);
+    const QStringList lessonSentences = readLessons(lessons).Sentences;
     auto s = std::make_unique<TODFStructure>();
     s->Add(ftMemo, QStringLiteral("EDesc"), 10);
     s->Add(ftMemo, QStringLiteral("Content"), 10);
     s->Add(ftMemo, QStringLiteral("Sound"), 10);
     auto t = createTable(table, std::move(s));
-    for (std::uint32_t r = 1; r <= kReservedPhrases; ++r)
+    int n = 0;
+    for (const QString& sentence : lessonSentences) appendPhrase(*t, speech, ++n, QString(), sentence);
+    while (t->Reccount() < kReservedPhrases)
         if (!t->AppendBlank()) fail(2, QStringLiteral("cannot write %1").arg(table));
-    for (size_t i = 0; i < phrases.size(); ++i) {
-        QFile mp3(QStringLiteral("%1/%2.mp3").arg(speech).arg(i + 1));
-        if (!mp3.open(QIODevice::ReadOnly) || mp3.size() == 0)
-            fail(1, QStringLiteral("no recording %1 for \"%2\"").arg(mp3.fileName(), phrases[i].Sentence));
+    for (const TPhrase& p : phrases) appendPhrase(*t, speech, ++n, p.Desc, p.Sentence);
+    finish(*t, archive, QString());
+}
+
+void buildLessons(const QString& lessons, const QString& table, const QString& archive)
+{
+    const lumora::tools::TPhraseLessons source = readLessons(lessons);
+    auto s = std::make_unique<TODFStructure>();
+    s->Add(ftString, QStringLiteral("Title"), kHeadBytes);
+    s->Add(ftByte, QStringLiteral("Level"), 1);
+    s->Add(ftMemo, QStringLiteral("Content"), 10);
+    auto t = createTable(table, std::move(s));
+    for (const lumora::tools::TPhraseLessonRow& row : source.Rows) {
+        if (!lumora::tools::FitsHeadField(row.Title) || row.Level > 255)
+            fail(1, QStringLiteral("%1: \"%2\" does not fit the title field").arg(lessons, row.Title));
         if (!t->AppendBlank()) fail(2, QStringLiteral("cannot write %1").arg(table));
-        saveMemo(*t, QStringLiteral("EDesc"), lumora::base::EncodeAnsi(EscapeCodes(phrases[i].Desc)), mkText);
-        saveMemo(*t, QStringLiteral("Content"), lumora::base::EncodeAnsi(EscapeCodes(phrases[i].Sentence)), mkText);
-        saveMemo(*t, QStringLiteral("Sound"), mp3.readAll(), mkMp3);
+        t->setFs(QStringLiteral("Title"), lumora::base::EncodeAnsi(row.Title));
+        t->setFb(QStringLiteral("Level"), std::uint8_t(row.Level));
+        if (row.Level != 0)
+            saveMemo(*t, QStringLiteral("Content"), lumora::base::EncodeAnsi(EscapeCodes(row.Content)) + '\0', mkText);
     }
     finish(*t, archive, QString());
 }
@@ -260,7 +305,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) fail(1, QStringLiteral("usage: lumora_notebuild thesaurus|usage|prefix|suffix ..."));
-    QString wordnet, source, table, archive, speech, out, ev;
+    QString wordnet, source, table, archive, speech, out, ev, lessons;
     for (qsizetype i = 2; i < args.size(); ++i) {
         const QString& a = args[i];
         if (i + 1 >= args.size()) fail(1, QStringLiteral("%1 needs a value").arg(a));
@@ -272,18 +317,21 @@ int main(int argc, char** argv)
         else if (a == QLatin1String("--speech")) speech = v;
         else if (a == QLatin1String("--out")) out = v;
         else if (a == QLatin1String("--ev")) ev = v;
+        else if (a == QLatin1String("--lessons")) lessons = v;
         else fail(1, QStringLiteral("unknown argument %1").arg(a));
     }
     const QString command = args[1];
     if (command == QLatin1String("sentences") && !source.isEmpty() && !out.isEmpty()) {
-        writeSentences(source, out);
+        writeSentences(source, lessons, out);
         return 0;
     }
     if (table.isEmpty() || archive.isEmpty()) fail(1, QStringLiteral("--table and --archive are needed"));
     if (command == QLatin1String("grammar") && !source.isEmpty())
         buildGrammar(source, table, archive);
     else if (command == QLatin1String("phrases") && !source.isEmpty() && !speech.isEmpty())
-        buildPhrases(source, speech, table, archive);
+        buildPhrases(source, lessons, speech, table, archive);
+    else if (command == QLatin1String("lessons") && !lessons.isEmpty())
+        buildLessons(lessons, table, archive);
 #ifdef LUMORA_NOTES_WITH_EV
     else if (command == QLatin1String("commwords") && !ev.isEmpty())
         buildCommonWords(ev, table, archive);

@@ -332,4 +332,79 @@ QByteArray NoteDocument(const QString& tagged)
     return editor::GetData(info);
 }
 
+TPhraseLessons ReadPhraseLessons(const QString& path, QString& error)
+{
+    TPhraseLessons out;
+    const QStringList lines = readLines(path, error);
+    if (!error.isEmpty())
+        return {};
+    QStringList content;
+    int number = 0;
+    const auto closeLesson = [&] {
+        if (out.Rows.empty() || out.Rows.back().Level == 0)
+            return;
+        while (!content.isEmpty() && content.last().isEmpty())
+            content.removeLast();
+        out.Rows.back().Content = content.join(QStringLiteral("\r\n"));
+        content.clear();
+    };
+    int lessons = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString where = QStringLiteral("%1:%2").arg(path).arg(i + 1);
+        const QString line = lines[i].trimmed();
+        const auto bad = [&](const QString& why) {
+            error = where + QStringLiteral(": ") + why;
+            return TPhraseLessons{};
+        };
+        if (line.startsWith(QLatin1String("##")))
+            continue;
+        // The page reads "~" as markup and "\\n" as a line break: a source cannot hold them.
+        if (line.contains(u'~') || line.contains(QLatin1String("\\n")))
+            return bad(QStringLiteral("\"~\" and \"\\n\" are not allowed"));
+        if (line.startsWith(QLatin1String("=="))) {
+            closeLesson();
+            const QString title = line.mid(2).trimmed();
+            if (title.isEmpty())
+                return bad(QStringLiteral("a heading needs a title"));
+            out.Rows.push_back({title, 0, QString()});
+        } else if (line.startsWith(u'*')) {
+            closeLesson();
+            const QString title = line.mid(1).trimmed();
+            if (title.isEmpty())
+                return bad(QStringLiteral("a lesson needs a title"));
+            if (out.Rows.empty())
+                return bad(QStringLiteral("the first lesson needs a heading above it"));
+            out.Rows.push_back({title, ++lessons, QString()});
+            number = 0;
+        } else if (line.isEmpty()) {
+            if (!content.isEmpty())
+                content.append(QString());
+        } else if (out.Rows.empty() || out.Rows.back().Level == 0) {
+            return bad(QStringLiteral("text outside a lesson"));
+        } else if (line.startsWith(u'>')) {
+            const QString note = line.mid(1).trimmed();
+            if (note.isEmpty())
+                return bad(QStringLiteral("an empty note"));
+            content.append(u'|' + note);
+        } else if (line.startsWith(u'+')) {
+            const QStringList parts = line.mid(1).split(u'|');
+            if (parts.size() != 2 || parts[0].trimmed().isEmpty() || parts[1].trimmed().isEmpty())
+                return bad(QStringLiteral("expected \"+ English | Vietnamese\""));
+            if (out.Sentences.size() >= kMaxLessonSounds)
+                return bad(QStringLiteral("more than %1 phrases").arg(kMaxLessonSounds));
+            out.Sentences.append(parts[0].trimmed());
+            content.append(QStringLiteral("#%1#@%2@~B%3~B\\n~I%4~I")
+                               .arg(++number)
+                               .arg(out.Sentences.size())
+                               .arg(parts[0].trimmed(), parts[1].trimmed()));
+        } else {
+            return bad(QStringLiteral("a line starts with \"==\", \"*\", \">\" or \"+\""));
+        }
+    }
+    closeLesson();
+    if (lessons == 0)
+        error = QStringLiteral("%1: no lesson").arg(path);
+    return error.isEmpty() ? out : TPhraseLessons{};
+}
+
 } // namespace lumora::tools

@@ -67,4 +67,29 @@ QString ThesaurusTaggedText(const TThesaurusEntry& entry);
 // a well-formed document.
 QByteArray NoteDocument(const QString& tagged);
 
+// The phrase lessons of the basic conversations (content/speaking/phrases.txt), UTF-8:
+//   ## comment
+//   == Title                    a group heading of the lesson list
+//   * Title                     a phrase lesson
+//   > text                      a note across the full width of the paper
+//   + English | Vietnamese      a numbered phrase with a speaker button
+//   (empty line)                a gap; gaps at the start or end of a lesson are dropped
+// A row's Content is the page's phrase text (one entry a line, CR LF between): a note is
+// "|" + text, a phrase "#n#@s@~B" + English + "~B\n~I" + Vietnamese + "~I" with n its number
+// in the lesson and s its sound, the phrases of the whole file counted from 1 in order.
+// Sentences holds the English of sound s at index s - 1. Lessons are numbered from 1 in the
+// order written ("Level"); headings have Level 0.
+struct TPhraseLessonRow {
+    QString Title;
+    int Level = 0;
+    QString Content;
+};
+struct TPhraseLessons {
+    std::vector<TPhraseLessonRow> Rows;
+    QStringList Sentences;
+};
+// Sounds the lessons may use: the records of Phrases.oda below the everyday phrases'.
+constexpr int kMaxLessonSounds = 227;
+TPhraseLessons ReadPhraseLessons(const QString& path, QString& error);
+
 } // namespace lumora::tools

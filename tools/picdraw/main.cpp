@@ -11,6 +11,10 @@
 //   fill <colour> <path>           fills the path (nonzero winding)
 //   stroke <colour> <width> <path> strokes it with round caps and joins
 //
+//   text <colour> <pixel size> <b|-> <x> <y> <w> <h> <l|c|r> <words>
+//                                  writes the words (UTF-8, "\n" a line break) wrapped
+//                                  inside the box, bold with "b", in DejaVu Sans
+//
 // Sizes are pixels of the stored picture; each frame draws in its own coordinates, (0, 0)
 // at its top-left corner. Colours are #RRGGBB or #AARRGGBB. Paths are path-data text
 // (M, L, H, V, C, S, Q, T, A, Z, relative forms too). Frames lie in rows of C (all in one
@@ -20,11 +24,14 @@
 #include "base/path/vector_path.h"
 
 #include <QColor>
+#include <QFont>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTextStream>
+
+#include <algorithm>
 
 using namespace lumora::base;
 
@@ -113,6 +120,30 @@ bool draw(const QString& file, Sheet& sheet)
             if (frameLines++ > 0 && ++frame >= sheet.frames)
                 return fail(file, lineNo, "more frames than the sheet holds");
             startFrame(frame);
+            continue;
+        }
+        if (word == QLatin1String("text")) {
+            const QStringList a = rest.split(u' ', Qt::SkipEmptyParts);
+            const QColor ink = parseColour(a.value(0));
+            bool ok[6] = {};
+            const int size = a.value(1).toInt(&ok[0]);
+            const double x = a.value(3).toDouble(&ok[1]), y = a.value(4).toDouble(&ok[2]);
+            const double w = a.value(5).toDouble(&ok[3]), h = a.value(6).toDouble(&ok[4]);
+            const QString align = a.value(7);
+            ok[5] = align == QLatin1String("l") || align == QLatin1String("c") || align == QLatin1String("r");
+            if (a.size() < 9 || !ink.isValid() || size <= 0 || !std::all_of(ok, ok + 6, [](bool b) { return b; }))
+                return fail(file, lineNo, "text needs a colour, a size, b or -, a box, l, c or r and the words");
+            QString words = rest.section(u' ', 8);
+            words.replace(QLatin1String("\\n"), QLatin1String("\n"));
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(size);
+            font.setBold(a[2] == QLatin1String("b"));
+            p.setFont(font);
+            p.setPen(ink);
+            const int flags = Qt::TextWordWrap | Qt::AlignVCenter
+                              | (align == QLatin1String("c") ? Qt::AlignHCenter
+                                                             : align == QLatin1String("r") ? Qt::AlignRight : Qt::AlignLeft);
+            p.drawText(QRectF(x, y, w, h), flags, words);
             continue;
         }
         if (word != QLatin1String("fill") && word != QLatin1String("stroke"))

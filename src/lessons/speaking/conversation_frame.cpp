@@ -2,6 +2,7 @@
 
 #include "lessons/common/module_config.h"
 #include "lessons/common/sliding_list.h"
+#include "lessons/speaking/completion_page.h"
 #include "lessons/speaking/key_sentences_page.h"
 
 #include "services/data_module.h"
@@ -37,9 +38,11 @@ constexpr float kTaskButtonWidth = 176;
 constexpr float kTitleDocked = 8;
 constexpr float kTitleFloating = 52;
 
-// ---- The pages built in other files. Each factory below is the one place that makes its
-// page; until the page exists it makes an empty frame that takes no chapter. ----
+// ---- The pages built in other files: each factory below is the one place that makes its
+// page and says what the frame's calls mean for it. ----
 
+// The dialogues page and its role practice: until they exist, an empty frame that takes no
+// chapter stands in their place.
 TConvDialogsPage createDialogsPage(ui::TComponent* owner)
 {
     TConvDialogsPage page;
@@ -49,8 +52,10 @@ TConvDialogsPage createDialogsPage(ui::TComponent* owner)
 
 TConvPage createCompletionPage(ui::TComponent* owner)
 {
+    auto* frame = new TLMConvCompleteFrm(owner);
     TConvPage page;
-    page.Frame = new ui::TFrame(owner);
+    page.Frame = frame;
+    page.LoadChapter = [frame](database::TODFObj* chapters, int n) { frame->LoadChapter(chapters, n); };
     return page;
 }
 

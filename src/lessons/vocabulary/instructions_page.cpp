@@ -117,7 +117,16 @@ TSection makeSection(ui::TComponent* owner, ui::TControl* parent, const QString&
 
 } // namespace
 
-TLMVocInstructsFrm::TLMVocInstructsFrm(ui::TComponent* AOwner) : TLMVocChildFrm(AOwner)
+TLMVocInstructsFrm::TLMVocInstructsFrm(ui::TComponent* AOwner)
+    : TLMVocInstructsFrm(AOwner, TInstructionsPageText{1, 2, QStringLiteral("~BInstructions"),
+                                                       QStringLiteral("(Hướng dẫn)"),
+                                                       QStringLiteral("~B10 Tips to Improve Your Vocabulary"),
+                                                       QStringLiteral("(10 lời khuyên để bạn học từ vựng)")})
+{
+}
+
+TLMVocInstructsFrm::TLMVocInstructsFrm(ui::TComponent* AOwner, const TInstructionsPageText& text)
+    : TLMVocChildFrm(AOwner), FInstructionsRecord(text.InstructionsRecord), FTipsRecord(text.TipsRecord)
 {
     panTitle->SetVisible(false);
     panInstructs = new base::TAdvPanel(this);
@@ -129,16 +138,14 @@ TLMVocInstructsFrm::TLMVocInstructsFrm(ui::TComponent* AOwner) : TLMVocChildFrm(
     panInstructs->SetFill(fill);
     panInstructs->SetStroke(noStroke());
 
-    const TSection instructions = makeSection(this, panInstructs, QStringLiteral("~BInstructions"),
-                                              QStringLiteral("(Hướng dẫn)"));
+    const TSection instructions = makeSection(this, panInstructs, text.Title, text.TitleVi);
     layoutInstruction = instructions.layout;
     Layout3 = instructions.header;
     lbInstructions = instructions.title;
     lbInstructionsVi = instructions.subtitle;
     docInstruction = instructions.doc;
     aniInstructs = instructions.slide;
-    const TSection tips = makeSection(this, panInstructs, QStringLiteral("~B10 Tips to Improve Your Vocabulary"),
-                                      QStringLiteral("(10 lời khuyên để bạn học từ vựng)"));
+    const TSection tips = makeSection(this, panInstructs, text.TipsTitle, text.TipsTitleVi);
     layoutTips = tips.layout;
     Layout4 = tips.header;
     lbTips = tips.title;
@@ -162,8 +169,8 @@ void TLMVocInstructsFrm::Setup()
         return;
     const bool wasOpen = table->Active();
     table->SetActive(true);
-    editor::LoadDocumentFromMemo(table, 1, docInstruction, kContentField);
-    editor::LoadDocumentFromMemo(table, 2, docTips, kContentField);
+    editor::LoadDocumentFromMemo(table, std::uint32_t(FInstructionsRecord), docInstruction, kContentField);
+    editor::LoadDocumentFromMemo(table, std::uint32_t(FTipsRecord), docTips, kContentField);
     if (!wasOpen)
         table->SetActive(false);
     // A loaded block's fonts come as stored: the font handlers run when they are made again.

@@ -15,9 +15,14 @@
 // tips keep their colours, with "Myriad Condense" shown as "MyriadProCond" and every other
 // face as "Segoe UI". A missing or unreadable table leaves both documents empty.
 //
+// The same page serves other modules with their own two records and headers
+// (TInstructionsPageText); such a page sets its own font handlers after construction.
+//
 // Main thread only.
 
 #include "lessons/vocabulary/voc_child_frame.h"
+
+#include <QString>
 
 #include <cstdint>
 
@@ -35,6 +40,16 @@ struct TCharFormatHelper;
 
 namespace lumora::lessons {
 
+// The records of the instructions table and the headers of one such page.
+struct TInstructionsPageText {
+    int InstructionsRecord = 1;
+    int TipsRecord = 2;
+    QString Title;
+    QString TitleVi;
+    QString TipsTitle;
+    QString TipsTitleVi;
+};
+
 class TLMVocInstructsFrm : public TLMVocChildFrm {
 public:
     static constexpr float kHeaderHeight = 72;
@@ -43,8 +58,10 @@ public:
     static constexpr float kHalfWidthForBoth = 360;
 
     explicit TLMVocInstructsFrm(ui::TComponent* AOwner);
+    TLMVocInstructsFrm(ui::TComponent* AOwner, const TInstructionsPageText& text);
 
-    // Loads the two documents (records 1 and 2 of the program's instructions table).
+    // Loads the two documents (records 1 and 2 of the program's instructions table, or the
+    // page text's records).
     void Setup() override;
 
     void panInstructsResize();
@@ -75,6 +92,8 @@ private:
     // Slides the document `front` (0 or 1) to the top and the other to the foot.
     void bringToFront(std::uint8_t front);
 
+    int FInstructionsRecord = 1;
+    int FTipsRecord = 2;
     std::uint8_t FCurrentDoc = 0;
     bool FDisplayBoth = true;
 };

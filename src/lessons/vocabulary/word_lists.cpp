@@ -58,42 +58,6 @@ QStringList listFiles(const QString& folder)
                                   QDir::Unsorted);
 }
 
-// Moves a file that is not a word list (with its memo file) out of a new list's way: to
-// "<name>.odf.bad" and "<name>.odm.bad", or ".bad2", ".bad3"... when either is taken. Only
-// while the table file can be locked: a list another program (or this one) holds open is left
-// alone. The new name of the file moved (the table's, else the memo's), empty when nothing
-// could be moved.
-QString setAside(const QString& path)
-{
-    const QString memo = memoPathOf(path);
-    const bool hasTable = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
-    const bool hasMemo = QFileInfo::exists(memo) || QFileInfo(memo).isSymLink();
-    TOdfFileStream hold;
-    if (hasTable && !hold.open(path, TOdfFileStream::Mode::ReadOnly, TOdfFileStream::Lock::Exclusive))
-        return {};
-    QString tableAside;
-    QString memoAside;
-    for (int n = 1; n < 1000; ++n) {
-        const QString suffix = n == 1 ? kAsideSuffix : kAsideSuffix + QString::number(n);
-        tableAside = path + suffix;
-        memoAside = memo + suffix;
-        if (!QFileInfo::exists(tableAside) && !QFileInfo::exists(memoAside) && !QFileInfo(tableAside).isSymLink()
-            && !QFileInfo(memoAside).isSymLink())
-            break;
-        tableAside.clear();
-    }
-    if (tableAside.isEmpty())
-        return {};
-    if (hasMemo && !QFile::rename(memo, memoAside))
-        return {};
-    if (hasTable && !QFile::rename(path, tableAside)) {
-        if (hasMemo)
-            QFile::rename(memoAside, memo);
-        return {};
-    }
-    return hasTable ? tableAside : memoAside;
-}
-
 QString utf16Text(const QByteArray& bytes)
 {
     return database::ReadUtf16Text(bytes.constData(), bytes.size() / 2);
@@ -145,10 +109,40 @@ database::TODFDate storedDay(const QDate& day)
     return {std::uint16_t(d.year()), std::uint8_t(d.month()), std::uint8_t(d.day())};
 }
 
-// Writes the table file whole with `record` in place of record number recNo, under a
-// temporary name beside it that then replaces it, and reopens the component on it. The file
-// is held for this program from the rename to the reopening, so no other writer slips in.
-bool replaceRecord(TODFObj* table, std::uint32_t recNo, const std::vector<std::uint8_t>& record)
+} // namespace
+
+QString SetTableAside(const QString& path)
+{
+    const QString memo = memoPathOf(path);
+    const bool hasTable = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    const bool hasMemo = QFileInfo::exists(memo) || QFileInfo(memo).isSymLink();
+    TOdfFileStream hold;
+    if (hasTable && !hold.open(path, TOdfFileStream::Mode::ReadOnly, TOdfFileStream::Lock::Exclusive))
+        return {};
+    QString tableAside;
+    QString memoAside;
+    for (int n = 1; n < 1000; ++n) {
+        const QString suffix = n == 1 ? kAsideSuffix : kAsideSuffix + QString::number(n);
+        tableAside = path + suffix;
+        memoAside = memo + suffix;
+        if (!QFileInfo::exists(tableAside) && !QFileInfo::exists(memoAside) && !QFileInfo(tableAside).isSymLink()
+            && !QFileInfo(memoAside).isSymLink())
+            break;
+        tableAside.clear();
+    }
+    if (tableAside.isEmpty())
+        return {};
+    if (hasMemo && !QFile::rename(memo, memoAside))
+        return {};
+    if (hasTable && !QFile::rename(path, tableAside)) {
+        if (hasMemo)
+            QFile::rename(memoAside, memo);
+        return {};
+    }
+    return hasTable ? tableAside : memoAside;
+}
+
+bool ReplaceTableRecord(TODFObj* table, std::uint32_t recNo, const std::vector<std::uint8_t>& record)
 {
     TODFFile* t = table->ODF();
     const QString path = t->FileName();
@@ -172,7 +166,17 @@ bool replaceRecord(TODFObj* table, std::uint32_t recNo, const std::vector<std::u
     return table->Active();
 }
 
-} // namespace
+std::optional<database::TMemoField> WriteLooseMemo(const QString& memoFile, QByteArrayView data, std::uint8_t kind)
+{
+    TOdfFileStream memo;
+    if (!memo.open(memoFile, TOdfFileStream::Mode::ReadWrite))
+        return std::nullopt;
+    std::uint32_t footprint = 0;
+    const std::uint32_t pos = database::WriteMemo(memo, data, footprint);
+    if (pos == 0 || !memo.sync())
+        return std::nullopt;
+    return database::TMemoField{kind, 0, pos, footprint};
+}
 
 QString VocabularyFilePath(const QString& fileName)
 {
@@ -299,7 +303,7 @@ QString PrepareVocFile(const QString& AName)
         return path;
     const QString memo = memoPathOf(path);
     if (QFileInfo::exists(path) || QFileInfo::exists(memo) || QFileInfo(path).isSymLink()) {
-        const QString aside = setAside(path);
+        const QString aside = SetTableAside(path);
         if (aside.isEmpty())
             return path; // held by someone or not movable: left as it is, opening it fails
         services::AppMessageDialog(
@@ -400,14 +404,11 @@ bool ModifyVocabulary(TODFObj* table, std::int32_t row, const QString& word, con
     if (text.Meaning != oldMeaning) {
         newMemo = {};
         if (!text.Meaning.isEmpty()) {
-            TOdfFileStream memo;
-            if (!memo.open(t->MemoFileName(), TOdfFileStream::Mode::ReadWrite))
+            const std::optional<database::TMemoField> memo =
+                WriteLooseMemo(t->MemoFileName(), database::Utf16TextBytes(text.Meaning), database::mkUnicode);
+            if (!memo)
                 return false;
-            std::uint32_t footprint = 0;
-            const std::uint32_t pos = database::WriteMemo(memo, database::Utf16TextBytes(text.Meaning), footprint);
-            if (pos == 0 || !memo.sync())
-                return false;
-            newMemo = {database::mkUnicode, 0, pos, footprint};
+            newMemo = *memo;
         }
         database::TStructItem memoRef(meaningField->Field());
         memoRef.SetBuffer(record.data(), int(record.size()));
@@ -415,7 +416,7 @@ bool ModifyVocabulary(TODFObj* table, std::int32_t row, const QString& word, con
     }
     if (std::equal(record.begin(), record.end(), current.begin()))
         return true;
-    if (!replaceRecord(table, t->CurrentRecordNumber(), record))
+    if (!ReplaceTableRecord(table, t->CurrentRecordNumber(), record))
         return false;
     // t is gone: the component reopened its table on the new file.
     if (table->Active())

@@ -22,6 +22,7 @@
 #include "database/table_component.h"
 #include "services/shell_routines.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace lumora::lessons {
@@ -55,6 +57,23 @@ TVocUserMemory& VocUserMemory();
 // The full path of a file in the User folder; empty without a data module.
 QString VocabularyFilePath(const QString& fileName);
 QString GetVocabularyFilename();
+// Moves a table file of the User folder that is not what its name promises (with its memo
+// file) out of a new table's way: to "<name>.odf.bad" and "<name>.odm.bad", or ".bad2",
+// ".bad3"... when either is taken. Only while the table file can be locked: a table another
+// program (or this one) holds open is left alone. The new name of the file moved (the
+// table's, else the memo's), empty when nothing could be moved.
+QString SetTableAside(const QString& path);
+// The two steps of a crash-safe change of a record in a learner table (a record written in
+// place could be torn by a crash halfway, leaving a reference half old and half new):
+// WriteLooseMemo writes data as a new memo chain of that kind that nothing refers to yet and
+// gives its reference (none when it could not be written and synced); ReplaceTableRecord
+// writes the table file whole with `record` in place of record number recNo, under a
+// temporary name beside it that then replaces it, and reopens the component on it (the
+// component's table object is then a new one). The file is held for this program from the
+// rename to the reopening, so no other writer slips in. A replaced memo's chain is left
+// where it is, unreferenced: see ModifyVocabulary.
+std::optional<database::TMemoField> WriteLooseMemo(const QString& memoFile, QByteArrayView data, std::uint8_t kind);
+bool ReplaceTableRecord(database::TODFObj* table, std::uint32_t recNo, const std::vector<std::uint8_t>& record);
 // The full path of AName + ".odf" in the User folder (an empty AName is "user"; an existing
 // list of that name in another a-z case is taken). When the file is missing, or exists but
 // is no word list (and nobody else holds it), a new empty list is made first, the old file

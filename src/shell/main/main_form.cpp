@@ -18,6 +18,8 @@
 #include "lessons/listening/listening_frame.h"
 #include "lessons/listening/listening_manager.h"
 #include "lessons/speaking/conversation_frame.h"
+#include "lessons/speaking/pronunciation_frame.h"
+#include "lessons/speaking/speaking_frame.h"
 #include "lessons/vocabulary/vocabulary_frame.h"
 
 #include "shell/forms/about_box.h"
@@ -562,6 +564,10 @@ services::TLMChildFrm* TLumMainFrm::defaultFrame(int id, int course)
         return new lumora::lessons::TLMGrammarFrm(this);
     if (id == services::kTaskAdvancedConversations)
         return new lumora::lessons::TLMConversationFrm(this);
+    if (id == services::kTaskBasicConversations)
+        return new lumora::lessons::TLMSpeakingFrm(this);
+    if (id == services::kTaskPronunciations)
+        return new lumora::lessons::TLMPronunciationFrm(this);
     if (id == services::kTaskNoListening) {
         // The listening module opens an installed course only (course i of the registry).
         const lumora::lessons::TLMListeningInfo* info = ListeningManager().GetListenings(course);

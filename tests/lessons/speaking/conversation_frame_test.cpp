@@ -38,6 +38,7 @@
 #include "platform/ui/layout.h"
 
 #include "support/loopback_http.h"
+#include "support/test_environment.h"
 #include "support/test_output.h"
 
 #include <QDir>
@@ -228,6 +229,8 @@ protected:
         f.write(bytes);
     }
 
+    // The configuration lies in the home folder: each test has its own.
+    lumora::test::FreshHome home;
     QTemporaryDir dir;
     services::FakeShell shell;
     services::TLMDataObj dm;

@@ -1,7 +1,7 @@
 #pragma once
-// The content server's packs as the data tools write them: every file of a folder at the top
-// of one ZIP archive (libzip's writer, so the program's consistency-checking reader takes it),
-// written under a temporary name and renamed into place only when whole.
+// Packs written by the data tools: named files at the top of a zip archive (libzip writes it,
+// so the program's unpacker, which checks an archive's consistency, reads it), through a
+// temporary name renamed over the pack only when it is whole.
 
 #include <QDir>
 #include <QFile>
@@ -10,10 +10,18 @@
 
 #include <zip.h>
 
+#include <utility>
+#include <vector>
+
 namespace lumora::tools {
 
-// False with the reason in error when the archive cannot be written.
-inline bool ZipFolder(const QString& folder, const QString& zipFile, QString& error)
+struct ZipEntry {
+    QString name; // the entry's name in the archive
+    QString file; // the file that it holds
+};
+
+// false with the reason in error; the pack is then as it was.
+inline bool WriteZipPack(const QString& zipFile, const std::vector<ZipEntry>& entries, QString& error)
 {
     const QString temp = zipFile + QStringLiteral(".new");
     QDir().mkpath(QFileInfo(zipFile).path());
@@ -24,13 +32,13 @@ inline bool ZipFolder(const QString& folder, const QString& zipFile, QString& er
         error = QStringLiteral("cannot create %1").arg(temp);
         return false;
     }
-    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
-        zip_source_t* src = zip_source_file(z, QFile::encodeName(QDir(folder).filePath(name)).constData(), 0, -1);
-        if (!src || zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+    for (const ZipEntry& e : entries) {
+        zip_source_t* src = zip_source_file(z, QFile::encodeName(e.file).constData(), 0, -1);
+        if (!src || zip_file_add(z, e.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
             if (src)
                 zip_source_free(src);
             zip_discard(z);
-            error = QStringLiteral("cannot add %1 to %2").arg(name, temp);
+            error = QStringLiteral("cannot add %1 to %2").arg(e.name, temp);
             return false;
         }
     }
