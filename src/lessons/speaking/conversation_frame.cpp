@@ -6,6 +6,7 @@
 #include "lessons/speaking/key_sentences_page.h"
 
 #include "services/data_module.h"
+#include "services/module_frame.h"
 #include "services/shell_routines.h"
 
 #include "base/core/general_types.h"
@@ -41,12 +42,14 @@ constexpr float kTitleFloating = 52;
 // ---- The pages built in other files: each factory below is the one place that makes its
 // page and says what the frame's calls mean for it. ----
 
-// The dialogues page and its role practice: until they exist, an empty frame that takes no
-// chapter stands in their place.
+// The dialogues page and its role practice: until they exist, a frame that takes no chapter
+// and says the page is not part of this version stands in their place.
 TConvDialogsPage createDialogsPage(ui::TComponent* owner)
 {
     TConvDialogsPage page;
     page.Frame = new ui::TFrame(owner);
+    // Dark on the page area's pale background.
+    services::NewUnavailableLabel(owner, page.Frame)->SetFontColor(0x6B4A1F);
     return page;
 }
 

@@ -110,7 +110,14 @@ TEST(ConversationTask, AKeySentenceIsHeardOnceTheSoundPackIsDownloaded)
         EXPECT_GT(page->Player->Length(), 500u);
         lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("main_form_conversations_sentence_1366x768"));
 
+        // The chapter's completion exercises take the page area.
+        frame->cmdComplete->OnClick(frame->cmdComplete);
+        EXPECT_TRUE(frame->Completion().Frame->Visible());
+        EXPECT_FALSE(page->Visible());
+        lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("main_form_conversations_completion_1366x768"));
+
         frame->MenuHottrack(QStringLiteral("4"));
+        EXPECT_TRUE(page->Visible());
         EXPECT_EQ(frame->lbTitle->Text(), QStringLiteral("~MChapter 4: ~m Travelling"));
         EXPECT_EQ(page->lbTitle->Text(), QStringLiteral("At the airport"));
         lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("main_form_conversations_travelling_1366x768"));
