@@ -42,6 +42,7 @@
 #include "../document_source.h"
 #include "../fresh_table.h"
 #include "../tracker_table.h"
+#include "../zip_pack.h"
 #include "speech.h"
 
 #include "base/core/general_types.h"
@@ -60,8 +61,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
-
-#include <zip.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -755,30 +754,12 @@ struct Build {
 
     void writePack(const QString& folder)
     {
-        const QString temp = zipFile + QStringLiteral(".new");
-        QDir().mkpath(QFileInfo(zipFile).path());
-        QFile::remove(temp);
-        int code = 0;
-        zip_t* z = zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-        if (!z)
-            fail(2, QStringLiteral("cannot create %1").arg(temp));
-        for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
-            zip_source_t* src = zip_source_file(z, QFile::encodeName(QDir(folder).filePath(name)).constData(), 0, -1);
-            if (!src || zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
-                if (src)
-                    zip_source_free(src);
-                zip_discard(z);
-                fail(2, QStringLiteral("cannot add %1 to %2").arg(name, temp));
-            }
-        }
-        if (zip_close(z) != 0) {
-            zip_discard(z);
-            QFile::remove(temp);
-            fail(2, QStringLiteral("cannot write %1").arg(temp));
-        }
-        QFile::remove(zipFile);
-        if (!QFile::rename(temp, zipFile))
-            fail(2, QStringLiteral("cannot write %1").arg(zipFile));
+        std::vector<tools::ZipEntry> entries;
+        for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+            entries.push_back({name, QDir(folder).filePath(name)});
+        QString error;
+        if (!tools::WriteZipPack(zipFile, entries, error))
+            fail(2, error);
     }
 
     void run()

@@ -60,7 +60,9 @@ bool readWave(const QByteArray& file, QByteArray& samples, int& rate)
     return false;
 }
 
-QByteArray waveFile(const QByteArray& samples, int rate)
+} // namespace
+
+QByteArray WaveFile(const QByteArray& samples, int rate)
 {
     QByteArray out;
     base::ByteWriter w(out);
@@ -79,6 +81,8 @@ QByteArray waveFile(const QByteArray& samples, int rate)
     w.bytes(samples);
     return out;
 }
+
+namespace {
 
 // The shortest time in milliseconds that is a whole number of samples at the rate (20 ms at
 // 22050 Hz): every length of the joined track is a multiple of it, so no time is rounded.
@@ -164,7 +168,7 @@ bool Speaker::lineSamples(const SpokenLine& line, QByteArray& samples, int& rate
 
 bool Speaker::encode(const QByteArray& samples, int rate, QByteArray& mp3, QString& error)
 {
-    const QByteArray wave = waveFile(samples, rate);
+    const QByteArray wave = WaveFile(samples, rate);
     const QString path = QDir(m_cache).filePath(hashName(wave, ".mp3"));
     QFile cached(path);
     if (cached.open(QIODevice::ReadOnly)) {
@@ -198,15 +202,15 @@ bool Speaker::encode(const QByteArray& samples, int rate, QByteArray& mp3, QStri
     return true;
 }
 
-bool Speaker::Speak(const std::vector<SpokenLine>& lines, int leadMs, int pauseMs, Track& out, QString& error)
+bool Speaker::Join(const std::vector<SpokenLine>& lines, int leadMs, int pauseMs, Samples& out, QString& error)
 {
     out = {};
     if (lines.empty() || !QDir().mkpath(m_cache)) {
         error = lines.empty() ? QStringLiteral("nothing to speak") : QStringLiteral("cannot create %1").arg(m_cache);
         return false;
     }
-    QByteArray joined;
-    int rate = 0;
+    QByteArray& joined = out.pcm;
+    int& rate = out.rate;
     std::int64_t step = 1, ms = 0;
     // Appends silence up to the time `until` (a multiple of the step).
     const auto padTo = [&](std::int64_t until) {
@@ -237,15 +241,24 @@ bool Speaker::Speak(const std::vector<SpokenLine>& lines, int leadMs, int pauseM
         out.times.push_back({std::uint32_t(start), std::uint32_t(ms)});
         padTo(ms + roundUp(pauseMs, step));
     }
-    if (!encode(joined, rate, out.mp3, error))
+    out.length = std::uint32_t(ms);
+    return true;
+}
+
+bool Speaker::Speak(const std::vector<SpokenLine>& lines, int leadMs, int pauseMs, Track& out, QString& error)
+{
+    out = {};
+    Samples joined;
+    if (!Join(lines, leadMs, pauseMs, joined, error) || !encode(joined.pcm, joined.rate, out.mp3, error))
         return false;
     // The times as the player hears them, to the nearest of the milliseconds they are kept in.
-    const std::uint32_t shift = std::uint32_t((std::int64_t(kCodecDelay) * 1000 + rate / 2) / rate);
+    const std::uint32_t shift = std::uint32_t((std::int64_t(kCodecDelay) * 1000 + joined.rate / 2) / joined.rate);
+    out.times = std::move(joined.times);
     for (LineTime& t : out.times) {
         t.start += shift;
         t.end += shift;
     }
-    out.length = std::uint32_t(ms) + shift;
+    out.length = joined.length + shift;
     return true;
 }
 

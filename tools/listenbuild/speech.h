@@ -33,6 +33,14 @@ struct LineTime {
     std::uint32_t end = 0;
 };
 
+// The lines joined as 16-bit mono samples, before any encoding: the times are exact.
+struct Samples {
+    QByteArray pcm;
+    int rate = 0;
+    std::vector<LineTime> times; // one a line, in order
+    std::uint32_t length = 0;    // milliseconds of the whole track
+};
+
 struct Track {
     QByteArray mp3;
     std::vector<LineTime> times; // one a line, in order
@@ -46,6 +54,8 @@ public:
     // The lines spoken one after the other, leadMs of silence before the first and pauseMs after
     // every line; false with the reason in error when a voice gives no sound or a tool fails.
     bool Speak(const std::vector<SpokenLine>& lines, int leadMs, int pauseMs, Track& out, QString& error);
+    // The same join kept as samples, for tracks stored as WAVE, where no codec moves the times.
+    bool Join(const std::vector<SpokenLine>& lines, int leadMs, int pauseMs, Samples& out, QString& error);
 
 private:
     // 16-bit mono samples of one line (from the cache or from espeak-ng) and their rate.
@@ -54,5 +64,8 @@ private:
 
     QString m_cache;
 };
+
+// A 16-bit mono RIFF WAVE file of the samples.
+QByteArray WaveFile(const QByteArray& samples, int rate);
 
 } // namespace lumora::tools::listen
