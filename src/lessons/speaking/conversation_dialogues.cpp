@@ -310,7 +310,7 @@ bool TLMConvDialogFrm::openDialogs()
     // The download unpacks into the Data folder; a copy shipped with the program data serves
     // when none has been downloaded.
     for (base::TPathAlias* alias : {dm->DataAlias, dm->AppAlias}) {
-        if (!alias || !QFile::exists(JoinPlainName(alias->Path(), QLatin1String(kConvDialogTable))))
+        if (!alias || !QFile::exists(JoinPlainName(alias->Folder(), QLatin1String(kConvDialogTable))))
             continue;
         odfDialogs->SetAlias(alias);
         odfDialogs->SetActive(true);
@@ -556,7 +556,7 @@ void TLMConvDialogFrm::startDownload()
     services::TLMDataObj* dm = services::LMDataObj();
     if (FDownload || !dm)
         return;
-    const QString folder = dm->DataAlias->Path();
+    const QString folder = dm->DataAlias->Folder();
     auto* job = new TDownloadJob(this);
     job->SetStallTimeoutMs(StallTimeoutMs);
     // The archive counts as downloaded only when its first entry has become the dialogue table
@@ -593,7 +593,7 @@ void TLMConvDialogFrm::downloadEnded(bool success)
     cmdDownload->SetVisible(true);
     // The archive has given up its table; it is not kept.
     if (services::TLMDataObj* dm = services::LMDataObj())
-        QFile::remove(JoinPlainName(dm->DataAlias->Path(), QLatin1String(kConvDialogPack)));
+        QFile::remove(JoinPlainName(dm->DataAlias->Folder(), QLatin1String(kConvDialogPack)));
     if (!success)
         services::AppMessageDialog(kConvDownloadFailed, services::TMsgDlgType::mtError, services::mbOK);
     if (checkData() && FMainData && FCurrentChapter > 0) {
