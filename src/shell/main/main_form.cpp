@@ -17,6 +17,7 @@
 #include "lessons/grammar/grammar_frame.h"
 #include "lessons/listening/listening_frame.h"
 #include "lessons/listening/listening_manager.h"
+#include "lessons/speaking/conversation_frame.h"
 #include "lessons/vocabulary/vocabulary_frame.h"
 
 #include "shell/forms/about_box.h"
@@ -559,6 +560,8 @@ services::TLMChildFrm* TLumMainFrm::defaultFrame(int id, int course)
         return new lumora::lessons::TLMVocabularyFrm(this);
     if (id == services::kTaskGrammar)
         return new lumora::lessons::TLMGrammarFrm(this);
+    if (id == services::kTaskAdvancedConversations)
+        return new lumora::lessons::TLMConversationFrm(this);
     if (id == services::kTaskNoListening) {
         // The listening module opens an installed course only (course i of the registry).
         const lumora::lessons::TLMListeningInfo* info = ListeningManager().GetListenings(course);
