@@ -19,6 +19,7 @@
 #include "database/table_component.h"
 #include "editor/document_view.h"
 #include "editor/memo_tool.h"
+#include "editor/model/hyperlinks.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/capture.h"
 #include "platform/ui/form.h"
@@ -492,6 +493,53 @@ TEST_F(ConvDialogsDownload, ThePageFreedDuringADownloadHearsNothingMore)
     QCoreApplication::processEvents();
     EXPECT_TRUE(dataFiles().isEmpty());
     EXPECT_TRUE(shell.shown.empty());
+}
+
+TEST_F(ConvDialogsDownload, TheBuiltPackOfTheContentServerDownloadsAndEveryDialogueReads)
+{
+    const QByteArray pack =
+        readAll(qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/../server/QRTApps/LumoraXT/CNSDlgs.zip"));
+    ASSERT_FALSE(pack.isEmpty()) << "the content server tree is built with the program data";
+    serve(200, pack);
+    QDir().mkpath(dir.filePath(QStringLiteral("Data")));
+    makeChapterTable(dir.filePath(QStringLiteral("Convers.odf")), {"1,2", "3,4", "5,6", "7,8", "1,2,3,4,5,6,7,8"});
+    makePage();
+    ASSERT_TRUE(download());
+    ASSERT_TRUE(page->DataAvailable()) << (shell.shown.empty() ? QString() : shell.shown.front()).toStdString();
+    for (int chapter = 1; chapter <= 4; ++chapter) {
+        loadChapter(chapter);
+        EXPECT_EQ(page->DialogButtonCount(), 2);
+        EXPECT_EQ(page->DialogButton(0)->Text(), QStringLiteral("1"));
+        EXPECT_EQ(page->DialogButton(1)->Text(), QStringLiteral("2"));
+    }
+    loadChapter(5);
+    ASSERT_EQ(page->DialogButtonCount(), 8);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i + 1);
+        page->ChooseDialog(page->DialogButton(i));
+        TDialogSounds* d = page->SampleDialog;
+        ASSERT_GE(d->Count(), 8);
+        EXPECT_TRUE(d->RoleCount() == 2 || d->RoleCount() == 3);
+        ASSERT_GE(d->IndexOfRole(1), 0);
+        EXPECT_EQ(d->GetRoles(d->IndexOfRole(1)), QStringLiteral("Linh")) << "Linh is role 1, the first picture";
+        EXPECT_GT(page->docWDYT->TextLength(), 20u);
+        EXPECT_TRUE(page->docExplain->Visible());
+        std::uint32_t end = 0;
+        for (int k = 0; k < d->Count(); ++k) {
+            const TDialogSoundInfo& info = d->GetItems(k)->FInfo;
+            // The caption range reads as the speaker and links to its line; the text follows.
+            EXPECT_EQ(ScriptRangeText(*page->docDialog, info.dsiTitleStart, int(d->GetItems(k)->Title().size())),
+                      d->GetItems(k)->Title());
+            EXPECT_FALSE(ScriptRangeText(*page->docDialog, info.dsiTextStart, info.dsiTextLen).isEmpty());
+            const editor::TLinkItem* link = page->docDialog->Engine()->Links()->HyperLinkAt(info.dsiTitleStart);
+            ASSERT_NE(link, nullptr) << k;
+            EXPECT_EQ(link->Info.ikData, k + 1);
+            EXPECT_GE(info.dsiSoundStart, end);
+            EXPECT_GT(info.dsiSoundEnd, info.dsiSoundStart);
+            end = info.dsiSoundEnd;
+        }
+    }
+    save(QStringLiteral("conv_dialogs_built_content"));
 }
 
 // ---------------------------------------------------------------- the role practice
