@@ -348,7 +348,10 @@ void TLMConvDialogFrm::LoadDialogs(database::TODFObj* chapters, int n)
         table->Go(std::uint32_t(record));
         auto* button = new base::TDexButton(this);
         button->SetParent(layoutSelector);
-        button->SetImage(dexButtons);
+        // The picture is the button's face, the caption drawn over it.
+        button->SetGlyph(dexButtons->DEXBitmap());
+        button->SetGlyphScale(kPictureScale);
+        button->SetGlyphLayout(base::TPicButtonLayout::blTwoPic);
         button->SetUseDibFont(true);
         button->SetBounds(x, 12, kButtonSize, kButtonSize);
         button->SetText(DialogButtonCaption(table->StringValue(QStringLiteral("Code"))));

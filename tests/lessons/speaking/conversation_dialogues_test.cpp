@@ -539,6 +539,12 @@ TEST_F(ConvDialogsDownload, TheBuiltPackOfTheContentServerDownloadsAndEveryDialo
             end = info.dsiSoundEnd;
         }
     }
+    // The hotel: the receptionist (role 2) speaks first, then Linh (1), then Minh (3).
+    EXPECT_EQ(page->CharPic[0]->FrameIndex(), 1);
+    EXPECT_EQ(page->CharPic[1]->FrameIndex(), 0);
+    EXPECT_EQ(page->CharPic[2]->FrameIndex(), 2);
+    for (base::TDexPicture* p : page->CharPic)
+        EXPECT_TRUE(p->Visible());
     save(QStringLiteral("conv_dialogs_built_content"));
 }
 
