@@ -6,6 +6,7 @@
 #include "lessons/common/plain_name.h"
 #include "lessons/speaking/conversation_practice.h"
 #include "lessons/speaking/dialog_sounds.h"
+#include "lessons/speaking/key_sentences_page.h"
 #include "lessons/speaking/role_play_view.h"
 #include "services/common_routines.h"
 #include "services/data_module.h"

@@ -76,9 +76,7 @@ inline constexpr int kEntryScriptTemplate = 325;
 inline const QString kConvNeedDownload =
     QStringLiteral("Bạn cần tải dữ liệu về máy trước khi sử dụng. (Dung lượng khoảng hơn 7MB)");
 inline const QString kConvDownloading = QStringLiteral("Đang download. Vui lòng chờ cho đến khi download xong . . .");
-inline const QString kConvNoInternet = QStringLiteral("Bạn đang không kết nối internet!");
-inline const QString kConvCannotCreate = QStringLiteral("Không thể tạo file để download!");
-inline const QString kConvDownloadFailed = QStringLiteral("Có lỗi trong quá trình tải. Vui lòng download lại!");
+// The download's messages are those of the key sentences page (key_sentences_page.h).
 
 // The record numbers of a chapter's "Dialogs" text (numbers separated by commas or line
 // breaks) that lie in 1..recordCount, in order; anything else is skipped.

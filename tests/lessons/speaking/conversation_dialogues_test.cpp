@@ -6,6 +6,7 @@
 
 #include "lessons/speaking/conversation_practice.h"
 #include "lessons/speaking/dialog_sounds.h"
+#include "lessons/speaking/key_sentences_page.h"
 #include "lessons/speaking/role_play_view.h"
 
 #include "dialogue_fixtures.h"
