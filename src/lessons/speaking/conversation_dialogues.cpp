@@ -156,6 +156,29 @@ float ExplainAreaHeight(float avail, float explainHeight, float headingHeight, f
     return h;
 }
 
+TConvDialogsPage MakeConvDialogsPage(ui::TComponent* owner)
+{
+    auto* dialogs = new TLMConvDialogFrm(owner);
+    TConvDialogsPage page;
+    page.Frame = dialogs;
+    page.LoadChapter = [dialogs](database::TODFObj* chapters, int chapter) { dialogs->LoadDialogs(chapters, chapter); };
+    page.HideDialog = [dialogs] { dialogs->HideDialog(); };
+    // The practice page belongs to the dialogues page, whose sound set and script it uses.
+    page.CreatePracticer = [dialogs](ui::TComponent*) {
+        TLMConvPracticeFrm* practice = dialogs->CreatePracticer();
+        TConvPracticePage shown;
+        shown.Frame = practice;
+        shown.PreparePractice = [practice](const QString& dialog) { practice->PreparePractice(dialog); };
+        shown.ClosePractice = [practice](bool notify) { practice->ClosePractice(notify); };
+        return shown;
+    };
+    page.DialogName = [dialogs] { return dialogs->DialogName; };
+    page.SetOnPractice = [dialogs](std::function<void()> onPractice) {
+        dialogs->OnPractice = [onPractice = std::move(onPractice)](TObject*) { onPractice(); };
+    };
+    return page;
+}
+
 TLMConvDialogFrm::TLMConvDialogFrm(ui::TComponent* owner) : ui::TFrame(owner)
 {
     SetHitTest(true);

@@ -20,6 +20,7 @@
 // The download belongs to the page: freeing the page cancels it and drops its end. Main
 // thread only.
 
+#include "lessons/speaking/conversation_frame.h"
 #include "platform/ui/frame.h"
 
 #include <QPointer>
@@ -88,6 +89,11 @@ float FirstDialogButtonX(float selectorWidth, int count);
 // The height of the explanation area: the explanation's document height and its heading, but
 // at most half of avail when the "What do you think?" document would not fit beside it.
 float ExplainAreaHeight(float avail, float explainHeight, float headingHeight, float wdytHeight);
+
+class TLMConvDialogFrm;
+
+// The dialogues page as the module frame sees it (its factory's default).
+TConvDialogsPage MakeConvDialogsPage(ui::TComponent* owner);
 
 class TLMConvDialogFrm : public ui::TFrame {
 public:

@@ -3,7 +3,6 @@
 #include "lessons/common/module_config.h"
 #include "lessons/common/sliding_list.h"
 #include "lessons/speaking/conversation_dialogues.h"
-#include "lessons/speaking/conversation_practice.h"
 #include "lessons/speaking/key_sentences_page.h"
 
 #include "services/data_module.h"
@@ -44,25 +43,7 @@ constexpr float kTitleFloating = 52;
 
 TConvDialogsPage createDialogsPage(ui::TComponent* owner)
 {
-    auto* dialogs = new TLMConvDialogFrm(owner);
-    TConvDialogsPage page;
-    page.Frame = dialogs;
-    page.LoadChapter = [dialogs](database::TODFObj* chapters, int chapter) { dialogs->LoadDialogs(chapters, chapter); };
-    page.HideDialog = [dialogs] { dialogs->HideDialog(); };
-    // The practice page belongs to the dialogues page, whose sound set and script it uses.
-    page.CreatePracticer = [dialogs](ui::TComponent*) {
-        TLMConvPracticeFrm* practice = dialogs->CreatePracticer();
-        TConvPracticePage shown;
-        shown.Frame = practice;
-        shown.PreparePractice = [practice](const QString& dialog) { practice->PreparePractice(dialog); };
-        shown.ClosePractice = [practice](bool notify) { practice->ClosePractice(notify); };
-        return shown;
-    };
-    page.DialogName = [dialogs] { return dialogs->DialogName; };
-    page.SetOnPractice = [dialogs](std::function<void()> onPractice) {
-        dialogs->OnPractice = [onPractice = std::move(onPractice)](ui::TObject*) { onPractice(); };
-    };
-    return page;
+    return MakeConvDialogsPage(owner);
 }
 
 TConvPage createCompletionPage(ui::TComponent* owner)
