@@ -544,11 +544,13 @@ void TRolePlayView::arrange()
 {
     const float w = Width(), h = Height();
     lbChoose->SetBounds(0, 24, w, 32);
-    const float rowWidth = kRoleButtons * 120 + (kRoleButtons - 1) * 24;
-    float x = (w - rowWidth) / 2;
+    // The role buttons shown stand centred in a row.
+    const int shown = int(std::count_if(std::begin(Person), std::end(Person), [](TRoleButton* b) { return b->Visible(); }));
+    float x = (w - float(std::max(1, shown)) * 144 + 24) / 2;
     for (TRoleButton* button : Person) {
         button->SetBounds(x, 76, 120, 128);
-        x += 144;
+        if (button->Visible())
+            x += 144;
     }
     lbShowText->SetBounds(w / 2 - 150, 228, 140, 26);
     ckShowText->SetBounds(w / 2 + 10, 229, 44, 24);
