@@ -8,6 +8,8 @@
 #include "base/core/general_types.h"
 #include "base/image/dib_object.h"
 #include "database/odf_file.h"
+#include "editor/document_view.h"
+#include "editor/memo_tool.h"
 #include "editor/model/data_block.h"
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_info.h"
@@ -15,6 +17,7 @@
 #include "lessons/common/plain_name.h"
 #include "lessons/speaking/dialogue_file.h"
 #include "platform/audio/decoder.h"
+#include "platform/ui/form.h"
 #include "services/zip_unpack.h"
 
 #include "support/test_output.h"
@@ -80,6 +83,19 @@ QString scriptText(const QByteArray& script)
     editor::TFixedMetricsFontEngine engine;
     editor::TEditorInfo info(nullptr, QRectF(0, 0, 600, 800), &engine);
     return editor::LoadData(info, *block) ? info.eiBuffers->Text() : QString();
+}
+
+// The script as the practice page's document view shows it, saved for a person to read.
+void saveScript(const QByteArray& script, const QString& name)
+{
+    ui::TForm form;
+    form.SetSize(460, 760);
+    auto* view = new editor::TDocumentView(&form);
+    view->SetParent(&form);
+    view->SetBounds(0, 0, 460, 760);
+    ASSERT_EQ(editor::LoadDocumentFromBuffer(script, view), editor::TDocumentLoad::Loaded);
+    view->Refresh();
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("dialogue_script_") + name);
 }
 
 // The loudest sample between two times of the track.
@@ -180,6 +196,7 @@ TEST(DialogueContent, EveryListedDialogueReadsBackWithItsThumbnail)
         paint.drawImage(QRectF(120.0 * qreal(n), 0, 120, 90), thumb);
         std::vector<int> roles;
         checkDialogue(file, roles);
+        saveScript(file.Script, QFileInfo(l.file).completeBaseName());
         if (HasFatalFailure())
             return;
         roleTwoFirst |= roles.front() == 2;

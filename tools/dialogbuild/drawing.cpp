@@ -149,10 +149,16 @@ void drawFace(QPainter& p, const Look& l, qreal s)
     p.setPen(QPen(shade(l.hair, 90), 4 * s, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(70 * s, 80 * s), QPointF(86 * s, 77 * s));
     p.drawLine(QPointF(114 * s, 77 * s), QPointF(130 * s, 80 * s));
+    if (l.woman) {
+        // Lashes at the outer corners and a touch of colour on the lips.
+        p.setPen(QPen(ink, 2.5 * s, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(74 * s, 90 * s), QPointF(69 * s, 86 * s));
+        p.drawLine(QPointF(126 * s, 90 * s), QPointF(131 * s, 86 * s));
+    }
     // Cheeks and a smile.
     ellipse(p, QRectF(64 * s, 106 * s, 16 * s, 10 * s), QColor(0xF0, 0x90, 0x80, 90));
     ellipse(p, QRectF(120 * s, 106 * s, 16 * s, 10 * s), QColor(0xF0, 0x90, 0x80, 90));
-    p.setPen(QPen(QColor(0x9C, 0x3D, 0x34), 4 * s, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(l.woman ? QColor(0xC2, 0x18, 0x5B) : QColor(0x9C, 0x3D, 0x34), 4 * s, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(84 * s, 104 * s, 32 * s, 22 * s), 200 * 16, 140 * 16);
     if (l.extras.contains(QLatin1String("glasses"))) {
@@ -185,6 +191,29 @@ void drawHeadwear(QPainter& p, const Look& l, qreal s)
     }
 }
 
+// A mobile phone held to the right ear.
+void drawPhone(QPainter& p, const Look& l, qreal s)
+{
+    if (!l.extras.contains(QLatin1String("phone")))
+        return;
+    p.save();
+    p.translate(150 * s, 104 * s);
+    p.rotate(-14);
+    rect(p, QRectF(-12 * s, -34 * s, 24 * s, 52 * s), QColor(0x26, 0x32, 0x38), 5 * s);
+    rect(p, QRectF(-9 * s, -29 * s, 18 * s, 40 * s), QColor(0x4F, 0xC3, 0xF7), 2 * s);
+    p.restore();
+    ellipse(p, QRectF(140 * s, 108 * s, 30 * s, 34 * s), shade(l.skin, 96));
+    QPainterPath arm;
+    arm.moveTo(146 * s, 132 * s);
+    arm.lineTo(168 * s, 132 * s);
+    arm.lineTo(178 * s, 200 * s);
+    arm.lineTo(150 * s, 200 * s);
+    arm.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(shade(l.extras.contains(QLatin1String("coat")) ? QColor(0xF4, 0xF7, 0xFA) : l.clothes, 90));
+    p.drawPath(arm);
+}
+
 void portrait(QPainter& p, const Look& l, qreal s)
 {
     p.save();
@@ -193,6 +222,7 @@ void portrait(QPainter& p, const Look& l, qreal s)
     drawFace(p, l, s);
     drawHairFront(p, l, s);
     drawHeadwear(p, l, s);
+    drawPhone(p, l, s);
     p.restore();
 }
 
@@ -436,7 +466,7 @@ const QStringList& Extras()
 {
     static const QStringList extras{QStringLiteral("apron"), QStringLiteral("tie"), QStringLiteral("glasses"),
                                     QStringLiteral("coat"),  QStringLiteral("cap"), QStringLiteral("scarf"),
-                                    QStringLiteral("headset")};
+                                    QStringLiteral("headset"), QStringLiteral("phone")};
     return extras;
 }
 

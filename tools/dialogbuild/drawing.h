@@ -18,7 +18,7 @@ namespace lumora::tools::dialog {
 
 // How a speaker looks: "look ROLE | man or woman | skin | hair colour | hair style | clothes |
 // extras" in the source. Hair styles: short, long, bun, bald; extras (any of): apron, tie,
-// glasses, coat (a white doctor's coat), cap, scarf, headset.
+// glasses, coat (a white doctor's coat), cap, scarf, headset, phone (held to the ear).
 struct Look {
     bool woman = false;
     QColor skin, hair, clothes;

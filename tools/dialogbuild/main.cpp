@@ -209,7 +209,7 @@ Dialogue readDialogue(const QString& path, bool conversation = false)
         } else if (conversation && word == QLatin1String("explain")) {
             d.explain << rest;
         } else if (word == QLatin1String("word")) {
-            if (!rest.contains(u':'))
+            if (!rest.contains(QStringLiteral(": ")))
                 bad(QStringLiteral("a word line is \"word TEXT: MEANING\""));
             d.words << rest;
         } else {
@@ -268,11 +268,14 @@ QString lineText(const Dialogue& d, const Line& l) { return d.roles[std::size_t(
 QByteArray scriptBlock(const Dialogue& d, QString& text, bool links = false)
 {
     static const char* const kRoleColours[] = {"1565C0", "C62828", "2E7D32"};
+    // Formats: 1 title, 2 situation, 3 text, 4 vocabulary heading, 5 word, 6.. the roles'
+    // captions; paragraphs: 1 title and situation, 2 lines, 3 the vocabulary heading.
     QStringList src{QStringLiteral("#font Segoe UI|14|b|1F4E79"), QStringLiteral("#font Segoe UI|10|i|5D4037"),
-                    QStringLiteral("#font Segoe UI|11|-|212121"), QStringLiteral("#font Segoe UI|12|b|1F4E79")};
+                    QStringLiteral("#font Segoe UI|11|-|212121"), QStringLiteral("#font Segoe UI|12|b|1F4E79"),
+                    QStringLiteral("#font Segoe UI|11|b|212121")};
     for (std::size_t r = 0; r < d.roles.size(); ++r)
         src << QStringLiteral("#font Segoe UI|11|b|%1").arg(QLatin1String(kRoleColours[r]));
-    src << QStringLiteral("#para 0|8") << QStringLiteral("#para 0|4");
+    src << QStringLiteral("#para 0|8") << QStringLiteral("#para 0|4") << QStringLiteral("#para 14|6");
     src << QStringLiteral("<f1>%1<p1:0>").arg(escaped(d.title));
     for (const QString& n : d.notes)
         src << QStringLiteral("<f2>%1<p1:0>").arg(escaped(n));
@@ -280,13 +283,20 @@ QByteArray scriptBlock(const Dialogue& d, QString& text, bool links = false)
         const Line& l = d.lines[i];
         const QString name = escaped(d.roles[std::size_t(l.role)].name) + u':';
         src << QStringLiteral("<f%1>%2 <f3>%3<p2:0>")
-                   .arg(5 + l.role)
+                   .arg(6 + l.role)
                    .arg(links ? QStringLiteral("<link line|%1>%2</link>").arg(i + 1).arg(name) : name, escaped(l.text));
     }
     if (!d.words.isEmpty()) {
-        src << QStringLiteral("<f4>Từ vựng<p1:0>");
-        for (const QString& w : d.words)
-            src << QStringLiteral("<f3>%1<p2:0>").arg(escaped(w));
+        src << QStringLiteral("<f4>Từ vựng<p3:0>");
+        // The English part in bold, then the meaning; a phrase that ends in its own
+        // punctuation ("Is this seat free?") takes no colon after it.
+        for (const QString& w : d.words) {
+            const qsizetype colon = w.indexOf(QStringLiteral(": "));
+            const QString english = w.left(colon);
+            const bool ends = english.endsWith(u'?') || english.endsWith(u'.') || english.endsWith(u'!');
+            src << QStringLiteral("<f5>%1%2<f3> %3<p2:0>")
+                       .arg(escaped(english), ends ? QString() : QStringLiteral(":"), escaped(w.mid(colon + 2)));
+        }
     }
     QString error;
     const QByteArray block = tools::BuildDocumentBlock(src, 1, error);

@@ -1,7 +1,7 @@
 #pragma once
 // The sound tracks of the listening course: every line of a script spoken by espeak-ng in its
 // speaker's voice, the lines joined here as 16-bit PCM with silences between them, and the
-// whole encoded to MP3 by lame.
+// whole encoded to MP3 by lame (or, through Join, kept as samples for a WAVE track).
 //
 // The join is done on samples, not by a sound tool, so the time of every sentence is known
 // exactly: each spoken line, without the silence around its speech, is padded with silence to a whole number of milliseconds at the
