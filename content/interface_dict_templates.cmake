@@ -1,7 +1,7 @@
-# The document templates of the dictionary pages and the grammar course, made by the document
-# tool into the interface folder, where the interface pack takes them as its entries 320, 322,
-# 335 (content/dictionary_templates) and 321, 324 (content/grammar_templates;
-# content/interface_pack.txt). Included after interface.cmake (which starts the list of what the
+# The document templates of the dictionary pages, the grammar course and the dialogue scripts,
+# made by the document tool into the interface folder, where the interface pack takes them as
+# its entries 320, 322, 335 (content/dictionary_templates), 321, 324 (content/grammar_templates)
+# and 325 (content/speaking_templates; content/interface_pack.txt). Included after interface.cmake (which starts the list of what the
 # pack is made from) and before interface_pack.cmake.
 if(TARGET lumora_docbuild AND DEFINED LUMORA_INTERFACE_DIR)
   # name, source
@@ -9,7 +9,8 @@ if(TARGET lumora_docbuild AND DEFINED LUMORA_INTERFACE_DIR)
       notes ${CMAKE_CURRENT_LIST_DIR}/dictionary_templates/notes_template.txt
       thesaurus ${CMAKE_CURRENT_LIST_DIR}/dictionary_templates/thesaurus_template.txt
       grammar ${CMAKE_CURRENT_LIST_DIR}/dictionary_templates/grammar_template.txt
-      gramrequest ${CMAKE_CURRENT_LIST_DIR}/grammar_templates/gramrequest_template.txt)
+      gramrequest ${CMAKE_CURRENT_LIST_DIR}/grammar_templates/gramrequest_template.txt
+      speakscript ${CMAKE_CURRENT_LIST_DIR}/speaking_templates/speakscript_template.txt)
   # The units' template takes the formats the unit documents share, then its own text; the
   # source is put together when the build is configured, and again when either part changes.
   set(gramunit_parts ${CMAKE_CURRENT_LIST_DIR}/grammar/formats.txt

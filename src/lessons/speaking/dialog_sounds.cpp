@@ -567,6 +567,8 @@ void TDialogSounds::finishPractice()
 
 void TDialogSounds::StopPractice()
 {
+    // Stopping while the recordings are being normalised drops them too.
+    stopNormalizing();
     FPracticing = false;
     if (FPlaying)
         stopQuietly();
