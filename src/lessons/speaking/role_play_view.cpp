@@ -223,6 +223,11 @@ void TLevelMeter::SetImages(QImage empty, QImage full)
     Repaint();
 }
 
+QSizeF TLevelMeter::MeterSize() const
+{
+    return FEmpty.isNull() ? QSizeF(24, 120) : QSizeF(FEmpty.width() / 2.0, FEmpty.height() / 2.0);
+}
+
 void TLevelMeter::Paint(QPainter& canvas)
 {
     if (FEmpty.isNull())
@@ -574,7 +579,9 @@ void TRolePlayView::arrange()
         button->SetBounds(bx, 12, 170, 44);
         bx += 186;
     }
-    panMeter->SetBounds(std::max(0.0f, w - 40), 176, 24, 120);
+    // The meter at half the picture's pixel size, inside the right edge.
+    const QSizeF meter = panMeter->MeterSize();
+    panMeter->SetBounds(std::max(0.0f, w - float(meter.width()) - 16), 176, float(meter.width()), float(meter.height()));
 }
 
 } // namespace lumora::lessons

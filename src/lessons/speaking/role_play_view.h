@@ -18,6 +18,7 @@
 #include "platform/ui/layout.h"
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -121,6 +122,8 @@ class TLevelMeter : public ui::TControl {
 public:
     explicit TLevelMeter(ui::TComponent* owner = nullptr);
     void SetImages(QImage empty, QImage full);
+    // Half the empty meter's pixel size.
+    QSizeF MeterSize() const;
     void Paint(QPainter& canvas) override;
 
     // 0..1; nothing coloured while unset.
