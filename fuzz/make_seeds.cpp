@@ -486,6 +486,8 @@ void serverLists()
         utf16.append(c).append('\0');
     utf16.append("\0\0junk", 6);
     seed("server_list", utf16);
+    seed("dialog_list", QByteArray("AE\\At the market\\market.lms\r\n\r\nE\\H\xF4m nay\\today.lms\n"
+                                   "A\\Up\\../x\nonly\\two\n\0tail", 75));
 }
 
 // Word lists: the hand-laid list with its memo in one block and in a chain of two.

@@ -160,15 +160,16 @@ std::unique_ptr<zip_t, ArchiveCloser> openArchive(const QString& zipFile, zip_in
 
 } // namespace
 
-TUnpackResult UnpackFirstEntry(const QString& zipFile, const QString& targetFile,
-                               const std::function<std::int64_t(const QString&)>& freeSpace)
+namespace {
+
+// Entry `index` alone into targetFile, through a temporary name beside it; `check`, when
+// set, must accept the whole temporary file before it takes the target's name.
+TUnpackResult unpackOne(zip_t* z, zip_uint64_t index, const QString& targetFile,
+                        const std::function<std::int64_t(const QString&)>& freeSpace,
+                        const std::function<bool(const QString&)>& check)
 {
-    zip_int64_t count = 0;
     QString why;
-    const auto z = openArchive(zipFile, count, why);
-    if (!z)
-        return failed(why);
-    const TEntry e = statEntry(z.get(), 0, why);
+    const TEntry e = statEntry(z, index, why);
     if (!why.isEmpty())
         return failed(why);
     if (e.Folder)
@@ -177,8 +178,12 @@ TUnpackResult UnpackFirstEntry(const QString& zipFile, const QString& targetFile
         return failed(QStringLiteral("not enough free space for %1 bytes").arg(e.Size));
     const QString partial = targetFile + QStringLiteral(".unzip");
     TUnpackResult result;
-    if (!extract(z.get(), e, partial, result.Error))
+    if (!extract(z, e, partial, result.Error))
         return result;
+    if (check && !check(partial)) {
+        QFile::remove(partial);
+        return failed(QStringLiteral("entry %1 does not open").arg(e.Name));
+    }
     // rename() replaces an older target in one step.
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(targetFile).constData()) != 0) {
         QFile::remove(partial);
@@ -187,6 +192,34 @@ TUnpackResult UnpackFirstEntry(const QString& zipFile, const QString& targetFile
     result.Written << targetFile;
     result.Success = true;
     return result;
+}
+
+} // namespace
+
+TUnpackResult UnpackFirstEntry(const QString& zipFile, const QString& targetFile,
+                               const std::function<std::int64_t(const QString&)>& freeSpace)
+{
+    zip_int64_t count = 0;
+    QString why;
+    const auto z = openArchive(zipFile, count, why);
+    if (!z)
+        return failed(why);
+    return unpackOne(z.get(), 0, targetFile, freeSpace, {});
+}
+
+TUnpackResult UnpackNamedEntry(const QString& zipFile, const QString& entryName, const QString& targetFile,
+                               const std::function<std::int64_t(const QString&)>& freeSpace,
+                               const std::function<bool(const QString&)>& check)
+{
+    zip_int64_t count = 0;
+    QString why;
+    const auto z = openArchive(zipFile, count, why);
+    if (!z)
+        return failed(why);
+    const zip_int64_t index = zip_name_locate(z.get(), entryName.toUtf8().constData(), 0);
+    if (index < 0)
+        return failed(QStringLiteral("the archive holds no entry %1").arg(entryName));
+    return unpackOne(z.get(), zip_uint64_t(index), targetFile, freeSpace, check);
 }
 
 TUnpackResult UnpackZip(const QString& zipFile, const QString& folder, bool withSubFolders,

@@ -41,6 +41,14 @@ TUnpackResult UnpackZip(const QString& zipFile, const QString& folder, bool with
 TUnpackResult UnpackFirstEntry(const QString& zipFile, const QString& targetFile,
                                const std::function<std::int64_t(const QString&)>& freeSpace);
 
+// Unpacks the entry of that exact name (case counts) alone into targetFile, as
+// UnpackFirstEntry does with the first; no other entry is written. `check`, when set, opens
+// the whole unpacked file with its own reader before it takes targetFile's name: a file it
+// refuses is removed and leaves an older targetFile as it was.
+TUnpackResult UnpackNamedEntry(const QString& zipFile, const QString& entryName, const QString& targetFile,
+                               const std::function<std::int64_t(const QString&)>& freeSpace,
+                               const std::function<bool(const QString&)>& check = {});
+
 // Whether an entry name may be unpacked at all (the refusals above, folders aside).
 bool IsSafeEntryName(const QString& name);
 
