@@ -7,6 +7,7 @@
 #include "lessons/speaking/conversation_practice.h"
 #include "lessons/speaking/dialog_sounds.h"
 #include "lessons/speaking/key_sentences_page.h"
+#include "lessons/speaking/page_parts.h"
 #include "lessons/speaking/role_play_view.h"
 #include "services/common_routines.h"
 #include "services/data_module.h"
@@ -79,23 +80,14 @@ base::TDexButton* makeButton(ui::TComponent* owner, ui::TControl* parent, const 
 
 controls::TFxLabel* makeLabel(ui::TComponent* owner, ui::TControl* parent, const QString& text)
 {
-    auto* label = new controls::TFxLabel(owner);
-    label->SetParent(parent);
-    base::TCanvasFont font;
-    font.Size = 15;
-    label->SetFont(font);
-    label->SetFontColor(0x5C3A1E);
-    label->SetWordWrap(true);
+    auto* label = MakePageLabel(owner, parent, 15, false, 0x5C3A1E, text);
     label->SetTextAlign(controls::TTextAlign::Center);
-    label->SetHitTest(false);
-    label->SetText(text);
     return label;
 }
 
 ui::TLayout* makeLayout(ui::TComponent* owner, ui::TControl* parent, TAlignLayout align)
 {
-    auto* layout = new ui::TLayout(owner);
-    layout->SetParent(parent);
+    ui::TLayout* layout = MakePageLayout(owner, parent, true);
     layout->SetAlign(align);
     return layout;
 }

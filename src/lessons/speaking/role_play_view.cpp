@@ -1,6 +1,7 @@
 #include "lessons/speaking/role_play_view.h"
 
 #include "lessons/speaking/dialog_sounds.h"
+#include "lessons/speaking/page_parts.h"
 #include "services/shell_routines.h"
 
 #include "base/image/dib_object.h"
@@ -69,14 +70,6 @@ base::TDexButton* makeButton(ui::TComponent* owner, ui::TControl* parent, const 
     button->SetCursor(ui::TCursor::HandPoint);
     button->OnClick = [click = std::move(click)](TObject*) { click(); };
     return button;
-}
-
-ui::TLayout* makeLayout(ui::TComponent* owner, ui::TControl* parent, bool visible)
-{
-    auto* layout = new ui::TLayout(owner);
-    layout->SetParent(parent);
-    layout->SetVisible(visible);
-    return layout;
 }
 
 } // namespace
@@ -265,7 +258,7 @@ TRolePlayView::TRolePlayView(ui::TComponent* owner) : ui::TLayout(owner)
 {
     dexRecState = new base::TDEXImage(this);
 
-    layoutChooser = makeLayout(this, this, false);
+    layoutChooser = MakePageLayout(this, this, false);
     layoutChooser->SetAlign(TAlignLayout::Client);
     lbChoose = makeLabel(this, layoutChooser, 20, 0x3C2A0A, QStringLiteral("Choose a role to practice:"));
     lbChoose->SetTextAlign(controls::TTextAlign::Center);
@@ -283,9 +276,9 @@ TRolePlayView::TRolePlayView(ui::TComponent* owner) : ui::TLayout(owner)
     ckShowText->SetParent(layoutChooser);
     ckShowText->SetIsChecked(true);
 
-    layoutPerform = makeLayout(this, this, false);
+    layoutPerform = MakePageLayout(this, this, false);
     layoutPerform->SetAlign(TAlignLayout::Client);
-    layoutStarting = makeLayout(this, layoutPerform, true);
+    layoutStarting = MakePageLayout(this, layoutPerform, true);
     cmdStartPractice = makeButton(this, layoutStarting, QStringLiteral("   START PRACTICING"), [this] { StartPractice(); });
     lbHint1 = makeLabel(this, layoutStarting, 16, 0x3C2A0A,
                         QStringLiteral("Hãy chuẩn bị sẵn sàng micro rồi bấm ~BStart Practicing~b để bắt đầu thực tập."));
@@ -294,7 +287,7 @@ TRolePlayView::TRolePlayView(ui::TComponent* owner) : ui::TLayout(owner)
     for (controls::TFxLabel* hint : {lbHint1, lbHint2})
         hint->SetTextAlign(controls::TTextAlign::Center);
 
-    layoutRecording = makeLayout(this, layoutPerform, false);
+    layoutRecording = MakePageLayout(this, layoutPerform, false);
     panCallout = new TSpeechBubble(this);
     panCallout->SetParent(layoutRecording);
     lbText = makeLabel(this, panCallout, 20, 0x202020, QString());
@@ -319,7 +312,7 @@ TRolePlayView::TRolePlayView(ui::TComponent* owner) : ui::TLayout(owner)
     cmdStopPractice = makeButton(this, layoutRecording, QString(), [this] { StopPracticeClick(); });
     cmdStopPractice->SetCircleShape(true);
 
-    layoutReplay = makeLayout(this, layoutPerform, false);
+    layoutReplay = MakePageLayout(this, layoutPerform, false);
     cmdReplay = makeButton(this, layoutReplay, QStringLiteral("RE-LISTEN"), [this] { ReplayClick(); });
     cmdStopReplay = makeButton(this, layoutReplay, QStringLiteral("          STOP"), [this] { StopReplayClick(); });
     cmdRedo = makeButton(this, layoutReplay, QStringLiteral("PRACTICE AGAIN"), [this] { RedoClick(); });
