@@ -99,10 +99,29 @@ TEST(DocumentSource, AnchorsAndLinksReadBack)
     }
 }
 
+TEST(DocumentSource, SoundObjectsCarryTheNumberOfTheirSound)
+{
+    QString error;
+    const QByteArray block = BuildDocumentBlock({u"<snd 12> I'd like a table. <snd 7>Two<p0:0>"_qs}, 1, error);
+    ASSERT_FALSE(block.isEmpty()) << error.toStdString();
+    editor::TFixedMetricsFontEngine engine;
+    editor::TEditorInfo info(nullptr, QRectF(0, 0, 600, 800), &engine);
+    ASSERT_TRUE(editor::LoadData(info, block));
+    ASSERT_EQ(info.eiObjects->Count(), 2);
+    const char* ids[] = {"12", "7"};
+    for (int i = 0; i < 2; ++i) {
+        const editor::TObjectItem& o = *info.eiObjects->List[std::size_t(i)];
+        EXPECT_EQ(o.Info.oiStyle, editor::osSound);
+        EXPECT_EQ(o.Info.oiIDText, QByteArray(ids[i]));
+        // No sound of their own: a click goes to the page, which plays the numbered sound.
+        EXPECT_TRUE(o.KindData.isEmpty());
+    }
+}
+
 TEST(DocumentSource, ABadAnchorOrLinkIsRefused)
 {
     for (const QString& line : {u"<link 7>x"_qs, u"x</link>"_qs, u"<link 7><link 8>x</link></link>"_qs,
-                                u"<link 7></link>"_qs, u"<obj Ă>"_qs}) {
+                                u"<link 7></link>"_qs, u"<obj Ă>"_qs, u"<snd Ă>"_qs}) {
         QString error;
         EXPECT_TRUE(BuildDocumentBlock({line}, 1, error).isEmpty()) << line.toStdString();
         EXPECT_FALSE(error.isEmpty());

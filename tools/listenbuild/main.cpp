@@ -41,6 +41,7 @@
 
 #include "../document_source.h"
 #include "../fresh_table.h"
+#include "../pack_zip.h"
 #include "../tracker_table.h"
 #include "../zip_pack.h"
 #include "speech.h"
@@ -61,6 +62,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+
 
 #include <cstdio>
 #include <cstdlib>
@@ -754,11 +756,8 @@ struct Build {
 
     void writePack(const QString& folder)
     {
-        std::vector<tools::ZipEntry> entries;
-        for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
-            entries.push_back({name, QDir(folder).filePath(name)});
         QString error;
-        if (!tools::WriteZipPack(zipFile, entries, error))
+        if (!tools::ZipFolder(folder, zipFile, error))
             fail(2, error);
     }
 

@@ -34,7 +34,7 @@ namespace {
 constexpr float kPictureScale = 2;
 constexpr float kTopHeight = 44;
 constexpr float kTasksHeight = 52;
-constexpr float kTaskButtonWidth = 150;
+constexpr float kTaskButtonWidth = 176;
 constexpr float kTitleDocked = 8;
 constexpr float kTitleFloating = 52;
 

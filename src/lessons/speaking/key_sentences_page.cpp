@@ -99,11 +99,6 @@ bool opens(database::TODFObj* table)
     return table->Active() && table->ODF();
 }
 
-bool inTable(database::TODFObj* table, std::int64_t record)
-{
-    return table->Active() && record >= 1 && record <= std::int64_t(table->ODF()->Reccount());
-}
-
 } // namespace
 
 std::vector<std::uint32_t> ChapterItemRecords(const QString& items, std::uint32_t recordCount)
@@ -333,8 +328,9 @@ void TLMConvIntroFrm::playSentence(int sentence)
         Doc->ResetCurrentObject();
         return;
     }
-    // A number that is no sentence of the pack would play whatever record the table is on.
-    if (!inTable(odfSents, sentence) || !Player->LoadFromODAMemo(odfSents, std::uint32_t(sentence), kSoundField)) {
+    // The player refuses a number that is no record of the pack (rather than playing the
+    // record the table is on).
+    if (sentence < 1 || !Player->LoadFromODAMemo(odfSents, std::uint32_t(sentence), kSoundField)) {
         Doc->ResetCurrentObject();
         return;
     }

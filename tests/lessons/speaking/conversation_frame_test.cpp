@@ -185,6 +185,9 @@ protected:
         dm.DataAlias->SetPath(dir.filePath(QStringLiteral("data")));
         QDir().mkpath(dm.AppAlias->Path());
         QDir().mkpath(dataFolder());
+        // The shipped interface pack, for the pictures and the chapter menu.
+        QFile::copy(qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/LMGUI.rsf"),
+                    QDir(dm.AppAlias->Path()).filePath(QStringLiteral("LMGUI.rsf")));
         dm.FreeSpace = [](const QString&) { return std::int64_t(1) << 40; };
         makeChapters(dm.AppAlias->Path(), {{QStringLiteral("At a Restaurant"), QStringLiteral("1,2")},
                                            {QStringLiteral("At the Doctor's"), QStringLiteral("3,,4,")},

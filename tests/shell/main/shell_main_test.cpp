@@ -581,9 +581,9 @@ TEST(TaskSwitching, FirstSwitchWaits100MsLaterOnes30AndAFrameMaySwitchFromItsOwn
 TEST(TaskSwitching, ModulesOfThisVersionOpenTheirStandIn)
 {
     MainFixture f(false);
-    // Vocabulary Study (2) and the grammar course (3) have their modules (vocabulary_task_test.cpp,
-    // grammar_task_test.cpp).
-    for (int id : {4, 5, 6, 8, 9, 10, 12, 14, 15, 16}) {
+    // Vocabulary Study (2), the grammar course (3) and the advanced conversations (6) have their
+    // modules (vocabulary_task_test.cpp, grammar_task_test.cpp, conversation_task_test.cpp).
+    for (int id : {4, 5, 8, 9, 10, 12, 14, 15, 16}) {
         SCOPED_TRACE(id);
         f.switchTo(id, false);
         auto* frame = dynamic_cast<TLMUnavailableFrm*>(f.form.ChildWin());
