@@ -305,7 +305,7 @@ TLMConvDialogFrm::TLMConvDialogFrm(ui::TComponent* owner) : ui::TFrame(owner)
 TLMConvDialogFrm::~TLMConvDialogFrm()
 {
     // The practice page holds the set and the script: it goes before them.
-    delete FPracticer;
+    delete FPracticer.Get();
     FPracticer = nullptr;
     FMainData = nullptr;
     // The set's players report into this page: they stop before the controls go.

@@ -187,7 +187,9 @@ private:
     bool FHasExplain = false;
     std::unique_ptr<base::TDibObject> FPaperTop, FPaperMiddle, FPaperBottom;
     std::vector<base::TDexButton*> DialogButtons;
-    TLMConvPracticeFrm* FPracticer = nullptr;
+    // The practice page is a control of the module's page area as well: whichever of the
+    // two goes first, the other must not reach it.
+    ui::TWeakRef<TLMConvPracticeFrm> FPracticer;
     TDownloadJob* FDownload = nullptr;
     bool FChecking = false;
     std::shared_ptr<int> FLife = std::make_shared<int>(0);

@@ -4,6 +4,7 @@
 // and the role practice over the page's sound set, with a capture device fed from WAV blocks.
 #include "lessons/speaking/conversation_dialogues.h"
 
+#include "lessons/speaking/conversation_frame.h"
 #include "lessons/speaking/conversation_practice.h"
 #include "lessons/speaking/dialog_sounds.h"
 #include "lessons/speaking/key_sentences_page.h"
@@ -722,4 +723,71 @@ TEST_F(ConvPractice, TheBackButtonClosesWithNoticeAndTheDialoguesPageReturns)
     page->cmdPracticeClick();
     EXPECT_EQ(practice, first);
     EXPECT_TRUE(view().layoutChooser->Visible());
+}
+
+// ---------------------------------------------------------------- in the module
+
+// The module over the program's own chapters, its dialogue pack from the content server's
+// tree: the dialogues page of chapter 1 once the pack has come, and a page switch during a
+// recording that ends the practice.
+TEST_F(ConvDialogsDownload, InTheModuleTheChaptersDialoguesComeWithThePackAndAPageSwitchEndsThePractice)
+{
+    FedMicrophone mic;
+    const QByteArray pack =
+        readAll(qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/../server/QRTApps/LumoraXT/CNSDlgs.zip"));
+    ASSERT_FALSE(pack.isEmpty());
+    serve(200, pack);
+    QDir().mkpath(dir.filePath(QStringLiteral("Data")));
+    dm.AppAlias->SetPath(qEnvironmentVariable("LUMORA_PROGRAM_DATA"));
+    QFile::remove(dm.ConfigFilename);
+    TLMConversationFrm::DialogsPageFactory() = MakeConvDialogsPage;
+    TLMConversationFrm::PageChoice() = TLMConversationFrm::kIntroPage;
+    {
+        TLMConversationFrm module(nullptr);
+        module.SetParent(&form);
+        module.SetBounds(0, 0, 1000, 640);
+        ASSERT_EQ(module.Chapter(), 1);
+        module.cmdDialogsClick();
+        auto* dialogs = dynamic_cast<TLMConvDialogFrm*>(module.Dialogs().Frame);
+        ASSERT_NE(dialogs, nullptr);
+        EXPECT_TRUE(dialogs->Visible());
+        EXPECT_TRUE(dialogs->ltDownload->Visible());
+        page = dialogs;
+        page->InternetCheck = [](std::function<void(bool)> done) { done(true); };
+        ASSERT_TRUE(download());
+        ASSERT_EQ(dialogs->DialogButtonCount(), 2) << "chapter 1's dialogues, chosen before the pack came";
+        EXPECT_EQ(dialogs->DialogName, QStringLiteral("1"));
+        lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("conv_module_dialogues"));
+
+        dialogs->cmdPracticeClick();
+        auto* practice = dynamic_cast<TLMConvPracticeFrm*>(module.Practice().Frame);
+        ASSERT_NE(practice, nullptr);
+        EXPECT_TRUE(practice->Visible());
+        EXPECT_FALSE(dialogs->Visible());
+        TRolePlayView& view = *practice->View;
+        TRoleButton* linh = nullptr;
+        for (TRoleButton* b : view.Person)
+            if (b->Visible() && b->RoleNumber() == 1)
+                linh = b;
+        ASSERT_NE(linh, nullptr);
+        view.ChooseRole(linh);
+        view.StartPractice();
+        // Linh answers the waiter: the waiter's line plays first, then her turn is recorded.
+        TDialogSounds* d = dialogs->SampleDialog;
+        for (int t = 0; t < 20000 && !d->Recorder()->Recording(); t += 100) {
+            audio::AdvanceClock(100);
+            if (d->TrackPlayer()->MediaPlaying())
+                d->TrackPlayer()->PlayTimerTick();
+        }
+        ASSERT_TRUE(d->Recorder()->Recording());
+        lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("conv_module_practice"));
+
+        module.cmdIntroClick();
+        EXPECT_FALSE(practice->Visible());
+        EXPECT_FALSE(dialogs->Visible());
+        EXPECT_FALSE(d->Practicing());
+        EXPECT_FALSE(d->Recorder()->Recording());
+        page = nullptr;
+    }
+    QFile::remove(dm.ConfigFilename);
 }
