@@ -392,8 +392,11 @@ void TLMConvDialogFrm::LoadDialogs(database::TODFObj* chapters, int n)
 
 void TLMConvDialogFrm::freeButtons()
 {
-    for (base::TDexButton* button : DialogButtons)
+    // Released rather than deleted: a button may be inside its own click.
+    for (base::TDexButton* button : DialogButtons) {
+        button->SetVisible(false);
         button->Release();
+    }
     DialogButtons.clear();
 }
 
