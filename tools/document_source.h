@@ -17,7 +17,8 @@
 // finds by that text, such as the start of a section); "<snd ID>" places a sound object without
 // sound data whose identifier text is ID (the page that shows the document plays the sound ID
 // names); "<link TEXT>" ... "</link>" makes the characters between them a hyperlink carrying
-// TEXT (8-bit, at most 255 characters).
+// TEXT (8-bit, at most 255 characters); a TEXT ending in "|N" (N a number) carries the link
+// data N and the text before the bar.
 // A format number the source did not declare is refused with its line named, and so is a
 // format equal to one declared before it (the tables hold each format once); so is a block
 // that does not read back to the same document.
@@ -118,6 +119,7 @@ struct PendingLink {
     qsizetype start;
     qsizetype end;
     QString text;
+    std::int16_t data = 0;
 };
 
 // Turns the anchor tags into placeholders of objects added to info and collects the links
@@ -168,7 +170,13 @@ inline bool takeAnchorsAndLinks(QString& tagged, editor::TEditorInfo& info, std:
                 error = QStringLiteral("a link end without a link or a link over no text");
                 return false;
             }
-            links.push_back({openAt, end, openText});
+            PendingLink link{openAt, end, openText};
+            static const QRegularExpression withData(QStringLiteral("^(.+)\\|(-?\\d{1,4})$"));
+            if (const auto d = withData.match(openText); d.hasMatch()) {
+                link.text = d.captured(1).trimmed();
+                link.data = std::int16_t(d.captured(2).toInt());
+            }
+            links.push_back(link);
             openAt = -1;
         }
     }
@@ -253,7 +261,7 @@ inline QByteArray BuildDocumentBlock(const QStringList& lines, int firstLine, QS
         return {};
     SetFormatText(info, tagged);
     for (const auto& l : links)
-        info.eiLinks->SetHyperLinkAt(std::int32_t(l.start), std::int32_t(l.end), l.text, 0, QString());
+        info.eiLinks->SetHyperLinkAt(std::int32_t(l.start), std::int32_t(l.end), l.text, l.data, QString());
     if (!CheckWellFormed(info, true).isEmpty()) {
         error = QStringLiteral("the text does not make a well-formed document");
         return {};

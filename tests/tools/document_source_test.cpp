@@ -67,6 +67,7 @@ TEST(DocumentSource, AnchorsAndLinksReadBack)
     const QStringList lines = {
         u"<obj A>Xem <link 7b>bài 7</link>.<p0:0>"_qs,
         u"</>x<\\> <obj B><link 12>12</link>"_qs,
+        u"<link line|3>Linh:</link> Hello."_qs,
     };
     QString error;
     const QByteArray block = BuildDocumentBlock(lines, 1, error);
@@ -84,15 +85,17 @@ TEST(DocumentSource, AnchorsAndLinksReadBack)
         ASSERT_GE(at, 0);
         EXPECT_EQ(info.eiBuffers->FormatBuffer()[at], o.Id()) << "the placeholder names its object";
     }
-    ASSERT_EQ(info.eiLinks->Count(), 2);
+    ASSERT_EQ(info.eiLinks->Count(), 3);
     const struct {
         const char* text;
         QString covered;
-    } links[] = {{"7b", u"bài 7"_qs}, {"12", u"12"_qs}};
-    for (int i = 0; i < 2; ++i) {
+        int data;
+    } links[] = {{"7b", u"bài 7"_qs, 0}, {"12", u"12"_qs, 0}, {"line", u"Linh:"_qs, 3}};
+    for (int i = 0; i < 3; ++i) {
         const editor::TLinkItem& l = *info.eiLinks->List[std::size_t(i)];
         EXPECT_STREQ(l.Info.ikText, links[i].text);
         EXPECT_EQ(text.mid(l.Info.ikStart, l.Info.ikEnd - l.Info.ikStart + 1), links[i].covered);
+        EXPECT_EQ(l.Info.ikData, links[i].data) << "a text ending in |N carries the data N";
     }
 }
 

@@ -3,6 +3,7 @@
 #include "lessons/common/module_config.h"
 #include "lessons/common/sliding_list.h"
 #include "lessons/speaking/completion_page.h"
+#include "lessons/speaking/conversation_dialogues.h"
 #include "lessons/speaking/key_sentences_page.h"
 
 #include "services/data_module.h"
@@ -42,15 +43,10 @@ constexpr float kTitleFloating = 52;
 // ---- The pages built in other files: each factory below is the one place that makes its
 // page and says what the frame's calls mean for it. ----
 
-// The dialogues page and its role practice: until they exist, a frame that takes no chapter
-// and says the page is not part of this version stands in their place.
+// The dialogues page and its role practice.
 TConvDialogsPage createDialogsPage(ui::TComponent* owner)
 {
-    TConvDialogsPage page;
-    page.Frame = new ui::TFrame(owner);
-    // Dark on the page area's pale background.
-    services::NewUnavailableLabel(owner, page.Frame)->SetFontColor(0x6B4A1F);
-    return page;
+    return MakeConvDialogsPage(owner);
 }
 
 TConvPage createCompletionPage(ui::TComponent* owner)
