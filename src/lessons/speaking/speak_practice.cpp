@@ -3,6 +3,7 @@
 #include "lessons/common/doc_formats.h"
 #include "lessons/speaking/dialog_sounds.h"
 #include "lessons/speaking/dialogue_file.h"
+#include "lessons/speaking/role_play_view.h"
 
 #include "base/image/dib_object.h"
 #include "base/image/resource_file.h"
@@ -39,18 +40,12 @@ using ui::TAlignLayout;
 
 namespace {
 
-// Interface pack entries.
+// Interface pack entries besides the role play's (role_play_view.h).
 constexpr int kEntryBack = 36;
-constexpr int kEntryPractice = 136;
+constexpr int kEntryPractice = kEntryStartPractice;
 constexpr int kEntryPlay = 137;
 constexpr int kEntryStop = 138;
-constexpr int kEntryCallout = 139;
-constexpr int kEntryRecState = 140;
-constexpr int kEntryMeterEmpty = 141;
-constexpr int kEntryMeterColor = 142;
-constexpr int kEntryReplay = 143;
-constexpr int kEntryStopSmall = 144;
-constexpr int kEntryRedo = 145;
+constexpr int kEntryStopSmall = kEntryStopReplay;
 constexpr int kEntryScriptTemplate = 325;
 constexpr int kEntryRepeat = 358;
 constexpr int kEntryRepeatSignal = 359;
@@ -477,7 +472,7 @@ void TLMSpeakPracticeFrm::connectDialog()
         else if (ckShowText->IsChecked())
             showLineText(LineText(*item), true);
         else
-            showLineText(QString::fromUtf16(kHiddenLineText), false);
+            showLineText(kHiddenLineText, false);
     };
     Dialog->OnUpdateText = [this](ui::TObject*, int start, int len) {
         showLineText(rangeInScript(start, len) ? Doc->GetText(start, len) : QString(), true);

@@ -61,8 +61,6 @@ namespace lumora::lessons {
 class TDialogSounds;
 class TDialogSoundItem;
 
-// The bubble's text with "Show text?" off.
-inline constexpr char16_t kHiddenLineText[] = u"\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022";
 // A selection longer than this is no word to look up.
 inline constexpr int kLookUpMaxLength = 30;
 
