@@ -239,5 +239,20 @@ int main(int argc, char** argv)
                     header.qaHasPassages ? "with passages" : "without passages");
     }
     store(QDir(serverFolder).filePath(QStringLiteral("LMQAList.list")), list);
+    // A design taken out of the source leaves neither its file nor its pack behind.
+    const auto keep = [&](const QString& name, const char* suffix) {
+        for (const tools::QASourceDesign& d : designs)
+            if (QFileInfo(d.file).completeBaseName() + QLatin1String(suffix) == name)
+                return true;
+        return false;
+    };
+    const QDir exams(QDir(out).filePath(QStringLiteral("Exams")));
+    for (const QString& name : exams.entryList({QStringLiteral("*.qaf")}, QDir::Files))
+        if (!keep(name, ".qaf"))
+            QFile::remove(exams.filePath(name));
+    const QDir packs(serverFolder);
+    for (const QString& name : packs.entryList({QStringLiteral("*.zip")}, QDir::Files))
+        if (!keep(name, ".zip"))
+            QFile::remove(packs.filePath(name));
     return 0;
 }
