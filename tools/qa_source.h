@@ -72,6 +72,7 @@ inline std::vector<QASourceEntry> ParseQABankSource(const QString& text, QChar l
     QASourceEntry* group = nullptr; // the passage group being read
     bool groupHasQuestions = false;
     int lineNo = 0;
+    int questionLine = 0; // where the question being read starts
     const auto fail = [&](const QString& why) {
         error = QStringLiteral("line %1: %2").arg(lineNo).arg(why);
         entries.clear();
@@ -83,9 +84,9 @@ inline std::vector<QASourceEntry> ParseQABankSource(const QString& text, QChar l
             return {};
         const QASourceQuestion& q = entries.back().questions.back();
         if (q.correct == 0)
-            return QStringLiteral("the question before has no right answer");
+            return QStringLiteral("the question of line %1 has no right answer").arg(questionLine);
         if (q.answers.size() < 4)
-            return QStringLiteral("the question before has fewer than four answers");
+            return QStringLiteral("the question of line %1 has fewer than four answers").arg(questionLine);
         return {};
     };
     for (QString line : lines) {
@@ -142,6 +143,7 @@ inline std::vector<QASourceEntry> ParseQABankSource(const QString& text, QChar l
                 entries.back().line = lineNo;
             }
             groupHasQuestions = true;
+            questionLine = lineNo;
             entries.back().questions.push_back({value, {}, 0});
         } else if (t.startsWith(u'+') || t.startsWith(u'-')) {
             if (entries.empty() || entries.back().questions.empty() || (group && !groupHasQuestions))

@@ -76,6 +76,10 @@ TEST(QASource, RefusesBrokenEntriesWithTheirLine)
         EXPECT_TRUE(ParseQABankSource(head + c.body, u'A', error).empty()) << c.name;
         EXPECT_TRUE(error.startsWith(QStringLiteral("line %1:").arg(c.line))) << c.name << ": " << error.toStdString();
     }
+    // A question found short when the next line starts names its own line too.
+    QString why;
+    ParseQABankSource(head + QStringLiteral("q: Q\n- a\n- b\n- c\n- d\nq: Next\n"), u'A', why);
+    EXPECT_EQ(why, QStringLiteral("line 7: the question of line 2 has no right answer"));
     QString error;
     EXPECT_TRUE(ParseQABankSource(QStringLiteral("q: Q\n+ a\n- b\n- c\n- d\n"), u'A', error).empty())
         << "an entry needs a request before it";
