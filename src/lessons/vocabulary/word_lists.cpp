@@ -30,7 +30,6 @@ namespace {
 
 const QString kListSuffix = QStringLiteral(".odf");
 const QString kMemoSuffix = QStringLiteral(".odm");
-const QString kAsideSuffix = QStringLiteral(".bad");
 // Tables the modules keep in the User folder beside the word lists.
 const QStringList kReservedNames = {QStringLiteral("Completions")};
 constexpr int kMaxNameLength = 100;
@@ -110,37 +109,6 @@ database::TODFDate storedDay(const QDate& day)
 }
 
 } // namespace
-
-QString SetTableAside(const QString& path)
-{
-    const QString memo = memoPathOf(path);
-    const bool hasTable = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
-    const bool hasMemo = QFileInfo::exists(memo) || QFileInfo(memo).isSymLink();
-    TOdfFileStream hold;
-    if (hasTable && !hold.open(path, TOdfFileStream::Mode::ReadOnly, TOdfFileStream::Lock::Exclusive))
-        return {};
-    QString tableAside;
-    QString memoAside;
-    for (int n = 1; n < 1000; ++n) {
-        const QString suffix = n == 1 ? kAsideSuffix : kAsideSuffix + QString::number(n);
-        tableAside = path + suffix;
-        memoAside = memo + suffix;
-        if (!QFileInfo::exists(tableAside) && !QFileInfo::exists(memoAside) && !QFileInfo(tableAside).isSymLink()
-            && !QFileInfo(memoAside).isSymLink())
-            break;
-        tableAside.clear();
-    }
-    if (tableAside.isEmpty())
-        return {};
-    if (hasMemo && !QFile::rename(memo, memoAside))
-        return {};
-    if (hasTable && !QFile::rename(path, tableAside)) {
-        if (hasMemo)
-            QFile::rename(memoAside, memo);
-        return {};
-    }
-    return hasTable ? tableAside : memoAside;
-}
 
 bool ReplaceTableRecord(TODFObj* table, std::uint32_t recNo, const std::vector<std::uint8_t>& record)
 {

@@ -18,6 +18,8 @@
 //
 // Main thread only. Nothing throws.
 
+#include "lessons/common/file_aside.h"
+
 #include "database/odf_format.h"
 #include "database/table_component.h"
 #include "services/shell_routines.h"
@@ -57,12 +59,6 @@ TVocUserMemory& VocUserMemory();
 // The full path of a file in the User folder; empty without a data module.
 QString VocabularyFilePath(const QString& fileName);
 QString GetVocabularyFilename();
-// Moves a table file of the User folder that is not what its name promises (with its memo
-// file) out of a new table's way: to "<name>.odf.bad" and "<name>.odm.bad", or ".bad2",
-// ".bad3"... when either is taken. Only while the table file can be locked: a table another
-// program (or this one) holds open is left alone. The new name of the file moved (the
-// table's, else the memo's), empty when nothing could be moved.
-QString SetTableAside(const QString& path);
 // The two steps of a crash-safe change of a record in a learner table (a record written in
 // place could be torn by a crash halfway, leaving a reference half old and half new):
 // WriteLooseMemo writes data as a new memo chain of that kind that nothing refers to yet and
