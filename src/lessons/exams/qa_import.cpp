@@ -1,5 +1,7 @@
 #include "lessons/exams/qa_import.h"
 
+#include "lessons/exams/qa_formats.h"
+
 #include <algorithm>
 
 namespace lumora::lessons {
@@ -45,22 +47,11 @@ QString withoutBlanks(QStringView s)
     return out;
 }
 
-// Content text has no escape and holds one answer a line; the editor reads "~" as markup.
-QString storedQuestion(const QString& question)
+// The editor reads "~" as the start of its markup; a tilde in pasted text is the learner's.
+QString withoutMarkup(const QString& question)
 {
     QString s = question;
-    s.replace(u'\\', u'/');
     s.replace(u'~', QChar(0x223C));
-    return s;
-}
-
-QString storedAnswer(const QString& answer)
-{
-    QString s = answer;
-    s.replace(kCrLf, QStringLiteral(" "));
-    s.replace(u'\r', u' ');
-    s.replace(u'\n', u' ');
-    s.replace(u'\\', u'/');
     return s;
 }
 
@@ -131,12 +122,11 @@ bool TQATextItem::IsValid(QString& message) const
 
 QString QATextItemToContent(const TQATextItem& item)
 {
-    QStringList answers;
-    answers.reserve(item.Answers.size());
+    TQAQuestion question{withoutMarkup(item.Question), item.CorrectAnswer(), {}};
+    question.Answers.reserve(item.Answers.size());
     for (const TQAImportAnswer& a : item.Answers)
-        answers << storedAnswer(a.Text);
-    return storedQuestion(item.Question) + u'\\' + QString::number(item.CorrectAnswer()) + u'\\'
-           + answers.join(kCrLf) + u'\\';
+        question.Answers << a.Text;
+    return QAQuestionToContent(question, false);
 }
 
 TImportLineRange ImportLineRange(QStringView text, int line)

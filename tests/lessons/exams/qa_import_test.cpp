@@ -4,6 +4,8 @@
 
 #include "lessons/exams/qa_import.h"
 
+#include "lessons/exams/qa_formats.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -210,8 +212,15 @@ TEST(QAImport, WritesContentText)
         // A typed tilde is not the editor's markup.
         {"a tilde", item("5 ~ 6 = ~B?", {{"~1", 1}, {"b", 0}, {"c", 0}}), "5 \u223C 6 = \u223CB?\\1\\~1\r\nb\r\nc\\"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(QATextItemToContent(c.item), u(c.content)) << c.name;
+    for (const Case& c : cases) {
+        const QString content = QATextItemToContent(c.item);
+        EXPECT_EQ(content, u(c.content)) << c.name;
+        // The library's reader finds the same question, answers and correct number.
+        const std::vector<TQAQuestion> back = ParseQAContent(content);
+        ASSERT_EQ(back.size(), 1u) << c.name;
+        EXPECT_EQ(back[0].Answers.size(), c.item.Answers.size()) << c.name;
+        EXPECT_EQ(back[0].Correct, c.item.CorrectAnswer()) << c.name;
+    }
 
     QStringList contents;
     EXPECT_TRUE(ImportTextToContents(u("[Q] a\\b\n[X] 1\n[] 2\n[] 3"), contents));
