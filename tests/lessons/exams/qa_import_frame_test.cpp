@@ -88,7 +88,7 @@ TEST(QAImportFrame, RefusesEmptyAndFaultyText)
     f.frame->SetImportText(u("  \r\n  "));
     f.frame->cmdImportClick();
     ASSERT_EQ(f.shell.shown.size(), 1u);
-    EXPECT_EQ(f.shell.shown[0], kImportEmptyText);
+    EXPECT_EQ(f.shell.shown[0], u("Nội dung rỗng."));
 
     // Blank lines at the top do not move the selection off the faulty line.
     f.frame->SetImportText(u("\r\n\r\n[Q] ok\r\n[X] a\r\n[] b\r\n[] c\r\n[Q] no right answer\r\n[] a\r\n[] b\r\n[] c"));
