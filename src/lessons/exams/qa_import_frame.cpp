@@ -179,6 +179,11 @@ TQAImportFrm::TQAImportFrm(ui::TComponent* owner) : ui::TFrame(owner)
     docContent->SetAlign(TAlignLayout::Client);
     docContent->SetMargins(ui::TBounds(0, 4, 0, 8));
     docContent->SetTypingFormat(faceFormat("Merriweather", false, 0));
+    // Text typed while the check runs is checked too: the run starts its range again.
+    docContent->OnChanged = [this](ui::TObject*) {
+        if (SpellingRunning())
+            FSpelling->TextChanged();
+    };
 
     SpellingTimer = new ui::TTimer(this);
     SpellingTimer->SetEnabled(false);
