@@ -178,6 +178,8 @@ TQAImportFrm::TQAImportFrm(ui::TComponent* owner) : ui::TFrame(owner)
     docContent->SetParent(panContent);
     docContent->SetAlign(TAlignLayout::Client);
     docContent->SetMargins(ui::TBounds(0, 4, 0, 8));
+    docContent->SetOptions({editor::TEditorOption::eoObjectClick, editor::TEditorOption::eoWithHotspot,
+                            editor::TEditorOption::eoAutoStrokeQuote, editor::TEditorOption::eoExpert});
     docContent->SetTypingFormat(faceFormat("Merriweather", false, 0));
     // Text typed while the check runs is checked too: the run starts its range again.
     docContent->OnChanged = [this](ui::TObject*) {
