@@ -150,6 +150,7 @@ TEST(QAImportFrame, ChecksSpellingInSteps)
         const bool unknown = (i >= 4 && i < 8) || (i >= 12 && i < 18);
         EXPECT_EQ(f.markedAt(i), unknown) << i;
     }
+    test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("qa_import_frame_spelled"));
 }
 
 } // namespace
