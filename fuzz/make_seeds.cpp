@@ -24,6 +24,7 @@
 #include "equation_fixtures.h"
 #include "font/font_fixtures.h"
 #include "image/dex_fixtures.h"
+#include "lessons/exams/qa_fixtures.h"
 #include "lessons/listening/course_fixtures.h"
 #include "lessons/listening/unit_file_fixtures.h"
 #include "lessons/speaking/dialogue_fixtures.h"
@@ -548,6 +549,23 @@ void dialogues()
     seed("lmspeak", handSpeakFile("LMSpeak", QStringLiteral("Empty"), {}, {}, {}, {}));
 }
 
+// Q&A: content texts in both forms of the answers field with the hand-laid library; designs
+// with and without request and passages, and the empty design.
+void qaFiles()
+{
+    using namespace lumora::lessons::test;
+    const auto utf16 = [](const char16_t* s) {
+        return QByteArray(reinterpret_cast<const char*>(s), qsizetype(std::char_traits<char16_t>::length(s) * 2));
+    };
+    seed("qa_content", lumora::fuzz::JoinParts({utf16(u"Q\\2\\\r\nx\r\ny\\\r\nB\\1\\a\r\nb\\tail"),
+                                                handLibrary(), handLibraryMemo()}));
+    seed("qa_content", lumora::fuzz::JoinParts({utf16(u"Ch\u1ECDn \u0111\u00E1p \u00E1n\\x\\"), {}, {}}));
+    seed("qa_design", handDesign({{"00000001", kOneQuestion, {}, 1}, {"b", kOneQuestion, QByteArray(16, 'p'), 1}},
+                                 QByteArray("request"), 1));
+    seed("qa_design", handDesign({{"00000001", kOneQuestion, {}, 1}}));
+    seed("qa_design", handDesign({}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -562,6 +580,7 @@ int main(int argc, char** argv)
     fonts();
     tables();
     wordLists();
+    qaFiles();
     dialogues();
     listenCourses();
     listenUnits();
