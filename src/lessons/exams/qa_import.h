@@ -99,8 +99,8 @@ public:
 // The question as Q&A content text: question "\" number "\" answers joined with CR LF "\".
 QString QATextItemToContent(const TQATextItem& item);
 
-// The first and the last character of a line of the text, counted from 0: the selection that
-// shows the learner a faulty line (start -1 when the text has no such line).
+// Where a line of the text (counted from 0) starts and how long it is without its line end:
+// the selection that shows the learner a faulty line (start -1 when the text has no such line).
 struct TImportLineRange {
     int Start = -1;
     int Length = 0;
