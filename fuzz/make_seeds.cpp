@@ -24,6 +24,7 @@
 #include "equation_fixtures.h"
 #include "font/font_fixtures.h"
 #include "image/dex_fixtures.h"
+#include "lessons/exams/qa_fixtures.h"
 #include "lessons/listening/course_fixtures.h"
 #include "lessons/listening/unit_file_fixtures.h"
 #include "lessons/speaking/dialogue_fixtures.h"
@@ -497,6 +498,17 @@ void phraseLessons()
                                     "#x#text\r\n@7text\r\nIt\x92s fine\x85\n\0tail", 96));
 }
 
+// Question import: tagged questions with blanks in a tag, a key line, a bare question tag, a
+// faulty question; and untagged numbered and unnumbered text for the formatter.
+void questionImport()
+{
+    seed("qa_import", QByteArray("[Q] Ch\xE1\xBB\x8Dn \xC4\x91\xC3\xA1p \xC3\xA1n \xC4\x91\xC3\xBAng.\r\n"
+                                 "[] go\r\n[ X ] goes\r\n[] going\r\n\r\n[Q]\nShe ___ home.\n[] a\n[] b\\c\n[] c\n> c\n"
+                                 "noise\r[Q] two\r[X] a\r[] b\r"));
+    seed("qa_import", QByteArray("1. Pick one.\na. cat\nb.dog\nc. cow\nd. hen\n\n2.Next\na. x\n"));
+    seed("qa_import", QByteArray("q1\na\nb\nc\nd\nq2\ne\nf\ng\nh\n"));
+}
+
 // Word lists: the hand-laid list with its memo in one block and in a chain of two.
 void wordLists()
 {
@@ -537,6 +549,23 @@ void dialogues()
     seed("lmspeak", handSpeakFile("LMSpeak", QStringLiteral("Empty"), {}, {}, {}, {}));
 }
 
+// Q&A: content texts in both forms of the answers field with the hand-laid library; designs
+// with and without request and passages, and the empty design.
+void qaFiles()
+{
+    using namespace lumora::lessons::test;
+    const auto utf16 = [](const char16_t* s) {
+        return QByteArray(reinterpret_cast<const char*>(s), qsizetype(std::char_traits<char16_t>::length(s) * 2));
+    };
+    seed("qa_content", lumora::fuzz::JoinParts({utf16(u"Q\\2\\\r\nx\r\ny\\\r\nB\\1\\a\r\nb\\tail"),
+                                                handLibrary(), handLibraryMemo()}));
+    seed("qa_content", lumora::fuzz::JoinParts({utf16(u"Ch\u1ECDn \u0111\u00E1p \u00E1n\\x\\"), {}, {}}));
+    seed("qa_design", handDesign({{"00000001", kOneQuestion, {}, 1}, {"b", kOneQuestion, QByteArray(16, 'p'), 1}},
+                                 QByteArray("request"), 1));
+    seed("qa_design", handDesign({{"00000001", kOneQuestion, {}, 1}}));
+    seed("qa_design", handDesign({}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -551,6 +580,7 @@ int main(int argc, char** argv)
     fonts();
     tables();
     wordLists();
+    qaFiles();
     dialogues();
     listenCourses();
     listenUnits();
@@ -561,6 +591,7 @@ int main(int argc, char** argv)
     configurationFiles();
     serverLists();
     phraseLessons();
+    questionImport();
     documents();
     equations();
     std::printf("%d seeds in %s\n", g_written, argv[1]);

@@ -373,26 +373,73 @@ QByteArray ReadQARequest(TODFObj* table, std::uint32_t recNo)
     return t->ReadFromMemo(kQARequestField).value_or(QByteArray());
 }
 
-std::uint32_t WriteQALibraryEntry(TODFObj* table, const TQALibraryEntry& entry, std::uint32_t recNo)
+namespace {
+
+// The entry's fields into the table's current record (its memos written as they go).
+bool putEntry(TODFFile* t, const TQALibraryEntry& entry)
 {
-    TODFFile* t = openLibrary(table);
-    if (!t || t->ReadOnly() || t->Archived() || !t->Flush())
-        return 0;
-    if (recNo == 0) {
-        if (!t->AppendBlank())
-            return 0;
-        recNo = t->Reccount();
-    } else if (holdsRecord(t, recNo)) {
-        t->Go(recNo);
-    } else {
-        return 0;
-    }
     t->SetStringValue(kQANameField, entry.Name.left(kQANameLength));
     t->setFl(kQAReqIdxField, std::max<std::int32_t>(entry.ReqIdx, 0));
     t->setFw(kQACountField, countOf(entry.Content));
-    const bool stored = (entry.ReqIdx > 0 || storeBlock(t, kQARequestField, entry.Request))
+    return (entry.ReqIdx > 0 || storeBlock(t, kQARequestField, entry.Request))
         && storeText(t, kQAContentField, entry.Content) && storeBlock(t, kQAPassageField, entry.Passage);
-    return stored && t->Flush() ? recNo : 0;
+}
+
+TODFFile* writableLibrary(TODFObj* table)
+{
+    TODFFile* t = openLibrary(table);
+    return t && !t->ReadOnly() && !t->Archived() && t->Flush() ? t : nullptr;
+}
+
+// A new record whose entry could not be written whole is not left as a half entry.
+void dropAppended(TODFFile* t)
+{
+    t->SetDeleted(true);
+    t->Flush();
+}
+
+} // namespace
+
+std::uint32_t WriteQALibraryEntry(TODFObj* table, const TQALibraryEntry& entry, std::uint32_t recNo)
+{
+    TODFFile* t = writableLibrary(table);
+    if (!t)
+        return 0;
+    if (recNo != 0) {
+        if (!holdsRecord(t, recNo))
+            return 0;
+        t->Go(recNo);
+    }
+    const bool appended = recNo == 0;
+    if (appended) {
+        if (!t->AppendBlank())
+            return 0;
+        recNo = t->Reccount();
+    }
+    if (!putEntry(t, entry)) {
+        if (appended)
+            dropAppended(t);
+        return 0;
+    }
+    return t->Flush() ? recNo : 0;
+}
+
+std::size_t AppendQALibraryEntries(TODFObj* table, const std::vector<TQALibraryEntry>& entries)
+{
+    TODFFile* t = writableLibrary(table);
+    if (!t)
+        return 0;
+    std::size_t done = 0;
+    for (const TQALibraryEntry& entry : entries) {
+        if (!t->AppendBlank())
+            break;
+        if (!putEntry(t, entry)) {
+            dropAppended(t);
+            break;
+        }
+        ++done;
+    }
+    return t->Flush() ? done : 0;
 }
 
 // ---- the exam design file ----

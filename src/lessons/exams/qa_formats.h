@@ -169,6 +169,10 @@ QByteArray ReadQARequest(database::TODFObj* table, std::uint32_t recNo);
 // ReqIdx is 0), "Content" with its texts as given, "Passage" (an empty block stores an empty
 // memo) and "QACount" counted from the content. The record number written, 0 on failure.
 std::uint32_t WriteQALibraryEntry(database::TODFObj* table, const TQALibraryEntry& entry, std::uint32_t recNo = 0);
+// Appends the entries in order, as WriteQALibraryEntry does, and flushes once at the end (an
+// import of many questions). A crash part-way keeps the entries appended before it and every
+// older entry whole. The number of entries appended; it stops at the first that fails.
+std::size_t AppendQALibraryEntries(database::TODFObj* table, const std::vector<TQALibraryEntry>& entries);
 
 // ---- the exam design file ----
 

@@ -1,6 +1,6 @@
 #include "lessons/exams/qa_formats.h"
 
-#include "database/table_fixtures.h"
+#include "lessons/exams/qa_fixtures.h"
 #include "support/byte_mutator.h"
 #include "support/file_size_limit.h"
 
@@ -19,7 +19,10 @@
 namespace lumora::lessons {
 namespace {
 
-using database::test::HandBytes;
+
+using lessons::test::HandItem;
+using lessons::test::handDesign;
+using lessons::test::kOneQuestion;
 
 QString crlf(const char* s)
 {
@@ -77,41 +80,6 @@ TEST(QAContentText, WriterFormIsExactAndFieldsCannotBeForged)
 }
 
 // ---- exam design ----
-
-// One item record and its data laid out from the layout.
-struct HandItem {
-    const char* name;      // up to 12 bytes in the file
-    std::vector<unsigned> units; // content units without the NUL
-    QByteArray passage;
-    unsigned count = 0;
-    int contentSizeDelta = 0;  // added to the honest content size
-};
-
-QByteArray handDesign(const std::vector<HandItem>& items, const QByteArray& request = {}, unsigned hasPassages = 0,
-                      int requestSizeDelta = 0, int countDelta = 0, std::uint32_t identifier = 0x0EAD2008,
-                      unsigned structSize = 183)
-{
-    HandBytes h;
-    h.u32(identifier).u16(structSize);
-    const char16_t title[] = u"Đề 1";
-    for (int i = 0; i < 81; ++i)
-        h.u16(i < 4 ? title[i] : 0);
-    h.u16(45).u16(unsigned(int(items.size()) + countDelta)).u8(hasPassages);
-    h.u16(unsigned(request.size() + requestSizeDelta)).u32(0xDEADBEEF).u32(0xDEADBEEF);
-    h.raw(request);
-    for (const HandItem& it : items) {
-        h.text(it.name, 12);
-        h.u32(std::uint32_t(int(it.units.size() + 1) * 2 + it.contentSizeDelta)).u32(std::uint32_t(it.passage.size()));
-        h.u16(it.count);
-        for (unsigned u : it.units)
-            h.u16(u);
-        h.u16(0).raw(it.passage);
-    }
-    return h.b;
-}
-
-// "Q\1\" CR LF "a\": one question.
-const std::vector<unsigned> kOneQuestion = {'Q', '\\', '1', '\\', 13, 10, 'a', '\\'};
 
 TEST(QADesignFile, ReadsDesignsLaidOutByHand)
 {
@@ -230,7 +198,7 @@ TEST(QADesignFile, CorruptedDesignsNeverCrashTheReader)
     const QByteArray good = handDesign({{"00000001", kOneQuestion, {}, 1},
                                         {"b", kOneQuestion, QByteArray(40, 'p'), 1}},
                                        QByteArray(30, 'r'), 1);
-    const int rounds = test::runCorruption(good, 3000, [](const QByteArray& bytes) {
+    const int rounds = lumora::test::runCorruption(good, 3000, [](const QByteArray& bytes) {
         TQADesignItems items;
         TQADesignHeader header;
         if (ParseExamDesign(bytes, items, header)) {
@@ -306,7 +274,7 @@ TEST_F(QADesignFiles, FailedSaveLeavesThePreviousDesign)
     writeBytes(path("d.qaf"), old);
     TQADesignItems items = oneItem(QByteArray(4000, 'z'));
     TQADesignHeader header;
-    test::ExpectFullDiskKeepsTheOldFile(path("d.qaf"), 1000, [&] {
+    lumora::test::ExpectFullDiskKeepsTheOldFile(path("d.qaf"), 1000, [&] {
         return WriteExamDesignFile(items, header, path("d.qaf"));
     });
 
@@ -333,6 +301,12 @@ TEST_F(QADesignFiles, AFileThatIsNoDesignIsSetAsideNotReplaced)
 class QALibrary : public ::testing::Test {
 protected:
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    static void writeFile(const QString& p, const QByteArray& b)
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(b), b.size());
+    }
     QTemporaryDir dir;
 };
 
@@ -429,6 +403,29 @@ TEST_F(QALibrary, EntriesRoundTripWithTheirRequestsAndPassages)
     EXPECT_EQ(WriteQALibraryEntry(&table, own), 0u);
 }
 
+TEST_F(QALibrary, ImportAppendsManyEntriesBehindTheOldOnes)
+{
+    ASSERT_TRUE(CreateQALibraryTable(path("lib.odf")));
+    database::TODFObj table;
+    ASSERT_TRUE(OpenQALibrary(table, path("lib.odf")));
+    const QString one = MakeQAContent({{"Q", 1, {"a", "b", "c", "d"}}});
+    ASSERT_EQ(WriteQALibraryEntry(&table, {QStringLiteral("00000001"), 0, QByteArray("R"), one, {}, 0, 0}), 1u);
+    std::vector<TQALibraryEntry> rows;
+    for (int i = 2; i <= 4; ++i)
+        rows.push_back({QStringLiteral("0000000%1").arg(i), 1, {}, one, {}, 0, 0});
+    ASSERT_EQ(AppendQALibraryEntries(&table, rows), 3u);
+    table.SetActive(false);
+    ASSERT_TRUE(OpenQALibrary(table, path("lib.odf"), true));
+    ASSERT_EQ(table.ODF()->Reccount(), 4u);
+    for (std::uint32_t r = 1; r <= 4; ++r) {
+        const std::optional<TQALibraryEntry> e = ReadQALibraryEntry(&table, r);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->Name, QStringLiteral("0000000%1").arg(r));
+        EXPECT_EQ(e->Content, one);
+        EXPECT_EQ(ReadQARequest(&table, r), QByteArray("R"));
+    }
+}
+
 TEST_F(QALibrary, CountIsReadFromTheContent)
 {
     ASSERT_TRUE(CreateQALibraryTable(path("lib.odf")));
@@ -444,6 +441,52 @@ TEST_F(QALibrary, CountIsReadFromTheContent)
     ASSERT_TRUE(e);
     EXPECT_EQ(e->StoredQACount, 7);
     EXPECT_EQ(e->QACount, 3);
+}
+
+TEST_F(QALibrary, ReadsALibraryLaidOutByHand)
+{
+    writeFile(path("hand.odf"), lessons::test::handLibrary());
+    writeFile(path("hand.odm"), lessons::test::handLibraryMemo());
+    ASSERT_TRUE(CheckQALibraryFile(path("hand.odf")));
+    database::TODFObj table;
+    ASSERT_TRUE(OpenQALibrary(table, path("hand.odf"), true));
+    const std::optional<TQALibraryEntry> first = ReadQALibraryEntry(&table, 1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Name, QStringLiteral("00000001"));
+    EXPECT_EQ(first->ReqIdx, 0);
+    EXPECT_EQ(first->Request, QByteArray("RQ"));
+    EXPECT_EQ(ParseQAContent(first->Content), (std::vector<TQAQuestion>{{"Q", 2, {"x", "y"}}}));
+    EXPECT_TRUE(first->Passage.isEmpty());
+    EXPECT_EQ(first->QACount, 1);
+    const std::optional<TQALibraryEntry> second = ReadQALibraryEntry(&table, 2);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->ReqIdx, 1);
+    EXPECT_EQ(ReadQARequest(&table, 2), QByteArray("RQ"));
+    EXPECT_EQ(second->Passage, QByteArray("PS"));
+    // The stored count says 5; the content holds one question.
+    EXPECT_EQ(second->StoredQACount, 5);
+    EXPECT_EQ(second->QACount, 1);
+}
+
+TEST_F(QALibrary, CorruptedLibrariesNeverCrashTheReader)
+{
+    const QByteArray memo = lessons::test::handLibraryMemo();
+    const QByteArray table = lessons::test::handLibrary();
+    const auto readAll = [&](const QByteArray& t, const QByteArray& m) {
+        writeFile(path("c.odf"), t);
+        writeFile(path("c.odm"), m);
+        database::TODFObj obj;
+        if (!OpenQALibrary(obj, path("c.odf"), true))
+            return;
+        for (std::uint32_t r = 1; r <= obj.ODF()->Reccount() && r <= 4; ++r) {
+            if (const std::optional<TQALibraryEntry> e = ReadQALibraryEntry(&obj, r)) {
+                EXPECT_EQ(e->QACount, CountQAContent(e->Content));
+            }
+            (void)ReadQARequest(&obj, r);
+        }
+    };
+    EXPECT_EQ(lumora::test::runCorruption(table, 400, [&](const QByteArray& t) { readAll(t, memo); }), 400);
+    EXPECT_EQ(lumora::test::runCorruption(memo, 400, [&](const QByteArray& m) { readAll(table, m); }), 400);
 }
 
 } // namespace
