@@ -498,6 +498,17 @@ void phraseLessons()
                                     "#x#text\r\n@7text\r\nIt\x92s fine\x85\n\0tail", 96));
 }
 
+// Question import: tagged questions with blanks in a tag, a key line, a bare question tag, a
+// faulty question; and untagged numbered and unnumbered text for the formatter.
+void questionImport()
+{
+    seed("qa_import", QByteArray("[Q] Ch\xE1\xBB\x8Dn \xC4\x91\xC3\xA1p \xC3\xA1n \xC4\x91\xC3\xBAng.\r\n"
+                                 "[] go\r\n[ X ] goes\r\n[] going\r\n\r\n[Q]\nShe ___ home.\n[] a\n[] b\\c\n[] c\n> c\n"
+                                 "noise\r[Q] two\r[X] a\r[] b\r"));
+    seed("qa_import", QByteArray("1. Pick one.\na. cat\nb.dog\nc. cow\nd. hen\n\n2.Next\na. x\n"));
+    seed("qa_import", QByteArray("q1\na\nb\nc\nd\nq2\ne\nf\ng\nh\n"));
+}
+
 // Word lists: the hand-laid list with its memo in one block and in a chain of two.
 void wordLists()
 {
@@ -580,6 +591,7 @@ int main(int argc, char** argv)
     configurationFiles();
     serverLists();
     phraseLessons();
+    questionImport();
     documents();
     equations();
     std::printf("%d seeds in %s\n", g_written, argv[1]);

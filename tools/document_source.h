@@ -14,8 +14,11 @@
 // of format A with alignment B (0 left, 1 centre, 2 right, 3 justified), a plain line end
 // ends one of format 0 aligned left, "</>" and "<\>" stand for "<" and ">".
 // "<obj ID>" places an invisible anchor object whose identifier text is ID (a place a reader
-// finds by that text, such as the start of a section); "<link TEXT>" ... "</link>" makes the
-// characters between them a hyperlink carrying TEXT (8-bit, at most 255 characters).
+// finds by that text, such as the start of a section); "<snd ID>" places a sound object without
+// sound data whose identifier text is ID (the page that shows the document plays the sound ID
+// names); "<link TEXT>" ... "</link>" makes the characters between them a hyperlink carrying
+// TEXT (8-bit, at most 255 characters); a TEXT ending in "|N" (N a number) carries the link
+// data N and the text before the bar.
 // A format number the source did not declare is refused with its line named, and so is a
 // format equal to one declared before it (the tables hold each format once); so is a block
 // that does not read back to the same document.
@@ -116,6 +119,7 @@ struct PendingLink {
     qsizetype start;
     qsizetype end;
     QString text;
+    std::int16_t data = 0;
 };
 
 // Turns the anchor tags into placeholders of objects added to info and collects the links
@@ -123,7 +127,7 @@ struct PendingLink {
 inline bool takeAnchorsAndLinks(QString& tagged, editor::TEditorInfo& info, std::vector<PendingLink>& links,
                                 QString& error)
 {
-    static const QRegularExpression tag(QStringLiteral("<obj ([^<>]+)>|<link ([^<>]+)>|</link>"));
+    static const QRegularExpression tag(QStringLiteral("<(obj|snd) ([^<>]+)>|<link ([^<>]+)>|</link>"));
     QString out;
     qsizetype from = 0;
     qsizetype openAt = -1;
@@ -132,26 +136,28 @@ inline bool takeAnchorsAndLinks(QString& tagged, editor::TEditorInfo& info, std:
         const auto hit = m.next();
         out += QStringView(tagged).mid(from, hit.capturedStart() - from);
         from = hit.capturedEnd();
-        if (!hit.captured(1).isEmpty()) {
-            const QString id = hit.captured(1).trimmed();
+        if (!hit.captured(2).isEmpty()) {
+            const bool sound = hit.captured(1) == QLatin1String("snd");
+            const QString id = hit.captured(2).trimmed();
             if (id.isEmpty() || id.size() > 128 || id.toLatin1() != id.toUtf8()) {
                 error = QStringLiteral("anchor \"%1\": the identifier must be 1 to 128 8-bit characters").arg(id);
                 return false;
             }
             editor::TObjectInfo r;
-            r.oiStyle = editor::osTextBox;
+            r.oiStyle = sound ? editor::osSound : editor::osTextBox;
             r.oiIDText = id.toLatin1();
             r.oiWidth = 1;
             r.oiHeight = 1;
             r.oiMargins = editor::TObjectMargins{0, 0, 0, 0};
-            auto item = std::make_unique<editor::TObjectItem>(&info, r, QByteArray(editor::kTextInfoSize, '\0'));
+            auto item = std::make_unique<editor::TObjectItem>(
+                &info, r, sound ? QByteArray() : QByteArray(editor::kTextInfoSize, '\0'));
             if (!info.eiObjects->AddNewObject(std::move(item))) {
                 error = QStringLiteral("too many objects");
                 return false;
             }
             out += QStringLiteral("<j%1>").arg(info.eiObjects->List.back()->Id());
-        } else if (!hit.captured(2).isEmpty()) {
-            const QString text = hit.captured(2).trimmed();
+        } else if (!hit.captured(3).isEmpty()) {
+            const QString text = hit.captured(3).trimmed();
             if (openAt >= 0 || text.isEmpty() || text.size() > 255 || text.toLatin1() != text.toUtf8()) {
                 error = QStringLiteral("link \"%1\": a link takes 1 to 255 8-bit characters and does not nest").arg(text);
                 return false;
@@ -164,7 +170,13 @@ inline bool takeAnchorsAndLinks(QString& tagged, editor::TEditorInfo& info, std:
                 error = QStringLiteral("a link end without a link or a link over no text");
                 return false;
             }
-            links.push_back({openAt, end, openText});
+            PendingLink link{openAt, end, openText};
+            static const QRegularExpression withData(QStringLiteral("^(.+)\\|(-?\\d{1,4})$"));
+            if (const auto d = withData.match(openText); d.hasMatch()) {
+                link.text = d.captured(1).trimmed();
+                link.data = std::int16_t(d.captured(2).toInt());
+            }
+            links.push_back(link);
             openAt = -1;
         }
     }
@@ -249,7 +261,7 @@ inline QByteArray BuildDocumentBlock(const QStringList& lines, int firstLine, QS
         return {};
     SetFormatText(info, tagged);
     for (const auto& l : links)
-        info.eiLinks->SetHyperLinkAt(std::int32_t(l.start), std::int32_t(l.end), l.text, 0, QString());
+        info.eiLinks->SetHyperLinkAt(std::int32_t(l.start), std::int32_t(l.end), l.text, l.data, QString());
     if (!CheckWellFormed(info, true).isEmpty()) {
         error = QStringLiteral("the text does not make a well-formed document");
         return {};

@@ -8,18 +8,22 @@
 
 namespace lumora::test {
 
-// A temporary folder made HOME for as long as it lives (and removed with it). The per-user
+// A temporary folder made HOME for as long as it lives (and removed with it); the HOME before
+// it comes back when it goes, so a test may make its own inside the executable's. The per-user
 // folders Qt asks for (QStandardPaths) follow HOME only when the XDG variables are unset, so
 // they are unset too.
 class FreshHome {
 public:
     FreshHome();
+    ~FreshHome();
     FreshHome(const FreshHome&) = delete;
     FreshHome& operator=(const FreshHome&) = delete;
     // false when the folder could not be made (HOME is then left alone).
     bool isValid() const { return m_dir.isValid(); }
 
 private:
+    QByteArray m_previous;
+    bool m_hadPrevious = false;
     QTemporaryDir m_dir;
 };
 

@@ -67,6 +67,7 @@ TEST(DocumentSource, AnchorsAndLinksReadBack)
     const QStringList lines = {
         u"<obj A>Xem <link 7b>bài 7</link>.<p0:0>"_qs,
         u"</>x<\\> <obj B><link 12>12</link>"_qs,
+        u"<link line|3>Linh:</link> Hello."_qs,
     };
     QString error;
     const QByteArray block = BuildDocumentBlock(lines, 1, error);
@@ -84,22 +85,43 @@ TEST(DocumentSource, AnchorsAndLinksReadBack)
         ASSERT_GE(at, 0);
         EXPECT_EQ(info.eiBuffers->FormatBuffer()[at], o.Id()) << "the placeholder names its object";
     }
-    ASSERT_EQ(info.eiLinks->Count(), 2);
+    ASSERT_EQ(info.eiLinks->Count(), 3);
     const struct {
         const char* text;
         QString covered;
-    } links[] = {{"7b", u"bài 7"_qs}, {"12", u"12"_qs}};
-    for (int i = 0; i < 2; ++i) {
+        int data;
+    } links[] = {{"7b", u"bài 7"_qs, 0}, {"12", u"12"_qs, 0}, {"line", u"Linh:"_qs, 3}};
+    for (int i = 0; i < 3; ++i) {
         const editor::TLinkItem& l = *info.eiLinks->List[std::size_t(i)];
         EXPECT_STREQ(l.Info.ikText, links[i].text);
         EXPECT_EQ(text.mid(l.Info.ikStart, l.Info.ikEnd - l.Info.ikStart + 1), links[i].covered);
+        EXPECT_EQ(l.Info.ikData, links[i].data) << "a text ending in |N carries the data N";
+    }
+}
+
+TEST(DocumentSource, SoundObjectsCarryTheNumberOfTheirSound)
+{
+    QString error;
+    const QByteArray block = BuildDocumentBlock({u"<snd 12> I'd like a table. <snd 7>Two<p0:0>"_qs}, 1, error);
+    ASSERT_FALSE(block.isEmpty()) << error.toStdString();
+    editor::TFixedMetricsFontEngine engine;
+    editor::TEditorInfo info(nullptr, QRectF(0, 0, 600, 800), &engine);
+    ASSERT_TRUE(editor::LoadData(info, block));
+    ASSERT_EQ(info.eiObjects->Count(), 2);
+    const char* ids[] = {"12", "7"};
+    for (int i = 0; i < 2; ++i) {
+        const editor::TObjectItem& o = *info.eiObjects->List[std::size_t(i)];
+        EXPECT_EQ(o.Info.oiStyle, editor::osSound);
+        EXPECT_EQ(o.Info.oiIDText, QByteArray(ids[i]));
+        // No sound of their own: a click goes to the page, which plays the numbered sound.
+        EXPECT_TRUE(o.KindData.isEmpty());
     }
 }
 
 TEST(DocumentSource, ABadAnchorOrLinkIsRefused)
 {
     for (const QString& line : {u"<link 7>x"_qs, u"x</link>"_qs, u"<link 7><link 8>x</link></link>"_qs,
-                                u"<link 7></link>"_qs, u"<obj Ă>"_qs}) {
+                                u"<link 7></link>"_qs, u"<obj Ă>"_qs, u"<snd Ă>"_qs}) {
         QString error;
         EXPECT_TRUE(BuildDocumentBlock({line}, 1, error).isEmpty()) << line.toStdString();
         EXPECT_FALSE(error.isEmpty());

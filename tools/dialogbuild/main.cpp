@@ -5,6 +5,14 @@
 // dialogue table "SpeakDlgs.oda" (a table archive) in its pack "SpeakDlgs.zip".
 //
 //   lumora_dialogbuild --index INDEX.txt --sources DIR --cache DIR --work DIR --server DIR
+//   lumora_dialogbuild --conversations INDEX.txt --sources DIR --cache DIR --work DIR --server DIR
+//
+// The second form builds the dialogue table of the advanced conversations, "CNSDlgs.oda" in
+// its pack "CNSDlgs.zip" at the server's base: one record a dialogue in the order of INDEX.txt
+// ("dialogue NAME" lines), with the button code, the script whose speaker captions are links
+// carrying the line number from 1, the "What do you think?" questions, the explanation and the
+// sound block. Its dialogues need no file, scene or looks: the characters are the program's
+// own pictures, by role number.
 //
 // The server folder gets Speaking/<file> and Speaking/<file stem>.jpg for every listed
 // dialogue, Speaking/Dialogs.list ("style\title\file" lines, 8-bit) and SpeakDlgs.zip (its
@@ -29,6 +37,10 @@
 //                              thumbnail is drawn all the same)
 //   script ... end             the lines, "NAME: sentence", in order
 //   word TEXT: MEANING         a line of the vocabulary below the script (Vietnamese meaning)
+//   code TEXT                  (conversations) the record's code; its third character is the
+//                              caption of the dialogue's button
+//   wdyt TEXT                  (conversations) a paragraph of the "What do you think?" document
+//   explain TEXT               (conversations) a paragraph of the explanation (none: no explanation)
 // Every line is spoken apart and the lines are joined as samples into one WAVE track (22050
 // Hz, 16-bit mono), so the start and end of every line are exact; the caption and text
 // ranges of each line are found in the script document as it reads back and checked there.
@@ -88,9 +100,9 @@ struct Line {
 
 struct Dialogue {
     QString source;
-    QString title, style, file, scene;
+    QString title, style, file, scene, code;
     bool pictures = true;
-    QStringList notes;
+    QStringList notes, wdyt, explain;
     std::vector<Role> roles; // by role number
     std::vector<Line> lines;
     QStringList words;
@@ -105,7 +117,7 @@ QColor colour(const QString& text, bool& ok)
     return c;
 }
 
-Dialogue readDialogue(const QString& path)
+Dialogue readDialogue(const QString& path, bool conversation = false)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -188,6 +200,14 @@ Dialogue readDialogue(const QString& path)
             roles[n].look = l;
         } else if (word == QLatin1String("script")) {
             inScript = true;
+        } else if (conversation && word == QLatin1String("code")) {
+            if (rest.size() < 3 || !latin1(rest) || rest.size() > 10)
+                bad(QStringLiteral("a code is 3 to 10 8-bit characters"));
+            d.code = rest;
+        } else if (conversation && word == QLatin1String("wdyt")) {
+            d.wdyt << rest;
+        } else if (conversation && word == QLatin1String("explain")) {
+            d.explain << rest;
         } else if (word == QLatin1String("word")) {
             if (!rest.contains(QStringLiteral(": ")))
                 bad(QStringLiteral("a word line is \"word TEXT: MEANING\""));
@@ -200,21 +220,23 @@ Dialogue readDialogue(const QString& path)
         fail(1, QStringLiteral("%1: the script has no end line").arg(path));
     if (d.title.isEmpty() || !latin1(d.title) || d.title.size() > 100)
         fail(1, QStringLiteral("%1: the title is 1 to 100 8-bit characters").arg(path));
-    if (!latin1(d.style) || d.style.contains(u'\\') || !lessons::IsPlainName(d.file))
+    if (!latin1(d.style) || d.style.contains(u'\\') || (!conversation && !lessons::IsPlainName(d.file)))
         fail(1, QStringLiteral("%1: the style is 8-bit text and the file a plain name").arg(path));
     // Roles are numbered from 1 without a gap; the practice page shows two or three.
     if (roles.size() < 2 || roles.rbegin()->first != int(roles.size()))
         fail(1, QStringLiteral("%1: two or three roles, numbered from 1").arg(path));
     std::set<QString> voices;
     for (auto& [n, r] : roles) {
-        if (!r.look)
+        if (!r.look && !conversation)
             fail(1, QStringLiteral("%1: role %2 has no look (the thumbnail draws every role)").arg(path).arg(n));
         if (!voices.insert(r.voice).second)
             fail(1, QStringLiteral("%1: role %2 has the voice of another role").arg(path).arg(n));
         d.roles.push_back(r);
     }
-    if (d.scene.isEmpty())
+    if (d.scene.isEmpty() && !conversation)
         fail(1, QStringLiteral("%1: no scene").arg(path));
+    if (conversation && (d.code.isEmpty() || d.wdyt.isEmpty()))
+        fail(1, QStringLiteral("%1: a conversation dialogue has a code and \"What do you think?\" questions").arg(path));
     for (const auto& [speaker, text] : said) {
         int index = -1;
         for (std::size_t r = 0; r < d.roles.size(); ++r)
@@ -242,7 +264,8 @@ QString escaped(const QString& text)
 QString lineText(const Dialogue& d, const Line& l) { return d.roles[std::size_t(l.role)].name + QStringLiteral(": ") + l.text; }
 
 // The speakers' captions in colours of their own, the spoken text plain.
-QByteArray scriptBlock(const Dialogue& d, QString& text)
+// With links, each speaker's caption links to its line (data: the line number from 1).
+QByteArray scriptBlock(const Dialogue& d, QString& text, bool links = false)
 {
     static const char* const kRoleColours[] = {"1565C0", "C62828", "2E7D32"};
     // Formats: 1 title, 2 situation, 3 text, 4 vocabulary heading, 5 word, 6.. the roles'
@@ -256,10 +279,13 @@ QByteArray scriptBlock(const Dialogue& d, QString& text)
     src << QStringLiteral("<f1>%1<p1:0>").arg(escaped(d.title));
     for (const QString& n : d.notes)
         src << QStringLiteral("<f2>%1<p1:0>").arg(escaped(n));
-    for (const Line& l : d.lines)
-        src << QStringLiteral("<f%1>%2: <f3>%3<p2:0>")
+    for (std::size_t i = 0; i < d.lines.size(); ++i) {
+        const Line& l = d.lines[i];
+        const QString name = escaped(d.roles[std::size_t(l.role)].name) + u':';
+        src << QStringLiteral("<f%1>%2 <f3>%3<p2:0>")
                    .arg(6 + l.role)
-                   .arg(escaped(d.roles[std::size_t(l.role)].name), escaped(l.text));
+                   .arg(links ? QStringLiteral("<link line|%1>%2</link>").arg(i + 1).arg(name) : name, escaped(l.text));
+    }
     if (!d.words.isEmpty()) {
         src << QStringLiteral("<f4>Từ vựng<p3:0>");
         // The English part in bold, then the meaning; a phrase that ends in its own
@@ -282,6 +308,22 @@ QByteArray scriptBlock(const Dialogue& d, QString& text)
         fail(2, QStringLiteral("%1: the script does not read back").arg(d.source));
     text = info.eiBuffers->Text();
     return block;
+}
+
+// A document of plain paragraphs (the questions, the explanation).
+QByteArray paragraphsBlock(const Dialogue& d, const QStringList& paragraphs)
+{
+    QStringList src{QStringLiteral("#font Segoe UI|12|-|212121"), QStringLiteral("#para 0|6")};
+    for (const QString& p : paragraphs)
+        src << QStringLiteral("<f0>%1<p0:0>").arg(escaped(p));
+    QString error;
+    const QByteArray block = tools::BuildDocumentBlock(src, 1, error);
+    if (block.isEmpty())
+        fail(1, QStringLiteral("%1: %2").arg(d.source, error));
+    const QByteArray packed = base::CompressBuffer(block);
+    if (packed.isEmpty())
+        fail(2, QStringLiteral("%1: a document does not compress").arg(d.source));
+    return packed;
 }
 
 // ---- the sound block ----
@@ -342,13 +384,13 @@ struct Build {
     QString sources, work, server;
     tools::listen::Speaker speaker;
 
-    Built build(const QString& name)
+    Built build(const QString& name, bool conversation = false)
     {
         Built b;
-        b.d = readDialogue(QDir(sources).filePath(name + QStringLiteral(".txt")));
+        b.d = readDialogue(QDir(sources).filePath(name + QStringLiteral(".txt")), conversation);
         const Dialogue& d = b.d;
         QString text;
-        b.script = base::CompressBuffer(scriptBlock(d, text));
+        b.script = base::CompressBuffer(scriptBlock(d, text, conversation));
         if (b.script.isEmpty())
             fail(2, QStringLiteral("%1: the script does not compress").arg(d.source));
 
@@ -366,6 +408,8 @@ struct Build {
         if (b.sound.isEmpty())
             fail(2, QStringLiteral("%1: the sound block cannot be written").arg(d.source));
 
+        if (conversation)
+            return b;
         std::vector<tools::dialog::Look> looks;
         for (const Role& r : d.roles)
             looks.push_back(*r.look);
@@ -424,6 +468,60 @@ struct Build {
         check(t->CreateArchive(archive));
         if (!tools::WriteZipPack(pack, {{QStringLiteral("SpeakDlgs.oda"), archive}}, error))
             fail(2, error);
+    }
+
+    // The advanced conversations' dialogue table, record k the k-th dialogue of the index.
+    void conversations(const QString& index)
+    {
+        QFile f(index);
+        if (!f.open(QIODevice::ReadOnly))
+            fail(1, QStringLiteral("cannot read %1").arg(index));
+        QStringList names;
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString line = lines[i].trimmed();
+            if (line.isEmpty() || line.startsWith(u'#'))
+                continue;
+            const QString name = line.section(u' ', 1).trimmed();
+            if (line.section(u' ', 0, 0) != QLatin1String("dialogue") || !lessons::IsPlainName(name))
+                fail(1, QStringLiteral("%1:%2: \"dialogue NAME\"").arg(index).arg(i + 1));
+            names << name;
+        }
+        if (names.isEmpty())
+            fail(1, QStringLiteral("%1: no dialogue").arg(index));
+        if (!QDir().mkpath(work) || !QDir().mkpath(server))
+            fail(2, QStringLiteral("cannot create %1 or %2").arg(work, server));
+        auto s = std::make_unique<database::TODFStructure>();
+        s->Add(database::ftString, QStringLiteral("Code"), 10);
+        for (const char* memo : {"Dialog", "WDYT", "Explain", "Sounds"})
+            s->Add(database::ftMemo, QString::fromLatin1(memo), 10);
+        QString error;
+        auto t = tools::CreateFreshTable(work + QStringLiteral("/CNSDlgs.odf"), std::move(s), error);
+        if (!t)
+            fail(2, error);
+        const auto check = [&](bool ok) {
+            if (!ok)
+                fail(2, QStringLiteral("cannot write %1: %2").arg(t->FileName(), t->LastError()));
+        };
+        for (const QString& name : names) {
+            const Built b = build(name, true);
+            check(t->AppendBlank());
+            t->SetStringValue(QStringLiteral("Code"), b.d.code);
+            check(t->SaveToMemo(QStringLiteral("Dialog"), b.script, database::mkCFText) == 0);
+            check(t->SaveToMemo(QStringLiteral("WDYT"), paragraphsBlock(b.d, b.d.wdyt), database::mkCFText) == 0);
+            // A dialogue without an explanation leaves the field empty.
+            if (!b.d.explain.isEmpty())
+                check(t->SaveToMemo(QStringLiteral("Explain"), paragraphsBlock(b.d, b.d.explain), database::mkCFText) == 0);
+            check(t->SaveToMemo(QStringLiteral("Sounds"), b.sound, database::mkData) == 0);
+        }
+        check(t->Flush());
+        const QString archive = work + QStringLiteral("/CNSDlgs.oda");
+        QFile::remove(archive);
+        check(t->CreateArchive(archive));
+        if (!tools::WriteZipPack(QDir(server).filePath(QStringLiteral("CNSDlgs.zip")),
+                                 {{QStringLiteral("CNSDlgs.oda"), archive}}, error))
+            fail(2, error);
+        std::printf("conversation dialogues: %d in CNSDlgs.oda\n", int(names.size()));
     }
 
     void run(const QString& index)
@@ -494,13 +592,18 @@ int main(int argc, char** argv)
     for (qsizetype i = 0; i + 1 < args.size(); i += 2)
         opts[args[i]] = args[i + 1];
     const auto opt = [&](const char* name) { return opts[QString::fromLatin1(name)]; };
-    if (args.size() % 2 || opt("--index").isEmpty() || opt("--sources").isEmpty() || opt("--cache").isEmpty()
+    const bool conversations = !opt("--conversations").isEmpty();
+    if (args.size() % 2 || (opt("--index").isEmpty() == !conversations) || opt("--sources").isEmpty() || opt("--cache").isEmpty()
         || opt("--work").isEmpty() || opt("--server").isEmpty()) {
         std::fprintf(stderr,
-                     "usage: lumora_dialogbuild --index FILE --sources DIR --cache DIR --work DIR --server DIR\n");
+                     "usage: lumora_dialogbuild --index FILE|--conversations FILE --sources DIR --cache DIR --work DIR "
+                     "--server DIR\n");
         return 1;
     }
     Build build{opt("--sources"), opt("--work"), opt("--server"), tools::listen::Speaker(opt("--cache"))};
-    build.run(opt("--index"));
+    if (conversations)
+        build.conversations(opt("--conversations"));
+    else
+        build.run(opt("--index"));
     return 0;
 }

@@ -24,4 +24,11 @@ namespace lumora::lessons {
 services::TUnpackResult ExtractFirstEntry(const QString& zipFile, const QString& folder, const QString& name,
                                           const std::function<std::int64_t(const QString&)>& freeSpace = {});
 
+// As ExtractFirstEntry, but the entry is first written under "<name>.new" and takes the name
+// only when opens(file) accepts it (the pack's own reader opens it whole): an archive whose
+// entry is no such file leaves an older folder/name as it was and no "<name>.new" behind.
+services::TUnpackResult ExtractCheckedFirstEntry(const QString& zipFile, const QString& folder, const QString& name,
+                                                 const std::function<bool(const QString& file)>& opens,
+                                                 const std::function<std::int64_t(const QString&)>& freeSpace = {});
+
 } // namespace lumora::lessons

@@ -49,9 +49,10 @@ TDialogThumbItem::TDialogThumbItem(ui::TComponent* owner, const QString& folder,
     imgThumbnail->SetHitTest(false);
     lbIndex = MakePageLabel(this, this, 12, true, 0x5A3A1E, QString());
     lbIndex->SetWordWrap(false);
-    lbIndex->SetBounds(8, 112, 30, 16);
-    lbTitle = MakePageLabel(this, this, 12, false, 0x3A2A1A, QString());
-    lbTitle->SetBounds(8, 126, 134, 20);
+    lbIndex->SetBounds(8, 109, 30, 15);
+    // Below the number and the style icon, a title takes two lines of the strip.
+    lbTitle = MakePageLabel(this, this, 10, false, 0x3A2A1A, QString());
+    lbTitle->SetBounds(8, 122, 134, 27);
     picStyle = new base::TDexPicture(this);
     picStyle->SetParent(this);
     picStyle->SetBounds(118, 110, 22, 16);

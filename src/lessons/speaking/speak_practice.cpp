@@ -3,6 +3,7 @@
 #include "lessons/common/doc_formats.h"
 #include "lessons/speaking/dialog_sounds.h"
 #include "lessons/speaking/dialogue_file.h"
+#include "lessons/speaking/role_play_view.h"
 
 #include "base/image/dib_object.h"
 #include "base/image/resource_file.h"
@@ -39,18 +40,12 @@ using ui::TAlignLayout;
 
 namespace {
 
-// Interface pack entries.
+// Interface pack entries besides the role play's (role_play_view.h).
 constexpr int kEntryBack = 36;
-constexpr int kEntryPractice = 136;
+constexpr int kEntryPractice = kEntryStartPractice;
 constexpr int kEntryPlay = 137;
 constexpr int kEntryStop = 138;
-constexpr int kEntryCallout = 139;
-constexpr int kEntryRecState = 140;
-constexpr int kEntryMeterEmpty = 141;
-constexpr int kEntryMeterColor = 142;
-constexpr int kEntryReplay = 143;
-constexpr int kEntryStopSmall = 144;
-constexpr int kEntryRedo = 145;
+constexpr int kEntryStopSmall = kEntryStopReplay;
 constexpr int kEntryScriptTemplate = 325;
 constexpr int kEntryRepeat = 358;
 constexpr int kEntryRepeatSignal = 359;
@@ -258,6 +253,24 @@ void TLMSpeakPracticeFrm::makeTop()
     ckRepeat->SetFontColor(0xFFFFFF);
 }
 
+void TLMSpeakPracticeFrm::Resize()
+{
+    ui::TFrame::Resize();
+    if (!cmdPlay || !lbNoRecord)
+        return; // still being built
+    const float w = Width();
+    const float buttons = w - 138;
+    cmdPlay->SetBounds(buttons, 20, 56, 56);
+    cmdStop->SetBounds(buttons + 62, 20, 56, 56);
+    ckRepeat->SetBounds(buttons, 100, 120, 30);
+    const float picLeft = 16 + 3 * (kCharWidth + 10) + 4;
+    const float picRight = std::min(buttons - 22, picLeft + 360);
+    panPic->SetBounds(picLeft, 12, std::max(160.f, picRight - picLeft), 206);
+    const float noteWidth = std::max(200.f, w - 316 - 16);
+    lbSoundNormal->SetWidth(noteWidth);
+    lbNoRecord->SetWidth(noteWidth);
+}
+
 void TLMSpeakPracticeFrm::makeText()
 {
     layoutText = makeLayout(this, this, TAlignLayout::Client);
@@ -459,7 +472,7 @@ void TLMSpeakPracticeFrm::connectDialog()
         else if (ckShowText->IsChecked())
             showLineText(LineText(*item), true);
         else
-            showLineText(QString::fromUtf16(kHiddenLineText), false);
+            showLineText(kHiddenLineText, false);
     };
     Dialog->OnUpdateText = [this](ui::TObject*, int start, int len) {
         showLineText(rangeInScript(start, len) ? Doc->GetText(start, len) : QString(), true);

@@ -61,8 +61,6 @@ namespace lumora::lessons {
 class TDialogSounds;
 class TDialogSoundItem;
 
-// The bubble's text with "Show text?" off.
-inline constexpr char16_t kHiddenLineText[] = u"\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022";
 // A selection longer than this is no word to look up.
 inline constexpr int kLookUpMaxLength = 30;
 
@@ -73,6 +71,10 @@ public:
 
     explicit TLMSpeakPracticeFrm(ui::TComponent* owner = nullptr);
     ~TLMSpeakPracticeFrm() override;
+
+    // The board's buttons keep to its right edge and the scene picture takes the room between
+    // them and the characters, so the page reads at any host width.
+    void Resize() override;
 
     // Loads a dialogue file from the stream's position. True when it was read; false when it is
     // no dialogue file or is damaged, and then the dialogue shown before stays.

@@ -17,6 +17,7 @@
 #include "lessons/grammar/grammar_frame.h"
 #include "lessons/listening/listening_frame.h"
 #include "lessons/listening/listening_manager.h"
+#include "lessons/speaking/conversation_frame.h"
 #include "lessons/speaking/pronunciation_frame.h"
 #include "lessons/speaking/speaking_frame.h"
 #include "lessons/vocabulary/vocabulary_frame.h"
@@ -561,6 +562,8 @@ services::TLMChildFrm* TLumMainFrm::defaultFrame(int id, int course)
         return new lumora::lessons::TLMVocabularyFrm(this);
     if (id == services::kTaskGrammar)
         return new lumora::lessons::TLMGrammarFrm(this);
+    if (id == services::kTaskAdvancedConversations)
+        return new lumora::lessons::TLMConversationFrm(this);
     if (id == services::kTaskBasicConversations)
         return new lumora::lessons::TLMSpeakingFrm(this);
     if (id == services::kTaskPronunciations)

@@ -90,3 +90,32 @@ TEST(PackEntry, UnsafeFirstEntriesAndNamesAreRefusedAndTheOldFileStays)
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pack.oda")))) << c.Case;
     }
 }
+
+TEST(PackEntry, ACheckedEntryTakesTheNameOnlyWhenItOpens)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("dwn.zip"));
+    const QString data = dir.filePath(QStringLiteral("Data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    {
+        QFile old(data + QStringLiteral("/CNSDlgs.oda"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old table");
+    }
+    const auto opensAsTable = [](const QString& file) { return readAll(file).startsWith("table"); };
+    // An archive whose first entry is no table (an error page packed by mistake, say) leaves
+    // the table already there, and nothing half-made beside it.
+    ASSERT_TRUE(WriteZip(zip, {{QStringLiteral("CNSDlgs.oda"), "<html>"}}));
+    const auto refused = ExtractCheckedFirstEntry(zip, data, QStringLiteral("CNSDlgs.oda"), opensAsTable, plenty);
+    EXPECT_FALSE(refused.Success);
+    EXPECT_TRUE(refused.Written.isEmpty());
+    EXPECT_EQ(readAll(data + QStringLiteral("/CNSDlgs.oda")), "old table");
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("CNSDlgs.oda")});
+
+    ASSERT_TRUE(WriteZip(zip, {{QStringLiteral("Completions.odf"), "table of dialogues"}}));
+    const auto taken = ExtractCheckedFirstEntry(zip, data, QStringLiteral("CNSDlgs.oda"), opensAsTable, plenty);
+    ASSERT_TRUE(taken.Success) << taken.Error.toStdString();
+    EXPECT_EQ(taken.Written, QStringList{data + QStringLiteral("/CNSDlgs.oda")});
+    EXPECT_EQ(readAll(data + QStringLiteral("/CNSDlgs.oda")), "table of dialogues");
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("CNSDlgs.oda")});
+}

@@ -5,6 +5,7 @@
 #include "lessons/speaking/speak_practice.h"
 #include "lessons/speaking/dialog_sounds.h"
 #include "lessons/speaking/dialogue_file.h"
+#include "lessons/speaking/role_play_view.h"
 
 #include "dialogue_fixtures.h"
 
@@ -364,7 +365,7 @@ TEST_F(SpeakPractice, ThePracticeRunsFromTheChooserToTheReplay)
 
     page->cmdStartPracticeClick();
     EXPECT_FALSE(page->Dialog->Recorder()->Testing());
-    EXPECT_EQ(page->lbText->Text(), QString::fromUtf16(kHiddenLineText)) << "show text off: bullets";
+    EXPECT_EQ(page->lbText->Text(), kHiddenLineText) << "show text off: bullets";
     EXPECT_EQ(page->lbText->TextAlign(), controls::TTextAlign::Center);
     runClock(3000, [&] { return page->Dialog->RecordingItem() != nullptr; });
     EXPECT_EQ(page->picState->FrameIndex(), 1);
