@@ -218,6 +218,47 @@ std::uint32_t WriteMemo(TOdfStream& stream, QByteArrayView data, std::uint32_t& 
     return first;
 }
 
+bool WriteMemos(TOdfStream& stream, const std::vector<QByteArrayView>& data, std::vector<std::uint32_t>& positions,
+                std::vector<std::uint32_t>& footprints)
+{
+    positions.assign(data.size(), 0);
+    footprints.assign(data.size(), 0);
+    auto header = ReadMemoHeader(stream);
+    if (!header)
+        return false;
+    const qint64 fileSize = stream.size();
+    if (qint64(header->hmfFileSize) != qint64(header->hmfDataSize) + kMemoHeaderSize || fileSize < kMemoHeaderSize) {
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            if (!data[i].isEmpty() && (positions[i] = WriteMemo(stream, data[i], footprints[i])) == 0)
+                return false;
+        }
+        return true;
+    }
+    // Nothing was ever freed: every block goes at the end, one after another.
+    QByteArray blocks;
+    qint64 at = fileSize;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        if (data[i].isEmpty())
+            continue;
+        const qint64 need = data[i].size() + kMemoBlockHeaderSize;
+        if (at + need > kMaxFile)
+            return false;
+        positions[i] = std::uint32_t(at);
+        footprints[i] = std::uint32_t(need);
+        blocks.append(itemBytes(TMemoItem{std::uint32_t(need), std::uint32_t(need), 0}));
+        blocks.append(data[i].data(), data[i].size());
+        header->hmfDataSize += std::uint32_t(need);
+        header->hmfNumItem += 1;
+        at += need;
+    }
+    if (blocks.isEmpty())
+        return true;
+    if (!stream.writeAt(fileSize, blocks.constData(), blocks.size()))
+        return false;
+    header->hmfFileSize = std::uint32_t(at);
+    return WriteMemoHeader(stream, *header);
+}
+
 std::uint32_t ReplaceMemo(TOdfStream& stream, std::uint32_t position, QByteArrayView data, std::uint32_t& size)
 {
     const std::uint32_t p = WriteMemo(stream, data, size);

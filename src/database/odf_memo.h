@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace lumora::database {
 
@@ -47,6 +48,12 @@ bool CreateMemoFile(const QString& path);
 // Result the first block's offset, 0 on failure (nothing else in the file is changed then
 // except free space, which may hold the unlinked blocks).
 std::uint32_t WriteMemo(TOdfStream& stream, QByteArrayView data, std::uint32_t& size);
+// Writes several new memos, in order: positions and footprints receive one value each (0 and 0
+// for an empty data). In a file where nothing was ever freed the blocks go to the end in one
+// write and the header follows once; otherwise each memo is written by WriteMemo. false on
+// failure: no memo in use is changed, but blocks already written may stay unreferenced.
+bool WriteMemos(TOdfStream& stream, const std::vector<QByteArrayView>& data, std::vector<std::uint32_t>& positions,
+                std::vector<std::uint32_t>& footprints);
 // Writes the new memo first, then frees the old chain.
 std::uint32_t ReplaceMemo(TOdfStream& stream, std::uint32_t position, QByteArrayView data,
                           std::uint32_t& size);

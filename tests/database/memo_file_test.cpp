@@ -186,3 +186,31 @@ TEST(MemoFile, DamagedChainsAreRefusedNotFollowed)
     EXPECT_FALSE(ReadMemo(s, 58, 0xFFFFFFF0u).has_value());
     EXPECT_EQ(*ReadMemo(s, 170, 37), QByteArray("HELLO, WORLD!"));
 }
+
+TEST(MemoFile, SeveralMemosGoToTheEndInOneGoOrOneByOne)
+{
+    const QByteArray a = pattern(20, 'a');
+    const QByteArray b = pattern(5, 'b');
+    const std::vector<QByteArrayView> data{a, QByteArrayView(), b};
+    std::vector<std::uint32_t> at;
+    std::vector<std::uint32_t> foot;
+
+    TOdfMemoryStream s = newMemo();
+    ASSERT_TRUE(WriteMemos(s, data, at, foot));
+    EXPECT_EQ(at, (std::vector<std::uint32_t>{58, 0, 90}));
+    EXPECT_EQ(foot, (std::vector<std::uint32_t>{32, 0, 17}));
+    EXPECT_EQ(headerTriple(s), triple(49, 107, 2));
+    EXPECT_EQ(s.bytes().mid(58, 12), triple(32, 32, 0));
+    EXPECT_EQ(s.bytes().mid(90), triple(17, 17, 0) + b);
+
+    // With free space the memos are placed as WriteMemo places them, the freed block first.
+    TOdfMemoryStream f = newMemo();
+    std::uint32_t size = 0;
+    ASSERT_TRUE(DeleteMemoChain(f, WriteMemo(f, pattern(40, 'x'), size)));
+    ASSERT_TRUE(WriteMemos(f, data, at, foot));
+    EXPECT_EQ(at[0], 58u);
+    EXPECT_EQ(at[1], 0u);
+    EXPECT_EQ(ReadMemo(f, at[0], foot[0]), a);
+    EXPECT_EQ(ReadMemo(f, at[2], foot[2]), b);
+    EXPECT_EQ(ReadMemo(s, 58, 32), a);
+}

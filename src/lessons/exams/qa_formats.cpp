@@ -9,6 +9,8 @@
 #include "database/memo_text.h"
 #include "database/odf_file.h"
 #include "database/odf_format.h"
+#include "database/odf_memo.h"
+#include "database/odf_stream.h"
 #include "database/odf_structure.h"
 #include "database/table_component.h"
 #include "editor/memo_tool.h"
@@ -429,14 +431,39 @@ std::size_t AppendQALibraryEntries(TODFObj* table, const std::vector<TQALibraryE
     TODFFile* t = writableLibrary(table);
     if (!t)
         return 0;
+    // Every memo of the import goes to the memo file at once and reaches the disk before any
+    // record refers to it; the records then follow in the table engine's append batches.
+    std::vector<QByteArray> texts;
+    texts.reserve(entries.size());
+    std::vector<QByteArrayView> data;
+    data.reserve(entries.size() * 3);
+    for (const TQALibraryEntry& e : entries) {
+        texts.push_back(e.Content.isEmpty() ? QByteArray() : database::Utf16TextBytes(e.Content));
+        data.push_back(e.ReqIdx > 0 ? QByteArrayView() : QByteArrayView(e.Request));
+        data.push_back(texts.back());
+        data.push_back(e.Passage);
+    }
+    std::vector<std::uint32_t> positions;
+    std::vector<std::uint32_t> footprints;
+    {
+        database::TOdfFileStream memo;
+        if (!memo.open(t->MemoFileName(), database::TOdfFileStream::Mode::ReadWrite)
+            || !database::WriteMemos(memo, data, positions, footprints) || !memo.sync())
+            return 0;
+    }
+    const auto memoRef = [&](std::size_t i, std::uint8_t kind) {
+        return positions[i] == 0 ? database::TMemoField{} : database::TMemoField{kind, 0, positions[i], footprints[i]};
+    };
     std::size_t done = 0;
-    for (const TQALibraryEntry& entry : entries) {
+    for (const TQALibraryEntry& e : entries) {
         if (!t->AppendBlank())
             break;
-        if (!putEntry(t, entry)) {
-            dropAppended(t);
-            break;
-        }
+        t->SetStringValue(kQANameField, e.Name.left(kQANameLength));
+        t->setFl(kQAReqIdxField, std::max<std::int32_t>(e.ReqIdx, 0));
+        t->setFw(kQACountField, countOf(e.Content));
+        t->setFm(kQARequestField, memoRef(done * 3, editor::kMemoDocument));
+        t->setFm(kQAContentField, memoRef(done * 3 + 1, database::mkUnicode));
+        t->setFm(kQAPassageField, memoRef(done * 3 + 2, editor::kMemoDocument));
         ++done;
     }
     return t->Flush() ? done : 0;

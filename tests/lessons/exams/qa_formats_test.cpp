@@ -8,6 +8,8 @@
 #include "database/odf_file.h"
 #include "database/odf_structure.h"
 #include "database/table_component.h"
+#include "base/core/path_alias.h"
+#include "services/data_module.h"
 
 #include <QDir>
 #include <QFile>
@@ -466,6 +468,19 @@ TEST_F(QALibrary, ReadsALibraryLaidOutByHand)
     // The stored count says 5; the content holds one question.
     EXPECT_EQ(second->StoredQACount, 5);
     EXPECT_EQ(second->QACount, 1);
+
+    // A design item takes the passage of the table's current record, or none.
+    TQADesignItem item;
+    item.FPassage = QByteArray("old");
+    table.ODF()->Go(2);
+    item.ReadPassageFrom(&table, kQAPassageField);
+    EXPECT_EQ(item.FPassage, QByteArray("PS"));
+    table.ODF()->Go(1);
+    item.ReadPassageFrom(&table, kQAPassageField);
+    EXPECT_FALSE(item.HasPassage());
+    item.FPassage = QByteArray("old");
+    item.ReadPassageFrom(nullptr, kQAPassageField);
+    EXPECT_FALSE(item.HasPassage());
 }
 
 TEST_F(QALibrary, CorruptedLibrariesNeverCrashTheReader)
@@ -487,6 +502,23 @@ TEST_F(QALibrary, CorruptedLibrariesNeverCrashTheReader)
     };
     EXPECT_EQ(lumora::test::runCorruption(table, 400, [&](const QByteArray& t) { readAll(t, memo); }), 400);
     EXPECT_EQ(lumora::test::runCorruption(memo, 400, [&](const QByteArray& m) { readAll(table, m); }), 400);
+}
+
+TEST(QALibraryFolder, IsQAsUnderTheUserDataBaseFolder)
+{
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    {
+        services::TLMDataObj dm;
+        const QString folder = QDir(dm.DataAlias->Path()).filePath(QStringLiteral("QAs"));
+        EXPECT_EQ(QALibraryFolder(), folder);
+        EXPECT_FALSE(QFileInfo(folder).isDir());
+        EXPECT_EQ(QALibraryFolder(true), folder);
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+    }
+    EXPECT_TRUE(QALibraryFolder().isEmpty());
+    qputenv("HOME", savedHome);
 }
 
 } // namespace
