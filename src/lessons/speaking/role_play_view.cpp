@@ -28,7 +28,6 @@ namespace {
 
 // Interface pictures are stored at two pixels a unit.
 constexpr float kPictureScale = 2;
-constexpr int kLookUpLength = 30;
 constexpr int kRoleButtons = 3;
 
 controls::TFxLabel* makeLabel(ui::TComponent* owner, ui::TControl* parent, float size, base::TColor color,
@@ -100,19 +99,30 @@ QString ScriptRangeText(editor::TDocumentView& doc, int start, int len)
     return ScriptRangeInside(doc, start, len) ? doc.GetText(start, len) : QString();
 }
 
-void ConnectScriptWords(editor::TDocumentView& doc, std::function<bool(editor::TDocumentView&)> lookUp)
+void LookUpScriptSelection(editor::TDocumentView& doc)
+{
+    const QString text = doc.SelText();
+    if (text.isEmpty() || text.size() > kLookUpMaxLength)
+        return;
+    if (services::ILumMainFrm* main = services::LumMainFrm())
+        main->SearchEDic(text, 0, true, true, true);
+}
+
+void SpeakScriptWordAt(editor::TDocumentView& doc, QPointF point)
+{
+    if (dictionaries::TDictManager* dictionary = dictionaries::DictManager())
+        dictionary->ClickSpeakWord(doc, point, true);
+}
+
+void ConnectScriptWords(editor::TDocumentView& doc, std::function<bool(editor::TDocumentView&)> lookUp,
+                        std::function<void(QPointF)> speakAt)
 {
     editor::TDocumentView* view = &doc;
-    const auto speakAt = [view](QPointF point) {
-        if (dictionaries::TDictManager* dictionary = dictionaries::DictManager())
-            dictionary->ClickSpeakWord(*view, point, true);
-    };
+    if (!speakAt)
+        speakAt = [view](QPointF point) { SpeakScriptWordAt(*view, point); };
     doc.OnTextClick = [view, lookUp = std::move(lookUp)](TObject*) {
-        const QString text = view->SelText();
-        if (text.isEmpty() || text.size() > kLookUpLength || (lookUp && !lookUp(*view)))
-            return;
-        if (services::ILumMainFrm* main = services::LumMainFrm())
-            main->SearchEDic(text, 0, true, true, true);
+        if (!lookUp || lookUp(*view))
+            LookUpScriptSelection(*view);
     };
     doc.OnLongPressed = [view, speakAt](TObject*) { speakAt(view->LastPressedPos()); };
     doc.OnMouseDown = [speakAt](TObject*, ui::TMouseButton button, ui::TShiftState shift, float x, float y) {

@@ -300,16 +300,11 @@ void TLMSpeakPracticeFrm::makeText()
         services::SubstituteDocFont(f.ftFaceName, f.ftHeight, f.ftEmSize);
     };
     Doc->OnRecolor = [this](ui::TObject*) { ScaleViewFormats(*Doc); };
-    Doc->OnTextClick = [this](ui::TObject*) { DocTextClick(); };
     Doc->OnHyperLink = [this](ui::TControl*, const editor::THyperTextInfo* info) {
         if (info)
             DocHyperLink(info->ikData);
     };
-    Doc->OnLongPressed = [this](ui::TObject*) { SpeakWordAt(Doc->LastPressedPos()); };
-    Doc->OnMouseDown = [this](ui::TObject*, ui::TMouseButton b, ui::TShiftState s, float x, float y) {
-        if (b == ui::TMouseButton::Right || (s & (ui::ssCtrl | ui::ssCommand)) != 0)
-            SpeakWordAt(QPointF(x, y));
-    };
+    ConnectScriptWords(*Doc, {}, [this](QPointF point) { SpeakWordAt(point); });
 }
 
 void TLMSpeakPracticeFrm::makeChooser()
@@ -354,10 +349,10 @@ void TLMSpeakPracticeFrm::makePerform()
     layoutPerform = makeLayout(this, this, TAlignLayout::Client);
     cmdBack2 = makeButton(this, layoutPerform, QString(), [this] { cmdBack2Click(); });
     cmdBack2->SetBounds(12, 12, 36, 36);
-    panMeter = new ui::TLayout(this);
+    panMeter = new TLevelMeter(this);
     panMeter->SetParent(layoutPerform);
     panMeter->SetBounds(930, 40, 40, 200);
-    panMeter->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) { paintMeter(canvas); };
+    panMeter->PeakLevel = [this] { return MeterValue(); };
 
     layoutStarting = makeLayout(this, layoutPerform, TAlignLayout::Client);
     cmdStartPractice =
@@ -387,14 +382,11 @@ void TLMSpeakPracticeFrm::makePerform()
     lbCurrentChar = makeLabel(this, layoutRecording, 15, 0x4E1F1F);
     lbCurrentChar->SetBounds(60, 204, kCharWidth, 28);
     lbCurrentChar->SetTextAlign(controls::TTextAlign::Center);
-    panCallout = new ui::TLayout(this);
+    panCallout = new TSpeechBubble(this);
     panCallout->SetParent(layoutRecording);
     panCallout->SetBounds(220, 40, 600, 160);
     panCallout->SetPadding(ui::TBounds(60, 20, 32, 20));
-    panCallout->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) {
-        if (FCalloutDib)
-            FCalloutDib->Draw9Patches(canvas, panCallout->LocalRect(), 1 / kPictureScale, 1);
-    };
+    panCallout->InsetScale = 1 / kPictureScale;
     lbText = makeLabel(this, panCallout, 17, 0x1A1A1A, true);
     lbText->SetAlign(TAlignLayout::Client);
     lbText->SetVertTextAlign(controls::TTextAlign::Center);
@@ -449,11 +441,11 @@ void TLMSpeakPracticeFrm::loadImages()
     dexRecState->DEXBitmap()->LoadFromResource(pack.get(), kEntryRecState);
     dexRepeat->DEXBitmap()->LoadFromResource(pack.get(), kEntryRepeat);
     ckRepeat->SetImages(dexRepeat);
-    FCalloutDib = pack->GetDibObject(kEntryCallout);
-    if (FCalloutDib)
-        FCalloutDib->DefaultCapInsets(kCalloutInsetPixels);
-    FMeterEmpty = pack->GetDibObject(kEntryMeterEmpty);
-    FMeterColor = pack->GetDibObject(kEntryMeterColor);
+    if (const auto callout = pack->GetDibObject(kEntryCallout)) {
+        panCallout->Picture().CopyFrom(*callout);
+        panCallout->Picture().DefaultCapInsets(kCalloutInsetPixels);
+    }
+    panMeter->SetImages(pack->GetBitmap(kEntryMeterEmpty), pack->GetBitmap(kEntryMeterColor));
     Doc->LoadTemplateFromResource(*pack, kEntryScriptTemplate);
     NotifyRepeat->LoadFromResource(pack.get(), kEntryRepeatSignal);
 }
@@ -475,7 +467,7 @@ void TLMSpeakPracticeFrm::connectDialog()
             showLineText(kHiddenLineText, false);
     };
     Dialog->OnUpdateText = [this](ui::TObject*, int start, int len) {
-        showLineText(rangeInScript(start, len) ? Doc->GetText(start, len) : QString(), true);
+        showLineText(ScriptRangeText(*Doc, start, len), true);
     };
     Dialog->OnShowRecording = [this](ui::TObject*, bool show) {
         picState->SetFrameIndex(show ? 1 : 0);
@@ -577,8 +569,7 @@ bool TLMSpeakPracticeFrm::rangeInScript(int start, int len) const
 {
     // Ranges come from the sound block, not from the script: only one wholly inside the text
     // may reach it.
-    const std::int64_t length = Doc->TextLength();
-    return len > 0 && start >= 0 && std::int64_t(start) + len <= length;
+    return ScriptRangeInside(*Doc, start, len);
 }
 
 void TLMSpeakPracticeFrm::addLineLinks()
@@ -600,9 +591,7 @@ bool TLMSpeakPracticeFrm::LineHasLink(int i) const
 
 QString TLMSpeakPracticeFrm::LineText(const TDialogSoundItem& item) const
 {
-    const TDialogSoundInfo& info = item.FInfo;
-    return rangeInScript(info.dsiTextStart, info.dsiTextLen) ? Doc->GetText(info.dsiTextStart, info.dsiTextLen)
-                                                             : QString();
+    return ScriptRangeText(*Doc, item.FInfo.dsiTextStart, item.FInfo.dsiTextLen);
 }
 
 QString TLMSpeakPracticeFrm::RoleNameOf(int id) const
@@ -763,20 +752,15 @@ void TLMSpeakPracticeFrm::DocHyperLink(int d)
 
 void TLMSpeakPracticeFrm::DocTextClick()
 {
-    const QString text = Doc->SelText();
-    if (text.isEmpty() || text.size() > kLookUpMaxLength)
-        return;
-    if (services::ILumMainFrm* main = services::LumMainFrm())
-        main->SearchEDic(text, 0, true, true, true);
+    LookUpScriptSelection(*Doc);
 }
 
 void TLMSpeakPracticeFrm::SpeakWordAt(QPointF point)
 {
-    dictionaries::TDictManager* dictionary = dictionaries::DictManager();
-    if (!dictionary)
-        return;
-    dictionary->SetDicDatabase(dictionary->EVDic());
-    dictionary->ClickSpeakWord(*Doc, point, true);
+    // The practice speaks with the English-Vietnamese dictionary, whichever one was in use.
+    if (dictionaries::TDictManager* dictionary = dictionaries::DictManager())
+        dictionary->SetDicDatabase(dictionary->EVDic());
+    SpeakScriptWordAt(*Doc, point);
 }
 
 // ---------------------------------------------------------------- the role play
@@ -903,24 +887,6 @@ void TLMSpeakPracticeFrm::cmdBack2Click()
 float TLMSpeakPracticeFrm::MeterValue() const
 {
     return std::clamp(Dialog->PeakLevel(), 0.0f, 1.0f);
-}
-
-void TLMSpeakPracticeFrm::paintMeter(QPainter& canvas)
-{
-    // Both pictures are drawn at half their pixel size (Draw divides by its scale).
-    constexpr float kHalf = 2;
-    if (!FMeterEmpty)
-        return;
-    FMeterEmpty->Draw(canvas, QPointF(0, 0), kHalf, 1);
-    if (!FMeterColor)
-        return;
-    // The colour rises from the bottom with the level.
-    const float h = float(FMeterColor->Height()) / kHalf;
-    const float lit = h * MeterValue();
-    canvas.save();
-    canvas.setClipRect(QRectF(0, h - lit, float(FMeterColor->Width()) / kHalf, lit));
-    FMeterColor->Draw(canvas, QPointF(0, 0), kHalf, 1);
-    canvas.restore();
 }
 
 } // namespace lumora::lessons
