@@ -533,18 +533,7 @@ void TLMLisContentFrm::cmdDownloadClick()
 {
     if (FDownload || FChecking || FCurrentUnit < 0 || FUnitFilename.isEmpty())
         return;
-    FChecking = true;
-    std::weak_ptr<int> life = FLife;
-    InternetCheck([this, life](bool available) {
-        if (life.expired())
-            return;
-        FChecking = false;
-        if (!available) {
-            services::AppShowMessage(kLisNoInternet);
-            return;
-        }
-        startDownload();
-    });
+    CheckInternetThen(InternetCheck, FChecking, FLife, kLisNoInternet, [this] { startDownload(); });
 }
 
 void TLMLisContentFrm::startDownload()

@@ -559,18 +559,7 @@ void TLMConvDialogFrm::cmdDownloadClick()
     services::TLMDataObj* dm = services::LMDataObj();
     if (dm && !dm->CheckAvailableSpaces(7))
         return;
-    FChecking = true;
-    std::weak_ptr<int> life = FLife;
-    InternetCheck([this, life](bool available) {
-        if (life.expired())
-            return;
-        FChecking = false;
-        if (!available) {
-            services::AppShowMessage(kConvNoInternet);
-            return;
-        }
-        startDownload();
-    });
+    CheckInternetThen(InternetCheck, FChecking, FLife, kConvNoInternet, [this] { startDownload(); });
 }
 
 void TLMConvDialogFrm::startDownload()
@@ -579,24 +568,23 @@ void TLMConvDialogFrm::startDownload()
     if (FDownload || !dm)
         return;
     const QString folder = dm->DataAlias->Folder();
-    auto* job = new TDownloadJob(this);
-    job->SetStallTimeoutMs(StallTimeoutMs);
-    // The archive counts as downloaded only when its first entry has become the dialogue table
-    // and opens as one; the entry's own name is never used.
-    job->PackCheck = [folder, freeSpace = dm->FreeSpace](const QString& zip) {
-        const auto opens = [](const QString& file) { return services::ProgramTableProblem(file).isEmpty(); };
-        return ExtractCheckedFirstEntry(zip, folder, QLatin1String(kConvDialogTable), opens, freeSpace).Success;
-    };
-    job->OnProgress = [this](std::int64_t received, std::int64_t announced) {
-        const float part = announced > 0 ? float(double(received) / double(announced)) : 0.0f;
-        pbDownloadBar->SetBounds(0, 0, pbDownload->Width() * std::clamp(part, 0.0f, 1.0f), pbDownload->Height());
-    };
-    job->OnEnd = [this](const TDownloadJobResult& result) { downloadEnded(result.Success); };
-    if (!job->StartFile(services::ServerURL(QLatin1String(kConvDialogPack)), folder, QLatin1String(kConvDialogPack))) {
-        job->Free();
-        services::AppMessageDialog(kConvCannotCreate, services::TMsgDlgType::mtError, services::mbOK);
+    TDownloadJob* job = StartPageDownload(
+        this, StallTimeoutMs, services::ServerURL(QLatin1String(kConvDialogPack)), folder,
+        QLatin1String(kConvDialogPack), kConvCannotCreate,
+        [this](float part) {
+            pbDownloadBar->SetBounds(0, 0, pbDownload->Width() * std::clamp(part, 0.0f, 1.0f), pbDownload->Height());
+        },
+        [this](bool success) { downloadEnded(success); },
+        [folder, freeSpace = dm->FreeSpace](TDownloadJob& pack) {
+            // The archive counts as downloaded only when its first entry has become the dialogue
+            // table and opens as one; the entry's own name is never used.
+            pack.PackCheck = [folder, freeSpace](const QString& zip) {
+                const auto opens = [](const QString& file) { return services::ProgramTableProblem(file).isEmpty(); };
+                return ExtractCheckedFirstEntry(zip, folder, QLatin1String(kConvDialogTable), opens, freeSpace).Success;
+            };
+        });
+    if (!job)
         return;
-    }
     FDownload = job;
     cmdDownload->SetVisible(false);
     pbDownloadBar->SetBounds(0, 0, 0, pbDownload->Height());

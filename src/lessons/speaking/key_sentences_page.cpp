@@ -396,18 +396,7 @@ void TLMConvIntroFrm::cmdDownloadClick()
     services::TLMDataObj* dm = services::LMDataObj();
     if (!dm || !dm->CheckAvailableSpaces(kPackMB))
         return;
-    FChecking = true;
-    std::weak_ptr<int> life = FLife;
-    InternetCheck([this, life](bool available) {
-        if (life.expired())
-            return;
-        FChecking = false;
-        if (!available) {
-            services::AppShowMessage(kConvNoInternet);
-            return;
-        }
-        startDownload();
-    });
+    CheckInternetThen(InternetCheck, FChecking, FLife, kConvNoInternet, [this] { startDownload(); });
 }
 
 void TLMConvIntroFrm::startDownload()
@@ -415,19 +404,16 @@ void TLMConvIntroFrm::startDownload()
     services::TLMDataObj* dm = services::LMDataObj();
     if (FDownload || !dm)
         return;
-    auto* job = new TDownloadJob(this);
-    job->SetStallTimeoutMs(StallTimeoutMs);
-    job->OnProgress = [this](std::int64_t received, std::int64_t announced) {
-        FProgress = announced > 0 ? float(double(received) / double(announced)) : 0.0f;
-        pbDownload->Repaint();
-    };
-    job->OnEnd = [this](const TDownloadJobResult& result) { downloadEnded(result.Success); };
-    const QString url = services::ServerURL(QLatin1String(kSentencePackZip));
-    if (!job->StartFile(url, dataFolder(), QLatin1String(kSentencePackZip))) {
-        job->Free();
-        services::AppMessageDialog(kConvCannotCreate, services::TMsgDlgType::mtError, services::mbOK);
+    TDownloadJob* job = StartPageDownload(
+        this, StallTimeoutMs, services::ServerURL(QLatin1String(kSentencePackZip)), dataFolder(),
+        QLatin1String(kSentencePackZip), kConvCannotCreate,
+        [this](float part) {
+            FProgress = part;
+            pbDownload->Repaint();
+        },
+        [this](bool success) { downloadEnded(success); });
+    if (!job)
         return;
-    }
     FDownload = job;
     FProgress = 0;
     cmdDownload->SetVisible(false);
