@@ -1,6 +1,7 @@
 #include "lessons/speaking/speak_practice.h"
 
 #include "lessons/common/doc_formats.h"
+#include "lessons/common/page_controls.h"
 #include "lessons/speaking/dialog_sounds.h"
 #include "lessons/speaking/dialogue_file.h"
 #include "lessons/speaking/role_play_view.h"
@@ -79,71 +80,22 @@ const QString kStartingNote1 =
 const QString kStartingNote2 =
     QStringLiteral("Bật micro, nói thử và quan sát thanh tín hiệu để kiểm tra xem có thu tiếng được chưa.");
 
-base::TPanelStroke noStroke()
-{
-    base::TPanelStroke stroke;
-    stroke.Kind = base::TPanelBrushKind::None;
-    return stroke;
-}
-
-base::TAdvPanel* makePanel(ui::TComponent* owner, ui::TControl* parent, TAlignLayout align, base::TAlphaColor colour)
-{
-    auto* panel = new base::TAdvPanel(owner);
-    panel->SetParent(parent);
-    panel->SetAlign(align);
-    base::TPanelFill fill;
-    fill.Color = colour;
-    panel->SetFill(fill);
-    panel->SetStroke(noStroke());
-    return panel;
-}
-
-ui::TLayout* makeLayout(ui::TComponent* owner, ui::TControl* parent, TAlignLayout align)
-{
-    auto* layout = new ui::TLayout(owner);
-    layout->SetParent(parent);
-    layout->SetAlign(align);
-    return layout;
-}
-
 TDexButton* makeButton(ui::TComponent* owner, ui::TControl* parent, const QString& text, std::function<void()> click)
 {
-    auto* button = new TDexButton(owner);
-    button->SetParent(parent);
-    button->SetText(text);
-    button->SetGlyphLayout(base::TPicButtonLayout::blLeft);
-    button->SetXRadius(6);
-    button->SetYRadius(6);
-    base::TCanvasFont font;
-    font.Size = 13;
-    font.Style = base::fsBold;
-    button->SetFont(font);
-    button->OnClick = [click = std::move(click)](ui::TObject*) { click(); };
-    return button;
+    return MakeButton(owner, parent, text, PageFont(13, true), 6, std::move(click));
 }
 
 controls::TFxLabel* makeLabel(ui::TComponent* owner, ui::TControl* parent, float size, base::TColor colour,
                               bool wrap = false)
 {
-    auto* label = new controls::TFxLabel(owner);
-    label->SetParent(parent);
-    base::TCanvasFont font;
-    font.Size = size;
-    label->SetFont(font);
-    label->SetFontColor(colour);
-    label->SetWordWrap(wrap);
-    label->SetHitTest(false);
-    return label;
+    return MakeLabel(owner, parent, PageFont(size), colour, wrap);
 }
 
 base::TDexPicture* makePicture(ui::TComponent* owner, ui::TControl* parent, base::TDEXImage* image, int frame)
 {
-    auto* picture = new base::TDexPicture(owner);
-    picture->SetParent(parent);
-    picture->SetPicture(image);
+    base::TDexPicture* picture = MakePicture(owner, parent, image);
     picture->SetFrameIndex(frame);
     picture->SetCenter(true);
-    picture->SetHitTest(false);
     return picture;
 }
 
@@ -208,7 +160,7 @@ TLMSpeakPracticeFrm::~TLMSpeakPracticeFrm()
 
 void TLMSpeakPracticeFrm::makeTop()
 {
-    panTitle = makePanel(this, this, TAlignLayout::Top, 0xFFF4F1EAu);
+    panTitle = MakePanel(this, this, TAlignLayout::Top, 0xFFF4F1EAu);
     panTitle->SetHeight(kTitleHeight);
     cmdShowList = makeButton(this, panTitle, QString(), [this] {
         if (OnShowList)
@@ -220,7 +172,7 @@ void TLMSpeakPracticeFrm::makeTop()
     lbTitle->SetMargins(ui::TBounds(52, 0, 8, 0));
     lbTitle->SetVertTextAlign(controls::TTextAlign::Center);
 
-    panDark = makePanel(this, this, TAlignLayout::Top, 0xFF2B3A4Au);
+    panDark = MakePanel(this, this, TAlignLayout::Top, 0xFF2B3A4Au);
     panDark->SetHeight(kBoardHeight);
     base::TDexPicture** chars[] = {&Char1, &Char2, &Char3};
     controls::TFxLabel** names[] = {&lbChar1, &lbChar2, &lbChar3};
@@ -231,7 +183,7 @@ void TLMSpeakPracticeFrm::makeTop()
         (*names[k])->SetBounds(16 + k * (kCharWidth + 10), 178, kCharWidth, 28);
         (*names[k])->SetTextAlign(controls::TTextAlign::Center);
     }
-    panPic = makePanel(this, panDark, TAlignLayout::None, 0xFFFFFFFFu);
+    panPic = MakePanel(this, panDark, TAlignLayout::None, 0xFFFFFFFFu);
     panPic->SetBounds(480, 12, 360, 206);
     Picture = new controls::TQRTImageViewControl(this);
     Picture->SetParent(panPic);
@@ -273,8 +225,8 @@ void TLMSpeakPracticeFrm::Resize()
 
 void TLMSpeakPracticeFrm::makeText()
 {
-    layoutText = makeLayout(this, this, TAlignLayout::Client);
-    auto* bar = makePanel(this, layoutText, TAlignLayout::Bottom, 0xFFF4F1EAu);
+    layoutText = MakeLayout(this, this, TAlignLayout::Client);
+    auto* bar = MakePanel(this, layoutText, TAlignLayout::Bottom, 0xFFF4F1EAu);
     bar->SetHeight(96);
     cmdPractice = makeButton(this, bar, QStringLiteral("  PRACTICE THIS DIALOGUE"), [this] { cmdPracticeClick(); });
     cmdPractice->SetBounds(16, 26, 280, 44);
@@ -288,7 +240,7 @@ void TLMSpeakPracticeFrm::makeText()
     lbNoRecord->SetText(kNoRecordText);
 
     // The script lies on white paper whatever the host shows behind the page.
-    auto* paper = makePanel(this, layoutText, TAlignLayout::Client, 0xFFFFFFFFu);
+    auto* paper = MakePanel(this, layoutText, TAlignLayout::Client, 0xFFFFFFFFu);
     Doc = new editor::TDocumentView(this);
     Doc->SetParent(paper);
     Doc->SetAlign(TAlignLayout::Client);
@@ -309,7 +261,7 @@ void TLMSpeakPracticeFrm::makeText()
 
 void TLMSpeakPracticeFrm::makeChooser()
 {
-    layoutChooser = makeLayout(this, this, TAlignLayout::Client);
+    layoutChooser = MakeLayout(this, this, TAlignLayout::Client);
     cmdBack1 = makeButton(this, layoutChooser, QString(), [this] { cmdBack1Click(); });
     cmdBack1->SetBounds(12, 12, 36, 36);
     auto* caption = makeLabel(this, layoutChooser, 16, 0x4E1F1F);
@@ -346,7 +298,7 @@ void TLMSpeakPracticeFrm::makeChooser()
 
 void TLMSpeakPracticeFrm::makePerform()
 {
-    layoutPerform = makeLayout(this, this, TAlignLayout::Client);
+    layoutPerform = MakeLayout(this, this, TAlignLayout::Client);
     cmdBack2 = makeButton(this, layoutPerform, QString(), [this] { cmdBack2Click(); });
     cmdBack2->SetBounds(12, 12, 36, 36);
     panMeter = new TLevelMeter(this);
@@ -354,7 +306,7 @@ void TLMSpeakPracticeFrm::makePerform()
     panMeter->SetBounds(930, 40, 40, 200);
     panMeter->PeakLevel = [this] { return MeterValue(); };
 
-    layoutStarting = makeLayout(this, layoutPerform, TAlignLayout::Client);
+    layoutStarting = MakeLayout(this, layoutPerform, TAlignLayout::Client);
     cmdStartPractice =
         makeButton(this, layoutStarting, QStringLiteral("  START PRACTICING"), [this] { cmdStartPracticeClick(); });
     cmdStartPractice->SetBounds(360, 60, 260, 48);
@@ -367,7 +319,7 @@ void TLMSpeakPracticeFrm::makePerform()
     note2->SetTextAlign(controls::TTextAlign::Center);
     note2->SetText(kStartingNote2);
 
-    layoutReplay = makeLayout(this, layoutPerform, TAlignLayout::Bottom);
+    layoutReplay = MakeLayout(this, layoutPerform, TAlignLayout::Bottom);
     layoutReplay->SetHeight(76);
     cmdReplay = makeButton(this, layoutReplay, QStringLiteral("RE-LISTEN"), [this] { cmdReplayClick(); });
     cmdReplay->SetBounds(220, 14, 170, 44);
@@ -376,7 +328,7 @@ void TLMSpeakPracticeFrm::makePerform()
     cmdRedo = makeButton(this, layoutReplay, QStringLiteral("PRACTICE AGAIN"), [this] { cmdRedoClick(); });
     cmdRedo->SetBounds(590, 14, 190, 44);
 
-    layoutRecording = makeLayout(this, layoutPerform, TAlignLayout::Client);
+    layoutRecording = MakeLayout(this, layoutPerform, TAlignLayout::Client);
     picCurrentChar = makePicture(this, layoutRecording, dexChars, 0);
     picCurrentChar->SetBounds(60, 40, kCharWidth, kCharHeight);
     lbCurrentChar = makeLabel(this, layoutRecording, 15, 0x4E1F1F);
@@ -397,7 +349,7 @@ void TLMSpeakPracticeFrm::makePerform()
     lbSilent->SetTextAlign(controls::TTextAlign::Center);
     lbSilent->SetText(QStringLiteral("(I don't hear anything from you!)"));
     lbSilent->SetVisible(false);
-    ltNormalize = makeLayout(this, layoutRecording, TAlignLayout::None);
+    ltNormalize = MakeLayout(this, layoutRecording, TAlignLayout::None);
     ltNormalize->SetBounds(220, 204, 600, 36);
     auto* normalizing = makeLabel(this, ltNormalize, 13, 0x303030);
     normalizing->SetBounds(0, 0, 160, 36);
