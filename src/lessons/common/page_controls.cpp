@@ -5,6 +5,10 @@
 #include "controls/fx_label.h"
 #include "platform/ui/layout.h"
 
+#include <QPainter>
+
+#include <algorithm>
+
 namespace lumora::lessons {
 
 base::TCanvasFont PageFont(float size, bool bold, const QString& family)
@@ -83,6 +87,14 @@ base::TDexPicture* MakePicture(ui::TComponent* owner, ui::TControl* parent, base
     picture->SetPicture(image);
     picture->SetHitTest(false);
     return picture;
+}
+
+void PaintProgressBar(QPainter& canvas, const QRectF& r, float part, const QColor& colour)
+{
+    canvas.fillRect(r, QColor(0xD0, 0xD0, 0xD0));
+    QRectF done = r;
+    done.setWidth(r.width() * double(std::clamp(part, 0.0f, 1.0f)));
+    canvas.fillRect(done, colour);
 }
 
 } // namespace lumora::lessons

@@ -11,10 +11,14 @@
 #include "platform/core/component.h"
 #include "platform/core/types.h"
 
+#include <QColor>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+class QPainter;
 
 namespace lumora::ui {
 class TControl;
@@ -52,5 +56,9 @@ base::TDexButton* MakeButton(ui::TComponent* owner, ui::TControl* parent, const 
 
 // A picture of the list's frames that passes clicks through.
 base::TDexPicture* MakePicture(ui::TComponent* owner, ui::TControl* parent, base::TDEXImage* image);
+
+// A download's progress bar over r: the track in light grey, the part received (0 to 1) in
+// that colour from the left.
+void PaintProgressBar(QPainter& canvas, const QRectF& r, float part, const QColor& colour);
 
 } // namespace lumora::lessons

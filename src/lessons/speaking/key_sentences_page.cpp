@@ -3,6 +3,7 @@
 #include "lessons/common/doc_formats.h"
 #include "lessons/common/download_job.h"
 #include "lessons/common/pack_entry.h"
+#include "lessons/common/page_controls.h"
 
 #include "services/common_routines.h"
 #include "services/data_module.h"
@@ -200,10 +201,7 @@ TLMConvIntroFrm::TLMConvIntroFrm(ui::TComponent* owner) : TFrame(owner)
     pbDownload->SetParent(ltDownload);
     pbDownload->SetBounds(48, 28, 200, 8);
     pbDownload->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF& r) {
-        canvas.fillRect(r, QColor(0xD0, 0xD0, 0xD0));
-        QRectF done = r;
-        done.setWidth(r.width() * double(std::clamp(FProgress, 0.0f, 1.0f)));
-        canvas.fillRect(done, QColor(0xC6, 0x28, 0x28));
+        PaintProgressBar(canvas, r, FProgress, QColor(0xC6, 0x28, 0x28));
     };
 
     Doc = new editor::TDocumentView(this);
