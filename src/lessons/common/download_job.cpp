@@ -3,6 +3,7 @@
 #include "lessons/common/plain_name.h"
 
 #include "platform/net/http_download.h"
+#include "services/shell_routines.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -185,6 +186,43 @@ void TDownloadJob::discard()
     if (!FPart.isEmpty() && QFile::exists(FPart))
         QFile::remove(FPart);
     FPart.clear();
+}
+
+void CheckInternetThen(const TInternetCheck& check, bool& checking, std::weak_ptr<int> life,
+                       const QString& noInternet, std::function<void()> start)
+{
+    checking = true;
+    check([&checking, life = std::move(life), noInternet, start = std::move(start)](bool available) {
+        if (life.expired())
+            return;
+        checking = false;
+        if (!available) {
+            services::AppShowMessage(noInternet);
+            return;
+        }
+        start();
+    });
+}
+
+TDownloadJob* StartPageDownload(ui::TComponent* page, int stallTimeoutMs, const QString& url, const QString& folder,
+                                const QString& name, const QString& cannotStart, std::function<void(float part)> progress,
+                                std::function<void(bool success)> ended,
+                                const std::function<void(TDownloadJob&)>& configure)
+{
+    auto* job = new TDownloadJob(page);
+    job->SetStallTimeoutMs(stallTimeoutMs);
+    if (configure)
+        configure(*job);
+    job->OnProgress = [progress = std::move(progress)](std::int64_t received, std::int64_t announced) {
+        progress(announced > 0 ? float(double(received) / double(announced)) : 0.0f);
+    };
+    job->OnEnd = [ended = std::move(ended)](const TDownloadJobResult& result) { ended(result.Success); };
+    if (!job->StartFile(url, folder, name)) {
+        job->Free();
+        services::AppMessageDialog(cannotStart, services::TMsgDlgType::mtError, services::mbOK);
+        return nullptr;
+    }
+    return job;
 }
 
 } // namespace lumora::lessons

@@ -99,4 +99,23 @@ private:
     int FStallTimeoutMs;
 };
 
+// How a page checks the connection: it calls done(available) later, on the main thread.
+using TInternetCheck = std::function<void(std::function<void(bool available)> done)>;
+
+// The start of a page's download: asks check whether the internet can be reached and runs
+// start when it can, shows noInternet when it cannot. checking is true while the answer is
+// awaited (the page offers no second start meanwhile); an answer that comes after the page's
+// life has ended changes nothing.
+void CheckInternetThen(const TInternetCheck& check, bool& checking, std::weak_ptr<int> life,
+                       const QString& noInternet, std::function<void()> start);
+
+// A file job of page that reports the part received (0 to 1; 0 while the server announced no
+// length) to progress and its success to ended, started on url into folder/name. When the job
+// cannot start it is freed, cannotStart is shown as an error and the result is null.
+// configure (when given) sets the job up before the start.
+TDownloadJob* StartPageDownload(ui::TComponent* page, int stallTimeoutMs, const QString& url, const QString& folder,
+                                const QString& name, const QString& cannotStart, std::function<void(float part)> progress,
+                                std::function<void(bool success)> ended,
+                                const std::function<void(TDownloadJob&)>& configure = {});
+
 } // namespace lumora::lessons

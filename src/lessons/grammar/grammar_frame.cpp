@@ -1,6 +1,7 @@
 #include "lessons/grammar/grammar_frame.h"
 
 #include "lessons/common/doc_formats.h"
+#include "lessons/common/page_controls.h"
 #include "lessons/common/sliding_list.h"
 #include "lessons/grammar/unit_codes.h"
 
@@ -63,61 +64,16 @@ constexpr float kMarkWidth = 60;
 constexpr int kBackgroundInsetPixels = 32;
 constexpr float kMarkHeight = 56;
 
-base::TPanelStroke noStroke()
-{
-    base::TPanelStroke stroke;
-    stroke.Kind = base::TPanelBrushKind::None;
-    return stroke;
-}
-
-base::TAdvPanel* makePanel(ui::TComponent* owner, ui::TControl* parent, TAlignLayout align, base::TAlphaColor colour)
-{
-    auto* panel = new base::TAdvPanel(owner);
-    panel->SetParent(parent);
-    panel->SetAlign(align);
-    base::TPanelFill fill;
-    fill.Color = colour;
-    panel->SetFill(fill);
-    panel->SetStroke(noStroke());
-    return panel;
-}
-
 TDexButton* makeButton(ui::TComponent* owner, ui::TControl* parent, const QString& text, std::function<void()> click)
 {
-    auto* button = new TDexButton(owner);
-    button->SetParent(parent);
-    button->SetText(text);
-    button->SetGlyphLayout(base::TPicButtonLayout::blLeft);
-    button->SetXRadius(4);
-    button->SetYRadius(4);
-    base::TCanvasFont font;
-    font.Size = 13;
-    font.Style = base::fsBold;
-    button->SetFont(font);
-    button->OnClick = [click = std::move(click)](ui::TObject*) { click(); };
-    return button;
+    return MakeButton(owner, parent, text, PageFont(13, true), 4, std::move(click));
 }
 
 controls::TFxLabel* makeLabel(ui::TComponent* owner, ui::TControl* parent, const QString& face, float size)
 {
-    auto* label = new controls::TFxLabel(owner);
-    label->SetParent(parent);
-    base::TCanvasFont font;
+    base::TCanvasFont font = PageFont(size);
     font.Family = face;
-    font.Size = size;
-    label->SetFont(font);
-    label->SetWordWrap(false);
-    label->SetHitTest(false);
-    return label;
-}
-
-base::TDexPicture* makePicture(ui::TComponent* owner, ui::TControl* parent, base::TDEXImage* image)
-{
-    auto* picture = new base::TDexPicture(owner);
-    picture->SetParent(parent);
-    picture->SetPicture(image);
-    picture->SetHitTest(false);
-    return picture;
+    return MakeLabel(owner, parent, font, std::nullopt, false);
 }
 
 // Character formats of the unit documents' headings and examples: clicks there look nothing up.
@@ -191,10 +147,10 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     PumpEvents = [] { QCoreApplication::processEvents(); };
 
     // The contents.
-    panList = makePanel(this, this, TAlignLayout::None, 0xFFF4F1EAu);
+    panList = MakePanel(this, this, TAlignLayout::None, 0xFFF4F1EAu);
     panList->SetWidth(kListWidth);
     panList->SetClipChildren(true);
-    auto* listBar = makePanel(this, panList, TAlignLayout::Top, 0xFFE4DDCCu);
+    auto* listBar = MakePanel(this, panList, TAlignLayout::Top, 0xFFE4DDCCu);
     listBar->SetHeight(kTitleHeight);
     cmdListBack = makeButton(this, listBar, QStringLiteral(" BACK"), [this] { cmdListBackClick(); });
     cmdListBack->SetAlign(TAlignLayout::Left);
@@ -206,7 +162,7 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     contentsCaption->SetVertTextAlign(controls::TTextAlign::Center);
     contentsCaption->SetText(QStringLiteral("~BCONTENTS~b"));
     dexDeco = new base::TDEXImage(this);
-    picDeco = makePicture(this, panList, dexDeco);
+    picDeco = MakePicture(this, panList, dexDeco);
     picDeco->SetAlign(TAlignLayout::Bottom);
     picDeco->SetHeight(0);
     mainMenu = new exercises::TTrackerControl(this);
@@ -221,7 +177,7 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     UnitsMenu->OnHottrack = [this](ui::TObject*, const QRect&, const QString& id) { UnitsMenuHottrack(id); };
 
     // The main panel.
-    panMain = makePanel(this, this, TAlignLayout::None, 0xFFFFFFFFu);
+    panMain = MakePanel(this, this, TAlignLayout::None, 0xFFFFFFFFu);
     panMain->SetClipChildren(true);
     panMain->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) {
         if (FBkObj)
@@ -297,13 +253,13 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     layoutExers->SetParent(panMain);
     layoutExers->SetAlign(TAlignLayout::Client);
     layoutExers->SetVisible(false);
-    panExerTitle = makePanel(this, layoutExers, TAlignLayout::Top, 0xFF5B7A2Eu);
+    panExerTitle = MakePanel(this, layoutExers, TAlignLayout::Top, 0xFF5B7A2Eu);
     panExerTitle->SetHeight(kBarHeight);
     cmdBackView = makeButton(this, panExerTitle, QString(), [this] { cmdBackViewClick(); });
     cmdBackView->SetBounds(6, 6, 36, 36);
     cmdBackView->SetCircleShape(true);
     dexExerTitle = new base::TDEXImage(this);
-    picExerTitle = makePicture(this, panExerTitle, dexExerTitle);
+    picExerTitle = MakePicture(this, panExerTitle, dexExerTitle);
     dexQAButtons = new base::TDEXImage(this);
     for (int i = 0; i < kMaxUnitExercises; ++i) {
         TDexButton* b = makeButton(this, panExerTitle, QString::number(i + 1), [this, i] { QAButtonClick(i); });
@@ -313,10 +269,10 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
         b->SetGlyphLayout(base::TPicButtonLayout::blTwoPic);
         QAButtons[std::size_t(i)] = b;
     }
-    panResults = makePanel(this, layoutExers, TAlignLayout::Bottom, 0xFF5B7A2Eu);
+    panResults = MakePanel(this, layoutExers, TAlignLayout::Bottom, 0xFF5B7A2Eu);
     panResults->SetHeight(kMarkHeight + 20);
     dexResultTitle = new base::TDEXImage(this);
-    picResultTitle = makePicture(this, panResults, dexResultTitle);
+    picResultTitle = MakePicture(this, panResults, dexResultTitle);
     dexResult = new base::TDEXImage(this);
     for (int i = 0; i < kMaxUnitExercises; ++i) {
         auto* mark = new TExerResultItem(this);
@@ -326,7 +282,7 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
         mark->SetVisible(false);
         FResults[std::size_t(i)] = mark;
     }
-    panQA = makePanel(this, layoutExers, TAlignLayout::None, 0xFFFFFFFFu);
+    panQA = MakePanel(this, layoutExers, TAlignLayout::None, 0xFFFFFFFFu);
     QAExers = new exercises::TExerciseHolder(this);
     QAExers->SetParent(panQA);
     QAExers->SetAlign(TAlignLayout::Client);
@@ -389,7 +345,7 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     cmdFindBack->SetBounds(6, 6, 36, 36);
     cmdFindBack->SetCircleShape(true);
     dexFinding = new base::TDEXImage(this);
-    picFinding = makePicture(this, findBar, dexFinding);
+    picFinding = MakePicture(this, findBar, dexFinding);
     picFinding->SetAlign(TAlignLayout::Right);
     picFinding->SetWidth(0);
     picFinding->SetCenter(true);

@@ -2,6 +2,7 @@
 
 #include "lessons/common/doc_formats.h"
 #include "lessons/common/download_job.h"
+#include "lessons/common/page_controls.h"
 #include "lessons/common/plain_name.h"
 
 #include "services/common_routines.h"
@@ -193,10 +194,7 @@ TLMLisContentFrm::TLMLisContentFrm(ui::TComponent* owner) : ui::TFrame(owner)
     pbDownloading->SetHeight(8);
     pbDownloading->SetVisible(false);
     pbDownloading->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF& r) {
-        canvas.fillRect(r, QColor(0xD0, 0xD0, 0xD0));
-        QRectF done = r;
-        done.setWidth(r.width() * double(std::clamp(FProgress, 0.0f, 1.0f)));
-        canvas.fillRect(done, QColor(0x2E, 0x7D, 0x32));
+        PaintProgressBar(canvas, r, FProgress, QColor(0x2E, 0x7D, 0x32));
     };
     lbDownloading = new controls::TFxLabel(this);
     lbDownloading->SetParent(this);
@@ -533,18 +531,7 @@ void TLMLisContentFrm::cmdDownloadClick()
 {
     if (FDownload || FChecking || FCurrentUnit < 0 || FUnitFilename.isEmpty())
         return;
-    FChecking = true;
-    std::weak_ptr<int> life = FLife;
-    InternetCheck([this, life](bool available) {
-        if (life.expired())
-            return;
-        FChecking = false;
-        if (!available) {
-            services::AppShowMessage(kLisNoInternet);
-            return;
-        }
-        startDownload();
-    });
+    CheckInternetThen(InternetCheck, FChecking, FLife, kLisNoInternet, [this] { startDownload(); });
 }
 
 void TLMLisContentFrm::startDownload()

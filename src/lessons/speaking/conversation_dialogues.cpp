@@ -3,6 +3,7 @@
 #include "lessons/common/doc_formats.h"
 #include "lessons/common/download_job.h"
 #include "lessons/common/pack_entry.h"
+#include "lessons/common/page_controls.h"
 #include "lessons/common/plain_name.h"
 #include "lessons/speaking/conversation_practice.h"
 #include "lessons/speaking/dialog_sounds.h"
@@ -64,17 +65,10 @@ editor::TDocumentView* makeDoc(ui::TComponent* owner, ui::TControl* parent, TAli
 base::TDexButton* makeButton(ui::TComponent* owner, ui::TControl* parent, const QString& text,
                              std::function<void()> click)
 {
-    auto* button = new base::TDexButton(owner);
-    button->SetParent(parent);
-    button->SetText(text);
-    button->SetGlyphLayout(base::TPicButtonLayout::blLeft);
-    base::TCanvasFont font;
-    font.Family = QStringLiteral("MyriadProCond");
-    font.Size = 20;
-    button->SetFont(font);
+    base::TDexButton* button =
+        MakeButton(owner, parent, text, PageFont(20, false, QStringLiteral("MyriadProCond")), 0, std::move(click));
     button->Colors().SetTextNormal(0x5C3A1E);
     button->SetCursor(ui::TCursor::HandPoint);
-    button->OnClick = [click = std::move(click)](TObject*) { click(); };
     return button;
 }
 
@@ -85,20 +79,10 @@ controls::TFxLabel* makeLabel(ui::TComponent* owner, ui::TControl* parent, const
     return label;
 }
 
-ui::TLayout* makeLayout(ui::TComponent* owner, ui::TControl* parent, TAlignLayout align)
-{
-    ui::TLayout* layout = MakePageLayout(owner, parent, true);
-    layout->SetAlign(align);
-    return layout;
-}
-
 base::TDexPicture* makePicture(ui::TComponent* owner, ui::TControl* parent, base::TDEXImage* images)
 {
-    auto* picture = new base::TDexPicture(owner);
-    picture->SetParent(parent);
-    picture->SetPicture(images);
+    base::TDexPicture* picture = MakePicture(owner, parent, images);
     picture->SetStretch(true);
-    picture->SetHitTest(false);
     return picture;
 }
 
@@ -195,12 +179,12 @@ TLMConvDialogFrm::TLMConvDialogFrm(ui::TComponent* owner) : ui::TFrame(owner)
         f.ftColor = 0x93571D;
     };
 
-    layoutContent = makeLayout(this, this, TAlignLayout::Client);
-    layoutPaper = makeLayout(this, layoutContent, TAlignLayout::Left);
+    layoutContent = MakeLayout(this, this, TAlignLayout::Client);
+    layoutPaper = MakeLayout(this, layoutContent, TAlignLayout::Left);
     layoutPaper->SetWidth(kPaperWidth);
     layoutPaper->SetPadding(ui::TBounds(20, 8, 20, 24));
     layoutPaper->OnPainting = [this](TObject*, QPainter& canvas, const QRectF&) { paintPaper(canvas); };
-    layoutSelector = makeLayout(this, layoutPaper, TAlignLayout::Top);
+    layoutSelector = MakeLayout(this, layoutPaper, TAlignLayout::Top);
     layoutSelector->SetHeight(176);
     for (int i = 0; i < 3; ++i) {
         CharPic[i] = makePicture(this, layoutSelector, dexChars);
@@ -209,7 +193,7 @@ TLMConvDialogFrm::TLMConvDialogFrm(ui::TComponent* owner) : ui::TFrame(owner)
     }
     // The third speaker stands at the right and faces the others.
     CharPic[2]->SetFlipX(true);
-    layoutButtons = makeLayout(this, layoutPaper, TAlignLayout::Bottom);
+    layoutButtons = MakeLayout(this, layoutPaper, TAlignLayout::Bottom);
     layoutButtons->SetHeight(52);
     cmdPlay = makeButton(this, layoutButtons, QString(), [this] { cmdPlayClick(); });
     cmdPlay->SetBounds(0, 4, 44, 44);
@@ -227,22 +211,22 @@ TLMConvDialogFrm::TLMConvDialogFrm(ui::TComponent* owner) : ui::TFrame(owner)
     };
     ConnectScriptWords(*docDialog);
 
-    layoutDocs = makeLayout(this, layoutContent, TAlignLayout::Client);
+    layoutDocs = MakeLayout(this, layoutContent, TAlignLayout::Client);
     layoutDocs->SetMargins(ui::TBounds(16, 0, 0, 0));
     layoutDocs->OnResize = [this](TObject*) { layoutDocsResize(); };
-    layoutExplain = makeLayout(this, layoutDocs, TAlignLayout::Bottom);
+    layoutExplain = MakeLayout(this, layoutDocs, TAlignLayout::Bottom);
     picNotes = makePicture(this, layoutExplain, dexNotes);
     picNotes->SetAlign(TAlignLayout::Top);
     picNotes->SetHeight(36);
     docExplain = makeDoc(this, layoutExplain, TAlignLayout::Client);
-    layoutWDYT = makeLayout(this, layoutDocs, TAlignLayout::Client);
+    layoutWDYT = MakeLayout(this, layoutDocs, TAlignLayout::Client);
     layoutWDYT->SetMargins(ui::TBounds(0, kWDYTTopMargin, 0, 0));
     picWDYT = makePicture(this, layoutWDYT, dexWDYT);
     picWDYT->SetAlign(TAlignLayout::Top);
     picWDYT->SetHeight(36);
     docWDYT = makeDoc(this, layoutWDYT, TAlignLayout::Client);
 
-    ltDownload = makeLayout(this, this, TAlignLayout::Client);
+    ltDownload = MakeLayout(this, this, TAlignLayout::Client);
     ltDownload->SetVisible(false);
     lbNeedDownload = makeLabel(this, ltDownload, kConvNeedDownload);
     cmdDownload = makeButton(this, ltDownload, QStringLiteral("DOWNLOAD"), [this] { cmdDownloadClick(); });
@@ -252,7 +236,7 @@ TLMConvDialogFrm::TLMConvDialogFrm(ui::TComponent* owner) : ui::TFrame(owner)
     cmdDownload->Colors().SetBackColor(0x7A5C1E);
     cmdDownload->Colors().SetTextNormal(0xFFFFFF);
     cmdDownload->Colors().SetTextHot(0xFFFFFF);
-    ltDownloading = makeLayout(this, ltDownload, TAlignLayout::None);
+    ltDownloading = MakeLayout(this, ltDownload, TAlignLayout::None);
     ltDownloading->SetVisible(false);
     aniDownload = new editor::TAniIndicator(this);
     aniDownload->SetParent(ltDownloading);
@@ -559,18 +543,7 @@ void TLMConvDialogFrm::cmdDownloadClick()
     services::TLMDataObj* dm = services::LMDataObj();
     if (dm && !dm->CheckAvailableSpaces(7))
         return;
-    FChecking = true;
-    std::weak_ptr<int> life = FLife;
-    InternetCheck([this, life](bool available) {
-        if (life.expired())
-            return;
-        FChecking = false;
-        if (!available) {
-            services::AppShowMessage(kConvNoInternet);
-            return;
-        }
-        startDownload();
-    });
+    CheckInternetThen(InternetCheck, FChecking, FLife, kConvNoInternet, [this] { startDownload(); });
 }
 
 void TLMConvDialogFrm::startDownload()
@@ -579,24 +552,23 @@ void TLMConvDialogFrm::startDownload()
     if (FDownload || !dm)
         return;
     const QString folder = dm->DataAlias->Folder();
-    auto* job = new TDownloadJob(this);
-    job->SetStallTimeoutMs(StallTimeoutMs);
-    // The archive counts as downloaded only when its first entry has become the dialogue table
-    // and opens as one; the entry's own name is never used.
-    job->PackCheck = [folder, freeSpace = dm->FreeSpace](const QString& zip) {
-        const auto opens = [](const QString& file) { return services::ProgramTableProblem(file).isEmpty(); };
-        return ExtractCheckedFirstEntry(zip, folder, QLatin1String(kConvDialogTable), opens, freeSpace).Success;
-    };
-    job->OnProgress = [this](std::int64_t received, std::int64_t announced) {
-        const float part = announced > 0 ? float(double(received) / double(announced)) : 0.0f;
-        pbDownloadBar->SetBounds(0, 0, pbDownload->Width() * std::clamp(part, 0.0f, 1.0f), pbDownload->Height());
-    };
-    job->OnEnd = [this](const TDownloadJobResult& result) { downloadEnded(result.Success); };
-    if (!job->StartFile(services::ServerURL(QLatin1String(kConvDialogPack)), folder, QLatin1String(kConvDialogPack))) {
-        job->Free();
-        services::AppMessageDialog(kConvCannotCreate, services::TMsgDlgType::mtError, services::mbOK);
+    TDownloadJob* job = StartPageDownload(
+        this, StallTimeoutMs, services::ServerURL(QLatin1String(kConvDialogPack)), folder,
+        QLatin1String(kConvDialogPack), kConvCannotCreate,
+        [this](float part) {
+            pbDownloadBar->SetBounds(0, 0, pbDownload->Width() * std::clamp(part, 0.0f, 1.0f), pbDownload->Height());
+        },
+        [this](bool success) { downloadEnded(success); },
+        [folder, freeSpace = dm->FreeSpace](TDownloadJob& pack) {
+            // The archive counts as downloaded only when its first entry has become the dialogue
+            // table and opens as one; the entry's own name is never used.
+            pack.PackCheck = [folder, freeSpace](const QString& zip) {
+                const auto opens = [](const QString& file) { return services::ProgramTableProblem(file).isEmpty(); };
+                return ExtractCheckedFirstEntry(zip, folder, QLatin1String(kConvDialogTable), opens, freeSpace).Success;
+            };
+        });
+    if (!job)
         return;
-    }
     FDownload = job;
     cmdDownload->SetVisible(false);
     pbDownloadBar->SetBounds(0, 0, 0, pbDownload->Height());

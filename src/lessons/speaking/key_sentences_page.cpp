@@ -3,6 +3,7 @@
 #include "lessons/common/doc_formats.h"
 #include "lessons/common/download_job.h"
 #include "lessons/common/pack_entry.h"
+#include "lessons/common/page_controls.h"
 
 #include "services/common_routines.h"
 #include "services/data_module.h"
@@ -200,10 +201,7 @@ TLMConvIntroFrm::TLMConvIntroFrm(ui::TComponent* owner) : TFrame(owner)
     pbDownload->SetParent(ltDownload);
     pbDownload->SetBounds(48, 28, 200, 8);
     pbDownload->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF& r) {
-        canvas.fillRect(r, QColor(0xD0, 0xD0, 0xD0));
-        QRectF done = r;
-        done.setWidth(r.width() * double(std::clamp(FProgress, 0.0f, 1.0f)));
-        canvas.fillRect(done, QColor(0xC6, 0x28, 0x28));
+        PaintProgressBar(canvas, r, FProgress, QColor(0xC6, 0x28, 0x28));
     };
 
     Doc = new editor::TDocumentView(this);
@@ -396,18 +394,7 @@ void TLMConvIntroFrm::cmdDownloadClick()
     services::TLMDataObj* dm = services::LMDataObj();
     if (!dm || !dm->CheckAvailableSpaces(kPackMB))
         return;
-    FChecking = true;
-    std::weak_ptr<int> life = FLife;
-    InternetCheck([this, life](bool available) {
-        if (life.expired())
-            return;
-        FChecking = false;
-        if (!available) {
-            services::AppShowMessage(kConvNoInternet);
-            return;
-        }
-        startDownload();
-    });
+    CheckInternetThen(InternetCheck, FChecking, FLife, kConvNoInternet, [this] { startDownload(); });
 }
 
 void TLMConvIntroFrm::startDownload()
@@ -415,19 +402,16 @@ void TLMConvIntroFrm::startDownload()
     services::TLMDataObj* dm = services::LMDataObj();
     if (FDownload || !dm)
         return;
-    auto* job = new TDownloadJob(this);
-    job->SetStallTimeoutMs(StallTimeoutMs);
-    job->OnProgress = [this](std::int64_t received, std::int64_t announced) {
-        FProgress = announced > 0 ? float(double(received) / double(announced)) : 0.0f;
-        pbDownload->Repaint();
-    };
-    job->OnEnd = [this](const TDownloadJobResult& result) { downloadEnded(result.Success); };
-    const QString url = services::ServerURL(QLatin1String(kSentencePackZip));
-    if (!job->StartFile(url, dataFolder(), QLatin1String(kSentencePackZip))) {
-        job->Free();
-        services::AppMessageDialog(kConvCannotCreate, services::TMsgDlgType::mtError, services::mbOK);
+    TDownloadJob* job = StartPageDownload(
+        this, StallTimeoutMs, services::ServerURL(QLatin1String(kSentencePackZip)), dataFolder(),
+        QLatin1String(kSentencePackZip), kConvCannotCreate,
+        [this](float part) {
+            FProgress = part;
+            pbDownload->Repaint();
+        },
+        [this](bool success) { downloadEnded(success); });
+    if (!job)
         return;
-    }
     FDownload = job;
     FProgress = 0;
     cmdDownload->SetVisible(false);

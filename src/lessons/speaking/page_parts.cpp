@@ -1,5 +1,7 @@
 #include "lessons/speaking/page_parts.h"
 
+#include "lessons/common/page_controls.h"
+
 #include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "platform/core/timer.h"
@@ -10,18 +12,7 @@ namespace lumora::lessons {
 controls::TFxLabel* MakePageLabel(ui::TComponent* owner, ui::TControl* parent, float size, bool bold,
                                   base::TColor color, const QString& text)
 {
-    auto* label = new controls::TFxLabel(owner);
-    label->SetParent(parent);
-    base::TCanvasFont font;
-    font.Size = size;
-    if (bold)
-        font.Style = base::fsBold;
-    label->SetFont(font);
-    label->SetFontColor(color);
-    label->SetWordWrap(true);
-    label->SetHitTest(false);
-    label->SetText(text);
-    return label;
+    return MakeLabel(owner, parent, PageFont(size, bold), color, true, text);
 }
 
 base::TDexButton* MakePageButton(ui::TComponent* owner, ui::TControl* parent, const QString& text)
@@ -41,8 +32,7 @@ base::TDexButton* MakePageButton(ui::TComponent* owner, ui::TControl* parent, co
 
 ui::TLayout* MakePageLayout(ui::TComponent* owner, ui::TControl* parent, bool visible)
 {
-    auto* layout = new ui::TLayout(owner);
-    layout->SetParent(parent);
+    ui::TLayout* layout = MakeLayout(owner, parent, ui::TAlignLayout::None);
     layout->SetVisible(visible);
     return layout;
 }

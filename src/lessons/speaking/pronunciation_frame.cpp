@@ -1,6 +1,8 @@
 #include "lessons/speaking/pronunciation_frame.h"
 
 #include "lessons/common/module_config.h"
+#include "lessons/common/page_controls.h"
+#include "lessons/speaking/page_parts.h"
 #include "lessons/speaking/pronunciation_item.h"
 #include "lessons/speaking/pronunciation_piece.h"
 
@@ -57,57 +59,20 @@ constexpr base::TAlphaColor kBarColour = 0xFF2B3A4Au;
 const QString kListFile = QStringLiteral("Pronuncs.oda");
 const QString kThumbnailField = QStringLiteral("Thumbnail");
 
-base::TAdvPanel* makePanel(ui::TComponent* owner, ui::TControl* parent, TAlignLayout align, base::TAlphaColor colour)
-{
-    auto* panel = new base::TAdvPanel(owner);
-    panel->SetParent(parent);
-    panel->SetAlign(align);
-    panel->SetFill(base::TPanelFill{base::TPanelBrushKind::Solid, colour, QImage()});
-    panel->SetStroke(base::TPanelStroke{base::TPanelBrushKind::None, 0, 0});
-    return panel;
-}
-
 controls::TFxLabel* makeLabel(ui::TComponent* owner, ui::TControl* parent, const QString& text, float size,
                               base::TColor colour)
 {
-    auto* label = new controls::TFxLabel(owner);
-    label->SetParent(parent);
-    base::TCanvasFont font;
-    font.Size = size;
-    label->SetFont(font);
-    label->SetFontColor(colour);
-    label->SetWordWrap(false);
-    label->SetHitTest(false);
+    controls::TFxLabel* label = MakeLabel(owner, parent, PageFont(size), colour, false, text);
     label->SetVertTextAlign(controls::TTextAlign::Center);
-    label->SetText(text);
     return label;
 }
 
 base::TDexButton* makeButton(ui::TComponent* owner, ui::TControl* parent, const QString& text, float width,
                              std::function<void()> click)
 {
-    auto* button = new base::TDexButton(owner);
-    button->SetParent(parent);
-    button->SetText(text);
-    button->SetGlyphLayout(base::TPicButtonLayout::blLeft);
+    base::TDexButton* button = MakeButton(owner, parent, text, PageFont(12, true), 4, std::move(click));
     button->SetSize(width, 36);
-    button->SetXRadius(4);
-    button->SetYRadius(4);
-    base::TCanvasFont font;
-    font.Size = 12;
-    font.Style = base::fsBold;
-    button->SetFont(font);
-    button->OnClick = [click = std::move(click)](ui::TObject*) { click(); };
     return button;
-}
-
-ui::TTimer* makeTimer(ui::TComponent* owner, int interval, std::function<void()> tick)
-{
-    auto* timer = new ui::TTimer(owner);
-    timer->SetEnabled(false);
-    timer->SetInterval(interval);
-    timer->OnTimer = [tick = std::move(tick)](ui::TObject*) { tick(); };
-    return timer;
 }
 
 // A unit file is one when it opens as a table with the unit's record.
@@ -203,7 +168,7 @@ TLMPronunciationFrm::TLMPronunciationFrm(ui::TComponent* owner)
         canvas.fillRect(static_cast<ui::TControl*>(sender)->LocalRect(), Qt::white);
     };
 
-    panTitle = makePanel(this, panContent, TAlignLayout::Top, kTitleRed);
+    panTitle = MakePanel(this, panContent, TAlignLayout::Top, kTitleRed);
     panTitle->SetHeight(kTitleBarHeight);
     cmdShowList = makeButton(this, panTitle, QStringLiteral("Units"), 90, [this] { ShowList(); });
     cmdShowList->SetAlign(TAlignLayout::Left);
@@ -244,17 +209,17 @@ TLMPronunciationFrm::TLMPronunciationFrm(ui::TComponent* owner)
     dexQuestions = new base::TDEXImage(this);
     Exercise->BitmapQA = dexQuestions;
 
-    panSplit1 = makePanel(this, panMain, TAlignLayout::None, 0xFF8A1C1Cu);
-    panSplit2 = makePanel(this, panMain, TAlignLayout::None, 0xFF8A1C1Cu);
+    panSplit1 = MakePanel(this, panMain, TAlignLayout::None, 0xFF8A1C1Cu);
+    panSplit2 = MakePanel(this, panMain, TAlignLayout::None, 0xFF8A1C1Cu);
 
-    panInstructions = makePanel(this, panMain, TAlignLayout::None, 0xFFFFFFFFu);
+    panInstructions = MakePanel(this, panMain, TAlignLayout::None, 0xFFFFFFFFu);
     panInstructions->SetClipChildren(true);
-    panInstructsTitle = makePanel(this, panInstructions, TAlignLayout::Top, kTitleRed);
+    panInstructsTitle = MakePanel(this, panInstructions, TAlignLayout::Top, kTitleRed);
     panInstructsTitle->SetHeight(kTitleBandHeight);
     auto* instructsCaption = makeLabel(this, panInstructsTitle, QStringLiteral("~BInstructions"), 28, 0xFFFFFF);
     instructsCaption->SetAlign(TAlignLayout::Client);
     instructsCaption->SetTextAlign(controls::TTextAlign::Center);
-    panInstructsBar = makePanel(this, panInstructions, TAlignLayout::Top, kBarColour);
+    panInstructsBar = MakePanel(this, panInstructions, TAlignLayout::Top, kBarColour);
     panInstructsBar->SetHeight(kBarHeight);
     cmdShowList2 = makeButton(this, panInstructsBar, QStringLiteral("Units"), 90, [this] { ShowList(); });
     cmdShowList2->SetAlign(TAlignLayout::Right);
@@ -280,14 +245,14 @@ TLMPronunciationFrm::TLMPronunciationFrm(ui::TComponent* owner)
     panInstructions->OnResize = [this](ui::TObject*) { layoutInstructions(); };
 
     // ---- the list ----
-    panList = makePanel(this, this, TAlignLayout::Client, kListColour);
-    auto* listTitleBar = makePanel(this, panList, TAlignLayout::Top, kTitleRed);
+    panList = MakePanel(this, this, TAlignLayout::Client, kListColour);
+    auto* listTitleBar = MakePanel(this, panList, TAlignLayout::Top, kTitleRed);
     listTitleBar->SetHeight(kTitleBarHeight);
     lbListTitle = makeLabel(this, listTitleBar, QStringLiteral("Choose a unit . . ."), 16, 0xFFFFFF);
     lbListTitle->SetAlign(TAlignLayout::Client);
     lbListTitle->SetMargins(ui::TBounds(12, 0, 0, 0));
     lbListTitle->SetVisible(false);
-    auto* listBottom = makePanel(this, panList, TAlignLayout::Bottom, kBarColour);
+    auto* listBottom = MakePanel(this, panList, TAlignLayout::Bottom, kBarColour);
     listBottom->SetHeight(kBarHeight + 4);
     cmdListBack = makeButton(this, listBottom, QStringLiteral("Back"), 90, [this] { HideList(); });
     cmdListBack->SetAlign(TAlignLayout::Right);
@@ -310,7 +275,7 @@ TLMPronunciationFrm::TLMPronunciationFrm(ui::TComponent* owner)
     lbListLoading->SetTextAlign(controls::TTextAlign::Center);
 
     // ---- download and loading ----
-    panDownload = makePanel(this, this, TAlignLayout::Center, kBarColour);
+    panDownload = MakePanel(this, this, TAlignLayout::Center, kBarColour);
     panDownload->SetSize(480, 60);
     FDownloader = new services::TDownloadManager(this);
     FDownloader->SetParent(panDownload);
@@ -325,7 +290,7 @@ TLMPronunciationFrm::TLMPronunciationFrm(ui::TComponent* owner)
     FDownloader->OnDownloadError = [this](ui::TObject*, const QString& message) { downloadFailed(message); };
     panDownload->SetVisible(false);
 
-    panLoading = makePanel(this, this, TAlignLayout::Center, 0xE0202020u);
+    panLoading = MakePanel(this, this, TAlignLayout::Center, 0xE0202020u);
     panLoading->SetSize(220, 60);
     auto* loadingCaption = makeLabel(this, panLoading, QStringLiteral("Loading . . ."), 16, 0xFFFFFF);
     loadingCaption->SetAlign(TAlignLayout::Client);
@@ -339,9 +304,9 @@ TLMPronunciationFrm::TLMPronunciationFrm(ui::TComponent* owner)
     Player2->OnStop = [this](ui::TObject*) { player2Stopped(); };
     soundSuccess = new services::TBassSoundPlayer(this);
     soundWrong = new services::TBassSoundPlayer(this);
-    timePause = makeTimer(this, kPauseMs, [this] { timePauseTimer(); });
-    Waiting = makeTimer(this, 100, [this] { WaitingTimer(); });
-    timeWaitLoadList = makeTimer(this, 10, [this] { BuildList(); });
+    timePause = MakePageTimer(this, kPauseMs, [this] { timePauseTimer(); });
+    Waiting = MakePageTimer(this, 100, [this] { WaitingTimer(); });
+    timeWaitLoadList = MakePageTimer(this, 10, [this] { BuildList(); });
 
     loadImages();
     timeWaitLoadList->SetEnabled(true);

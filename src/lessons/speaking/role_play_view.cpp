@@ -1,5 +1,6 @@
 #include "lessons/speaking/role_play_view.h"
 
+#include "lessons/common/page_controls.h"
 #include "lessons/speaking/dialog_sounds.h"
 #include "lessons/speaking/page_parts.h"
 #include "services/shell_routines.h"
@@ -28,47 +29,27 @@ namespace {
 
 // Interface pictures are stored at two pixels a unit.
 constexpr float kPictureScale = 2;
-constexpr int kLookUpLength = 30;
 constexpr int kRoleButtons = 3;
+
+const QString kFontFamily = QStringLiteral("MyriadProCond");
 
 controls::TFxLabel* makeLabel(ui::TComponent* owner, ui::TControl* parent, float size, base::TColor color,
                               const QString& text)
 {
-    auto* label = new controls::TFxLabel(owner);
-    label->SetParent(parent);
-    base::TCanvasFont font;
-    font.Family = QStringLiteral("MyriadProCond");
-    font.Size = size;
-    label->SetFont(font);
-    label->SetFontColor(color);
-    label->SetWordWrap(true);
-    label->SetHitTest(false);
-    label->SetText(text);
-    return label;
+    return MakeLabel(owner, parent, PageFont(size, false, kFontFamily), color, true, text);
 }
 
 base::TDexButton* makeButton(ui::TComponent* owner, ui::TControl* parent, const QString& text,
                              std::function<void()> click)
 {
-    auto* button = new base::TDexButton(owner);
-    button->SetParent(parent);
-    button->SetText(text);
-    button->SetGlyphLayout(base::TPicButtonLayout::blLeft);
+    base::TDexButton* button = MakeButton(owner, parent, text, PageFont(16, true, kFontFamily), 6, std::move(click));
     button->SetFill(true);
     button->SetOutline(false);
-    button->SetXRadius(6);
-    button->SetYRadius(6);
     button->Colors().SetBackColor(0x7A5C1E);
     button->Colors().SetHighlightColor(0x5A4416);
     button->Colors().SetTextNormal(0xFFFFFF);
     button->Colors().SetTextHot(0xFFFFFF);
-    base::TCanvasFont font;
-    font.Family = QStringLiteral("MyriadProCond");
-    font.Size = 16;
-    font.Style = base::fsBold;
-    button->SetFont(font);
     button->SetCursor(ui::TCursor::HandPoint);
-    button->OnClick = [click = std::move(click)](TObject*) { click(); };
     return button;
 }
 
@@ -100,19 +81,30 @@ QString ScriptRangeText(editor::TDocumentView& doc, int start, int len)
     return ScriptRangeInside(doc, start, len) ? doc.GetText(start, len) : QString();
 }
 
-void ConnectScriptWords(editor::TDocumentView& doc, std::function<bool(editor::TDocumentView&)> lookUp)
+void LookUpScriptSelection(editor::TDocumentView& doc)
+{
+    const QString text = doc.SelText();
+    if (text.isEmpty() || text.size() > kLookUpMaxLength)
+        return;
+    if (services::ILumMainFrm* main = services::LumMainFrm())
+        main->SearchEDic(text, 0, true, true, true);
+}
+
+void SpeakScriptWordAt(editor::TDocumentView& doc, QPointF point)
+{
+    if (dictionaries::TDictManager* dictionary = dictionaries::DictManager())
+        dictionary->ClickSpeakWord(doc, point, true);
+}
+
+void ConnectScriptWords(editor::TDocumentView& doc, std::function<bool(editor::TDocumentView&)> lookUp,
+                        std::function<void(QPointF)> speakAt)
 {
     editor::TDocumentView* view = &doc;
-    const auto speakAt = [view](QPointF point) {
-        if (dictionaries::TDictManager* dictionary = dictionaries::DictManager())
-            dictionary->ClickSpeakWord(*view, point, true);
-    };
+    if (!speakAt)
+        speakAt = [view](QPointF point) { SpeakScriptWordAt(*view, point); };
     doc.OnTextClick = [view, lookUp = std::move(lookUp)](TObject*) {
-        const QString text = view->SelText();
-        if (text.isEmpty() || text.size() > kLookUpLength || (lookUp && !lookUp(*view)))
-            return;
-        if (services::ILumMainFrm* main = services::LumMainFrm())
-            main->SearchEDic(text, 0, true, true, true);
+        if (!lookUp || lookUp(*view))
+            LookUpScriptSelection(*view);
     };
     doc.OnLongPressed = [view, speakAt](TObject*) { speakAt(view->LastPressedPos()); };
     doc.OnMouseDown = [speakAt](TObject*, ui::TMouseButton button, ui::TShiftState shift, float x, float y) {

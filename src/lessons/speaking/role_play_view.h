@@ -18,6 +18,7 @@
 #include "platform/ui/layout.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 
@@ -82,10 +83,21 @@ QString SpeakerCaption(const TDialogSounds& dialog, int id);
 QString ScriptRangeText(editor::TDocumentView& doc, int start, int len);
 bool ScriptRangeInside(editor::TDocumentView& doc, int start, int len);
 
-// Words of a dialogue script: a click on a selection of 1 to 30 characters looks it up in the
-// references panel (when lookUp allows the selection, e.g. bold words only); a long press, a
-// right-button press or a press with Ctrl or Command speaks the word under the point.
-void ConnectScriptWords(editor::TDocumentView& doc, std::function<bool(editor::TDocumentView&)> lookUp = {});
+// A selection longer than this is no word to look up.
+inline constexpr int kLookUpMaxLength = 30;
+
+// Looks the script's selection up in the references panel when it holds 1 to kLookUpMaxLength
+// characters.
+void LookUpScriptSelection(editor::TDocumentView& doc);
+// Speaks the word of the script under the point.
+void SpeakScriptWordAt(editor::TDocumentView& doc, QPointF point);
+
+// Words of a dialogue script: a click on a selection looks it up (LookUpScriptSelection, when
+// lookUp allows the selection, e.g. bold words only); a long press, a right-button press or a
+// press with Ctrl or Command speaks the word under the point (by speakAt when given, else by
+// SpeakScriptWordAt).
+void ConnectScriptWords(editor::TDocumentView& doc, std::function<bool(editor::TDocumentView&)> lookUp = {},
+                        std::function<void(QPointF)> speakAt = {});
 
 // A role button: the role's character picture (frame Tag - 1 of the character list) centred
 // 5 points from the top, shifted 2 points right and down while pressed, over a rounded

@@ -1,6 +1,7 @@
 #include "lessons/speaking/speak_practice.h"
 
 #include "lessons/common/doc_formats.h"
+#include "lessons/common/page_controls.h"
 #include "lessons/speaking/dialog_sounds.h"
 #include "lessons/speaking/dialogue_file.h"
 #include "lessons/speaking/role_play_view.h"
@@ -79,71 +80,22 @@ const QString kStartingNote1 =
 const QString kStartingNote2 =
     QStringLiteral("Bật micro, nói thử và quan sát thanh tín hiệu để kiểm tra xem có thu tiếng được chưa.");
 
-base::TPanelStroke noStroke()
-{
-    base::TPanelStroke stroke;
-    stroke.Kind = base::TPanelBrushKind::None;
-    return stroke;
-}
-
-base::TAdvPanel* makePanel(ui::TComponent* owner, ui::TControl* parent, TAlignLayout align, base::TAlphaColor colour)
-{
-    auto* panel = new base::TAdvPanel(owner);
-    panel->SetParent(parent);
-    panel->SetAlign(align);
-    base::TPanelFill fill;
-    fill.Color = colour;
-    panel->SetFill(fill);
-    panel->SetStroke(noStroke());
-    return panel;
-}
-
-ui::TLayout* makeLayout(ui::TComponent* owner, ui::TControl* parent, TAlignLayout align)
-{
-    auto* layout = new ui::TLayout(owner);
-    layout->SetParent(parent);
-    layout->SetAlign(align);
-    return layout;
-}
-
 TDexButton* makeButton(ui::TComponent* owner, ui::TControl* parent, const QString& text, std::function<void()> click)
 {
-    auto* button = new TDexButton(owner);
-    button->SetParent(parent);
-    button->SetText(text);
-    button->SetGlyphLayout(base::TPicButtonLayout::blLeft);
-    button->SetXRadius(6);
-    button->SetYRadius(6);
-    base::TCanvasFont font;
-    font.Size = 13;
-    font.Style = base::fsBold;
-    button->SetFont(font);
-    button->OnClick = [click = std::move(click)](ui::TObject*) { click(); };
-    return button;
+    return MakeButton(owner, parent, text, PageFont(13, true), 6, std::move(click));
 }
 
 controls::TFxLabel* makeLabel(ui::TComponent* owner, ui::TControl* parent, float size, base::TColor colour,
                               bool wrap = false)
 {
-    auto* label = new controls::TFxLabel(owner);
-    label->SetParent(parent);
-    base::TCanvasFont font;
-    font.Size = size;
-    label->SetFont(font);
-    label->SetFontColor(colour);
-    label->SetWordWrap(wrap);
-    label->SetHitTest(false);
-    return label;
+    return MakeLabel(owner, parent, PageFont(size), colour, wrap);
 }
 
 base::TDexPicture* makePicture(ui::TComponent* owner, ui::TControl* parent, base::TDEXImage* image, int frame)
 {
-    auto* picture = new base::TDexPicture(owner);
-    picture->SetParent(parent);
-    picture->SetPicture(image);
+    base::TDexPicture* picture = MakePicture(owner, parent, image);
     picture->SetFrameIndex(frame);
     picture->SetCenter(true);
-    picture->SetHitTest(false);
     return picture;
 }
 
@@ -208,7 +160,7 @@ TLMSpeakPracticeFrm::~TLMSpeakPracticeFrm()
 
 void TLMSpeakPracticeFrm::makeTop()
 {
-    panTitle = makePanel(this, this, TAlignLayout::Top, 0xFFF4F1EAu);
+    panTitle = MakePanel(this, this, TAlignLayout::Top, 0xFFF4F1EAu);
     panTitle->SetHeight(kTitleHeight);
     cmdShowList = makeButton(this, panTitle, QString(), [this] {
         if (OnShowList)
@@ -220,7 +172,7 @@ void TLMSpeakPracticeFrm::makeTop()
     lbTitle->SetMargins(ui::TBounds(52, 0, 8, 0));
     lbTitle->SetVertTextAlign(controls::TTextAlign::Center);
 
-    panDark = makePanel(this, this, TAlignLayout::Top, 0xFF2B3A4Au);
+    panDark = MakePanel(this, this, TAlignLayout::Top, 0xFF2B3A4Au);
     panDark->SetHeight(kBoardHeight);
     base::TDexPicture** chars[] = {&Char1, &Char2, &Char3};
     controls::TFxLabel** names[] = {&lbChar1, &lbChar2, &lbChar3};
@@ -231,7 +183,7 @@ void TLMSpeakPracticeFrm::makeTop()
         (*names[k])->SetBounds(16 + k * (kCharWidth + 10), 178, kCharWidth, 28);
         (*names[k])->SetTextAlign(controls::TTextAlign::Center);
     }
-    panPic = makePanel(this, panDark, TAlignLayout::None, 0xFFFFFFFFu);
+    panPic = MakePanel(this, panDark, TAlignLayout::None, 0xFFFFFFFFu);
     panPic->SetBounds(480, 12, 360, 206);
     Picture = new controls::TQRTImageViewControl(this);
     Picture->SetParent(panPic);
@@ -273,8 +225,8 @@ void TLMSpeakPracticeFrm::Resize()
 
 void TLMSpeakPracticeFrm::makeText()
 {
-    layoutText = makeLayout(this, this, TAlignLayout::Client);
-    auto* bar = makePanel(this, layoutText, TAlignLayout::Bottom, 0xFFF4F1EAu);
+    layoutText = MakeLayout(this, this, TAlignLayout::Client);
+    auto* bar = MakePanel(this, layoutText, TAlignLayout::Bottom, 0xFFF4F1EAu);
     bar->SetHeight(96);
     cmdPractice = makeButton(this, bar, QStringLiteral("  PRACTICE THIS DIALOGUE"), [this] { cmdPracticeClick(); });
     cmdPractice->SetBounds(16, 26, 280, 44);
@@ -288,7 +240,7 @@ void TLMSpeakPracticeFrm::makeText()
     lbNoRecord->SetText(kNoRecordText);
 
     // The script lies on white paper whatever the host shows behind the page.
-    auto* paper = makePanel(this, layoutText, TAlignLayout::Client, 0xFFFFFFFFu);
+    auto* paper = MakePanel(this, layoutText, TAlignLayout::Client, 0xFFFFFFFFu);
     Doc = new editor::TDocumentView(this);
     Doc->SetParent(paper);
     Doc->SetAlign(TAlignLayout::Client);
@@ -300,21 +252,16 @@ void TLMSpeakPracticeFrm::makeText()
         services::SubstituteDocFont(f.ftFaceName, f.ftHeight, f.ftEmSize);
     };
     Doc->OnRecolor = [this](ui::TObject*) { ScaleViewFormats(*Doc); };
-    Doc->OnTextClick = [this](ui::TObject*) { DocTextClick(); };
     Doc->OnHyperLink = [this](ui::TControl*, const editor::THyperTextInfo* info) {
         if (info)
             DocHyperLink(info->ikData);
     };
-    Doc->OnLongPressed = [this](ui::TObject*) { SpeakWordAt(Doc->LastPressedPos()); };
-    Doc->OnMouseDown = [this](ui::TObject*, ui::TMouseButton b, ui::TShiftState s, float x, float y) {
-        if (b == ui::TMouseButton::Right || (s & (ui::ssCtrl | ui::ssCommand)) != 0)
-            SpeakWordAt(QPointF(x, y));
-    };
+    ConnectScriptWords(*Doc, {}, [this](QPointF point) { SpeakWordAt(point); });
 }
 
 void TLMSpeakPracticeFrm::makeChooser()
 {
-    layoutChooser = makeLayout(this, this, TAlignLayout::Client);
+    layoutChooser = MakeLayout(this, this, TAlignLayout::Client);
     cmdBack1 = makeButton(this, layoutChooser, QString(), [this] { cmdBack1Click(); });
     cmdBack1->SetBounds(12, 12, 36, 36);
     auto* caption = makeLabel(this, layoutChooser, 16, 0x4E1F1F);
@@ -351,15 +298,15 @@ void TLMSpeakPracticeFrm::makeChooser()
 
 void TLMSpeakPracticeFrm::makePerform()
 {
-    layoutPerform = makeLayout(this, this, TAlignLayout::Client);
+    layoutPerform = MakeLayout(this, this, TAlignLayout::Client);
     cmdBack2 = makeButton(this, layoutPerform, QString(), [this] { cmdBack2Click(); });
     cmdBack2->SetBounds(12, 12, 36, 36);
-    panMeter = new ui::TLayout(this);
+    panMeter = new TLevelMeter(this);
     panMeter->SetParent(layoutPerform);
     panMeter->SetBounds(930, 40, 40, 200);
-    panMeter->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) { paintMeter(canvas); };
+    panMeter->PeakLevel = [this] { return MeterValue(); };
 
-    layoutStarting = makeLayout(this, layoutPerform, TAlignLayout::Client);
+    layoutStarting = MakeLayout(this, layoutPerform, TAlignLayout::Client);
     cmdStartPractice =
         makeButton(this, layoutStarting, QStringLiteral("  START PRACTICING"), [this] { cmdStartPracticeClick(); });
     cmdStartPractice->SetBounds(360, 60, 260, 48);
@@ -372,7 +319,7 @@ void TLMSpeakPracticeFrm::makePerform()
     note2->SetTextAlign(controls::TTextAlign::Center);
     note2->SetText(kStartingNote2);
 
-    layoutReplay = makeLayout(this, layoutPerform, TAlignLayout::Bottom);
+    layoutReplay = MakeLayout(this, layoutPerform, TAlignLayout::Bottom);
     layoutReplay->SetHeight(76);
     cmdReplay = makeButton(this, layoutReplay, QStringLiteral("RE-LISTEN"), [this] { cmdReplayClick(); });
     cmdReplay->SetBounds(220, 14, 170, 44);
@@ -381,20 +328,17 @@ void TLMSpeakPracticeFrm::makePerform()
     cmdRedo = makeButton(this, layoutReplay, QStringLiteral("PRACTICE AGAIN"), [this] { cmdRedoClick(); });
     cmdRedo->SetBounds(590, 14, 190, 44);
 
-    layoutRecording = makeLayout(this, layoutPerform, TAlignLayout::Client);
+    layoutRecording = MakeLayout(this, layoutPerform, TAlignLayout::Client);
     picCurrentChar = makePicture(this, layoutRecording, dexChars, 0);
     picCurrentChar->SetBounds(60, 40, kCharWidth, kCharHeight);
     lbCurrentChar = makeLabel(this, layoutRecording, 15, 0x4E1F1F);
     lbCurrentChar->SetBounds(60, 204, kCharWidth, 28);
     lbCurrentChar->SetTextAlign(controls::TTextAlign::Center);
-    panCallout = new ui::TLayout(this);
+    panCallout = new TSpeechBubble(this);
     panCallout->SetParent(layoutRecording);
     panCallout->SetBounds(220, 40, 600, 160);
     panCallout->SetPadding(ui::TBounds(60, 20, 32, 20));
-    panCallout->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) {
-        if (FCalloutDib)
-            FCalloutDib->Draw9Patches(canvas, panCallout->LocalRect(), 1 / kPictureScale, 1);
-    };
+    panCallout->InsetScale = 1 / kPictureScale;
     lbText = makeLabel(this, panCallout, 17, 0x1A1A1A, true);
     lbText->SetAlign(TAlignLayout::Client);
     lbText->SetVertTextAlign(controls::TTextAlign::Center);
@@ -405,7 +349,7 @@ void TLMSpeakPracticeFrm::makePerform()
     lbSilent->SetTextAlign(controls::TTextAlign::Center);
     lbSilent->SetText(QStringLiteral("(I don't hear anything from you!)"));
     lbSilent->SetVisible(false);
-    ltNormalize = makeLayout(this, layoutRecording, TAlignLayout::None);
+    ltNormalize = MakeLayout(this, layoutRecording, TAlignLayout::None);
     ltNormalize->SetBounds(220, 204, 600, 36);
     auto* normalizing = makeLabel(this, ltNormalize, 13, 0x303030);
     normalizing->SetBounds(0, 0, 160, 36);
@@ -449,11 +393,11 @@ void TLMSpeakPracticeFrm::loadImages()
     dexRecState->DEXBitmap()->LoadFromResource(pack.get(), kEntryRecState);
     dexRepeat->DEXBitmap()->LoadFromResource(pack.get(), kEntryRepeat);
     ckRepeat->SetImages(dexRepeat);
-    FCalloutDib = pack->GetDibObject(kEntryCallout);
-    if (FCalloutDib)
-        FCalloutDib->DefaultCapInsets(kCalloutInsetPixels);
-    FMeterEmpty = pack->GetDibObject(kEntryMeterEmpty);
-    FMeterColor = pack->GetDibObject(kEntryMeterColor);
+    if (const auto callout = pack->GetDibObject(kEntryCallout)) {
+        panCallout->Picture().CopyFrom(*callout);
+        panCallout->Picture().DefaultCapInsets(kCalloutInsetPixels);
+    }
+    panMeter->SetImages(pack->GetBitmap(kEntryMeterEmpty), pack->GetBitmap(kEntryMeterColor));
     Doc->LoadTemplateFromResource(*pack, kEntryScriptTemplate);
     NotifyRepeat->LoadFromResource(pack.get(), kEntryRepeatSignal);
 }
@@ -475,7 +419,7 @@ void TLMSpeakPracticeFrm::connectDialog()
             showLineText(kHiddenLineText, false);
     };
     Dialog->OnUpdateText = [this](ui::TObject*, int start, int len) {
-        showLineText(rangeInScript(start, len) ? Doc->GetText(start, len) : QString(), true);
+        showLineText(ScriptRangeText(*Doc, start, len), true);
     };
     Dialog->OnShowRecording = [this](ui::TObject*, bool show) {
         picState->SetFrameIndex(show ? 1 : 0);
@@ -577,8 +521,7 @@ bool TLMSpeakPracticeFrm::rangeInScript(int start, int len) const
 {
     // Ranges come from the sound block, not from the script: only one wholly inside the text
     // may reach it.
-    const std::int64_t length = Doc->TextLength();
-    return len > 0 && start >= 0 && std::int64_t(start) + len <= length;
+    return ScriptRangeInside(*Doc, start, len);
 }
 
 void TLMSpeakPracticeFrm::addLineLinks()
@@ -600,9 +543,7 @@ bool TLMSpeakPracticeFrm::LineHasLink(int i) const
 
 QString TLMSpeakPracticeFrm::LineText(const TDialogSoundItem& item) const
 {
-    const TDialogSoundInfo& info = item.FInfo;
-    return rangeInScript(info.dsiTextStart, info.dsiTextLen) ? Doc->GetText(info.dsiTextStart, info.dsiTextLen)
-                                                             : QString();
+    return ScriptRangeText(*Doc, item.FInfo.dsiTextStart, item.FInfo.dsiTextLen);
 }
 
 QString TLMSpeakPracticeFrm::RoleNameOf(int id) const
@@ -763,20 +704,15 @@ void TLMSpeakPracticeFrm::DocHyperLink(int d)
 
 void TLMSpeakPracticeFrm::DocTextClick()
 {
-    const QString text = Doc->SelText();
-    if (text.isEmpty() || text.size() > kLookUpMaxLength)
-        return;
-    if (services::ILumMainFrm* main = services::LumMainFrm())
-        main->SearchEDic(text, 0, true, true, true);
+    LookUpScriptSelection(*Doc);
 }
 
 void TLMSpeakPracticeFrm::SpeakWordAt(QPointF point)
 {
-    dictionaries::TDictManager* dictionary = dictionaries::DictManager();
-    if (!dictionary)
-        return;
-    dictionary->SetDicDatabase(dictionary->EVDic());
-    dictionary->ClickSpeakWord(*Doc, point, true);
+    // The practice speaks with the English-Vietnamese dictionary, whichever one was in use.
+    if (dictionaries::TDictManager* dictionary = dictionaries::DictManager())
+        dictionary->SetDicDatabase(dictionary->EVDic());
+    SpeakScriptWordAt(*Doc, point);
 }
 
 // ---------------------------------------------------------------- the role play
@@ -903,24 +839,6 @@ void TLMSpeakPracticeFrm::cmdBack2Click()
 float TLMSpeakPracticeFrm::MeterValue() const
 {
     return std::clamp(Dialog->PeakLevel(), 0.0f, 1.0f);
-}
-
-void TLMSpeakPracticeFrm::paintMeter(QPainter& canvas)
-{
-    // Both pictures are drawn at half their pixel size (Draw divides by its scale).
-    constexpr float kHalf = 2;
-    if (!FMeterEmpty)
-        return;
-    FMeterEmpty->Draw(canvas, QPointF(0, 0), kHalf, 1);
-    if (!FMeterColor)
-        return;
-    // The colour rises from the bottom with the level.
-    const float h = float(FMeterColor->Height()) / kHalf;
-    const float lit = h * MeterValue();
-    canvas.save();
-    canvas.setClipRect(QRectF(0, h - lit, float(FMeterColor->Width()) / kHalf, lit));
-    FMeterColor->Draw(canvas, QPointF(0, 0), kHalf, 1);
-    canvas.restore();
 }
 
 } // namespace lumora::lessons

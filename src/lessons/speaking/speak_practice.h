@@ -19,22 +19,20 @@
 //
 // Main thread only; the players and the recorder report on the main thread.
 
+#include "lessons/speaking/role_play_view.h"
 #include "platform/ui/frame.h"
 
 #include <QIODevice>
-#include <QPainter>
 #include <QPointF>
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 namespace lumora::base {
 class TAdvPanel;
 class TDEXImage;
 class TDexButton;
 class TDexPicture;
-class TDibObject;
 }
 namespace lumora::controls {
 class TDFCheckbox;
@@ -60,9 +58,6 @@ namespace lumora::lessons {
 
 class TDialogSounds;
 class TDialogSoundItem;
-
-// A selection longer than this is no word to look up.
-inline constexpr int kLookUpMaxLength = 30;
 
 class TLMSpeakPracticeFrm : public ui::TFrame {
 public:
@@ -163,13 +158,13 @@ public:
 
     ui::TLayout* layoutPerform = nullptr;
     base::TDexButton* cmdBack2 = nullptr;
-    ui::TControl* panMeter = nullptr;
+    TLevelMeter* panMeter = nullptr;
     ui::TLayout* layoutStarting = nullptr;
     base::TDexButton* cmdStartPractice = nullptr;
     ui::TLayout* layoutRecording = nullptr;
     base::TDexPicture* picCurrentChar = nullptr;
     controls::TFxLabel* lbCurrentChar = nullptr;
-    ui::TControl* panCallout = nullptr;
+    TSpeechBubble* panCallout = nullptr;
     controls::TFxLabel* lbText = nullptr;
     base::TDexPicture* picState = nullptr;
     controls::TFxLabel* lbSilent = nullptr;
@@ -212,13 +207,9 @@ private:
     void dialogPlay();
     void dialogNotify(int id, int titleStart, int titleLen);
     void dialogStop();
-    void paintMeter(QPainter& canvas);
     bool rangeInScript(int start, int len) const;
 
     QString FTitle;
-    std::unique_ptr<base::TDibObject> FCalloutDib;
-    std::unique_ptr<base::TDibObject> FMeterEmpty;
-    std::unique_ptr<base::TDibObject> FMeterColor;
     bool FForceStop = false;
     bool FNoRecordingDevice = false;
     float FNormalizeMax = 0;
