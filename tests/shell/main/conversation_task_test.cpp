@@ -359,6 +359,7 @@ TEST_F(ConversationTask, ADialogueIsHeardAndPractisedAndACompletionWrittenIsFoun
 
     // Quit to the start screen and come back: the same chapter, exercise A with its text.
     ASSERT_TRUE(leaveTask(frame));
+    EXPECT_TRUE(form->Starter()->Visible());
     save(QStringLiteral("main_form_conversations_left_1366x768"));
     frame = openTask();
     ASSERT_NE(frame, nullptr);
