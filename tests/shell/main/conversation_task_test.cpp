@@ -65,6 +65,25 @@ QString serverTree()
     return QDir(qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/../server")).absolutePath();
 }
 
+// Each take of the microphone speaks a turn; the test hands over the newest take's buffers.
+struct SpeakingMicrophone {
+    audio::TWaveCaptureDevice* take = nullptr;
+    SpeakingMicrophone()
+    {
+        audio::RecordFree();
+        audio::SetCaptureDeviceFactory([this] {
+            auto device = std::make_unique<audio::TWaveCaptureDevice>(services::testing::spokenTurn(), 1000);
+            take = device.get();
+            return device;
+        });
+    }
+    ~SpeakingMicrophone()
+    {
+        audio::RecordFree();
+        audio::SetCaptureDeviceFactory(nullptr);
+    }
+};
+
 // The main form on the start screen, its content server a loopback server serving the built
 // tree, sound on the silent sink with a driven clock. What the task writes in HOME goes when
 // the test ends.
@@ -92,7 +111,9 @@ protected:
     }
     void TearDown() override
     {
+        // The recorder goes with the form, before the microphone does.
         form.reset();
+        mic.reset();
         if (dm) {
             for (const char* written : {"CNSSents.oda", "CNSDlgs.oda"})
                 QFile::remove(dm->DataAlias->GetFullPath(QLatin1String(written)));
@@ -142,6 +163,7 @@ protected:
     std::unique_ptr<lumora::test::TStaticHttpServer> server;
     std::unique_ptr<services::TLMDataObj> dm;
     std::unique_ptr<shell::TLumMainFrm> form;
+    std::unique_ptr<SpeakingMicrophone> mic;
 };
 
 TEST_F(ConversationTask, AKeySentenceIsHeardOnceTheSoundPackIsDownloaded)
@@ -196,25 +218,6 @@ TEST_F(ConversationTask, AKeySentenceIsHeardOnceTheSoundPackIsDownloaded)
     EXPECT_EQ(lessons::ReadModuleInt(QLatin1String(lessons::kKeyConversation), 0), 4);
 }
 
-// Each take of the microphone speaks a turn; the test hands over the newest take's buffers.
-struct SpeakingMicrophone {
-    audio::TWaveCaptureDevice* take = nullptr;
-    SpeakingMicrophone()
-    {
-        audio::RecordFree();
-        audio::SetCaptureDeviceFactory([this] {
-            auto device = std::make_unique<audio::TWaveCaptureDevice>(services::testing::spokenTurn(), 1000);
-            take = device.get();
-            return device;
-        });
-    }
-    ~SpeakingMicrophone()
-    {
-        audio::RecordFree();
-        audio::SetCaptureDeviceFactory(nullptr);
-    }
-};
-
 // The set's players see the driven clock move on by 100 ms.
 void tick(lessons::TDialogSounds& d)
 {
@@ -226,7 +229,7 @@ void tick(lessons::TDialogSounds& d)
 
 TEST_F(ConversationTask, ADialogueIsHeardAndPractisedAndACompletionWrittenIsFoundAgain)
 {
-    SpeakingMicrophone mic;
+    mic = std::make_unique<SpeakingMicrophone>();
     TLMConversationFrm* frame = openTask();
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->Chapter(), 1);
@@ -295,7 +298,7 @@ TEST_F(ConversationTask, ADialogueIsHeardAndPractisedAndACompletionWrittenIsFoun
                 save(QStringLiteral("main_form_conversations_practice_1366x768"));
             ASSERT_TRUE(recorded.empty() || recorded.back() != line);
             recorded.push_back(line);
-            for (int i = 0; i < 100000 && d->Recorder()->Recording() && mic.take && mic.take->Pump(); ++i)
+            for (int i = 0; i < 100000 && d->Recorder()->Recording() && mic->take && mic->take->Pump(); ++i)
                 QCoreApplication::processEvents();
             QCoreApplication::processEvents();
             ASSERT_FALSE(d->Recorder()->Recording() && d->RecordingItem()->FIndex == line) << "the quiet ends the turn";
