@@ -242,10 +242,9 @@ TEST_F(ConversationTask, ADialogueIsHeardAndPractisedAndACompletionWrittenIsFoun
     EXPECT_FALSE(frame->Introduction()->Visible());
     ASSERT_TRUE(dialogs->cmdDownload->Visible());
     save(QStringLiteral("main_form_conversations_dialogues_pack_1366x768"));
+    // The internet check comes before the download: the page is waited on until the table is in.
     dialogs->cmdDownloadClick();
-    ASSERT_TRUE(lumora::test::SpinUntil([&] { return dialogs->Downloading(); }));
-    ASSERT_TRUE(lumora::test::SpinUntil([&] { return !dialogs->Downloading(); }));
-    ASSERT_TRUE(dialogs->DataAvailable());
+    ASSERT_TRUE(lumora::test::SpinUntil([&] { return dialogs->DataAvailable() && !dialogs->Downloading(); }));
     EXPECT_TRUE(QFileInfo::exists(dm->DataAlias->GetFullPath(QStringLiteral("CNSDlgs.oda"))));
     EXPECT_FALSE(QFileInfo::exists(dm->DataAlias->GetFullPath(QStringLiteral("CNSDlgs.zip"))));
     ASSERT_GE(dialogs->DialogButtonCount(), 1);
