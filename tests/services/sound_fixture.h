@@ -59,6 +59,17 @@ inline void tone(std::vector<std::int16_t>& v, int rate, double seconds, double 
         v.push_back(std::int16_t(std::lrint(amp * std::sin(2 * M_PI * hz * double(start + i) / rate))));
 }
 
+// Quiet, then speech, then quiet long enough for the recorder's silence rule to end the take.
+inline QByteArray spokenTurn()
+{
+    std::vector<std::int16_t> v;
+    tone(v, 22050, 0.3, 400);
+    for (int i = 0; i < 6; ++i)
+        tone(v, 22050, 0.1, i % 2 == 0 ? 0.4 * 32536 : 0.6 * 32536);
+    tone(v, 22050, 2.5, 400);
+    return makeWav(22050, 1, v);
+}
+
 inline std::uint32_t readLE32(const QByteArray& b, int at)
 {
     std::uint32_t v = 0;

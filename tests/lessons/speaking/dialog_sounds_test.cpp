@@ -28,6 +28,7 @@ using namespace lumora::lessons;
 using namespace lumora::lessons::testing;
 using services::testing::makeWav;
 using services::testing::pump;
+using services::testing::spokenTurn;
 using services::testing::tone;
 
 namespace {
@@ -39,17 +40,6 @@ const std::vector<HandLine> kABAB{
     {1, "Lan:", 27, 4, 32, 12, 1600, 2400},
     {2, "Tom", 45, 3, 49, 8, 2400, 3200},
 };
-
-// Quiet, then speech, then quiet long enough for the recorder's silence rule to end the take.
-QByteArray spokenTurn()
-{
-    std::vector<std::int16_t> v;
-    tone(v, 22050, 0.3, 400);
-    for (int i = 0; i < 6; ++i)
-        tone(v, 22050, 0.1, i % 2 == 0 ? 0.4 * 32536 : 0.6 * 32536);
-    tone(v, 22050, 2.5, 400);
-    return makeWav(22050, 1, v);
-}
 
 QByteArray quiet(double seconds)
 {

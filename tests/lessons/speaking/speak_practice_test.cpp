@@ -44,6 +44,7 @@ using namespace lumora::lessons;
 using namespace lumora::lessons::testing;
 using services::testing::makeWav;
 using services::testing::pump;
+using services::testing::spokenTurn;
 using services::testing::tone;
 
 namespace {
@@ -117,17 +118,6 @@ const std::vector<Line> kCafe{
     {1, QStringLiteral("Lan"), QStringLiteral("No, thanks. How much is it?")},
     {2, QStringLiteral("Tom"), QStringLiteral("Thirty-five thousand dong.")},
 };
-
-// Quiet, speech, then quiet long enough for the recorder's silence rule to end the take.
-QByteArray spokenTurn()
-{
-    std::vector<std::int16_t> v;
-    tone(v, 22050, 0.3, 400);
-    for (int i = 0; i < 6; ++i)
-        tone(v, 22050, 0.1, i % 2 == 0 ? 0.4 * 32536 : 0.6 * 32536);
-    tone(v, 22050, 2.5, 400);
-    return makeWav(22050, 1, v);
-}
 
 struct Shell : services::FakeShell {
     std::vector<QString> searched;
