@@ -189,9 +189,9 @@ TEST_F(ConversationTask, AKeySentenceIsHeardOnceTheSoundPackIsDownloaded)
     save(QStringLiteral("main_form_conversations_1366x768"));
 
     page->cmdDownload->Click();
-    ASSERT_TRUE(lumora::test::SpinUntil([&] { return page->Downloading(); }));
-    ASSERT_TRUE(lumora::test::SpinUntil([&] { return !page->Downloading(); }));
-    EXPECT_TRUE(page->cmdRemoveSounds->Visible());
+    // The end state, not the download's running: a check and a quick download can both end
+    // between two looks.
+    ASSERT_TRUE(lumora::test::SpinUntil([&] { return page->cmdRemoveSounds->Visible() && !page->Downloading(); }));
     EXPECT_TRUE(QFileInfo::exists(dm->DataAlias->GetFullPath(QStringLiteral("CNSSents.oda"))));
     EXPECT_FALSE(QFileInfo::exists(dm->DataAlias->GetFullPath(QStringLiteral("CNSSents.zip"))));
 
