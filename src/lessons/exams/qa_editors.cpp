@@ -486,6 +486,7 @@ TQAGUIQuesControl::TQAGUIQuesControl(ui::TComponent* owner) : ui::TFrame(owner)
     AddMore->SetHitTest(true);
     AddMore->SetCursor(ui::TCursor::HandPoint);
     AddMore->OnClick = [this](ui::TObject*) { AddMoreClick(); };
+    AddMore->SetBounds(kAnswerLeft, kMinQuestionHeight + 12, Width() - 125, 24);
 
     FCurrentWidth = rounded(Width());
     FCurrentHeight = rounded(Height());
