@@ -367,3 +367,27 @@ TEST(QAEditorsLookup, DoubleClickLooksUpShortSelections)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QAEditorsQuestion, MarksUnknownWordsAsTheLearnerTypes)
+{
+    EditorForm f;
+    f.ques->NewQuestion();
+    editor::TFormatEditor* doc = f.ques->docQuestion;
+    const auto type = [doc](const QString& text) {
+        for (QChar c : text) {
+            std::uint16_t key = 0;
+            QChar ch = c;
+            doc->KeyDown(key, ch, {});
+        }
+    };
+    const auto marked = [doc](int i) { return (doc->EditorInfo()->FormatBuffer()[i] & 0x80) != 0; };
+    type(u("She goez to shcool "));
+    ASSERT_EQ(doc->PlainText(), u("She goez to shcool "));
+    for (int i = 0; i < 18; ++i)
+        EXPECT_EQ(marked(i), (i >= 4 && i < 8) || (i >= 12 && i < 18)) << i;
+    f.save("qa_editors_question_spelling");
+}
+
+} // namespace
