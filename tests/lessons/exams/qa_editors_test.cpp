@@ -366,10 +366,6 @@ TEST(QAEditorsLookup, DoubleClickLooksUpShortSelections)
     EXPECT_EQ(f.shell.looked, std::vector<QString>({thirty, u("word")}));
 }
 
-} // namespace
-
-namespace {
-
 TEST(QAEditorsQuestion, MarksUnknownWordsAsTheLearnerTypes)
 {
     EditorForm f;
