@@ -14,16 +14,36 @@
 #include "lessons/exams/qa_formats.h"
 #include "lessons/exams/qa_import.h"
 
+#include "platform/ui/form.h"
+#include "services/module_frame.h"
+#include "editor/composite_editor.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace lumora::database {
 class TODFObj;
+class TODFList;
+}
+namespace lumora::ui {
+class TLayout;
+class TSwitch;
+}
+namespace lumora::base {
+class TDexButton;
+}
+namespace lumora::controls {
+class TFxLabel;
+class TMultilineDibEdit;
+}
+namespace lumora::editor {
+class TFormatEditor;
 }
 
 namespace lumora::lessons {
@@ -81,5 +101,118 @@ bool DeleteQALibraryEntry(database::TODFObj* table, std::uint32_t recNo);
 // (kQALibNoRequest), nothing appended then.
 std::size_t ImportQALibraryText(database::TODFObj* table, QStringView text, std::uint32_t currentRequest,
                                 const QByteArray& request, QString& lastName, TImportFault* fault = nullptr);
+
+class TQAGUIQuesControl;
+class TQAImportFrm;
+
+inline const QString kQALibraryTitle = QStringLiteral("Create Q&A Library");
+inline const QString kQALibraryFilter = QStringLiteral("Q&A Database Files (*.odf)|*.odf");
+inline const QString kQALibraryHelp = QStringLiteral(
+    "Bấm ~BNew~b để tạo một thư viện mới; hoặc bấm ~BOpen~b để mở một thư viện có sẵn.");
+
+// TLMQALibraryFrm: task 9, where the learner opens or creates a library, walks its entries in
+// a list and edits one entry at a time: its name, its request (its own, or the one on screen
+// reused), its questions in a stack of question editors and a passage. Whole texts of
+// questions are turned into entries through the import frame. Unsaved changes are never
+// dropped without asking: moving to another entry, starting a new one, importing and closing
+// the task all ask first, and a Cancel (or a save that fails its check) keeps the entry.
+class TLMQALibraryFrm : public services::TLMChildFrm {
+public:
+    explicit TLMQALibraryFrm(ui::TComponent* owner = nullptr);
+    ~TLMQALibraryFrm() override;
+
+    bool QueryClose() override;
+
+    // Checks the library at path (telling the learner what is wrong) and opens it on entry 1.
+    bool OpenLibrary(const QString& path);
+    // A new empty library at path, opened with a new entry.
+    bool CreateQALibraryFile(const QString& path);
+    // Shows record r (asking to save first); false when the entry on screen stays.
+    bool ShowEntry(std::uint32_t r);
+    // Checks and stores the entry on screen; false (nothing written) when the check fails.
+    bool SaveEntry();
+    // cmdSave: saves, then starts a new entry.
+    void cmdSaveClick();
+    // cmdAddNew: a new entry with one empty question and the next name.
+    bool StartNewEntry();
+    void cmdAddQuestionClick();
+    // cmdDelete: the current entry, after the learner confirmed.
+    void cmdDeleteClick();
+    void cmdOpenClick();
+    void cmdNewClick();
+    void cmdImportTextClick();
+    // The import frame's import: the questions become entries; true when they were stored.
+    bool ImportQuestions(TQAImportFrm* sender);
+    // Quick import into question editor index (from 0).
+    void OpenQuickImport(int index);
+    void cmdStartImportClick();
+
+    std::uint32_t CurrentIndex = 0;
+    std::uint32_t CurrentRequest = 0;
+    QString LastName;
+    bool IsModified = false;
+
+    // The save question (Yes, No or Cancel); a modal message box unless set.
+    std::function<ui::TModalResult(const QString& message)> AskSave;
+    // The open and save dialogs; the platform's unless set.
+    editor::TEditorFileChooser FileChooser;
+
+    const std::vector<TQAGUIQuesControl*>& Questions() const { return FQuestions; }
+    database::TODFObj* Data = nullptr;
+
+    ui::TLayout* panLeft = nullptr;
+    controls::TFxLabel* lbList = nullptr;
+    base::TDexButton* cmdAddNew = nullptr;
+    base::TDexButton* cmdDelete = nullptr;
+    database::TODFList* List = nullptr;
+    ui::TLayout* ltMain = nullptr;
+    ui::TLayout* panFile = nullptr;
+    base::TDexButton* cmdOpen = nullptr;
+    base::TDexButton* cmdNew = nullptr;
+    controls::TFxLabel* lbFilename = nullptr;
+    controls::TFxLabel* lbHelp = nullptr;
+    ui::TLayout* ltContent = nullptr;
+    ui::TLayout* ltQAs = nullptr;
+    ui::TLayout* ltButtons = nullptr;
+    controls::TMultilineDibEdit* edName = nullptr;
+    ui::TSwitch* swReuseReq = nullptr;
+    base::TDexButton* cmdSave = nullptr;
+    base::TDexButton* cmdImportText = nullptr;
+    ui::TLayout* ltEdit = nullptr;
+    editor::TFormatEditor* docRequest = nullptr;
+    ui::TLayout* Container = nullptr;
+    ui::TLayout* ltMore = nullptr;
+    base::TDexButton* cmdAddQuestion = nullptr;
+    ui::TLayout* panImport = nullptr;
+    controls::TMultilineDibEdit* edImport = nullptr;
+    base::TDexButton* cmdStartImport = nullptr;
+    base::TDexButton* cmdCancelImport = nullptr;
+    controls::TFxLabel* lbSpelling = nullptr;
+    ui::TLayout* panPassage = nullptr;
+    editor::TFormatEditorForm* docPassage = nullptr;
+    TQAImportFrm* FImporter = nullptr;
+
+    void Resize() override;
+
+private:
+    // The learner's answer when there are changes: mrYes, mrNo, mrCancel; mrNone without.
+    ui::TModalResult askToSave();
+    // False when the learner cancelled or the save failed.
+    bool settleChanges();
+    void changed();
+    void setModified(bool on);
+    void freeQuestions();
+    TQAGUIQuesControl* addQuestion();
+    void arrangeQuestions();
+    void loadContent(const QString& content);
+    void showContent(bool libraryOpen);
+    void refreshList(std::uint32_t current);
+    QString chooseFile(bool save, const QString& start) const;
+    bool checkLibrary(const QString& path);
+
+    std::vector<TQAGUIQuesControl*> FQuestions; // owned by the page as components
+    bool FUpdating = false;
+    bool FRequestEdited = false;
+};
 
 } // namespace lumora::lessons
