@@ -191,6 +191,7 @@ public:
 
     void Resize() override;
 
+    // The question area: it paints one ruled line under each laid-out line of the question.
     ui::TLayout* ltQuestion = nullptr;
     ui::TLayout* ltQuesTop = nullptr;
     controls::TFxLabel* lbQuestion = nullptr;
@@ -199,9 +200,10 @@ public:
     base::TDexButton* cmdUnderline = nullptr;
     base::TDexButton* cmdRemove = nullptr;
     editor::TFormatEditor* docQuestion = nullptr;
-    ui::TRectangle* Line1 = nullptr;
+    ui::TControl* Line1 = nullptr;
     base::TDexButton* cmdImport = nullptr;
-    ui::TRectangle* AddMore = nullptr;
+    // A dotted line: clicking it adds an answer.
+    ui::TControl* AddMore = nullptr;
 
     ui::TNotifyEvent FOnContentResize;
     ui::TNotifyEvent FOnChanged;
@@ -211,7 +213,10 @@ public:
 
 private:
     class TRuledArea;
+    class TDottedLine;
     TQAGUIAnsControl* addAnswer(const QString& text);
+    void freeAnswer(TQAGUIAnsControl* answer);
+    void clearAnswers();
     void arrangeAnswers();
     void loadMarkup(const QString& markup);
     void sizeQuestionArea();
