@@ -1,4 +1,5 @@
-// The library page over a real temporary library: a new library's first entry, the import of
+// The library page over a real temporary library: a new library's first entry, saving with
+// the checks and the shared request, a Cancel that keeps the entry on screen, the import of
 // pasted questions and the archives that may not be edited.
 
 #include "lessons/exams/qa_library_page.h"
@@ -46,6 +47,13 @@ struct LibraryPage : ::testing::Test {
     }
     void TearDown() override { services::SetLumMainFrm(nullptr); }
 
+    void writeEntry(const char* question, bool withRequest)
+    {
+        if (withRequest)
+            page->docRequest->InsertTextAtCaret(QStringLiteral("Choose the best answer."));
+        page->Questions().front()->SetDataText(QString::fromUtf8(question), QStringLiteral("a\r\nb\r\nc\r\nd"), 2);
+        page->edName->SetText(page->edName->Text());
+    }
     TQALibraryEntry stored(std::uint32_t r) { return ReadQALibraryEntry(page->Data, r).value_or(TQALibraryEntry{}); }
 };
 
@@ -54,11 +62,53 @@ TEST_F(LibraryPage, NewLibraryStartsOneEmptyQuestionNamedFromZero)
     EXPECT_EQ(page->Data->ODF()->Reccount(), 0u);
     EXPECT_EQ(page->edName->Text(), QStringLiteral("00000001"));
     ASSERT_EQ(page->Questions().size(), 1u);
+    EXPECT_EQ(page->Questions().front()->Answers().size(), 4u);
     EXPECT_FALSE(page->Questions().front()->CanRemove());
     EXPECT_FALSE(page->IsModified);
     page->cmdAddQuestionClick();
     EXPECT_TRUE(page->Questions().front()->CanRemove());
     test::SaveTestOutput(form.PaintToImage(), QStringLiteral("qa_library_page_new"));
+}
+
+TEST_F(LibraryPage, SavingStoresTheRequestOnceAndTheNextEntryReusesIt)
+{
+    page->swReuseReq->SetIsChecked(false);
+    page->cmdSaveClick();  // nothing written: an empty question
+    EXPECT_EQ(shell.shown.back(), kQALibNoRequest);
+    writeEntry("She ___ to school.", true);
+    page->cmdSaveClick();
+    ASSERT_EQ(page->Data->ODF()->Reccount(), 1u);
+    EXPECT_EQ(stored(1).ReqIdx, 0);
+    EXPECT_FALSE(stored(1).Request.isEmpty());
+    EXPECT_TRUE(page->swReuseReq->IsChecked());
+    EXPECT_EQ(page->edName->Text(), QStringLiteral("00000002"));
+
+    writeEntry("They ___ at home.", false);
+    page->cmdSaveClick();
+    ASSERT_EQ(page->Data->ODF()->Reccount(), 2u);
+    EXPECT_EQ(stored(2).ReqIdx, 1);
+    EXPECT_EQ(ReadQARequest(page->Data, 2), stored(1).Request);
+    EXPECT_EQ(ParseQAContent(stored(2).Content).front().Correct, 2);
+    test::SaveTestOutput(form.PaintToImage(), QStringLiteral("qa_library_page_saved"));
+}
+
+TEST_F(LibraryPage, CancelKeepsTheChangedEntryOnScreen)
+{
+    writeEntry("One?", true);
+    page->cmdSaveClick();
+    writeEntry("Two?", false);
+    page->cmdSaveClick();
+    ASSERT_TRUE(page->ShowEntry(1));
+    page->edName->SetText(QStringLiteral("Bài 1"));
+    ASSERT_TRUE(page->IsModified);
+    EXPECT_FALSE(page->ShowEntry(2));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(page->CurrentIndex, 1u);
+    EXPECT_EQ(page->edName->Text(), QStringLiteral("Bài 1"));
+    EXPECT_FALSE(page->QueryClose());
+    answer = ui::mrYes;
+    EXPECT_TRUE(page->QueryClose());
+    EXPECT_EQ(stored(1).Name, QStringLiteral("Bài 1"));
 }
 
 TEST_F(LibraryPage, ImportedQuestionsBecomeEntriesWithTheRequestOnScreen)
