@@ -111,6 +111,31 @@ TEST_F(LibraryPage, CancelKeepsTheChangedEntryOnScreen)
     EXPECT_EQ(stored(1).Name, QStringLiteral("Bài 1"));
 }
 
+TEST_F(LibraryPage, AnEntrysOwnRequestAndEmptiedPassageAreStoredAsEdited)
+{
+    writeEntry("One?", true);
+    page->docPassage->Document()->InsertTextAtCaret(QStringLiteral("A passage."));
+    page->cmdSaveClick();
+    ASSERT_FALSE(stored(1).Passage.isEmpty());
+    const QByteArray firstRequest = stored(1).Request;
+    ASSERT_TRUE(page->ShowEntry(1));
+    ASSERT_TRUE(page->swReuseReq->IsChecked());
+    page->docRequest->InsertTextAtCaret(QStringLiteral(" Now."));
+    page->docPassage->Document()->Clear();
+    page->edName->SetText(page->edName->Text());
+    ASSERT_TRUE(page->SaveEntry());
+    EXPECT_EQ(stored(1).ReqIdx, 0);
+    EXPECT_NE(stored(1).Request, firstRequest);
+    EXPECT_TRUE(stored(1).Passage.isEmpty());
+
+    // Deleting the only entry leaves a new one being written.
+    page->cmdDeleteClick();
+    EXPECT_EQ(shell.shown.back(), kQALibAskDelete);
+    shell.proc(ui::mrYes);
+    EXPECT_EQ(page->Data->ODF()->Reccount(), 0u);
+    EXPECT_EQ(page->CurrentIndex, 0u);
+}
+
 TEST_F(LibraryPage, ImportedQuestionsBecomeEntriesWithTheRequestOnScreen)
 {
     page->docRequest->InsertTextAtCaret(QStringLiteral("Choose."));
