@@ -1,9 +1,10 @@
 // Task 9 on the real main form: the start screen's button opens the Q&A library page; the
-// learner creates a library, pastes ten questions into the import frame and imports them,
+// learner creates a library, writes a question by hand and saves it, pastes ten questions into the import frame and imports them,
 // leaves the task, comes back and finds the library again through the open dialog.
 #include "shell/main/main_form.h"
 #include "shell/main/start_frame.h"
 
+#include "lessons/exams/qa_editors.h"
 #include "lessons/exams/qa_import_frame.h"
 #include "lessons/exams/qa_library_page.h"
 #include "services/data_module.h"
@@ -69,17 +70,24 @@ TEST(QALibraryTask, ALibraryOfImportedQuestionsIsFoundAgain)
         EXPECT_EQ(page->edName->Text(), QStringLiteral("00000001"));
         lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("main_form_qa_library_new_1366x768"));
 
+        page->docRequest->InsertTextAtCaret(QStringLiteral("Choose the best answer."));
+        page->edName->SetText(QStringLiteral("Tay 1"));
+        page->Questions().front()->SetDataText(QStringLiteral("She ~Bgoes~b to school."), QStringLiteral("a\r\nb\r\nc"), 3);
+        page->cmdSaveClick();
+        ASSERT_EQ(page->Data->ODF()->Reccount(), 1u);
+        EXPECT_EQ(page->edName->Text(), QStringLiteral("Tay 2"));
+
         QString text;
         for (int i = 1; i <= 10; ++i)
             text += QStringLiteral("[Q] Question %1?\n[ ] a\n[X] b\n[ ] c\n[ ] d\n").arg(i);
-        page->docRequest->InsertTextAtCaret(QStringLiteral("Choose the best answer."));
         page->cmdImportTextClick();
         page->FImporter->SetImportText(text);
         page->AskSave = [](const QString&) { return ui::mrNo; };
         page->FImporter->cmdImportClick();
-        ASSERT_EQ(page->Data->ODF()->Reccount(), 10u);
-        EXPECT_EQ(page->CurrentIndex, 10u);
-        EXPECT_EQ(page->edName->Text(), QStringLiteral("00000010"));
+        ASSERT_EQ(page->Data->ODF()->Reccount(), 11u);
+        EXPECT_EQ(page->CurrentIndex, 11u);
+        EXPECT_EQ(page->edName->Text(), QStringLiteral("Tay 11"));
+        EXPECT_EQ(lessons::ReadQARequest(page->Data, 11), lessons::ReadQARequest(page->Data, 1));
         lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("main_form_qa_library_imported_1366x768"));
 
         // Leaving the task and coming back: the library opens again with its ten entries.
@@ -99,10 +107,12 @@ TEST(QALibraryTask, ALibraryOfImportedQuestionsIsFoundAgain)
         };
         page->cmdOpenClick();
         ASSERT_TRUE(page->Data->Active());
-        EXPECT_EQ(page->Data->ODF()->Reccount(), 10u);
+        EXPECT_EQ(page->Data->ODF()->Reccount(), 11u);
         EXPECT_EQ(page->CurrentIndex, 1u);
-        EXPECT_EQ(page->edName->Text(), QStringLiteral("00000001"));
-        EXPECT_EQ(lessons::ParseQAContent(lessons::ReadQALibraryEntry(page->Data, 7)->Content).front().Question,
+        EXPECT_EQ(page->edName->Text(), QStringLiteral("Tay 1"));
+        ASSERT_EQ(page->Questions().size(), 1u);
+        EXPECT_EQ(page->Questions().front()->GetCorrectAnswer(), 3);
+        EXPECT_EQ(lessons::ParseQAContent(lessons::ReadQALibraryEntry(page->Data, 8)->Content).front().Question,
                   QStringLiteral("Question 7?"));
         EXPECT_FALSE(page->lbHelp->Visible());
         lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("main_form_qa_library_reopened_1366x768"));
