@@ -1,6 +1,8 @@
 #include "lessons/exams/qa_library_page.h"
 
+#include "base/image/resource_file.h"
 #include "base/imagelist/controls/dex_button.h"
+#include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "controls/multi_line_edit.h"
 #include "database/list/table_list.h"
@@ -14,6 +16,7 @@
 #include "lessons/exams/qa_import_frame.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/switch.h"
+#include "services/data_module.h"
 #include "services/shell_routines.h"
 
 #include <QFileDialog>
@@ -188,6 +191,13 @@ constexpr float kRequestHeight = 96;
 constexpr float kGap = 8;
 constexpr float kMoreHeight = 40;
 constexpr int kNameLength = 8;
+// The interface pack's pictures of the question editors.
+constexpr int kQALibChecksImage = 267;
+constexpr int kQALibBoldImage = 268;
+constexpr int kQALibItalicImage = 269;
+constexpr int kQALibUnderlineImage = 270;
+constexpr int kQALibDeleteImage = 271;
+constexpr int kQALibImportImage = 273;
 
 void showError(const QString& message)
 {
@@ -322,6 +332,20 @@ TLMQALibraryFrm::TLMQALibraryFrm(ui::TComponent* owner) : services::TLMChildFrm(
         ltQAs->SetVisible(true);
     };
 
+    const auto pack = services::LMDataObj() ? services::LMDataObj()->OpenResourceFile() : nullptr;
+    const auto image = [&](int id) {
+        auto* list = new base::TDEXImage(this);
+        if (pack)
+            list->DEXBitmap()->LoadFromResource(pack.get(), id);
+        return list;
+    };
+    dexChecks = image(kQALibChecksImage);
+    dexBold = image(kQALibBoldImage);
+    dexItalic = image(kQALibItalicImage);
+    dexUnderline = image(kQALibUnderlineImage);
+    dexDelete = image(kQALibDeleteImage);
+    dexImport = image(kQALibImportImage);
+
     showContent(false);
     setModified(false);
 }
@@ -398,6 +422,7 @@ TQAGUIQuesControl* TLMQALibraryFrm::addQuestion()
 {
     auto* q = new TQAGUIQuesControl(this);
     q->SetParent(Container);
+    q->SetImages(dexChecks, dexDelete, dexBold, dexItalic, dexUnderline, dexImport);
     q->SetQuesIndex(int(FQuestions.size()) + 1);
     q->SetWidth(std::max(0.0f, Container->Width() - 16));
     q->FOnChanged = [this](ui::TObject*) { changed(); };

@@ -37,6 +37,7 @@ class TSwitch;
 }
 namespace lumora::base {
 class TDexButton;
+class TDEXImage;
 }
 namespace lumora::controls {
 class TFxLabel;
@@ -191,6 +192,13 @@ public:
     ui::TLayout* panPassage = nullptr;
     editor::TFormatEditorForm* docPassage = nullptr;
     TQAImportFrm* FImporter = nullptr;
+    // The pictures the question editors draw with, from the interface pack.
+    base::TDEXImage* dexChecks = nullptr;
+    base::TDEXImage* dexBold = nullptr;
+    base::TDEXImage* dexItalic = nullptr;
+    base::TDEXImage* dexUnderline = nullptr;
+    base::TDEXImage* dexDelete = nullptr;
+    base::TDEXImage* dexImport = nullptr;
 
     void Resize() override;
 
