@@ -1,0 +1,766 @@
+#include "lessons/exams/qa_library_page.h"
+
+#include "base/image/resource_file.h"
+#include "base/imagelist/controls/dex_button.h"
+#include "base/imagelist/dex_image.h"
+#include "controls/fx_label.h"
+#include "controls/multi_line_edit.h"
+#include "database/list/table_list.h"
+#include "database/memo_text.h"
+#include "database/odf_file.h"
+#include "database/table_component.h"
+#include "editor/format_editor.h"
+#include "editor/memo_tool.h"
+#include "lessons/common/page_controls.h"
+#include "lessons/exams/qa_editors.h"
+#include "lessons/exams/qa_import_frame.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/switch.h"
+#include "services/data_module.h"
+#include "services/shell_routines.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <algorithm>
+#include <optional>
+
+namespace lumora::lessons {
+
+using ui::TAlignLayout;
+
+using database::TODFFile;
+using database::TODFObj;
+
+QString QANextName(const QString& lastName)
+{
+    qsizetype start = lastName.size();
+    while (start > 1 && lastName.at(start - 1).isDigit() && lastName.at(start - 1).unicode() < 128)
+        --start;
+    if (start == lastName.size())
+        return {};
+    // A name made only of digits is one number: "99999999" goes on to "100000000", not to
+    // "9" followed by "10000000".
+    if (start == 1 && lastName.at(0).isDigit() && lastName.at(0).unicode() < 128)
+        start = 0;
+    const QStringView run = QStringView(lastName).mid(start);
+    // The run is counted up as decimal text, so no length of digits overflows.
+    QString next = run.toString();
+    qsizetype i = next.size() - 1;
+    while (i >= 0 && next.at(i) == u'9')
+        next[i--] = u'0';
+    if (i < 0)
+        next.prepend(u'1');
+    else
+        next[i] = QChar(next.at(i).unicode() + 1);
+    return lastName.left(start) + next;
+}
+
+QString CheckQAEntry(const TQAEntryDraft& draft)
+{
+    if (draft.Name.trimmed().isEmpty())
+        return kQALibNoName;
+    if (!draft.HasRequest)
+        return kQALibNoRequest;
+    for (const TQAQuestion& q : draft.Questions) {
+        if (q.Question.trimmed().isEmpty())
+            return kQALibEmptyQuestion;
+        for (const QString& a : q.Answers)
+            if (a.trimmed().isEmpty())
+                return kQALibEmptyAnswer;
+        if (q.Correct < 1 || q.Correct > q.Answers.size())
+            return kQALibNoCorrect;
+    }
+    return {};
+}
+
+TQARequestChoice QASaveRequest(std::uint32_t currentIndex, std::uint32_t currentRequest, bool reuse,
+                               bool requestEdited)
+{
+    // An entry showing its own request stores it again (it may have been edited), and a
+    // shared request edited on screen becomes the entry's own: what the learner typed is kept.
+    if (!reuse || currentRequest == 0 || currentRequest == currentIndex || requestEdited)
+        return {0, true};
+    return {std::int32_t(currentRequest), false};
+}
+
+namespace {
+
+TODFFile* writableLibrary(TODFObj* table)
+{
+    TODFFile* t = table && table->Active() ? table->ODF() : nullptr;
+    return t && t->odfState == 0 && !t->ReadOnly() && !t->Archived() && IsQALibraryTable(t) ? t : nullptr;
+}
+
+} // namespace
+
+bool DeleteQALibraryEntry(TODFObj* table, std::uint32_t recNo)
+{
+    TODFFile* t = writableLibrary(table);
+    if (!t || recNo == 0 || recNo > t->Reccount())
+        return false;
+    const std::uint32_t count = t->Reccount();
+    std::vector<std::uint32_t> users;
+    for (std::uint32_t r = 1; r <= count; ++r)
+        if (r != recNo && QARequestRecord(table, r) == recNo)
+            users.push_back(r);
+    if (!users.empty()) {
+        // The first entry that used the request takes a copy of it and the others point at
+        // that one, before the record that held it goes.
+        std::optional<TQALibraryEntry> holder = ReadQALibraryEntry(table, users.front());
+        if (!holder)
+            return false;
+        holder->ReqIdx = 0;
+        holder->Request = ReadQARequest(table, recNo);
+        if (WriteQALibraryEntry(table, *holder, users.front()) != users.front())
+            return false;
+        for (std::size_t i = 1; i < users.size(); ++i) {
+            t->Go(users[i]);
+            t->setFl(kQAReqIdxField, std::int32_t(users.front()));
+        }
+        if (!t->Flush())
+            return false;
+    }
+    t->Go(recNo);
+    t->SetDeleted(true);
+    if (!t->Flush() || t->Compact() != 0) {
+        t->Go(recNo);
+        t->SetDeleted(false);
+        t->Flush();
+        return false;
+    }
+    // The records after the deleted one moved down by one; so do the numbers naming them.
+    for (std::uint32_t r = 1; r <= t->Reccount(); ++r) {
+        t->Go(r);
+        const std::int32_t k = t->fl(kQAReqIdxField);
+        if (k > std::int32_t(recNo) && k <= std::int32_t(count))
+            t->setFl(kQAReqIdxField, k - 1);
+    }
+    return t->Flush();
+}
+
+std::size_t ImportQALibraryText(TODFObj* table, QStringView text, std::uint32_t currentRequest,
+                                const QByteArray& request, QString& lastName, TImportFault* fault)
+{
+    TODFFile* t = writableLibrary(table);
+    if (!t)
+        return 0;
+    QStringList contents;
+    if (!ImportTextToContents(text, contents, fault))
+        return 0;
+    // The record that holds the request, should the one named share another's.
+    currentRequest = currentRequest != 0 ? QARequestRecord(table, currentRequest) : 0;
+    if (currentRequest == 0 && request.isEmpty()) {
+        // An entry without a request could never pass the entry check: ask for one first.
+        if (fault)
+            *fault = {-1, kQALibNoRequest};
+        return 0;
+    }
+    const std::int32_t shared = currentRequest != 0 ? std::int32_t(currentRequest) : std::int32_t(t->Reccount() + 1);
+    std::vector<TQALibraryEntry> entries;
+    QString name = lastName;
+    for (const QString& content : contents) {
+        QString next = QANextName(name);
+        name = next.isEmpty() ? QANextName(kQAFirstLastName) : next;
+        TQALibraryEntry e;
+        e.Name = name;
+        e.Content = content;
+        if (currentRequest == 0 && entries.empty())
+            e.Request = request;
+        else
+            e.ReqIdx = shared;
+        entries.push_back(std::move(e));
+    }
+    const std::size_t done = AppendQALibraryEntries(table, entries);
+    if (done > 0)
+        lastName = entries[done - 1].Name;
+    return done;
+}
+
+// ---- the page ----
+
+
+
+namespace {
+
+constexpr float kLeftWidth = 220;
+constexpr float kFileBarHeight = 48;
+constexpr float kButtonsWidth = 140;
+constexpr float kRequestHeight = 96;
+constexpr float kGap = 8;
+constexpr float kMoreHeight = 40;
+constexpr int kNameLength = 8;
+// The interface pack's pictures of the question editors.
+constexpr int kQALibChecksImage = 267;
+constexpr int kQALibBoldImage = 268;
+constexpr int kQALibItalicImage = 269;
+constexpr int kQALibUnderlineImage = 270;
+constexpr int kQALibDeleteImage = 271;
+constexpr int kQALibImportImage = 273;
+
+void showError(const QString& message)
+{
+    services::AppMessageDialog(message, services::TMsgDlgType::mtError, services::mbOK);
+}
+
+} // namespace
+
+TLMQALibraryFrm::TLMQALibraryFrm(ui::TComponent* owner) : services::TLMChildFrm(owner)
+{
+    Title = kQALibraryTitle;
+    const base::TCanvasFont font = PageFont(12);
+    Data = new database::TODFObj(nullptr);
+
+    panLeft = MakeLayout(this, this, TAlignLayout::Left);
+    panLeft->SetWidth(kLeftWidth);
+    lbList = MakeLabel(this, panLeft, PageFont(12, true), std::nullopt, false, QStringLiteral("List"));
+    lbList->SetAlign(TAlignLayout::Top);
+    lbList->SetHeight(28);
+    cmdAddNew = MakeButton(this, panLeft, QStringLiteral("Add New"), font, 4, [this] { StartNewEntry(); });
+    cmdAddNew->SetAlign(TAlignLayout::Top);
+    cmdAddNew->SetHeight(32);
+    cmdDelete = MakeButton(this, panLeft, QStringLiteral("Delete"), font, 4, [this] { cmdDeleteClick(); });
+    cmdDelete->SetAlign(TAlignLayout::Bottom);
+    cmdDelete->SetHeight(32);
+    List = new database::TODFList(this);
+    List->SetParent(panLeft);
+    List->SetAlign(TAlignLayout::Client);
+    List->SetItemHeight(32);
+    List->SetFieldname(kQANameField);
+    List->OnPosChange = [this](database::TODFList*, std::uint32_t pos) {
+        if (!FUpdating && !ShowEntry(pos))
+            refreshList(CurrentIndex);
+    };
+
+    ltMain = MakeLayout(this, this, TAlignLayout::Client);
+    panFile = MakeLayout(this, ltMain, TAlignLayout::Top);
+    panFile->SetHeight(kFileBarHeight);
+    cmdOpen = MakeButton(this, panFile, QStringLiteral("Open"), font, 4, [this] { cmdOpenClick(); });
+    cmdOpen->SetAlign(TAlignLayout::Left);
+    cmdOpen->SetWidth(88);
+    cmdNew = MakeButton(this, panFile, QStringLiteral("New"), font, 4, [this] { cmdNewClick(); });
+    cmdNew->SetAlign(TAlignLayout::Left);
+    cmdNew->SetWidth(88);
+    lbFilename = MakeLabel(this, panFile, font, std::nullopt, false, QStringLiteral("Filename:"));
+    lbFilename->SetAlign(TAlignLayout::Client);
+    lbHelp = MakeLabel(this, ltMain, PageFont(14), std::nullopt, true, kQALibraryHelp);
+    lbHelp->SetAlign(TAlignLayout::Center);
+    lbHelp->SetSize(480, 60);
+
+    ltContent = MakeLayout(this, ltMain, TAlignLayout::Client);
+    ltQAs = MakeLayout(this, ltContent, TAlignLayout::None);
+    ltButtons = MakeLayout(this, ltQAs, TAlignLayout::Left);
+    ltButtons->SetWidth(kButtonsWidth);
+    edName = new controls::TMultilineDibEdit(this);
+    edName->SetParent(ltButtons);
+    edName->SetAlign(TAlignLayout::Top);
+    edName->SetHeight(32);
+    edName->SetMaxLength(kNameLength);
+    edName->OnChange = [this](ui::TObject*) { changed(); };
+    auto* lbReuse = MakeLabel(this, ltButtons, font, std::nullopt, false, QStringLiteral("Reuse the request"));
+    lbReuse->SetAlign(TAlignLayout::Top);
+    lbReuse->SetHeight(28);
+    swReuseReq = new ui::TSwitch(this);
+    swReuseReq->SetParent(ltButtons);
+    swReuseReq->SetAlign(TAlignLayout::Top);
+    swReuseReq->SetHeight(28);
+    cmdSave = MakeButton(this, ltButtons, QStringLiteral("Save"), font, 4, [this] { cmdSaveClick(); });
+    cmdSave->SetAlign(TAlignLayout::Top);
+    cmdSave->SetHeight(36);
+    cmdImportText = MakeButton(this, ltButtons, QStringLiteral("Import"), font, 4, [this] { cmdImportTextClick(); });
+    cmdImportText->SetAlign(TAlignLayout::Top);
+    cmdImportText->SetHeight(36);
+
+    ltEdit = MakeLayout(this, ltQAs, TAlignLayout::Client);
+    auto* lbRequest = MakeLabel(this, ltEdit, PageFont(12, true), std::nullopt, false, QStringLiteral("Request:"));
+    lbRequest->SetAlign(TAlignLayout::Top);
+    lbRequest->SetHeight(24);
+    docRequest = new editor::TFormatEditor(this);
+    docRequest->SetParent(ltEdit);
+    docRequest->SetAlign(TAlignLayout::Top);
+    docRequest->SetHeight(kRequestHeight);
+    docRequest->OnChanged = [this](ui::TObject*) {
+        if (!FUpdating)
+            FRequestEdited = true;
+        changed();
+    };
+    lbSpelling = MakeLabel(this, ltEdit, font, std::nullopt, false);
+    lbSpelling->SetAlign(TAlignLayout::Bottom);
+    lbSpelling->SetHeight(24);
+    Container = MakeLayout(this, ltEdit, TAlignLayout::Client);
+    ltMore = MakeLayout(this, Container, TAlignLayout::None);
+    cmdAddQuestion = MakeButton(this, ltMore, QStringLiteral("Add question"), font, 4, [this] { cmdAddQuestionClick(); });
+    cmdAddQuestion->SetAlign(TAlignLayout::Center);
+    cmdAddQuestion->SetSize(160, 32);
+
+    panImport = MakeLayout(this, ltQAs, TAlignLayout::Contents);
+    panImport->SetVisible(false);
+    auto* lbPaste = MakeLabel(this, panImport, font, std::nullopt, true,
+                              QStringLiteral("Paste or edit text here: (Mỗi câu hỏi hay trả lời ngăn cách nhau bằng "
+                                             "ngắt đoạn (Enter))"));
+    lbPaste->SetAlign(TAlignLayout::Top);
+    lbPaste->SetHeight(44);
+    auto* ltImportButtons = MakeLayout(this, panImport, TAlignLayout::Bottom);
+    ltImportButtons->SetHeight(40);
+    cmdStartImport = MakeButton(this, ltImportButtons, QStringLiteral("Import"), font, 4, [this] { cmdStartImportClick(); });
+    cmdStartImport->SetAlign(TAlignLayout::Right);
+    cmdStartImport->SetWidth(96);
+    cmdCancelImport = MakeButton(this, ltImportButtons, QStringLiteral("Cancel"), font, 4, [this] { panImport->SetVisible(false); });
+    cmdCancelImport->SetAlign(TAlignLayout::Right);
+    cmdCancelImport->SetWidth(96);
+    edImport = new controls::TMultilineDibEdit(this);
+    edImport->SetParent(panImport);
+    edImport->SetAlign(TAlignLayout::Client);
+
+    panPassage = MakeLayout(this, ltContent, TAlignLayout::None);
+    auto* lbPassage = MakeLabel(this, panPassage, PageFont(12, true), std::nullopt, false, QStringLiteral("Passage"));
+    lbPassage->SetAlign(TAlignLayout::Top);
+    lbPassage->SetHeight(24);
+    docPassage = new editor::TFormatEditorForm(this);
+    docPassage->SetParent(panPassage);
+    docPassage->SetAlign(TAlignLayout::Client);
+    docPassage->SetEnableDocTasks(false);
+    docPassage->Document()->OnChanged = [this](ui::TObject*) { changed(); };
+
+    FImporter = new TQAImportFrm(this);
+    FImporter->SetParent(ltContent);
+    FImporter->SetVisible(false);
+    FImporter->OnImport = [this](TQAImportFrm* sender) { return ImportQuestions(sender); };
+    FImporter->OnCancel = [this](ui::TObject*) {
+        FImporter->SetVisible(false);
+        ltQAs->SetVisible(true);
+    };
+
+    const auto pack = services::LMDataObj() ? services::LMDataObj()->OpenResourceFile() : nullptr;
+    const auto image = [&](int id) {
+        auto* list = new base::TDEXImage(this);
+        if (pack)
+            list->DEXBitmap()->LoadFromResource(pack.get(), id);
+        return list;
+    };
+    dexChecks = image(kQALibChecksImage);
+    dexBold = image(kQALibBoldImage);
+    dexItalic = image(kQALibItalicImage);
+    dexUnderline = image(kQALibUnderlineImage);
+    dexDelete = image(kQALibDeleteImage);
+    dexImport = image(kQALibImportImage);
+
+    showContent(false);
+    setModified(false);
+}
+
+TLMQALibraryFrm::~TLMQALibraryFrm()
+{
+    delete Data;
+}
+
+void TLMQALibraryFrm::Resize()
+{
+    services::TLMChildFrm::Resize();
+    const float cw = ltContent->Width();
+    const float ch = ltContent->Height();
+    const float w = std::clamp((cw - 132) / 2 + 100, 500.0f, 640.0f);
+    ltQAs->SetBounds(0, 0, w, std::max(0.0f, ch - 32));
+    const float pw = cw - w - 40 > 300 ? cw - w - 40 : 400;
+    panPassage->SetBounds(w + kGap, 0, pw, ltQAs->Height());
+    FImporter->SetBounds(0, 0, w, ltQAs->Height());
+    arrangeQuestions();
+}
+
+void TLMQALibraryFrm::showContent(bool libraryOpen)
+{
+    ltContent->SetVisible(libraryOpen);
+    panLeft->SetVisible(libraryOpen);
+    lbHelp->SetVisible(!libraryOpen);
+}
+
+void TLMQALibraryFrm::changed()
+{
+    if (!FUpdating)
+        setModified(true);
+}
+
+void TLMQALibraryFrm::setModified(bool on)
+{
+    IsModified = on;
+    cmdSave->SetEnabled(on);
+}
+
+ui::TModalResult TLMQALibraryFrm::askToSave()
+{
+    if (!IsModified)
+        return ui::mrNone;
+    if (AskSave)
+        return AskSave(kQALibAskSave);
+    const auto answer = QMessageBox::question(nullptr, Title, kQALibAskSave,
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    return answer == QMessageBox::Yes ? ui::mrYes : answer == QMessageBox::No ? ui::mrNo : ui::mrCancel;
+}
+
+bool TLMQALibraryFrm::settleChanges()
+{
+    const ui::TModalResult answer = askToSave();
+    if (answer == ui::mrYes)
+        return SaveEntry();
+    return answer != ui::mrCancel;
+}
+
+bool TLMQALibraryFrm::QueryClose()
+{
+    return settleChanges();
+}
+
+void TLMQALibraryFrm::freeQuestions()
+{
+    for (TQAGUIQuesControl* q : FQuestions)
+        q->Release();
+    FQuestions.clear();
+}
+
+TQAGUIQuesControl* TLMQALibraryFrm::addQuestion()
+{
+    auto* q = new TQAGUIQuesControl(this);
+    q->SetParent(Container);
+    q->SetImages(dexChecks, dexDelete, dexBold, dexItalic, dexUnderline, dexImport);
+    q->SetQuesIndex(int(FQuestions.size()) + 1);
+    q->SetWidth(std::max(0.0f, Container->Width() - 16));
+    q->FOnChanged = [this](ui::TObject*) { changed(); };
+    q->FOnContentResize = [this](ui::TObject*) {
+        if (!FUpdating)
+            arrangeQuestions();
+    };
+    q->FOnRemove = [this, q](ui::TObject*) {
+        const auto it = std::find(FQuestions.begin(), FQuestions.end(), q);
+        if (it == FQuestions.end() || FQuestions.size() < 2)
+            return;
+        FQuestions.erase(it);
+        q->Release();
+        arrangeQuestions();
+        setModified(true);
+    };
+    q->FOnImport = [this, q](ui::TObject*) {
+        const auto it = std::find(FQuestions.begin(), FQuestions.end(), q);
+        if (it != FQuestions.end())
+            OpenQuickImport(int(it - FQuestions.begin()));
+    };
+    q->FOnSpelling = [this](ui::TObject*, const QString& message) { lbSpelling->SetText(message); };
+    FQuestions.push_back(q);
+    if (!FUpdating)
+        arrangeQuestions();
+    return q;
+}
+
+void TLMQALibraryFrm::arrangeQuestions()
+{
+    const float w = std::max(0.0f, Container->Width() - 16);
+    float y = 0;
+    for (TQAGUIQuesControl* q : FQuestions) {
+        q->SetBounds(8, y, w, q->Height());
+        q->SetCanRemove(FQuestions.size() >= 2);
+        y += q->Height() + kGap;
+    }
+    ltMore->SetBounds(8, y, w, kMoreHeight);
+}
+
+void TLMQALibraryFrm::loadContent(const QString& content)
+{
+    for (const TQAQuestion& question : ParseQAContent(content)) {
+        TQAGUIQuesControl* q = addQuestion();
+        q->SetDataText(question.Question, question.Answers.join(QStringLiteral("\r\n")), question.Correct);
+        q->Rearrange();
+    }
+}
+
+void TLMQALibraryFrm::refreshList(std::uint32_t current)
+{
+    FUpdating = true;
+    List->SetODF(nullptr);
+    List->SetODF(Data);
+    List->Refresh();
+    if (current != 0)
+        List->SetSelIndex(current);
+    FUpdating = false;
+}
+
+bool TLMQALibraryFrm::ShowEntry(std::uint32_t r)
+{
+    if (r == CurrentIndex)
+        return true;
+    if (!settleChanges())
+        return false;
+    const std::optional<TQALibraryEntry> entry = ReadQALibraryEntry(Data, r);
+    if (!entry)
+        return false;
+    FUpdating = true;
+    freeQuestions();
+    edName->SetText(entry->Name);
+    const std::uint32_t k = QARequestRecord(Data, r);
+    if (k != r) {
+        CurrentRequest = k;
+        swReuseReq->SetIsChecked(true);
+    } else {
+        CurrentRequest = r;
+    }
+    editor::LoadDocumentFromBuffer(ReadQARequest(Data, r), docRequest);
+    editor::LoadDocumentFromBuffer(entry->Passage, docPassage->Document());
+    loadContent(entry->Content);
+    CurrentIndex = r;
+    FRequestEdited = false;
+    panImport->SetVisible(false);
+    lbSpelling->SetText(QString());
+    FImporter->SetVisible(false);
+    ltQAs->SetVisible(true);
+    FUpdating = false;
+    arrangeQuestions();
+    setModified(false);
+    return true;
+}
+
+bool TLMQALibraryFrm::SaveEntry()
+{
+    if (!swReuseReq->IsChecked())
+        CurrentRequest = 0;
+    TQAEntryDraft draft;
+    draft.Name = edName->Text();
+    draft.HasRequest = CurrentRequest != 0 || !docRequest->PlainText().trimmed().isEmpty();
+    std::vector<TQAQuestion> questions;
+    for (TQAGUIQuesControl* q : FQuestions) {
+        const TQAGUIQuesControl::TQAQuestionData d = q->GetData();
+        questions.push_back({d.Question, d.Correct, d.Answers});
+    }
+    draft.Questions = questions;
+    const QString fault = CheckQAEntry(draft);
+    if (!fault.isEmpty()) {
+        showError(fault);
+        if (fault == kQALibNoName)
+            edName->SetFocus();
+        else if (fault == kQALibNoRequest)
+            docRequest->SetFocus();
+        return false;
+    }
+    const TQARequestChoice choice = QASaveRequest(CurrentIndex, CurrentRequest, swReuseReq->IsChecked(), FRequestEdited);
+    TQALibraryEntry entry;
+    entry.Name = edName->Text().trimmed();
+    entry.ReqIdx = choice.ReqIdx;
+    if (choice.StoreOwn)
+        entry.Request = editor::CompressEditorDocument(docRequest);
+    entry.Content = MakeQAContent(questions);
+    // An emptied passage editor stores an empty passage: the learner removed it.
+    entry.Passage = editor::CompressEditorDocument(docPassage->Document());
+    const std::uint32_t written = WriteQALibraryEntry(Data, entry, CurrentIndex);
+    if (written == 0) {
+        showError(kQALibNotOpened);
+        return false;
+    }
+    if (CurrentIndex == 0)
+        LastName = entry.Name;
+    CurrentIndex = written;
+    if (choice.StoreOwn) {
+        CurrentRequest = written;
+        swReuseReq->SetIsChecked(true);
+    }
+    FRequestEdited = false;
+    refreshList(CurrentIndex);
+    setModified(false);
+    return true;
+}
+
+void TLMQALibraryFrm::cmdSaveClick()
+{
+    if (SaveEntry())
+        StartNewEntry();
+}
+
+bool TLMQALibraryFrm::StartNewEntry()
+{
+    if (!settleChanges())
+        return false;
+    FUpdating = true;
+    freeQuestions();
+    addQuestion()->NewQuestion();
+    const QString next = QANextName(LastName);
+    edName->SetText(next);
+    docPassage->Document()->Clear();
+    CurrentIndex = 0;
+    FUpdating = false;
+    arrangeQuestions();
+    setModified(false);
+    return true;
+}
+
+void TLMQALibraryFrm::cmdAddQuestionClick()
+{
+    addQuestion()->NewQuestion();
+    arrangeQuestions();
+    setModified(true);
+}
+
+void TLMQALibraryFrm::cmdDeleteClick()
+{
+    const std::uint32_t r = CurrentIndex;
+    if (r == 0)
+        return;
+    services::AppMessageDialogProc(kQALibAskDelete, services::TMsgDlgType::mtConfirmation,
+                                   services::mbYes | services::mbNo, [this, r](ui::TModalResult result) {
+                                       if (result != ui::mrYes || r != CurrentIndex)
+                                           return;
+                                       if (!DeleteQALibraryEntry(Data, r)) {
+                                           showError(kQALibNotOpened);
+                                           return;
+                                       }
+                                       const std::uint32_t count = Data->ODF()->Reccount();
+                                       CurrentIndex = 0;
+                                       setModified(false);
+                                       refreshList(0);
+                                       if (r <= count)
+                                           ShowEntry(r);
+                                       else
+                                           StartNewEntry();
+                                   });
+}
+
+QString TLMQALibraryFrm::chooseFile(bool save, const QString& start) const
+{
+    editor::TEditorFileRequest request;
+    request.save = save;
+    request.title = save ? QString() : QStringLiteral("Select a Q&A Library File");
+    request.filter = kQALibraryFilter;
+    request.defaultSuffix = QStringLiteral("odf");
+    if (FileChooser)
+        return FileChooser(request);
+    QFileDialog dialog(nullptr, request.title, start, QStringLiteral("Q&A Database Files (*.odf)"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void TLMQALibraryFrm::cmdOpenClick()
+{
+    const QString start = Data->Active() ? Data->Filename() : QALibraryFolder();
+    const QString path = chooseFile(false, start);
+    if (!path.isEmpty())
+        OpenLibrary(path);
+}
+
+void TLMQALibraryFrm::cmdNewClick()
+{
+    const QString path = chooseFile(true, QALibraryFolder(true));
+    if (!path.isEmpty())
+        CreateQALibraryFile(path);
+}
+
+bool TLMQALibraryFrm::checkLibrary(const QString& path)
+{
+    database::TODFObj probe;
+    probe.SetFilename(path);
+    probe.SetOpenMode(database::TODFOpenMode::omRead);
+    probe.SetActive(true);
+    QString fault;
+    if (!probe.Active() || !probe.ODF() || probe.ODF()->odfState != 0)
+        fault = kQALibNotOpened;
+    else if (!IsQALibraryTable(probe.ODF()))
+        fault = kQALibInvalidFile;
+    else if (probe.ODF()->Archived())
+        fault = kQALibReadOnly;
+    probe.SetActive(false);
+    if (!fault.isEmpty())
+        showError(fault);
+    return fault.isEmpty();
+}
+
+bool TLMQALibraryFrm::OpenLibrary(const QString& path)
+{
+    // The entry on screen belongs to the library open now: it is settled before another opens.
+    if (!settleChanges() || !checkLibrary(path))
+        return false;
+    FUpdating = true;
+    List->SetODF(nullptr);
+    FUpdating = false;
+    if (!OpenQALibrary(*Data, path)) {
+        showError(kQALibNotOpened);
+        showContent(false);
+        return false;
+    }
+    CurrentIndex = 0;
+    CurrentRequest = 0;
+    setModified(false);
+    lbFilename->SetText(QFileInfo(path).fileName());
+    const std::uint32_t count = Data->ODF()->Reccount();
+    const std::optional<TQALibraryEntry> last = count ? ReadQALibraryEntry(Data, count) : std::nullopt;
+    LastName = last ? last->Name : kQAFirstLastName;
+    showContent(true);
+    refreshList(count ? 1 : 0);
+    if (count)
+        return ShowEntry(1);
+    return StartNewEntry();
+}
+
+bool TLMQALibraryFrm::CreateQALibraryFile(const QString& path)
+{
+    if (!settleChanges())
+        return false;
+    QString aside;
+    if (!CreateQALibraryTable(path, &aside)) {
+        showError(kQALibNotOpened);
+        return false;
+    }
+    return OpenLibrary(path);
+}
+
+void TLMQALibraryFrm::cmdImportTextClick()
+{
+    ltQAs->SetVisible(false);
+    FImporter->SetVisible(true);
+    FImporter->BringToFront();
+    FImporter->docContent->SetFocus();
+}
+
+bool TLMQALibraryFrm::ImportQuestions(TQAImportFrm* sender)
+{
+    // The entry on screen is settled first: the import shows its last entry afterwards.
+    if (!settleChanges())
+        return false;
+    const QByteArray request = CurrentRequest == 0 ? editor::CompressEditorDocument(docRequest) : QByteArray();
+    TImportFault fault;
+    const std::size_t added = ImportQALibraryText(Data, sender->ImportText(), CurrentRequest, request, LastName, &fault);
+    if (added == 0) {
+        showError(fault.Message.isEmpty() ? kQALibNotOpened : fault.Message);
+        return false;
+    }
+    FImporter->SetVisible(false);
+    ltQAs->SetVisible(true);
+    const std::uint32_t count = Data->ODF()->Reccount();
+    setModified(false);
+    CurrentIndex = 0;
+    refreshList(count);
+    ShowEntry(count);
+    return true;
+}
+
+void TLMQALibraryFrm::OpenQuickImport(int index)
+{
+    cmdStartImport->Tag = index;
+    panImport->SetVisible(true);
+    panImport->BringToFront();
+    edImport->SetFocus();
+}
+
+void TLMQALibraryFrm::cmdStartImportClick()
+{
+    const QString text = edImport->Text();
+    if (text.trimmed().isEmpty())
+        return;
+    const int index = int(cmdStartImport->Tag);
+    if (index >= 0 && index < int(FQuestions.size())) {
+        FQuestions[std::size_t(index)]->ImportFromText(text);
+        setModified(true);
+    }
+    edImport->SetText(QString());
+    panImport->SetVisible(false);
+}
+
+} // namespace lumora::lessons
