@@ -212,6 +212,9 @@ TLMQALibraryFrm::TLMQALibraryFrm(ui::TComponent* owner) : services::TLMChildFrm(
     const base::TCanvasFont font = PageFont(12);
     Data = new database::TODFObj(nullptr);
 
+    // The page's dark labels and editors stand on light paper, whatever the main form shows.
+    MakePanel(this, this, TAlignLayout::Contents, 0xFFF4F1EAu)->SetHitTest(false);
+
     panLeft = MakeLayout(this, this, TAlignLayout::Left);
     panLeft->SetWidth(kLeftWidth);
     lbList = MakeLabel(this, panLeft, PageFont(12, true), std::nullopt, false, QStringLiteral("List"));
