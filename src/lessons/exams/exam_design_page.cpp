@@ -156,10 +156,11 @@ TLMQADesignFrm::TLMQADesignFrm(ui::TComponent* owner) : services::TLMChildFrm(ow
     edTitle->SetAlign(TAlignLayout::Top);
     edTitle->SetHeight(40);
     edTitle->SetFont(PageFont(18, false, QStringLiteral("Cambria")));
-    edTitle->SetAlignment(controls::TTextAlign::Center);
     edTitle->SetPromptText(QStringLiteral("<Text>"));
     edTitle->SetMaxLength(kQAMaxTitleLength);
+    // A centred edit keeps what fits its width, which is none before the page has a size.
     edTitle->SetText(kQADesignDefaultTitle);
+    edTitle->SetAlignment(controls::TTextAlign::Center);
 
     ui::TLayout* rowCount = MakeLayout(this, ltMain, TAlignLayout::Top);
     rowCount->SetHeight(kRowHeight);
@@ -169,7 +170,7 @@ TLMQADesignFrm::TLMQADesignFrm(ui::TComponent* owner) : services::TLMChildFrm(ow
         l->SetWidth(width);
         return l;
     };
-    rowLabel(QStringLiteral("Total sentences:"), 110);
+    rowLabel(QStringLiteral("Total sentences:"), 124);
     edCount = makeSpin(this, rowCount, 10, 100, 100);
     rowLabel(QStringLiteral("Time:"), 44);
     edTime = makeSpin(this, rowCount, 0, 100, 60);
@@ -212,6 +213,8 @@ TLMQADesignFrm::TLMQADesignFrm(ui::TComponent* owner) : services::TLMChildFrm(ow
     ItemList->SetParent(selected);
     ItemList->SetAlign(TAlignLayout::Client);
     ItemList->SetFont(font);
+    ItemList->Model().SetShowNumber(false);
+    ItemList->Model().AutoNumbering = false;
     ItemList->SetOnChanged([this](ui::TObject*) { ItemListChange(); });
     ItemList->OnOriginChanged = [this](ui::TObject*) { placeDelete(); };
     cmdDelete = MakeButton(this, ItemList, QStringLiteral("×"), font, 4, [this] { cmdDeleteClick(); });
@@ -330,7 +333,7 @@ bool TLMQADesignFrm::addRecord(std::uint32_t recNo)
 
 void TLMQADesignFrm::addRow(const TQADesignItem& item)
 {
-    controls::TQRTListItem* row = ItemList->AddItem(item.FName, false);
+    controls::TQRTListItem* row = ItemList->AddItem(item.FName, true);
     if (row)
         row->Data = item.HasPassage() ? 2 : 1;
 }
@@ -466,6 +469,7 @@ void TLMQADesignFrm::refreshView()
 {
     lbHelp->SetVisible(false);
     QAExercises->SetVisible(true);
+    ItemList->Model().UpdateControl();
     QString text;
     int index = 0;
     for (const auto& item : FItems) {

@@ -188,6 +188,8 @@ TEST(QADesignPage, SelectingARowHighlightsItsQuestions)
         EXPECT_EQ(view.GetItem(i)->Selected, i >= 2 && i <= 4) << i;
     EXPECT_EQ(view.GetItem(3)->CurrentSelect, 0); // the answers are shown
     EXPECT_FALSE(f.page->lbHelp->Visible());
+    EXPECT_EQ(f.page->edTitle->Text(), kQADesignDefaultTitle);
+    EXPECT_EQ(f.page->Title, kQADesignTitle);
     test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("exam_design_page_selected"));
     f.page->cmdDeleteClick();
     EXPECT_EQ(f.names(), QStringList({"E1"}));
