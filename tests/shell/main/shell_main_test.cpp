@@ -582,10 +582,10 @@ TEST(TaskSwitching, ModulesOfThisVersionOpenTheirStandIn)
 {
     MainFixture f(false);
     // Vocabulary Study (2), the grammar course (3), the advanced conversations (6), the
-    // pronunciation lessons (15) and the basic conversations (16) have their modules
-    // (vocabulary_task_test.cpp, grammar_task_test.cpp, conversation_task_test.cpp,
-    // pronunciation_task_test.cpp, speaking_task_test.cpp).
-    for (int id : {4, 5, 8, 9, 10, 12, 14}) {
+    // pronunciation lessons (15), the basic conversations (16) and the exam design (8) have
+    // their modules (vocabulary_task_test.cpp, grammar_task_test.cpp, conversation_task_test.cpp,
+    // pronunciation_task_test.cpp, speaking_task_test.cpp, exam_design_task_test.cpp).
+    for (int id : {4, 5, 9, 10, 12, 14}) {
         SCOPED_TRACE(id);
         f.switchTo(id, false);
         auto* frame = dynamic_cast<TLMUnavailableFrm*>(f.form.ChildWin());
