@@ -19,10 +19,12 @@
 #include "editor/format_editor.h"
 #include "exercises/qa_exercise.h"
 #include "platform/core/timer.h"
+#include "platform/os/os.h"
 
 #include "support/test_output.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,7 +35,20 @@ using namespace lumora;
 using lumora::lessons::TLMQADesignFrm;
 using lumora::shell::TLumMainFrm;
 
+// The main form keeps its state under the home folder; a home that had none of ours before
+// gets none left behind (the start-up tests begin from a fresh home).
+struct HomeKept {
+    const QString folder = lumora::os::homeFolder() + QStringLiteral("/Lumora");
+    const bool existed = QDir(folder).exists();
+    ~HomeKept()
+    {
+        if (!existed)
+            QDir(folder).removeRecursively();
+    }
+};
+
 struct DesignTaskFixture {
+    HomeKept home;
     services::TLMDataObj dm;
     TLumMainFrm form;
     QTemporaryDir dir;
