@@ -1,7 +1,8 @@
 // The exam design page over a library made in a temporary folder: the random choice taking
 // what fits and always ending, the sequential choice past the last entry, the request of a
 // referenced entry, the selected row's questions, and saving and loading designs (a file that
-// is no design, or a design that cannot be written, leaves the page's design as it was).
+// is no design, or a design that cannot be written, leaves the page's design as it was), and a
+// request too large for the file refused before anything is written.
 
 #include "lessons/exams/exam_design_page.h"
 
@@ -258,6 +259,23 @@ TEST(QADesignPage, AFileThatIsNoLibraryKeepsTheOpenOne)
     ASSERT_EQ(f.shell.shown.size(), 1u);
     EXPECT_EQ(f.page->Library()->ODF()->Reccount(), 3u);
     EXPECT_EQ(f.page->List->RowCount(), 3u);
+}
+
+TEST(QADesignPage, ARequestTooLargeForTheFileIsRefusedBeforeWriting)
+{
+    DesignPage f;
+    f.library({1});
+    f.page->cmdAddClick();
+    // Letters drawn at random compress badly: far more than the file's 65535 bytes remain.
+    TLessonRandom letters(3);
+    QString text;
+    for (int i = 0; i < 200000; ++i)
+        text += QChar(u'a' + letters.Random(26));
+    f.page->docReq->InsertTextAtCaret(text);
+    f.shell.shown.clear();
+    EXPECT_FALSE(f.page->SaveDesign(f.path("big.qaf")));
+    EXPECT_EQ(f.shell.shown, std::vector<QString>({kQARequestTooLarge}));
+    EXPECT_FALSE(QFile::exists(f.path("big.qaf")));
 }
 
 } // namespace
