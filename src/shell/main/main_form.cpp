@@ -14,6 +14,7 @@
 #include "dictionaries/word_notes/everyday_view.h"
 #include "dictionaries/word_notes/thesaurus_view.h"
 #include "dictionaries/word_notes/usage_view.h"
+#include "lessons/exams/exam_design_page.h"
 #include "lessons/exams/qa_library_page.h"
 #include "lessons/grammar/grammar_frame.h"
 #include "lessons/listening/listening_frame.h"
@@ -569,6 +570,8 @@ services::TLMChildFrm* TLumMainFrm::defaultFrame(int id, int course)
         return new lumora::lessons::TLMSpeakingFrm(this);
     if (id == services::kTaskPronunciations)
         return new lumora::lessons::TLMPronunciationFrm(this);
+    if (id == services::kTaskExamDesign)
+        return new lumora::lessons::TLMQADesignFrm(this);
     if (id == services::kTaskQALibrary)
         return new lumora::lessons::TLMQALibraryFrm(this);
     if (id == services::kTaskNoListening) {
