@@ -22,6 +22,7 @@
 #include "platform/os/os.h"
 
 #include "support/test_output.h"
+#include "main_form_fixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,35 +36,12 @@ using namespace lumora;
 using lumora::lessons::TLMQADesignFrm;
 using lumora::shell::TLumMainFrm;
 
-// The main form keeps its state under the home folder; a home that had none of ours before
-// gets none left behind (the start-up tests begin from a fresh home).
-struct HomeKept {
-    const QString folder = lumora::os::homeFolder() + QStringLiteral("/Lumora");
-    const bool existed = QDir(folder).exists();
-    ~HomeKept()
-    {
-        if (!existed)
-            QDir(folder).removeRecursively();
-    }
-};
-
-struct DesignTaskFixture {
-    HomeKept home;
-    services::TLMDataObj dm;
-    TLumMainFrm form;
+struct DesignTaskFixture : lumora::test::MainFormFixture {
     QTemporaryDir dir;
 
-    DesignTaskFixture()
-    {
-        form.SetClientSize(1366, 768);
-        form.Setup(nullptr, {});
-    }
     TLMQADesignFrm* opened()
     {
-        if (form.Waiting()->Enabled())
-            form.WaitingTimer(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        auto* page = dynamic_cast<TLMQADesignFrm*>(form.ChildWin());
+        auto* page = MainFormFixture::opened<TLMQADesignFrm>();
         if (page)
             page->FileChooser = [this](lessons::TQADesignFileKind) { return dir.filePath(QStringLiteral("exam.qaf")); };
         return page;
@@ -74,7 +52,6 @@ struct DesignTaskFixture {
         ASSERT_TRUE(form.MessageBox()->Visible());
         form.MessageBox()->cmdYes()->OnClick(form.MessageBox()->cmdYes());
     }
-    void save(const char* name) { lumora::test::SaveTestOutput(form.PaintToImage(), QString::fromLatin1(name)); }
 };
 
 void click(base::TDexButton* button)

@@ -24,6 +24,7 @@
 #include "platform/ui/layout.h"
 
 #include "support/exercise_solving.h"
+#include "main_form_fixture.h"
 #include "support/test_output.h"
 
 #include <QCoreApplication>
@@ -37,36 +38,9 @@ using namespace lumora;
 using lumora::lessons::TLMGrammarFrm;
 using lumora::shell::TLumMainFrm;
 
-// The course keeps its unit in the configuration; a home that had none of ours before gets
-// none left behind (other tests start from a fresh home).
-struct HomeKept {
-    const QString folder = lumora::os::homeFolder() + QStringLiteral("/Lumora");
-    const bool existed = QDir(folder).exists();
-    ~HomeKept()
-    {
-        if (!existed)
-            QDir(folder).removeRecursively();
-    }
-};
-
-struct GrammarFixture {
-    HomeKept home;
-    services::TLMDataObj dm;
-    TLumMainFrm form;
-    GrammarFixture()
-    {
-        form.SetClientSize(1366, 768);
-        form.Setup(nullptr, {});
-    }
-    TLMGrammarFrm* opened()
-    {
-        if (form.Waiting()->Enabled())
-            form.WaitingTimer(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return dynamic_cast<TLMGrammarFrm*>(form.ChildWin());
-    }
+struct GrammarFixture : lumora::test::MainFormFixture {
+    TLMGrammarFrm* opened() { return MainFormFixture::opened<TLMGrammarFrm>(); }
     QString text(TLMGrammarFrm* g) const { return g->Doc->GetText(0, std::int64_t(g->Doc->TextLength())); }
-    void save(const char* name) { lumora::test::SaveTestOutput(form.PaintToImage(), QString::fromLatin1(name)); }
 };
 
 void click(base::TDexButton* button)

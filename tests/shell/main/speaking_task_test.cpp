@@ -36,6 +36,7 @@
 #include "support/event_loop.h"
 #include "support/loopback_http.h"
 #include "support/test_output.h"
+#include "main_form_fixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,18 +52,6 @@ using lumora::lessons::TLMSpeakMoreDlgFrm;
 using lumora::lessons::TLMSpeakInsFrm;
 using lumora::lessons::TLMSpeakPhraseFrm;
 using lumora::shell::TLumMainFrm;
-
-// The phrases page keeps its lesson in the configuration; a home that had none of ours before
-// gets none left behind.
-struct HomeKept {
-    const QString folder = lumora::os::homeFolder() + QStringLiteral("/Lumora");
-    const bool existed = QDir(folder).exists();
-    ~HomeKept()
-    {
-        if (!existed)
-            QDir(folder).removeRecursively();
-    }
-};
 
 // The sound library on the silent sink with a driven clock while the form lives (the form
 // starts it in its set-up and leaves it running); the way it was is restored afterwards.
@@ -83,30 +72,15 @@ struct DrivenSound {
     }
 };
 
-struct SpeakingFixture {
-    HomeKept home;
-    DrivenSound sound;
-    services::TLMDataObj dm;
-    TLumMainFrm form;
-    SpeakingFixture()
-    {
-        form.SetClientSize(1366, 768);
-        form.Setup(nullptr, {});
-    }
-    TLMSpeakingFrm* opened()
-    {
-        if (form.Waiting()->Enabled())
-            form.WaitingTimer(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return dynamic_cast<TLMSpeakingFrm*>(form.ChildWin());
-    }
+// The driven sound first: it outlives the form.
+struct SpeakingFixture : DrivenSound, lumora::test::MainFormFixture {
+    TLMSpeakingFrm* opened() { return MainFormFixture::opened<TLMSpeakingFrm>(); }
     // The module's page timer and fade-in, run to their ends.
     static void showPage(TLMSpeakingFrm* s)
     {
         s->WaitingTimer(s->Waiting);
         s->aniAppear->Advance(5);
     }
-    void save(const char* name) { lumora::test::SaveTestOutput(form.PaintToImage(), QString::fromLatin1(name)); }
 };
 
 void click(base::TDexButton* button)

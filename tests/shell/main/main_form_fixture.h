@@ -1,0 +1,56 @@
+#pragma once
+// What the task tests on the real main form share: the form at 1366 x 768 after its set-up over
+// a data module, the frame a task switch opened, a drawing of the form, and a home folder left
+// as it was found.
+
+#include "shell/main/main_form.h"
+
+#include "services/data_module.h"
+
+#include "platform/core/timer.h"
+#include "platform/os/os.h"
+
+#include "support/test_output.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QString>
+
+namespace lumora::test {
+
+// The main form keeps its state under the home folder; a home that had none of ours before
+// gets none left behind (the other tests start from a fresh home).
+struct HomeKept {
+    const QString folder = lumora::os::homeFolder() + QStringLiteral("/Lumora");
+    const bool existed = QDir(folder).exists();
+    ~HomeKept()
+    {
+        if (!existed)
+            QDir(folder).removeRecursively();
+    }
+};
+
+struct MainFormFixture {
+    HomeKept home;
+    services::TLMDataObj dm;
+    shell::TLumMainFrm form;
+
+    MainFormFixture()
+    {
+        form.SetClientSize(1366, 768);
+        form.Setup(nullptr, {});
+    }
+    // The frame of the task switched to, once the form's switch timer has run and the frame
+    // before has gone.
+    template <class Frame>
+    Frame* opened()
+    {
+        if (form.Waiting()->Enabled())
+            form.WaitingTimer(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return dynamic_cast<Frame*>(form.ChildWin());
+    }
+    void save(const char* name) { SaveTestOutput(form.PaintToImage(), QString::fromLatin1(name)); }
+};
+
+} // namespace lumora::test
