@@ -36,7 +36,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace lumora::lessons {
 
@@ -50,7 +49,6 @@ const QString kPictureField = QStringLiteral("Picture");
 const QString kItemsField = QStringLiteral("Items");
 const QString kSoundField = QStringLiteral("Sound");
 // The unpacked entry waits under this name until it opens as a table.
-const QString kPackUnpacking = QStringLiteral("CNSSents.unpack.oda");
 constexpr float kBarHeight = 48;
 constexpr float kHeaderHeight = 40;
 
@@ -438,30 +436,21 @@ void TLMConvIntroFrm::downloadEnded(bool success)
 
 bool TLMConvIntroFrm::unpackPack(const QString& zipFile)
 {
-    const QString folder = dataFolder();
-    const QString waiting = QDir(folder).filePath(kPackUnpacking);
-    if (!ExtractFirstEntry(zipFile, folder, kPackUnpacking, services::LMDataObj()->FreeSpace).Success)
-        return false;
-    // Only a table takes the pack's name: a damaged or foreign entry leaves the older pack.
-    bool table = false;
-    {
+    // Only a table takes the pack's name: a damaged or foreign entry leaves the older pack, which
+    // is let go only just before the new one replaces it.
+    const auto table = [this](const QString& file) {
         database::TODFObj check;
-        check.SetFilename(waiting);
+        check.SetFilename(file);
         check.SetActive(true);
-        table = check.Active() && check.ODF() && check.ODF()->Reccount() > 0;
-    }
-    if (!table) {
-        QFile::remove(waiting);
-        return false;
-    }
-    closePack();
-    const QString target = QDir(folder).filePath(QLatin1String(kSentencePackTable));
-    // rename() replaces an older pack in one step.
-    if (std::rename(QFile::encodeName(waiting).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(waiting);
-        return false;
-    }
-    return true;
+        const bool ok = check.Active() && check.ODF() && check.ODF()->Reccount() > 0;
+        check.SetActive(false);
+        if (ok)
+            closePack();
+        return ok;
+    };
+    return ExtractCheckedFirstEntry(zipFile, dataFolder(), QLatin1String(kSentencePackTable), table,
+                                    services::LMDataObj()->FreeSpace)
+        .Success;
 }
 
 QString TLMConvIntroFrm::dataFolder() const
