@@ -2,6 +2,7 @@
 
 #include "lessons/common/page_controls.h"
 #include "lessons/common/random_source.h"
+#include "lessons/exams/exam_draw.h"
 
 #include "base/core/path_alias.h"
 #include "base/imagelist/controls/dex_button.h"
@@ -391,22 +392,7 @@ void TLMQADesignFrm::RandomChoice()
     for (int r = 1; r <= n; ++r)
         if (const auto entry = ReadQALibraryEntry(odfQA.get(), std::uint32_t(r)))
             counts[std::size_t(r)] = entry->QACount;
-    // Entries in a random order, each taken once when it still fits: the walk ends at the
-    // target or when no entry left fits. Entries without questions would add nothing.
-    std::vector<bool> drawn(std::size_t(n) + 1, false);
-    std::vector<int> taken;
-    int total = 0;
-    while (total < target) {
-        const int r = random().DrawFitting(1, n, [&](int c) {
-            const int count = counts[std::size_t(c)];
-            return !drawn[std::size_t(c)] && count > 0 && total + count <= target;
-        });
-        if (r < 1)
-            break;
-        drawn[std::size_t(r)] = true;
-        taken.push_back(r);
-        total += counts[std::size_t(r)];
-    }
+    const std::vector<int> taken = DrawExamRecords(counts, target, TExamDrawKind::WholeEntries, random());
     for (int r : taken)
         addRecord(std::uint32_t(r));
     if (!taken.empty())
