@@ -649,7 +649,9 @@ void TLMQAFunnyFrm::layoutResult()
 void TLMQAFunnyFrm::Resize()
 {
     ui::TFrame::Resize();
-    UpdateScore();
+    // The piles follow the battery (the frame is sized once before its parts exist).
+    if (lbMark)
+        UpdateScore();
 }
 
 } // namespace lumora::lessons
