@@ -55,6 +55,9 @@ constexpr int kEntrySoundPop = 328;
 constexpr int kEntrySoundWrong = 329;
 
 constexpr float kPictureScale = 2;
+// The corners of the nine-patch pictures, in their pixels.
+constexpr int kBackgroundInset = 16;
+constexpr int kPaperInset = 40;
 constexpr base::TAlphaColor kResultColor = 0xFF091B29;
 constexpr base::TAlphaColor kRedColor = 0xFFF80101;
 constexpr base::TAlphaColor kGreenColor = 0xFF3DC550;
@@ -130,10 +133,11 @@ TLMQAFunnyFrm::TLMQAFunnyFrm(ui::TComponent* owner) : ui::TFrame(owner)
     cmdRedo->SetAlign(TAlignLayout::Right);
     cmdRedo->SetWidth(150);
     cmdRedo->SetMargins(ui::TBounds(0, 8, 0, 8));
-    lbLevel = MakeLabel(this, panTop, PageFont(16), 0x20303A, false);
+    ui::TLayout* titles = MakeLayout(this, panTop, TAlignLayout::Client);
+    lbLevel = MakeLabel(this, titles, PageFont(16), 0x20303A, false);
     lbLevel->SetAlign(TAlignLayout::Top);
     lbLevel->SetHeight(28);
-    lbTotal = MakeLabel(this, panTop, font, 0x505A60, false);
+    lbTotal = MakeLabel(this, titles, font, 0x505A60, false);
     lbTotal->SetAlign(TAlignLayout::Client);
 
     panResult = MakePanel(this, this, TAlignLayout::Right, kResultColor);
@@ -311,6 +315,10 @@ void TLMQAFunnyFrm::loadPictures()
     for (std::unique_ptr<base::TDibObject>* dib : {&FBackground, &FPaper})
         if (*dib && (*dib)->IsEmpty())
             dib->reset();
+    if (FBackground)
+        FBackground->DefaultCapInsets(kBackgroundInset);
+    if (FPaper)
+        FPaper->DefaultCapInsets(kPaperInset);
     FGreen = pack->GetBitmap(kEntryGreen);
     FRed = pack->GetBitmap(kEntryRed);
     soundCorrect->LoadFromResource(pack.get(), kEntrySoundRight);
