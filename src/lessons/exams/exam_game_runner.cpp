@@ -247,14 +247,14 @@ TLMQAFunnyFrm::TLMQAFunnyFrm(ui::TComponent* owner) : ui::TFrame(owner)
     ltFinish = MakeLayout(this, Container, TAlignLayout::Center);
     ltFinish->SetSize(560, 200);
     ltFinish->SetVisible(false);
-    lbFinishInfo = MakeLabel(this, ltFinish, PageFont(20, false, QStringLiteral("Merriweather")), 0x1A2A3A, true);
+    lbFinishInfo = MakeLabel(this, ltFinish, PageFont(20, false, QStringLiteral("Merriweather")), 0xFFFFFF, true);
     lbFinishInfo->SetAlign(TAlignLayout::Top);
     lbFinishInfo->SetHeight(110);
     lbFinishInfo->SetTextAlign(controls::TTextAlign::Center);
-    lbFinishResult = MakeLabel(this, ltFinish, PageFont(34, false, QStringLiteral("Merriweather")), 0x1A2A3A, false);
+    lbFinishResult = MakeLabel(this, ltFinish, PageFont(34, false, QStringLiteral("Merriweather")), 0xFFFFFF, false);
     lbFinishResult->SetAlign(TAlignLayout::Client);
     lbFinishResult->SetTextAlign(controls::TTextAlign::Center);
-    lbFinishResult->SetMColor(0x2E9D4F);
+    lbFinishResult->SetMColor(0x8AE07C);
     aniFinish = makeAnimation(ltFinish, 1.0f, [this](float v) { ltFinish->SetOpacity(v); });
     aniFinish->SetStartValue(0);
     aniFinish->SetStopValue(1);
@@ -493,8 +493,10 @@ void TLMQAFunnyFrm::ShowQuestion(int index)
         return;
     hideAnswers();
     setAnswersTouchable(false);
+    FChosen = nullptr;
     lbNumber->SetText(QStringLiteral("~B%1").arg(index + 1));
     lbNumber->SetVisible(true);
+    picNumber->SetVisible(true);
     const TQAQuestion& q = FQuestions[std::size_t(index)];
     FAnswerCount = std::min<int>(int(q.Answers.size()), kGameAnswerBoxes);
 
@@ -555,11 +557,15 @@ void TLMQAFunnyFrm::aniAnswer1Finish()
 
 void TLMQAFunnyFrm::ckAnswer1Click(controls::TDFCheckbox* sender)
 {
-    // A tap counts once per question, and only on a box of the question shown.
-    if (!FWaiting || FFinished || FCurrentIndex >= int(FQuestions.size()))
+    // A tap counts once per question, and only once every answer has landed; a box tapped
+    // at another time keeps the face it had.
+    if (!FWaiting || FFinished || FCurrentIndex >= int(FQuestions.size())) {
+        sender->SetIsChecked(sender == FChosen);
         return;
+    }
     setAnswersTouchable(false);
     // The tap has checked the box: it shows the checked face of its right or wrong frames.
+    FChosen = sender;
     sender->SetIsChecked(true);
     const bool right = FQuestions[std::size_t(FCurrentIndex)].Correct == int(sender->Tag);
     FLastWrong = !right;
@@ -615,6 +621,7 @@ void TLMQAFunnyFrm::FinishGame()
     hideAnswers();
     lbQuestion->SetVisible(false);
     lbNumber->SetVisible(false);
+    picNumber->SetVisible(false);
     ltPaper->SetVisible(false);
     const qint64 seconds = std::max<qint64>(0, FStartingTime.secsTo(now()));
     lbFinishInfo->SetText(kGameFinishInfo.arg(FTotal).arg(seconds / 60));

@@ -190,6 +190,7 @@ private:
     bool FFinished = false;
     bool FLidClosing = false;
     bool FLastWrong = false;
+    controls::TDFCheckbox* FChosen = nullptr; // the box tapped for the question shown
     QDateTime FStartingTime;
     TLessonRandom* FRandom = nullptr;
 };

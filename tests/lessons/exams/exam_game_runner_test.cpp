@@ -359,6 +359,7 @@ TEST(ExamGameRunner, AQuestionIsAnsweredThroughTheLidTheBlockAndTheBattery)
     // An answer still flying takes no tap.
     r->AnswerLabels[1]->Click();
     EXPECT_FALSE(r->aniLid->Running());
+    EXPECT_FALSE(r->AnswerLabels[1]->IsChecked());
     finish(r->AnswerAnis[0]);
     ASSERT_EQ(f.played.size(), 2u);
     EXPECT_EQ(f.played[1], r->PopSounds[1]);
@@ -379,9 +380,12 @@ TEST(ExamGameRunner, AQuestionIsAnsweredThroughTheLidTheBlockAndTheBattery)
     ASSERT_EQ(f.played.size(), 3u);
     EXPECT_EQ(f.played[2], r->soundCorrect);
     EXPECT_EQ(r->picBlock->FrameIndex(), 0);
-    // A second tap while the lid moves counts nothing.
+    // Further taps while the lid moves count nothing and change no face.
     r->AnswerLabels[0]->Click();
+    r->AnswerLabels[1]->Click();
     EXPECT_EQ(f.played.size(), 3u);
+    EXPECT_FALSE(r->AnswerLabels[0]->IsChecked());
+    EXPECT_TRUE(r->AnswerLabels[1]->IsChecked());
     finish(r->aniLid);
     EXPECT_FLOAT_EQ(r->picLid->RotationAngle(), 90);
     EXPECT_TRUE(r->picBlock->Visible());
@@ -425,6 +429,7 @@ TEST(ExamGameRunner, AQuestionIsAnsweredThroughTheLidTheBlockAndTheBattery)
     EXPECT_EQ(f.visibleBoxes(), 0);
     EXPECT_FALSE(r->lbQuestion->Visible());
     EXPECT_FALSE(r->lbNumber->Visible());
+    EXPECT_FALSE(r->picNumber->Visible());
     EXPECT_EQ(r->lbFinishInfo->Text(),
               QStringLiteral("You have finished your exam tests with ~B2~b sentences in ~B3~b minutes."));
     EXPECT_EQ(r->lbFinishResult->Text(), QStringLiteral("~BResult: ~b ~M1/2"));
