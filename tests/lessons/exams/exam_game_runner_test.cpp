@@ -492,3 +492,32 @@ TEST(ExamGameRunner, AStandardBankPlaysItsLevel)
     f.landAnswers();
     f.save("exam_game_runner_bank");
 }
+
+TEST(ExamGameRunner, ASheetTallerThanTheRunnerScrollsWithinItsEnds)
+{
+    GameRunner f;
+    f.form.SetClientSize(1000, 420);
+    QStringList answers;
+    for (int i = 1; i <= 6; ++i)
+        answers << QStringLiteral("a long answer number %1 that takes more than one line on the sheet of paper").arg(i);
+    f.playDesign(f.design({contentOf({question(QStringLiteral("Which answer?"), 1, answers)})}));
+    f.landAnswers();
+    ui::TLayout* paper = f.runner->ltPaper;
+    ui::TLayout* view = f.runner->Container;
+    ASSERT_GT(paper->Height(), view->Height());
+    bool handled = false;
+    const struct {
+        int delta;
+        float top;
+    } steps[] = {
+        {-80, 18 - 20},                                  // a notch down
+        {-100000, view->Height() - paper->Height() - 18}, // the bottom end
+        {100000, 18},                                     // back to the top end
+    };
+    for (const auto& s : steps) {
+        view->OnMouseWheel(view, 0, s.delta, handled);
+        EXPECT_TRUE(handled);
+        EXPECT_FLOAT_EQ(float(paper->Position().y()), s.top) << s.delta;
+    }
+    f.save("exam_game_runner_tall_sheet");
+}
