@@ -292,6 +292,11 @@ TLMQAFunnyFrm::TLMQAFunnyFrm(ui::TComponent* owner) : ui::TFrame(owner)
 TLMQAFunnyFrm::~TLMQAFunnyFrm()
 {
     // An animation step or end after this point must reach nothing of the runner.
+    haltAnimations();
+}
+
+void TLMQAFunnyFrm::haltAnimations()
+{
     for (ui::TFloatAnimation* a : {aniBlock, aniLid, aniQuestion, aniFinish})
         halt(a);
     for (ui::TFloatAnimation* a : AnswerAnis)
@@ -636,10 +641,7 @@ void TLMQAFunnyFrm::cmdRedoClick()
 {
     // The runner goes once the host's handler has returned, whoever called.
     ui::TDispatchGuard guard;
-    for (ui::TFloatAnimation* a : {aniBlock, aniLid, aniQuestion, aniFinish})
-        halt(a);
-    for (ui::TFloatAnimation* a : AnswerAnis)
-        halt(a);
+    haltAnimations();
     const std::function<void()> handler = FOnNewQA;
     Free();
     if (handler)

@@ -10,6 +10,8 @@
 #include "lessons/common/random_source.h"
 #include "lessons/exams/qa_fixtures.h"
 
+#include "base/image/dib_object.h"
+#include "base/image/resource_file.h"
 #include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/controls/dex_picture.h"
@@ -520,4 +522,24 @@ TEST(ExamGameRunner, ASheetTallerThanTheRunnerScrollsWithinItsEnds)
         EXPECT_FLOAT_EQ(float(paper->Position().y()), s.top) << s.delta;
     }
     f.save("exam_game_runner_tall_sheet");
+}
+
+TEST(ExamGameRunner, TheInterfacePackHoldsTheGamesPicturesAndSounds)
+{
+    GameRunner f;
+    const auto pack = f.dm->OpenResourceFile();
+    ASSERT_TRUE(pack);
+    for (int id = 232; id <= 242; ++id) {
+        const auto picture = pack->GetDibObject(id);
+        EXPECT_TRUE(picture && !picture->IsEmpty()) << id;
+    }
+    for (int id : {327, 328, 329})
+        EXPECT_TRUE(pack->GetResourceData(id).startsWith("RIFF")) << id;
+    // The choice marks give nothing away before the tap: the same unchosen face.
+    const QImage right = pack->GetBitmap(241);
+    const QImage wrong = pack->GetBitmap(242);
+    ASSERT_EQ(right.size(), wrong.size());
+    const int half = right.width() / 2;
+    EXPECT_EQ(right.copy(0, 0, half, right.height()), wrong.copy(0, 0, half, wrong.height()));
+    EXPECT_NE(right.copy(half, 0, half, right.height()), wrong.copy(half, 0, half, wrong.height()));
 }
