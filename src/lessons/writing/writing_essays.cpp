@@ -360,7 +360,6 @@ void TWritingEssaysFrm::loadImages()
     dexLevels->SetScale(kScale);
     listContent->Model().SetIcons(dexLevels);
     listSearch->Model().SetIcons(dexLevels);
-    docContent->LoadTemplateFromResource(*pack, 326);
 }
 
 bool TWritingEssaysFrm::openTable()
