@@ -141,6 +141,15 @@ int EssayRecordToShow(int stored, int recordCount)
     return std::clamp(stored, 1, recordCount);
 }
 
+int EssayColumnWidth(float docWidth)
+{
+    const float half = docWidth / 2;
+    if (half < TWritingEssaysFrm::kColumnsFrom)
+        return 0;
+    return int(std::lround(std::min(half, float(TWritingEssaysFrm::kColumnWidth)))) +
+           TWritingEssaysFrm::kColumnSpacing / 2;
+}
+
 bool TWritingEssaysFrm::RunLargeFont()
 {
     return gRunLargeFont;
@@ -257,6 +266,7 @@ TWritingEssaysFrm::TWritingEssaysFrm(ui::TComponent* owner) : ui::TFrame(owner),
     ABCSelector1->SetAlign(TAlignLayout::Right);
     ABCSelector1->SetWidth(kStripWidth);
     ABCSelector1->SetFillColor(kWhite);
+    ABCSelector1->SetEnableDoubleChar(false);
     ABCSelector1->OnCharClick = [this](ui::TObject*, const QString& letter) { LetterClick(letter); };
 
     listContent = new controls::TQRTListControl(this);
@@ -513,11 +523,7 @@ void TWritingEssaysFrm::FrameResize()
 
 void TWritingEssaysFrm::DocResize()
 {
-    const float half = docContent->Width() / 2;
-    if (half >= kColumnsFrom)
-        docContent->SetFixColumnWidth(int(std::lround(std::min(half, float(kColumnWidth)))) + kColumnSpacing / 2);
-    else
-        docContent->SetFixColumnWidth(0);
+    docContent->SetFixColumnWidth(EssayColumnWidth(docContent->Width()));
 }
 
 void TWritingEssaysFrm::cmdShowListClick()

@@ -83,6 +83,10 @@ QString EssayTitleText(const QString& topic);
 // the first, values past the table the last; 0 for an empty table.
 int EssayRecordToShow(int stored, int recordCount);
 
+// The fixed column width of a document view that wide: 0 (no columns) while half the width
+// is below 400, else round(min(half the width, 500)) + half the column spacing.
+int EssayColumnWidth(float docWidth);
+
 class TWritingEssaysFrm : public ui::TFrame {
 public:
     static constexpr float kListWidth = 320;
