@@ -50,6 +50,8 @@ constexpr char16_t kStoredRightQuote = 146;
 constexpr char16_t kRightQuote = u'\u2019';
 constexpr char16_t kShownTilde = u'\u223C';
 constexpr float kScale = 2;
+// The background's corners: 24 units at 2 pixels a unit.
+constexpr int kBackgroundInsetPixels = 48;
 constexpr float kTopHeight = 50;
 constexpr float kBottomHeight = 48;
 constexpr float kHeaderHeight = 44;
@@ -267,6 +269,7 @@ TWritingEssaysFrm::TWritingEssaysFrm(ui::TComponent* owner) : ui::TFrame(owner),
     ABCSelector1->SetWidth(kStripWidth);
     ABCSelector1->SetFillColor(kWhite);
     ABCSelector1->SetEnableDoubleChar(false);
+    ABCSelector1->List()->SetHideScrollbars(true);
     ABCSelector1->OnCharClick = [this](ui::TObject*, const QString& letter) { LetterClick(letter); };
 
     listContent = new controls::TQRTListControl(this);
@@ -359,6 +362,8 @@ void TWritingEssaysFrm::loadImages()
     if (!pack)
         return;
     FBackground = pack->GetDibObject(kEntryEssayBackground);
+    if (FBackground)
+        FBackground->DefaultCapInsets(kBackgroundInsetPixels);
     FDeco = pack->GetDibObject(kEntryEssayDeco);
     loadGlyph(cmdNormal, *pack, kEntryEssayNormal);
     loadGlyph(cmdLarge, *pack, kEntryEssayLarge);
