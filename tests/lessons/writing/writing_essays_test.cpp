@@ -30,6 +30,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 
+#include "support/byte_mutator.h"
 #include "support/test_environment.h"
 #include "support/test_output.h"
 
@@ -360,6 +361,68 @@ TEST_F(EssaysPage, AWidePageHasColumnsAndThePinnedListANarrowOneSlidesTheList)
     EXPECT_EQ(page->CurrentIndex(), 7);
     EXPECT_FALSE(page->List().OnScreen());
     lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("writing_essays_narrow"));
+}
+
+TEST_F(EssaysPage, AShortSelectionIsLookedUpAndARightOrCtrlClickSpeaks)
+{
+    open();
+    std::vector<QString> looked;
+    std::vector<QPointF> spoken;
+    page->LookUp = [&](const QString& word) { looked.push_back(word); };
+    page->SpeakAt = [&](QPointF point) { spoken.push_back(point); };
+    // "An essay about My Family for the learners of level 1."
+    page->docContent->SetSelText(3, 8);
+    const QString word = page->docContent->SelText().trimmed();
+    ASSERT_FALSE(word.isEmpty());
+    page->DocTextClick();
+    page->docContent->SetSelText(0, 45);
+    ASSERT_GT(page->docContent->SelText().trimmed().size(), TWritingEssaysFrm::kLookUpLength);
+    page->DocTextClick();
+    page->docContent->SetSelText(3, 3);
+    ASSERT_TRUE(page->docContent->SelText().trimmed().isEmpty());
+    page->DocTextClick();
+    EXPECT_EQ(looked, (std::vector<QString>{word}));
+
+    const struct {
+        ui::TMouseButton button;
+        ui::TShiftState shift;
+        bool speaks;
+    } presses[] = {{ui::TMouseButton::Left, 0, false},
+                   {ui::TMouseButton::Right, 0, true},
+                   {ui::TMouseButton::Left, ui::ssCtrl, true},
+                   {ui::TMouseButton::Left, ui::ssShift, false}};
+    for (const auto& p : presses) {
+        spoken.clear();
+        page->DocMouseDown(p.button, p.shift, 40, 20);
+        EXPECT_EQ(spoken.size(), p.speaks ? 1u : 0u);
+    }
+    spoken.clear();
+    page->DocLongPressed();
+    EXPECT_EQ(spoken.size(), 1u);
+}
+
+TEST_F(EssaysPage, ADamagedTableOpensAPageThatShowsWhatItCanRead)
+{
+    page.reset();
+    const QString table = QDir(dm.AppAlias->Path()).filePath(QString::fromLatin1(kEssaysTable));
+    QFile in(table);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray good = in.readAll();
+    in.close();
+    const int ran = lumora::test::runCorruption(good, 300, [&](const QByteArray& bytes) {
+        QFile out(table);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        open();
+        for (int level = 1; level <= 3; ++level)
+            page->ListLevel(level);
+        for (int record = 1; record <= 8; ++record)
+            page->ShowEssay(record);
+        EXPECT_GE(page->CurrentIndex(), 0);
+        page.reset();
+    });
+    EXPECT_EQ(ran, 300);
 }
 
 } // namespace
