@@ -63,6 +63,10 @@ constexpr base::TColor kTitleColour = 0x5A3A1E;
 constexpr base::TColor kHeaderColour = 0x7A5A3A;
 constexpr base::TAlphaColor kColumnLine = 0xFFD8D0C8u;
 constexpr base::TAlphaColor kLineColour = 0xFFD0C4B8u;
+// The level buttons in the sepia of the page's pictures (red in the low byte).
+constexpr base::TColor kLevelPressed = 0x507A9C;
+constexpr base::TColor kLevelOutline = 0x6C9AB8;
+constexpr base::TColor kLevelText = 0x1E3A5A;
 
 // The large font of the run: the page keeps it past its own life.
 bool gRunLargeFont = false;
@@ -257,6 +261,10 @@ TWritingEssaysFrm::TWritingEssaysFrm(ui::TComponent* owner) : ui::TFrame(owner),
         base::TDexButton* button = MakeButton(this, levels, QStringLiteral("LEVEL %1").arg(level), PageFont(13, true), 4,
                                               [this, level] { ListLevel(level); });
         button->SetGroupName(kLevelGroup);
+        button->Colors().SetHighlightColor(kLevelPressed);
+        button->Colors().SetOutlineColor(kLevelOutline);
+        button->Colors().SetHighOutlineColor(kLevelPressed);
+        button->Colors().SetTextNormal(kLevelText);
         button->SetStaysPressed(true);
         button->SetBounds(8 + float(level - 1) * ((kListWidth - 16) / 3), 6, (kListWidth - 16) / 3 - 6,
                           kLevelBarHeight - 12);

@@ -22,8 +22,10 @@
 #include "controls/single_line_edit.h"
 #include "database/odf_file.h"
 #include "database/odf_structure.h"
+#include "database/table_component.h"
 #include "dictionaries/module/abc_selector.h"
 #include "editor/document_view.h"
+#include "editor/memo_tool.h"
 #include "editor/model/editor_info.h"
 #include "platform/core/keys.h"
 #include "platform/ui/animation.h"
@@ -423,6 +425,42 @@ TEST_F(EssaysPage, ADamagedTableOpensAPageThatShowsWhatItCanRead)
         page.reset();
     });
     EXPECT_EQ(ran, 300);
+}
+
+TEST_F(EssaysPage, TheBuiltInEssaysOfferEveryLevelAndAllRead)
+{
+    const QString builtIn = qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/") + QString::fromLatin1(kEssaysTable);
+    const QString table = QDir(dm.AppAlias->Path()).filePath(QString::fromLatin1(kEssaysTable));
+    ASSERT_TRUE(QFile::remove(table));
+    ASSERT_TRUE(QFile::copy(builtIn, table));
+    form.SetClientSize(1280, 760);
+    open();
+    int counts[4] = {};
+    for (int level = 1; level <= 3; ++level) {
+        page->ListLevel(level);
+        counts[level] = page->listContent->Count();
+        for (int row = 0; row < page->listContent->Count(); ++row) {
+            const int record = page->listContent->GetListItem(row)->Data;
+            database::TODFObj& essays = *page->odfEssays;
+            essays.SetActive(true);
+            ASSERT_TRUE(essays.Active());
+            EXPECT_EQ(editor::LoadDocumentFromMemo(&essays, std::uint32_t(record), page->docContent,
+                                                   QStringLiteral("Content")),
+                      editor::TDocumentLoad::Loaded)
+                << page->listContent->GetItem(row).toStdString();
+            essays.SetActive(false);
+        }
+    }
+    for (int level = 1; level <= 3; ++level)
+        EXPECT_GE(counts[level], 3) << "level " << level;
+    page->ListLevel(3);
+    page->listContent->SetItemIndex(0);
+    page->cmdLargeClick();
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("writing_essays_builtin_level3_large"));
+    page->ListLevel(1);
+    page->listContent->SetItemIndex(0);
+    page->cmdNormalClick();
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("writing_essays_builtin_level1"));
 }
 
 } // namespace
