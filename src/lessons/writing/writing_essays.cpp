@@ -290,7 +290,12 @@ TWritingEssaysFrm::TWritingEssaysFrm(ui::TComponent* owner) : ui::TFrame(owner),
     topicsModel.SetShowNumber(true);
     topicsModel.SetIndent(kTopicIndent);
     topicsModel.SetMinimumHeight(36);
+    // A new row shows its essay; a click on the row already selected (found with the letter
+    // strip, or left selected while a search result was shown) shows it too.
     listContent->SetOnChanged([this](ui::TObject*) { listContentClick(listContent->ItemIndex()); });
+    listContent->OnMouseClicked = [this](ui::TObject*, float x, float y, ui::TShiftState) {
+        listContentClick(listContent->GetItemAt(x, y));
+    };
 
     layoutSearch = MakeLayout(this, panList, TAlignLayout::Client);
     layoutSearch->SetVisible(false);
@@ -334,6 +339,9 @@ TWritingEssaysFrm::TWritingEssaysFrm(ui::TComponent* owner) : ui::TFrame(owner),
     searchModel.SetIndent(kTopicIndent);
     searchModel.SetMinimumHeight(36);
     listSearch->SetOnChanged([this](ui::TObject*) { listSearchClick(listSearch->ItemIndex()); });
+    listSearch->OnMouseClicked = [this](ui::TObject*, float x, float y, ui::TShiftState) {
+        listSearchClick(listSearch->GetItemAt(x, y));
+    };
 
     FList = new TSlidingList(this, panList);
     FList->SetMainPanel(panMain);
@@ -429,13 +437,22 @@ void TWritingEssaysFrm::ListLevel(int level)
 void TWritingEssaysFrm::listContentClick(int row)
 {
     if (const controls::TQRTListItem* item = listContent->GetListItem(row))
-        ShowEssay(item->Data);
+        chooseEssay(item->Data);
 }
 
 void TWritingEssaysFrm::listSearchClick(int row)
 {
     if (const controls::TQRTListItem* item = listSearch->GetListItem(row))
-        ShowEssay(item->Data);
+        chooseEssay(item->Data);
+}
+
+void TWritingEssaysFrm::chooseEssay(int record)
+{
+    // The selection change and the click of one tap both arrive here: the essay loads once.
+    if (record != FCurrentIndex)
+        ShowEssay(record);
+    else if (!FList->Pinned() && FList->OnScreen())
+        FList->SlideAway();
 }
 
 void TWritingEssaysFrm::LetterClick(const QString& letter)

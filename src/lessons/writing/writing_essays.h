@@ -168,6 +168,7 @@ public:
 private:
     void loadImages();
     bool openTable();
+    void chooseEssay(int record);
     void showSizeButtons();
     base::TDexButton* levelButton(int level) const;
 

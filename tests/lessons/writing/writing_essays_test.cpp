@@ -307,6 +307,10 @@ TEST_F(EssaysPage, TheLetterStripSelectsTheFirstTopicFromTheLetterWithoutOpening
     // A letter no topic starts with leaves the selection.
     page->LetterClick(QStringLiteral("z"));
     EXPECT_EQ(page->listContent->ItemIndex(), 1);
+    // A click on the row found shows its essay although the row is already selected.
+    const QPointF at = page->listContent->Model().GetItemRect(1).center();
+    page->listContent->OnMouseClicked(page->listContent, float(at.x()), float(at.y()), 0);
+    EXPECT_EQ(page->CurrentIndex(), 2);
 }
 
 TEST_F(EssaysPage, TheLargeFontLastsForTheRun)
