@@ -50,9 +50,13 @@ constexpr char16_t kStoredRightQuote = 146;
 constexpr char16_t kRightQuote = u'\u2019';
 constexpr char16_t kShownTilde = u'\u223C';
 constexpr float kScale = 2;
+// Pictures the page shares with other pages of the pack.
+constexpr int kEntryShowListButton = 33;
+constexpr int kEntrySearchButton = 13;
 // The background's corners: 24 units at 2 pixels a unit.
 constexpr int kBackgroundInsetPixels = 48;
 constexpr float kTopHeight = 50;
+constexpr float kCornerRoom = 14;
 constexpr float kBottomHeight = 48;
 constexpr float kHeaderHeight = 44;
 constexpr float kLevelBarHeight = 44;
@@ -87,9 +91,12 @@ base::TDexButton* pictureButton(ui::TComponent* owner, ui::TControl* parent, con
     return button;
 }
 
-void loadGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry)
+// frames: 1 for a single picture, 4 for normal, pressed, disabled and hot faces.
+void loadGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int entry, int frames = 1)
 {
     button->Glyph()->LoadFromResource(&pack, entry);
+    if (frames > 1)
+        button->SetGlyphCount(frames);
     button->SetGlyphScale(kScale);
 }
 
@@ -183,6 +190,8 @@ TWritingEssaysFrm::TWritingEssaysFrm(ui::TComponent* owner) : ui::TFrame(owner),
         if (FBackground && !FBackground->IsEmpty())
             FBackground->Draw9Patches(canvas, r, kScale, 1);
     };
+    // The picture's corner ornaments stay clear of the bars' buttons.
+    panMain->SetPadding(ui::TBounds(kCornerRoom, 4, kCornerRoom, 4));
     layoutTop = MakeLayout(this, panMain, TAlignLayout::Top);
     layoutTop->SetHeight(kTopHeight);
     lineUnder(this, layoutTop);
@@ -383,9 +392,9 @@ void TWritingEssaysFrm::loadImages()
     FDeco = pack->GetDibObject(kEntryEssayDeco);
     loadGlyph(cmdNormal, *pack, kEntryEssayNormal);
     loadGlyph(cmdLarge, *pack, kEntryEssayLarge);
-    loadGlyph(cmdShowList, *pack, 33);
-    loadGlyph(cmdSearch, *pack, 13);
-    loadGlyph(cmdStartSearch, *pack, 13);
+    loadGlyph(cmdShowList, *pack, kEntryShowListButton, 4);
+    loadGlyph(cmdSearch, *pack, kEntrySearchButton);
+    loadGlyph(cmdStartSearch, *pack, kEntrySearchButton);
     loadGlyph(cmdBackList, *pack, kEntryEssayBackList);
     dexLevels->DEXBitmap()->LoadFromResource(pack.get(), kEntryEssayLevels);
     dexLevels->SetScale(kScale);
