@@ -456,7 +456,7 @@ TEST_F(EssaysPage, TheBuiltInEssaysOfferEveryLevelAndAllRead)
         }
     }
     for (int level = 1; level <= 3; ++level)
-        EXPECT_GE(counts[level], 3) << "level " << level;
+        EXPECT_GE(counts[level], 4) << "level " << level;
     page->ListLevel(3);
     page->listContent->SetItemIndex(0);
     page->cmdLargeClick();
