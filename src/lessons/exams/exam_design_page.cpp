@@ -245,7 +245,7 @@ TLMQADesignFrm::TLMQADesignFrm(ui::TComponent* owner) : services::TLMChildFrm(ow
     // The number column holds the row's icon (a passage or none), no numbers.
     ItemList->Model().SetShowNumber(true);
     ItemList->Model().AutoNumbering = false;
-    ItemList->Model().SetIndent(26);
+    ItemList->Model().SetIndent(30);
     ItemList->SetOnChanged([this](ui::TObject*) { ItemListChange(); });
     ItemList->OnOriginChanged = [this](ui::TObject*) { placeDelete(); };
     cmdDelete = MakeButton(this, ItemList, QStringLiteral("×"), font, 4, [this] { cmdDeleteClick(); });
