@@ -131,17 +131,20 @@ TLMQADesignFrm::TLMQADesignFrm(ui::TComponent* owner) : services::TLMChildFrm(ow
     panLeft->SetStroke(Qt::transparent);
     panLevels = MakeLayout(this, panLeft, TAlignLayout::Top);
     panLevels->SetHeight(kLevelsHeight);
-    auto levelButton = [&](const QString& text, std::function<void()> click) {
+    auto levelButton = [&](const QString& text, const QString& hint, std::function<void()> click) {
         base::TDexButton* b = MakeButton(this, panLevels, text, font, 6, std::move(click));
         b->SetAlign(TAlignLayout::Left);
         b->SetWidth(kLeftWidth / 4 - kButtonGap);
         b->SetMargins(ui::TBounds(kButtonGap, kButtonGap, 0, kButtonGap));
+        b->SetHint(hint);
         return b;
     };
-    cmdA = levelButton(QStringLiteral("A"), [this] { cmdLevelClick(0); });
-    cmdB = levelButton(QStringLiteral("B"), [this] { cmdLevelClick(1); });
-    cmdC = levelButton(QStringLiteral("C"), [this] { cmdLevelClick(2); });
-    cmdLib = levelButton(QStringLiteral("..."), [this] { cmdLibClick(); });
+    const QString bankHint = QStringLiteral("Thư viện trắc nghiệm trình độ %1");
+    cmdA = levelButton(QStringLiteral("A"), bankHint.arg(u'A'), [this] { cmdLevelClick(0); });
+    cmdB = levelButton(QStringLiteral("B"), bankHint.arg(u'B'), [this] { cmdLevelClick(1); });
+    cmdC = levelButton(QStringLiteral("C"), bankHint.arg(u'C'), [this] { cmdLevelClick(2); });
+    cmdLib = levelButton(QStringLiteral("..."), QStringLiteral("Mở một thư viện trắc nghiệm của bạn"),
+                         [this] { cmdLibClick(); });
 
     Layout6 = MakeLayout(this, panLeft, TAlignLayout::Bottom);
     Layout6->SetHeight(kChoicesHeight);

@@ -301,6 +301,7 @@ TEST(QADesignPage, WearsTheInterfacePicturesAndMarksEntriesWithPassages)
         EXPECT_FALSE(b->Glyph()->Empty());
         EXPECT_EQ(b->GlyphCount(), 4);
         EXPECT_TRUE(b->Text().isEmpty());
+        EXPECT_FALSE(b->Hint().isEmpty()); // a picture without a caption says what it does
     }
     for (base::TDexButton* b : {f.page->cmdLoad, f.page->cmdSave, f.page->cmdClearAll}) {
         EXPECT_FALSE(b->Glyph()->Empty());
