@@ -5,7 +5,10 @@
 #include "lessons/exams/exam_draw.h"
 
 #include "base/core/path_alias.h"
+#include "base/image/dib_object.h"
+#include "base/image/resource_file.h"
 #include "base/imagelist/controls/dex_button.h"
+#include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
 #include "controls/single_line_edit.h"
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPainter>
 
 #include <algorithm>
 #include <vector>
@@ -43,6 +47,13 @@ constexpr float kRowHeight = 36;
 constexpr float kMinMainWidth = 600;
 constexpr float kMaxMainWidth = 850;
 constexpr float kDeleteSize = 24;
+constexpr float kLevelsHeight = 44;
+constexpr float kChoicesHeight = 48;
+constexpr float kButtonGap = 4;
+// Interface pictures are stored at two pixels a unit.
+constexpr float kPictureScale = 2;
+// The paper's corners: 24 units at 2 pixels a unit.
+constexpr int kPaperInsetPixels = 48;
 
 void showError(const QString& message)
 {
@@ -104,6 +115,13 @@ TLMQADesignFrm::TLMQADesignFrm(ui::TComponent* owner) : services::TLMChildFrm(ow
     background->SetAlign(TAlignLayout::Client);
     background->SetFill(QColor::fromRgba(kBackColor));
     background->SetStroke(Qt::transparent);
+    background->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF& rect) {
+        if (FFill.isNull())
+            return;
+        QBrush tile(FFill);
+        tile.setTransform(QTransform::fromScale(1.0 / kPictureScale, 1.0 / kPictureScale));
+        canvas.fillRect(rect, tile);
+    };
 
     panLeft = new ui::TRectangle(this);
     panLeft->SetParent(this);
@@ -112,29 +130,38 @@ TLMQADesignFrm::TLMQADesignFrm(ui::TComponent* owner) : services::TLMChildFrm(ow
     panLeft->SetFill(QColor(0xF4, 0xEF, 0xE6));
     panLeft->SetStroke(Qt::transparent);
     panLevels = MakeLayout(this, panLeft, TAlignLayout::Top);
-    panLevels->SetHeight(kRowHeight);
-    auto levelButton = [&](const QString& text, std::function<void()> click) {
+    panLevels->SetHeight(kLevelsHeight);
+    auto levelButton = [&](const QString& text, const QString& hint, std::function<void()> click) {
         base::TDexButton* b = MakeButton(this, panLevels, text, font, 6, std::move(click));
         b->SetAlign(TAlignLayout::Left);
-        b->SetWidth(kLeftWidth / 4);
+        b->SetWidth(kLeftWidth / 4 - kButtonGap);
+        b->SetMargins(ui::TBounds(kButtonGap, kButtonGap, 0, kButtonGap));
+        b->SetHint(hint);
         return b;
     };
-    cmdA = levelButton(QStringLiteral("A"), [this] { cmdLevelClick(0); });
-    cmdB = levelButton(QStringLiteral("B"), [this] { cmdLevelClick(1); });
-    cmdC = levelButton(QStringLiteral("C"), [this] { cmdLevelClick(2); });
-    cmdLib = levelButton(QStringLiteral("..."), [this] { cmdLibClick(); });
+    const QString bankHint = QStringLiteral("Thư viện trắc nghiệm trình độ %1");
+    cmdA = levelButton(QStringLiteral("A"), bankHint.arg(u'A'), [this] { cmdLevelClick(0); });
+    cmdB = levelButton(QStringLiteral("B"), bankHint.arg(u'B'), [this] { cmdLevelClick(1); });
+    cmdC = levelButton(QStringLiteral("C"), bankHint.arg(u'C'), [this] { cmdLevelClick(2); });
+    cmdLib = levelButton(QStringLiteral("..."), QStringLiteral("Mở một thư viện trắc nghiệm của bạn"),
+                         [this] { cmdLibClick(); });
 
     Layout6 = MakeLayout(this, panLeft, TAlignLayout::Bottom);
-    Layout6->SetHeight(kRowHeight);
-    auto bottomButton = [&](const QString& text, std::function<void()> click) {
+    Layout6->SetHeight(kChoicesHeight);
+    auto bottomButton = [&](const QString& text, const QString& hint, std::function<void()> click) {
         base::TDexButton* b = MakeButton(this, Layout6, text, font, 6, std::move(click));
         b->SetAlign(TAlignLayout::Left);
-        b->SetWidth(kLeftWidth / 3);
+        b->SetWidth(kLeftWidth / 3 - 2 * kButtonGap);
+        b->SetMargins(ui::TBounds(kButtonGap, kButtonGap, kButtonGap, kButtonGap));
+        b->SetHint(hint);
         return b;
     };
-    cmdAdd = bottomButton(QStringLiteral("Add"), [this] { cmdAddClick(); });
-    cmdRandom = bottomButton(QStringLiteral("Random"), [this] { cmdRandomClick(); });
-    cmdSequence = bottomButton(QStringLiteral("Sequence"), [this] { cmdSequenceClick(); });
+    cmdAdd = bottomButton(QStringLiteral("Add"), QStringLiteral("Đưa các câu đang chọn vào đề thi"),
+                          [this] { cmdAddClick(); });
+    cmdRandom = bottomButton(QStringLiteral("Random"), QStringLiteral("Lấy ngẫu nhiên các câu vào đề thi"),
+                             [this] { cmdRandomClick(); });
+    cmdSequence = bottomButton(QStringLiteral("Sequence"), QStringLiteral("Lấy lần lượt các câu từ câu đang chọn"),
+                               [this] { cmdSequenceClick(); });
 
     List = new database::TODFList(this);
     List->SetParent(panLeft);
@@ -151,6 +178,10 @@ TLMQADesignFrm::TLMQADesignFrm(ui::TComponent* owner) : services::TLMChildFrm(ow
     ltMain->SetStroke(QColor(0xC8, 0xBE, 0xB0));
     ltMain->SetRadius(8, 8);
     ltMain->SetPadding(ui::TBounds(16, 12, 16, 12));
+    ltMain->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) {
+        if (FPaper)
+            FPaper->Draw9Patches(canvas, ltMain->LocalRect(), kPictureScale, 1);
+    };
 
     edTitle = new controls::TDibEdit(this);
     edTitle->SetParent(ltMain);
@@ -214,8 +245,10 @@ TLMQADesignFrm::TLMQADesignFrm(ui::TComponent* owner) : services::TLMChildFrm(ow
     ItemList->SetParent(selected);
     ItemList->SetAlign(TAlignLayout::Client);
     ItemList->SetFont(font);
-    ItemList->Model().SetShowNumber(false);
+    // The number column holds the row's icon (a passage or none), no numbers.
+    ItemList->Model().SetShowNumber(true);
     ItemList->Model().AutoNumbering = false;
+    ItemList->Model().SetIndent(30);
     ItemList->SetOnChanged([this](ui::TObject*) { ItemListChange(); });
     ItemList->OnOriginChanged = [this](ui::TObject*) { placeDelete(); };
     cmdDelete = MakeButton(this, ItemList, QStringLiteral("×"), font, 4, [this] { cmdDeleteClick(); });
@@ -235,6 +268,9 @@ TLMQADesignFrm::TLMQADesignFrm(ui::TComponent* owner) : services::TLMChildFrm(ow
     lbHelp->SetTextAlign(controls::TTextAlign::Center);
     lbHelp->SetVertTextAlign(controls::TTextAlign::Center);
 
+    dexChecks = new base::TDEXImage(this);
+    dexIcons = new base::TDEXImage(this);
+    loadImages();
     cmdLevelClick(0);
 }
 
@@ -242,6 +278,64 @@ TLMQADesignFrm::~TLMQADesignFrm()
 {
     // The list draws from the table: it lets go of it before the table goes.
     List->SetODF(nullptr);
+}
+
+void TLMQADesignFrm::loadImages()
+{
+    services::TLMDataObj* dm = services::LMDataObj();
+    const auto pack = dm ? dm->OpenResourceFile() : nullptr;
+    if (!pack)
+        return;
+    FFill = pack->GetBitmap(kEntryQADesignBack);
+    FPaper = pack->GetDibObject(kEntryQADesignPaper);
+    if (FPaper && FPaper->IsEmpty())
+        FPaper.reset();
+    if (FPaper) {
+        FPaper->DefaultCapInsets(kPaperInsetPixels);
+        ltMain->SetFill(Qt::transparent);
+        ltMain->SetStroke(Qt::transparent);
+    }
+    const std::pair<base::TDEXImage*, int> images[] = {{dexChecks, kEntryQADesignChecks},
+                                                       {dexIcons, kEntryQADesignIcons}};
+    for (const auto& [image, entry] : images) {
+        image->DEXBitmap()->LoadFromResource(pack.get(), entry);
+        image->SetScale(kPictureScale);
+    }
+    if (!dexChecks->IsEmpty())
+        QAExercises->SetCheckBitmap(dexChecks);
+    ItemList->Model().SetIcons(dexIcons);
+
+    // A face of its own: the picture is the whole button (its caption kept when the pack
+    // lacks the picture).
+    const std::pair<base::TDexButton*, int> faces[] = {
+        {cmdA, kEntryQADesignBankA},         {cmdB, kEntryQADesignBankA + 1},       {cmdC, kEntryQADesignBankA + 2},
+        {cmdLib, kEntryQADesignLibrary},     {cmdAdd, kEntryQADesignAdd},           {cmdRandom, kEntryQADesignRandom},
+        {cmdSequence, kEntryQADesignSequence}};
+    for (const auto& [button, entry] : faces) {
+        button->Glyph()->LoadFromResource(pack.get(), entry);
+        if (button->Glyph()->Empty())
+            continue;
+        button->SetText(QString());
+        button->SetFill(false);
+        button->SetOutline(false);
+        button->SetGlyphScale(kPictureScale);
+        button->SetGlyphLayout(base::TPicButtonLayout::blTwoPic);
+        button->SetWidth(button->GlyphWidth());
+    }
+    // A glyph left of the caption.
+    const std::pair<base::TDexButton*, int> glyphs[] = {
+        {cmdLoad, kEntryQADesignLoad}, {cmdSave, kEntryQADesignSave}, {cmdClearAll, kEntryQADesignClearAll}};
+    for (const auto& [button, entry] : glyphs) {
+        button->Glyph()->LoadFromResource(pack.get(), entry);
+        button->SetGlyphScale(kPictureScale);
+    }
+    cmdDelete->Glyph()->LoadFromResource(pack.get(), kEntryQADesignDelete);
+    if (!cmdDelete->Glyph()->Empty()) {
+        cmdDelete->SetText(QString());
+        cmdDelete->SetFill(false);
+        cmdDelete->SetOutline(false);
+        cmdDelete->SetGlyphScale(kPictureScale);
+    }
 }
 
 int TLMQADesignFrm::TargetCount() const
@@ -336,7 +430,7 @@ void TLMQADesignFrm::addRow(const TQADesignItem& item)
 {
     controls::TQRTListItem* row = ItemList->AddItem(item.FName, true);
     if (row)
-        row->Data = item.HasPassage() ? 2 : 1;
+        row->Number = row->Data = item.HasPassage() ? kQADesignIconPassage : kQADesignIconQuestions;
 }
 
 void TLMQADesignFrm::showRequest(std::uint32_t recNo)

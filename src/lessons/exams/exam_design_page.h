@@ -12,12 +12,19 @@
 // The random choice walks the entries in a random order, taking each one that still fits
 // into the questions missing, so it always ends, also when no entry fits any more.
 //
+// The page wears the interface pack's pictures: a linen texture right of the library list, the
+// main area on a sheet of paper (a nine-patch), picture faces for the bank and choice buttons,
+// glyphs for Load, Save, Clear All and the row's delete button, the answer marks of the
+// question view and an icon per chosen entry (a passage or none). Without the pack (or an
+// entry of it) the page keeps plain colours and captioned buttons.
+//
 // Main thread only.
 
 #include "lessons/exams/qa_formats.h"
 
 #include "services/module_frame.h"
 
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -29,7 +36,9 @@ class TLayout;
 class TRectangle;
 }
 namespace lumora::base {
+class TDEXImage;
 class TDexButton;
+class TDibObject;
 }
 namespace lumora::controls {
 class TAdvSpinBox;
@@ -66,6 +75,24 @@ inline const QString kQADesignConfirmSequence = QStringLiteral(
 inline const QString kQADesignEmpty = QStringLiteral("Bạn chưa tạo nội dung nào cho đề thi.");
 inline const QString kQADesignNotDesign = QStringLiteral("File %1 không phải là một file đề thi trắc nghiệm!");
 inline const QString kQADesignNotSaved = QStringLiteral("Không lưu được file đề thi!");
+
+// The interface pack entries of the page.
+inline constexpr int kEntryQADesignBack = 276;
+inline constexpr int kEntryQADesignPaper = 277;
+inline constexpr int kEntryQADesignBankA = 278; // B 279, C 280
+inline constexpr int kEntryQADesignLibrary = 281;
+inline constexpr int kEntryQADesignRandom = 282;
+inline constexpr int kEntryQADesignSequence = 283;
+inline constexpr int kEntryQADesignAdd = 284;
+inline constexpr int kEntryQADesignSave = 285;
+inline constexpr int kEntryQADesignLoad = 286;
+inline constexpr int kEntryQADesignIcons = 287;
+inline constexpr int kEntryQADesignChecks = 46;
+inline constexpr int kEntryQADesignClearAll = 48;
+inline constexpr int kEntryQADesignDelete = 274;
+// The icon numbers of ItemList's rows.
+inline constexpr int kQADesignIconQuestions = 1;
+inline constexpr int kQADesignIconPassage = 2;
 
 // What the page asks its file chooser for.
 enum class TQADesignFileKind { Library, OpenDesign, SaveDesign };
@@ -112,6 +139,10 @@ public:
 
     void Resize() override;
 
+    // The pictures as loaded (null or empty without the pack).
+    const QImage& FillTile() const { return FFill; }
+    const base::TDibObject* Paper() const { return FPaper.get(); }
+
     ui::TRectangle* panLeft = nullptr;
     ui::TLayout* panLevels = nullptr;
     base::TDexButton* cmdA = nullptr;
@@ -135,8 +166,11 @@ public:
     base::TDexButton* cmdDelete = nullptr;
     exercises::TQAExerciseControl* QAExercises = nullptr;
     controls::TFxLabel* lbHelp = nullptr;
+    base::TDEXImage* dexChecks = nullptr;
+    base::TDEXImage* dexIcons = nullptr;
 
 private:
+    void loadImages();
     QString chooseFile(TQADesignFileKind kind);
     TLessonRandom& random();
     // Appends the item of record recNo (and its row); false when the record cannot be read.
@@ -150,6 +184,8 @@ private:
     void setLevelButtons(int level);
 
     std::unique_ptr<database::TODFObj> odfQA;
+    QImage FFill;                          // the background tile
+    std::unique_ptr<base::TDibObject> FPaper; // the main area's nine-patch
     TQADesignItems FItems;
     TLessonRandom* FRandom = nullptr; // not owned
 };

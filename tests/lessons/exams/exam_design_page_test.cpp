@@ -2,12 +2,16 @@
 // what fits and always ending, the sequential choice past the last entry, the request of a
 // referenced entry, the selected row's questions, and saving and loading designs (a file that
 // is no design, or a design that cannot be written, leaves the page's design as it was), and a
-// request too large for the file refused before anything is written.
+// request too large for the file refused before anything is written; the pictures of the
+// interface pack on the page, and the captions it keeps without them.
 
 #include "lessons/exams/exam_design_page.h"
 
 #include "lessons/common/random_source.h"
 
+#include "base/image/dib_object.h"
+#include "base/imagelist/controls/dex_button.h"
+#include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
 #include "controls/single_line_edit.h"
@@ -18,6 +22,7 @@
 #include "editor/memo_tool.h"
 #include "exercises/qa_exercise.h"
 #include "platform/ui/form.h"
+#include "services/data_module.h"
 #include "services/fake_shell.h"
 #include "support/test_output.h"
 
@@ -50,14 +55,18 @@ QByteArray requestBlock(const QString& text)
 
 struct DesignPage {
     services::FakeShell shell;
+    // The program data (its banks and interface pack) when asked for, before the page.
+    std::unique_ptr<services::TLMDataObj> dm;
     QTemporaryDir dir;
     ui::TForm form;
     TLessonRandom rng{7};
     TLMQADesignFrm* page = nullptr;
     QString chosen; // what the file chooser answers
 
-    DesignPage()
+    explicit DesignPage(bool programData = false)
     {
+        if (programData)
+            dm = std::make_unique<services::TLMDataObj>();
         services::SetLumMainFrm(&shell);
         form.SetClientSize(1100, 700);
         page = new TLMQADesignFrm(&form);
@@ -276,6 +285,63 @@ TEST(QADesignPage, ARequestTooLargeForTheFileIsRefusedBeforeWriting)
     EXPECT_FALSE(f.page->SaveDesign(f.path("big.qaf")));
     EXPECT_EQ(f.shell.shown, std::vector<QString>({kQARequestTooLarge}));
     EXPECT_FALSE(QFile::exists(f.path("big.qaf")));
+}
+
+TEST(QADesignPage, WearsTheInterfacePicturesAndMarksEntriesWithPassages)
+{
+    DesignPage f(true);
+    EXPECT_FALSE(f.page->FillTile().isNull());
+    ASSERT_NE(f.page->Paper(), nullptr);
+    EXPECT_FALSE(f.page->Paper()->IsEmpty());
+    // The bank A of the program data opened: its button shows the open bank's face.
+    EXPECT_FALSE(f.page->cmdA->Enabled());
+    for (base::TDexButton* b : {f.page->cmdA, f.page->cmdB, f.page->cmdC, f.page->cmdLib, f.page->cmdAdd,
+                                f.page->cmdRandom, f.page->cmdSequence}) {
+        SCOPED_TRACE(b->Hint().toStdString());
+        EXPECT_FALSE(b->Glyph()->Empty());
+        EXPECT_EQ(b->GlyphCount(), 4);
+        EXPECT_TRUE(b->Text().isEmpty());
+        EXPECT_FALSE(b->Hint().isEmpty()); // a picture without a caption says what it does
+    }
+    for (base::TDexButton* b : {f.page->cmdLoad, f.page->cmdSave, f.page->cmdClearAll}) {
+        EXPECT_FALSE(b->Glyph()->Empty());
+        EXPECT_FALSE(b->Text().trimmed().isEmpty());
+    }
+    EXPECT_EQ(f.page->dexIcons->Count(), 2);
+    EXPECT_EQ(f.page->ItemList->Model().Icons(), f.page->dexIcons);
+    EXPECT_EQ(f.page->QAExercises->QAModel().CheckBitmap, f.page->dexChecks);
+
+    // Each chosen row carries the icon of its entry: 2 with a passage, 1 without, whatever
+    // its place in the list.
+    const QByteArray passage = requestBlock(QStringLiteral("Read the text below."));
+    const struct {
+        const char* name;
+        bool passage;
+    } rows[] = {{"With", true}, {"Without", false}, {"Again with", true}, {"Again without", false}};
+    std::vector<TQALibraryEntry> entries;
+    for (const auto& r : rows)
+        entries.push_back({QString::fromLatin1(r.name), 0, {}, questions(2, r.name), r.passage ? passage : QByteArray(), 0, 0});
+    f.library({}, entries);
+    f.page->List->SelectRange(1, 4);
+    f.page->cmdAddClick();
+    ASSERT_EQ(f.page->ItemList->Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(f.page->ItemList->Model().GetListItem(i)->Number, rows[i].passage ? kQADesignIconPassage : kQADesignIconQuestions);
+    }
+    f.page->ItemList->SetItemIndex(2);
+    f.page->ItemListChange();
+    test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("exam_design_page_pictures"));
+}
+
+TEST(QADesignPage, KeepsItsCaptionsWithoutTheInterfacePack)
+{
+    DesignPage f;
+    EXPECT_TRUE(f.page->FillTile().isNull());
+    EXPECT_EQ(f.page->Paper(), nullptr);
+    EXPECT_EQ(f.page->cmdA->Text(), QStringLiteral("A"));
+    EXPECT_EQ(f.page->cmdRandom->Text(), QStringLiteral("Random"));
+    EXPECT_EQ(f.page->cmdSave->Text(), QStringLiteral("  Save"));
 }
 
 } // namespace
