@@ -185,7 +185,7 @@ TLMQANormalFrm::TLMQANormalFrm(ui::TComponent* owner) : TFrame(owner)
     };
     ltButtons = MakeLayout(this, ltQA, TAlignLayout::Bottom);
     ltButtons->SetHeight(kButtonsHeight);
-    lbResult = MakeLabel(this, ltButtons, PageFont(18, false, QStringLiteral("Arial")), 0x1A66A4, false,
+    lbResult = MakeLabel(this, ltButtons, PageFont(18, false, QStringLiteral("Arial")), 0xA4661A, false,
                          QStringLiteral("~BResult: 100/100"));
     lbResult->SetBounds(0, 8, 170, 36);
     lbResult->SetVisible(false);
@@ -218,7 +218,7 @@ TLMQANormalFrm::TLMQANormalFrm(ui::TComponent* owner) : TFrame(owner)
     ltPassageContent->SetVisible(false);
     ui::TLayout* passageTitle = MakeLayout(this, ltPassageContent, TAlignLayout::Top);
     passageTitle->SetHeight(kPassageTitleHeight);
-    lbPassageTitle = MakeLabel(this, passageTitle, PageFont(14, true, QStringLiteral("Arial")), 0x1A66A4, false,
+    lbPassageTitle = MakeLabel(this, passageTitle, PageFont(14, true, QStringLiteral("Arial")), 0xA4661A, false,
                                QStringLiteral("Read this passage to answer sentences"));
     lbPassageTitle->SetAlign(TAlignLayout::Client);
     docPassage = makeView(this, ltPassageContent);
