@@ -165,10 +165,10 @@ TLMQANormalFrm::TLMQANormalFrm(ui::TComponent* owner) : TFrame(owner)
         if (FGutter && ltRight->Width() > kGutterWidth) {
             const float h = FGutter->Height() / kPictureScale;
             for (float y = 0; h > 0 && y < r.height(); y += h)
-                FGutter->Draw(canvas, QPointF(0, y), 1 / kPictureScale, 1);
+                FGutter->Draw(canvas, QPointF(0, y), kPictureScale, 1);
         }
         if (FPen && ltRight->Width() > FPen->Width() / kPictureScale / 2)
-            FPen->Draw(canvas, QPointF(0, 40), 1 / kPictureScale / 2, 1);
+            FPen->Draw(canvas, QPointF(0, 40), kPictureScale * 2, 1);
     };
 
     ltMain = MakeLayout(this, this, TAlignLayout::Client);
@@ -245,7 +245,7 @@ TLMQANormalFrm::TLMQANormalFrm(ui::TComponent* owner) : TFrame(owner)
     docFullPassage->SetMargins(ui::TBounds(12, 8, 12, 8));
     ltFullPassage->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) {
         if (FBackground)
-            FBackground->Draw9Patches(canvas, ltFullPassage->LocalRect(), 1 / kPictureScale, 1);
+            FBackground->Draw9Patches(canvas, ltFullPassage->LocalRect(), kPictureScale, 1);
     };
 
     for (editor::TDocumentView* view : {docPassage, docFullPassage}) {
@@ -275,7 +275,7 @@ TLMQANormalFrm::TLMQANormalFrm(ui::TComponent* owner) : TFrame(owner)
     ltCreating->OnResize = [this](ui::TObject*) { ltCreatingInfo->SetWidth((ltCreating->Width() - 140) / 2); };
     ltCreating->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) {
         if (FBackground)
-            FBackground->Draw9Patches(canvas, ltCreating->LocalRect(), 1 / kPictureScale, 1);
+            FBackground->Draw9Patches(canvas, ltCreating->LocalRect(), kPictureScale, 1);
     };
     ltCreating->SetVisible(true);
     ltCreating->BringToFront();
@@ -283,7 +283,7 @@ TLMQANormalFrm::TLMQANormalFrm(ui::TComponent* owner) : TFrame(owner)
     OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) {
         if (FBackground)
             FBackground->Draw9Patches(canvas, QRectF(0, kTopHeight, Width(), Height() - kTopHeight),
-                                      1 / kPictureScale, 1);
+                                      kPictureScale, 1);
     };
 
     Timer1 = new ui::TTimer(this);
