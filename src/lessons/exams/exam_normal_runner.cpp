@@ -222,13 +222,15 @@ TLMQANormalFrm::TLMQANormalFrm(ui::TComponent* owner) : TFrame(owner)
                                QStringLiteral("Read this passage to answer sentences"));
     lbPassageTitle->SetAlign(TAlignLayout::Client);
     docPassage = makeView(this, ltPassageContent);
-    cmdPassage = makeButton(this, ltPassage, QStringLiteral("99 - 100"), 110, [this] { cmdPassageClick(); });
+    // Shown when the passage has no room beside the questions: the strip left for it is then
+    // too narrow for a button too, so it sits in the bottom bar beside DONE.
+    cmdPassage = makeButton(this, ltButtons, QStringLiteral("99 - 100"), 110, [this] { cmdPassageClick(); });
+    cmdPassage->SetAlign(TAlignLayout::Right);
+    cmdPassage->SetMargins(ui::TBounds(0, 8, 12, 8));
     cmdPassage->SetVisible(false);
     ltPassage->OnResize = [this](ui::TObject*) {
         if (ltPassageContent->Visible())
             sizePassageContent();
-        cmdPassage->SetPosition(QPointF(ltPassage->Width() - cmdPassage->Width() - 8,
-                                        ltPassage->Height() - cmdPassage->Height() - 8));
     };
 
     ltFullPassage = MakeLayout(this, this, TAlignLayout::None);
@@ -333,14 +335,13 @@ void TLMQANormalFrm::loadImages()
     }
     dexClock->DEXBitmap()->LoadFromResource(pack.get(), kEntryClock);
     dexClock->SetScale(kPictureScale);
-    if (!dexClock->HasFrameTable())
-        dexClock->SetCount(3);
+    // A sheet with a frame table takes the table's count; one without is cut in three.
+    dexClock->SetCount(3);
     Clock->SetFrameIndex(kClockRunning);
     ClockHand->SetFromBitmap(pack->GetBitmap(kEntryClockHand));
     dexChecks->DEXBitmap()->LoadFromResource(pack.get(), kEntryChecks);
     dexChecks->SetScale(kPictureScale);
-    if (!dexChecks->HasFrameTable())
-        dexChecks->SetCount(3);
+    dexChecks->SetCount(3);
 }
 
 TLessonRandom& TLMQANormalFrm::random()

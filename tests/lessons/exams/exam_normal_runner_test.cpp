@@ -21,6 +21,7 @@
 #include "editor/memo_tool.h"
 #include "exercises/qa_exercise.h"
 #include "platform/core/timer.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 #include "services/data_module.h"
@@ -218,6 +219,7 @@ TEST(QANormalRunner, DrawTakesWholeEntriesUpToTheNumberAsked)
         {"entries of five, 12 asked", std::vector<int>(6, 5), 12, 10},
         {"entries without questions", {0, 1, 0, 0, 2, 0}, 25, 3},
         {"mixed", {5, 1, 1, 4, 1, 3, 1}, 9, 9},
+        {"over a hundred entries drawn", std::vector<int>(150, 1), 120, 120},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -540,6 +542,8 @@ TEST(QANormalRunner, AnswerShowsTheRightAnswers)
     f.start(f.libraryOfCounts({3, 1, 1, 2}), 7);
     f.laidOut();
     f.runner->cmdDoneClick();
+    f.runner->aniResult->Advance(1);
+    EXPECT_EQ(f.runner->lbResult->Position().x(), 0);
     f.save("exam_normal_runner_done");
     f.runner->cmdAnswerClick();
     EXPECT_FALSE(f.runner->cmdAnswer->Visible());
