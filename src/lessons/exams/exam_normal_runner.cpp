@@ -528,7 +528,9 @@ void TLMQANormalFrm::StartExam()
     Timer2->SetEnabled(false);
     StartTime = now();
     FScore = -1;
-    if (FDoingTime != 0) {
+    // An exam without questions (a library that did not open, an empty design) has nothing
+    // to time.
+    if (FDoingTime != 0 && FTotal > 0) {
         FRemainTime = FDoingTime;
         Timer1->SetEnabled(true);
         lbTime->SetVisible(true);

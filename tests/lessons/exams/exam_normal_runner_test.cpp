@@ -13,6 +13,8 @@
 #include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/controls/dex_picture.h"
+#include "base/imagelist/dex_image.h"
+#include "base/image/resource_file.h"
 #include "controls/fx_label.h"
 #include "controls/image_view.h"
 #include "database/table_component.h"
@@ -30,11 +32,14 @@
 #include "support/test_output.h"
 
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace lumora;
 using namespace lumora::lessons;
@@ -297,6 +302,7 @@ TEST(QANormalRunner, ALibraryThatDoesNotOpenIsReportedAndLeavesAnEmptyExam)
     EXPECT_EQ(f.shell.shown[0], services::kCannotOpenDatabase);
     EXPECT_EQ(f.runner->Total(), 0);
     EXPECT_EQ(f.view().Count(), 0);
+    EXPECT_FALSE(f.runner->Timer1->Enabled());
 }
 
 TEST(QANormalRunner, DesignPassagesAreTitledAcrossItsItems)
@@ -610,6 +616,78 @@ TEST(QANormalRunner, StandardLibraryOfLevelB)
     expectWholeEntries(f.runner->QAItems(), false);
     f.laidOut();
     f.save("exam_normal_runner_level_b");
+}
+
+TEST(QANormalRunner, ItsPicturesAreInTheInterfacePackFrameByFrame)
+{
+    // Entry, logical frame size (stored at two pixels a unit), frames.
+    struct Entry {
+        int id;
+        int width, height;
+        int frames;
+    };
+    const Entry entries[] = {
+        {224, 96, 96, 1}, {225, 64, 32, 1}, {226, 80, 240, 1}, {227, 24, 24, 4},
+        {228, 44, 44, 3}, {229, 44, 44, 1}, {230, 24, 24, 4}, {231, 24, 24, 4},
+    };
+    services::FakeShell shell;
+    services::SetLumMainFrm(&shell);
+    {
+        services::TLMDataObj dm;
+        const auto pack = dm.OpenResourceFile();
+        ASSERT_TRUE(pack && pack->IsValid());
+        for (const Entry& e : entries) {
+            SCOPED_TRACE(e.id);
+            base::TDEXImage image;
+            image.SetScale(2);
+            image.DEXBitmap()->LoadFromResource(pack.get(), e.id);
+            ASSERT_FALSE(image.IsEmpty());
+            const QImage sheet = image.CreateNewBitmap();
+            ASSERT_EQ(sheet.width(), e.width * 2 * e.frames);
+            ASSERT_EQ(sheet.height(), e.height * 2);
+            // Every frame drawn, not left blank or of one colour.
+            for (int frame = 0; frame < e.frames; ++frame) {
+                std::set<QRgb> colours;
+                for (int y = 0; y < sheet.height(); y += 2)
+                    for (int x = frame * e.width * 2; x < (frame + 1) * e.width * 2; x += 2)
+                        colours.insert(sheet.pixel(x, y));
+                EXPECT_GT(colours.size(), 3u) << "frame " << frame;
+            }
+        }
+    }
+    services::SetLumMainFrm(nullptr);
+}
+
+TEST(QANormalRunner, PassageWordsAreSpokenOnRightClickOrWithCtrl)
+{
+    struct Case {
+        ui::TMouseButton button;
+        ui::TShiftState shift;
+        bool spoken;
+    };
+    const Case cases[] = {
+        {ui::TMouseButton::Left, 0, false},
+        {ui::TMouseButton::Right, 0, true},
+        {ui::TMouseButton::Left, ui::ssCtrl, true},
+        {ui::TMouseButton::Left, ui::ssCommand, true},
+        {ui::TMouseButton::Left, ui::ssShift, false},
+    };
+    Runner f;
+    for (const Case& c : cases) {
+        for (editor::TDocumentView* view : {f.runner->docPassage, f.runner->docFullPassage}) {
+            editor::TDocumentView* spokenIn = nullptr;
+            QPointF at;
+            f.runner->SpeakAt = [&](editor::TDocumentView& v, QPointF p) {
+                spokenIn = &v;
+                at = p;
+            };
+            f.runner->docPassageMouseDown(*view, c.button, c.shift, 30, 40);
+            EXPECT_EQ(spokenIn, c.spoken ? view : nullptr) << int(c.button) << " " << int(c.shift);
+            if (c.spoken) {
+                EXPECT_EQ(at, QPointF(30, 40));
+            }
+        }
+    }
 }
 
 } // namespace
