@@ -439,9 +439,6 @@ bool TLMQANormalFrm::BuildRandomExam(const QString& libraryPath, int requested)
         addItems(r, int(QARequestRecord(Data.get(), std::uint32_t(r))), entry.QACount, n);
         n += entry.QACount;
     }
-    // A group of several questions counts as a passage group also when its passage is empty.
-    FPassageExists = FPassageExists || std::any_of(FQAItems.begin(), FQAItems.end(),
-                                                   [](const TLMQAItem& i) { return i.hasPassage; });
     QAExercises->SetDataText(content);
     if (!FQAItems.empty())
         editor::LoadDocumentFromBuffer(ReadQARequest(Data.get(), std::uint32_t(FQAItems.front().recIndex)),
@@ -476,7 +473,7 @@ bool TLMQANormalFrm::LoadExamFile(const QString& fileName)
     QString content;
     for (std::size_t i = 0; i < QAFileItems.size(); ++i) {
         const TQADesignItem& item = *QAFileItems[i];
-        if (item.HasPassage() || item.FQACount > 1)
+        if (item.HasPassage())
             FPassageExists = true;
         content += item.FContent + QStringLiteral("\r\n");
         addItems(int(i) + 1, 0, item.FQACount, FTotal);

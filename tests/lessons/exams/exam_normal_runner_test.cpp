@@ -375,7 +375,7 @@ TEST(QANormalRunner, ASeveralQuestionEntryWithoutPassageIsStillAGroup)
 {
     Runner f(1300, 800);
     f.start(f.library({entry(3, 1, false)}), 25);
-    EXPECT_TRUE(f.runner->PassageExists());
+    EXPECT_FALSE(f.runner->PassageExists());
     f.laidOut();
     EXPECT_EQ(f.runner->PassageIndex(), 1);
     EXPECT_TRUE(text(f.runner->docPassage).trimmed().isEmpty());
