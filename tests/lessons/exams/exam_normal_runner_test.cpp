@@ -328,8 +328,8 @@ TEST(QANormalRunner, DesignPassagesAreTitledAcrossItsItems)
     };
     for (const Step s : {Step{0, 1, "1-4"}, Step{10, 3, "11-15"}, Step{5, 2, "5-10"}}) {
         SCOPED_TRACE(s.question);
+        // Scrolling alone brings the passage of the questions in view.
         f.view().ScrollToQuestion(s.question);
-        f.runner->UpdatePassage();
         EXPECT_EQ(f.runner->PassageIndex(), s.passage);
         EXPECT_EQ(f.runner->lbPassageTitle->Text(),
                   QStringLiteral("Read this passage to answer sentences ") + QLatin1String(s.numbers));
