@@ -221,7 +221,18 @@ TLMQANormalFrm::TLMQANormalFrm(ui::TComponent* owner) : TFrame(owner)
     lbPassageTitle = MakeLabel(this, passageTitle, PageFont(14, true, QStringLiteral("Arial")), 0xA4661A, false,
                                QStringLiteral("Read this passage to answer sentences"));
     lbPassageTitle->SetAlign(TAlignLayout::Client);
+    lbPassageTitle->SetMargins(ui::TBounds(10, 0, 10, 0));
     docPassage = makeView(this, ltPassageContent);
+    docPassage->SetMargins(ui::TBounds(10, 4, 10, 10));
+    // The passage reads as a sheet of paper on the desk.
+    ltPassageContent->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) {
+        canvas.save();
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.setPen(QColor(0xC9, 0xD5, 0xE0));
+        canvas.setBrush(QColor(0xFF, 0xFF, 0xFF, 0xF0));
+        canvas.drawRoundedRect(ltPassageContent->LocalRect().adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        canvas.restore();
+    };
     // Shown when the passage has no room beside the questions: the strip left for it is then
     // too narrow for a button too, so it sits in the bottom bar beside DONE.
     cmdPassage = makeButton(this, ltButtons, QStringLiteral("99 - 100"), 110, [this] { cmdPassageClick(); });
