@@ -1,5 +1,6 @@
 #include "lessons/exams/qa_editors.h"
 
+#include "lessons/exams/editor_spelling.h"
 #include "lessons/exams/qa_formats.h"
 
 #include "base/imagelist/controls/dex_button.h"
@@ -7,7 +8,6 @@
 #include "controls/fx_label.h"
 #include "controls/multi_line_edit.h"
 #include "dictionaries/core/dict_search.h"
-#include "dictionaries/module/dict_manager.h"
 #include "editor/document_facades.h"
 #include "editor/format_editor.h"
 #include "editor/model/editor_lines.h"
@@ -61,14 +61,6 @@ int rounded(float v)
     return int(std::lround(v));
 }
 
-dictionaries::TDictSearch* searchOf(dictionaries::TDictSearch* set)
-{
-    if (set)
-        return set;
-    if (dictionaries::TDictManager* dict = dictionaries::DictManager())
-        return &dict->Search();
-    return nullptr;
-}
 
 void lookUp(const QString& selection)
 {
@@ -326,7 +318,7 @@ void TQAGUIAnsControl::ContentDblClick()
 void TQAGUIAnsControl::checkWordEndingAt(int end)
 {
     const QString word = QAWordEndingAt(edContent->Text(), end);
-    dictionaries::TDictSearch* search = searchOf(FSearch);
+    dictionaries::TDictSearch* search = QASpellingSearch(FSearch);
     if (word.isEmpty() || !search)
         return;
     const bool known = search->WordExist(word);
@@ -446,24 +438,7 @@ TQAGUIQuesControl::TQAGUIQuesControl(ui::TComponent* owner) : ui::TFrame(owner)
     docQuestion->OnContentHeightChanged = [this](ui::TControl*, std::int32_t) { contentHeightChanged(); };
     docQuestion->OnUpdateState = [this](ui::TControl*, const editor::TEditorState*) { updateStyleButtons(); };
     docQuestion->OnBreakChar = [this](ui::TControl*, QChar, std::uint32_t index) {
-        dictionaries::TDictSearch* search = searchOf(FSearch);
-        if (!search)
-            return;
-        const QString text = docQuestion->PlainText();
-        int start = std::min(int(index), int(text.size()));
-        int end = start;
-        const auto inWord = [](QChar c) { return c.isLetterOrNumber() || c == u'\'' || c == u'-' || c == u'\u2019'; };
-        while (start > 0 && inWord(text[start - 1]))
-            --start;
-        while (end < text.size() && inWord(text[end]))
-            ++end;
-        if (end <= start)
-            return;
-        if (search->WordExist(text.mid(start, end - start)))
-            docQuestion->Characters().UnMarkWordAt(start);
-        else
-            docQuestion->Characters().MarkWordAt(start);
-        docQuestion->RefreshContent();
+        CheckWordAtBreak(docQuestion, FSearch, index);
     };
     docQuestion->OnDblClick = [this](ui::TObject*) { QuestionDblClick(); };
     loadMarkup(QString());
