@@ -30,7 +30,7 @@ namespace {
 constexpr char16_t kTilde = u'~';
 constexpr char16_t kTildeLookalike = u'\u223C';
 constexpr int kMinQuestionHeight = 64;
-constexpr int kAnswerLeft = 85;       // where the answers' edits and AddMore start
+constexpr int kAnswerLeft = 112;      // where the answers' edits and AddMore start: room for the box and "Answer 9:"
 constexpr int kMinAnswers = 3;        // a removal or an import never leaves fewer
 constexpr int kNewQuestionAnswers = 4;
 constexpr int kMaxLookupLength = 30;  // longer selections are sentences, not words
@@ -461,7 +461,7 @@ TQAGUIQuesControl::TQAGUIQuesControl(ui::TComponent* owner) : ui::TFrame(owner)
     AddMore->SetHitTest(true);
     AddMore->SetCursor(ui::TCursor::HandPoint);
     AddMore->OnClick = [this](ui::TObject*) { AddMoreClick(); };
-    AddMore->SetBounds(kAnswerLeft, kMinQuestionHeight + 12, Width() - 125, 24);
+    AddMore->SetBounds(kAnswerLeft, kMinQuestionHeight + 12, Width() - kAnswerLeft - 40, 24);
 
     FCurrentWidth = rounded(Width());
     FCurrentHeight = rounded(Height());
@@ -643,7 +643,7 @@ void TQAGUIQuesControl::Rearrange()
         sizeQuestionArea();
         for (TQAGUIAnsControl* a : FAnswers)
             a->SetWidth(width);
-        AddMore->SetBounds(kAnswerLeft, AddMore->Position().y(), std::max(10.0f, width - 125), 24);
+        AddMore->SetBounds(kAnswerLeft, AddMore->Position().y(), std::max(10.0f, width - kAnswerLeft - 40), 24);
     }
     arrangeAnswers();
 }

@@ -9,6 +9,7 @@
 #include "database/memo_text.h"
 #include "database/odf_file.h"
 #include "database/table_component.h"
+#include "editor/document_facades.h"
 #include "editor/format_editor.h"
 #include "editor/memo_tool.h"
 #include "lessons/common/page_controls.h"
@@ -278,7 +279,7 @@ TLMQALibraryFrm::TLMQALibraryFrm(ui::TComponent* owner) : services::TLMChildFrm(
     edName->SetHeight(32);
     edName->SetMaxLength(kNameLength);
     edName->OnChange = [this](ui::TObject*) { changed(); };
-    auto* lbReuse = MakeLabel(this, ltButtons, font, std::nullopt, false, QStringLiteral("Reuse the request"));
+    auto* lbReuse = MakeLabel(this, ltButtons, font, std::nullopt, true, QStringLiteral("Reuse the request"));
     lbReuse->SetAlign(TAlignLayout::Top);
     lbReuse->SetHeight(28);
     swReuseReq = new ui::TSwitch(this);
@@ -432,6 +433,7 @@ void TLMQALibraryFrm::loadPictures()
         auto* list = new base::TDEXImage(this);
         if (pack)
             list->DEXBitmap()->LoadFromResource(pack.get(), id);
+        list->SetScale(kPictureScale);
         return list;
     };
     dexChecks = image(kQALibChecksImage);
@@ -448,8 +450,10 @@ void TLMQALibraryFrm::loadPictures()
         std::pair{cmdNew, kQALibNewImage},         std::pair{cmdOpen, kQALibOpenImage},
         std::pair{cmdSave, kQALibSaveImage},       std::pair{cmdImportText, kQALibImportTextImage},
         std::pair{cmdDelete, kQALibDeleteEntryImage}, std::pair{cmdReqFormat, kQALibReqFormatImage}};
-    for (const auto& [button, entry] : glyphs)
+    for (const auto& [button, entry] : glyphs) {
         button->Glyph()->LoadFromResource(pack.get(), entry);
+        button->SetGlyphScale(kPictureScale);
+    }
     const auto picture = [&](int id) {
         std::unique_ptr<base::TDibObject> dib = pack->GetDibObject(id);
         if (dib && dib->IsEmpty())
@@ -670,8 +674,8 @@ void TLMQALibraryFrm::placeDeleteButton()
     const bool shown = row != 0 && row <= List->RowCount() && r.top() >= 0 && r.bottom() <= List->Height();
     cmdDelete->SetVisible(shown);
     if (shown)
-        cmdDelete->SetPosition(float(r.right()) - kRowButtonSize - kListScrollbarRoom,
-                               float(r.top() + (r.height() - kRowButtonSize) / 2));
+        cmdDelete->SetBounds(float(r.right()) - kRowButtonSize - kListScrollbarRoom,
+                             float(r.top() + (r.height() - kRowButtonSize) / 2), kRowButtonSize, kRowButtonSize);
 }
 
 void TLMQALibraryFrm::cmdReqFormatClick()
@@ -790,6 +794,11 @@ bool TLMQALibraryFrm::SaveEntry()
     TQALibraryEntry entry;
     entry.Name = edName->Text().trimmed();
     entry.ReqIdx = choice.ReqIdx;
+    // Spelling marks are the screen's, never stored.
+    for (editor::TFormatEditor* doc : {docRequest, docPassage->Document()}) {
+        doc->Characters().ClearMarks();
+        doc->RefreshContent();
+    }
     if (choice.StoreOwn)
         entry.Request = editor::CompressEditorDocument(docRequest);
     entry.Content = MakeQAContent(questions);
