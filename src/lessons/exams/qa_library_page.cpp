@@ -341,11 +341,13 @@ TLMQALibraryFrm::TLMQALibraryFrm(ui::TComponent* owner) : services::TLMChildFrm(
         canvas.fillRect(panImport->LocalRect(), Qt::white);
         paintPaper(canvas, panImport->LocalRect());
     };
-    auto* lbPaste = MakeLabel(this, panImport, font, std::nullopt, true,
-                              QStringLiteral("Paste or edit text here: (Mỗi câu hỏi hay trả lời ngăn cách nhau bằng "
-                                             "ngắt đoạn (Enter))"));
+    auto* lbPaste = MakeLabel(this, panImport, font, std::nullopt, false, QStringLiteral("~BPaste or edit text here:"));
     lbPaste->SetAlign(TAlignLayout::Top);
-    lbPaste->SetHeight(44);
+    lbPaste->SetHeight(24);
+    auto* lbPasteHelp = MakeLabel(this, panImport, PageFont(11), std::nullopt, true,
+                                  QStringLiteral("(Mỗi câu hỏi hay trả lời ngăn cách nhau bằng ngắt đoạn (Enter))"));
+    lbPasteHelp->SetAlign(TAlignLayout::Top);
+    lbPasteHelp->SetHeight(36);
     auto* ltImportButtons = MakeLayout(this, panImport, TAlignLayout::Bottom);
     ltImportButtons->SetHeight(40);
     cmdStartImport = MakeButton(this, ltImportButtons, QStringLiteral("Import"), font, 4, [this] { cmdStartImportClick(); });

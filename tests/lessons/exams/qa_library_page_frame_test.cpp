@@ -198,6 +198,24 @@ TEST_F(LibraryPage, AnArchiveBankIsNotOpenedForEditing)
     EXPECT_EQ(shell.shown.back(), kQALibNotOpened);
 }
 
+TEST_F(LibraryPage, QuickImportOfBlanksKeepsThePanelOpen)
+{
+    page->cmdAddQuestionClick();
+    page->OpenQuickImport(1);
+    ASSERT_TRUE(page->panImport->Visible());
+    page->edImport->SetText(QStringLiteral("   \r\n  "));
+    page->cmdStartImportClick();
+    EXPECT_TRUE(page->panImport->Visible());
+    EXPECT_TRUE(page->Questions()[1]->GetData().Question.isEmpty());
+    page->edImport->SetText(QStringLiteral("Where ___ you live?\r\ndo\r\ndoes\r\nare"));
+    test::SaveTestOutput(form.PaintToImage(), QStringLiteral("qa_library_page_quick_import"));
+    page->cmdStartImportClick();
+    EXPECT_FALSE(page->panImport->Visible());
+    EXPECT_EQ(page->Questions()[1]->GetData().Question, QStringLiteral("Where ___ you live?"));
+    EXPECT_TRUE(page->Questions()[0]->GetData().Question.isEmpty());
+    EXPECT_TRUE(page->IsModified);
+}
+
 TEST_F(LibraryPage, PicturesComeFromTheInterfacePack)
 {
     ASSERT_NE(page->Background(), nullptr);
