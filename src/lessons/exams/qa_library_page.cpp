@@ -560,8 +560,12 @@ bool TLMQALibraryFrm::QueryClose()
 
 void TLMQALibraryFrm::freeQuestions()
 {
-    for (TQAGUIQuesControl* q : FQuestions)
+    // Released editors live until the next turn of the event loop: hidden, they never show
+    // under the ones that replace them.
+    for (TQAGUIQuesControl* q : FQuestions) {
+        q->SetVisible(false);
         q->Release();
+    }
     FQuestions.clear();
 }
 
@@ -585,6 +589,7 @@ TQAGUIQuesControl* TLMQALibraryFrm::addQuestion()
         if (it == FQuestions.end() || FQuestions.size() < 2)
             return;
         FQuestions.erase(it);
+        q->SetVisible(false);
         q->Release();
         arrangeQuestions();
         setModified(true);

@@ -187,6 +187,12 @@ TEST_F(LibraryPage, ImportedQuestionsBecomeEntriesWithTheRequestOnScreen)
     EXPECT_EQ(page->CurrentIndex, 2u);
     EXPECT_EQ(page->edName->Text(), QStringLiteral("00000002"));
     EXPECT_TRUE(page->FImporter->ImportText().isEmpty());
+    // Only the shown entry's editors are drawn, not the ones it replaced.
+    int shown = 0;
+    for (ui::TControl* c : page->Container->Controls())
+        if (dynamic_cast<TQAGUIQuesControl*>(c) && c->Visible())
+            ++shown;
+    EXPECT_EQ(shown, int(page->Questions().size()));
     test::SaveTestOutput(form.PaintToImage(), QStringLiteral("qa_library_page_imported"));
 }
 
