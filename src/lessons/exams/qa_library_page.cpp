@@ -17,6 +17,7 @@
 #include "lessons/exams/qa_editors.h"
 #include "lessons/exams/qa_import_frame.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/scroll_bar.h"
 #include "platform/ui/switch.h"
 #include "services/data_module.h"
 #include "services/shell_routines.h"
@@ -200,6 +201,7 @@ constexpr float kMoreHeight = 40;
 constexpr int kNameLength = 8;
 constexpr float kRowButtonSize = 28;
 constexpr float kListScrollbarRoom = 8;
+constexpr float kScrollBarWidth = 6;
 // The pictures are drawn at two pixels a unit; the paper's corners are 24 pixels.
 constexpr float kPictureScale = 2;
 constexpr int kPaperInset = 24;
@@ -326,6 +328,15 @@ TLMQALibraryFrm::TLMQALibraryFrm(ui::TComponent* owner) : services::TLMChildFrm(
     Container->OnMouseWheel = [this](ui::TObject*, ui::TShiftState, int delta, bool& handled) {
         ScrollContainer(-float(delta));
         handled = true;
+    };
+    sbQuestions = new ui::TSmallScrollBar(this);
+    sbQuestions->SetParent(Container);
+    sbQuestions->SetOrientation(ui::TOrientation::Vertical);
+    sbQuestions->SetMin(0);
+    sbQuestions->SetVisible(false);
+    sbQuestions->OnChange = [this](ui::TObject*) {
+        if (!FArranging)
+            ScrollContainer(sbQuestions->Value() - FScrollY);
     };
     ltMore = MakeLayout(this, Container, TAlignLayout::None);
     cmdAddQuestion = MakeButton(this, ltMore, QStringLiteral("Add question"), font, 4, [this] { cmdAddQuestionClick(); });
@@ -644,6 +655,17 @@ void TLMQALibraryFrm::arrangeQuestions()
         y += q->Height() + kGap;
     }
     ltMore->SetBounds(8, y, w, kMoreHeight);
+    // The bar stands in the right margin of the box and follows the scroll.
+    const float max = ContainerScrollMax();
+    FArranging = true;
+    sbQuestions->SetBounds(std::max(0.0f, Container->Width() - kScrollBarWidth - 1), 0, kScrollBarWidth,
+                           Container->Height());
+    sbQuestions->SetMax(max);
+    sbQuestions->SetViewportSize(Container->Height());
+    sbQuestions->SetValue(FScrollY);
+    sbQuestions->SetVisible(max > 0);
+    sbQuestions->BringToFront();
+    FArranging = false;
 }
 
 void TLMQALibraryFrm::keepFocusAboveKeyboard()

@@ -38,6 +38,7 @@ class TODFList;
 }
 namespace lumora::ui {
 class TLayout;
+class TSmallScrollBar;
 class TSwitch;
 }
 namespace lumora::base {
@@ -235,6 +236,7 @@ public:
     base::TDexButton* cmdReqFormat = nullptr;
     editor::TFormatEditor* docRequest = nullptr;
     ui::TLayout* Container = nullptr;
+    ui::TSmallScrollBar* sbQuestions = nullptr; // Container's scroll, at its right edge
     ui::TLayout* ltMore = nullptr;
     base::TDexButton* cmdAddQuestion = nullptr;
     ui::TLayout* panImport = nullptr;
@@ -290,6 +292,7 @@ private:
     bool FUpdating = false;
     bool FRequestEdited = false;
     float FScrollY = 0;
+    bool FArranging = false;
     float FSpellingPart = 0;
     bool FKeyboardVisible = false;
     QRectF FVKRect;

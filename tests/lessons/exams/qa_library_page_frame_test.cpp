@@ -23,6 +23,7 @@
 #include "editor/model/editor_lines.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/scroll_bar.h"
 #include "platform/ui/switch.h"
 #include "services/data_module.h"
 #include "services/fake_shell.h"
@@ -96,6 +97,7 @@ struct LibraryPage : ::testing::Test {
 
 TEST_F(LibraryPage, NewLibraryStartsOneEmptyQuestionNamedFromZero)
 {
+    EXPECT_FALSE(page->sbQuestions->Visible());
     EXPECT_EQ(page->Data->ODF()->Reccount(), 0u);
     EXPECT_EQ(page->edName->Text(), QStringLiteral("00000001"));
     ASSERT_EQ(page->Questions().size(), 1u);
@@ -321,6 +323,13 @@ TEST_F(LibraryPage, TheQuestionBoxScrollsWithRoomForTheKeyboard)
     form.HandleMouseWheel({}, -120, over);
     EXPECT_EQ(page->ContainerScroll(), 120.0f);
     EXPECT_EQ(first->Position().y(), -120.0f);
+    // The bar follows, and moving it scrolls the box.
+    ASSERT_TRUE(page->sbQuestions->Visible());
+    EXPECT_EQ(page->sbQuestions->Max(), page->ContainerScrollMax());
+    EXPECT_EQ(page->sbQuestions->Value(), 120.0f);
+    page->sbQuestions->SetValue(40);
+    EXPECT_EQ(page->ContainerScroll(), 40.0f);
+    EXPECT_EQ(first->Position().y(), -40.0f);
     page->ScrollContainer(100000);
     EXPECT_EQ(page->ContainerScroll(), page->ContainerScrollMax());
     const float max = page->ContainerScrollMax();
