@@ -728,9 +728,10 @@ int TFormatEditor::GetLineAtPos(int, int y)
 
 void TFormatEditor::MouseWheel(ui::TShiftState, int wheelDelta, bool& handled)
 {
-    handled = true;
-    if (FMaxVScroll < 1)
+    // An editor with nothing to scroll leaves the wheel to the box it stands in.
+    if (FDisableScrolling || FMaxVScroll < 1)
         return;
+    handled = true;
     ScrollTo(FOrigin.y() + (wheelDelta <= 0 ? 16 : -16));
 }
 

@@ -217,6 +217,23 @@ TEST_F(FormatEditorTest, ShortDocumentNeverScrollsNegative)
     bool handled = false;
     ed->MouseWheel(0, -120, handled);
     EXPECT_EQ(ed->OriginY(), 0);
+    // With nothing to scroll the wheel goes on to the box the editor stands in.
+    EXPECT_FALSE(handled);
+}
+
+TEST_F(FormatEditorTest, AnEditorThatDoesNotScrollLeavesTheWheel)
+{
+    for (int i = 0; i < 40; ++i)
+        type(QStringLiteral("line %1\n").arg(i));
+    ASSERT_GT(ed->MaxVScroll(), 0);
+    bool handled = false;
+    ed->MouseWheel(0, -120, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_GT(ed->OriginY(), 0);
+    ed->SetDisableScrolling(true);
+    handled = false;
+    ed->MouseWheel(0, -120, handled);
+    EXPECT_FALSE(handled);
 }
 
 TEST_F(FormatEditorTest, CaretLineScrollsIntoTheFreeArea)

@@ -1,5 +1,6 @@
 #include "lessons/exams/qa_editors.h"
 
+#include "lessons/exams/editor_spelling.h"
 #include "lessons/exams/qa_formats.h"
 
 #include "base/imagelist/controls/dex_button.h"
@@ -7,7 +8,6 @@
 #include "controls/fx_label.h"
 #include "controls/multi_line_edit.h"
 #include "dictionaries/core/dict_search.h"
-#include "dictionaries/module/dict_manager.h"
 #include "editor/document_facades.h"
 #include "editor/format_editor.h"
 #include "editor/model/editor_lines.h"
@@ -30,7 +30,7 @@ namespace {
 constexpr char16_t kTilde = u'~';
 constexpr char16_t kTildeLookalike = u'\u223C';
 constexpr int kMinQuestionHeight = 64;
-constexpr int kAnswerLeft = 85;       // where the answers' edits and AddMore start
+constexpr int kAnswerLeft = 112;      // where the answers' edits and AddMore start: room for the box and "Answer 9:"
 constexpr int kMinAnswers = 3;        // a removal or an import never leaves fewer
 constexpr int kNewQuestionAnswers = 4;
 constexpr int kMaxLookupLength = 30;  // longer selections are sentences, not words
@@ -61,14 +61,6 @@ int rounded(float v)
     return int(std::lround(v));
 }
 
-dictionaries::TDictSearch* searchOf(dictionaries::TDictSearch* set)
-{
-    if (set)
-        return set;
-    if (dictionaries::TDictManager* dict = dictionaries::DictManager())
-        return &dict->Search();
-    return nullptr;
-}
 
 void lookUp(const QString& selection)
 {
@@ -326,7 +318,7 @@ void TQAGUIAnsControl::ContentDblClick()
 void TQAGUIAnsControl::checkWordEndingAt(int end)
 {
     const QString word = QAWordEndingAt(edContent->Text(), end);
-    dictionaries::TDictSearch* search = searchOf(FSearch);
+    dictionaries::TDictSearch* search = QASpellingSearch(FSearch);
     if (word.isEmpty() || !search)
         return;
     const bool known = search->WordExist(word);
@@ -446,24 +438,7 @@ TQAGUIQuesControl::TQAGUIQuesControl(ui::TComponent* owner) : ui::TFrame(owner)
     docQuestion->OnContentHeightChanged = [this](ui::TControl*, std::int32_t) { contentHeightChanged(); };
     docQuestion->OnUpdateState = [this](ui::TControl*, const editor::TEditorState*) { updateStyleButtons(); };
     docQuestion->OnBreakChar = [this](ui::TControl*, QChar, std::uint32_t index) {
-        dictionaries::TDictSearch* search = searchOf(FSearch);
-        if (!search)
-            return;
-        const QString text = docQuestion->PlainText();
-        int start = std::min(int(index), int(text.size()));
-        int end = start;
-        const auto inWord = [](QChar c) { return c.isLetterOrNumber() || c == u'\'' || c == u'-' || c == u'\u2019'; };
-        while (start > 0 && inWord(text[start - 1]))
-            --start;
-        while (end < text.size() && inWord(text[end]))
-            ++end;
-        if (end <= start)
-            return;
-        if (search->WordExist(text.mid(start, end - start)))
-            docQuestion->Characters().UnMarkWordAt(start);
-        else
-            docQuestion->Characters().MarkWordAt(start);
-        docQuestion->RefreshContent();
+        CheckWordAtBreak(docQuestion, FSearch, index);
     };
     docQuestion->OnDblClick = [this](ui::TObject*) { QuestionDblClick(); };
     loadMarkup(QString());
@@ -486,7 +461,7 @@ TQAGUIQuesControl::TQAGUIQuesControl(ui::TComponent* owner) : ui::TFrame(owner)
     AddMore->SetHitTest(true);
     AddMore->SetCursor(ui::TCursor::HandPoint);
     AddMore->OnClick = [this](ui::TObject*) { AddMoreClick(); };
-    AddMore->SetBounds(kAnswerLeft, kMinQuestionHeight + 12, Width() - 125, 24);
+    AddMore->SetBounds(kAnswerLeft, kMinQuestionHeight + 12, Width() - kAnswerLeft - 40, 24);
 
     FCurrentWidth = rounded(Width());
     FCurrentHeight = rounded(Height());
@@ -668,7 +643,7 @@ void TQAGUIQuesControl::Rearrange()
         sizeQuestionArea();
         for (TQAGUIAnsControl* a : FAnswers)
             a->SetWidth(width);
-        AddMore->SetBounds(kAnswerLeft, AddMore->Position().y(), std::max(10.0f, width - 125), 24);
+        AddMore->SetBounds(kAnswerLeft, AddMore->Position().y(), std::max(10.0f, width - kAnswerLeft - 40), 24);
     }
     arrangeAnswers();
 }

@@ -1,12 +1,11 @@
 #include "lessons/exams/qa_import_frame.h"
 
+#include "lessons/exams/editor_spelling.h"
 #include "lessons/exams/qa_import.h"
 
 #include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "controls/spin_box.h"
-#include "dictionaries/core/spelling_check.h"
-#include "dictionaries/module/dict_manager.h"
 #include "editor/document_facades.h"
 #include "editor/format_editor.h"
 #include "platform/core/timer.h"
@@ -27,7 +26,6 @@ namespace {
 constexpr base::TColor kCaptionColor = 0x3A2A1A;
 constexpr base::TColor kHelpColor = 0x6B5A4A;
 constexpr std::uint32_t kTagColor = 0x000000FF; // red in the low byte
-constexpr int kSpellingInterval = 20;            // ms between the spelling check's batches
 
 controls::TFxLabel* makeLabel(ui::TComponent* owner, ui::TControl* parent, TAlignLayout align, float size,
                               base::TColor colour, const QString& text)
@@ -85,25 +83,6 @@ editor::TCharFormat faceFormat(const char* face, bool bold, std::uint32_t colour
 }
 
 } // namespace
-
-// The editor's text as the spelling check reads and marks it.
-class TQAImportFrm::TEditorSpellDocument final : public dictionaries::TSpellDocument {
-public:
-    explicit TEditorSpellDocument(editor::TFormatEditor* editor) : FEditor(editor) {}
-    QString Text() const override { return FEditor->PlainText(); }
-    int SelStart() const override { return int(FEditor->Characters().SelStart()); }
-    int SelLength() const override { return int(FEditor->Characters().SelLength()); }
-    void ClearWordMarks() override { FEditor->Characters().ClearMarks(); }
-    void MarkWord(int start, int length) override
-    {
-        if (length > 0)
-            FEditor->Characters().Mark(start, std::int64_t(start) + length - 1);
-    }
-    void Repaint() override { FEditor->RefreshContent(); }
-
-private:
-    editor::TFormatEditor* FEditor;
-};
 
 TQAImportFrm::TQAImportFrm(ui::TComponent* owner) : ui::TFrame(owner)
 {
@@ -182,22 +161,18 @@ TQAImportFrm::TQAImportFrm(ui::TComponent* owner) : ui::TFrame(owner)
                             editor::TEditorOption::eoAutoStrokeQuote, editor::TEditorOption::eoExpert});
     docContent->SetTypingFormat(faceFormat("Merriweather", false, 0));
     // Text typed while the check runs is checked too: the run starts its range again.
-    docContent->OnChanged = [this](ui::TObject*) {
-        if (SpellingRunning())
-            FSpelling->TextChanged();
-    };
+    docContent->OnChanged = [this](ui::TObject*) { FSpelling->TextChanged(); };
 
-    SpellingTimer = new ui::TTimer(this);
-    SpellingTimer->SetEnabled(false);
-    SpellingTimer->SetInterval(kSpellingInterval);
-    SpellingTimer->OnTimer = [this](ui::TObject*) { SpellingStep(); };
+    FSpelling = std::make_unique<TEditorSpellingRun>(this, docContent);
+    FSpelling->OnProgress = [this](int done, int total) { showProgress(done, total); };
+    FSpelling->OnEnd = [this] { endSpelling(); };
+    SpellingTimer = FSpelling->Timer();
 }
 
 TQAImportFrm::~TQAImportFrm()
 {
-    // The check holds the document adapter, which holds the editor.
+    // The check holds the editor.
     FSpelling.reset();
-    FSpellDoc.reset();
 }
 
 QString TQAImportFrm::ImportText() const
@@ -298,38 +273,21 @@ void TQAImportFrm::selectLine(int line)
 
 void TQAImportFrm::cmdCheckSpellingClick()
 {
-    dictionaries::TDictSearch* search = FSearch;
-    if (!search && dictionaries::DictManager())
-        search = &dictionaries::DictManager()->Search();
-    if (!search || SpellingRunning())
+    if (SpellingRunning() || !QASpellingSearch(FSearch))
         return;
-    FSpellDoc = std::make_unique<TEditorSpellDocument>(docContent);
-    FSpelling = std::make_unique<dictionaries::TSpellingCheck>(*search);
-    FSpelling->OnProgress = [this](int done, int total) { showProgress(done, total); };
     cmdCheckSpelling->SetVisible(false);
     panSpelling->SetVisible(true);
-    showProgress(0, 1);
-    FSpelling->Begin(*FSpellDoc);
-    if (!FSpelling->Running())
-        endSpelling();
-    else
-        SpellingTimer->SetEnabled(true);
+    FSpelling->Start(FSearch);
 }
 
 bool TQAImportFrm::SpellingStep()
 {
-    if (!SpellingRunning())
-        return false;
-    if (!FSpelling->Step()) {
-        endSpelling();
-        return false;
-    }
-    return true;
+    return FSpelling->Step();
 }
 
 bool TQAImportFrm::SpellingRunning() const
 {
-    return FSpelling && FSpelling->Running();
+    return FSpelling->Running();
 }
 
 void TQAImportFrm::showProgress(int done, int total)
@@ -340,10 +298,8 @@ void TQAImportFrm::showProgress(int done, int total)
 
 void TQAImportFrm::endSpelling()
 {
-    SpellingTimer->SetEnabled(false);
     panSpelling->SetVisible(false);
     cmdCheckSpelling->SetVisible(true);
-    docContent->RefreshContent();
 }
 
 } // namespace lumora::lessons

@@ -49,10 +49,11 @@ class TFormatEditor;
 }
 namespace lumora::dictionaries {
 class TDictSearch;
-class TSpellingCheck;
 }
 
 namespace lumora::lessons {
+
+class TEditorSpellingRun;
 
 inline const QString kImportHelpText = QStringLiteral(
     "Dùng công cụ này để dễ dàng paste một đề thi từ nguồn khác thành dữ liệu của Lumora.Để chương trình nhận "
@@ -109,15 +110,13 @@ public:
     ui::TTimer* SpellingTimer = nullptr;
 
 private:
-    class TEditorSpellDocument;
     void loadTaggedLines(const QStringList& lines);
     void selectLine(int line);
     void showProgress(int done, int total);
     void endSpelling();
 
     dictionaries::TDictSearch* FSearch = nullptr; // not owned
-    std::unique_ptr<TEditorSpellDocument> FSpellDoc;
-    std::unique_ptr<dictionaries::TSpellingCheck> FSpelling;
+    std::unique_ptr<TEditorSpellingRun> FSpelling;
 };
 
 } // namespace lumora::lessons

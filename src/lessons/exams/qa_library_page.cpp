@@ -9,12 +9,15 @@
 #include "database/memo_text.h"
 #include "database/odf_file.h"
 #include "database/table_component.h"
+#include "editor/document_facades.h"
 #include "editor/format_editor.h"
 #include "editor/memo_tool.h"
 #include "lessons/common/page_controls.h"
+#include "lessons/exams/editor_spelling.h"
 #include "lessons/exams/qa_editors.h"
 #include "lessons/exams/qa_import_frame.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/scroll_bar.h"
 #include "platform/ui/switch.h"
 #include "services/data_module.h"
 #include "services/shell_routines.h"
@@ -23,7 +26,12 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <QBrush>
+#include <QPainter>
+#include <QTransform>
+
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace lumora::lessons {
@@ -191,13 +199,22 @@ constexpr float kRequestHeight = 96;
 constexpr float kGap = 8;
 constexpr float kMoreHeight = 40;
 constexpr int kNameLength = 8;
-// The interface pack's pictures of the question editors.
-constexpr int kQALibChecksImage = 267;
-constexpr int kQALibBoldImage = 268;
-constexpr int kQALibItalicImage = 269;
-constexpr int kQALibUnderlineImage = 270;
-constexpr int kQALibDeleteImage = 271;
-constexpr int kQALibImportImage = 273;
+constexpr float kRowButtonSize = 28;
+constexpr float kListScrollbarRoom = 8;
+constexpr float kScrollBarWidth = 6;
+// The pictures are drawn at two pixels a unit; the paper's corners are 24 pixels.
+constexpr float kPictureScale = 2;
+constexpr int kPaperInset = 24;
+const QColor kProgressColour(0x1F, 0x4B, 0x7A);
+
+// A button showing only its picture.
+base::TDexButton* makeGlyphButton(ui::TComponent* owner, ui::TControl* parent, std::function<void()> click)
+{
+    base::TDexButton* button = MakeButton(owner, parent, QString(), PageFont(12), 4, std::move(click));
+    button->SetGlyphLayout(base::TPicButtonLayout::blTwoPic);
+    button->SetSize(kRowButtonSize, kRowButtonSize);
+    return button;
+}
 
 void showError(const QString& message)
 {
@@ -223,9 +240,6 @@ TLMQALibraryFrm::TLMQALibraryFrm(ui::TComponent* owner) : services::TLMChildFrm(
     cmdAddNew = MakeButton(this, panLeft, QStringLiteral("Add New"), font, 4, [this] { StartNewEntry(); });
     cmdAddNew->SetAlign(TAlignLayout::Top);
     cmdAddNew->SetHeight(32);
-    cmdDelete = MakeButton(this, panLeft, QStringLiteral("Delete"), font, 4, [this] { cmdDeleteClick(); });
-    cmdDelete->SetAlign(TAlignLayout::Bottom);
-    cmdDelete->SetHeight(32);
     List = new database::TODFList(this);
     List->SetParent(panLeft);
     List->SetAlign(TAlignLayout::Client);
@@ -234,7 +248,13 @@ TLMQALibraryFrm::TLMQALibraryFrm(ui::TComponent* owner) : services::TLMChildFrm(
     List->OnPosChange = [this](database::TODFList*, std::uint32_t pos) {
         if (!FUpdating && !ShowEntry(pos))
             refreshList(CurrentIndex);
+        placeDeleteButton();
     };
+    List->OnOriginChanged = [this](ui::TObject*) { placeDeleteButton(); };
+    List->OnResize = [this](ui::TObject*) { placeDeleteButton(); };
+    cmdDelete = makeGlyphButton(this, List, [this] { cmdDeleteClick(); });
+    cmdDelete->SetHint(QStringLiteral("Xóa bài tập này"));
+    cmdDelete->SetVisible(false);
 
     ltMain = MakeLayout(this, this, TAlignLayout::Client);
     panFile = MakeLayout(this, ltMain, TAlignLayout::Top);
@@ -261,7 +281,7 @@ TLMQALibraryFrm::TLMQALibraryFrm(ui::TComponent* owner) : services::TLMChildFrm(
     edName->SetHeight(32);
     edName->SetMaxLength(kNameLength);
     edName->OnChange = [this](ui::TObject*) { changed(); };
-    auto* lbReuse = MakeLabel(this, ltButtons, font, std::nullopt, false, QStringLiteral("Reuse the request"));
+    auto* lbReuse = MakeLabel(this, ltButtons, font, std::nullopt, true, QStringLiteral("Reuse the request"));
     lbReuse->SetAlign(TAlignLayout::Top);
     lbReuse->SetHeight(28);
     swReuseReq = new ui::TSwitch(this);
@@ -276,34 +296,69 @@ TLMQALibraryFrm::TLMQALibraryFrm(ui::TComponent* owner) : services::TLMChildFrm(
     cmdImportText->SetHeight(36);
 
     ltEdit = MakeLayout(this, ltQAs, TAlignLayout::Client);
-    auto* lbRequest = MakeLabel(this, ltEdit, PageFont(12, true), std::nullopt, false, QStringLiteral("Request:"));
-    lbRequest->SetAlign(TAlignLayout::Top);
-    lbRequest->SetHeight(24);
+    auto* ltRequestHeader = MakeLayout(this, ltEdit, TAlignLayout::Top);
+    ltRequestHeader->SetHeight(kRowButtonSize + 4);
+    cmdReqFormat = makeGlyphButton(this, ltRequestHeader, [this] { cmdReqFormatClick(); });
+    cmdReqFormat->SetAlign(TAlignLayout::Right);
+    cmdReqFormat->SetMargins(ui::TBounds(0, 2, 0, 2));
+    cmdReqFormat->SetHint(QStringLiteral("Định dạng lời yêu cầu"));
+    auto* lbRequest = MakeLabel(this, ltRequestHeader, font, std::nullopt, false, QStringLiteral("~B  Request:~b"));
+    lbRequest->SetAlign(TAlignLayout::Client);
     docRequest = new editor::TFormatEditor(this);
     docRequest->SetParent(ltEdit);
     docRequest->SetAlign(TAlignLayout::Top);
     docRequest->SetHeight(kRequestHeight);
+    docRequest->SetOptions({editor::TEditorOption::eoAutoStrokeQuote, editor::TEditorOption::eoExpert,
+                            editor::TEditorOption::eoObjectClick, editor::TEditorOption::eoWithHotspot});
     docRequest->OnChanged = [this](ui::TObject*) {
         if (!FUpdating)
             FRequestEdited = true;
         changed();
     };
+    docRequest->OnBreakChar = [this](ui::TControl*, QChar, std::uint32_t index) {
+        CheckWordAtBreak(docRequest, FSearch, index);
+    };
     lbSpelling = MakeLabel(this, ltEdit, font, std::nullopt, false);
     lbSpelling->SetAlign(TAlignLayout::Bottom);
     lbSpelling->SetHeight(24);
     Container = MakeLayout(this, ltEdit, TAlignLayout::Client);
+    Container->SetClipChildren(true);
+    Container->SetHitTest(true);
+    Container->OnResize = [this](ui::TObject*) { arrangeQuestions(); };
+    Container->OnMouseWheel = [this](ui::TObject*, ui::TShiftState, int delta, bool& handled) {
+        ScrollContainer(-float(delta));
+        handled = true;
+    };
+    sbQuestions = new ui::TSmallScrollBar(this);
+    sbQuestions->SetParent(Container);
+    sbQuestions->SetOrientation(ui::TOrientation::Vertical);
+    sbQuestions->SetMin(0);
+    sbQuestions->SetVisible(false);
+    sbQuestions->OnChange = [this](ui::TObject*) {
+        if (!FArranging)
+            ScrollContainer(sbQuestions->Value() - FScrollY);
+    };
     ltMore = MakeLayout(this, Container, TAlignLayout::None);
     cmdAddQuestion = MakeButton(this, ltMore, QStringLiteral("Add question"), font, 4, [this] { cmdAddQuestionClick(); });
     cmdAddQuestion->SetAlign(TAlignLayout::Center);
     cmdAddQuestion->SetSize(160, 32);
+    ltQAs->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) { paintPaper(canvas, ltQAs->LocalRect()); };
 
     panImport = MakeLayout(this, ltQAs, TAlignLayout::Contents);
     panImport->SetVisible(false);
-    auto* lbPaste = MakeLabel(this, panImport, font, std::nullopt, true,
-                              QStringLiteral("Paste or edit text here: (Mỗi câu hỏi hay trả lời ngăn cách nhau bằng "
-                                             "ngắt đoạn (Enter))"));
+    panImport->SetHitTest(true);
+    panImport->SetPadding(ui::TBounds(16, 12, 16, 12));
+    panImport->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) {
+        canvas.fillRect(panImport->LocalRect(), Qt::white);
+        paintPaper(canvas, panImport->LocalRect());
+    };
+    auto* lbPaste = MakeLabel(this, panImport, font, std::nullopt, false, QStringLiteral("~BPaste or edit text here:"));
     lbPaste->SetAlign(TAlignLayout::Top);
-    lbPaste->SetHeight(44);
+    lbPaste->SetHeight(24);
+    auto* lbPasteHelp = MakeLabel(this, panImport, PageFont(11), std::nullopt, true,
+                                  QStringLiteral("(Mỗi câu hỏi hay trả lời ngăn cách nhau bằng ngắt đoạn (Enter))"));
+    lbPasteHelp->SetAlign(TAlignLayout::Top);
+    lbPasteHelp->SetHeight(36);
     auto* ltImportButtons = MakeLayout(this, panImport, TAlignLayout::Bottom);
     ltImportButtons->SetHeight(40);
     cmdStartImport = MakeButton(this, ltImportButtons, QStringLiteral("Import"), font, 4, [this] { cmdStartImportClick(); });
@@ -324,7 +379,41 @@ TLMQALibraryFrm::TLMQALibraryFrm(ui::TComponent* owner) : services::TLMChildFrm(
     docPassage->SetParent(panPassage);
     docPassage->SetAlign(TAlignLayout::Client);
     docPassage->SetEnableDocTasks(false);
-    docPassage->Document()->OnChanged = [this](ui::TObject*) { changed(); };
+    docPassage->Document()->OnChanged = [this](ui::TObject*) {
+        // Typing while the check runs sends it over the text again.
+        FPassageSpelling->TextChanged();
+        changed();
+    };
+    docPassage->Document()->OnBreakChar = [this](ui::TControl*, QChar, std::uint32_t index) {
+        CheckWordAtBreak(docPassage->Document(), FSearch, index);
+    };
+    FPassageSpelling = std::make_unique<TEditorSpellingRun>(this, docPassage->Document());
+    FPassageSpelling->OnProgress = [this](int done, int total) {
+        FSpellingPart = total > 0 ? float(std::clamp(done, 0, total)) / float(total) : 0;
+        ProgressBar1->Repaint();
+    };
+    FPassageSpelling->OnEnd = [this] {
+        ltSpelling->SetVisible(false);
+        cmdCheckSpelling->SetVisible(true);
+    };
+    auto* ltPassageBar = MakeLayout(this, panPassage, TAlignLayout::Bottom);
+    ltPassageBar->SetHeight(44);
+    ltPassageBar->SetPadding(ui::TBounds(0, 6, 0, 6));
+    cmdCheckSpelling = MakeButton(this, ltPassageBar, QStringLiteral("Check spelling"), font, 4,
+                                  [this] { cmdCheckSpellingClick(); });
+    cmdCheckSpelling->SetAlign(TAlignLayout::Left);
+    cmdCheckSpelling->SetWidth(140);
+    ltSpelling = MakeLayout(this, ltPassageBar, TAlignLayout::Left);
+    ltSpelling->SetWidth(260);
+    ltSpelling->SetVisible(false);
+    auto* lbChecking = MakeLabel(this, ltSpelling, font, std::nullopt, false, QStringLiteral("Checking spelling..."));
+    lbChecking->SetAlign(TAlignLayout::Top);
+    lbChecking->SetHeight(20);
+    ProgressBar1 = MakeLayout(this, ltSpelling, TAlignLayout::Top);
+    ProgressBar1->SetHeight(10);
+    ProgressBar1->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) {
+        PaintProgressBar(canvas, ProgressBar1->LocalRect(), FSpellingPart, kProgressColour);
+    };
 
     FImporter = new TQAImportFrm(this);
     FImporter->SetParent(ltContent);
@@ -335,11 +424,29 @@ TLMQALibraryFrm::TLMQALibraryFrm(ui::TComponent* owner) : services::TLMChildFrm(
         ltQAs->SetVisible(true);
     };
 
+    ltMain->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) { paintBackground(canvas); };
+    loadPictures();
+    setEditorFaces(true, true);
+
+    showContent(false);
+    setModified(false);
+}
+
+TLMQALibraryFrm::~TLMQALibraryFrm()
+{
+    // The check holds the passage editor, which goes with the components.
+    FPassageSpelling.reset();
+    delete Data;
+}
+
+void TLMQALibraryFrm::loadPictures()
+{
     const auto pack = services::LMDataObj() ? services::LMDataObj()->OpenResourceFile() : nullptr;
     const auto image = [&](int id) {
         auto* list = new base::TDEXImage(this);
         if (pack)
             list->DEXBitmap()->LoadFromResource(pack.get(), id);
+        list->SetScale(kPictureScale);
         return list;
     };
     dexChecks = image(kQALibChecksImage);
@@ -348,14 +455,62 @@ TLMQALibraryFrm::TLMQALibraryFrm(ui::TComponent* owner) : services::TLMChildFrm(
     dexUnderline = image(kQALibUnderlineImage);
     dexDelete = image(kQALibDeleteImage);
     dexImport = image(kQALibImportImage);
-
-    showContent(false);
-    setModified(false);
+    dexAdd = image(kQALibAddImage);
+    cmdAddQuestion->SetImage(dexAdd);
+    if (!pack)
+        return;
+    const std::array<std::pair<base::TDexButton*, int>, 6> glyphs = {
+        std::pair{cmdNew, kQALibNewImage},         std::pair{cmdOpen, kQALibOpenImage},
+        std::pair{cmdSave, kQALibSaveImage},       std::pair{cmdImportText, kQALibImportTextImage},
+        std::pair{cmdDelete, kQALibDeleteEntryImage}, std::pair{cmdReqFormat, kQALibReqFormatImage}};
+    for (const auto& [button, entry] : glyphs) {
+        button->Glyph()->LoadFromResource(pack.get(), entry);
+        button->SetGlyphScale(kPictureScale);
+    }
+    const auto picture = [&](int id) {
+        std::unique_ptr<base::TDibObject> dib = pack->GetDibObject(id);
+        if (dib && dib->IsEmpty())
+            dib.reset();
+        return dib;
+    };
+    FBackground = picture(kQALibBackgroundImage);
+    FPaper = picture(kQALibPaperImage);
+    if (FPaper)
+        FPaper->DefaultCapInsets(kPaperInset);
 }
 
-TLMQALibraryFrm::~TLMQALibraryFrm()
+void TLMQALibraryFrm::paintBackground(QPainter& canvas)
 {
-    delete Data;
+    // Below the file bar only: the bar and the list stand on the page's plain colour.
+    const QRectF area(0, panFile->Height(), ltMain->Width(), std::max(0.0f, ltMain->Height() - panFile->Height()));
+    if (!FBackground || area.isEmpty())
+        return;
+    QBrush texture(FBackground->Image());
+    texture.setTransform(QTransform::fromScale(1 / kPictureScale, 1 / kPictureScale)
+                             .translate(0, area.top() * kPictureScale));
+    canvas.fillRect(area, texture);
+}
+
+void TLMQALibraryFrm::paintPaper(QPainter& canvas, const QRectF& r) const
+{
+    if (FPaper)
+        FPaper->Draw9Patches(canvas, r, 1, 1);
+}
+
+void TLMQALibraryFrm::setEditorFaces(bool request, bool passage)
+{
+    // Only the face (and the request's slant) changes: size and colour stay the editors' own.
+    if (passage) {
+        editor::TCharFormat f = docPassage->Document()->TypingFormat();
+        f.SetFaceName(QStringLiteral("Merriweather"));
+        docPassage->Document()->SetTypingFormat(f);
+    }
+    if (request) {
+        editor::TCharFormat f = docRequest->TypingFormat();
+        f.SetFaceName(QStringLiteral("Segoe UI"));
+        editor::TFormatEditor::SetStyleOf(f, 1, true);
+        docRequest->SetTypingFormat(f);
+    }
 }
 
 void TLMQALibraryFrm::Resize()
@@ -416,8 +571,12 @@ bool TLMQALibraryFrm::QueryClose()
 
 void TLMQALibraryFrm::freeQuestions()
 {
-    for (TQAGUIQuesControl* q : FQuestions)
+    // Released editors live until the next turn of the event loop: hidden, they never show
+    // under the ones that replace them.
+    for (TQAGUIQuesControl* q : FQuestions) {
+        q->SetVisible(false);
         q->Release();
+    }
     FQuestions.clear();
 }
 
@@ -427,17 +586,21 @@ TQAGUIQuesControl* TLMQALibraryFrm::addQuestion()
     q->SetParent(Container);
     q->SetImages(dexChecks, dexDelete, dexBold, dexItalic, dexUnderline, dexImport);
     q->SetQuesIndex(int(FQuestions.size()) + 1);
+    q->SetSpellingSearch(FSearch);
     q->SetWidth(std::max(0.0f, Container->Width() - 16));
     q->FOnChanged = [this](ui::TObject*) { changed(); };
     q->FOnContentResize = [this](ui::TObject*) {
         if (!FUpdating)
             arrangeQuestions();
+        if (FKeyboardVisible)
+            keepFocusAboveKeyboard();
     };
     q->FOnRemove = [this, q](ui::TObject*) {
         const auto it = std::find(FQuestions.begin(), FQuestions.end(), q);
         if (it == FQuestions.end() || FQuestions.size() < 2)
             return;
         FQuestions.erase(it);
+        q->SetVisible(false);
         q->Release();
         arrangeQuestions();
         setModified(true);
@@ -454,16 +617,126 @@ TQAGUIQuesControl* TLMQALibraryFrm::addQuestion()
     return q;
 }
 
+float TLMQALibraryFrm::questionsHeight() const
+{
+    float h = 0;
+    for (const TQAGUIQuesControl* q : FQuestions)
+        h += q->Height() + kGap;
+    return h + kMoreHeight;
+}
+
+float TLMQALibraryFrm::ContainerScrollMax() const
+{
+    // While the keyboard is up, the part of the box it covers is room to scroll into, so the
+    // last question can rise above it.
+    float room = 0;
+    if (FKeyboardVisible)
+        room = std::max(0.0f, float(Container->AbsoluteRect().bottom() - FVKRect.top()));
+    return std::max(0.0f, questionsHeight() + room - Container->Height());
+}
+
+void TLMQALibraryFrm::ScrollContainer(float dy)
+{
+    const float y = std::clamp(FScrollY + dy, 0.0f, ContainerScrollMax());
+    if (y == FScrollY)
+        return;
+    FScrollY = y;
+    arrangeQuestions();
+}
+
 void TLMQALibraryFrm::arrangeQuestions()
 {
+    FScrollY = std::clamp(FScrollY, 0.0f, ContainerScrollMax());
     const float w = std::max(0.0f, Container->Width() - 16);
-    float y = 0;
+    float y = -FScrollY;
     for (TQAGUIQuesControl* q : FQuestions) {
         q->SetBounds(8, y, w, q->Height());
         q->SetCanRemove(FQuestions.size() >= 2);
         y += q->Height() + kGap;
     }
     ltMore->SetBounds(8, y, w, kMoreHeight);
+    // The bar stands in the right margin of the box and follows the scroll.
+    const float max = ContainerScrollMax();
+    FArranging = true;
+    sbQuestions->SetBounds(std::max(0.0f, Container->Width() - kScrollBarWidth - 1), 0, kScrollBarWidth,
+                           Container->Height());
+    sbQuestions->SetMax(max);
+    sbQuestions->SetViewportSize(Container->Height());
+    sbQuestions->SetValue(FScrollY);
+    sbQuestions->SetVisible(max > 0);
+    sbQuestions->BringToFront();
+    FArranging = false;
+}
+
+void TLMQALibraryFrm::keepFocusAboveKeyboard()
+{
+    // Document editors keep their own caret above the keyboard; other controls in the
+    // question box are brought up by scrolling the box.
+    ui::TForm* form = ParentForm();
+    ui::TControl* focused = form ? form->Focused() : nullptr;
+    if (!focused || !focused->IsChildOf(Container) || dynamic_cast<editor::TFormatEditor*>(focused))
+        return;
+    const float below = float(focused->AbsoluteRect().bottom() - FVKRect.top());
+    if (below > 0)
+        ScrollContainer(below);
+}
+
+bool TLMQALibraryFrm::KeyboardShown(const QRectF& vkBounds, float& needScrollHeight)
+{
+    needScrollHeight = 0;
+    FVKRect = vkBounds;
+    FKeyboardVisible = true;
+    keepFocusAboveKeyboard();
+    return true;
+}
+
+void TLMQALibraryFrm::KeyboardHidden()
+{
+    FKeyboardVisible = false;
+    arrangeQuestions();
+}
+
+void TLMQALibraryFrm::placeDeleteButton()
+{
+    const std::uint32_t row = List->SelIndex();
+    const QRectF r = row != 0 ? List->ItemRect(row) : QRectF();
+    const bool shown = row != 0 && row <= List->RowCount() && r.top() >= 0 && r.bottom() <= List->Height();
+    cmdDelete->SetVisible(shown);
+    if (shown)
+        cmdDelete->SetBounds(float(r.right()) - kRowButtonSize - kListScrollbarRoom,
+                             float(r.top() + (r.height() - kRowButtonSize) / 2), kRowButtonSize, kRowButtonSize);
+}
+
+void TLMQALibraryFrm::cmdReqFormatClick()
+{
+    docRequest->SetFocus();
+    docRequest->ShowQuickTool();
+}
+
+void TLMQALibraryFrm::cmdCheckSpellingClick()
+{
+    if (SpellingRunning() || !QASpellingSearch(FSearch))
+        return;
+    cmdCheckSpelling->SetVisible(false);
+    ltSpelling->SetVisible(true);
+    FPassageSpelling->Start(FSearch);
+}
+
+bool TLMQALibraryFrm::SpellingStep()
+{
+    return FPassageSpelling->Step();
+}
+
+bool TLMQALibraryFrm::SpellingRunning() const
+{
+    return FPassageSpelling->Running();
+}
+
+void TLMQALibraryFrm::SetSpellingSearch(dictionaries::TDictSearch* search)
+{
+    FSearch = search;
+    for (TQAGUIQuesControl* q : FQuestions)
+        q->SetSpellingSearch(search);
 }
 
 void TLMQALibraryFrm::loadContent(const QString& content)
@@ -484,6 +757,7 @@ void TLMQALibraryFrm::refreshList(std::uint32_t current)
     if (current != 0)
         List->SetSelIndex(current);
     FUpdating = false;
+    placeDeleteButton();
 }
 
 bool TLMQALibraryFrm::ShowEntry(std::uint32_t r)
@@ -508,6 +782,7 @@ bool TLMQALibraryFrm::ShowEntry(std::uint32_t r)
     editor::LoadDocumentFromBuffer(ReadQARequest(Data, r), docRequest);
     editor::LoadDocumentFromBuffer(entry->Passage, docPassage->Document());
     loadContent(entry->Content);
+    setEditorFaces(docRequest->PlainText().isEmpty(), docPassage->Document()->PlainText().isEmpty());
     CurrentIndex = r;
     FRequestEdited = false;
     panImport->SetVisible(false);
@@ -515,8 +790,10 @@ bool TLMQALibraryFrm::ShowEntry(std::uint32_t r)
     FImporter->SetVisible(false);
     ltQAs->SetVisible(true);
     FUpdating = false;
+    FScrollY = 0;
     arrangeQuestions();
     setModified(false);
+    placeDeleteButton();
     return true;
 }
 
@@ -546,6 +823,11 @@ bool TLMQALibraryFrm::SaveEntry()
     TQALibraryEntry entry;
     entry.Name = edName->Text().trimmed();
     entry.ReqIdx = choice.ReqIdx;
+    // Spelling marks are the screen's, never stored.
+    for (editor::TFormatEditor* doc : {docRequest, docPassage->Document()}) {
+        doc->Characters().ClearMarks();
+        doc->RefreshContent();
+    }
     if (choice.StoreOwn)
         entry.Request = editor::CompressEditorDocument(docRequest);
     entry.Content = MakeQAContent(questions);
@@ -585,8 +867,10 @@ bool TLMQALibraryFrm::StartNewEntry()
     const QString next = QANextName(LastName);
     edName->SetText(next);
     docPassage->Document()->Clear();
+    setEditorFaces(false, true);
     CurrentIndex = 0;
     FUpdating = false;
+    FScrollY = 0;
     arrangeQuestions();
     setModified(false);
     return true;
@@ -601,18 +885,32 @@ void TLMQALibraryFrm::cmdAddQuestionClick()
 
 void TLMQALibraryFrm::cmdDeleteClick()
 {
-    const std::uint32_t r = CurrentIndex;
-    if (r == 0)
+    // The button stands on the list's current row: that is the entry deleted, which is the
+    // one in the editors unless a new entry is being written.
+    const std::uint32_t r = List->SelIndex();
+    if (r == 0 || !Data->Active() || r > Data->ODF()->Reccount())
         return;
     services::AppMessageDialogProc(kQALibAskDelete, services::TMsgDlgType::mtConfirmation,
                                    services::mbYes | services::mbNo, [this, r](ui::TModalResult result) {
-                                       if (result != ui::mrYes || r != CurrentIndex)
+                                       if (result != ui::mrYes || r != List->SelIndex())
                                            return;
                                        if (!DeleteQALibraryEntry(Data, r)) {
                                            showError(kQALibNotOpened);
                                            return;
                                        }
+                                       // The page's record numbers follow the table's as the
+                                       // records after r move down; a request that lived in r
+                                       // is still on screen and is stored again from there.
+                                       if (CurrentRequest == r)
+                                           CurrentRequest = 0;
+                                       else if (CurrentRequest > r)
+                                           --CurrentRequest;
                                        const std::uint32_t count = Data->ODF()->Reccount();
+                                       if (CurrentIndex == 0) {
+                                           // The new entry being written stays as it is.
+                                           refreshList(std::min(r, count));
+                                           return;
+                                       }
                                        CurrentIndex = 0;
                                        setModified(false);
                                        refreshList(0);

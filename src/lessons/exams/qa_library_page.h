@@ -22,10 +22,15 @@
 #include <QString>
 #include <QStringView>
 
+#include <QRectF>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QPainter;
 
 namespace lumora::database {
 class TODFObj;
@@ -33,11 +38,16 @@ class TODFList;
 }
 namespace lumora::ui {
 class TLayout;
+class TSmallScrollBar;
 class TSwitch;
 }
 namespace lumora::base {
 class TDexButton;
 class TDEXImage;
+class TDibObject;
+}
+namespace lumora::dictionaries {
+class TDictSearch;
 }
 namespace lumora::controls {
 class TFxLabel;
@@ -105,11 +115,29 @@ std::size_t ImportQALibraryText(database::TODFObj* table, QStringView text, std:
 
 class TQAGUIQuesControl;
 class TQAImportFrm;
+class TEditorSpellingRun;
 
 inline const QString kQALibraryTitle = QStringLiteral("Create Q&A Library");
 inline const QString kQALibraryFilter = QStringLiteral("Q&A Database Files (*.odf)|*.odf");
 inline const QString kQALibraryHelp = QStringLiteral(
     "Bấm ~BNew~b để tạo một thư viện mới; hoặc bấm ~BOpen~b để mở một thư viện có sẵn.");
+
+// The interface pack's pictures of the page and of its question editors.
+inline constexpr int kQALibBackgroundImage = 261;
+inline constexpr int kQALibPaperImage = 262;
+inline constexpr int kQALibNewImage = 263;
+inline constexpr int kQALibOpenImage = 264;
+inline constexpr int kQALibSaveImage = 265;
+inline constexpr int kQALibImportTextImage = 266;
+inline constexpr int kQALibChecksImage = 267;
+inline constexpr int kQALibBoldImage = 268;
+inline constexpr int kQALibItalicImage = 269;
+inline constexpr int kQALibUnderlineImage = 270;
+inline constexpr int kQALibDeleteImage = 271;
+inline constexpr int kQALibAddImage = 272;
+inline constexpr int kQALibImportImage = 273;
+inline constexpr int kQALibDeleteEntryImage = 274;
+inline constexpr int kQALibReqFormatImage = 275;
 
 // TLMQALibraryFrm: task 9, where the learner opens or creates a library, walks its entries in
 // a list and edits one entry at a time: its name, its request (its own, or the one on screen
@@ -117,6 +145,12 @@ inline const QString kQALibraryHelp = QStringLiteral(
 // questions are turned into entries through the import frame. Unsaved changes are never
 // dropped without asking: moving to another entry, starting a new one, importing and closing
 // the task all ask first, and a Cancel (or a save that fails its check) keeps the entry.
+//
+// The questions stand in Container, which scrolls vertically (the wheel, and the focused
+// control kept above the on-screen keyboard, with room below the last question for it).
+// The request and passage editors mark an unknown word when a word-break is typed after it;
+// "Check spelling" marks the passage's unknown words a batch per timer tick, its progress
+// shown meanwhile. The delete button stands at the right end of the list's current row.
 class TLMQALibraryFrm : public services::TLMChildFrm {
 public:
     explicit TLMQALibraryFrm(ui::TComponent* owner = nullptr);
@@ -147,6 +181,25 @@ public:
     // Quick import into question editor index (from 0).
     void OpenQuickImport(int index);
     void cmdStartImportClick();
+    // cmdReqFormat: the request editor's quick formatting tool.
+    void cmdReqFormatClick();
+    // cmdCheckSpelling: marks the passage's unknown words; the button comes back at the end.
+    void cmdCheckSpellingClick();
+    // One step of a running passage check (its timer's tick); false once it has ended.
+    bool SpellingStep();
+    bool SpellingRunning() const;
+    // Where spelling looks words up (the dictionary module's search when not set).
+    void SetSpellingSearch(dictionaries::TDictSearch* search);
+
+    // Container's scroll position (0 at the top) and a scroll by dy, kept within the
+    // questions (and the keyboard's room while it is shown).
+    float ContainerScroll() const { return FScrollY; }
+    void ScrollContainer(float dy);
+    float ContainerScrollMax() const;
+
+    bool KeyboardShown(const QRectF& vkBounds, float& needScrollHeight) override;
+    void KeyboardHidden() override;
+    bool KeyboardVisible() const { return FKeyboardVisible; }
 
     std::uint32_t CurrentIndex = 0;
     std::uint32_t CurrentRequest = 0;
@@ -164,7 +217,7 @@ public:
     ui::TLayout* panLeft = nullptr;
     controls::TFxLabel* lbList = nullptr;
     base::TDexButton* cmdAddNew = nullptr;
-    base::TDexButton* cmdDelete = nullptr;
+    base::TDexButton* cmdDelete = nullptr; // inside List, beside the current row
     database::TODFList* List = nullptr;
     ui::TLayout* ltMain = nullptr;
     ui::TLayout* panFile = nullptr;
@@ -180,8 +233,10 @@ public:
     base::TDexButton* cmdSave = nullptr;
     base::TDexButton* cmdImportText = nullptr;
     ui::TLayout* ltEdit = nullptr;
+    base::TDexButton* cmdReqFormat = nullptr;
     editor::TFormatEditor* docRequest = nullptr;
     ui::TLayout* Container = nullptr;
+    ui::TSmallScrollBar* sbQuestions = nullptr; // Container's scroll, at its right edge
     ui::TLayout* ltMore = nullptr;
     base::TDexButton* cmdAddQuestion = nullptr;
     ui::TLayout* panImport = nullptr;
@@ -191,6 +246,9 @@ public:
     controls::TFxLabel* lbSpelling = nullptr;
     ui::TLayout* panPassage = nullptr;
     editor::TFormatEditorForm* docPassage = nullptr;
+    base::TDexButton* cmdCheckSpelling = nullptr;
+    ui::TLayout* ltSpelling = nullptr;     // "Checking spelling..." and its progress bar
+    ui::TLayout* ProgressBar1 = nullptr;
     TQAImportFrm* FImporter = nullptr;
     // The pictures the question editors draw with, from the interface pack.
     base::TDEXImage* dexChecks = nullptr;
@@ -199,6 +257,11 @@ public:
     base::TDEXImage* dexUnderline = nullptr;
     base::TDEXImage* dexDelete = nullptr;
     base::TDEXImage* dexImport = nullptr;
+    base::TDEXImage* dexAdd = nullptr;
+    // The page's background texture and the question column's nine-patch paper (null when
+    // the pack lacks them).
+    const base::TDibObject* Background() const { return FBackground.get(); }
+    const base::TDibObject* Paper() const { return FPaper.get(); }
 
     void Resize() override;
 
@@ -217,10 +280,26 @@ private:
     void refreshList(std::uint32_t current);
     QString chooseFile(bool save, const QString& start) const;
     bool checkLibrary(const QString& path);
+    void loadPictures();
+    void paintBackground(QPainter& canvas);
+    void paintPaper(QPainter& canvas, const QRectF& r) const;
+    void setEditorFaces(bool request, bool passage);
+    void placeDeleteButton();
+    void keepFocusAboveKeyboard();
+    float questionsHeight() const;
 
     std::vector<TQAGUIQuesControl*> FQuestions; // owned by the page as components
     bool FUpdating = false;
     bool FRequestEdited = false;
+    float FScrollY = 0;
+    bool FArranging = false;
+    float FSpellingPart = 0;
+    bool FKeyboardVisible = false;
+    QRectF FVKRect;
+    dictionaries::TDictSearch* FSearch = nullptr; // not owned
+    std::unique_ptr<base::TDibObject> FBackground;
+    std::unique_ptr<base::TDibObject> FPaper;
+    std::unique_ptr<TEditorSpellingRun> FPassageSpelling;
 };
 
 } // namespace lumora::lessons
