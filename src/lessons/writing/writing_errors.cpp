@@ -82,6 +82,7 @@ controls::TQRTListControl* newList(ui::TComponent* owner, ui::TControl* parent, 
     list->Model().SetShowNumber(false);
     list->Model().AutoNumbering = false;
     list->Model().SetFont(PageFont(size));
+    list->Model().SetIndent(8);
     return list;
 }
 
@@ -225,6 +226,8 @@ TWritingErrorFrm::TWritingErrorFrm(ui::TComponent* owner) : ui::TFrame(owner)
     listContent->Model().UseFormatText = true;
     listContent->Model().SetShowNumber(true);
     listContent->Model().SetMinimumHeight(36);
+    // The headings' marked text stands light on their dark rows.
+    listContent->Model().SpecialMColor = 0xFFFFFF;
     listContent->SetOnChanged([this](ui::TObject*) { listContentChange(); });
     dexIcons = new base::TDEXImage(this);
 
