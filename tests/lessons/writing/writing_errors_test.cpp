@@ -398,5 +398,38 @@ TEST_F(ErrorsPage, ASelectionUpToThirtyCharactersIsLookedUpAndAWordUnderThePoint
     EXPECT_EQ(spoken, (std::vector<QPointF>{{3, 4}, {5, 6}}));
 }
 
+TEST_F(ErrorsPage, TheShippedTableHasItsGroupsEntriesKeyWordsAndAWorkingIndex)
+{
+    dm.AppAlias->SetPath(qEnvironmentVariable("LUMORA_PROGRAM_DATA"));
+    ASSERT_TRUE(QFile::exists(dm.AppAlias->GetFullPath(QLatin1String(kErrorsTable))));
+    open(1280, 760);
+    controls::TQRTListControl& list = *page->listContent;
+    int entries = 0, headings = 0;
+    for (int i = 0; i < list.Count(); ++i)
+        (list.GetListItem(i)->Enabled ? entries : headings) += 1;
+    EXPECT_GE(entries, 60);
+    EXPECT_GE(headings, 6);
+    EXPECT_FALSE(list.GetListItem(0)->Enabled);
+    // Every entry shows a document and key words; every search word shows an entry whose key
+    // words hold it.
+    for (int i = 0; i < list.Count(); ++i) {
+        if (!list.GetListItem(i)->Enabled)
+            continue;
+        SCOPED_TRACE(list.GetItem(i).toStdString());
+        page->ShowRow(i);
+        EXPECT_EQ(page->RowShown(), i);
+        EXPECT_GT(page->docContent->GetTextLength(), 100u);
+        EXPECT_GT(page->listWords->Count(), 0);
+    }
+    ASSERT_GT(page->listSearch->Count(), entries);
+    for (int i = 0; i < page->listSearch->Count(); ++i) {
+        const QString word = page->listSearch->GetItem(i);
+        page->listSearch->SetItemIndex(i);
+        EXPECT_TRUE(words().contains(word)) << word.toStdString();
+    }
+    page->listContent->SetItemIndex(1);
+    lumora::test::SaveTestOutput(drawn(), QStringLiteral("writing_errors_shipped"));
+}
+
 } // namespace
 } // namespace lumora::lessons
