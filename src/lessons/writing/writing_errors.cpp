@@ -208,7 +208,8 @@ TWritingErrorFrm::TWritingErrorFrm(ui::TComponent* owner) : ui::TFrame(owner)
     listSearch = newList(this, panSearch, 14);
     listSearch->SetMargins(ui::TBounds(8, 0, 8, 8));
     listSearch->Model().SetMinimumHeight(32);
-    // Where scroll bars show only while scrolling, the rows may be as low as their text.
+    // Where the scroll bar stands beside the list for good, the rows take only their text's
+    // height; where it shows only while scrolling, they keep room for a finger.
     if (!os::ScrollBarsAutoShowing())
         listSearch->Model().SetMinimumHeight(0);
     listSearch->SetOnChanged([this](ui::TObject*) { listSearchChange(); });
