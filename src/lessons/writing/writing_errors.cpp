@@ -30,6 +30,7 @@
 #include "platform/ui/layout.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -90,8 +91,10 @@ controls::TQRTListControl* newList(ui::TComponent* owner, ui::TControl* parent, 
 
 std::vector<TErrorSearchRow> ErrorSearchRows(const QString& index, const std::vector<bool>& entryRows)
 {
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]"));
     std::vector<TErrorSearchRow> rows;
-    for (const QString& raw : index.split(u'\n')) {
+    // The index's lines end in CR LF; a lone CR ends a line as well, so no word holds one.
+    for (const QString& raw : index.split(lineBreaks)) {
         const QString line = raw.trimmed();
         const qsizetype colon = line.indexOf(u':');
         if (colon < 0)

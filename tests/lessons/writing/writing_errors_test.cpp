@@ -54,7 +54,7 @@ TEST(ErrorWordIndex, OnlyLinesNamingAnEntryGiveASearchRow)
     const Case cases[] = {
         {"word:2", 2},   {"  word : 3 ", 3}, {"word:", 0},  {"word:x", 0},  {"word:0", 0},
         {"word:9999", 0}, {"word:6", 0},      {"word:1", 0}, {"word:4", 0},  {"word", 0},
-        {"word:-2", 0},  {"word:5", 5},      {"a:b:5", 0},  {"", 0},
+        {"word:-2", 0},  {"word:5", 5},      {"a:b:5", 0},  {"", 0},    {"x\rword:5", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
