@@ -403,6 +403,7 @@ TEST_F(ErrorsPage, TheShippedTableHasItsGroupsEntriesKeyWordsAndAWorkingIndex)
     dm.AppAlias->SetPath(qEnvironmentVariable("LUMORA_PROGRAM_DATA"));
     ASSERT_TRUE(QFile::exists(dm.AppAlias->GetFullPath(QLatin1String(kErrorsTable))));
     open(1280, 760);
+    lumora::test::SaveTestOutput(drawn(), QStringLiteral("writing_errors_shipped"));
     controls::TQRTListControl& list = *page->listContent;
     int entries = 0, headings = 0;
     for (int i = 0; i < list.Count(); ++i)
@@ -427,8 +428,6 @@ TEST_F(ErrorsPage, TheShippedTableHasItsGroupsEntriesKeyWordsAndAWorkingIndex)
         page->listSearch->SetItemIndex(i);
         EXPECT_TRUE(words().contains(word)) << word.toStdString();
     }
-    page->listContent->SetItemIndex(1);
-    lumora::test::SaveTestOutput(drawn(), QStringLiteral("writing_errors_shipped"));
 }
 
 } // namespace
