@@ -378,8 +378,11 @@ void TWritingErrorFrm::listSearchChange()
     // The same entry chosen again raises no change of the list.
     if (FRowShown != row)
         ShowRow(row);
-    if (SearchIsPopUp())
+    if (SearchIsPopUp()) {
         panSearch->SetVisible(false);
+        // Nothing stays chosen in the hidden pop-up, so the same word can be chosen again.
+        listSearch->SetItemIndex(-1);
+    }
 }
 
 void TWritingErrorFrm::ShowRow(int row)

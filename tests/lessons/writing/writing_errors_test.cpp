@@ -333,11 +333,14 @@ TEST_F(ErrorsPage, TheSearchPanelStandsBesideTheContentOrPopsUpOnANarrowPage)
     EXPECT_EQ(page->RowShown(), 4);
     EXPECT_EQ(page->lbTitle->Text(), QStringLiteral("Since and for"));
     EXPECT_FALSE(page->panSearch->Visible());
-    // A word of the entry shown closes the pop-up too.
-    page->cmdShowSearchClick();
-    page->listSearch->SetItemIndex(4);
-    EXPECT_EQ(page->RowShown(), 4);
-    EXPECT_FALSE(page->panSearch->Visible());
+    // A word of the entry shown, and the word chosen last, close the pop-up too.
+    for (const int word : {4, 4}) {
+        page->cmdShowSearchClick();
+        ASSERT_TRUE(page->panSearch->Visible());
+        page->listSearch->SetItemIndex(word);
+        EXPECT_EQ(page->RowShown(), 4);
+        EXPECT_FALSE(page->panSearch->Visible());
+    }
     // The button closes the pop-up again.
     page->cmdShowSearchClick();
     page->cmdShowSearchClick();
