@@ -23,6 +23,7 @@
 #include "lessons/speaking/pronunciation_frame.h"
 #include "lessons/speaking/speaking_frame.h"
 #include "lessons/vocabulary/vocabulary_frame.h"
+#include "lessons/writing/writing_frame.h"
 
 #include "shell/forms/about_box.h"
 #include "shell/forms/settings_frame.h"
@@ -570,6 +571,8 @@ services::TLMChildFrm* TLumMainFrm::defaultFrame(int id, int course)
         return new lumora::lessons::TLMSpeakingFrm(this);
     if (id == services::kTaskPronunciations)
         return new lumora::lessons::TLMPronunciationFrm(this);
+    if (id == services::kTaskWriting)
+        return new lumora::lessons::TLMWritingFrm(this);
     if (id == services::kTaskExamDesign)
         return new lumora::lessons::TLMQADesignFrm(this);
     if (id == services::kTaskQALibrary)
