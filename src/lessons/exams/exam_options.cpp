@@ -314,6 +314,10 @@ TQAOptionsFrm::TQAOptionsFrm(ui::TComponent* owner) : ui::TFrame(owner)
     opTime60 = check(minutes, QStringLiteral("~B60 mins"), QStringLiteral("grTime"), true);
     opTime90 = check(minutes, QStringLiteral("~B90 mins"), QStringLiteral("grTime"), false);
 
+    // Nothing of the server's exams shows before the list is asked for.
+    for (ui::TControl* c : std::initializer_list<ui::TControl*>{lbListError, cmdRetry, lbLoading1, aniLoading1, lbLoading2,
+                                                                aniLoading2, lbDownloadedStatus, ServerList})
+        c->SetVisible(false);
     SetOption(1);
 }
 
