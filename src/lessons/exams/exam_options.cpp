@@ -45,8 +45,8 @@ constexpr base::TColor kOkColour = 0xF9D995;
 constexpr base::TColor kErrorColour = 0x0773F9;
 constexpr float kPictureScale = 2;
 constexpr int kBackgroundInsetPixels = 32;
-constexpr float kLeftWidth = 330;
-constexpr float kOptionHeight = 58;
+constexpr float kLeftWidth = 370;
+constexpr float kOptionHeight = 68;
 constexpr float kRowHeight = 30;
 constexpr float kMaxContentWidth = 920;
 
@@ -160,9 +160,9 @@ TQAOptionsFrm::TQAOptionsFrm(ui::TComponent* owner) : ui::TFrame(owner)
     // The sources at the left.
     ui::TLayout* left = MakeLayout(this, FContent, TAlignLayout::Left);
     left->SetWidth(kLeftWidth);
-    label(this, left, QStringLiteral("How do you want to create the exercise?"), 20, 34);
-    label(this, left, QStringLiteral("~BWhich source do you want to get?"), 16, 26);
-    label(this, left, QStringLiteral("(Bạn muốn tạo bài tập trắc nghiệm từ nguồn nào?)"), 14, 30);
+    label(this, left, QStringLiteral("How do you want to create the exercise?"), 19, 56, true);
+    label(this, left, QStringLiteral("~BWhich source do you want to get?"), 15, 26, true);
+    label(this, left, QStringLiteral("(Bạn muốn tạo bài tập trắc nghiệm từ nguồn nào?)"), 13, 40, true);
     const std::pair<QString, QString> sources[] = {
         {QStringLiteral("From Standard Q&A Library"), QStringLiteral("(Tạo từ thư viện sẵn có của chương trình)")},
         {QStringLiteral("From another Q&A Library"),
@@ -176,7 +176,9 @@ TQAOptionsFrm::TQAOptionsFrm(ui::TComponent* owner) : ui::TFrame(owner)
         panel->SetPadding(ui::TBounds(12, 6, 8, 4));
         panel->SetHitTest(true);
         panel->OnClick = [this, n = i + 1](ui::TObject*) { SetOption(n); };
-        MakeLabel(this, panel, font(16, true), kTextColour, false, sources[i].first)->SetAlign(TAlignLayout::Top);
+        controls::TFxLabel* title = MakeLabel(this, panel, font(15, true), kTextColour, false, sources[i].first);
+        title->SetAlign(TAlignLayout::Top);
+        title->SetHeight(24);
         controls::TFxLabel* vn = MakeLabel(this, panel, font(13), kTextColour, true, sources[i].second);
         vn->SetAlign(TAlignLayout::Client);
         Options.push_back(panel);
@@ -211,8 +213,8 @@ TQAOptionsFrm::TQAOptionsFrm(ui::TComponent* owner) : ui::TFrame(owner)
     };
 
     ltStandard = MakeLayout(this, right, TAlignLayout::Top);
-    ltStandard->SetHeight(94);
-    label(this, ltStandard, QStringLiteral("You've choosen to create exercises from the Standard Library."), 14, 28, true);
+    ltStandard->SetHeight(106);
+    label(this, ltStandard, QStringLiteral("You've choosen to create exercises from the Standard Library."), 14, 40, true);
     label(this, ltStandard, QStringLiteral("~BChoose a level:"), 15, 26);
     ui::TLayout* levels = row(this, ltStandard, kRowHeight);
     opLevelA = check(levels, QStringLiteral("~BLevel A"), QStringLiteral("grLevels"), true);
@@ -220,8 +222,8 @@ TQAOptionsFrm::TQAOptionsFrm(ui::TComponent* owner) : ui::TFrame(owner)
     opLevelC = check(levels, QStringLiteral("~BLevel C"), QStringLiteral("grLevels"), false);
 
     ltUserLib = MakeLayout(this, right, TAlignLayout::Top);
-    ltUserLib->SetHeight(94);
-    label(this, ltUserLib, QStringLiteral("You've choosen to create exercises from the another Q&A library."), 14, 28, true);
+    ltUserLib->SetHeight(106);
+    label(this, ltUserLib, QStringLiteral("You've choosen to create exercises from the another Q&A library."), 14, 40, true);
     label(this, ltUserLib, QStringLiteral("~BChoose the file that stores the Q&A library:"), 15, 26);
     ui::TLayout* libRow = row(this, ltUserLib, 34);
     cmdLibFile = button(this, libRow, QStringLiteral("Select"), 90, [this] { cmdLibFileClick(); });
@@ -231,8 +233,8 @@ TQAOptionsFrm::TQAOptionsFrm(ui::TComponent* owner) : ui::TFrame(owner)
     edLibFile->SetReadOnly(true);
 
     ltLoadFile = MakeLayout(this, right, TAlignLayout::Top);
-    ltLoadFile->SetHeight(94);
-    label(this, ltLoadFile, QStringLiteral("You've choosen to load exercises from a designed exam."), 14, 28, true);
+    ltLoadFile->SetHeight(106);
+    label(this, ltLoadFile, QStringLiteral("You've choosen to load exercises from a designed exam."), 14, 40, true);
     label(this, ltLoadFile, QStringLiteral("~BChoose the file that stores exercises:"), 15, 26);
     ui::TLayout* fileRow = row(this, ltLoadFile, 34);
     cmdQAFile = button(this, fileRow, QStringLiteral("Select"), 90, [this] { cmdQAFileClick(); });
@@ -242,7 +244,7 @@ TQAOptionsFrm::TQAOptionsFrm(ui::TComponent* owner) : ui::TFrame(owner)
     edFile->SetReadOnly(true);
 
     ltDownload = MakeLayout(this, right, TAlignLayout::Client);
-    label(this, ltDownload, QStringLiteral("You've choosen to download exam test from server."), 14, 28, true);
+    label(this, ltDownload, QStringLiteral("You've choosen to download exam test from server."), 14, 40, true);
     lbListTitle = label(this, ltDownload, QStringLiteral("~BExam tests from server:"), 15, 26);
     ltDownloadFile = MakeLayout(this, ltDownload, TAlignLayout::Bottom);
     ltDownloadFile->SetHeight(36);
@@ -298,7 +300,7 @@ TQAOptionsFrm::TQAOptionsFrm(ui::TComponent* owner) : ui::TFrame(owner)
     ui::TLayout* timeRow = row(this, ltTime, 34);
     controls::TFxLabel* countTime = MakeLabel(this, timeRow, font(15), kTextColour, false, QStringLiteral("~BCount time?"));
     countTime->SetAlign(TAlignLayout::Left);
-    countTime->SetWidth(110);
+    countTime->SetWidth(130);
     swCountTime = new ui::TSwitch(this);
     swCountTime->SetParent(timeRow);
     swCountTime->SetAlign(TAlignLayout::Left);
