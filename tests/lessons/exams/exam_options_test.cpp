@@ -392,7 +392,7 @@ TEST(QAOptionsDownload, OnlyAWholeDesignBecomesTheDownloadedExam)
     const QString work = p.dir.path();
     // Rows 0.. of the list; the lines that are no exams must not shift them.
     srv.serve("QAs/LMQAList.list",
-              utf16(QStringLiteral("Good exam\\Kiểm tra 1.zip\r\n## exams of the month\r\n"
+              utf16(QStringLiteral("Good exam\\Kiểm tra #1.zip\r\n## exams of the month\r\n"
                                    "With passages\\reading.zip\r\n\r\n"
                                    "Named like the word list\\named.zip\r\n"
                                    "No design inside\\nodesign.zip\r\n"
@@ -400,7 +400,7 @@ TEST(QAOptionsDownload, OnlyAWholeDesignBecomesTheDownloadedExam)
     const QByteArray good = design();
     const QByteArray reading = design(1, "R1");
     const QByteArray named = design(0, "N1");
-    srv.serve("QAs/Ki%E1%BB%83m%20tra%201.zip", zipOf(work, {{QStringLiteral("Exam1.qaf"), good}}));
+    srv.serve("QAs/Ki%E1%BB%83m%20tra%20%231.zip", zipOf(work, {{QStringLiteral("Exam1.qaf"), good}}));
     srv.serve("QAs/reading.zip", zipOf(work, {{QStringLiteral("Reading.qaf"), reading}}));
     srv.serve("QAs/named.zip", zipOf(work, {{QStringLiteral("user.odf"), named}}));
     srv.serve("QAs/nodesign.zip", zipOf(work, {{QStringLiteral("Exam.qaf"), QByteArray("<html>not found</html>")}}));
