@@ -145,7 +145,7 @@ TQAOptionsFrm::TQAOptionsFrm(ui::TComponent* owner) : ui::TFrame(owner)
     }
 
     FContent = MakeLayout(this, this, TAlignLayout::None);
-    FContent->SetPadding(ui::TBounds(20, 16, 20, 16));
+    FContent->SetPadding(ui::TBounds(36, 30, 36, 26));
 
     // The choices at the bottom: which runner.
     ui::TLayout* bottom = MakeLayout(this, FContent, TAlignLayout::Bottom);
