@@ -502,6 +502,29 @@ TEST(QAOptionsDownload, APageFreedDuringTheDownloadLeavesTheExamBeforeAndNoPart)
     EXPECT_EQ(readFile(OptionsPage::user(kQADownloadedDesign)), before);
 }
 
+TEST(QAOptionsDownload, ADownloadThatCannotMakeItsFileSaysSo)
+{
+    OptionsPage p;
+    ExamServer srv;
+    srv.serve("QAs/LMQAList.list", utf16(QStringLiteral("Exam\\exam.zip\r\n")));
+    srv.serve("QAs/exam.zip", zipOf(p.dir.path(), {{QStringLiteral("Exam.qaf"), design()}}));
+    TQAOptionsFrm& q = *p.page;
+    q.Option4Click();
+    ASSERT_TRUE(SpinUntil([&] { return !q.ListFetching(); }));
+    // A file where the User folder should be: no download file can be made there.
+    const QString folder = TQAOptionsFrm::UserFolder();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(writeFile(folder, "in the way"));
+    q.ServerList->SetItemIndex(0);
+    q.cmdDownloadClick();
+    EXPECT_FALSE(q.Downloading());
+    EXPECT_EQ(q.DownloadedIndex(), -1);
+    EXPECT_EQ(p.shell.shown, std::vector<QString>{kQACannotCreateDownload});
+    EXPECT_TRUE(q.ServerList->Enabled());
+    EXPECT_FALSE(q.cmdStartNormal->Enabled());
+    QFile::remove(folder);
+}
+
 // A runner that records what it was given.
 struct StandInRunner : ui::TFrame {
     using ui::TFrame::TFrame;
