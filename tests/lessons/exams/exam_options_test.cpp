@@ -298,33 +298,15 @@ TEST(QAServerList, EveryRowKeepsItsOwnExam)
     }
 }
 
-// The content server of the tests: the list and the exam zips, each answered whole, cut
-// short or held open.
+// The content server of the tests: the list and the exam zips.
 struct ExamServer {
+    using TAnswer = TScriptedHttpServer::TBodyAnswer;
     TScriptedHttpServer server;
     std::vector<QPointer<QTcpSocket>> held;
     ExamServer() { services::SetServerHost(QStringLiteral("127.0.0.1:%1").arg(server.Port())); }
-    enum class TAnswer { Whole, Cut, Held, Missing };
     void serve(const QByteArray& path, const QByteArray& body, TAnswer answer = TAnswer::Whole)
     {
-        server.On(kServer + path, [this, body, answer](const TRequest& r, QTcpSocket* s) {
-            if (answer == TAnswer::Missing) {
-                s->write(TScriptedHttpServer::Answer(r, 404, "missing", 7));
-                return true;
-            }
-            if (r.Method == "HEAD" || answer == TAnswer::Whole) {
-                s->write(TScriptedHttpServer::Answer(r, 200, body, body.size()));
-                return true;
-            }
-            if (answer == TAnswer::Cut) {
-                s->write(TScriptedHttpServer::Answer(r, 200, body.left(body.size() / 2), body.size()));
-                return true;
-            }
-            s->write(TScriptedHttpServer::Answer(r, 200, body.left(10), body.size()));
-            s->flush();
-            held.push_back(s);
-            return false;
-        });
+        server.On(kServer + path, TScriptedHttpServer::BodyHandler(body, answer, &held));
     }
     int gets(const QByteArray& path) const
     {
