@@ -539,6 +539,8 @@ TEST(QATestFrame, TheRunnerIsMadeOnTheTimersTickAndTheOptionsReturnAsTheyWere)
     };
     TQAOptionsFrm& options = *frame->FOptionForm;
     EXPECT_TRUE(options.Visible());
+    (void)form.PaintToImage();
+    EXPECT_NE(options.Background(), nullptr);
     EXPECT_FALSE(frame->Waiting->Enabled());
     options.opLevelB->Click();
     options.opSent25->Click();
@@ -546,8 +548,9 @@ TEST(QATestFrame, TheRunnerIsMadeOnTheTimersTickAndTheOptionsReturnAsTheyWere)
         SCOPED_TRACE(kind);
         kind == qaRunNormal ? options.cmdStartNormal->OnClick(options.cmdStartNormal)
                             : options.cmdStartFunny->OnClick(options.cmdStartFunny);
-        // Before the tick: only the loading panel.
+        // Before the tick: only the loading panel; the hidden page lets its picture go.
         EXPECT_FALSE(options.Visible());
+        EXPECT_EQ(options.Background(), nullptr);
         EXPECT_TRUE(frame->panLoading->Visible());
         EXPECT_TRUE(frame->Waiting->Enabled());
         EXPECT_EQ(frame->Waiting->Interval(), 100);
@@ -569,6 +572,7 @@ TEST(QATestFrame, TheRunnerIsMadeOnTheTimersTickAndTheOptionsReturnAsTheyWere)
         last->Release();
         ASSERT_TRUE(SpinUntil([&] { return frame->Runner() == nullptr; }));
         EXPECT_TRUE(options.Visible());
+        EXPECT_NE(options.Background(), nullptr);
         EXPECT_TRUE(options.opLevelB->IsChecked());
         EXPECT_TRUE(options.opSent25->IsChecked());
     }
