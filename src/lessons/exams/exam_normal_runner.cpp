@@ -221,14 +221,27 @@ TLMQANormalFrm::TLMQANormalFrm(ui::TComponent* owner) : TFrame(owner)
     lbPassageTitle = MakeLabel(this, passageTitle, PageFont(14, true, QStringLiteral("Arial")), 0xA4661A, false,
                                QStringLiteral("Read this passage to answer sentences"));
     lbPassageTitle->SetAlign(TAlignLayout::Client);
+    lbPassageTitle->SetMargins(ui::TBounds(10, 0, 10, 0));
     docPassage = makeView(this, ltPassageContent);
-    cmdPassage = makeButton(this, ltPassage, QStringLiteral("99 - 100"), 110, [this] { cmdPassageClick(); });
+    docPassage->SetMargins(ui::TBounds(10, 4, 10, 10));
+    // The passage reads as a sheet of paper on the desk.
+    ltPassageContent->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) {
+        canvas.save();
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.setPen(QColor(0xC9, 0xD5, 0xE0));
+        canvas.setBrush(QColor(0xFF, 0xFF, 0xFF, 0xF0));
+        canvas.drawRoundedRect(ltPassageContent->LocalRect().adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        canvas.restore();
+    };
+    // Shown when the passage has no room beside the questions: the strip left for it is then
+    // too narrow for a button too, so it sits in the bottom bar beside DONE.
+    cmdPassage = makeButton(this, ltButtons, QStringLiteral("99 - 100"), 110, [this] { cmdPassageClick(); });
+    cmdPassage->SetAlign(TAlignLayout::Right);
+    cmdPassage->SetMargins(ui::TBounds(0, 8, 12, 8));
     cmdPassage->SetVisible(false);
     ltPassage->OnResize = [this](ui::TObject*) {
         if (ltPassageContent->Visible())
             sizePassageContent();
-        cmdPassage->SetPosition(QPointF(ltPassage->Width() - cmdPassage->Width() - 8,
-                                        ltPassage->Height() - cmdPassage->Height() - 8));
     };
 
     ltFullPassage = MakeLayout(this, this, TAlignLayout::None);
@@ -333,14 +346,13 @@ void TLMQANormalFrm::loadImages()
     }
     dexClock->DEXBitmap()->LoadFromResource(pack.get(), kEntryClock);
     dexClock->SetScale(kPictureScale);
-    if (!dexClock->HasFrameTable())
-        dexClock->SetCount(3);
+    // A sheet with a frame table takes the table's count; one without is cut in three.
+    dexClock->SetCount(3);
     Clock->SetFrameIndex(kClockRunning);
     ClockHand->SetFromBitmap(pack->GetBitmap(kEntryClockHand));
     dexChecks->DEXBitmap()->LoadFromResource(pack.get(), kEntryChecks);
     dexChecks->SetScale(kPictureScale);
-    if (!dexChecks->HasFrameTable())
-        dexChecks->SetCount(3);
+    dexChecks->SetCount(3);
 }
 
 TLessonRandom& TLMQANormalFrm::random()
@@ -438,9 +450,6 @@ bool TLMQANormalFrm::BuildRandomExam(const QString& libraryPath, int requested)
         addItems(r, int(QARequestRecord(Data.get(), std::uint32_t(r))), entry.QACount, n);
         n += entry.QACount;
     }
-    // A group of several questions counts as a passage group also when its passage is empty.
-    FPassageExists = FPassageExists || std::any_of(FQAItems.begin(), FQAItems.end(),
-                                                   [](const TLMQAItem& i) { return i.hasPassage; });
     QAExercises->SetDataText(content);
     if (!FQAItems.empty())
         editor::LoadDocumentFromBuffer(ReadQARequest(Data.get(), std::uint32_t(FQAItems.front().recIndex)),
@@ -475,7 +484,7 @@ bool TLMQANormalFrm::LoadExamFile(const QString& fileName)
     QString content;
     for (std::size_t i = 0; i < QAFileItems.size(); ++i) {
         const TQADesignItem& item = *QAFileItems[i];
-        if (item.HasPassage() || item.FQACount > 1)
+        if (item.HasPassage())
             FPassageExists = true;
         content += item.FContent + QStringLiteral("\r\n");
         addItems(int(i) + 1, 0, item.FQACount, FTotal);
@@ -527,7 +536,9 @@ void TLMQANormalFrm::StartExam()
     Timer2->SetEnabled(false);
     StartTime = now();
     FScore = -1;
-    if (FDoingTime != 0) {
+    // An exam without questions (a library that did not open, an empty design) has nothing
+    // to time.
+    if (FDoingTime != 0 && FTotal > 0) {
         FRemainTime = FDoingTime;
         Timer1->SetEnabled(true);
         lbTime->SetVisible(true);

@@ -13,6 +13,8 @@
 #include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/controls/dex_picture.h"
+#include "base/imagelist/dex_image.h"
+#include "base/image/resource_file.h"
 #include "controls/fx_label.h"
 #include "controls/image_view.h"
 #include "database/table_component.h"
@@ -21,6 +23,7 @@
 #include "editor/memo_tool.h"
 #include "exercises/qa_exercise.h"
 #include "platform/core/timer.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 #include "services/data_module.h"
@@ -29,11 +32,14 @@
 #include "support/test_output.h"
 
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace lumora;
 using namespace lumora::lessons;
@@ -218,6 +224,7 @@ TEST(QANormalRunner, DrawTakesWholeEntriesUpToTheNumberAsked)
         {"entries of five, 12 asked", std::vector<int>(6, 5), 12, 10},
         {"entries without questions", {0, 1, 0, 0, 2, 0}, 25, 3},
         {"mixed", {5, 1, 1, 4, 1, 3, 1}, 9, 9},
+        {"over a hundred entries drawn", std::vector<int>(150, 1), 120, 120},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -295,6 +302,7 @@ TEST(QANormalRunner, ALibraryThatDoesNotOpenIsReportedAndLeavesAnEmptyExam)
     EXPECT_EQ(f.shell.shown[0], services::kCannotOpenDatabase);
     EXPECT_EQ(f.runner->Total(), 0);
     EXPECT_EQ(f.view().Count(), 0);
+    EXPECT_FALSE(f.runner->Timer1->Enabled());
 }
 
 TEST(QANormalRunner, DesignPassagesAreTitledAcrossItsItems)
@@ -320,8 +328,8 @@ TEST(QANormalRunner, DesignPassagesAreTitledAcrossItsItems)
     };
     for (const Step s : {Step{0, 1, "1-4"}, Step{10, 3, "11-15"}, Step{5, 2, "5-10"}}) {
         SCOPED_TRACE(s.question);
+        // Scrolling alone brings the passage of the questions in view.
         f.view().ScrollToQuestion(s.question);
-        f.runner->UpdatePassage();
         EXPECT_EQ(f.runner->PassageIndex(), s.passage);
         EXPECT_EQ(f.runner->lbPassageTitle->Text(),
                   QStringLiteral("Read this passage to answer sentences ") + QLatin1String(s.numbers));
@@ -367,7 +375,7 @@ TEST(QANormalRunner, ASeveralQuestionEntryWithoutPassageIsStillAGroup)
 {
     Runner f(1300, 800);
     f.start(f.library({entry(3, 1, false)}), 25);
-    EXPECT_TRUE(f.runner->PassageExists());
+    EXPECT_FALSE(f.runner->PassageExists());
     f.laidOut();
     EXPECT_EQ(f.runner->PassageIndex(), 1);
     EXPECT_TRUE(text(f.runner->docPassage).trimmed().isEmpty());
@@ -540,6 +548,8 @@ TEST(QANormalRunner, AnswerShowsTheRightAnswers)
     f.start(f.libraryOfCounts({3, 1, 1, 2}), 7);
     f.laidOut();
     f.runner->cmdDoneClick();
+    f.runner->aniResult->Advance(1);
+    EXPECT_EQ(f.runner->lbResult->Position().x(), 0);
     f.save("exam_normal_runner_done");
     f.runner->cmdAnswerClick();
     EXPECT_FALSE(f.runner->cmdAnswer->Visible());
@@ -606,6 +616,78 @@ TEST(QANormalRunner, StandardLibraryOfLevelB)
     expectWholeEntries(f.runner->QAItems(), false);
     f.laidOut();
     f.save("exam_normal_runner_level_b");
+}
+
+TEST(QANormalRunner, ItsPicturesAreInTheInterfacePackFrameByFrame)
+{
+    // Entry, logical frame size (stored at two pixels a unit), frames.
+    struct Entry {
+        int id;
+        int width, height;
+        int frames;
+    };
+    const Entry entries[] = {
+        {224, 96, 96, 1}, {225, 64, 32, 1}, {226, 80, 240, 1}, {227, 24, 24, 4},
+        {228, 44, 44, 3}, {229, 44, 44, 1}, {230, 24, 24, 4}, {231, 24, 24, 4},
+    };
+    services::FakeShell shell;
+    services::SetLumMainFrm(&shell);
+    {
+        services::TLMDataObj dm;
+        const auto pack = dm.OpenResourceFile();
+        ASSERT_TRUE(pack && pack->IsValid());
+        for (const Entry& e : entries) {
+            SCOPED_TRACE(e.id);
+            base::TDEXImage image;
+            image.SetScale(2);
+            image.DEXBitmap()->LoadFromResource(pack.get(), e.id);
+            ASSERT_FALSE(image.IsEmpty());
+            const QImage sheet = image.CreateNewBitmap();
+            ASSERT_EQ(sheet.width(), e.width * 2 * e.frames);
+            ASSERT_EQ(sheet.height(), e.height * 2);
+            // Every frame drawn, not left blank or of one colour.
+            for (int frame = 0; frame < e.frames; ++frame) {
+                std::set<QRgb> colours;
+                for (int y = 0; y < sheet.height(); y += 2)
+                    for (int x = frame * e.width * 2; x < (frame + 1) * e.width * 2; x += 2)
+                        colours.insert(sheet.pixel(x, y));
+                EXPECT_GT(colours.size(), 3u) << "frame " << frame;
+            }
+        }
+    }
+    services::SetLumMainFrm(nullptr);
+}
+
+TEST(QANormalRunner, PassageWordsAreSpokenOnRightClickOrWithCtrl)
+{
+    struct Case {
+        ui::TMouseButton button;
+        ui::TShiftState shift;
+        bool spoken;
+    };
+    const Case cases[] = {
+        {ui::TMouseButton::Left, 0, false},
+        {ui::TMouseButton::Right, 0, true},
+        {ui::TMouseButton::Left, ui::ssCtrl, true},
+        {ui::TMouseButton::Left, ui::ssCommand, true},
+        {ui::TMouseButton::Left, ui::ssShift, false},
+    };
+    Runner f;
+    for (const Case& c : cases) {
+        for (editor::TDocumentView* view : {f.runner->docPassage, f.runner->docFullPassage}) {
+            editor::TDocumentView* spokenIn = nullptr;
+            QPointF at;
+            f.runner->SpeakAt = [&](editor::TDocumentView& v, QPointF p) {
+                spokenIn = &v;
+                at = p;
+            };
+            f.runner->docPassageMouseDown(*view, c.button, c.shift, 30, 40);
+            EXPECT_EQ(spokenIn, c.spoken ? view : nullptr) << int(c.button) << " " << int(c.shift);
+            if (c.spoken) {
+                EXPECT_EQ(at, QPointF(30, 40));
+            }
+        }
+    }
 }
 
 } // namespace
