@@ -66,6 +66,7 @@ constexpr float kResultWidth = 170;
 constexpr float kBatteryWidth = 90;
 constexpr float kBatteryHeight = 330;
 constexpr float kBatteryTop = 130;
+constexpr float kMarkRoom = 64;
 // The glass of the battery picture around its inside.
 constexpr float kBatteryWall = 8;
 constexpr float kBlockSize = 60;
@@ -291,6 +292,11 @@ TLMQAFunnyFrm::TLMQAFunnyFrm(ui::TComponent* owner) : ui::TFrame(owner)
 TLMQAFunnyFrm::~TLMQAFunnyFrm()
 {
     // An animation step or end after this point must reach nothing of the runner.
+    haltAnimations();
+}
+
+void TLMQAFunnyFrm::haltAnimations()
+{
     for (ui::TFloatAnimation* a : {aniBlock, aniLid, aniQuestion, aniFinish})
         halt(a);
     for (ui::TFloatAnimation* a : AnswerAnis)
@@ -635,10 +641,7 @@ void TLMQAFunnyFrm::cmdRedoClick()
 {
     // The runner goes once the host's handler has returned, whoever called.
     ui::TDispatchGuard guard;
-    for (ui::TFloatAnimation* a : {aniBlock, aniLid, aniQuestion, aniFinish})
-        halt(a);
-    for (ui::TFloatAnimation* a : AnswerAnis)
-        halt(a);
+    haltAnimations();
     const std::function<void()> handler = FOnNewQA;
     Free();
     if (handler)
@@ -654,19 +657,24 @@ void TLMQAFunnyFrm::ContainerResize()
 
 void TLMQAFunnyFrm::layoutResult()
 {
+    // A low runner gets a shorter battery, so that the mark below it stays in sight.
     const float left = (kResultWidth - kBatteryWidth) / 2;
-    panBattery->SetBounds(left, kBatteryTop, kBatteryWidth, kBatteryHeight);
+    const float height = std::clamp(panResult->Height() - kBatteryTop - kMarkRoom, kBlockSize, kBatteryHeight);
+    panBattery->SetBounds(left, kBatteryTop, kBatteryWidth, height);
     picLid->SetBounds(left - 4, kBatteryTop - kLidHeight, kLidWidth, kLidHeight);
     picBlock->SetBounds((kResultWidth - kBlockSize) / 2, -kBlockSize, kBlockSize, kBlockSize);
-    lbMark->SetBounds(0, kBatteryTop + kBatteryHeight + 16, kResultWidth, 36);
+    lbMark->SetBounds(0, kBatteryTop + height + 16, kResultWidth, 36);
 }
 
 void TLMQAFunnyFrm::Resize()
 {
     ui::TFrame::Resize();
-    // The piles follow the battery (the frame is sized once before its parts exist).
-    if (lbMark)
-        UpdateScore();
+    // The battery and its piles follow the height (the frame is sized once before its parts
+    // exist).
+    if (!lbMark)
+        return;
+    layoutResult();
+    UpdateScore();
 }
 
 } // namespace lumora::lessons

@@ -162,6 +162,7 @@ public:
 
 private:
     void loadPictures();
+    void haltAnimations();
     void UpdateScore();
     void NextQuestion();
     void FinishGame();

@@ -10,6 +10,8 @@
 #include "lessons/common/random_source.h"
 #include "lessons/exams/qa_fixtures.h"
 
+#include "base/image/dib_object.h"
+#include "base/image/resource_file.h"
 #include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/controls/dex_picture.h"
@@ -491,4 +493,53 @@ TEST(ExamGameRunner, AStandardBankPlaysItsLevel)
     EXPECT_LE(f.runner->Total(), 25);
     f.landAnswers();
     f.save("exam_game_runner_bank");
+}
+
+TEST(ExamGameRunner, ASheetTallerThanTheRunnerScrollsWithinItsEnds)
+{
+    GameRunner f;
+    f.form.SetClientSize(1000, 420);
+    QStringList answers;
+    for (int i = 1; i <= 6; ++i)
+        answers << QStringLiteral("a long answer number %1 that takes more than one line on the sheet of paper").arg(i);
+    f.playDesign(f.design({contentOf({question(QStringLiteral("Which answer?"), 1, answers)})}));
+    f.landAnswers();
+    ui::TLayout* paper = f.runner->ltPaper;
+    ui::TLayout* view = f.runner->Container;
+    ASSERT_GT(paper->Height(), view->Height());
+    bool handled = false;
+    const struct {
+        int delta;
+        float top;
+    } steps[] = {
+        {-80, 18 - 20},                                  // a notch down
+        {-100000, view->Height() - paper->Height() - 18}, // the bottom end
+        {100000, 18},                                     // back to the top end
+    };
+    for (const auto& s : steps) {
+        view->OnMouseWheel(view, 0, s.delta, handled);
+        EXPECT_TRUE(handled);
+        EXPECT_FLOAT_EQ(float(paper->Position().y()), s.top) << s.delta;
+    }
+    f.save("exam_game_runner_tall_sheet");
+}
+
+TEST(ExamGameRunner, TheInterfacePackHoldsTheGamesPicturesAndSounds)
+{
+    GameRunner f;
+    const auto pack = f.dm->OpenResourceFile();
+    ASSERT_TRUE(pack);
+    for (int id = 232; id <= 242; ++id) {
+        const auto picture = pack->GetDibObject(id);
+        EXPECT_TRUE(picture && !picture->IsEmpty()) << id;
+    }
+    for (int id : {327, 328, 329})
+        EXPECT_TRUE(pack->GetResourceData(id).startsWith("RIFF")) << id;
+    // The choice marks give nothing away before the tap: the same unchosen face.
+    const QImage right = pack->GetBitmap(241);
+    const QImage wrong = pack->GetBitmap(242);
+    ASSERT_EQ(right.size(), wrong.size());
+    const int half = right.width() / 2;
+    EXPECT_EQ(right.copy(0, 0, half, right.height()), wrong.copy(0, 0, half, wrong.height()));
+    EXPECT_NE(right.copy(half, 0, half, right.height()), wrong.copy(half, 0, half, wrong.height()));
 }
