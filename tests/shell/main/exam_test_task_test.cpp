@@ -138,12 +138,15 @@ TEST(ExamTestTask, ABankExamIsScoredAndAServerExamIsPlayedAsTheGame)
     ASSERT_NE(game, nullptr);
     game->PlaySound = [](services::TBassSoundPlayer*) {};
     ASSERT_EQ(game->Total(), 30);
-    // Three questions answered with their right answers.
-    for (int k = 0; k < 3; ++k) {
-        SCOPED_TRACE(k);
+    const auto land = [&] {
         finish(game->aniQuestion);
         for (int a = 0; a < game->AnswerCount(); ++a)
             finish(game->AnswerAnis[std::size_t(a)]);
+    };
+    // Three questions answered with their right answers.
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        land();
         ASSERT_TRUE(game->WaitingForAnswer());
         const lessons::TQAQuestion& q = game->Questions()[std::size_t(game->CurrentIndex())];
         ASSERT_GE(q.Correct, 1);
@@ -154,6 +157,8 @@ TEST(ExamTestTask, ABankExamIsScoredAndAServerExamIsPlayedAsTheGame)
     }
     EXPECT_EQ(game->Mark(), 3);
     EXPECT_EQ(game->CurrentIndex(), 3);
+    land();
+    EXPECT_TRUE(game->WaitingForAnswer());
     f.save("exam_test_task_game");
 
     // Leaving the task frees the frame with its runner.
