@@ -487,6 +487,11 @@ void serverLists()
         utf16.append(c).append('\0');
     utf16.append("\0\0junk", 6);
     seed("server_list", utf16);
+    seed("exam_list", utf16);
+    QByteArray exams("\xFF\xFE", 2);
+    for (QChar c : QStringLiteral("Ki\u1EC3m tra #1\\Ki\u1EC3m tra #1.zip\r\n## note\r\n\r\nUp\\..\r\nAway\\a/b.zip\r\nLast\\last.zip"))
+        exams.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    seed("exam_list", exams);
     seed("dialog_list", QByteArray("AE\\At the market\\market.lms\r\n\r\nE\\H\xF4m nay\\today.lms\n"
                                    "A\\Up\\../x\nonly\\two\n\0tail", 75));
 }

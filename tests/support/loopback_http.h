@@ -6,6 +6,7 @@
 // TScriptedHttpServer answers each request from a handler the test gives per path (refused
 // HEAD, redirects, stalls, drops, short bodies) and keeps a log of "METHOD path" lines. It
 // lives on the thread that creates it, which must run its event loop while requests come.
+// BodyHandler makes the common handler of a file: whole, cut short, held open or missing.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace lumora::test {
 
@@ -114,6 +116,36 @@ public:
         if (r.Method != "HEAD")
             a += body;
         return a;
+    }
+
+    // How a handler made by BodyHandler answers a GET (a HEAD always gets the whole headers).
+    enum class TBodyAnswer {
+        Whole,   // the body with its length
+        Cut,     // the first half of the body, the whole length announced
+        Held,    // ten bytes, then the connection stays open (the socket goes to *held)
+        Missing, // 404
+    };
+    static THandler BodyHandler(QByteArray body, TBodyAnswer answer, std::vector<QPointer<QTcpSocket>>* held = nullptr)
+    {
+        return [body = std::move(body), answer, held](const TRequest& r, QTcpSocket* s) {
+            if (answer == TBodyAnswer::Missing) {
+                s->write(Answer(r, 404, "missing", 7));
+                return true;
+            }
+            if (r.Method == "HEAD" || answer == TBodyAnswer::Whole) {
+                s->write(Answer(r, 200, body, body.size()));
+                return true;
+            }
+            if (answer == TBodyAnswer::Cut) {
+                s->write(Answer(r, 200, body.left(body.size() / 2), body.size()));
+                return true;
+            }
+            s->write(Answer(r, 200, body.left(10), body.size()));
+            s->flush();
+            if (held)
+                held->push_back(s);
+            return false;
+        };
     }
 
 private:

@@ -10,6 +10,37 @@ namespace lumora::lessons {
 
 using ui::TAlignLayout;
 
+base::TAdvPanel* MakeLoadingPanel(ui::TControl* frame, controls::TFxLabel** label)
+{
+    auto* panel = new base::TAdvPanel(frame);
+    panel->SetParent(frame);
+    panel->SetSize(220, 56);
+    panel->SetAlign(TAlignLayout::Center);
+    base::TPanelFill fill;
+    fill.Color = 0xFF3093B2u;
+    panel->SetFill(fill);
+    base::TPanelStroke stroke;
+    stroke.Color = 0xFFFFFFFFu;
+    stroke.Thickness = 2;
+    panel->SetStroke(stroke);
+    panel->SetVisible(false);
+    auto* text = new controls::TFxLabel(panel);
+    text->SetParent(panel);
+    text->SetAlign(TAlignLayout::Client);
+    text->SetHitTest(false);
+    base::TCanvasFont font;
+    font.Size = 16;
+    font.Style = base::fsBold;
+    text->SetFont(font);
+    text->SetFontColor(0xFFFFFF);
+    text->SetTextAlign(controls::TTextAlign::Center);
+    text->SetVertTextAlign(controls::TTextAlign::Center);
+    text->SetText(QStringLiteral("Loading . . ."));
+    if (label)
+        *label = text;
+    return panel;
+}
+
 TLMPageHost::TLMPageHost(ui::TComponent* owner, ui::TControl* frame) : TComponent(owner)
 {
     mainContent = new ui::TLayout(frame);
@@ -25,30 +56,7 @@ TLMPageHost::TLMPageHost(ui::TComponent* owner, ui::TControl* frame) : TComponen
     aniAppear->Getter = [this] { return mainContent->Opacity(); };
     aniAppear->OnFinish = [this](ui::TObject* sender) { aniAppearFinish(sender); };
 
-    panLoading = new base::TAdvPanel(frame);
-    panLoading->SetParent(frame);
-    panLoading->SetSize(220, 56);
-    panLoading->SetAlign(TAlignLayout::Center);
-    base::TPanelFill fill;
-    fill.Color = 0xFF3093B2u;
-    panLoading->SetFill(fill);
-    base::TPanelStroke stroke;
-    stroke.Color = 0xFFFFFFFFu;
-    stroke.Thickness = 2;
-    panLoading->SetStroke(stroke);
-    panLoading->SetVisible(false);
-    lbLoading = new controls::TFxLabel(panLoading);
-    lbLoading->SetParent(panLoading);
-    lbLoading->SetAlign(TAlignLayout::Client);
-    lbLoading->SetHitTest(false);
-    base::TCanvasFont font;
-    font.Size = 16;
-    font.Style = base::fsBold;
-    lbLoading->SetFont(font);
-    lbLoading->SetFontColor(0xFFFFFF);
-    lbLoading->SetTextAlign(controls::TTextAlign::Center);
-    lbLoading->SetVertTextAlign(controls::TTextAlign::Center);
-    lbLoading->SetText(QStringLiteral("Loading . . ."));
+    panLoading = MakeLoadingPanel(frame, &lbLoading);
 
     Waiting = new ui::TTimer(this);
     Waiting->SetEnabled(false);

@@ -43,6 +43,10 @@ class TFxLabel;
 
 namespace lumora::lessons {
 
+// The "Loading . . ." panel of a module frame: centred over frame, hidden, the label (given
+// through label when asked for) white on blue with a white border. The frame owns both.
+base::TAdvPanel* MakeLoadingPanel(ui::TControl* frame, controls::TFxLabel** label = nullptr);
+
 class TLMPageHost : public ui::TComponent {
 public:
     static constexpr int kWaitingInterval = 100;

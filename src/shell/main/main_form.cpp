@@ -15,6 +15,7 @@
 #include "dictionaries/word_notes/thesaurus_view.h"
 #include "dictionaries/word_notes/usage_view.h"
 #include "lessons/exams/exam_design_page.h"
+#include "lessons/exams/exam_test_frame.h"
 #include "lessons/exams/qa_library_page.h"
 #include "lessons/grammar/grammar_frame.h"
 #include "lessons/listening/listening_frame.h"
@@ -577,6 +578,8 @@ services::TLMChildFrm* TLumMainFrm::defaultFrame(int id, int course)
         return new lumora::lessons::TLMQADesignFrm(this);
     if (id == services::kTaskQALibrary)
         return new lumora::lessons::TLMQALibraryFrm(this);
+    if (id == services::kTaskExamTest)
+        return new lumora::lessons::TLMQATestFrm(this);
     if (id == services::kTaskNoListening) {
         // The listening module opens an installed course only (course i of the registry).
         const lumora::lessons::TLMListeningInfo* info = ListeningManager().GetListenings(course);
