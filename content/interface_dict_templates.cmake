@@ -1,7 +1,7 @@
 # The document templates of the dictionary pages, the grammar course and the dialogue scripts,
 # made by the document tool into the interface folder, where the interface pack takes them as
 # its entries 320, 322, 335 (content/dictionary_templates), 321, 324 (content/grammar_templates)
-# and 325 (content/speaking_templates; content/interface_pack.txt). Included after interface.cmake (which starts the list of what the
+# 325 (content/speaking_templates) and 326 (content/writing_templates; content/interface_pack.txt). Included after interface.cmake (which starts the list of what the
 # pack is made from) and before interface_pack.cmake.
 if(TARGET lumora_docbuild AND DEFINED LUMORA_INTERFACE_DIR)
   # name, source
@@ -10,7 +10,8 @@ if(TARGET lumora_docbuild AND DEFINED LUMORA_INTERFACE_DIR)
       thesaurus ${CMAKE_CURRENT_LIST_DIR}/dictionary_templates/thesaurus_template.txt
       grammar ${CMAKE_CURRENT_LIST_DIR}/dictionary_templates/grammar_template.txt
       gramrequest ${CMAKE_CURRENT_LIST_DIR}/grammar_templates/gramrequest_template.txt
-      speakscript ${CMAKE_CURRENT_LIST_DIR}/speaking_templates/speakscript_template.txt)
+      speakscript ${CMAKE_CURRENT_LIST_DIR}/speaking_templates/speakscript_template.txt
+      commonerrors ${CMAKE_CURRENT_LIST_DIR}/writing_templates/commonerrors_template.txt)
   # The units' template takes the formats the unit documents share, then its own text; the
   # source is put together when the build is configured, and again when either part changes.
   set(gramunit_parts ${CMAKE_CURRENT_LIST_DIR}/grammar/formats.txt

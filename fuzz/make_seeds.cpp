@@ -491,6 +491,13 @@ void serverLists()
                                    "A\\Up\\../x\nonly\\two\n\0tail", 75));
 }
 
+// The common errors' word index (rows 1, 2 and 4 entries) and key words: a good line, a
+// heading's record, the index's own, none, a word without ":", CR LF and a NUL.
+void errorIndex()
+{
+    seed("error_index", QByteArray("\x0B" "a:1\r\nan:2\r\nthe:3\r\nself:9\r\nzero:0\r\nword:\r\nnone\r\nsince, for,ago\n\0tail", 68));
+}
+
 // Phrase lessons: the prefixes, escapes, the WinAnsi quote and ellipsis, and a NUL.
 void phraseLessons()
 {
@@ -591,6 +598,7 @@ int main(int argc, char** argv)
     configurationFiles();
     serverLists();
     phraseLessons();
+    errorIndex();
     questionImport();
     documents();
     equations();
