@@ -1,7 +1,7 @@
 // Task 5 on the real main form over the shipped program data: the start screen's Writing
-// Assistant button opens the module on its instructions; a writing lesson is chosen; the
-// common errors and the sample essays open; leaving the module and coming back shows the page
-// and the lesson left.
+// Assistant button opens the module on its instructions; a writing lesson is chosen; a common
+// error is chosen and another found through the word search; an essay of level 2 is shown in
+// the large font; leaving the module and coming back shows the page and the lesson left.
 // The main form's and the module's timers are driven by hand.
 
 #include "shell/main/main_form.h"
@@ -31,8 +31,14 @@ using lumora::lessons::TLMWritingFrm;
 using lumora::lessons::TWritingContentFrm;
 
 struct WritingFixture : lumora::test::MainFormFixture {
-    WritingFixture() { TLMWritingFrm::RememberedPage() = TLMWritingFrm::kInstructionsPage; }
-    ~WritingFixture() { TLMWritingFrm::RememberedPage() = TLMWritingFrm::kInstructionsPage; }
+    // A new run: the module opens on its instructions, the essays in the normal font.
+    WritingFixture() { newRun(); }
+    ~WritingFixture() { newRun(); }
+    static void newRun()
+    {
+        TLMWritingFrm::RememberedPage() = TLMWritingFrm::kInstructionsPage;
+        lessons::TWritingEssaysFrm::SetRunLargeFont(false);
+    }
     TLMWritingFrm* opened() { return MainFormFixture::opened<TLMWritingFrm>(); }
     // The module's page timer and fade-in, run to their ends.
     static void showPage(TLMWritingFrm* w)
@@ -88,14 +94,49 @@ TEST(WritingTask, FromTheStartScreenThroughThePagesAndBackToTheLessonLeft)
     f.save("writing_task_lesson");
     const QString lesson = textOf(page->docContent);
 
+    // The common errors: an entry chosen from the contents shows its key words; a word of the
+    // search panel shows the entry that explains it.
     click(w->cmdErrors);
     WritingFixture::showPage(w);
-    EXPECT_NE(dynamic_cast<lessons::TWritingErrorFrm*>(w->CurrentChild()), nullptr);
+    auto* errors = dynamic_cast<lessons::TWritingErrorFrm*>(w->CurrentChild());
+    ASSERT_NE(errors, nullptr);
+    ASSERT_GE(errors->listContent->Count(), 60);
+    int entry = -1;
+    for (int row = errors->listContent->Count() - 1; row > 0 && entry < 0; --row)
+        if (errors->listContent->GetListItem(row)->Enabled)
+            entry = row;
+    ASSERT_GT(entry, 0);
+    errors->listContent->SetItemIndex(entry);
+    EXPECT_EQ(errors->RowShown(), entry);
+    EXPECT_FALSE(textOf(errors->docContent).isEmpty());
+    EXPECT_GT(errors->listWords->Count(), 0);
+    ASSERT_GT(errors->listSearch->Count(), 60);
+    const int word = errors->listSearch->Count() / 2;
+    const int explained = errors->listSearch->GetListItem(word)->Data - 1;
+    ASSERT_NE(explained, entry);
+    errors->listSearch->SetItemIndex(word);
+    EXPECT_EQ(errors->RowShown(), explained);
+    EXPECT_EQ(errors->listContent->ItemIndex(), explained);
     f.save("writing_task_errors");
+
+    // The sample essays: one of level 2 in the large font.
     click(w->cmdEssays);
     WritingFixture::showPage(w);
-    EXPECT_NE(dynamic_cast<lessons::TWritingEssaysFrm*>(w->CurrentChild()), nullptr);
-    f.save("writing_task_essays");
+    auto* essays = dynamic_cast<lessons::TWritingEssaysFrm*>(w->CurrentChild());
+    ASSERT_NE(essays, nullptr);
+    essays->cmdLevel2->OnClick(essays->cmdLevel2);
+    EXPECT_EQ(essays->LevelShown(), 2);
+    ASSERT_GE(essays->listContent->Count(), 2);
+    essays->listContentClick(1);
+    EXPECT_EQ(essays->CurrentIndex(), essays->listContent->GetListItem(1)->Data);
+    const QString essay = textOf(essays->docContent);
+    EXPECT_GT(essay.size(), 300);
+    click(essays->cmdLarge);
+    EXPECT_TRUE(essays->LargeFont());
+    EXPECT_FALSE(essays->cmdLarge->Enabled());
+    EXPECT_TRUE(essays->cmdNormal->Enabled());
+    EXPECT_EQ(textOf(essays->docContent), essay);
+    f.save("writing_task_essay_large");
 
     // Back on the lessons, then away to the start screen and back: the lessons page again,
     // on the lesson left.
