@@ -244,15 +244,17 @@ TWritingErrorFrm::TWritingErrorFrm(ui::TComponent* owner) : ui::TFrame(owner)
     EndUpdate();
     fillLists();
 
+    OnResize = [this](ui::TObject*) { FrameResize(); };
+    FrameResize();
+
+    // Chosen once the list has its height, so it scrolls only as far as the row needs and
+    // the group heading above a first entry stays in sight.
     std::vector<bool> entries;
     for (int i = 0; i < listContent->Count(); ++i)
         entries.push_back(listContent->GetListItem(i)->Enabled);
     const int row = FirstEnabledRowFrom(entries, std::max(1, ReadModuleInt(QLatin1String(kKeyCommonErrors), 1)));
     if (row >= 0)
         listContent->SetItemIndex(row);
-
-    OnResize = [this](ui::TObject*) { FrameResize(); };
-    FrameResize();
 }
 
 TWritingErrorFrm::~TWritingErrorFrm()
@@ -376,8 +378,11 @@ void TWritingErrorFrm::listSearchChange()
     // The same entry chosen again raises no change of the list.
     if (FRowShown != row)
         ShowRow(row);
-    if (SearchIsPopUp())
+    if (SearchIsPopUp()) {
         panSearch->SetVisible(false);
+        // Nothing stays chosen in the hidden pop-up, so the same word can be chosen again.
+        listSearch->SetItemIndex(-1);
+    }
 }
 
 void TWritingErrorFrm::ShowRow(int row)

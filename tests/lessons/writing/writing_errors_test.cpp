@@ -333,11 +333,14 @@ TEST_F(ErrorsPage, TheSearchPanelStandsBesideTheContentOrPopsUpOnANarrowPage)
     EXPECT_EQ(page->RowShown(), 4);
     EXPECT_EQ(page->lbTitle->Text(), QStringLiteral("Since and for"));
     EXPECT_FALSE(page->panSearch->Visible());
-    // A word of the entry shown closes the pop-up too.
-    page->cmdShowSearchClick();
-    page->listSearch->SetItemIndex(4);
-    EXPECT_EQ(page->RowShown(), 4);
-    EXPECT_FALSE(page->panSearch->Visible());
+    // A word of the entry shown, and the word chosen last, close the pop-up too.
+    for (const int word : {4, 4}) {
+        page->cmdShowSearchClick();
+        ASSERT_TRUE(page->panSearch->Visible());
+        page->listSearch->SetItemIndex(word);
+        EXPECT_EQ(page->RowShown(), 4);
+        EXPECT_FALSE(page->panSearch->Visible());
+    }
     // The button closes the pop-up again.
     page->cmdShowSearchClick();
     page->cmdShowSearchClick();
@@ -403,6 +406,7 @@ TEST_F(ErrorsPage, TheShippedTableHasItsGroupsEntriesKeyWordsAndAWorkingIndex)
     dm.AppAlias->SetPath(qEnvironmentVariable("LUMORA_PROGRAM_DATA"));
     ASSERT_TRUE(QFile::exists(dm.AppAlias->GetFullPath(QLatin1String(kErrorsTable))));
     open(1280, 760);
+    lumora::test::SaveTestOutput(drawn(), QStringLiteral("writing_errors_shipped"));
     controls::TQRTListControl& list = *page->listContent;
     int entries = 0, headings = 0;
     for (int i = 0; i < list.Count(); ++i)
@@ -427,8 +431,6 @@ TEST_F(ErrorsPage, TheShippedTableHasItsGroupsEntriesKeyWordsAndAWorkingIndex)
         page->listSearch->SetItemIndex(i);
         EXPECT_TRUE(words().contains(word)) << word.toStdString();
     }
-    page->listContent->SetItemIndex(1);
-    lumora::test::SaveTestOutput(drawn(), QStringLiteral("writing_errors_shipped"));
 }
 
 } // namespace
