@@ -138,6 +138,8 @@ TEST(WritingFrame, TheModuleReopensOnThePageShownLastInTheRunOnly)
     EXPECT_TRUE(frame->cmdInstructions->Enabled());
     frame->WaitingTimer(frame->Waiting);
     EXPECT_EQ(frame->CurrentTask(), TLMWritingFrm::kErrorsPage);
+    frame->aniAppear->Advance(5);
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("writing_frame_reopened_on_errors"));
     delete frame;
 
     // A new run starts on the instructions again.
