@@ -114,7 +114,8 @@ TEST(QAContent, DesignsReadBackAndAreServedAsExamPacks)
     ASSERT_EQ(list.left(2), QByteArray("\xFF\xFE", 2));
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(list.constData() + 2), (list.size() - 2) / 2);
     const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 2);
+    // At least three exams on the server.
+    ASSERT_GE(lines.size(), 3);
 
     const std::map<QChar, std::map<QString, TQALibraryEntry>> banks{
         {u'A', readBank(data + QLatin1Char('/') + kQABankA)},
@@ -158,7 +159,7 @@ TEST(QAContent, DesignsReadBackAndAreServedAsExamPacks)
         }
         EXPECT_EQ(header.qaHasPassages, anyPassage ? 1 : 0);
     }
-    // One design with passages (normal runs only) and one without (also played as a game).
+    // Designs with passages (normal runs only) and without (also played as a game).
     EXPECT_EQ(passageKinds, (std::set<int>{0, 1}));
 }
 
