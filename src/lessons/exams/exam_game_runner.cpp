@@ -425,7 +425,7 @@ void TLMQAFunnyFrm::LoadExamFile(const QString& fileName)
     TQADesignHeader header;
     if (fileName.isEmpty() || !ReadExamDesignFile(items, header, fileName)) {
         // The learner hears why the game has nothing to play.
-        services::AppMessageDialog(kQADesignNotDesign.arg(QFileInfo(fileName).fileName()),
+        services::AppMessageDialog(kQANotDesignFile.arg(QFileInfo(fileName).fileName()),
                                    services::TMsgDlgType::mtError, services::mbOK);
         lbTotal->SetText(kGameTotalPrefix + QString::number(0));
         return;

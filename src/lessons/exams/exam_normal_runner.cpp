@@ -507,7 +507,7 @@ bool TLMQANormalFrm::LoadExamFile(const QString& fileName)
 
 void TLMQANormalFrm::designUnreadable(const QString& fileName)
 {
-    services::AppMessageDialog(kQANormalNotDesign.arg(QFileInfo(fileName).fileName()), services::TMsgDlgType::mtError,
+    services::AppMessageDialog(kQANotDesignFile.arg(QFileInfo(fileName).fileName()), services::TMsgDlgType::mtError,
                                services::mbOK);
     // Nothing to do in an exam that is not there: back to the options.
     cmdRedoClick();

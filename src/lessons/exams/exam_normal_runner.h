@@ -63,8 +63,6 @@ namespace lumora::lessons {
 
 class TLessonRandom;
 
-inline const QString kQANormalNotDesign = QStringLiteral("File %1 không phải là file đề thi trắc nghiệm!");
-
 // One question of the exam, in question order.
 struct TLMQAItem {
     std::int32_t recIndex = 0;    // library: the record (from 1); design: the item's position (from 1)

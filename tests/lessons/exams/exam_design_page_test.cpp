@@ -237,7 +237,7 @@ TEST(QADesignPage, SavesAndLoadsWithoutLosingTheDesignOnScreen)
     f.chosen = f.path("bad.qaf");
     f.page->cmdLoadClick();
     EXPECT_EQ(f.shell.shown,
-              std::vector<QString>({kQADesignNotSaved, kQADesignNotDesign.arg(QStringLiteral("bad.qaf"))}));
+              std::vector<QString>({kQADesignNotSaved, kQANotDesignFile.arg(QStringLiteral("bad.qaf"))}));
     EXPECT_EQ(f.names(), QStringList({"E1", "E2"}));
     EXPECT_EQ(f.page->edTitle->Text(), QStringLiteral("Bài kiểm tra 1"));
 

@@ -295,7 +295,7 @@ TEST(ExamGameRunner, AGameWithoutQuestionsShowsItsClosingTextAtOnce)
         f.playDesign(f.path("exam.qaf"));
         EXPECT_EQ(f.shell.shown.size(), c.reported ? 1u : 0u);
         if (c.reported) {
-            EXPECT_EQ(f.shell.shown[0], QStringLiteral("File exam.qaf không phải là một file đề thi trắc nghiệm!"));
+            EXPECT_EQ(f.shell.shown[0], QStringLiteral("File exam.qaf không phải là file đề thi trắc nghiệm!"));
         }
         EXPECT_TRUE(f.runner->Finished());
         EXPECT_TRUE(f.runner->ltFinish->Visible());
