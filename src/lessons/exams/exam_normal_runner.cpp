@@ -3,8 +3,8 @@
 #include "lessons/common/page_controls.h"
 #include "lessons/common/random_source.h"
 #include "lessons/exams/exam_draw.h"
+#include "lessons/exams/exam_runner_parts.h"
 
-#include "base/core/path_alias.h"
 #include "base/image/dib_object.h"
 #include "base/image/resource_file.h"
 #include "base/imagelist/controls/adv_panel.h"
@@ -25,7 +25,6 @@
 #include "services/data_module.h"
 #include "services/shell_routines.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -323,17 +322,9 @@ void TLMQANormalFrm::loadImages()
     const auto pack = dm ? dm->OpenResourceFile() : nullptr;
     if (!pack)
         return;
-    auto picture = [&](int entry) {
-        std::unique_ptr<base::TDibObject> dib = pack->GetDibObject(entry);
-        if (dib && dib->IsEmpty())
-            dib.reset();
-        return dib;
-    };
-    FBackground = picture(kEntryBackground);
-    if (FBackground)
-        FBackground->DefaultCapInsets(24);
-    FGutter = picture(kEntryGutter);
-    FPen = picture(kEntryPen);
+    FBackground = RunnerPicture(*pack, kEntryBackground, 24);
+    FGutter = RunnerPicture(*pack, kEntryGutter);
+    FPen = RunnerPicture(*pack, kEntryPen);
     const std::pair<base::TDexButton*, int> glyphs[] = {{cmdPassage, kEntryPassage},
                                                         {cmdClosePassage, kEntryClosePassage},
                                                         {cmdDone, kEntryDone},
@@ -369,31 +360,24 @@ QDateTime TLMQANormalFrm::now() const
 
 void TLMQANormalFrm::CreateFromOptions(const TQAOptions& options)
 {
-    static const QString levels[] = {kQABankA, kQABankB, kQABankC};
     switch (options.style) {
     case qaStandardLibrary: {
         const int level = std::clamp(int(options.Level), 1, 3);
-        services::TLMDataObj* dm = services::LMDataObj();
-        const QString folder = dm ? dm->AppAlias->Folder() : QString();
-        lbLevel->SetText(QStringLiteral("~BStandard Q&A Library – Level ") + QChar(u'A' + level - 1));
+        lbLevel->SetText(QAStandardLibraryCaption(level));
         SetTime(options.TimeToDo);
-        BuildRandomExam(QDir(folder).filePath(levels[level - 1]), options.TotalSentences);
+        BuildRandomExam(QABankPath(level), options.TotalSentences);
         StartExam();
         break;
     }
     case qaUserLibrary:
-        lbLevel->SetText(QStringLiteral("~BUser Q&A Library – ") + QFileInfo(options.LibFilename).fileName());
+        lbLevel->SetText(QAUserLibraryCaption(options.LibFilename));
         SetTime(options.TimeToDo);
         BuildRandomExam(options.LibFilename, options.TotalSentences);
         StartExam();
         break;
     case qaDesignFile:
     case qaServerExam: {
-        QString fileName = options.QAFilename;
-        if (options.style == qaServerExam) {
-            services::TLMDataObj* dm = services::LMDataObj();
-            fileName = dm ? dm->UserAlias->GetFullPath(kQADownloadedDesign) : kQADownloadedDesign;
-        }
+        const QString fileName = options.style == qaServerExam ? QADownloadedDesignPath() : options.QAFilename;
         if (LoadExamFile(fileName))
             StartExam();
         else
