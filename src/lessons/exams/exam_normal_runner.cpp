@@ -2,6 +2,7 @@
 
 #include "lessons/common/page_controls.h"
 #include "lessons/common/random_source.h"
+#include "lessons/common/word_clicks.h"
 #include "lessons/exams/exam_draw.h"
 #include "lessons/exams/exam_runner_parts.h"
 
@@ -14,7 +15,6 @@
 #include "controls/fx_label.h"
 #include "controls/image_view.h"
 #include "database/table_component.h"
-#include "dictionaries/module/dict_manager.h"
 #include "editor/document_view.h"
 #include "editor/memo_tool.h"
 #include "exercises/qa_exercise.h"
@@ -118,10 +118,7 @@ TQANormalLayout QANormalLayout(float width, bool passageExists)
 TLMQANormalFrm::TLMQANormalFrm(ui::TComponent* owner) : TFrame(owner)
 {
     Data = std::make_unique<database::TODFObj>();
-    SpeakAt = [](editor::TDocumentView& view, QPointF point) {
-        if (dictionaries::TDictManager* dictionary = dictionaries::DictManager())
-            dictionary->ClickSpeakWord(view, point, true);
-    };
+    SpeakAt = [](editor::TDocumentView& view, QPointF point) { SpeakWordAt(view, point); };
     const base::TCanvasFont font = PageFont(14, false, QStringLiteral("Arial"));
 
     // The bar above: the clock, what the exam is and the new-exam button.
@@ -705,11 +702,7 @@ void TLMQANormalFrm::cmdClosePassageClick()
 
 void TLMQANormalFrm::docPassageTextClick(editor::TDocumentView& view)
 {
-    const QString text = view.SelText().trimmed();
-    if (text.isEmpty() || text.size() > kLookUpLength)
-        return;
-    if (services::ILumMainFrm* main = services::LumMainFrm())
-        main->SearchEDic(text, 0, true, true, true);
+    LookUpWord(LookUpText(view));
 }
 
 void TLMQANormalFrm::docPassageLongPressed(editor::TDocumentView& view)
@@ -721,8 +714,7 @@ void TLMQANormalFrm::docPassageLongPressed(editor::TDocumentView& view)
 void TLMQANormalFrm::docPassageMouseDown(editor::TDocumentView& view, ui::TMouseButton button,
                                          ui::TShiftState shift, float x, float y)
 {
-    if (button == ui::TMouseButton::Right || (shift & (ui::ssCtrl | ui::ssCommand)) != 0)
-        if (SpeakAt)
+    if (IsSpeakPress(button, shift) && SpeakAt)
             SpeakAt(view, QPointF(x, y));
 }
 

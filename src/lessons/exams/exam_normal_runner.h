@@ -90,7 +90,6 @@ public:
     static constexpr int kClockInterval = 30000;
     static constexpr int kBlinkInterval = 200;
     static constexpr int kBlinkMinutes = 5;
-    static constexpr int kLookUpLength = 30;
 
     explicit TLMQANormalFrm(ui::TComponent* owner);
     ~TLMQANormalFrm() override;

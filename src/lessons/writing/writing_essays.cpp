@@ -4,6 +4,7 @@
 #include "lessons/common/module_config.h"
 #include "lessons/common/page_controls.h"
 #include "lessons/common/sliding_list.h"
+#include "lessons/common/word_clicks.h"
 #include "lessons/writing/writing_tables.h"
 
 #include "services/common_routines.h"
@@ -239,14 +240,8 @@ TWritingEssaysFrm::TWritingEssaysFrm(ui::TComponent* owner) : ui::TFrame(owner),
         DocMouseDown(b, s, x, y);
     };
     docContent->OnResize = [this](ui::TObject*) { DocResize(); };
-    SpeakAt = [this](QPointF point) {
-        if (dictionaries::TDictManager* dictionary = dictionaries::DictManager())
-            dictionary->ClickSpeakWord(*docContent, point, true);
-    };
-    LookUp = [](const QString& word) {
-        if (services::ILumMainFrm* main = services::LumMainFrm())
-            main->SearchEDic(word, 0, true, true, true);
-    };
+    SpeakAt = [this](QPointF point) { SpeakWordAt(*docContent, point); };
+    LookUp = LookUpWord;
 
     // The contents panel: the topics, or the search.
     panList = MakePanel(this, this, TAlignLayout::None, kWhite);
@@ -574,15 +569,14 @@ void TWritingEssaysFrm::cmdShowListClick()
 
 void TWritingEssaysFrm::DocTextClick()
 {
-    const QString text = docContent->SelText().trimmed();
-    if (!text.isEmpty() && text.size() <= kLookUpLength && LookUp)
+    const QString text = LookUpText(*docContent);
+    if (!text.isEmpty() && LookUp)
         LookUp(text);
 }
 
 void TWritingEssaysFrm::DocMouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, float y)
 {
-    if (button == ui::TMouseButton::Right || (shift & (ui::ssCtrl | ui::ssCommand)) != 0)
-        if (SpeakAt)
+    if (IsSpeakPress(button, shift) && SpeakAt)
             SpeakAt(QPointF(x, y));
 }
 
