@@ -121,19 +121,9 @@ struct GameRunner {
     }
     void playLibrary(const QString& file, int requested)
     {
-        TQAOptions o;
-        o.style = qaUserLibrary;
-        o.LibFilename = file;
-        o.TotalSentences = requested;
-        runner->CreateFromOptions(o);
+        runner->CreateFromOptions(lessons::test::libraryOptions(file, requested));
     }
-    void playDesign(const QString& file)
-    {
-        TQAOptions o;
-        o.style = qaDesignFile;
-        o.QAFilename = file;
-        runner->CreateFromOptions(o);
-    }
+    void playDesign(const QString& file) { runner->CreateFromOptions(lessons::test::designOptions(file)); }
     // The question in front of the learner: faded in and every answer landed.
     void landAnswers()
     {

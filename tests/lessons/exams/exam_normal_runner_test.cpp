@@ -133,20 +133,9 @@ struct Runner {
     }
     void start(const QString& libraryPath, int requested, int minutes = 0)
     {
-        TQAOptions options;
-        options.style = qaUserLibrary;
-        options.LibFilename = libraryPath;
-        options.TotalSentences = requested;
-        options.TimeToDo = minutes;
-        runner->CreateFromOptions(options);
+        runner->CreateFromOptions(lessons::test::libraryOptions(libraryPath, requested, minutes));
     }
-    void startDesign(const QString& file)
-    {
-        TQAOptions options;
-        options.style = qaDesignFile;
-        options.QAFilename = file;
-        runner->CreateFromOptions(options);
-    }
+    void startDesign(const QString& file) { runner->CreateFromOptions(lessons::test::designOptions(file)); }
     exercises::TQAExerciseModel& view() { return runner->QAExercises->QAModel(); }
     // Lets the question control lay out what it was given.
     void laidOut()

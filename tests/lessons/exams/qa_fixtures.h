@@ -4,6 +4,7 @@
 // runner tests make their libraries of: questions, document blocks and files.
 
 #include "lessons/exams/qa_formats.h"
+#include "lessons/exams/qa_options.h"
 
 #include "database/table_component.h"
 #include "database/table_fixtures.h"
@@ -129,6 +130,24 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// What the options page hands a runner for a library of the learner, and for a design file.
+inline TQAOptions libraryOptions(const QString& file, int requested, int minutes = 0)
+{
+    TQAOptions o;
+    o.style = qaUserLibrary;
+    o.LibFilename = file;
+    o.TotalSentences = requested;
+    o.TimeToDo = minutes;
+    return o;
+}
+inline TQAOptions designOptions(const QString& file)
+{
+    TQAOptions o;
+    o.style = qaDesignFile;
+    o.QAFilename = file;
+    return o;
 }
 
 // A new library at path holding the entries, through the library's own writer.
