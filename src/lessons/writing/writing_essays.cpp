@@ -101,6 +101,22 @@ void loadGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int
     button->SetGlyphScale(kScale);
 }
 
+// A list of topics on white, numbered from its first row.
+controls::TQRTListControl* topicList(ui::TComponent* owner, ui::TControl* parent)
+{
+    auto* list = new controls::TQRTListControl(owner);
+    list->SetParent(parent);
+    list->SetAlign(TAlignLayout::Client);
+    list->SetFill(QColor(Qt::white));
+    list->SetFont(PageFont(15));
+    controls::TQRTListModel& model = list->Model();
+    model.AutoNumbering = false;
+    model.SetShowNumber(true);
+    model.SetIndent(kTopicIndent);
+    model.SetMinimumHeight(36);
+    return list;
+}
+
 // A thin line under a bar.
 ui::TLayout* lineUnder(ui::TComponent* owner, ui::TControl* parent)
 {
@@ -284,16 +300,7 @@ TWritingEssaysFrm::TWritingEssaysFrm(ui::TComponent* owner) : ui::TFrame(owner),
     ABCSelector1->List()->SetHideScrollbars(true);
     ABCSelector1->OnCharClick = [this](ui::TObject*, const QString& letter) { LetterClick(letter); };
 
-    listContent = new controls::TQRTListControl(this);
-    listContent->SetParent(layoutContents);
-    listContent->SetAlign(TAlignLayout::Client);
-    listContent->SetFill(QColor(Qt::white));
-    listContent->SetFont(PageFont(15));
-    controls::TQRTListModel& topicsModel = listContent->Model();
-    topicsModel.AutoNumbering = false;
-    topicsModel.SetShowNumber(true);
-    topicsModel.SetIndent(kTopicIndent);
-    topicsModel.SetMinimumHeight(36);
+    listContent = topicList(this, layoutContents);
     // A new row shows its essay; a click on the row already selected (found with the letter
     // strip, or left selected while a search result was shown) shows it too.
     listContent->SetOnChanged([this](ui::TObject*) { listContentClick(listContent->ItemIndex()); });
@@ -331,17 +338,8 @@ TWritingEssaysFrm::TWritingEssaysFrm(ui::TComponent* owner) : ui::TFrame(owner),
         if (cmdStartSearch->Enabled())
             cmdStartSearchClick();
     };
-    listSearch = new controls::TQRTListControl(this);
-    listSearch->SetParent(layoutSearch);
-    listSearch->SetAlign(TAlignLayout::Client);
-    listSearch->SetFill(QColor(Qt::white));
-    listSearch->SetFont(PageFont(15));
-    controls::TQRTListModel& searchModel = listSearch->Model();
-    searchModel.UseFormatText = true;
-    searchModel.AutoNumbering = false;
-    searchModel.SetShowNumber(true);
-    searchModel.SetIndent(kTopicIndent);
-    searchModel.SetMinimumHeight(36);
+    listSearch = topicList(this, layoutSearch);
+    listSearch->Model().UseFormatText = true;
     listSearch->SetOnChanged([this](ui::TObject*) { listSearchClick(listSearch->ItemIndex()); });
     listSearch->OnMouseClicked = [this](ui::TObject*, float x, float y, ui::TShiftState) {
         listSearchClick(listSearch->GetItemAt(x, y));
