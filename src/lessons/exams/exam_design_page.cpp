@@ -632,7 +632,7 @@ bool TLMQADesignFrm::LoadDesign(const QString& fileName)
     TQADesignItems items;
     TQADesignHeader header;
     if (!ReadExamDesignFile(items, header, fileName)) {
-        showError(kQADesignNotDesign.arg(QFileInfo(fileName).fileName()));
+        showError(kQANotDesignFile.arg(QFileInfo(fileName).fileName()));
         return false;
     }
     cmdClearAllClick();

@@ -73,7 +73,6 @@ inline const QString kQADesignConfirmRandom =
 inline const QString kQADesignConfirmSequence = QStringLiteral(
     "Chương trình sắp sửa lấy %1 câu trắc nghiệm\r\ntừ câu đang chọn để đưa vào đề thi. Bạn đồng ý không?");
 inline const QString kQADesignEmpty = QStringLiteral("Bạn chưa tạo nội dung nào cho đề thi.");
-inline const QString kQADesignNotDesign = QStringLiteral("File %1 không phải là một file đề thi trắc nghiệm!");
 inline const QString kQADesignNotSaved = QStringLiteral("Không lưu được file đề thi!");
 
 // The interface pack entries of the page.

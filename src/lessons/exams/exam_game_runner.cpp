@@ -4,8 +4,8 @@
 #include "lessons/common/random_source.h"
 #include "lessons/exams/exam_design_page.h"
 #include "lessons/exams/exam_draw.h"
+#include "lessons/exams/exam_runner_parts.h"
 
-#include "base/core/path_alias.h"
 #include "base/image/dib_object.h"
 #include "base/image/resource_file.h"
 #include "base/imagelist/controls/adv_panel.h"
@@ -21,7 +21,6 @@
 #include "services/shell_routines.h"
 #include "services/sound_player.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -316,15 +315,8 @@ void TLMQAFunnyFrm::loadPictures()
         image->DEXBitmap()->LoadFromResource(pack.get(), entry);
     cmdRedo->Glyph()->LoadFromResource(pack.get(), kEntryRedo);
     cmdRedo->SetGlyphScale(kPictureScale);
-    FBackground = pack->GetDibObject(kEntryBackground);
-    FPaper = pack->GetDibObject(kEntryPaper);
-    for (std::unique_ptr<base::TDibObject>* dib : {&FBackground, &FPaper})
-        if (*dib && (*dib)->IsEmpty())
-            dib->reset();
-    if (FBackground)
-        FBackground->DefaultCapInsets(kBackgroundInset);
-    if (FPaper)
-        FPaper->DefaultCapInsets(kPaperInset);
+    FBackground = RunnerPicture(*pack, kEntryBackground, kBackgroundInset);
+    FPaper = RunnerPicture(*pack, kEntryPaper, kPaperInset);
     FGreen = pack->GetBitmap(kEntryGreen);
     FRed = pack->GetBitmap(kEntryRed);
     soundCorrect->LoadFromResource(pack.get(), kEntrySoundRight);
@@ -357,28 +349,21 @@ void TLMQAFunnyFrm::play(services::TBassSoundPlayer* player)
 
 void TLMQAFunnyFrm::CreateFromOptions(const TQAOptions& options)
 {
-    services::TLMDataObj* dm = services::LMDataObj();
     switch (options.style) {
-    case qaStandardLibrary: {
-        static const QString* const banks[] = {&kQABankA, &kQABankB, &kQABankC};
+    case qaStandardLibrary:
         // A level the options did not check is no bank: nothing opens.
-        const bool known = options.Level >= 1 && options.Level <= 3;
-        const QString folder = dm ? dm->AppAlias->Folder() : QString();
-        lbLevel->SetText(QStringLiteral("~BStandard Q&A Library – Level ") +
-                         (known ? QString(QChar(u'A' + (options.Level - 1))) : QString()));
-        BuildRandomExam(known && !folder.isEmpty() ? QDir(folder).filePath(*banks[options.Level - 1]) : QString(),
-                        options.TotalSentences);
+        lbLevel->SetText(QAStandardLibraryCaption(options.Level));
+        BuildRandomExam(QABankPath(options.Level), options.TotalSentences);
         break;
-    }
     case qaUserLibrary:
-        lbLevel->SetText(QStringLiteral("~BUser Q&A Library – ") + QFileInfo(options.LibFilename).fileName());
+        lbLevel->SetText(QAUserLibraryCaption(options.LibFilename));
         BuildRandomExam(options.LibFilename, options.TotalSentences);
         break;
     case qaDesignFile:
         LoadExamFile(options.QAFilename);
         break;
     case qaServerExam:
-        LoadExamFile(dm ? QDir(dm->UserAlias->Folder()).filePath(kQADownloadedDesign) : QString());
+        LoadExamFile(QADownloadedDesignPath());
         break;
     default:
         break;
@@ -425,7 +410,7 @@ void TLMQAFunnyFrm::LoadExamFile(const QString& fileName)
     TQADesignHeader header;
     if (fileName.isEmpty() || !ReadExamDesignFile(items, header, fileName)) {
         // The learner hears why the game has nothing to play.
-        services::AppMessageDialog(kQADesignNotDesign.arg(QFileInfo(fileName).fileName()),
+        services::AppMessageDialog(kQANotDesignFile.arg(QFileInfo(fileName).fileName()),
                                    services::TMsgDlgType::mtError, services::mbOK);
         lbTotal->SetText(kGameTotalPrefix + QString::number(0));
         return;

@@ -2,9 +2,10 @@
 
 #include "lessons/common/page_controls.h"
 #include "lessons/common/random_source.h"
+#include "lessons/common/word_clicks.h"
 #include "lessons/exams/exam_draw.h"
+#include "lessons/exams/exam_runner_parts.h"
 
-#include "base/core/path_alias.h"
 #include "base/image/dib_object.h"
 #include "base/image/resource_file.h"
 #include "base/imagelist/controls/adv_panel.h"
@@ -14,7 +15,6 @@
 #include "controls/fx_label.h"
 #include "controls/image_view.h"
 #include "database/table_component.h"
-#include "dictionaries/module/dict_manager.h"
 #include "editor/document_view.h"
 #include "editor/memo_tool.h"
 #include "exercises/qa_exercise.h"
@@ -25,7 +25,6 @@
 #include "services/data_module.h"
 #include "services/shell_routines.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -119,10 +118,7 @@ TQANormalLayout QANormalLayout(float width, bool passageExists)
 TLMQANormalFrm::TLMQANormalFrm(ui::TComponent* owner) : TFrame(owner)
 {
     Data = std::make_unique<database::TODFObj>();
-    SpeakAt = [](editor::TDocumentView& view, QPointF point) {
-        if (dictionaries::TDictManager* dictionary = dictionaries::DictManager())
-            dictionary->ClickSpeakWord(view, point, true);
-    };
+    SpeakAt = [](editor::TDocumentView& view, QPointF point) { SpeakWordAt(view, point); };
     const base::TCanvasFont font = PageFont(14, false, QStringLiteral("Arial"));
 
     // The bar above: the clock, what the exam is and the new-exam button.
@@ -323,17 +319,9 @@ void TLMQANormalFrm::loadImages()
     const auto pack = dm ? dm->OpenResourceFile() : nullptr;
     if (!pack)
         return;
-    auto picture = [&](int entry) {
-        std::unique_ptr<base::TDibObject> dib = pack->GetDibObject(entry);
-        if (dib && dib->IsEmpty())
-            dib.reset();
-        return dib;
-    };
-    FBackground = picture(kEntryBackground);
-    if (FBackground)
-        FBackground->DefaultCapInsets(24);
-    FGutter = picture(kEntryGutter);
-    FPen = picture(kEntryPen);
+    FBackground = RunnerPicture(*pack, kEntryBackground, 24);
+    FGutter = RunnerPicture(*pack, kEntryGutter);
+    FPen = RunnerPicture(*pack, kEntryPen);
     const std::pair<base::TDexButton*, int> glyphs[] = {{cmdPassage, kEntryPassage},
                                                         {cmdClosePassage, kEntryClosePassage},
                                                         {cmdDone, kEntryDone},
@@ -369,31 +357,24 @@ QDateTime TLMQANormalFrm::now() const
 
 void TLMQANormalFrm::CreateFromOptions(const TQAOptions& options)
 {
-    static const QString levels[] = {kQABankA, kQABankB, kQABankC};
     switch (options.style) {
     case qaStandardLibrary: {
         const int level = std::clamp(int(options.Level), 1, 3);
-        services::TLMDataObj* dm = services::LMDataObj();
-        const QString folder = dm ? dm->AppAlias->Folder() : QString();
-        lbLevel->SetText(QStringLiteral("~BStandard Q&A Library – Level ") + QChar(u'A' + level - 1));
+        lbLevel->SetText(QAStandardLibraryCaption(level));
         SetTime(options.TimeToDo);
-        BuildRandomExam(QDir(folder).filePath(levels[level - 1]), options.TotalSentences);
+        BuildRandomExam(QABankPath(level), options.TotalSentences);
         StartExam();
         break;
     }
     case qaUserLibrary:
-        lbLevel->SetText(QStringLiteral("~BUser Q&A Library – ") + QFileInfo(options.LibFilename).fileName());
+        lbLevel->SetText(QAUserLibraryCaption(options.LibFilename));
         SetTime(options.TimeToDo);
         BuildRandomExam(options.LibFilename, options.TotalSentences);
         StartExam();
         break;
     case qaDesignFile:
     case qaServerExam: {
-        QString fileName = options.QAFilename;
-        if (options.style == qaServerExam) {
-            services::TLMDataObj* dm = services::LMDataObj();
-            fileName = dm ? dm->UserAlias->GetFullPath(kQADownloadedDesign) : kQADownloadedDesign;
-        }
+        const QString fileName = options.style == qaServerExam ? QADownloadedDesignPath() : options.QAFilename;
         if (LoadExamFile(fileName))
             StartExam();
         else
@@ -507,7 +488,7 @@ bool TLMQANormalFrm::LoadExamFile(const QString& fileName)
 
 void TLMQANormalFrm::designUnreadable(const QString& fileName)
 {
-    services::AppMessageDialog(kQANormalNotDesign.arg(QFileInfo(fileName).fileName()), services::TMsgDlgType::mtError,
+    services::AppMessageDialog(kQANotDesignFile.arg(QFileInfo(fileName).fileName()), services::TMsgDlgType::mtError,
                                services::mbOK);
     // Nothing to do in an exam that is not there: back to the options.
     cmdRedoClick();
@@ -721,11 +702,7 @@ void TLMQANormalFrm::cmdClosePassageClick()
 
 void TLMQANormalFrm::docPassageTextClick(editor::TDocumentView& view)
 {
-    const QString text = view.SelText().trimmed();
-    if (text.isEmpty() || text.size() > kLookUpLength)
-        return;
-    if (services::ILumMainFrm* main = services::LumMainFrm())
-        main->SearchEDic(text, 0, true, true, true);
+    LookUpWord(LookUpText(view));
 }
 
 void TLMQANormalFrm::docPassageLongPressed(editor::TDocumentView& view)
@@ -737,8 +714,7 @@ void TLMQANormalFrm::docPassageLongPressed(editor::TDocumentView& view)
 void TLMQANormalFrm::docPassageMouseDown(editor::TDocumentView& view, ui::TMouseButton button,
                                          ui::TShiftState shift, float x, float y)
 {
-    if (button == ui::TMouseButton::Right || (shift & (ui::ssCtrl | ui::ssCommand)) != 0)
-        if (SpeakAt)
+    if (IsSpeakPress(button, shift) && SpeakAt)
             SpeakAt(view, QPointF(x, y));
 }
 

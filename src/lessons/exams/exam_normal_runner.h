@@ -63,8 +63,6 @@ namespace lumora::lessons {
 
 class TLessonRandom;
 
-inline const QString kQANormalNotDesign = QStringLiteral("File %1 không phải là file đề thi trắc nghiệm!");
-
 // One question of the exam, in question order.
 struct TLMQAItem {
     std::int32_t recIndex = 0;    // library: the record (from 1); design: the item's position (from 1)
@@ -92,7 +90,6 @@ public:
     static constexpr int kClockInterval = 30000;
     static constexpr int kBlinkInterval = 200;
     static constexpr int kBlinkMinutes = 5;
-    static constexpr int kLookUpLength = 30;
 
     explicit TLMQANormalFrm(ui::TComponent* owner);
     ~TLMQANormalFrm() override;

@@ -54,7 +54,6 @@ class TDownloadJob;
 struct TDownloadJobResult;
 
 inline const QString kQANotLibraryFile = QStringLiteral("File %1 không phải là file thư viện trắc nghiệm!");
-inline const QString kQANotDesignFile = QStringLiteral("File %1 không phải là file đề thi trắc nghiệm!");
 inline const QString kQAChooseLibrary = QStringLiteral("Bạn hãy xác định file thư viện trắc nghiệm!");
 inline const QString kQAChooseDesign = QStringLiteral("Bạn hãy chọn file đề thi trắc nghiệm!");
 inline const QString kQACannotCreateDownload = QStringLiteral("Không thể tạo file để download!");

@@ -127,6 +127,8 @@ inline const QString kQAFolderName = QStringLiteral("QAs");
 inline const QString kQABankA = QStringLiteral("QA_A.oda");
 inline const QString kQABankB = QStringLiteral("QA_B.oda");
 inline const QString kQABankC = QStringLiteral("QA_C.oda");
+// Shown when a file chosen or given as an exam design does not open as one.
+inline const QString kQANotDesignFile = QStringLiteral("File %1 không phải là file đề thi trắc nghiệm!");
 
 // The six fields in their order, the record layout computed.
 std::unique_ptr<database::TODFStructure> QALibraryStructure();

@@ -3,6 +3,7 @@
 #include "lessons/common/doc_formats.h"
 #include "lessons/common/page_controls.h"
 #include "lessons/common/sliding_list.h"
+#include "lessons/common/word_clicks.h"
 #include "lessons/grammar/unit_codes.h"
 
 #include "services/common_routines.h"
@@ -22,7 +23,6 @@
 #include "controls/list_model.h"
 #include "controls/single_line_edit.h"
 #include "database/memo_text.h"
-#include "dictionaries/module/dict_manager.h"
 #include "editor/busy_indicator.h"
 #include "editor/document_view.h"
 #include "editor/editor_events.h"
@@ -243,10 +243,7 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
         DocMouseDown(b, s, x, y);
     };
     layoutDoc->OnResize = [this](ui::TObject*) { layoutDocResize(); };
-    SpeakAt = [this](QPointF point) {
-        if (dictionaries::TDictManager* dictionary = dictionaries::DictManager())
-            dictionary->ClickSpeakWord(*Doc, point, false);
-    };
+    SpeakAt = [this](QPointF point) { SpeakWordAt(*Doc, point, false); };
 
     // The exercise view.
     layoutExers = new ui::TLayout(this);
@@ -628,14 +625,12 @@ void TLMGrammarFrm::DocTextClick()
     const QString text = Doc->SelText();
     if (text.isEmpty() || text.size() > kLookUpLength || !lookUpFormat(Doc->SelFormatID()))
         return;
-    if (services::ILumMainFrm* main = services::LumMainFrm())
-        main->SearchEDic(text, 0, true, true, true);
+    LookUpWord(text);
 }
 
 void TLMGrammarFrm::DocMouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, float y)
 {
-    if (button == ui::TMouseButton::Right || (shift & (ui::ssCtrl | ui::ssCommand)) != 0)
-        if (SpeakAt)
+    if (IsSpeakPress(button, shift) && SpeakAt)
             SpeakAt(QPointF(x, y));
 }
 

@@ -129,7 +129,6 @@ public:
     static constexpr float kDockedContentWidth = 1024;
     static constexpr float kListWidth = 280;
     static constexpr float kExerButtonStep = 50;
-    static constexpr int kLookUpLength = 30;
     static constexpr int kMinWrapWidth = 12;
 
     explicit TLMGrammarFrm(ui::TComponent* AOwner);

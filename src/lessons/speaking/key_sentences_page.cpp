@@ -4,6 +4,7 @@
 #include "lessons/common/download_job.h"
 #include "lessons/common/pack_entry.h"
 #include "lessons/common/page_controls.h"
+#include "lessons/common/word_clicks.h"
 
 #include "services/common_routines.h"
 #include "services/data_module.h"
@@ -21,7 +22,6 @@
 #include "controls/list_model.h"
 #include "database/odf_file.h"
 #include "database/table_component.h"
-#include "dictionaries/module/dict_manager.h"
 #include "editor/busy_indicator.h"
 #include "editor/document_view.h"
 #include "editor/memo_tool.h"
@@ -217,10 +217,7 @@ TLMConvIntroFrm::TLMConvIntroFrm(ui::TComponent* owner) : TFrame(owner)
         DocMouseDown(b, s, x, y);
     };
     Doc->OnResize = [this](ui::TObject*) { DocResize(); };
-    SpeakAt = [this](QPointF point) {
-        if (dictionaries::TDictManager* dictionary = dictionaries::DictManager())
-            dictionary->ClickSpeakWord(*Doc, point, true);
-    };
+    SpeakAt = [this](QPointF point) { SpeakWordAt(*Doc, point); };
     if (dm) {
         if (const auto pack = dm->OpenResourceFile())
             Doc->LoadTemplateFromResource(*pack, 320);
@@ -344,20 +341,18 @@ void TLMConvIntroFrm::PlayerStop()
 void TLMConvIntroFrm::DocTextClick()
 {
     // A tap selects the word with the space after it.
-    const QString text = Doc->SelText().trimmed();
-    if (text.isEmpty() || text.size() > kLookUpLength)
+    const QString text = LookUpText(*Doc);
+    if (text.isEmpty())
         return;
     // Only the key words, set in bold, are looked up.
     if ((Doc->GetFontFormat(Doc->SelFormatID()).ftAttr & 1) == 0)
         return;
-    if (services::ILumMainFrm* main = services::LumMainFrm())
-        main->SearchEDic(text, 0, true, true, true);
+    LookUpWord(text);
 }
 
 void TLMConvIntroFrm::DocMouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, float y)
 {
-    if (button == ui::TMouseButton::Right || (shift & (ui::ssCtrl | ui::ssCommand)) != 0)
-        if (SpeakAt)
+    if (IsSpeakPress(button, shift) && SpeakAt)
             SpeakAt(QPointF(x, y));
 }
 

@@ -85,7 +85,6 @@ std::vector<std::uint32_t> ChapterItemRecords(const QString& items, std::uint32_
 class TLMConvIntroFrm : public ui::TFrame {
 public:
     static constexpr float kLeftColumnWidth = 220;
-    static constexpr int kLookUpLength = 30;
     static constexpr int kColumnWidth = 500;
     // The free space the pack needs, in MB.
     static constexpr float kPackMB = 6;

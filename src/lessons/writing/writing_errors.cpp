@@ -4,6 +4,7 @@
 #include "lessons/common/module_config.h"
 #include "lessons/common/page_controls.h"
 #include "lessons/common/sliding_list.h"
+#include "lessons/common/word_clicks.h"
 #include "lessons/writing/writing_tables.h"
 
 #include "services/common_routines.h"
@@ -22,7 +23,6 @@
 #include "database/memo_text.h"
 #include "database/odf_file.h"
 #include "database/table_component.h"
-#include "dictionaries/module/dict_manager.h"
 #include "editor/document_view.h"
 #include "editor/memo_tool.h"
 #include "editor/model/editor_info.h"
@@ -189,10 +189,7 @@ TWritingErrorFrm::TWritingErrorFrm(ui::TComponent* owner) : ui::TFrame(owner)
     docContent->OnMouseDown = [this](ui::TObject*, ui::TMouseButton b, ui::TShiftState s, float x, float y) {
         DocMouseDown(b, s, x, y);
     };
-    SpeakAt = [this](QPointF point) {
-        if (dictionaries::TDictManager* dictionary = dictionaries::DictManager())
-            dictionary->ClickSpeakWord(*docContent, point, true);
-    };
+    SpeakAt = [this](QPointF point) { SpeakWordAt(*docContent, point); };
 
     // The search panel over the word index.
     panSearch = MakePanel(this, panMain, TAlignLayout::None, kSearchFill);
@@ -416,17 +413,12 @@ void TWritingErrorFrm::placeWords()
 
 void TWritingErrorFrm::DocTextClick()
 {
-    const QString text = docContent->SelText().trimmed();
-    if (text.isEmpty() || text.size() > kLookUpLength)
-        return;
-    if (services::ILumMainFrm* main = services::LumMainFrm())
-        main->SearchEDic(text, 0, true, true, true);
+    LookUpWord(LookUpText(*docContent));
 }
 
 void TWritingErrorFrm::DocMouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, float y)
 {
-    if (button == ui::TMouseButton::Right || (shift & (ui::ssCtrl | ui::ssCommand)) != 0)
-        if (SpeakAt)
+    if (IsSpeakPress(button, shift) && SpeakAt)
             SpeakAt(QPointF(x, y));
 }
 

@@ -92,7 +92,6 @@ public:
     static constexpr float kMinContentWidth = 350;
     static constexpr float kTopHeight = 50;
     static constexpr float kWordsWidth = 150;
-    static constexpr int kLookUpLength = 30;
     static constexpr int kHeadingColour = 8871999;
     static constexpr int kEntryIcon = 4;
 

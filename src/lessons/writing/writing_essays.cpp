@@ -4,6 +4,7 @@
 #include "lessons/common/module_config.h"
 #include "lessons/common/page_controls.h"
 #include "lessons/common/sliding_list.h"
+#include "lessons/common/word_clicks.h"
 #include "lessons/writing/writing_tables.h"
 
 #include "services/common_routines.h"
@@ -98,6 +99,22 @@ void loadGlyph(base::TDexButton* button, const base::TQRTResourceFile& pack, int
     if (frames > 1)
         button->SetGlyphCount(frames);
     button->SetGlyphScale(kScale);
+}
+
+// A list of topics on white, numbered from its first row.
+controls::TQRTListControl* topicList(ui::TComponent* owner, ui::TControl* parent)
+{
+    auto* list = new controls::TQRTListControl(owner);
+    list->SetParent(parent);
+    list->SetAlign(TAlignLayout::Client);
+    list->SetFill(QColor(Qt::white));
+    list->SetFont(PageFont(15));
+    controls::TQRTListModel& model = list->Model();
+    model.AutoNumbering = false;
+    model.SetShowNumber(true);
+    model.SetIndent(kTopicIndent);
+    model.SetMinimumHeight(36);
+    return list;
 }
 
 // A thin line under a bar.
@@ -239,14 +256,8 @@ TWritingEssaysFrm::TWritingEssaysFrm(ui::TComponent* owner) : ui::TFrame(owner),
         DocMouseDown(b, s, x, y);
     };
     docContent->OnResize = [this](ui::TObject*) { DocResize(); };
-    SpeakAt = [this](QPointF point) {
-        if (dictionaries::TDictManager* dictionary = dictionaries::DictManager())
-            dictionary->ClickSpeakWord(*docContent, point, true);
-    };
-    LookUp = [](const QString& word) {
-        if (services::ILumMainFrm* main = services::LumMainFrm())
-            main->SearchEDic(word, 0, true, true, true);
-    };
+    SpeakAt = [this](QPointF point) { SpeakWordAt(*docContent, point); };
+    LookUp = LookUpWord;
 
     // The contents panel: the topics, or the search.
     panList = MakePanel(this, this, TAlignLayout::None, kWhite);
@@ -289,16 +300,7 @@ TWritingEssaysFrm::TWritingEssaysFrm(ui::TComponent* owner) : ui::TFrame(owner),
     ABCSelector1->List()->SetHideScrollbars(true);
     ABCSelector1->OnCharClick = [this](ui::TObject*, const QString& letter) { LetterClick(letter); };
 
-    listContent = new controls::TQRTListControl(this);
-    listContent->SetParent(layoutContents);
-    listContent->SetAlign(TAlignLayout::Client);
-    listContent->SetFill(QColor(Qt::white));
-    listContent->SetFont(PageFont(15));
-    controls::TQRTListModel& topicsModel = listContent->Model();
-    topicsModel.AutoNumbering = false;
-    topicsModel.SetShowNumber(true);
-    topicsModel.SetIndent(kTopicIndent);
-    topicsModel.SetMinimumHeight(36);
+    listContent = topicList(this, layoutContents);
     // A new row shows its essay; a click on the row already selected (found with the letter
     // strip, or left selected while a search result was shown) shows it too.
     listContent->SetOnChanged([this](ui::TObject*) { listContentClick(listContent->ItemIndex()); });
@@ -336,17 +338,8 @@ TWritingEssaysFrm::TWritingEssaysFrm(ui::TComponent* owner) : ui::TFrame(owner),
         if (cmdStartSearch->Enabled())
             cmdStartSearchClick();
     };
-    listSearch = new controls::TQRTListControl(this);
-    listSearch->SetParent(layoutSearch);
-    listSearch->SetAlign(TAlignLayout::Client);
-    listSearch->SetFill(QColor(Qt::white));
-    listSearch->SetFont(PageFont(15));
-    controls::TQRTListModel& searchModel = listSearch->Model();
-    searchModel.UseFormatText = true;
-    searchModel.AutoNumbering = false;
-    searchModel.SetShowNumber(true);
-    searchModel.SetIndent(kTopicIndent);
-    searchModel.SetMinimumHeight(36);
+    listSearch = topicList(this, layoutSearch);
+    listSearch->Model().UseFormatText = true;
     listSearch->SetOnChanged([this](ui::TObject*) { listSearchClick(listSearch->ItemIndex()); });
     listSearch->OnMouseClicked = [this](ui::TObject*, float x, float y, ui::TShiftState) {
         listSearchClick(listSearch->GetItemAt(x, y));
@@ -574,15 +567,14 @@ void TWritingEssaysFrm::cmdShowListClick()
 
 void TWritingEssaysFrm::DocTextClick()
 {
-    const QString text = docContent->SelText().trimmed();
-    if (!text.isEmpty() && text.size() <= kLookUpLength && LookUp)
+    const QString text = LookUpText(*docContent);
+    if (!text.isEmpty() && LookUp)
         LookUp(text);
 }
 
 void TWritingEssaysFrm::DocMouseDown(ui::TMouseButton button, ui::TShiftState shift, float x, float y)
 {
-    if (button == ui::TMouseButton::Right || (shift & (ui::ssCtrl | ui::ssCommand)) != 0)
-        if (SpeakAt)
+    if (IsSpeakPress(button, shift) && SpeakAt)
             SpeakAt(QPointF(x, y));
 }
 

@@ -95,7 +95,6 @@ public:
     static constexpr int kColumnWidth = 500;
     static constexpr int kColumnsFrom = 400;
     static constexpr float kMinTitleHeight = 50;
-    static constexpr int kLookUpLength = 30;
     static constexpr int kMinKeyLength = 3;
 
     explicit TWritingEssaysFrm(ui::TComponent* owner);

@@ -7,6 +7,8 @@
 
 #include "lessons/exams/exam_design_page.h"
 
+#include "lessons/exams/qa_fixtures.h"
+
 #include "lessons/common/random_source.h"
 
 #include "base/image/dib_object.h"
@@ -40,18 +42,10 @@ namespace {
 // n questions with two answers each, the first right.
 QString questions(int n, const QString& tag)
 {
-    std::vector<TQAQuestion> qs;
-    for (int i = 0; i < n; ++i)
-        qs.push_back({QStringLiteral("%1 question %2").arg(tag).arg(i + 1), 1, {QStringLiteral("yes"), QStringLiteral("no")}});
-    return MakeQAContent(qs);
+    return lessons::test::questions(n, tag, QStringLiteral("yes"), QStringLiteral("no"));
 }
 
-QByteArray requestBlock(const QString& text)
-{
-    editor::TFormatEditor doc;
-    doc.InsertTextAtCaret(text);
-    return editor::CompressEditorDocument(&doc);
-}
+using lessons::test::documentBlock;
 
 struct DesignPage {
     services::FakeShell shell;
@@ -81,20 +75,16 @@ struct DesignPage {
     // A library whose entry i has counts[i] questions (named "E<i+1>"), opened on the page.
     void library(const std::vector<int>& counts, const std::vector<TQALibraryEntry>& extra = {})
     {
-        const QString p = path("lib.odf");
-        ASSERT_TRUE(CreateQALibraryTable(p));
-        {
-            database::TODFObj table;
-            ASSERT_TRUE(OpenQALibrary(table, p));
-            for (std::size_t i = 0; i < counts.size(); ++i) {
-                TQALibraryEntry e;
-                e.Name = QStringLiteral("E%1").arg(i + 1);
-                e.Content = questions(counts[i], e.Name);
-                ASSERT_NE(WriteQALibraryEntry(&table, e), 0u);
-            }
-            for (const TQALibraryEntry& e : extra)
-                ASSERT_NE(WriteQALibraryEntry(&table, e), 0u);
+        std::vector<TQALibraryEntry> entries;
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            TQALibraryEntry e;
+            e.Name = QStringLiteral("E%1").arg(i + 1);
+            e.Content = questions(counts[i], e.Name);
+            entries.push_back(e);
         }
+        entries.insert(entries.end(), extra.begin(), extra.end());
+        const QString p = path("lib.odf");
+        ASSERT_NO_FATAL_FAILURE(lessons::test::writeLibrary(p, entries));
         ASSERT_TRUE(page->OpenLibrary(p));
     }
     int total() const
@@ -165,10 +155,10 @@ TEST(QADesignPage, SequentialChoiceCountsTheStepsPastTheLastEntry)
 TEST(QADesignPage, RequestOfTheReferencedEntryOnlyWhileTheEditorIsEmpty)
 {
     DesignPage f;
-    TQALibraryEntry own{QStringLiteral("Own"), 0, requestBlock(QStringLiteral("Choose the best answer.")),
+    TQALibraryEntry own{QStringLiteral("Own"), 0, documentBlock(QStringLiteral("Choose the best answer.")),
                         questions(2, "O"), {}, 0, 0};
     TQALibraryEntry reuse{QStringLiteral("Reuse"), 1, {}, questions(3, "R"), {}, 0, 0};
-    TQALibraryEntry other{QStringLiteral("Other"), 0, requestBlock(QStringLiteral("Another request.")),
+    TQALibraryEntry other{QStringLiteral("Other"), 0, documentBlock(QStringLiteral("Another request.")),
                           questions(1, "X"), {}, 0, 0};
     f.library({}, {own, reuse, other});
     f.page->List->SetSelIndex(2);
@@ -200,7 +190,7 @@ TEST(QADesignPage, SelectingARowHighlightsItsQuestions)
     EXPECT_FALSE(f.page->lbHelp->Visible());
     EXPECT_EQ(f.page->edTitle->Text(), kQADesignDefaultTitle);
     EXPECT_EQ(f.page->Title, kQADesignTitle);
-    test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("exam_design_page_selected"));
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("exam_design_page_selected"));
     f.page->cmdDeleteClick();
     EXPECT_EQ(f.names(), QStringList({"E1"}));
     EXPECT_EQ(view.Count(), 2);
@@ -237,7 +227,7 @@ TEST(QADesignPage, SavesAndLoadsWithoutLosingTheDesignOnScreen)
     f.chosen = f.path("bad.qaf");
     f.page->cmdLoadClick();
     EXPECT_EQ(f.shell.shown,
-              std::vector<QString>({kQADesignNotSaved, kQADesignNotDesign.arg(QStringLiteral("bad.qaf"))}));
+              std::vector<QString>({kQADesignNotSaved, kQANotDesignFile.arg(QStringLiteral("bad.qaf"))}));
     EXPECT_EQ(f.names(), QStringList({"E1", "E2"}));
     EXPECT_EQ(f.page->edTitle->Text(), QStringLiteral("Bài kiểm tra 1"));
 
@@ -313,7 +303,7 @@ TEST(QADesignPage, WearsTheInterfacePicturesAndMarksEntriesWithPassages)
 
     // Each chosen row carries the icon of its entry: 2 with a passage, 1 without, whatever
     // its place in the list.
-    const QByteArray passage = requestBlock(QStringLiteral("Read the text below."));
+    const QByteArray passage = documentBlock(QStringLiteral("Read the text below."));
     const struct {
         const char* name;
         bool passage;
@@ -331,7 +321,7 @@ TEST(QADesignPage, WearsTheInterfacePicturesAndMarksEntriesWithPassages)
     }
     f.page->ItemList->SetItemIndex(2);
     f.page->ItemListChange();
-    test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("exam_design_page_pictures"));
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("exam_design_page_pictures"));
 }
 
 TEST(QADesignPage, KeepsItsCaptionsWithoutTheInterfacePack)

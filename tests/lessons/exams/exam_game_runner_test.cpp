@@ -54,13 +54,7 @@ TQAQuestion numbered(const QString& text, int correct, int answers)
     return question(text, correct, list);
 }
 
-std::vector<unsigned> units(const QString& text)
-{
-    std::vector<unsigned> u;
-    for (QChar c : text)
-        u.push_back(c.unicode());
-    return u;
-}
+using lessons::test::units;
 
 // Runs an animation to its end (its own handlers run as the timer's would).
 void finish(ui::TFloatAnimation* animation)
@@ -104,16 +98,15 @@ struct GameRunner {
     // A library of one entry per content text.
     QString library(const std::vector<QString>& contents)
     {
-        const QString p = path("lib.odf");
-        EXPECT_TRUE(CreateQALibraryTable(p));
-        database::TODFObj table;
-        EXPECT_TRUE(OpenQALibrary(table, p));
+        std::vector<TQALibraryEntry> entries;
         for (std::size_t i = 0; i < contents.size(); ++i) {
             TQALibraryEntry e;
             e.Name = QStringLiteral("E%1").arg(i + 1);
             e.Content = contents[i];
-            EXPECT_NE(WriteQALibraryEntry(&table, e), 0u);
+            entries.push_back(e);
         }
+        const QString p = path("lib.odf");
+        lessons::test::writeLibrary(p, entries);
         return p;
     }
     // A design laid out by hand, one item per content text.
@@ -123,26 +116,14 @@ struct GameRunner {
         for (const QString& c : contents)
             items.push_back({"item", units(c), {}, unsigned(CountQAContent(c))});
         const QString p = path("exam.qaf");
-        QFile f(p);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(lessons::test::handDesign(items));
+        lessons::test::writeFile(p, lessons::test::handDesign(items));
         return p;
     }
     void playLibrary(const QString& file, int requested)
     {
-        TQAOptions o;
-        o.style = qaUserLibrary;
-        o.LibFilename = file;
-        o.TotalSentences = requested;
-        runner->CreateFromOptions(o);
+        runner->CreateFromOptions(lessons::test::libraryOptions(file, requested));
     }
-    void playDesign(const QString& file)
-    {
-        TQAOptions o;
-        o.style = qaDesignFile;
-        o.QAFilename = file;
-        runner->CreateFromOptions(o);
-    }
+    void playDesign(const QString& file) { runner->CreateFromOptions(lessons::test::designOptions(file)); }
     // The question in front of the learner: faded in and every answer landed.
     void landAnswers()
     {
@@ -295,7 +276,7 @@ TEST(ExamGameRunner, AGameWithoutQuestionsShowsItsClosingTextAtOnce)
         f.playDesign(f.path("exam.qaf"));
         EXPECT_EQ(f.shell.shown.size(), c.reported ? 1u : 0u);
         if (c.reported) {
-            EXPECT_EQ(f.shell.shown[0], QStringLiteral("File exam.qaf không phải là một file đề thi trắc nghiệm!"));
+            EXPECT_EQ(f.shell.shown[0], QStringLiteral("File exam.qaf không phải là file đề thi trắc nghiệm!"));
         }
         EXPECT_TRUE(f.runner->Finished());
         EXPECT_TRUE(f.runner->ltFinish->Visible());

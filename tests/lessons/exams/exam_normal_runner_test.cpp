@@ -46,22 +46,9 @@ using namespace lumora::lessons;
 
 namespace {
 
-// n questions with two answers each, the first right.
-QString questions(int n, const QString& tag)
-{
-    std::vector<TQAQuestion> qs;
-    for (int i = 0; i < n; ++i)
-        qs.push_back({QStringLiteral("%1 question %2").arg(tag).arg(i + 1), 1,
-                      {QStringLiteral("right"), QStringLiteral("wrong")}});
-    return MakeQAContent(qs);
-}
-
-QByteArray documentBlock(const QString& text)
-{
-    editor::TFormatEditor doc;
-    doc.InsertTextAtCaret(text);
-    return editor::CompressEditorDocument(&doc);
-}
+using lessons::test::documentBlock;
+using lessons::test::questions;
+using lessons::test::writeFile;
 
 // An entry: its questions, and a passage when it holds several.
 TQALibraryEntry entry(int count, int n, bool withPassage = true)
@@ -77,13 +64,6 @@ TQALibraryEntry entry(int count, int n, bool withPassage = true)
 QString text(editor::TDocumentView* view)
 {
     return view->GetText(0, view->TextLength());
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 struct Runner {
@@ -120,11 +100,7 @@ struct Runner {
     QString library(const std::vector<TQALibraryEntry>& entries)
     {
         const QString p = path("lib.odf");
-        EXPECT_TRUE(CreateQALibraryTable(p));
-        database::TODFObj table;
-        EXPECT_TRUE(OpenQALibrary(table, p));
-        for (const TQALibraryEntry& e : entries)
-            EXPECT_NE(WriteQALibraryEntry(&table, e), 0u);
+        lessons::test::writeLibrary(p, entries);
         return p;
     }
     QString libraryOfCounts(const std::vector<int>& counts)
@@ -157,20 +133,9 @@ struct Runner {
     }
     void start(const QString& libraryPath, int requested, int minutes = 0)
     {
-        TQAOptions options;
-        options.style = qaUserLibrary;
-        options.LibFilename = libraryPath;
-        options.TotalSentences = requested;
-        options.TimeToDo = minutes;
-        runner->CreateFromOptions(options);
+        runner->CreateFromOptions(lessons::test::libraryOptions(libraryPath, requested, minutes));
     }
-    void startDesign(const QString& file)
-    {
-        TQAOptions options;
-        options.style = qaDesignFile;
-        options.QAFilename = file;
-        runner->CreateFromOptions(options);
-    }
+    void startDesign(const QString& file) { runner->CreateFromOptions(lessons::test::designOptions(file)); }
     exercises::TQAExerciseModel& view() { return runner->QAExercises->QAModel(); }
     // Lets the question control lay out what it was given.
     void laidOut()

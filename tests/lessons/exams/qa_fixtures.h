@@ -1,10 +1,21 @@
 #pragma once
 // Q&A files laid out byte by byte from the stored layouts (not through the writers): exam
-// designs (".qaf") and a small library table with its memo file.
+// designs (".qaf") and a small library table with its memo file. Also the pieces the page and
+// runner tests make their libraries of: questions, document blocks and files.
 
+#include "lessons/exams/qa_formats.h"
+#include "lessons/exams/qa_options.h"
+
+#include "database/table_component.h"
 #include "database/table_fixtures.h"
+#include "editor/format_editor.h"
+#include "editor/memo_tool.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <initializer_list>
@@ -85,6 +96,68 @@ inline QByteArray handLibraryMemo()
         h.u16(u);
     h.u32(14).u32(14).u32(0).raw("PS");
     return h.b;
+}
+
+// n questions with two answers each, the first (right) one right: "<tag> question <i>".
+inline QString questions(int n, const QString& tag, const QString& right = QStringLiteral("right"),
+                         const QString& wrong = QStringLiteral("wrong"))
+{
+    std::vector<TQAQuestion> qs;
+    for (int i = 0; i < n; ++i)
+        qs.push_back({QStringLiteral("%1 question %2").arg(tag).arg(i + 1), 1, {right, wrong}});
+    return MakeQAContent(qs);
+}
+
+// A stored document (a request or a passage) holding text.
+inline QByteArray documentBlock(const QString& text)
+{
+    editor::TFormatEditor doc;
+    doc.InsertTextAtCaret(text);
+    return editor::CompressEditorDocument(&doc);
+}
+
+// The UTF-16 units of text, as a design item's content holds them.
+inline std::vector<unsigned> units(const QString& text)
+{
+    std::vector<unsigned> u;
+    for (QChar c : text)
+        u.push_back(c.unicode());
+    return u;
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// What the options page hands a runner for a library of the learner, and for a design file.
+inline TQAOptions libraryOptions(const QString& file, int requested, int minutes = 0)
+{
+    TQAOptions o;
+    o.style = qaUserLibrary;
+    o.LibFilename = file;
+    o.TotalSentences = requested;
+    o.TimeToDo = minutes;
+    return o;
+}
+inline TQAOptions designOptions(const QString& file)
+{
+    TQAOptions o;
+    o.style = qaDesignFile;
+    o.QAFilename = file;
+    return o;
+}
+
+// A new library at path holding the entries, through the library's own writer.
+inline void writeLibrary(const QString& path, const std::vector<TQALibraryEntry>& entries)
+{
+    ASSERT_TRUE(CreateQALibraryTable(path));
+    database::TODFObj table;
+    ASSERT_TRUE(OpenQALibrary(table, path));
+    for (const TQALibraryEntry& e : entries)
+        ASSERT_NE(WriteQALibraryEntry(&table, e), 0u);
 }
 
 } // namespace lumora::lessons::test

@@ -7,6 +7,7 @@
 
 #include "lessons/common/module_config.h"
 #include "lessons/common/sliding_list.h"
+#include "lessons/common/word_clicks.h"
 #include "lessons/writing/writing_tables.h"
 
 #include "services/common_routines.h"
@@ -382,7 +383,7 @@ TEST_F(EssaysPage, AShortSelectionIsLookedUpAndARightOrCtrlClickSpeaks)
     ASSERT_FALSE(word.isEmpty());
     page->DocTextClick();
     page->docContent->SetSelText(0, 45);
-    ASSERT_GT(page->docContent->SelText().trimmed().size(), TWritingEssaysFrm::kLookUpLength);
+    ASSERT_GT(page->docContent->SelText().trimmed().size(), kLookUpLength);
     page->DocTextClick();
     page->docContent->SetSelText(3, 3);
     ASSERT_TRUE(page->docContent->SelText().trimmed().isEmpty());
