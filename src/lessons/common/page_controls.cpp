@@ -76,6 +76,9 @@ base::TDexButton* MakeButton(ui::TComponent* owner, ui::TControl* parent, const 
         button->SetYRadius(radius);
     }
     button->SetFont(font);
+    // The button's own hot caption colour is the blue of its hot fill, which hides the caption
+    // while the pointer is over it.
+    button->Colors().SetTextHot(0xFFFFFF);
     button->OnClick = [click = std::move(click)](ui::TObject*) { click(); };
     return button;
 }
