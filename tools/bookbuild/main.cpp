@@ -99,9 +99,21 @@ QStringList bibleVerses(const QString& ref, const QString& templ, const QString&
         fail(2, QStringLiteral("%1: the reader program \"bible\" (scripts/setup.sh installs it) did not give %2")
                     .arg(where, ref));
     static const QRegularExpression verse(QStringLiteral("^\\s+(\\d+)\\s+(\\S.*)$"));
+    static const QRegularExpression heading(QStringLiteral("^\\S.*\\s(\\d+)$"));
+    static const QRegularExpression asked(QStringLiteral("^[1-3]?[A-Za-z]+(\\d+)(?::(\\d+))?(?:-\\d+)?$"));
+    const auto wanted = asked.match(ref);
+    if (!wanted.hasMatch())
+        fail(1, QStringLiteral("%1: a reference is BOOK CHAPTER[:VERSE[-VERSE]], such as Jonah1:1-200").arg(where));
+    // The reader program answers a chapter or verse past the book's end with the last one it
+    // has: such a reference is refused rather than built into a wrong chapter.
+    QString chapter, first;
     QStringList out;
     for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
-        if (const auto m = verse.match(l); m.hasMatch()) {
+        if (const auto h = heading.match(l); h.hasMatch() && chapter.isEmpty()) {
+            chapter = h.captured(1);
+        } else if (const auto m = verse.match(l); m.hasMatch()) {
+            if (first.isEmpty())
+                first = m.captured(1);
             QString text;
             for (const QChar ch : m.captured(2).trimmed())
                 text += ch == u'<' ? QStringLiteral("</>") : ch == u'>' ? QStringLiteral("<\\>") : QString(ch);
@@ -109,6 +121,8 @@ QStringList bibleVerses(const QString& ref, const QString& templ, const QString&
         }
     if (out.isEmpty())
         fail(1, QStringLiteral("%1: the reader program gives no verses for %2").arg(where, ref));
+    if (chapter.toInt() != wanted.captured(1).toInt() || (wanted.hasCaptured(2) && first.toInt() != wanted.captured(2).toInt()))
+        fail(1, QStringLiteral("%1: the book has no %2").arg(where, ref));
     return out;
 }
 
