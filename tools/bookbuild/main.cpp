@@ -29,6 +29,7 @@
 // c.jpg and c_tb.jpg (the cover, full and small), c.pfd (the introduction as an uncompressed
 // document data block) and Books.list, one line a book in the order given:
 // "title\kind\code\size text" (8-bit, CR LF, kind "A" for an audio book).
+// Every other file of SERVER_BOOKS_DIR is removed: the folder is the builder's alone.
 // Sounds are made once per change of what they say (listenbuild's speaker and its cache).
 // A bad source stops the build naming file and line. Exit status 0 on success, 1 on a bad
 // source, 2 on a file or sound that could not be made.
@@ -424,5 +425,14 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < books.size(); ++i)
         list += buildBook(books[i], built[i], o);
     writeFile(QDir(o.out).filePath(QStringLiteral("Books.list")), list.toLatin1());
+    // A book whose source was renamed or removed leaves the server with the list.
+    QStringList kept{QStringLiteral("books.list")};
+    for (const Book& b : books)
+        for (const char* suffix : {".oda", ".jpg", "_tb.jpg", ".pfd"})
+            kept.append((b.code + QLatin1String(suffix)).toLower());
+    QDir out(o.out);
+    for (const QString& name : out.entryList(QDir::Files))
+        if (!kept.contains(name.toLower()) && !out.remove(name))
+            fail(2, QStringLiteral("cannot remove the old file %1").arg(out.filePath(name)));
     return 0;
 }
