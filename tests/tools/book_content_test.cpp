@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 
 #include <set>
@@ -99,7 +100,13 @@ TEST(BookContent, TheListNamesEveryServedBookWithItsFilesAndKind)
     ASSERT_GE(items.size(), 4u);
     std::set<QString> codes;
     int audio = 0;
+    // Every cover side by side, for a person to look at.
+    QImage sheet(410 * int(items.size()) + 10, 570, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
     for (const auto& item : items) {
+        painter.drawImage(QPointF(10 + 410 * double(&item - items.data()), 5),
+                          QImage::fromData(readAll(dir + QLatin1Char('/') + item.Code + QStringLiteral(".jpg")), "JPG"));
         SCOPED_TRACE(item.Code.toStdString());
         ASSERT_TRUE(item.CanFetch());
         EXPECT_TRUE(codes.insert(item.Code.toLower()).second) << "listed twice";
@@ -120,6 +127,8 @@ TEST(BookContent, TheListNamesEveryServedBookWithItsFilesAndKind)
         EXPECT_TRUE(editor::LoadData(intro, readAll(dir + QLatin1Char('/') + item.Code + QStringLiteral(".pfd"))));
         EXPECT_GT(intro.TextLength(), 40u);
     }
+    painter.end();
+    test::SaveTestOutput(sheet, QStringLiteral("book_covers"));
     EXPECT_GE(audio, 1);
     EXPECT_TRUE(codes.count(QStringLiteral("kjvjonah")));
     // Every book the server holds is on the list.

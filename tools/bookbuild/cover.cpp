@@ -28,7 +28,7 @@ void drawMotif(QPainter& p, quint32 seed, const QColor& light, double w, double 
     p.setBrush(ink);
     switch (seed % 4) {
     case 0: // a sun over hills
-        p.drawEllipse(QPointF(w * 0.72, h * 0.26), w * 0.16, w * 0.16);
+        p.drawEllipse(QPointF(w * 0.74, h * 0.64), w * 0.11, w * 0.11);
         for (int i = 0; i < 3; ++i) {
             QPainterPath hill;
             hill.moveTo(0, h);
