@@ -132,8 +132,9 @@ TEST(BookContent, TheListNamesEveryServedBookWithItsFilesAndKind)
     test::SaveTestOutput(sheet, QStringLiteral("book_covers"));
     EXPECT_GE(audio, 1);
     // The build leaves the King James book out only where its reader program is missing.
-    if (!QStandardPaths::findExecutable(QStringLiteral("bible")).isEmpty())
+    if (!QStandardPaths::findExecutable(QStringLiteral("bible")).isEmpty()) {
         EXPECT_TRUE(codes.count(QStringLiteral("kjvjonah")));
+    }
     // Every book the server holds is on the list.
     for (const QString& file : QDir(dir).entryList({QStringLiteral("*.oda")}, QDir::Files))
         EXPECT_TRUE(codes.count(QFileInfo(file).completeBaseName().toLower())) << file.toStdString();
