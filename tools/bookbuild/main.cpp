@@ -37,6 +37,7 @@
 #include "../fresh_table.h"
 #include "../listenbuild/speech.h"
 #include "cover.h"
+#include "sentences.h"
 
 #include "base/core/general_types.h"
 #include "database/odf_file.h"
@@ -98,9 +99,21 @@ QStringList bibleVerses(const QString& ref, const QString& templ, const QString&
         fail(2, QStringLiteral("%1: the reader program \"bible\" (scripts/setup.sh installs it) did not give %2")
                     .arg(where, ref));
     static const QRegularExpression verse(QStringLiteral("^\\s+(\\d+)\\s+(\\S.*)$"));
+    static const QRegularExpression heading(QStringLiteral("^\\S.*\\s(\\d+)$"));
+    static const QRegularExpression asked(QStringLiteral("^[1-3]?[A-Za-z]+(\\d+)(?::(\\d+))?(?:-\\d+)?$"));
+    const auto wanted = asked.match(ref);
+    if (!wanted.hasMatch())
+        fail(1, QStringLiteral("%1: a reference is BOOK CHAPTER[:VERSE[-VERSE]], such as Jonah1:1-200").arg(where));
+    // The reader program answers a chapter or verse past the book's end with the last one it
+    // has: such a reference is refused rather than built into a wrong chapter.
+    QString chapter, first;
     QStringList out;
     for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
-        if (const auto m = verse.match(l); m.hasMatch()) {
+        if (const auto h = heading.match(l); h.hasMatch() && chapter.isEmpty()) {
+            chapter = h.captured(1);
+        } else if (const auto m = verse.match(l); m.hasMatch()) {
+            if (first.isEmpty())
+                first = m.captured(1);
             QString text;
             for (const QChar ch : m.captured(2).trimmed())
                 text += ch == u'<' ? QStringLiteral("</>") : ch == u'>' ? QStringLiteral("<\\>") : QString(ch);
@@ -108,6 +121,8 @@ QStringList bibleVerses(const QString& ref, const QString& templ, const QString&
         }
     if (out.isEmpty())
         fail(1, QStringLiteral("%1: the reader program gives no verses for %2").arg(where, ref));
+    if (chapter.toInt() != wanted.captured(1).toInt() || (wanted.hasCaptured(2) && first.toInt() != wanted.captured(2).toInt()))
+        fail(1, QStringLiteral("%1: the book has no %2").arg(where, ref));
     return out;
 }
 
@@ -236,32 +251,6 @@ QString documentText(const QByteArray& block)
     return info.eiBuffers->Text();
 }
 
-struct SentenceSpan {
-    int start = 0, length = 0;
-};
-
-// The sentences of a chapter's text: each ends after its last ".", "!" or "?" (with the
-// quotes and brackets that close it) or at the end of its paragraph; blanks around are left out,
-// and a piece without a letter or digit is no sentence.
-std::vector<SentenceSpan> sentencesOf(const QString& text)
-{
-    std::vector<SentenceSpan> out;
-    static const QRegularExpression piece(
-        QStringLiteral("[^\\r\\n\\x{1}.!?]*(?:[.!?]+[\"'\\x{201D}\\x{2019})]*|(?=[\\r\\n\\x{1}])|$)"));
-    static const QRegularExpression word(QStringLiteral("[\\p{L}\\p{N}]"));
-    for (auto it = piece.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        int start = int(m.capturedStart()), end = int(m.capturedEnd());
-        while (start < end && text[start].isSpace())
-            ++start;
-        while (end > start && text[end - 1].isSpace())
-            --end;
-        if (end > start && word.match(text.mid(start, end - start)).hasMatch())
-            out.push_back({start, end - start});
-    }
-    return out;
-}
-
 // The cover and the thumbnail as JPEG.
 QByteArray jpeg(const QImage& image, const QString& file)
 {
@@ -348,14 +337,14 @@ QString buildBook(const Book& b, const Built& d, const Options& o)
         if (!b.audio)
             continue;
         const QString text = documentText(d.chapters[i]);
-        const std::vector<SentenceSpan> spans = sentencesOf(text);
+        const std::vector<lumora::tools::books::SentenceSpan> spans = lumora::tools::books::SentenceSpans(text);
         if (spans.empty())
             fail(1, QStringLiteral("%1: chapter %2 has no sentence to speak").arg(b.file).arg(i + 1));
         if (text.size() > 0xFFFF)
             fail(1, QStringLiteral("%1: chapter %2 is longer than the 65,535 characters sentence times reach")
                         .arg(b.file).arg(i + 1));
         std::vector<lumora::tools::listen::SpokenLine> lines;
-        for (const SentenceSpan& span : spans)
+        for (const auto& span : spans)
             lines.push_back({kVoice, text.mid(span.start, span.length)});
         lumora::tools::listen::Track track;
         if (!speaker.Speak(lines, 300, 450, track, error))
