@@ -494,6 +494,8 @@ void serverLists()
     seed("exam_list", exams);
     seed("dialog_list", QByteArray("AE\\At the market\\market.lms\r\n\r\nE\\H\xF4m nay\\today.lms\n"
                                    "A\\Up\\../x\nonly\\two\n\0tail", 75));
+    seed("book_list", QByteArray("Ruth\\N\\ruth\\KJV, 4 chapters\r\nThe Kite\\A\\kite\\Audio, A1\\more\r\n\r\n"
+                                 "Up\\A\\../x\\1 MB\rOnly\\two\nB\xE0i \xF4n\\N\\bai\\2 MB\n\0tail", 110));
 }
 
 // The common errors' word index (rows 1, 2 and 4 entries) and key words: a good line, a

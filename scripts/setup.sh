@@ -30,6 +30,8 @@ PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-noto-core
   # (fonts-dejavu-extra also carries DejaVu Math TeX Gyre, and fonts-noto-core Noto Sans
   # Math: the outlines of the equation editor's glyph table)
+  # the built-in book of the reading module: the King James text and its reader program
+  bible-kjv bible-kjv-text
   # running the window without a display, and closing it from the start-up test
   xvfb xauth python3-xlib
 )
