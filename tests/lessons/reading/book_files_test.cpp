@@ -5,10 +5,14 @@
 
 #include "lessons/reading/book_files.h"
 
+#include "lessons/common/plain_name.h"
+
 #include "base/core/path_alias.h"
 #include "database/odf_file.h"
 #include "database/table_fixtures.h"
+#include "lessons/reading/book_fixtures.h"
 #include "services/data_module.h"
+#include "support/byte_mutator.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,125 +28,7 @@ namespace {
 using database::test::HandBytes;
 using database::test::readFile;
 using database::test::writeFile;
-
-struct HandField {
-    const char* name;
-    std::uint8_t type;
-};
-
-// The bytes of one field value as an archive record holds it: 8-bit text u16 length + bytes,
-// UTF-16 text u16 units + units, memo u32 (data + 12, 0 for none) + kind + data, a byte
-// itself, a word two bytes.
-QByteArray archiveValue(std::uint8_t type, const QString& value)
-{
-    HandBytes h;
-    switch (type) {
-    case kBookTypeAnsiText:
-        h.u16(unsigned(value.size())).raw(value.toLatin1());
-        break;
-    case kBookTypeText:
-        h.u16(unsigned(value.size()));
-        for (const QChar c : value)
-            h.u16(c.unicode());
-        break;
-    case kBookTypeMemo:
-        if (value.isEmpty())
-            h.u32(0);
-        else
-            h.u32(std::uint32_t(value.toLatin1().size() + 12)).u8(4).raw(value.toLatin1());
-        break;
-    case kBookTypeByte:
-        h.u8(value.toUInt());
-        break;
-    default:
-        h.u16(value.toUInt());
-        break;
-    }
-    return h.b;
-}
-
-int fixedLength(std::uint8_t type)
-{
-    switch (type) {
-    case kBookTypeAnsiText: return 40;
-    case kBookTypeText: return 80;
-    case kBookTypeMemo: return 10;
-    case kBookTypeByte: return 1;
-    default: return 2;
-    }
-}
-
-// The current header (126 bytes) and the field descriptors of a table or archive (style 1).
-HandBytes handHeader(const std::vector<HandField>& fields, std::uint32_t records, unsigned style)
-{
-    int recSize = 1;
-    for (const HandField& f : fields)
-        recSize += fixedLength(f.type);
-    HandBytes h;
-    h.u32(0x00030000).u32(0x00010000).u16(126).u32(0).u16(style).u32(records);
-    h.u16(unsigned(126 + 18 * fields.size())).u16(unsigned(recSize)).u8(0xFF).zeros(101);
-    int pos = 1;
-    for (const HandField& f : fields) {
-        database::test::fieldDesc(h, f.name, f.type, pos, fixedLength(f.type));
-        pos += fixedLength(f.type);
-    }
-    return h;
-}
-
-// An archive (version 2) of these fields and records, each record one value per field.
-QByteArray handArchive(const std::vector<HandField>& fields, const std::vector<QStringList>& records)
-{
-    HandBytes h = handHeader(fields, std::uint32_t(records.size()), 1);
-    const std::uint32_t table = std::uint32_t(h.b.size()) + 43;
-    const std::uint32_t data = table + 4 * std::uint32_t(records.size());
-    h.u8(0).zeros(16).u8(0).u8(0).u32(table).u32(data).u32(2).zeros(12);
-    QList<QByteArray> bodies;
-    std::uint32_t at = data;
-    for (const QStringList& values : records) {
-        QByteArray body;
-        for (size_t i = 0; i < fields.size(); ++i)
-            body += archiveValue(fields[i].type, values.value(qsizetype(i)));
-        h.u32(at);
-        at += std::uint32_t(body.size());
-        bodies << body;
-    }
-    for (const QByteArray& body : bodies)
-        h.raw(body);
-    return h.b;
-}
-
-// A plain table of these fields without records, and an empty memo file for it.
-QByteArray handPlainTable(const std::vector<HandField>& fields)
-{
-    return handHeader(fields, 0, 0).b;
-}
-QByteArray handEmptyMemo()
-{
-    HandBytes h;
-    return h.text("hand-laid memo file", 46).u32(0).u32(58).u32(0).b;
-}
-
-const std::vector<HandField> kNormalFields{
-    {"Code", kBookTypeByte}, {"Title", kBookTypeText}, {"Contents", kBookTypeMemo}, {"Words", kBookTypeMemo}};
-const std::vector<HandField> kAudioFields{{"Code", kBookTypeByte},     {"Title", kBookTypeText},
-                                          {"Contents", kBookTypeMemo}, {"Words", kBookTypeMemo},
-                                          {"Sound", kBookTypeMemo},    {"Sents", kBookTypeMemo},
-                                          {"Level", kBookTypeByte}};
-
-std::vector<HandField> withType(std::vector<HandField> fields, const char* name, std::uint8_t type)
-{
-    for (HandField& f : fields)
-        if (qstrcmp(f.name, name) == 0)
-            f.type = type;
-    return fields;
-}
-std::vector<HandField> without(std::vector<HandField> fields, const char* name)
-{
-    std::erase_if(fields, [&](const HandField& f) { return qstrcmp(f.name, name) == 0; });
-    return fields;
-}
-
-const std::vector<QStringList> kCoverOnly{{"0", "Cover", "", ""}};
+using namespace lessons::test;
 
 struct CheckCase {
     const char* what;
@@ -412,6 +298,36 @@ TEST(BookList, CopyWrittenWholeAndReadBack)
     EXPECT_FALSE(WriteBookListCopy(QString(), text, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(ReadBookListCopy(books.filePath("missing")).has_value());
+}
+
+// Damaged copies of a good book and of a good list: every answer is one the bytes allow, and
+// a book that fetches always has a plain code.
+TEST(BookFilesCorruption, DamagedBooksAndLists)
+{
+    QTemporaryDir books;
+    const QByteArray book =
+        handArchive(kAudioFields, {{"0", "Cover", "", "intro"}, {"1", "Introduction", "text", "", "", "", "0"}});
+    const QString path = books.filePath("Hurt.oda");
+    lumora::test::runCorruption(book, 2000, [&](const QByteArray& bytes) {
+        ASSERT_TRUE(writeFile(path, bytes));
+        const int kind = CheckBookFile(QStringLiteral("Hurt.oda"), books.path());
+        EXPECT_TRUE(kind >= kNotABook && kind <= kAudioBook);
+        database::TODFFile table(path, 0);
+        (void)ReadBookIntroduction(table);
+    });
+
+    const QByteArray list("Ruth\\N\\ruth\\4 chapters\r\nKite\\A\\kite\\A1\r\nUp\\A\\../x\\1 MB\r\n");
+    lumora::test::runCorruption(list, 2000, [&](const QByteArray& bytes) {
+        const auto items = ParseServerBookList(bytes);
+        ASSERT_TRUE(items.has_value());
+        for (const TBookListItem& item : *items)
+            if (item.CanFetch()) {
+                EXPECT_TRUE(IsPlainName(item.Code)) << item.Code.toStdString();
+            }
+        ASSERT_TRUE(writeFile(books.filePath("Books.list"), bytes));
+        if (const auto copy = ReadBookListCopy(books.path()))
+            (void)ParseBookList(*copy);
+    });
 }
 
 } // namespace
