@@ -98,7 +98,7 @@ TEST(BookContent, TheListNamesEveryServedBookWithItsFilesAndKind)
         EXPECT_EQ(line.count('\\'), 3) << line.constData();
     const auto items = listedBooks(dir);
     // The King James book and the graded readers.
-    ASSERT_GE(items.size(), 4u);
+    ASSERT_GE(items.size(), 5u);
     std::set<QString> codes;
     int audio = 0;
     // Every cover side by side, for a person to look at.
