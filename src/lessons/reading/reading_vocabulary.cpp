@@ -156,13 +156,13 @@ bool TLMReadingVocabulary::SaveWordsForChapter(int index, const QString& words)
             return true;
         CreateEmptyItems();
     }
-    if (index >= kReadingVocMaxItems) {
-        FLastError = kReadingVocTooManyItems.arg(index);
-        return false;
-    }
     // The reader numbers chapters by their record, and the last record's number is the
     // record count: a file of one item per record has no item for it until one is added.
     if (index >= 0 && !words.isEmpty()) {
+        if (index >= kReadingVocMaxItems) {
+            FLastError = kReadingVocTooManyItems.arg(index);
+            return false;
+        }
         while (FList.size() <= std::size_t(index))
             FList.push_back(std::make_unique<TLMReadingVocItem>());
     }

@@ -369,6 +369,8 @@ TEST_F(ReadingVocabularyBook, AnIndexBeyondTheCountFieldIsRefused)
     EXPECT_FALSE(QFileInfo::exists(erv()));
     ASSERT_TRUE(SaveReadingWords(&book, kReadingVocMaxItems - 1, QStringLiteral("w")));
     EXPECT_EQ(LoadReadingWords(&book, kReadingVocMaxItems - 1), QStringLiteral("w"));
+    // Clearing a chapter that cannot have words is no failure.
+    EXPECT_TRUE(SaveReadingWords(&book, kReadingVocMaxItems, QString()));
 }
 
 } // namespace
