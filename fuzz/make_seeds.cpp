@@ -39,6 +39,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 using namespace lumora::base;
 using namespace lumora::database;
@@ -580,6 +582,34 @@ void qaFiles()
     seed("qa_design", handDesign({}));
 }
 
+// Reading vocabularies laid out from the ".erv" layout: empty and text items, a header alone,
+// an item whose NUL comes early.
+void readingVocabularies()
+{
+    const auto file = [](const std::vector<std::u16string>& texts, bool earlyNul = false) {
+        QByteArray items;
+        for (const std::u16string& t : texts) {
+            if (t.empty()) {
+                put32(items, 0);
+                continue;
+            }
+            put32(items, std::uint32_t(2 * (t.size() + 1)));
+            for (std::size_t i = 0; i < t.size(); ++i)
+                put16(items, earlyNul && i == 1 ? 0 : int(t[i]));
+            put16(items, 0);
+        }
+        QByteArray b;
+        put16(b, 12);
+        put32(b, 0x4C4D5256);
+        put32(b, std::uint32_t(12 + items.size()));
+        put16(b, int(texts.size()));
+        return b + items;
+    };
+    seed("reading_vocabulary", file({u"", u"apple: qu\u1EA3 t\u00E1o", u"", u"go\r\nwent"}));
+    seed("reading_vocabulary", file({}));
+    seed("reading_vocabulary", file({u"abc", u""}, true));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -607,6 +637,7 @@ int main(int argc, char** argv)
     phraseLessons();
     errorIndex();
     questionImport();
+    readingVocabularies();
     documents();
     equations();
     std::printf("%d seeds in %s\n", g_written, argv[1]);
