@@ -38,6 +38,9 @@ using TBodyAnswer = TScriptedHttpServer::TBodyAnswer;
 
 const QByteArray kBooksPath = "/QRTApps/LumoraXT/Books/";
 
+// The shelves draw the items over a dark wood.
+const QColor kShelfBackground(0x3B, 0x2A, 0x1E);
+
 QString builtBooks()
 {
     const QString data = qEnvironmentVariable("LUMORA_PROGRAM_DATA");
@@ -179,6 +182,7 @@ TEST(BookItem, DeviceItemsMakeTheirThumbnailsFromTheCoverRecord)
     const QStringList books = QDir(dir).entryList({QStringLiteral("*.oda")}, QDir::Files, QDir::Name);
     ASSERT_GE(books.size(), 5);
     ui::TForm form;
+    form.SetFill(kShelfBackground);
     form.SetClientSize(float(books.size()) * 120 + 10, 210 + float(books.size()) * 40 + 10);
     std::vector<TReadingBookItem*> items;
     int done = 0;
@@ -293,6 +297,7 @@ TEST(BookItem, OnlyAWholeThumbnailThatDecodesIsSavedInTheBooksFolder)
         {"Gone", false}, // 404
     };
     ui::TForm form;
+    form.SetFill(kShelfBackground);
     form.SetClientSize(10 + 120 * float(std::size(cases)), 214);
     float x = 10;
     for (const auto& c : cases) {
