@@ -8,6 +8,7 @@
 
 #include "base/core/path_alias.h"
 #include "controls/fx_label.h"
+#include "editor/document_view.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 #include "services/data_module.h"
@@ -419,6 +420,13 @@ TEST(BookItem, FetchesTheIntroductionAndTheCoverOfABook)
     EXPECT_EQ(received, cover);
     EXPECT_FALSE(item->Downloading());
 
+    // The view that was to show the introduction may go before the fetch ends.
+    auto view = std::make_unique<editor::TDocumentView>(nullptr);
+    item->DownloadIntroduction(e.baseURL(), view.get());
+    ASSERT_TRUE(item->Downloading());
+    view.reset();
+    ASSERT_TRUE(SpinUntil([&] { return intros == 2; }));
+
     // A cut cover still ends, with nothing to decode.
     auto cut = makeItem(QStringLiteral("Cut\\N\\Cut\\1 KB"));
     int cutEnds = 0;
@@ -436,7 +444,7 @@ TEST(BookItem, FetchesTheIntroductionAndTheCoverOfABook)
     item->DownloadIntroduction(e.baseURL(), nullptr);
     lumora::test::RunFor(50);
     EXPECT_EQ(covers, 1);
-    EXPECT_EQ(intros, 1);
+    EXPECT_EQ(intros, 2);
     EXPECT_EQ(e.requests(), requests);
 }
 
