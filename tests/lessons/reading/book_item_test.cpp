@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace lumora::lessons {
@@ -306,7 +307,9 @@ TEST(BookItem, OnlyAWholeThumbnailThatDecodesIsSavedInTheBooksFolder)
         item->SetParent(&form);
         item->SetPosition(x, 10);
         x += 120;
-        item->StallTimeoutMs = 300;
+        // Only the stall is meant to run into the stall limit.
+        if (std::string_view(c.code) == "Stall")
+            item->StallTimeoutMs = 300;
         item->SetServerInfo(QStringLiteral("Book %1\\N\\%1\\1 KB").arg(QLatin1String(c.code)), 3, &e.cover);
         int done = 0;
         item->OnThumbnailDone = [&done](TReadingBookItem*, int index) {
