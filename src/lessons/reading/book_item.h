@@ -150,6 +150,12 @@ private:
     void setInfoText();
     QString thumbnailFile() const;
     QString serverURL(const QString& baseURL, const char* suffix) const;
+    // Starts a memory fetch into slot; ended runs for an end that was not a cancel. False
+    // (nothing started) for an empty address or a refused start.
+    bool startFetch(TDownloadJob*& slot, const QString& url, qsizetype maxBytes,
+                    std::function<void(const TDownloadJobResult&)> ended);
+    // Runs start when the internet can be reached, unless the item stopped or went first.
+    void whenOnline(std::function<void()> start);
 
     int FIndex = 0;
     int FBookID = 0;
