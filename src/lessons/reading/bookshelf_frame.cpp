@@ -275,10 +275,9 @@ void TBookshelfFrm::buildServerItems()
     ltServerError->SetVisible(false);
     ListBooks->SetVisible(true);
     arrangeItems();
-    if (!FItems.empty()) {
-        FDwlCoverList = FItems;
-        timeLoadCover->SetEnabled(true);
-    }
+    FDwlCoverList = FItems;
+    // A shelf filled in rows waits with its thumbnails until it shows tiles.
+    resumeThumbnails();
 }
 
 // ---------------------------------------------------------------- thumbnails

@@ -1,9 +1,37 @@
 // The server bookshelf: the tile and row layouts at the widths that matter (a box too narrow
-// for one tile included), and which fetched lists the shelf takes.
+// for one tile included), which fetched lists the shelf takes, and the shelf itself over the
+// built-in books served by a loopback content server: the list fetched once and kept as the
+// local copy, an error page, a cut or stalled list, no connection with and without a copy,
+// RETRY, the thumbnail queue paused in rows, sorting and taps.
 
+#include "lessons/reading/bookshelf_frame.h"
 #include "lessons/reading/bookshelf_layout.h"
 
+#include "lessons/common/server_list.h"
+#include "lessons/reading/book_files.h"
+#include "lessons/reading/book_item.h"
+
+#include "base/core/path_alias.h"
+#include "base/imagelist/controls/dex_button.h"
+#include "editor/busy_indicator.h"
+#include "platform/core/timer.h"
+#include "platform/ui/form.h"
+#include "platform/ui/layout.h"
+#include "services/common_routines.h"
+#include "services/data_module.h"
+#include "services/fake_shell.h"
+#include "support/event_loop.h"
+#include "support/loopback_http.h"
+#include "support/test_output.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace lumora::lessons {
 namespace {
@@ -66,6 +94,303 @@ TEST(BookshelfLayout, OnlyAListNamingABookIsTaken)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ListHasBooks(QString::fromUtf8(c.text)), c.taken) << c.text;
+}
+
+// ---------------------------------------------------------------- the shelf
+
+using lumora::test::SpinUntil;
+using lumora::test::TScriptedHttpServer;
+using TBody = TScriptedHttpServer::TBodyAnswer;
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The built content server tree's book folder.
+QString builtBooks()
+{
+    return qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/../server/QRTApps/LumoraXT/Books/");
+}
+
+const QByteArray kServer = "/QRTApps/LumoraXT/Books/";
+
+// A data module whose Books folder starts empty and a loopback content server that serves
+// the built books (each thumbnail) and, when asked, their list.
+struct Env {
+    services::TLMDataObj dm;
+    services::FakeShell shell;
+    TScriptedHttpServer server;
+    QString folder;
+    QByteArray list;
+    std::vector<QPointer<QTcpSocket>> held;
+
+    Env()
+    {
+        folder = dm.BookAlias->Folder();
+        QDir(folder).removeRecursively();
+        services::SetLumMainFrm(&shell);
+        services::SetServerHost(QStringLiteral("127.0.0.1:%1").arg(server.Port()));
+        list = readAll(builtBooks() + QLatin1String(kBookListCopyName));
+        const auto books = ParseServerBookList(list);
+        for (const TBookListItem& book : books.value_or(std::vector<TBookListItem>{})) {
+            const QByteArray name = book.Code.toLatin1() + kBookThumbnailSuffix;
+            server.On(kServer + name, TScriptedHttpServer::BodyHandler(readAll(builtBooks() + QString::fromLatin1(name)),
+                                                                       TBody::Whole));
+        }
+    }
+    ~Env()
+    {
+        for (auto& socket : held)
+            if (socket)
+                socket->abort();
+        services::SetServerHost(QString());
+        services::SetLumMainFrm(nullptr);
+        QDir(folder).removeRecursively();
+    }
+    void serveList(const QByteArray& body, TBody answer = TBody::Whole)
+    {
+        server.On(kServer + "Books.list", TScriptedHttpServer::BodyHandler(body, answer, &held));
+    }
+    int requests(const QString& what) const
+    {
+        return int(server.Log().filter(what).size());
+    }
+    int thumbnailGets() const
+    {
+        return int(server.Log().filter(QStringLiteral("GET ")).filter(QLatin1String(kBookThumbnailSuffix)).size());
+    }
+    int bookCount() const { return int(ParseServerBookList(list)->size()); }
+};
+
+struct Shelf {
+    ui::TForm form;
+    TBookshelfFrm* shelf = nullptr;
+    QImage cover{100, 150, QImage::Format_ARGB32};
+    bool online = true;
+
+    explicit Shelf(float width = 620, float height = 520)
+    {
+        cover.fill(QColor(0x5A, 0x6E, 0x82));
+        form.SetClientSize(int(width), int(height));
+        shelf = new TBookshelfFrm(&form);
+        shelf->SetParent(&form);
+        shelf->SetBounds(0, 0, width, height);
+        shelf->SetVisible(true);
+        shelf->SetDefaultCover(&cover);
+        shelf->StallTimeoutMs = 2000;
+        shelf->SetViewStyle(kBookCellStyle);
+        shelf->InternetCheck = [this](std::function<void(bool)> done) { done(online); };
+    }
+    ~Shelf() { shelf->SetViewStyle(kBookCellStyle); }
+    // Fills the shelf and waits until it shows books or its error panel.
+    bool fill()
+    {
+        shelf->GetBooksOnServer();
+        return SpinUntil([&] { return !shelf->Loading(); }, 10000);
+    }
+    bool thumbnailsDone()
+    {
+        return SpinUntil([&] { return shelf->ThumbnailQueue().empty(); }, 15000);
+    }
+    QImage picture() { return form.PaintToImage(); }
+};
+
+TEST(Bookshelf, FetchesTheListOnceKeepsItsCopyAndLoadsEveryThumbnailInTurn)
+{
+    Env e;
+    e.serveList(e.list);
+    Shelf s;
+    ASSERT_TRUE(s.fill());
+    ASSERT_EQ(s.shelf->BookCount(), e.bookCount());
+    EXPECT_FALSE(s.shelf->ServerErrorShown());
+    EXPECT_FALSE(s.shelf->aniWaiting->Visible());
+    EXPECT_EQ(ReadBookListCopy(e.folder), DecodeAnsiText(e.list));
+    const auto at = BookshelfTileRects(s.shelf->BookCount(), 620);
+    for (int i = 0; i < s.shelf->BookCount(); ++i) {
+        TReadingBookItem* item = s.shelf->Items()[std::size_t(i)];
+        EXPECT_EQ(item->Name(), QStringLiteral("bookitem_%1").arg(i, 3, 10, QLatin1Char('0')));
+        EXPECT_EQ(item->BookID(), i);
+        EXPECT_EQ(item->BoundsRect(), at[std::size_t(i)]);
+        EXPECT_EQ(item->ViewStyle(), kBookCellStyle);
+    }
+    ASSERT_TRUE(s.thumbnailsDone());
+    const QStringList fetched =
+        e.server.Log().filter(QStringLiteral("GET ")).filter(QLatin1String(kBookThumbnailSuffix));
+    ASSERT_EQ(e.thumbnailGets(), s.shelf->BookCount());
+    for (int i = 0; i < s.shelf->BookCount(); ++i) {
+        TReadingBookItem* item = s.shelf->Items()[std::size_t(i)];
+        EXPECT_TRUE(item->HasThumbnail()) << item->FileName().toStdString();
+        // In shelf order.
+        EXPECT_TRUE(fetched[i].contains(item->FileName() + QLatin1String(kBookThumbnailSuffix)));
+    }
+    lumora::test::SaveTestOutput(s.picture(), QStringLiteral("bookshelf_tiles"));
+    s.shelf->SetViewStyle(kBookListStyle);
+    EXPECT_EQ(s.shelf->Items()[1]->BoundsRect(), QRectF(0, 44, 620, 44));
+    EXPECT_EQ(s.shelf->Items()[1]->ViewStyle(), kBookListStyle);
+    lumora::test::SaveTestOutput(s.picture(), QStringLiteral("bookshelf_rows"));
+
+    // A second fill of a filled shelf asks nothing, even when the server's list changed.
+    e.serveList("Other\\N\\other\\1 KB");
+    const int before = e.requests(QStringLiteral("Books.list"));
+    s.shelf->GetBooksOnServer();
+    EXPECT_FALSE(s.shelf->Loading());
+    EXPECT_EQ(e.requests(QStringLiteral("Books.list")), before);
+    EXPECT_EQ(s.shelf->BookCount(), e.bookCount());
+}
+
+TEST(Bookshelf, BlankLinesKeepTheirNumberInTheNameButNotInTheId)
+{
+    Env e;
+    e.serveList("One\\N\\HoiAnLanterns\\1 KB\r\n   \r\nTwo\\N\\KJVJonah\\2 KB\r\n");
+    Shelf s;
+    ASSERT_TRUE(s.fill());
+    ASSERT_EQ(s.shelf->BookCount(), 2);
+    EXPECT_EQ(s.shelf->Items()[0]->Name(), QStringLiteral("bookitem_000"));
+    EXPECT_EQ(s.shelf->Items()[1]->Name(), QStringLiteral("bookitem_002"));
+    EXPECT_EQ(s.shelf->Items()[1]->BookID(), 1);
+}
+
+TEST(Bookshelf, AListThatIsNoListLeavesTheCopyAndShowsIt)
+{
+    const struct {
+        const char* what;
+        QByteArray body;
+        TBody answer;
+    } cases[] = {
+        {"an error page", "<html><body>Service unavailable</body></html>", TBody::Whole},
+        {"a login page", "<html>\\portal\\login</html>", TBody::Whole},
+        {"a cut list", QByteArray(400, 'x'), TBody::Cut},
+        {"a stalled list", QByteArray(400, 'x'), TBody::Held},
+        {"no list", "", TBody::Missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Env e;
+        ASSERT_TRUE(QDir().mkpath(e.folder));
+        const QString copy = QStringLiteral("Kept\\N\\KJVJonah\\28 KB");
+        ASSERT_TRUE(WriteBookListCopy(e.folder, copy));
+        e.serveList(c.body, c.answer);
+        Shelf s;
+        s.shelf->StallTimeoutMs = 300;
+        ASSERT_TRUE(s.fill());
+        ASSERT_EQ(s.shelf->BookCount(), 1);
+        EXPECT_EQ(s.shelf->Items()[0]->Title(), QStringLiteral("Kept"));
+        EXPECT_EQ(ReadBookListCopy(e.folder), copy);
+        EXPECT_FALSE(s.shelf->ServerErrorShown());
+    }
+}
+
+TEST(Bookshelf, OfflineTheCopyIsShownWithTheThumbnailsOfTheBooksFolder)
+{
+    Env e;
+    ASSERT_TRUE(QDir().mkpath(e.folder));
+    ASSERT_TRUE(WriteBookListCopy(e.folder, QString::fromLatin1(e.list)));
+    ASSERT_TRUE(QFile::copy(builtBooks() + QStringLiteral("KJVJonah_tb.jpg"), e.folder + QStringLiteral("/KJVJonah_tb.jpg")));
+    // The server is gone: every thumbnail fetch fails.
+    services::SetServerHost(QStringLiteral("127.0.0.1:1"));
+    Shelf s;
+    s.online = false;
+    ASSERT_TRUE(s.fill());
+    ASSERT_EQ(s.shelf->BookCount(), e.bookCount());
+    ASSERT_TRUE(s.thumbnailsDone());
+    for (TReadingBookItem* item : s.shelf->Items())
+        EXPECT_EQ(item->HasThumbnail(), item->FileName() == QStringLiteral("KJVJonah")) << item->FileName().toStdString();
+    lumora::test::SaveTestOutput(s.picture(), QStringLiteral("bookshelf_offline_copy"));
+}
+
+TEST(Bookshelf, WithoutListOrCopyTheErrorPanelShowsAndRetryFillsTheShelfLater)
+{
+    Env e;
+    Shelf s;
+    s.online = false;
+    ASSERT_TRUE(s.fill());
+    EXPECT_TRUE(s.shelf->ServerErrorShown());
+    EXPECT_FALSE(s.shelf->ListBooks->Visible());
+    EXPECT_FALSE(s.shelf->aniWaiting->Visible());
+    EXPECT_EQ(s.shelf->BookCount(), 0);
+    lumora::test::SaveTestOutput(s.picture(), QStringLiteral("bookshelf_server_error"));
+
+    e.serveList(e.list);
+    s.online = true;
+    s.shelf->cmdRetry->Click();
+    ASSERT_TRUE(SpinUntil([&] { return !s.shelf->Loading(); }, 10000));
+    EXPECT_FALSE(s.shelf->ServerErrorShown());
+    EXPECT_TRUE(s.shelf->ListBooks->Visible());
+    EXPECT_EQ(s.shelf->BookCount(), e.bookCount());
+}
+
+TEST(Bookshelf, RowsPauseTheThumbnailQueueAfterTheDownloadInFlight)
+{
+    Env e;
+    e.serveList(e.list);
+    Shelf s;
+    s.shelf->SetViewStyle(kBookListStyle);
+    ASSERT_TRUE(s.fill());
+    const std::size_t count = std::size_t(s.shelf->BookCount());
+    ASSERT_GE(count, 3u);
+    // Filled in rows: everything waits.
+    EXPECT_FALSE(s.shelf->timeLoadCover->Enabled());
+    EXPECT_EQ(e.thumbnailGets(), 0);
+    EXPECT_EQ(s.shelf->ThumbnailQueue().size(), count);
+
+    s.shelf->SetViewStyle(kBookCellStyle);
+    ASSERT_TRUE(s.shelf->timeLoadCover->Enabled());
+    // The tick as the timer would give it, then rows while that download runs.
+    s.shelf->timeLoadCoverTimer();
+    s.shelf->SetViewStyle(kBookListStyle);
+    ASSERT_TRUE(SpinUntil([&] { return s.shelf->ThumbnailQueue().size() == count - 1; }, 10000));
+    EXPECT_TRUE(s.shelf->Items()[0]->HasThumbnail());
+    EXPECT_FALSE(s.shelf->timeLoadCover->Enabled());
+    EXPECT_EQ(e.thumbnailGets(), 1);
+
+    s.shelf->SetViewStyle(kBookCellStyle);
+    EXPECT_TRUE(s.shelf->timeLoadCover->Enabled());
+    ASSERT_TRUE(s.thumbnailsDone());
+    EXPECT_TRUE(s.shelf->Items()[count - 1]->HasThumbnail());
+
+    // StopLoading empties the queue.
+    s.shelf->StopLoading();
+    EXPECT_FALSE(s.shelf->timeLoadCover->Enabled());
+}
+
+TEST(Bookshelf, SortingReordersTheShelfAndATapReportsTheBookUnderIt)
+{
+    Env e;
+    e.serveList(e.list);
+    // Lower than the two rows of tiles, so that the shelf scrolls.
+    Shelf s(620, 300);
+    ASSERT_TRUE(s.fill());
+    s.shelf->StopLoading();
+    s.shelf->SetSortBy(kBookSortByTitle);
+    const auto& items = s.shelf->Items();
+    for (std::size_t i = 0; i + 1 < items.size(); ++i)
+        EXPECT_LE(CompareBookTexts(items[i]->Title(), items[i + 1]->Title()), 0);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i]->BookIndex(), int(i));
+        EXPECT_EQ(items[i]->BoundsRect(), BookshelfTileRects(int(items.size()), 620)[i]);
+    }
+
+    TReadingBookItem* reported = nullptr;
+    bool onServer = false;
+    s.shelf->OnShowPreview = [&](ui::TObject*, TReadingBookItem* book, bool server) {
+        reported = book;
+        onServer = server;
+    };
+    // The fifth tile opens the second row: 2.5 + 155 = 157.5, 244.
+    s.shelf->ListTap(QPointF(160 + 20, 244 + 30));
+    EXPECT_EQ(reported, items[5]);
+    EXPECT_TRUE(onServer);
+    EXPECT_EQ(s.shelf->CurrentItem(), items[5]);
+    // Between two tiles nothing is reported.
+    reported = nullptr;
+    s.shelf->ListTap(QPointF(155, 30));
+    EXPECT_EQ(reported, nullptr);
+    // A scrolled shelf counts the scroll.
+    s.shelf->ScrollTo(100);
+    s.shelf->ListTap(QPointF(20, 244 + 30 - 100));
+    EXPECT_EQ(reported, items[4]);
 }
 
 } // namespace
