@@ -17,6 +17,7 @@
 #include "platform/core/timer.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/rectangle.h"
 #include "services/common_routines.h"
 #include "services/data_module.h"
 #include "services/fake_shell.h"
@@ -174,6 +175,12 @@ struct Shelf {
     {
         cover.fill(QColor(0x5A, 0x6E, 0x82));
         form.SetClientSize(int(width), int(height));
+        // The library's dark ground, which the shelf's white texts are made for.
+        auto* ground = new ui::TRectangle(&form);
+        ground->SetParent(&form);
+        ground->SetBounds(0, 0, width, height);
+        ground->SetFill(QColor(0x2B, 0x36, 0x42));
+        ground->SetStroke(Qt::transparent);
         shelf = new TBookshelfFrm(&form);
         shelf->SetParent(&form);
         shelf->SetBounds(0, 0, width, height);
