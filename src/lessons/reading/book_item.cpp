@@ -97,11 +97,13 @@ TReadingBookItem::TReadingBookItem(ui::TComponent* owner)
     ltViewList = MakeLayout(this, this, ui::TAlignLayout::Client);
     ltViewList->SetVisible(false);
     lbInfo = MakeLabel(this, ltViewList, PageFont(18), kSkyBlue, false);
-    lbInfo->SetAlign(ui::TAlignLayout::Client);
+    // The kind and size lie over the whole row, at its right; the title fills the row from
+    // the left.
+    lbInfo->SetAlign(ui::TAlignLayout::Contents);
     lbInfo->SetTextAlign(controls::TTextAlign::Trailing);
-    lbInfo->SetMargins(ui::TBounds(16, 0, 0, 0));
     lbTitle2 = MakeLabel(this, ltViewList, PageFont(24, false, kTitleFont), kWhite, false);
     lbTitle2->SetAlign(ui::TAlignLayout::Client);
+    lbTitle2->SetMargins(ui::TBounds(16, 0, 0, 0));
     lbTitle2->SetOpacity(0.85f);
     lbTitle2->SetTextScale(kTitleScale);
 }
