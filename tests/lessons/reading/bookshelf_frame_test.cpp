@@ -25,6 +25,7 @@
 #include "support/loopback_http.h"
 #include "support/test_output.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -190,7 +191,7 @@ struct Shelf {
         shelf->SetViewStyle(kBookCellStyle);
         shelf->InternetCheck = [this](std::function<void(bool)> done) { done(online); };
     }
-    ~Shelf() { shelf->SetViewStyle(kBookCellStyle); }
+    ~Shelf() { TBookshelfFrm(nullptr).SetViewStyle(kBookCellStyle); }
     // Fills the shelf and waits until it shows books or its error panel.
     bool fill()
     {
@@ -326,6 +327,24 @@ TEST(Bookshelf, WithoutListOrCopyTheErrorPanelShowsAndRetryFillsTheShelfLater)
     EXPECT_FALSE(s.shelf->ServerErrorShown());
     EXPECT_TRUE(s.shelf->ListBooks->Visible());
     EXPECT_EQ(s.shelf->BookCount(), e.bookCount());
+}
+
+TEST(Bookshelf, AShelfFreedWhileItsListLoadsHearsNothingMore)
+{
+    Env e;
+    e.serveList(e.list, TBody::Held);
+    Shelf s;
+    s.shelf->GetBooksOnServer();
+    ASSERT_TRUE(s.shelf->Loading());
+    EXPECT_TRUE(s.shelf->aniWaiting->Visible());
+    ASSERT_TRUE(SpinUntil([&] { return !e.held.empty(); }, 10000));
+    delete s.shelf;
+    // The server gives up the list: its end finds no shelf.
+    for (auto& socket : e.held)
+        if (socket)
+            socket->abort();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(e.folder + QStringLiteral("/Books.list")));
 }
 
 TEST(Bookshelf, RowsPauseTheThumbnailQueueAfterTheDownloadInFlight)
