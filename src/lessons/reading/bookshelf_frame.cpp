@@ -10,6 +10,7 @@
 
 #include "base/core/path_alias.h"
 #include "base/imagelist/controls/dex_button.h"
+#include "base/input/gesture.h"
 #include "controls/fx_label.h"
 #include "editor/busy_indicator.h"
 #include "platform/core/timer.h"
@@ -33,8 +34,6 @@ constexpr base::TColor kTextColour = 0xFFFFFF;
 constexpr float kErrorWidth = 360;
 constexpr float kErrorHeight = 130;
 constexpr float kWaitingSize = 40;
-// A press that moves less than this is a tap, more a drag of the shelf.
-constexpr float kTapSlop = 6;
 
 // Shared by every shelf of the program.
 int gViewStyle = kBookCellStyle;
@@ -59,26 +58,26 @@ TBookshelfFrm::TBookshelfFrm(ui::TComponent* owner) : TFrame(owner)
         ScrollTo(-ListContent->Position().y() - delta / 2.0);
         handled = true;
     };
+    // Taps go through the program's one gesture recognizer; the press also drags the shelf.
     ListBooks->OnMouseDown = [this](TObject*, ui::TMouseButton, ui::TShiftState, float x, float y) {
+        base::SharedGestureRecognizer().MouseDown(x, y);
         FPressed = true;
-        FDragged = false;
-        FPressPoint = QPointF(x, y);
         FPressContent = ListContent->Position();
     };
     ListBooks->OnMouseMove = [this](TObject*, ui::TShiftState, float x, float y) {
         if (!FPressed)
             return;
-        const double dy = y - FPressPoint.y();
-        if (!FDragged && std::abs(dy) < kTapSlop && std::abs(x - FPressPoint.x()) < kTapSlop)
-            return;
-        FDragged = true;
-        ScrollTo(-(FPressContent.y() + dy));
+        base::TGestureRecognizer& gestures = base::SharedGestureRecognizer();
+        gestures.MouseMove(x, y);
+        ScrollTo(-(FPressContent.y() + y - gestures.DownedPos().y()));
     };
     ListBooks->OnMouseUp = [this](TObject*, ui::TMouseButton, ui::TShiftState, float x, float y) {
         if (!FPressed)
             return;
         FPressed = false;
-        if (!FDragged)
+        base::TGestureRecognizer& gestures = base::SharedGestureRecognizer();
+        gestures.MouseUp(x, y);
+        if (gestures.JustTapped())
             ListTap(QPointF(x, y));
     };
     ListContent = MakeLayout(this, ListBooks, TAlignLayout::None);

@@ -138,10 +138,8 @@ private:
     bool FOnServer = false;
     bool FChecking = false;
     TDownloadJob* FListJob = nullptr;
-    QPointF FPressPoint;
     QPointF FPressContent;
     bool FPressed = false;
-    bool FDragged = false;
     std::unique_ptr<QObject> FCheckContext;
     // Answers of the internet check that come after the shelf is gone find this expired.
     std::shared_ptr<int> FLife = std::make_shared<int>(0);
