@@ -187,7 +187,6 @@ struct Shelf {
         shelf->SetBounds(0, 0, width, height);
         shelf->SetVisible(true);
         shelf->SetDefaultCover(&cover);
-        shelf->StallTimeoutMs = 2000;
         shelf->SetViewStyle(kBookCellStyle);
         shelf->InternetCheck = [this](std::function<void(bool)> done) { done(online); };
     }
