@@ -416,6 +416,13 @@ TEST(Bookshelf, SortingReordersTheShelfAndATapReportsTheBookUnderIt)
     s.shelf->ScrollTo(100);
     s.shelf->ListTap(QPointF(20, 244 + 30 - 100));
     EXPECT_EQ(reported, items[4]);
+
+    // Back to the order of the list.
+    s.shelf->SetSortBy(kBookSortByCreation);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i]->BookID(), int(i));
+        EXPECT_EQ(items[i]->BookIndex(), int(i));
+    }
 }
 
 } // namespace
