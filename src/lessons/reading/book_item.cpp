@@ -330,13 +330,17 @@ void TReadingBookItem::DownloadIntroduction(const QString& baseURL, editor::TDoc
 {
     if (FIntroJob)
         return;
-    FIntroDoc = docView;
+    if (FIntroDoc != docView) {
+        if (FIntroDoc)
+            RemoveFreeNotification(FIntroDoc);
+        FIntroDoc = docView;
+        if (FIntroDoc)
+            FreeNotification(FIntroDoc);
+    }
     std::weak_ptr<int> life = FLife;
-    FChecking = true;
     InternetCheck([this, life, baseURL](bool available) {
         if (life.expired())
             return;
-        FChecking = false;
         if (!available || FIntroJob)
             return;
         const QString url = serverURL(baseURL, kBookIntroExt);
@@ -372,11 +376,9 @@ void TReadingBookItem::DownloadCover(const QString& baseURL)
     if (FCoverJob)
         return;
     std::weak_ptr<int> life = FLife;
-    FChecking = true;
     InternetCheck([this, life, baseURL](bool available) {
         if (life.expired())
             return;
-        FChecking = false;
         if (!available || FCoverJob)
             return;
         const QString url = serverURL(baseURL, kBookCoverExt);
@@ -417,7 +419,6 @@ void TReadingBookItem::StopDownloading()
         }
     }
     FLife = std::make_shared<int>(0);
-    FChecking = false;
 }
 
 bool TReadingBookItem::Downloading() const
@@ -452,6 +453,13 @@ QImage TReadingBookItem::Cover() const
 QString TReadingBookItem::BookStyle() const
 {
     return FAudioBook ? QStringLiteral("Audio Book") : QStringLiteral("Normal Book");
+}
+
+void TReadingBookItem::Notification(ui::TComponent* component, ui::TOperation operation)
+{
+    if (operation == ui::TOperation::Remove && component == FIntroDoc)
+        FIntroDoc = nullptr;
+    TFrame::Notification(component, operation);
 }
 
 void TReadingBookItem::Paint(QPainter& canvas)
