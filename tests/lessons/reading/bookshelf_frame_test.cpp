@@ -247,16 +247,23 @@ TEST(Bookshelf, FetchesTheListOnceKeepsItsCopyAndLoadsEveryThumbnailInTurn)
     EXPECT_EQ(s.shelf->BookCount(), e.bookCount());
 }
 
-TEST(Bookshelf, BlankLinesKeepTheirNumberInTheNameButNotInTheId)
+TEST(Bookshelf, BlankLinesKeepTheirNumberInTheNameButNotInTheIdAndABadCodeFetchesNothing)
 {
     Env e;
-    e.serveList("One\\N\\HoiAnLanterns\\1 KB\r\n   \r\nTwo\\N\\KJVJonah\\2 KB\r\n");
+    e.serveList("One\\N\\HoiAnLanterns\\1 KB\r\n   \r\nTwo\\N\\KJVJonah\\2 KB\r\nUp\\N\\../x\\1 KB\r\n"
+                "Three\\N\\NightBus\\3 KB");
     Shelf s;
     ASSERT_TRUE(s.fill());
-    ASSERT_EQ(s.shelf->BookCount(), 2);
+    ASSERT_EQ(s.shelf->BookCount(), 4);
     EXPECT_EQ(s.shelf->Items()[0]->Name(), QStringLiteral("bookitem_000"));
     EXPECT_EQ(s.shelf->Items()[1]->Name(), QStringLiteral("bookitem_002"));
     EXPECT_EQ(s.shelf->Items()[1]->BookID(), 1);
+    EXPECT_EQ(s.shelf->Items()[3]->Name(), QStringLiteral("bookitem_004"));
+    // The item that may fetch nothing does not hold up the queue.
+    ASSERT_TRUE(s.thumbnailsDone());
+    EXPECT_FALSE(s.shelf->Items()[2]->HasThumbnail());
+    EXPECT_TRUE(s.shelf->Items()[3]->HasThumbnail());
+    EXPECT_EQ(e.thumbnailGets(), 3);
 }
 
 TEST(Bookshelf, AListThatIsNoListLeavesTheCopyAndShowsIt)
