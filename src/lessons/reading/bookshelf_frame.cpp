@@ -232,7 +232,8 @@ void TBookshelfFrm::listReady()
 
 void TBookshelfFrm::Retry()
 {
-    if (Loading())
+    // Only a shelf that failed has something to retry.
+    if (Loading() || !FItems.empty())
         return;
     FServerList.clear();
     GetBooksOnServer();

@@ -86,7 +86,7 @@ public:
     const QImage* DefaultCover() const { return FDefaultCover; }
     void SetDefaultCover(const QImage* value) { FDefaultCover = value; }
 
-    // The same as RETRY.
+    // The same as RETRY: an empty shelf forgets its list and fills itself again.
     void Retry();
     // A tap at a point of ListBooks: the item under it is reported.
     void ListTap(QPointF point);
