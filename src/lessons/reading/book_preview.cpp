@@ -295,8 +295,10 @@ void TBookPreviewFrm::IntroLoaded()
 
 void TBookPreviewFrm::StopDownloading()
 {
-    if (FDownload)
-        FDownload->Cancel();
+    if (!FDownload)
+        return;
+    FCancelled = true;
+    FDownload->Cancel();
 }
 
 void TBookPreviewFrm::cmdDownloadClick()
@@ -330,33 +332,33 @@ void TBookPreviewFrm::startDownload()
             FProgress = part;
             pbDownload->Repaint();
         },
-        [](bool) {},
-        [this](TDownloadJob& j) {
+        [this, file = QDir(folder).filePath(name)](bool success) { bookDownloaded(success, file); },
+        [](TDownloadJob& j) {
             j.PackCheck = [](const QString& partFile) { return CheckBookArchive(partFile) != kNotABook; };
-            j.OnEnd = [this](const TDownloadJobResult& result) { bookDownloaded(result); };
         });
     if (!job)
         return;
     FDownload = job;
+    FCancelled = false;
     FProgress = 0;
     layoutDownload->SetVisible(false);
     layoutDownloading->SetVisible(true);
 }
 
-void TBookPreviewFrm::bookDownloaded(const TDownloadJobResult& result)
+void TBookPreviewFrm::bookDownloaded(bool success, const QString& file)
 {
     // The job is still inside its own end: it goes from the event loop.
     if (FDownload)
         FDownload->Release();
     FDownload = nullptr;
     layoutDownloading->SetVisible(false);
-    if (result.Cancelled)
+    if (FCancelled)
         return;
-    if (result.Success) {
-        FCurrentFile = result.File;
+    if (success) {
+        FCurrentFile = file;
         cmdRead->SetVisible(true);
         if (OnDownloadDone)
-            OnDownloadDone(result.File);
+            OnDownloadDone(file);
         return;
     }
     layoutDownload->SetVisible(true);

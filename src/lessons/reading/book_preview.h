@@ -135,7 +135,7 @@ private:
     QString booksFolder() const;
     void showTitle(const QString& title, bool hasAudio);
     void startDownload();
-    void bookDownloaded(const TDownloadJobResult& result);
+    void bookDownloaded(bool success, const QString& file);
     void hidePreview();
 
     TBitmap FBook;
@@ -151,6 +151,7 @@ private:
     bool FCoverWaiting = false;
     bool FIntroWaiting = false;
     bool FChecking = false;
+    bool FCancelled = false;
     std::unique_ptr<QObject> FCheckContext;
     std::shared_ptr<int> FLife = std::make_shared<int>(0);
 };
