@@ -28,8 +28,9 @@ namespace {
 
 constexpr int kEntryBookVolume = 184;
 constexpr int kEntryAudioBadge = 185;
-constexpr base::TColor kTitleColour = 0xFFF77B;
-constexpr base::TColor kStyleColour = 0x53E5FF;
+// Label colours are blue-green-red.
+constexpr base::TColor kTitleColour = 0x7BF7FF;
+constexpr base::TColor kStyleColour = 0xFFE553;
 constexpr base::TAlphaColor kBackColour = 0xFF1E2A3A;
 
 // The volume drawn when the interface pack has no picture of it: a face and a spine.
