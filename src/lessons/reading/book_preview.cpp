@@ -2,12 +2,14 @@
 
 #include "lessons/common/download_job.h"
 #include "lessons/common/page_controls.h"
+#include "lessons/reading/book_item.h"
 
 #include "base/core/path_alias.h"
 #include "base/image/resource_file.h"
 #include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "database/odf_file.h"
+#include "editor/document_view.h"
 #include "platform/ui/layout.h"
 #include "services/common_routines.h"
 #include "services/data_module.h"
@@ -170,8 +172,10 @@ TBookPreviewFrm::TBookPreviewFrm(ui::TComponent* owner) : ui::TFrame(owner)
     cmdRemove->SetAlign(ui::TAlignLayout::Right);
     cmdRemove->SetWidth(110);
 
-    lbIntroduction = MakeLabel(this, this, PageFont(16), 0xFFFFFF, true);
-    lbIntroduction->SetAlign(ui::TAlignLayout::Client);
+    docPreview = new editor::TDocumentView(this);
+    docPreview->SetParent(this);
+    docPreview->SetAlign(ui::TAlignLayout::Client);
+    docPreview->SetEnableSelecting(false);
 
     layoutDownload = MakeLayout(this, ltInfo, ui::TAlignLayout::Client);
     layoutDownload->SetVisible(false);
@@ -254,7 +258,9 @@ void TBookPreviewFrm::ShowPreview(const QString& bookFile, const QString& title,
         }
     }
     FBigBook = MakeBookPicture(FBook, FAudioCover, cover, title, hasAudio);
-    lbIntroduction->SetText(QString());
+    docPreview->Clear();
+    if (!FIntroduction.isEmpty())
+        docPreview->SetData(FIntroduction);
     layoutCover->Repaint();
 }
 
@@ -267,13 +273,35 @@ void TBookPreviewFrm::ShowServerItemPreview(const TBookListItem& item)
     cmdRemove->SetVisible(false);
     showTitle(item.Title, item.Audio);
     lbSizeInfo->SetText(item.SizeText);
-    lbIntroduction->SetText(QString());
+    docPreview->Clear();
     FCoverWaiting = FIntroWaiting = item.CanFetch();
     cmdRead->SetVisible(false);
     layoutDownload->SetVisible(!FDownload);
     layoutDownloading->SetVisible(FDownload != nullptr);
     cmdDownload->SetEnabled(item.CanFetch());
     layoutCover->Repaint();
+}
+
+void TBookPreviewFrm::ShowPreview(TReadingBookItem* item)
+{
+    FCurrentItem = item;
+    if (item)
+        ShowPreview(item->FileName(), item->Title(), item->HasAudio());
+}
+
+void TBookPreviewFrm::ShowServerItemPreview(TReadingBookItem* item)
+{
+    FCurrentItem = item;
+    if (!item)
+        return;
+    ShowServerItemPreview(TBookListItem{item->Title(), item->HasAudio(), item->FileName(), item->DataSizeInfo()});
+    if (!item->FileName().isEmpty()) {
+        item->OnFinishIntro = [this](TReadingBookItem*) { IntroLoaded(); };
+        item->OnFinishCover = [this](TReadingBookItem*, const QByteArray& bytes) { CoverLoaded(bytes); };
+        const QString base = services::ServerURL(QLatin1String(kBookServerFolder));
+        item->DownloadIntroduction(base, docPreview);
+        item->DownloadCover(base);
+    }
 }
 
 void TBookPreviewFrm::CoverLoaded(const QByteArray& bytes)

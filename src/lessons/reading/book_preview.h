@@ -36,13 +36,16 @@ class TDexButton;
 namespace lumora::controls {
 class TFxLabel;
 }
+namespace lumora::editor {
+class TDocumentView;
+}
 
 namespace lumora::lessons {
 
 using ui::TBitmap;
 
 class TDownloadJob;
-struct TDownloadJobResult;
+class TReadingBookItem;
 
 inline const QString kBookNoInternet = QStringLiteral("Bạn đang không kết nối internet!");
 inline const QString kBookDownloadFailed = QStringLiteral("Có lỗi trong quá trình tải sách. Vui lòng tải lại!");
@@ -82,6 +85,11 @@ public:
     virtual void ShowPreview(const QString& bookFile, const QString& title, bool hasAudio);
     // Presents a book of the server list; its cover comes later through CoverLoaded.
     virtual void ShowServerItemPreview(const TBookListItem& item);
+    // The same for a shelf's item (not owned; null shows nothing). A server item downloads
+    // the introduction into docPreview and the full cover for the picture.
+    void ShowPreview(TReadingBookItem* item);
+    void ShowServerItemPreview(TReadingBookItem* item);
+    TReadingBookItem* CurrentItem() const { return FCurrentItem; }
     // The server cover's bytes (empty when its download failed).
     void CoverLoaded(const QByteArray& bytes);
     // The server introduction's download ended.
@@ -123,7 +131,7 @@ public:
     controls::TFxLabel* lbBookStyle = nullptr;
     controls::TFxLabel* lbSizeInfo = nullptr;
     controls::TFxLabel* lbDownloading = nullptr;
-    controls::TFxLabel* lbIntroduction = nullptr;
+    editor::TDocumentView* docPreview = nullptr;
     base::TDexButton* cmdHidePreview = nullptr;
     base::TDexButton* cmdRemove = nullptr;
     base::TDexButton* cmdDownload = nullptr;
@@ -138,6 +146,7 @@ private:
     void bookDownloaded(bool success, const QString& file);
     void hidePreview();
 
+    TReadingBookItem* FCurrentItem = nullptr;
     TBitmap FBook;
     TBitmap FAudioCover;
     TBitmap FBigBook;
