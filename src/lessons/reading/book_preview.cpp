@@ -33,6 +33,9 @@ constexpr int kEntryAudioBadge = 185;
 // Label colours are blue-green-red.
 constexpr base::TColor kTitleColour = 0x7BF7FF;
 constexpr base::TColor kStyleColour = 0xFFE553;
+constexpr base::TColor kRemoveBack = 205;
+constexpr base::TColor kDownloadBack = 13331456;
+constexpr base::TColor kReadBack = 27647;
 constexpr base::TAlphaColor kBackColour = 0xFF1E2A3A;
 
 // The volume drawn when the interface pack has no picture of it: a face and a spine.
@@ -171,6 +174,7 @@ TBookPreviewFrm::TBookPreviewFrm(ui::TComponent* owner) : ui::TFrame(owner)
     cmdRemove = MakeButton(this, layoutTop, QStringLiteral(" Remove"), PageFont(16), 4, [this] { cmdRemoveClick(); });
     cmdRemove->SetAlign(ui::TAlignLayout::Right);
     cmdRemove->SetWidth(110);
+    cmdRemove->Colors().SetBackColor(kRemoveBack);
 
     docPreview = new editor::TDocumentView(this);
     docPreview->SetParent(this);
@@ -186,6 +190,7 @@ TBookPreviewFrm::TBookPreviewFrm(ui::TComponent* owner) : ui::TFrame(owner)
                              PageFont(18, false, QStringLiteral("MyriadProCond")), 4, [this] { cmdDownloadClick(); });
     cmdDownload->SetAlign(ui::TAlignLayout::Right);
     cmdDownload->SetWidth(160);
+    cmdDownload->Colors().SetBackColor(kDownloadBack);
     layoutDownloading = MakeLayout(this, ltInfo, ui::TAlignLayout::Client);
     layoutDownloading->SetVisible(false);
     lbDownloading = MakeLabel(this, layoutDownloading, PageFont(16), 0xFFFFFF, false,
@@ -200,6 +205,7 @@ TBookPreviewFrm::TBookPreviewFrm(ui::TComponent* owner) : ui::TFrame(owner)
                          [this] { cmdReadClick(); });
     cmdRead->SetAlign(ui::TAlignLayout::Right);
     cmdRead->SetWidth(160);
+    cmdRead->Colors().SetBackColor(kReadBack);
     cmdRead->SetVisible(false);
 
     OnPainting = [](ui::TObject*, QPainter& canvas, const QRectF& rect) { canvas.fillRect(rect, QColor::fromRgba(kBackColour)); };

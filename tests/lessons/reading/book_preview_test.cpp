@@ -139,6 +139,18 @@ TEST(BookPreview, ADeviceBookShowsItsIntroductionWithReadAndRemove)
     lumora::test::SaveTestOutput(s.form.PaintToImage(), QStringLiteral("book_preview_device"));
 }
 
+TEST(BookPreview, AServerCoverThatDoesNotDecodeGivesNoPictureAndStopsTheWaiter)
+{
+    Screen s;
+    s.frame->ShowServerItemPreview({QStringLiteral("Tiny"), true, QStringLiteral("Tiny"), QStringLiteral("1 MB")});
+    EXPECT_TRUE(s.frame->CoverWaiting());
+    s.frame->CoverLoaded(QByteArray("<html>not a picture</html>"));
+    EXPECT_FALSE(s.frame->CoverWaiting());
+    EXPECT_TRUE(s.frame->BigBook().isNull());
+    s.frame->CoverLoaded(QByteArray());
+    EXPECT_TRUE(s.frame->BigBook().isNull());
+}
+
 // The content server of the tests: one book under its path, answered whole, cut short, as an
 // HTML page or held open.
 struct BookServer {
