@@ -88,7 +88,7 @@ float BookCoverAreaWidth(float frameWidth)
 
 std::optional<float> ParseBookSizeMB(const QString& sizeText)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d+(?:[.,]\\d+)?)\\s*(B|KB|MB|GB)\\s*$"),
+    static const QRegularExpression pattern(QStringLiteral("(?:^|[\\s,;])(\\d+(?:[.,]\\d+)?)\\s*(B|KB|MB|GB)\\s*$"),
                                             QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = pattern.match(sizeText);
     if (!m.hasMatch())

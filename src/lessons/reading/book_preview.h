@@ -60,8 +60,8 @@ inline constexpr float kBookCoverAreaMax = 700;
 
 // The cover area's width for a frame of that width: half of it, at most 700.
 float BookCoverAreaWidth(float frameWidth);
-// The size of a book list's size text ("12 MB", "850 KB", "1,5 GB"; units in any case) in
-// megabytes; std::nullopt when the text does not read as a size.
+// The size that ends a book list's size text ("12 MB", "A2, 850 KB", "1,5 GB"; units in any
+// case) in megabytes; std::nullopt when the text does not end in a size.
 std::optional<float> ParseBookSizeMB(const QString& sizeText);
 // An introduction's text colour on the dark preview: black becomes white, a dark colour is
 // lightened by 120, any other colour stays. The alpha byte is kept.

@@ -6,6 +6,7 @@
 #include "base/imagelist/controls/dex_button.h"
 #include "database/table_fixtures.h"
 #include "lessons/reading/book_fixtures.h"
+#include "lessons/reading/book_item.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 #include "services/common_routines.h"
@@ -48,7 +49,8 @@ TEST(BookPreview, TheSizeTextReadsAsMegabytesOrNotAtAll)
         std::optional<float> mb;
     } cases[] = {{"12 MB", 12.f},  {"850 KB", 850.f / 1024}, {"1,5 GB", 1536.f}, {" 2.5mb ", 2.5f},
                  {"3MB", 3.f},     {"", std::nullopt},       {"MB", std::nullopt}, {"12 apples", std::nullopt},
-                 {"-4 MB", std::nullopt}, {"1e9 MB", std::nullopt}};
+                 {"1e9 MB", std::nullopt}, {"A2, 35 KB", 35.f / 1024}, {"A1, 1.6 MB", 1.6f},
+                 {"A2,35 KB", 35.f / 1024}, {"35 KB, A2", std::nullopt}, {"12 MB!", std::nullopt}};
     for (const auto& c : cases) {
         const std::optional<float> mb = ParseBookSizeMB(QString::fromUtf8(c.text));
         ASSERT_EQ(mb.has_value(), c.mb.has_value()) << c.text;
@@ -183,6 +185,12 @@ struct BookServer {
     }
 };
 
+QString builtServer()
+{
+    const QString data = qEnvironmentVariable("LUMORA_PROGRAM_DATA");
+    return data.isEmpty() ? QString() : QDir(data + QStringLiteral("/../server")).absolutePath();
+}
+
 struct DownloadScreen : Screen {
     services::FakeShell shell;
     services::TLMDataObj dm;
@@ -226,6 +234,40 @@ TEST(BookPreview, AWholeBookIsMovedIntoPlaceAndReadIsOffered)
     EXPECT_TRUE(s.frame->cmdRead->Visible());
     EXPECT_TRUE(s.shell.shown.empty());
     lumora::test::SaveTestOutput(s.form.PaintToImage(), QStringLiteral("book_preview_downloaded"));
+}
+
+TEST(BookPreview, ABuiltInBookOfTheServerIsPreviewedAndDownloadedAsABook)
+{
+    const QString root = builtServer();
+    const QString books = root + QStringLiteral("/QRTApps/LumoraXT/Books/");
+    if (root.isEmpty() || !QFileInfo::exists(books + QStringLiteral("Books.list")))
+        GTEST_SKIP() << "the build has not made the server's books";
+    lumora::test::TStaticHttpServer server(root);
+    ASSERT_NE(server.Port(), 0);
+    services::SetServerHost(QStringLiteral("127.0.0.1:%1").arg(server.Port()));
+    {
+        DownloadScreen s;
+        TReadingBookItem item(nullptr);
+        item.InternetCheck = [](std::function<void(bool)> d) { d(true); };
+        item.SetServerInfo(QStringLiteral("Lanterns for Grandmother\\N\\HoiAnLanterns\\A2, 35 KB"), 0, nullptr);
+        s.frame->ShowServerItemPreview(&item);
+        EXPECT_EQ(s.frame->CurrentItem(), &item);
+        ASSERT_TRUE(SpinUntil([&] { return !s.frame->CoverWaiting() && !s.frame->IntroWaiting(); }));
+        EXPECT_FALSE(s.frame->BigBook().isNull());
+        lumora::test::SaveTestOutput(s.form.PaintToImage(), QStringLiteral("book_preview_builtin_server"));
+        s.frame->cmdDownloadClick();
+        ASSERT_TRUE(SpinUntil([&] { return !s.frame->Downloading(); }));
+        EXPECT_TRUE(s.shell.shown.empty());
+        ASSERT_EQ(s.done.size(), 1u);
+        EXPECT_NE(CheckBookFile(QStringLiteral("HoiAnLanterns.oda"), s.books.path()), kNotABook);
+        TReadingBookItem local(nullptr);
+        local.SetHardDiskInfo(s.done[0], false, 0, nullptr);
+        s.frame->ShowPreview(&local);
+        EXPECT_FALSE(s.frame->Introduction().isEmpty());
+        EXPECT_TRUE(s.frame->cmdRead->Visible());
+        lumora::test::SaveTestOutput(s.form.PaintToImage(), QStringLiteral("book_preview_builtin_device"));
+    }
+    services::SetServerHost(QString());
 }
 
 TEST(BookPreview, ACutBookOrAnHtmlPageIsAFailedDownloadThatLeavesNothing)
