@@ -10,6 +10,7 @@
 #include "controls/fx_label.h"
 #include "database/odf_file.h"
 #include "editor/document_view.h"
+#include "editor/model/editor_info.h"
 #include "platform/ui/layout.h"
 #include "services/common_routines.h"
 #include "services/data_module.h"
@@ -114,6 +115,13 @@ base::TAlphaColor PreviewTextColour(base::TAlphaColor colour)
     return colour;
 }
 
+void docPreviewCreateFont(editor::TCharFormatHelper& format)
+{
+    format.ftColor = PreviewTextColour(format.ftColor);
+    if (format.ftFaceName.compare(QLatin1String("Cambria"), Qt::CaseInsensitive) == 0)
+        format.ftFaceName = QStringLiteral("Merriweather");
+}
+
 TBitmap MakeBookPicture(const TBitmap& volume, const TBitmap& badge, const TBitmap& cover, const QString& title,
                         bool hasAudio)
 {
@@ -180,6 +188,7 @@ TBookPreviewFrm::TBookPreviewFrm(ui::TComponent* owner) : ui::TFrame(owner)
     docPreview->SetParent(this);
     docPreview->SetAlign(ui::TAlignLayout::Client);
     docPreview->SetEnableSelecting(false);
+    docPreview->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& format) { docPreviewCreateFont(format); };
 
     layoutDownload = MakeLayout(this, ltInfo, ui::TAlignLayout::Client);
     layoutDownload->SetVisible(false);

@@ -38,6 +38,7 @@ class TFxLabel;
 }
 namespace lumora::editor {
 class TDocumentView;
+struct TCharFormatHelper;
 }
 
 namespace lumora::lessons {
@@ -66,6 +67,10 @@ std::optional<float> ParseBookSizeMB(const QString& sizeText);
 // An introduction's text colour on the dark preview: black becomes white, a dark colour is
 // lightened by 120, any other colour stays. The alpha byte is kept.
 base::TAlphaColor PreviewTextColour(base::TAlphaColor colour);
+
+// An introduction's character format on the dark preview: its colour as PreviewTextColour
+// makes it, and the face "Cambria" drawn as "Merriweather".
+void docPreviewCreateFont(editor::TCharFormatHelper& format);
 
 // The book picture: the empty volume with the cover (stretched to 433 x 682) skewed onto its
 // face, the title strip on its spine and, for an audio book, the audio badge. volume and

@@ -5,6 +5,7 @@
 
 #include "base/imagelist/controls/dex_button.h"
 #include "database/table_fixtures.h"
+#include "editor/model/editor_info.h"
 #include "lessons/reading/book_fixtures.h"
 #include "lessons/reading/book_item.h"
 #include "platform/ui/form.h"
@@ -73,6 +74,16 @@ TEST(BookPreview, BlackTextTurnsWhiteDarkTextIsLightenedAndLightTextStays)
     for (const auto& c : cases)
         EXPECT_EQ(PreviewTextColour(c.in), c.out) << std::hex << c.in;
     EXPECT_NE(PreviewTextColour(0xFF000080u), 0xFF000080u);
+
+    editor::TCharFormatHelper format;
+    format.ftColor = 0;
+    format.ftFaceName = QStringLiteral("Cambria");
+    docPreviewCreateFont(format);
+    EXPECT_EQ(format.ftColor, 0xFFFFFFu);
+    EXPECT_EQ(format.ftFaceName, QStringLiteral("Merriweather"));
+    format.ftFaceName = QStringLiteral("Georgia");
+    docPreviewCreateFont(format);
+    EXPECT_EQ(format.ftFaceName, QStringLiteral("Georgia"));
 }
 
 TEST(BookPreview, TheBookPictureTakesAnyCoverAndShowsTheBadgeOnlyForAudio)
