@@ -1,5 +1,6 @@
 #include "lessons/reading/book_preview.h"
 
+#include "lessons/common/doc_formats.h"
 #include "lessons/common/download_job.h"
 #include "lessons/common/page_controls.h"
 #include "lessons/reading/book_item.h"
@@ -10,6 +11,7 @@
 #include "controls/fx_label.h"
 #include "database/odf_file.h"
 #include "editor/document_view.h"
+#include "editor/memo_tool.h"
 #include "editor/model/editor_info.h"
 #include "platform/ui/layout.h"
 #include "services/common_routines.h"
@@ -118,6 +120,7 @@ base::TAlphaColor PreviewTextColour(base::TAlphaColor colour)
 void docPreviewCreateFont(editor::TCharFormatHelper& format)
 {
     format.ftColor = PreviewTextColour(format.ftColor);
+    services::SubstituteDocFont(format.ftFaceName, format.ftHeight, format.ftEmSize);
     if (format.ftFaceName.compare(QLatin1String("Cambria"), Qt::CaseInsensitive) == 0)
         format.ftFaceName = QStringLiteral("Merriweather");
 }
@@ -189,6 +192,7 @@ TBookPreviewFrm::TBookPreviewFrm(ui::TComponent* owner) : ui::TFrame(owner)
     docPreview->SetAlign(ui::TAlignLayout::Client);
     docPreview->SetEnableSelecting(false);
     docPreview->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& format) { docPreviewCreateFont(format); };
+    docPreview->OnRecolor = [this](ui::TObject*) { ScaleViewFormats(*docPreview); };
 
     layoutDownload = MakeLayout(this, ltInfo, ui::TAlignLayout::Client);
     layoutDownload->SetVisible(false);
@@ -275,7 +279,7 @@ void TBookPreviewFrm::ShowPreview(const QString& bookFile, const QString& title,
     FBigBook = MakeBookPicture(FBook, FAudioCover, cover, title, hasAudio);
     docPreview->Clear();
     if (!FIntroduction.isEmpty())
-        docPreview->SetData(FIntroduction);
+        editor::LoadDocumentFromBuffer(FIntroduction, docPreview);
     layoutCover->Repaint();
 }
 
