@@ -16,6 +16,7 @@
 #include "support/loopback_http.h"
 #include "support/test_output.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -333,9 +334,22 @@ TEST(BookPreview, FreeingThePreviewDuringADownloadDropsItsEnd)
     for (const QPointer<QTcpSocket>& socket : server.held)
         if (socket)
             socket->close();
-    SpinUntil([] { return false; }, 200);
+    // The job went with the frame: whatever the closed transfer queued is dropped.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(s.done.empty());
     EXPECT_TRUE(s.shell.shown.empty());
+}
+
+TEST(BookPreview, WithoutAConnectionDownloadSaysSoAndStartsNothing)
+{
+    DownloadScreen s;
+    s.frame->InternetCheck = [](std::function<void(bool)> d) { d(false); };
+    s.show();
+    s.frame->cmdDownloadClick();
+    EXPECT_FALSE(s.frame->Downloading());
+    EXPECT_EQ(s.shell.shown, std::vector<QString>{u'i' + kBookNoInternet});
+    EXPECT_TRUE(s.frame->layoutDownload->Visible());
 }
 
 TEST(BookPreview, TooLittleFreeSpaceForTheListedSizeStartsNoDownload)
