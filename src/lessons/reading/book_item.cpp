@@ -97,11 +97,13 @@ TReadingBookItem::TReadingBookItem(ui::TComponent* owner)
     ltViewList = MakeLayout(this, this, ui::TAlignLayout::Client);
     ltViewList->SetVisible(false);
     lbInfo = MakeLabel(this, ltViewList, PageFont(18), kSkyBlue, false);
-    lbInfo->SetAlign(ui::TAlignLayout::Client);
+    // The kind and size lie over the whole row, at its right; the title fills the row from
+    // the left.
+    lbInfo->SetAlign(ui::TAlignLayout::Contents);
     lbInfo->SetTextAlign(controls::TTextAlign::Trailing);
-    lbInfo->SetMargins(ui::TBounds(16, 0, 0, 0));
     lbTitle2 = MakeLabel(this, ltViewList, PageFont(24, false, kTitleFont), kWhite, false);
     lbTitle2->SetAlign(ui::TAlignLayout::Client);
+    lbTitle2->SetMargins(ui::TBounds(16, 0, 0, 0));
     lbTitle2->SetOpacity(0.85f);
     lbTitle2->SetTextScale(kTitleScale);
 }
@@ -280,6 +282,27 @@ void TReadingBookItem::saveThumbnail(const QByteArray& bytes)
         save.commit();
 }
 
+bool TReadingBookItem::startFetch(TDownloadJob*& slot, const QString& url, qsizetype maxBytes,
+                                  std::function<void(const TDownloadJobResult&)> ended)
+{
+    if (url.isEmpty())
+        return false;
+    auto* job = new TDownloadJob(this);
+    job->SetStallTimeoutMs(StallTimeoutMs);
+    job->OnEnd = [this, &slot, ended = std::move(ended)](const TDownloadJobResult& result) {
+        slot->Release();
+        slot = nullptr;
+        if (!result.Cancelled)
+            ended(result);
+    };
+    if (!job->StartMemory(url, maxBytes)) {
+        job->Free();
+        return false;
+    }
+    slot = job;
+    return true;
+}
+
 void TReadingBookItem::DownloadThumbnail(const QString& baseURL)
 {
     if (HasThumbnail()) {
@@ -293,75 +316,54 @@ void TReadingBookItem::DownloadThumbnail(const QString& baseURL)
         thumbnailDone();
         return;
     }
-    const QString url = serverURL(baseURL, kBookThumbnailSuffix);
-    auto* job = url.isEmpty() ? nullptr : new TDownloadJob(this);
-    if (job) {
-        job->SetStallTimeoutMs(StallTimeoutMs);
-        job->OnEnd = [this](const TDownloadJobResult& result) {
-            FThumbJob->Release();
-            FThumbJob = nullptr;
-            if (result.Cancelled)
-                return;
-            // The job compared the size with the announced one; the bytes must also be a picture.
-            QImage picture = result.Success ? decodePicture(result.Body) : QImage();
-            if (!picture.isNull()) {
-                FCover = std::move(picture);
-                saveThumbnail(result.Body);
-            }
-            placeTitleBelowCover();
-            thumbnailDone();
-        };
-        if (!job->StartMemory(url, kMaxBookThumbnailBytes)) {
-            job->Free();
-            job = nullptr;
+    const bool started = startFetch(FThumbJob, serverURL(baseURL, kBookThumbnailSuffix), kMaxBookThumbnailBytes,
+                                    [this](const TDownloadJobResult& result) {
+        // The job compared the size with the announced one; the bytes must also be a picture.
+        QImage picture = result.Success ? decodePicture(result.Body) : QImage();
+        if (!picture.isNull()) {
+            FCover = std::move(picture);
+            saveThumbnail(result.Body);
         }
-    }
-    if (!job) {
-        // Nothing to fetch: the shelf goes on with its next item.
+        placeTitleBelowCover();
         thumbnailDone();
-        return;
-    }
-    FThumbJob = job;
+    });
+    // Nothing to fetch: the shelf goes on with its next item.
+    if (!started)
+        thumbnailDone();
+}
+
+void TReadingBookItem::whenOnline(std::function<void()> start)
+{
+    std::weak_ptr<int> life = FLife;
+    InternetCheck([life, start = std::move(start)](bool available) {
+        if (!life.expired() && available)
+            start();
+    });
 }
 
 void TReadingBookItem::DownloadIntroduction(const QString& baseURL, editor::TDocumentView* docView)
 {
     if (FIntroJob)
         return;
-    FIntroDoc = docView;
-    std::weak_ptr<int> life = FLife;
-    FChecking = true;
-    InternetCheck([this, life, baseURL](bool available) {
-        if (life.expired())
+    if (FIntroDoc != docView) {
+        if (FIntroDoc)
+            RemoveFreeNotification(FIntroDoc);
+        FIntroDoc = docView;
+        if (FIntroDoc)
+            FreeNotification(FIntroDoc);
+    }
+    whenOnline([this, baseURL] {
+        if (FIntroJob)
             return;
-        FChecking = false;
-        if (!available || FIntroJob)
-            return;
-        const QString url = serverURL(baseURL, kBookIntroExt);
-        auto* job = url.isEmpty() ? nullptr : new TDownloadJob(this);
-        if (job) {
-            job->SetStallTimeoutMs(StallTimeoutMs);
-            job->OnEnd = [this](const TDownloadJobResult& result) {
-                FIntroJob->Release();
-                FIntroJob = nullptr;
-                if (result.Cancelled)
-                    return;
-                if (result.Success && FIntroDoc)
-                    FIntroDoc->SetData(result.Body);
-                if (OnFinishIntro)
-                    OnFinishIntro(this);
-            };
-            if (!job->StartMemory(url, kMaxBookIntroBytes)) {
-                job->Free();
-                job = nullptr;
-            }
-        }
-        if (!job) {
+        const auto ended = [this](bool success, const QByteArray& bytes) {
+            if (success && FIntroDoc)
+                FIntroDoc->SetData(bytes);
             if (OnFinishIntro)
                 OnFinishIntro(this);
-            return;
-        }
-        FIntroJob = job;
+        };
+        if (!startFetch(FIntroJob, serverURL(baseURL, kBookIntroExt), kMaxBookIntroBytes,
+                        [ended](const TDownloadJobResult& result) { ended(result.Success, result.Body); }))
+            ended(false, QByteArray());
     });
 }
 
@@ -369,38 +371,17 @@ void TReadingBookItem::DownloadCover(const QString& baseURL)
 {
     if (FCoverJob)
         return;
-    std::weak_ptr<int> life = FLife;
-    FChecking = true;
-    InternetCheck([this, life, baseURL](bool available) {
-        if (life.expired())
+    whenOnline([this, baseURL] {
+        if (FCoverJob)
             return;
-        FChecking = false;
-        if (!available || FCoverJob)
-            return;
-        const QString url = serverURL(baseURL, kBookCoverExt);
-        auto* job = url.isEmpty() ? nullptr : new TDownloadJob(this);
-        if (job) {
-            job->SetStallTimeoutMs(StallTimeoutMs);
-            job->OnEnd = [this](const TDownloadJobResult& result) {
-                FCoverJob->Release();
-                FCoverJob = nullptr;
-                if (result.Cancelled)
-                    return;
-                // Whatever arrived: the receiver decodes it and takes a failure as no cover.
-                if (OnFinishCover)
-                    OnFinishCover(this, result.Success ? result.Body : QByteArray());
-            };
-            if (!job->StartMemory(url, kMaxBookCoverBytes)) {
-                job->Free();
-                job = nullptr;
-            }
-        }
-        if (!job) {
+        // Whatever arrived: the receiver decodes it and takes a failure as no cover.
+        const auto ended = [this](const QByteArray& bytes) {
             if (OnFinishCover)
-                OnFinishCover(this, QByteArray());
-            return;
-        }
-        FCoverJob = job;
+                OnFinishCover(this, bytes);
+        };
+        if (!startFetch(FCoverJob, serverURL(baseURL, kBookCoverExt), kMaxBookCoverBytes,
+                        [ended](const TDownloadJobResult& result) { ended(result.Success ? result.Body : QByteArray()); }))
+            ended(QByteArray());
     });
 }
 
@@ -415,7 +396,6 @@ void TReadingBookItem::StopDownloading()
         }
     }
     FLife = std::make_shared<int>(0);
-    FChecking = false;
 }
 
 bool TReadingBookItem::Downloading() const
@@ -450,6 +430,13 @@ QImage TReadingBookItem::Cover() const
 QString TReadingBookItem::BookStyle() const
 {
     return FAudioBook ? QStringLiteral("Audio Book") : QStringLiteral("Normal Book");
+}
+
+void TReadingBookItem::Notification(ui::TComponent* component, ui::TOperation operation)
+{
+    if (operation == ui::TOperation::Remove && component == FIntroDoc)
+        FIntroDoc = nullptr;
+    TFrame::Notification(component, operation);
 }
 
 void TReadingBookItem::Paint(QPainter& canvas)

@@ -89,7 +89,8 @@ public:
     // Device item: makes the thumbnail (queued on the main thread), then OnThumbnailDone.
     void LoadCover();
     // Server item: the thumbnail, introduction and full cover below baseURL (the server's
-    // book folder, ending in "/").
+    // book folder, ending in "/"). The introduction goes to docView (not owned; freeing it
+    // first is allowed: its bytes are then dropped).
     void DownloadThumbnail(const QString& baseURL);
     void DownloadIntroduction(const QString& baseURL, editor::TDocumentView* docView);
     void DownloadCover(const QString& baseURL);
@@ -135,6 +136,8 @@ public:
 
 protected:
     void Paint(QPainter& canvas) override;
+    // Forgets the introduction's view when it is freed before its fetch ends.
+    void Notification(ui::TComponent* component, ui::TOperation operation) override;
 
 private:
     void loadTitle();
@@ -147,6 +150,12 @@ private:
     void setInfoText();
     QString thumbnailFile() const;
     QString serverURL(const QString& baseURL, const char* suffix) const;
+    // Starts a memory fetch into slot; ended runs for an end that was not a cancel. False
+    // (nothing started) for an empty address or a refused start.
+    bool startFetch(TDownloadJob*& slot, const QString& url, qsizetype maxBytes,
+                    std::function<void(const TDownloadJobResult&)> ended);
+    // Runs start when the internet can be reached, unless the item stopped or went first.
+    void whenOnline(std::function<void()> start);
 
     int FIndex = 0;
     int FBookID = 0;
@@ -163,7 +172,6 @@ private:
     TDownloadJob* FThumbJob = nullptr;
     TDownloadJob* FIntroJob = nullptr;
     TDownloadJob* FCoverJob = nullptr;
-    bool FChecking = false;
     std::unique_ptr<QObject> FCheckContext;
     // The life of the queued thumbnail step and of pending internet answers: reset drops them.
     std::shared_ptr<int> FLife;

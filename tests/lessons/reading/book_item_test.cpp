@@ -8,6 +8,7 @@
 
 #include "base/core/path_alias.h"
 #include "controls/fx_label.h"
+#include "editor/document_view.h"
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 #include "services/data_module.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace lumora::lessons {
@@ -37,6 +39,9 @@ using TRequest = TScriptedHttpServer::TRequest;
 using TBodyAnswer = TScriptedHttpServer::TBodyAnswer;
 
 const QByteArray kBooksPath = "/QRTApps/LumoraXT/Books/";
+
+// The shelves draw the items over a dark wood.
+const QColor kShelfBackground(0x3B, 0x2A, 0x1E);
 
 QString builtBooks()
 {
@@ -179,6 +184,7 @@ TEST(BookItem, DeviceItemsMakeTheirThumbnailsFromTheCoverRecord)
     const QStringList books = QDir(dir).entryList({QStringLiteral("*.oda")}, QDir::Files, QDir::Name);
     ASSERT_GE(books.size(), 5);
     ui::TForm form;
+    form.SetFill(kShelfBackground);
     form.SetClientSize(float(books.size()) * 120 + 10, 210 + float(books.size()) * 40 + 10);
     std::vector<TReadingBookItem*> items;
     int done = 0;
@@ -293,6 +299,7 @@ TEST(BookItem, OnlyAWholeThumbnailThatDecodesIsSavedInTheBooksFolder)
         {"Gone", false}, // 404
     };
     ui::TForm form;
+    form.SetFill(kShelfBackground);
     form.SetClientSize(10 + 120 * float(std::size(cases)), 214);
     float x = 10;
     for (const auto& c : cases) {
@@ -300,7 +307,9 @@ TEST(BookItem, OnlyAWholeThumbnailThatDecodesIsSavedInTheBooksFolder)
         item->SetParent(&form);
         item->SetPosition(x, 10);
         x += 120;
-        item->StallTimeoutMs = 300;
+        // Only the stall is meant to run into the stall limit.
+        if (std::string_view(c.code) == "Stall")
+            item->StallTimeoutMs = 300;
         item->SetServerInfo(QStringLiteral("Book %1\\N\\%1\\1 KB").arg(QLatin1String(c.code)), 3, &e.cover);
         int done = 0;
         item->OnThumbnailDone = [&done](TReadingBookItem*, int index) {
@@ -414,6 +423,13 @@ TEST(BookItem, FetchesTheIntroductionAndTheCoverOfABook)
     EXPECT_EQ(received, cover);
     EXPECT_FALSE(item->Downloading());
 
+    // The view that was to show the introduction may go before the fetch ends.
+    auto view = std::make_unique<editor::TDocumentView>(nullptr);
+    item->DownloadIntroduction(e.baseURL(), view.get());
+    ASSERT_TRUE(item->Downloading());
+    view.reset();
+    ASSERT_TRUE(SpinUntil([&] { return intros == 2; }));
+
     // A cut cover still ends, with nothing to decode.
     auto cut = makeItem(QStringLiteral("Cut\\N\\Cut\\1 KB"));
     int cutEnds = 0;
@@ -431,7 +447,7 @@ TEST(BookItem, FetchesTheIntroductionAndTheCoverOfABook)
     item->DownloadIntroduction(e.baseURL(), nullptr);
     lumora::test::RunFor(50);
     EXPECT_EQ(covers, 1);
-    EXPECT_EQ(intros, 1);
+    EXPECT_EQ(intros, 2);
     EXPECT_EQ(e.requests(), requests);
 }
 
