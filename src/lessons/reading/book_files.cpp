@@ -33,11 +33,11 @@ QString extensionOf(const QString& name)
     return dot < 0 ? QString() : name.mid(dot);
 }
 
-int checkBookAt(const QString& bookPath)
+int checkBookAt(const QString& bookPath, bool archive)
 {
     const QString ext = extensionOf(namePart(bookPath));
     QString memoPath = bookPath;
-    if (ext.compare(QLatin1String(kBookTableExt), Qt::CaseInsensitive) != 0)
+    if (!archive && ext.compare(QLatin1String(kBookTableExt), Qt::CaseInsensitive) != 0)
         memoPath = bookPath.left(bookPath.size() - ext.size()) + QLatin1String(kBookMemoExt);
     // isFile follows symbolic links and refuses folders.
     if (!QFileInfo(bookPath).isFile() || !QFileInfo(memoPath).isFile())
@@ -79,7 +79,7 @@ int CheckBookFile(const QString& fileName, const QString& booksFolder)
     QString folder = booksFolder;
     if (!folder.endsWith(u'/'))
         folder += u'/';
-    return checkBookAt(folder + name);
+    return checkBookAt(folder + name, false);
 }
 
 int CheckBookFile(const QString& fileName)
@@ -89,7 +89,12 @@ int CheckBookFile(const QString& fileName)
     if (!dm || !dm->BookAlias || !usableNamePart(name))
         return kNotABook;
     const QString path = dm->BookAlias->GetFullPath(name);
-    return path.isEmpty() ? kNotABook : checkBookAt(path);
+    return path.isEmpty() ? kNotABook : checkBookAt(path, false);
+}
+
+int CheckBookArchive(const QString& path)
+{
+    return checkBookAt(path, true);
 }
 
 QString BookNameOf(const QString& fileName)

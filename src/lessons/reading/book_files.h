@@ -87,6 +87,10 @@ int CheckBookFile(const QString& fileName, const QString& booksFolder);
 // The same in the data module's Books folder (kNotABook without a data module).
 int CheckBookFile(const QString& fileName);
 
+// Whether the file at path, whatever its name, is a usable book table stored as an archive
+// (a book while it downloads).
+int CheckBookArchive(const QString& path);
+
 // The book's name (the file name without its extension) of a path or file name.
 QString BookNameOf(const QString& fileName);
 // A file of the Books folder for a book name or code: name + suffix, empty when the name is
