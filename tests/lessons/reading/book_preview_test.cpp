@@ -175,25 +175,13 @@ struct BookServer {
     enum class TAnswer { Whole, Cut, Html, Held };
     void serve(const QByteArray& body, TAnswer answer)
     {
-        server.On("/QRTApps/LumoraXT/Books/Tiny.oda", [this, body, answer](const TRequest& r, QTcpSocket* s) {
-            const QByteArray html = "<html><body>Not here</body></html>";
-            if (answer == TAnswer::Html) {
-                s->write(TScriptedHttpServer::Answer(r, 200, html, html.size()));
-                return true;
-            }
-            if (r.Method == "HEAD" || answer == TAnswer::Whole) {
-                s->write(TScriptedHttpServer::Answer(r, 200, body, body.size()));
-                return true;
-            }
-            if (answer == TAnswer::Cut) {
-                s->write(TScriptedHttpServer::Answer(r, 200, body.left(body.size() / 2), body.size()));
-                return true;
-            }
-            s->write(TScriptedHttpServer::Answer(r, 200, body.left(10), body.size()));
-            s->flush();
-            held.push_back(s);
-            return false;
-        });
+        using TBody = TScriptedHttpServer::TBodyAnswer;
+        // An HTML page in the book's place comes whole, as a server's error page would.
+        const QByteArray html = "<html><body>Not here</body></html>";
+        const TBody kind = answer == TAnswer::Whole ? TBody::Whole : answer == TAnswer::Cut ? TBody::Cut : TBody::Held;
+        server.On("/QRTApps/LumoraXT/Books/Tiny.oda",
+                  answer == TAnswer::Html ? TScriptedHttpServer::BodyHandler(html, TBody::Whole)
+                                          : TScriptedHttpServer::BodyHandler(body, kind, &held));
     }
 };
 
