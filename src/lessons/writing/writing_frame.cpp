@@ -1,6 +1,7 @@
 #include "lessons/writing/writing_frame.h"
 
 #include "lessons/common/module_frame.h"
+#include "lessons/common/page_controls.h"
 #include "lessons/writing/writing_errors.h"
 #include "lessons/writing/writing_essays.h"
 #include "lessons/writing/writing_instructions.h"
@@ -59,16 +60,8 @@ TLMWritingFrm::TLMWritingFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
 {
     Title = QStringLiteral("Writing Assistant");
 
-    AdvPanel1 = new base::TAdvPanel(this);
-    AdvPanel1->SetParent(this);
-    AdvPanel1->SetAlign(TAlignLayout::Top);
+    AdvPanel1 = MakePanel(this, this, TAlignLayout::Top, 0xFF34495Eu);
     AdvPanel1->SetHeight(kTopBarHeight);
-    base::TPanelFill fill;
-    fill.Color = 0xFF34495Eu;
-    AdvPanel1->SetFill(fill);
-    base::TPanelStroke none;
-    none.Kind = base::TPanelBrushKind::None;
-    AdvPanel1->SetStroke(none);
     AdvPanel1->OnResize = [this](ui::TObject*) { arrangeButtons(); };
 
     const std::array<void (TLMWritingFrm::*)(ui::TObject*), 4> handlers = {

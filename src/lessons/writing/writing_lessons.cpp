@@ -2,6 +2,7 @@
 
 #include "lessons/common/doc_formats.h"
 #include "lessons/common/module_config.h"
+#include "lessons/common/page_controls.h"
 #include "lessons/common/sliding_list.h"
 #include "lessons/writing/writing_pictures.h"
 #include "lessons/writing/writing_tables.h"
@@ -52,13 +53,6 @@ constexpr int kPaperInsetPixels = 48;
 const QString kLevelField = QStringLiteral("Level");
 const QString kTitleField = QStringLiteral("Title");
 const QString kContentField = QStringLiteral("Content");
-
-base::TPanelStroke noStroke()
-{
-    base::TPanelStroke s;
-    s.Kind = base::TPanelBrushKind::None;
-    return s;
-}
 
 } // namespace
 
@@ -145,13 +139,8 @@ TWritingContentFrm::TWritingContentFrm(ui::TComponent* owner)
     lbTitle->SetWordWrap(true);
     lbTitle->SetHitTest(false);
 
-    auto* rule = new base::TAdvPanel(this);
-    rule->SetParent(layoutPaper);
+    base::TAdvPanel* rule = MakePanel(this, layoutPaper, TAlignLayout::None, base::ColorToAlpha(kRuleColour));
     rule->SetHitTest(false);
-    base::TPanelFill ruleFill;
-    ruleFill.Color = base::ColorToAlpha(kRuleColour);
-    rule->SetFill(ruleFill);
-    rule->SetStroke(noStroke());
     lineTitle = rule;
 
     docContent = new editor::TDocumentView(this);
@@ -171,13 +160,8 @@ TWritingContentFrm::TWritingContentFrm(ui::TComponent* owner)
     cmdShowList->SetHint(QStringLiteral("Danh sách bài"));
     cmdShowList->OnClick = [this](ui::TObject*) { cmdShowListClick(); };
 
-    auto* list = new base::TAdvPanel(this);
-    list->SetParent(this);
+    base::TAdvPanel* list = MakePanel(this, this, TAlignLayout::None, 0xFFFFFFFFu);
     list->SetWidth(kListWidth);
-    base::TPanelFill listFill;
-    listFill.Color = 0xFFFFFFFFu;
-    list->SetFill(listFill);
-    list->SetStroke(noStroke());
     panList = list;
     listContent = new controls::TQRTListControl(this);
     listContent->SetParent(panList);
