@@ -40,10 +40,6 @@ using ui::TAlignLayout;
 
 namespace {
 
-const QString kTitleField = QStringLiteral("Title");
-const QString kContentField = QStringLiteral("Content");
-const QString kWordsField = QStringLiteral("Words");
-const QString kLevelField = QStringLiteral("Level");
 constexpr base::TAlphaColor kWhite = 0xFFFFFFFFu;
 constexpr base::TAlphaColor kSearchFill = 0xFFF3F6F9u;
 const QColor kLineColour(0xC8, 0xD2, 0xDC);
@@ -293,8 +289,8 @@ void TWritingErrorFrm::fillLists()
     // The last record holds the word index and is no row.
     for (std::uint32_t r = 1; r + 1 <= count; ++r) {
         t.Go(r);
-        const int level = t.fb(kLevelField);
-        const QString title = t.StringValue(kTitleField);
+        const int level = t.fb(kWritingLevelField);
+        const QString title = t.StringValue(kWritingTitleField);
         controls::TQRTListItem* item = nullptr;
         if (level == 0) {
             item = listContent->AddItem(QStringLiteral("~M") + title + QStringLiteral("~m"), false);
@@ -313,7 +309,7 @@ void TWritingErrorFrm::fillLists()
     listSearch->Model().SetEnableUpdated(false);
     if (count > 0)
         for (const TErrorSearchRow& row :
-             ErrorSearchRows(database::ReadMemoAnsiString(odfErrors, count, kWordsField), entries))
+             ErrorSearchRows(database::ReadMemoAnsiString(odfErrors, count, kWritingWordsField), entries))
             listSearch->AddItemData(row.Word, row.Record);
     listSearch->Model().SetEnableUpdated(true);
 }
@@ -388,15 +384,15 @@ void TWritingErrorFrm::ShowRow(int row)
     if (!item || !item->Enabled || !odfErrors->Active())
         return;
     const std::uint32_t record = std::uint32_t(row) + 1;
-    editor::LoadDocumentFromMemo(odfErrors, record, docContent, kContentField);
+    editor::LoadDocumentFromMemo(odfErrors, record, docContent, kWritingContentField);
     listWords->Model().SetEnableUpdated(false);
     listWords->Clear();
-    for (const QString& word : ErrorKeyWords(database::ReadMemoAnsiString(odfErrors, record, kWordsField)))
+    for (const QString& word : ErrorKeyWords(database::ReadMemoAnsiString(odfErrors, record, kWritingWordsField)))
         listWords->AddItem(word, false);
     listWords->Model().SetEnableUpdated(true);
     placeWords();
     odfErrors->ODF()->Go(record);
-    lbTitle->SetText(odfErrors->ODF()->StringValue(kTitleField));
+    lbTitle->SetText(odfErrors->ODF()->StringValue(kWritingTitleField));
     FRowShown = row;
     if (!FList->Pinned() && FList->OnScreen())
         FList->SlideAway();

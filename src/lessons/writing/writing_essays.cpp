@@ -40,9 +40,6 @@ using ui::TAlignLayout;
 
 namespace {
 
-const QString kLevelField = QStringLiteral("Level");
-const QString kTopicField = QStringLiteral("Topic");
-const QString kContentField = QStringLiteral("Content");
 // Words nearly every topic holds: a key inside them would list everything.
 const QString kCommonWords = QStringLiteral("the,who,are,has");
 const QString kLevelGroup = QStringLiteral("EssayLevels");
@@ -426,9 +423,9 @@ void TWritingEssaysFrm::ListLevel(int level)
         database::TODFFile& t = *odfEssays->ODF();
         for (std::uint32_t r = 1; r <= t.Reccount(); ++r) {
             t.Go(r);
-            if (t.fb(kLevelField) != level)
+            if (t.fb(kWritingLevelField) != level)
                 continue;
-            controls::TQRTListItem* item = listContent->AddItemData(t.StringValue(kTopicField), int(r));
+            controls::TQRTListItem* item = listContent->AddItemData(t.StringValue(kWritingTopicField), int(r));
             item->Number = level;
         }
         odfEssays->SetActive(false);
@@ -479,8 +476,8 @@ void TWritingEssaysFrm::ShowEssay(int record)
         return;
     }
     t.Go(std::uint32_t(record));
-    const QString topic = t.StringValue(kTopicField);
-    editor::LoadDocumentFromMemo(odfEssays, std::uint32_t(record), docContent, kContentField);
+    const QString topic = t.StringValue(kWritingTopicField);
+    editor::LoadDocumentFromMemo(odfEssays, std::uint32_t(record), docContent, kWritingContentField);
     odfEssays->SetActive(false);
     lbTitle->SetText(EssayTitleText(topic));
     const float textHeight = float(std::ceil(lbTitle->GetTextSize().height()));

@@ -50,9 +50,6 @@ constexpr int kRowIndent = 30;
 constexpr int kMinRowHeight = 28;
 // The paper's corners when the picture brings no insets: 24 units at 2 pixels a unit.
 constexpr int kPaperInsetPixels = 48;
-const QString kLevelField = QStringLiteral("Level");
-const QString kTitleField = QStringLiteral("Title");
-const QString kContentField = QStringLiteral("Content");
 
 } // namespace
 
@@ -244,7 +241,7 @@ void TWritingContentFrm::fillList()
     model.SetEnableUpdated(false);
     for (std::uint32_t r = 1; r <= t.Reccount(); ++r) {
         t.Go(r);
-        TWritingLine line{t.fb(kLevelField), t.fu(kTitleField), t.fm(kContentField).holdsMemo()};
+        TWritingLine line{t.fb(kWritingLevelField), t.fu(kWritingTitleField), t.fm(kWritingContentField).holdsMemo()};
         controls::TQRTListItem* item = listContent->AddItem(RowText(line.Level, line.Title), false);
         item->Number = line.Level + 1;
         item->Indent = line.Level * kRowIndentStep + kRowIndent;
@@ -310,7 +307,7 @@ void TWritingContentFrm::ShowLesson(int row)
     odfWriting->SetActive(true);
     if (!odfWriting->Active())
         return;
-    editor::LoadDocumentFromMemo(odfWriting.get(), std::uint32_t(row) + 1, docContent, kContentField);
+    editor::LoadDocumentFromMemo(odfWriting.get(), std::uint32_t(row) + 1, docContent, kWritingContentField);
     odfWriting->SetActive(false);
     // A loaded block's fonts come as stored: the font handler runs when they are made again.
     docContent->RecreateFonts();
