@@ -588,6 +588,9 @@ TEST_F(ReaderAudio, DraggingTheThumbMovesThePlayOnlyWhenItIsReleased)
     // The player moves the thumb again, and the next drag is the learner's again.
     step(2);
     EXPECT_GT(bar->Value(), held);
+    // Also after a position report that left the thumb where it was.
+    audio->cmdStopClick();
+    audio->PlayerPosition(std::llround(double(bar->Value())));
     bar->MouseDown(ui::TMouseButton::Left, 0, x1, y);
     bar->MouseUp(ui::TMouseButton::Left, 0, x1, y);
     EXPECT_EQ(audio->Player->Position(), std::llround(double(bar->ValueAt(x1))));
