@@ -8,6 +8,7 @@
 #include "base/imagelist/controls/dex_button.h"
 #include "database/table_component.h"
 #include "editor/document_view.h"
+#include "editor/memo_tool.h"
 #include "editor/model/editor_processor.h"
 #include "exercises/sentence_list.h"
 #include "platform/audio/audio.h"
@@ -22,6 +23,7 @@
 #include "support/test_environment.h"
 #include "support/test_output.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -185,15 +187,20 @@ protected:
     QPointF pointIn(int sentence)
     {
         const Timing t = storyTimings()[std::size_t(sentence)];
+        return pointOver(t.textStart + 2, t.textStart + t.textLen - 2);
+    }
+    // A point of the page over a character after first and before last.
+    QPointF pointOver(std::int64_t first, std::int64_t last)
+    {
         // The page is laid out when it is first drawn.
         form.PaintToImage();
         for (float y = 2; y < docRead->Height(); y += 3)
             for (float x = 2; x < docRead->Width(); x += 3) {
                 const std::int64_t i = docRead->CharIndexAt(QPointF(x, y));
-                if (i > t.textStart + 2 && i < t.textStart + t.textLen - 2)
+                if (i > first && i < last)
                     return {x, y};
             }
-        ADD_FAILURE() << "no point over sentence " << sentence;
+        ADD_FAILURE() << "no point over " << first << ".." << last;
         return {};
     }
 
@@ -594,6 +601,48 @@ TEST_F(ReaderAudio, DraggingTheThumbMovesThePlayOnlyWhenItIsReleased)
     bar->MouseDown(ui::TMouseButton::Left, 0, x1, y);
     bar->MouseUp(ui::TMouseButton::Left, 0, x1, y);
     EXPECT_EQ(audio->Player->Position(), std::llround(double(bar->ValueAt(x1))));
+}
+
+// The built audio book: every chapter's sentences lie inside its text and its recording, and a
+// click on the first sentence plays it with its words highlighted.
+TEST_F(ReaderAudio, EveryChapterOfTheBuiltAudioBookPlaysItsSentences)
+{
+    const QString path = QDir(qEnvironmentVariable("LUMORA_PROGRAM_DATA") +
+                              QStringLiteral("/../server/QRTApps/LumoraXT/Books/RedBicycle.oda")).absolutePath();
+    ASSERT_EQ(CheckBookArchive(path), kAudioBook) << "the build has not made " << path.toStdString();
+    book.SetFilename(path);
+    book.SetActive(true);
+    const std::uint32_t records = book.ODF()->Reccount();
+    int chapters = 0;
+    for (std::uint32_t record = 2; record <= records; ++record) {
+        SCOPED_TRACE(record);
+        ASSERT_EQ(editor::LoadDocumentFromMemo(&book, record, docRead, QStringLiteral("Contents")),
+                  editor::TDocumentLoad::Loaded);
+        audio->LoadChapterAudio(&book, int(record));
+        if (!audio->SoundToolsShown())
+            continue;
+        ++chapters;
+        const controls::TSentenceList& sentences = audio->Sentences();
+        ASSERT_GT(sentences.Count(), 0);
+        for (int i = 0; i < sentences.Count(); ++i) {
+            const controls::TWaveSentence* s = sentences.Items(i);
+            EXPECT_LT(s->WaveStart, s->WaveEnd) << i;
+            EXPECT_LE(s->WaveEnd, audio->Player->Length() + 1) << i;
+            EXPECT_GT(s->TextLen, 1) << i;
+            EXPECT_LE(std::int64_t(s->TextStart) + s->TextLen, std::int64_t(docRead->GetTextLength())) << i;
+        }
+        const controls::TWaveSentence* first = sentences.Items(0);
+        audio->docReadTap(pointOver(first->TextStart, first->TextStart + first->TextLen - 1));
+        ASSERT_TRUE(audio->Player->MediaPlaying());
+        EXPECT_EQ(audio->Player->EndPos(), std::int64_t(first->WaveEnd));
+        step(2);
+        EXPECT_EQ(highlight(), std::make_pair(std::int64_t(first->TextStart),
+                                              std::int64_t(first->TextStart + first->TextLen - 1)));
+        if (chapters == 1)
+            lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("reader_audio_built_book"));
+        audio->cmdStopClick();
+    }
+    EXPECT_GT(chapters, 0);
 }
 
 TEST_F(ReaderAudio, FreedWhilePlayingItsControlsReportToNothing)
