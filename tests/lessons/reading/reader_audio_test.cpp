@@ -102,6 +102,42 @@ QByteArray audioBook(const QByteArray& sound, const QByteArray& sents)
                                                   {"1", "The Red Bicycle", "", "", latin1(sound), latin1(sents), "0"}});
 }
 
+// The same book as a plain table with its memo file: the recording in one block, or in a
+// chain of two blocks, and the sentences after it.
+struct PlainBook {
+    QByteArray table, memo;
+};
+PlainBook plainAudioBook(const QByteArray& sound, const QByteArray& sents, bool inPieces)
+{
+    HandBytes memo;
+    memo.text("hand-laid memo file", 46).u32(0).u32(0).u32(2);
+    const std::uint32_t soundAt = 58;
+    std::uint32_t soundSize = 0;
+    if (inPieces) {
+        const QByteArray a = sound.left(sound.size() / 2), b = sound.mid(sound.size() / 2);
+        const auto blockA = std::uint32_t(12 + a.size()), blockB = std::uint32_t(12 + b.size());
+        memo.u32(blockA).u32(blockA).u32(soundAt + blockA).raw(a);
+        memo.u32(blockB).u32(blockB).u32(0).raw(b);
+        soundSize = blockA + blockB;
+    } else {
+        soundSize = std::uint32_t(12 + sound.size());
+        memo.u32(soundSize).u32(soundSize).u32(0).raw(sound);
+    }
+    const auto sentsAt = std::uint32_t(memo.b.size()), sentsSize = std::uint32_t(12 + sents.size());
+    memo.u32(sentsSize).u32(sentsSize).u32(0).raw(sents);
+    const auto end = std::uint32_t(memo.b.size());
+    memo.b.replace(50, 4, HandBytes().u32(end).b);
+
+    // Code, Title, Contents, Words, Sound, Sents, Level.
+    HandBytes table = test::handHeader(test::kAudioFields, 2, 0);
+    table.u8(0).u8(0).zeros(80).zeros(40).u8(0);
+    table.u8(0).u8(1).zeros(80).zeros(20);
+    table.u8(4).u8(0).u32(soundAt).u32(soundSize);
+    table.u8(4).u8(0).u32(sentsAt).u32(sentsSize);
+    table.u8(0);
+    return {table.b, memo.b};
+}
+
 class ReaderAudio : public ::testing::Test {
 protected:
     void SetUp() override
@@ -290,6 +326,31 @@ TEST_F(ReaderAudio, ChaptersWithoutAPlayableSoundShowNoTools)
     }
     audio->LoadChapterAudio(nullptr, 2);
     EXPECT_FALSE(audio->SoundToolsShown());
+}
+
+TEST_F(ReaderAudio, ARecordingStoredInPiecesGivesNoSoundTools)
+{
+    for (const bool inPieces : {false, true}) {
+        SCOPED_TRACE(inPieces);
+        const PlainBook plain = plainAudioBook(soundOf(2000), sentsOf(storyTimings()), inPieces);
+        const QString name = QStringLiteral("Plain%1").arg(int(inPieces));
+        for (const auto& [ext, bytes] : {std::pair{".odf", plain.table}, std::pair{".odm", plain.memo}}) {
+            QFile f(temp.filePath(name + QLatin1String(ext)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        book.SetActive(false);
+        book.SetFilename(temp.filePath(name + QStringLiteral(".odf")));
+        book.SetActive(true);
+        ASSERT_TRUE(book.Active());
+        audio->LoadChapterAudio(&book, 2);
+        EXPECT_EQ(audio->SoundToolsShown(), !inPieces);
+        EXPECT_EQ(audio->Player->Ready(), !inPieces);
+        if (!inPieces) {
+            EXPECT_EQ(audio->Sentences().Count(), 8);
+            EXPECT_NEAR(audio->Player->Length(), 2000, 1);
+        }
+    }
 }
 
 TEST_F(ReaderAudio, ASelectionFromSentenceTwoIntoFourPlaysSentencesTwoToFour)
