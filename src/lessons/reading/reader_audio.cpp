@@ -136,9 +136,7 @@ TReaderAudio::~TReaderAudio()
 
 void TReaderAudio::LoadChapterAudio(database::TODFObj* book, int record)
 {
-    CloseSound();
-    FSentences->Clear();
-    FCurrSent = nullptr;
+    ClearChapter();
     database::TODFFile* table = book && book->Active() ? book->ODF() : nullptr;
     const QString sound = QLatin1String(kBookFieldSound);
     const QString sents = QLatin1String(kBookFieldSents);
@@ -322,7 +320,8 @@ void TReaderAudio::SlowPlayNext()
 
 void TReaderAudio::timeSlowTimer()
 {
-    if (FSlowSent >= FSentences->Count())
+    // A tick already on its way when slow play was stopped plays nothing.
+    if (!FSlowPlaying || FSlowSent >= FSentences->Count())
         return;
     timeSlow->SetEnabled(false);
     playSentence(FSentences->Items(FSlowSent));

@@ -487,20 +487,35 @@ TEST_F(ReaderAudio, SlowPlayFromSentenceFivePausesFiveSecondsAfterEachSentence)
     EXPECT_FALSE(audio->Player->MediaPlaying());
 }
 
-TEST_F(ReaderAudio, StopEndsSlowPlayDuringASentenceAndDuringThePause)
+TEST_F(ReaderAudio, StopOrClosingTheBookEndsSlowPlayDuringASentenceAndDuringThePause)
 {
-    for (const bool inPause : {false, true}) {
-        SCOPED_TRACE(inPause);
+    const struct {
+        const char* what;
+        bool inPause, close;
+    } cases[] = {{"stop in a sentence", false, false}, {"stop in the pause", true, false},
+                 {"the book removed in the pause", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         openStory();
         audio->cmdSlowPlayClick();
         EXPECT_EQ(audio->SlowSentence(), 0);
-        if (inPause)
+        if (c.inPause)
             playOut();
-        audio->cmdStopClick();
+        if (c.close)
+            audio->CloseSound();
+        else
+            audio->cmdStopClick();
         EXPECT_FALSE(audio->SlowPlaying());
         EXPECT_FALSE(audio->timeSlow->Enabled());
         EXPECT_FALSE(audio->Player->MediaPlaying());
-        EXPECT_EQ(buttons(), kStopped);
+        EXPECT_EQ(highlight(), kNoHighlight);
+        EXPECT_EQ(audio->SoundToolsShown(), !c.close);
+        if (!c.close) {
+            EXPECT_EQ(buttons(), kStopped);
+        }
+        // A tick of the pause's timer that was already on its way plays nothing.
+        audio->timeSlowTimer();
+        EXPECT_FALSE(audio->Player->MediaPlaying());
         EXPECT_EQ(highlight(), kNoHighlight);
     }
 }
