@@ -76,8 +76,10 @@ TReaderAudio::TReaderAudio(ui::TComponent* owner, ui::TLayout* layoutSound_, edi
     std::unique_ptr<base::TQRTResourceFile> pack;
     if (const services::TLMDataObj* dm = services::LMDataObj())
         pack = dm->OpenResourceFile();
-    cmdPlay = soundButton(owner, layoutSound, pack.get(), kEntryPlay, QStringLiteral("Nghe"), [this] { cmdPlayClick(); });
-    cmdStop = soundButton(owner, layoutSound, pack.get(), kEntryStop, QStringLiteral("Dừng"), [this] { cmdStopClick(); });
+    cmdPlay = soundButton(owner, layoutSound, pack.get(), kEntryPlay, QStringLiteral("Nghe"),
+                          [this] { cmdPlayClick(); });
+    cmdStop = soundButton(owner, layoutSound, pack.get(), kEntryStop, QStringLiteral("Dừng"),
+                          [this] { cmdStopClick(); });
     cmdSlowPlay = soundButton(owner, layoutSound, pack.get(), kEntrySlowPlay, QStringLiteral("Nghe chậm"),
                               [this] { cmdSlowPlayClick(); });
     cmdPlay->SetHint(QStringLiteral("Nghe cả chương hoặc các câu đang chọn"));
@@ -230,7 +232,8 @@ void TReaderAudio::cmdSlowPlayClick()
 {
     if (FSlowPlaying || FSentences->Count() == 0)
         return;
-    const controls::TWaveSentence* at = FSentences->ItemInTime(std::uint32_t(std::max<std::int64_t>(0, std::llround(double(scMedia->Value())))));
+    const auto position = std::uint32_t(std::max<std::int64_t>(0, std::llround(double(scMedia->Value()))));
+    const controls::TWaveSentence* at = FSentences->ItemInTime(position);
     const int first = nextPlayable(at ? FSentences->IndexOf(at) : 0);
     // A chapter whose every timing is damaged has nothing to play sentence by sentence.
     if (first >= FSentences->Count())

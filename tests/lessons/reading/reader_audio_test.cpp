@@ -303,10 +303,14 @@ TEST_F(ReaderAudio, ChaptersWithoutAPlayableSoundShowNoTools)
         int record;
     } cases[] = {
         {"a normal book", test::handArchive(test::kNormalFields, {{"0", "Cover", "", ""}, {"1", "One", "", ""}}), 2},
-        {"no Sents field", test::handArchive(test::without(test::kAudioFields, "Sents"),
-                                             {{"0", "C", "", "", "", "0"}, {"1", "One", "", "", latin1(sound), "0"}}), 2},
-        {"Sound of another type", test::handArchive(test::withType(test::kAudioFields, "Sound", kBookTypeText),
-                                                     {{"0", "C", "", "", "", "", "0"}, {"1", "One", "", "", "x", "", "0"}}), 2},
+        {"no Sents field",
+         test::handArchive(test::without(test::kAudioFields, "Sents"),
+                           {{"0", "C", "", "", "", "0"}, {"1", "One", "", "", latin1(sound), "0"}}),
+         2},
+        {"Sound of another type",
+         test::handArchive(test::withType(test::kAudioFields, "Sound", kBookTypeText),
+                           {{"0", "C", "", "", "", "", "0"}, {"1", "One", "", "", "x", "", "0"}}),
+         2},
         {"an empty Sound", audioBook(QByteArray(), sents), 2},
         {"a Sound that is no sound", audioBook("this is not a recording at all", sents), 2},
         {"record 0", audioBook(sound, sents), 0},
