@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 namespace lumora::lessons {
@@ -268,11 +269,19 @@ TEST(BookLibrary, RemovingABookDeletesItsFilesAndItsTileAndTheOpenBookDisablesTh
     EXPECT_TRUE(l.lib->PreviewShown());
 }
 
-TEST(BookLibrary, ARefillOrARemovalWhileAThumbnailStepIsPendingTouchesNoFreedItem)
+TEST(BookLibrary, ARefillOrARemovalWhileAThumbnailIsPendingTouchesNoFreedItemAndMakesEachThumbnailOnce)
 {
     BUILT_BOOKS_OR_SKIP();
-    for (const bool refill : {true, false}) {
-        SCOPED_TRACE(refill ? "refill" : "removal");
+    const struct {
+        const char* what;
+        bool refill;
+        bool stepQueued; // the tick ran and the item's step waits, else the tick itself waits
+    } cases[] = {{"refill, tick pending", true, false},
+                 {"refill, step pending", true, true},
+                 {"removal, tick pending", false, false},
+                 {"removal, step pending", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         Env e;
         QStringList books;
         for (const char* code : {"HoiAnLanterns", "KJVJonah", "NightBus"})
@@ -282,22 +291,32 @@ TEST(BookLibrary, ARefillOrARemovalWhileAThumbnailStepIsPendingTouchesNoFreedIte
         // The first thumbnail is made; the tick for the second one waits.
         ASSERT_TRUE(SpinUntil([&] { return l.lib->ThumbnailQueue().size() == 2; }));
         ASSERT_TRUE(l.lib->timeLoading->Enabled());
-        // The tick as the timer gives it: the second item's step is queued now.
-        l.lib->timeLoadingTimer();
         TReadingBookItem* pending = l.lib->ThumbnailQueue().front();
+        if (c.stepQueued)
+            l.lib->timeLoadingTimer(); // as the timer gives it: the item's step is queued now
         ASSERT_FALSE(pending->HasThumbnail());
-        if (refill) {
-            // A download ends: the strip is made anew while the step waits.
+        if (c.refill) {
+            // A download ends: the strip is made anew.
             l.lib->BookPreview()->OnDownloadDone(books[0]);
             EXPECT_EQ(l.lib->CurrentItem(), l.lib->DeviceItems()[0]);
         } else {
             l.lib->ShowBookPreview(l.lib, pending, false);
             l.lib->BookPreview()->OnRemoveBook(books[1]);
         }
+        std::map<TReadingBookItem*, int> made;
+        for (TReadingBookItem* item : l.lib->DeviceItems()) {
+            item->OnThumbnailDone = [&made, next = item->OnThumbnailDone](TReadingBookItem* sender, int index) {
+                ++made[sender];
+                next(sender, index);
+            };
+        }
         ASSERT_TRUE(l.settled());
-        EXPECT_EQ(l.lib->DeviceItems().size(), refill ? 3u : 2u);
-        for (TReadingBookItem* item : l.lib->DeviceItems())
+        ASSERT_EQ(l.lib->DeviceItems().size(), c.refill ? 3u : 2u);
+        for (TReadingBookItem* item : l.lib->DeviceItems()) {
             EXPECT_TRUE(item->HasThumbnail());
+            // A new strip makes every thumbnail once; after a removal the first was made before.
+            EXPECT_EQ(made[item], c.refill || item != l.lib->DeviceItems()[0] ? 1 : 0) << qPrintable(item->Name());
+        }
         EXPECT_EQ(e.listGets(), 1);
     }
 }
