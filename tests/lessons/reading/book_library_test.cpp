@@ -355,7 +355,10 @@ TEST(BookLibrary, TheSortPanelOrdersTheServerShelfAndTheViewStyleSwitchesEverySh
     ASSERT_TRUE(l.lib->ltSort->Visible());
     EXPECT_FLOAT_EQ(l.lib->panSort->Position().x() + l.lib->panSort->Width(), l.lib->Width());
     lumora::test::SaveTestOutput(l.picture(), QStringLiteral("book_library_sort"));
-    l.lib->ListOptionsMouseClicked(1);
+    // A tap on the second row.
+    const QPointF row = options->GetItemRect(1).center();
+    options->MouseDown(ui::TMouseButton::Left, ui::TShiftState{}, float(row.x()), float(row.y()));
+    options->MouseUp(ui::TMouseButton::Left, ui::TShiftState{}, float(row.x()), float(row.y()));
     EXPECT_FALSE(l.lib->ltSort->Visible());
     EXPECT_EQ(l.lib->ServerBooks()->SortBy(), kBookSortByTitle);
     EXPECT_EQ(options->GetListItem(0)->Number, 1);
