@@ -535,8 +535,17 @@ void TLMBookLibFrm::RemoveBook(const QString& fileName)
 {
     if (OnBookRemove)
         OnBookRemove(this, fileName);
+    // The reader has closed the book when it was the open one: it has nothing to go back to,
+    // whether or not the files go.
+    if (sameFoldingAZ(fileName, OpeningBook))
+        cmdBack->SetEnabled(false);
+    if (QFileInfo::exists(fileName) && !QFile::remove(fileName)) {
+        // The book stays, and with it the learner's words of it and its tile.
+        services::AppMessageDialog(kBookLibCannotRemove, services::TMsgDlgType::mtError, services::mbOK);
+        return;
+    }
     const QString base = QFileInfo(fileName).absolutePath() + u'/' + BookNameOf(fileName);
-    for (const QString& file : {fileName, base + QLatin1String(kBookMemoExt), base + QLatin1String(kBookVocabularyExt)})
+    for (const QString& file : {base + QLatin1String(kBookMemoExt), base + QLatin1String(kBookVocabularyExt)})
         if (QFileInfo::exists(file))
             QFile::remove(file);
     TReadingBookItem* removed = DeviceBookOfFile(fileName);
@@ -557,8 +566,6 @@ void TLMBookLibFrm::RemoveBook(const QString& fileName)
     }
     FCurrentItem = nullptr;
     PreviewHidden();
-    if (sameFoldingAZ(fileName, OpeningBook))
-        cmdBack->SetEnabled(false);
 }
 
 // ---------------------------------------------------------------- the top bar

@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,33 @@ TEST(BookLibrary, RemovingABookDeletesItsFilesAndItsTileAndTheOpenBookDisablesTh
     e.shell.proc(ui::mrNo);
     EXPECT_TRUE(QFileInfo::exists(books[0]));
     EXPECT_TRUE(l.lib->PreviewShown());
+}
+
+TEST(BookLibrary, ABookThatCannotBeDeletedStaysWithItsWordsAndSaysSo)
+{
+    BUILT_BOOKS_OR_SKIP();
+    Env e;
+    const QString book = e.put(QStringLiteral("KJVJonah"), QStringLiteral("KJVJonah.oda"));
+    const QString words = QDir(e.folder).filePath(QStringLiteral("KJVJonah.erv"));
+    QFile(words).open(QIODevice::WriteOnly);
+    // An immutable file cannot be deleted, not even by the superuser.
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), book}) != 0)
+        GTEST_SKIP() << "no immutable files here";
+    Library l;
+    l.lib->OpeningBook = book;
+    l.lib->LoadBooks();
+    l.tap(kDeviceTileWidth * 0.5f, 60);
+    ASSERT_TRUE(l.lib->PreviewShown());
+    l.lib->BookPreview()->OnRemoveBook(book);
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), book});
+    EXPECT_EQ(e.shell.shown, std::vector<QString>{kBookLibCannotRemove});
+    EXPECT_TRUE(QFileInfo::exists(book));
+    EXPECT_TRUE(QFileInfo::exists(words));
+    EXPECT_EQ(l.lib->DeviceItems().size(), 1u);
+    EXPECT_TRUE(l.lib->PreviewShown());
+    // The reader closed it all the same.
+    EXPECT_EQ(l.removing, std::vector<QString>{book});
+    EXPECT_FALSE(l.lib->cmdBack->Enabled());
 }
 
 TEST(BookLibrary, ARefillOrARemovalWhileAThumbnailIsPendingTouchesNoFreedItemAndMakesEachThumbnailOnce)
