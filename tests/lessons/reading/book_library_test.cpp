@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -492,17 +493,40 @@ TEST(BookLibrary, ADownloadedBookJoinsTheStripAndReadOpensIt)
     EXPECT_EQ(l.closed, 1);
 }
 
-TEST(BookLibrary, BackStopsTheDownloadAndClosesTheLibrary)
+TEST(BookLibrary, BackStopsTheDownloadAndClosesTheLibraryWhichMayThenBeFreed)
 {
     BUILT_BOOKS_OR_SKIP();
     Env e;
-    e.put(QStringLiteral("KJVJonah"), QStringLiteral("KJVJonah.oda"));
+    std::vector<QPointer<QTcpSocket>> held;
+    e.server.On("/QRTApps/LumoraXT/Books/SaltRiver.oda",
+                TScriptedHttpServer::BodyHandler(readAll(builtBooks() + QStringLiteral("SaltRiver.oda")), TBody::Held, &held));
     Library l;
     l.lib->LoadBooks();
+    ASSERT_TRUE(l.settled());
+    TReadingBookItem* server = nullptr;
+    for (TReadingBookItem* item : l.lib->ServerBooks()->Items())
+        if (item->FileName() == QStringLiteral("SaltRiver"))
+            server = item;
+    ASSERT_NE(server, nullptr);
+    l.lib->ShowBookPreview(l.lib->ServerBooks(), server, true);
+    l.lib->BookPreview()->cmdDownloadClick();
+    ASSERT_TRUE(SpinUntil([&] { return !held.empty(); }));
+    lumora::test::SaveTestOutput(l.picture(), QStringLiteral("book_library_downloading"));
     l.lib->cmdBack->Click();
     EXPECT_FALSE(l.lib->Visible());
     EXPECT_EQ(l.closed, 1);
     EXPECT_TRUE(l.selected.empty());
+    ASSERT_TRUE(SpinUntil([&] { return !l.lib->BookPreview()->Downloading(); }));
+    // The host frees the closed library; the server's late end finds nothing.
+    delete l.lib;
+    l.lib = nullptr;
+    for (const QPointer<QTcpSocket>& socket : held)
+        if (socket)
+            socket->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(e.shell.shown.empty());
+    EXPECT_FALSE(QFileInfo::exists(QDir(e.folder).filePath(QStringLiteral("SaltRiver.oda"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(e.folder).filePath(QLatin1String(kBookDownloadName))));
 }
 
 } // namespace
