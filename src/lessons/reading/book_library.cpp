@@ -471,7 +471,8 @@ TReadingBookItem* TLMBookLibFrm::DeviceBookOfServerItem(const TReadingBookItem& 
 
 void TLMBookLibFrm::ShowBookPreview(TObject*, TReadingBookItem* book, bool onServer)
 {
-    if (!book)
+    // While the connection is asked for one server book, a tap on another waits for nothing.
+    if (!book || (onServer && FChecking))
         return;
     FCurrentItem = book;
     if (onServer) {
@@ -481,8 +482,6 @@ void TLMBookLibFrm::ShowBookPreview(TObject*, TReadingBookItem* book, bool onSer
             openPreview();
             return;
         }
-        if (FChecking)
-            return;
         CheckInternetThen(InternetCheck, FChecking, FLife, kBookLibNoInternet, [this, book = ui::TWeakRef(book)] {
             // The shelf may have been refilled while the answer was awaited.
             if (!book || FCurrentItem != book.Get())

@@ -8,6 +8,7 @@
 #include "lessons/reading/book_library.h"
 
 #include "lessons/reading/book_files.h"
+#include "lessons/reading/book_fixtures.h"
 #include "lessons/reading/book_item.h"
 #include "lessons/reading/book_preview.h"
 #include "lessons/reading/bookshelf_frame.h"
@@ -192,12 +193,19 @@ TEST(BookLibrary, OnlyBooksOfAnyCaseOfOdaJoinTheStripInTheOrderOfTheirNames)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a table at all");
     junk.close();
+    // A book without a cover picture shows the default cover.
+    ASSERT_TRUE(database::test::writeFile(QDir(e.folder).filePath(QStringLiteral("Plain.oda")),
+                                          test::handArchive(test::kNormalFields, test::kCoverOnly)));
     Library l;
     l.lib->LoadBooks();
-    ASSERT_EQ(l.lib->DeviceItems().size(), 2u);
+    ASSERT_EQ(l.lib->DeviceItems().size(), 3u);
     EXPECT_TRUE(l.lib->DeviceItems()[0]->FileName().endsWith(QStringLiteral("/alpha.oda")));
-    EXPECT_TRUE(l.lib->DeviceItems()[1]->FileName().endsWith(QStringLiteral("/Upper.ODA")));
+    EXPECT_TRUE(l.lib->DeviceItems()[1]->FileName().endsWith(QStringLiteral("/Plain.oda")));
+    EXPECT_TRUE(l.lib->DeviceItems()[2]->FileName().endsWith(QStringLiteral("/Upper.ODA")));
     ASSERT_TRUE(l.settled());
+    EXPECT_FALSE(l.lib->DeviceItems()[1]->HasThumbnail());
+    EXPECT_EQ(l.lib->DeviceItems()[1]->Cover().size(), l.lib->DefaultCover().size());
+    lumora::test::SaveTestOutput(l.picture(), QStringLiteral("book_library_default_cover"));
 }
 
 TEST(BookLibrary, AnEmptyBooksFolderFetchesTheServerListAtOnce)
