@@ -16,6 +16,7 @@
 #include "base/core/path_alias.h"
 #include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/controls/dex_button.h"
+#include "base/image/resource_file.h"
 #include "base/imagelist/dex_image.h"
 #include "controls/list_control.h"
 #include "platform/core/timer.h"
@@ -137,6 +138,29 @@ struct Library {
     }
     QImage picture() { return form.PaintToImage(); }
 };
+
+TEST(BookLibrary, TheLibraryAndPreviewPicturesAreInTheInterfacePack)
+{
+    services::TLMDataObj dm;
+    const auto pack = dm.OpenResourceFile();
+    if (!pack || !pack->IsValid())
+        GTEST_SKIP() << "the build has not made the interface pack";
+    // Entry, logical frame size (two pixels a unit), frames.
+    const struct {
+        int id;
+        int width, height, frames;
+    } entries[] = {{184, 350, 430, 1}, {185, 60, 60, 1},  {186, 100, 150, 1},
+                   {187, 200, 40, 1},  {188, 40, 150, 1}, {189, 24, 24, 2}};
+    for (const auto& e : entries) {
+        base::TDEXImage image;
+        image.SetScale(2);
+        image.DEXBitmap()->LoadFromResource(pack.get(), e.id);
+        ASSERT_FALSE(image.IsEmpty()) << e.id;
+        EXPECT_EQ(image.Count(), e.frames) << e.id;
+        const QImage sheet = image.CreateNewBitmap();
+        EXPECT_EQ(sheet.size(), QSize(e.width * 2 * e.frames, e.height * 2)) << e.id;
+    }
+}
 
 TEST(BookLibrary, ThreeDeviceBooksMakeTheirThumbnailsInTurnAndThenTheServerListIsFetchedOnce)
 {
