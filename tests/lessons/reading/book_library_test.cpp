@@ -482,6 +482,20 @@ TEST(BookLibrary, AServerBookOnTheDeviceOpensTheDevicePreviewEvenOffline)
     EXPECT_FALSE(l.lib->PreviewShown());
     EXPECT_TRUE(l.lib->ltMain->Visible());
 
+    // The file the server's code names comes before a title: a download of this program
+    // is named by the code, whatever its title reads.
+    const QString byCode = e.put(QStringLiteral("NightBus"), QStringLiteral("saltriver.oda"));
+    l.lib->LoadBooks();
+    ASSERT_TRUE(l.settled());
+    TReadingBookItem named(nullptr);
+    named.SetServerInfo(title + QStringLiteral("\\N\\SaltRiver\\30 KB"), 1, nullptr);
+    l.lib->ShowBookPreview(l.lib->ServerBooks(), &named, true);
+    ASSERT_TRUE(l.lib->PreviewShown());
+    EXPECT_EQ(l.lib->BookPreview()->CurrentFile(), byCode);
+    l.lib->BookPreview()->cmdHidePreviewClick();
+    QFile::remove(byCode);
+    l.lib->LoadBooks();
+
     // A server book that is not on the device needs the connection.
     TReadingBookItem other(nullptr);
     other.SetServerInfo(QStringLiteral("Salt and the River\\N\\SaltRiver\\30 KB"), 1, nullptr);
