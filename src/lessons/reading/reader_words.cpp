@@ -199,11 +199,14 @@ TReaderWordList::~TReaderWordList()
 void TReaderWordList::loadGlyphs(ui::TComponent* owner)
 {
     const int entries[4] = {kEntryReaderSearch, kEntryReaderAdd, kEntryReaderVocAdd, kEntryReaderWordDelete};
+    // The add buttons show their states (normal, pressed, disabled, hot); the others one face.
+    const int frames[4] = {1, 4, 4, 1};
     const services::TLMDataObj* dm = services::LMDataObj();
     const auto pack = dm ? dm->OpenResourceFile() : nullptr;
     for (int i = 0; i < 4; ++i) {
         FGlyphs[i] = new base::TDEXImage(owner);
         FGlyphs[i]->SetScale(kPictureScale);
+        FGlyphs[i]->SetCount(frames[i]);
         if (pack)
             FGlyphs[i]->DEXBitmap()->LoadFromResource(pack.get(), entries[i]);
     }
