@@ -200,7 +200,7 @@ TEST_F(ReaderWords, TypedBackslashesTildesAndColonsCannotBreakTheStoredText)
     EXPECT_EQ(words->WordListText(), QStringLiteral("either/or: hoặc / \u223Cnhoặc"));
     // A word with a colon would come back split at it: refused, the edit keeps the text.
     add(QStringLiteral("a:b"), QStringLiteral("m"));
-    EXPECT_EQ(shell.shown.back(), kReaderWordHasColon);
+    EXPECT_EQ(shell.shown, std::vector<QString>{kReaderWordHasColon});
     EXPECT_EQ(words->edWord->Text(), QStringLiteral("a:b"));
     EXPECT_EQ(words->ListWords->Count(), 1);
     storeAndReload(1);
@@ -282,7 +282,7 @@ TEST_F(ReaderWords, DeletingAsksFirstAndTakesOnlyTheRowAskedAbout)
 
     words->cmdWordDeleteClick();
     EXPECT_FALSE(words->cmdWordDelete->Visible());
-    EXPECT_EQ(shell.shown.back(), kReaderDeleteWord);
+    EXPECT_EQ(shell.shown, std::vector<QString>{kReaderDeleteWord});
     shell.answer(services::mrNo);
     EXPECT_EQ(words->ListWords->Count(), 2);
     EXPECT_FALSE(words->Modified());
@@ -423,11 +423,11 @@ TEST_F(ReaderWords, CopiesTheRowsWithAColonIntoTheWorkingWordListDatedToday)
     ASSERT_TRUE(SaveReadingWords(&book, 2, QStringLiteral("bicycle: xe đạp\\a note without colon\\wheel:  bánh xe ")));
     words->LoadChapterWords(&book, 2);
     words->cmdVocAddClick();
-    EXPECT_EQ(shell.shown.back(), kReaderCopyWords);
+    EXPECT_EQ(shell.shown, std::vector<QString>{kReaderCopyWords});
     shell.answer(services::mrNo);
     words->cmdVocAddClick();
     shell.answer(services::mrYes);
-    EXPECT_EQ(shell.shown.back(), kReaderWordsCopied);
+    EXPECT_EQ(shell.shown, (std::vector<QString>{kReaderCopyWords, kReaderCopyWords, kReaderWordsCopied}));
 
     database::TODFObj list;
     list.SetFilename(PrepareVocFile(GetVocabularyFilename()));
@@ -452,7 +452,7 @@ TEST_F(ReaderWords, AnAnswerAfterThePageIsGoneDoesNothing)
     words->cmdVocAddClick();
     words.reset();
     shell.answer(services::mrYes);
-    EXPECT_EQ(shell.shown.back(), kReaderCopyWords);
+    EXPECT_EQ(shell.shown, std::vector<QString>{kReaderCopyWords});
 }
 
 TEST_F(ReaderWords, ThePageDrawn)
