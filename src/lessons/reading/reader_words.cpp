@@ -353,7 +353,8 @@ void TReaderWordList::edWordKeyDown(std::uint16_t& key, ui::TShiftState shift)
 
 void TReaderWordList::edMeaningChange()
 {
-    cmdAdd->SetEnabled(!edMeaning->Text().trimmed().isEmpty());
+    // Adding needs the word as well: the button never offers what it would refuse.
+    cmdAdd->SetEnabled(!edWord->Text().trimmed().isEmpty() && !edMeaning->Text().trimmed().isEmpty());
 }
 
 void TReaderWordList::edMeaningEnter()

@@ -4,6 +4,8 @@
 // copy into the learner's working word list.
 #include "lessons/reading/reader_words.h"
 
+#include "chapter_table.h"
+
 #include "lessons/reading/reading_vocabulary.h"
 #include "lessons/vocabulary/word_lists.h"
 
@@ -11,8 +13,6 @@
 #include "controls/list_control.h"
 #include "controls/single_line_edit.h"
 #include "database/memo_text.h"
-#include "database/odf_file.h"
-#include "database/odf_structure.h"
 #include "database/table_component.h"
 #include "editor/document_view.h"
 #include "platform/core/keys.h"
@@ -72,25 +72,9 @@ protected:
         services::SetLumMainFrm(nullptr);
     }
 
-    // A book table of that many records in the test folder, open in the component.
     void makeBook(int records)
     {
-        book.SetActive(false);
-        const QString path = dir.filePath(QStringLiteral("Book.odf"));
-        QFile::remove(path);
-        {
-            auto st = std::make_unique<database::TODFStructure>();
-            st->Add(database::ftByte, QStringLiteral("Code"), 1);
-            st->UpdatePosition();
-            database::TODFFile t(path, std::move(st));
-            ASSERT_EQ(t.odfState, 0);
-            for (int i = 0; i < records; ++i)
-                ASSERT_TRUE(t.AppendBlank());
-            ASSERT_TRUE(t.Flush());
-        }
-        book.SetFilename(path);
-        book.SetActive(true);
-        ASSERT_TRUE(book.Active());
+        test::OpenChapterTable(book, dir.filePath(QStringLiteral("Book.odf")), records);
     }
     // The page view shown with that text, laid out and painted once.
     void showPage(const QString& tagged)
@@ -127,7 +111,7 @@ protected:
         words->LoadChapterWords(&book, record);
     }
 
-    test::FreshHome home;
+    lumora::test::FreshHome home;
     QTemporaryDir dir;
     RecordingShell shell;
     services::TLMDataObj dm;
