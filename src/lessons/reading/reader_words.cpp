@@ -137,7 +137,7 @@ QString ReaderRowText(const QString& typed)
 // ---- the page ----
 
 TReaderWordList::TReaderWordList(ui::TComponent* owner, ui::TLayout* layoutVocs, editor::TDocumentView* docRead)
-    : FLayout(layoutVocs), FDocRead(docRead)
+    : FDocRead(docRead)
 {
     loadGlyphs(owner);
     // The aligned lines stack from the top in the order they are made.
@@ -299,7 +299,6 @@ bool TReaderWordList::HasRows() const
 void TReaderWordList::SetReadOnly(bool value)
 {
     cmdAdd->SetEnabled(!value);
-    FReadOnly = value;
 }
 
 QString TReaderWordList::GetWordItemText(int index) const
