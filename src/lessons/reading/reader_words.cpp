@@ -199,6 +199,21 @@ TReaderWordList::TReaderWordList(ui::TComponent* owner, ui::TLayout* layoutVocs,
 TReaderWordList::~TReaderWordList()
 {
     *FLife = 1;
+    // The controls belong to the owner and may outlive the page (a focus leaving an edit
+    // while the owner frees its children): none of them may call back into it.
+    for (TDibEdit* edit : {edWord, edMeaning}) {
+        edit->OnChange = nullptr;
+        edit->OnKeyDown = nullptr;
+        edit->OnEnter = nullptr;
+        edit->OnExit = nullptr;
+    }
+    for (TDexButton* button : {cmdSearch, cmdAdd, cmdVocAdd, cmdWordDelete})
+        button->OnClick = nullptr;
+    ListWords->SetOnChanged(nullptr);
+    ListWords->OnOriginChanged = nullptr;
+    ListWords->OnMouseClicked = nullptr;
+    ListWords->OnDblClick = nullptr;
+    ListWords->OnKeyDown = nullptr;
 }
 
 void TReaderWordList::loadGlyphs(ui::TComponent* owner)

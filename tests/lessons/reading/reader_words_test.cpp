@@ -429,14 +429,20 @@ TEST_F(ReaderWords, CopiesTheRowsWithAColonIntoTheWorkingWordListDatedToday)
         EXPECT_EQ(e.Date, day);
 }
 
-TEST_F(ReaderWords, AnAnswerAfterThePageIsGoneDoesNothing)
+TEST_F(ReaderWords, TheControlsOutliveThePageHarmlessly)
 {
     ASSERT_TRUE(SaveReadingWords(&book, 2, QStringLiteral("a: 1")));
     words->LoadChapterWords(&book, 2);
     words->cmdVocAddClick();
+    controls::TDibEdit* edMeaning = words->edMeaning;
+    controls::TQRTListControl* list = words->ListWords;
     words.reset();
+    // An answer that comes later, and the owner's controls going on, reach no page.
     shell.answer(services::mrYes);
     EXPECT_EQ(shell.shown, std::vector<QString>{kReaderCopyWords});
+    edMeaning->SetText(QStringLiteral("x"));
+    list->SetItemIndex(0);
+    list->Clear();
 }
 
 TEST_F(ReaderWords, ThePageDrawn)
