@@ -9,7 +9,9 @@
 #include "lessons/reading/reading_vocabulary.h"
 #include "lessons/vocabulary/word_lists.h"
 
+#include "base/image/resource_file.h"
 #include "base/imagelist/controls/dex_button.h"
+#include "base/imagelist/dex_image.h"
 #include "controls/list_control.h"
 #include "controls/single_line_edit.h"
 #include "database/memo_text.h"
@@ -443,6 +445,28 @@ TEST_F(ReaderWords, TheControlsOutliveThePageHarmlessly)
     edMeaning->SetText(QStringLiteral("x"));
     list->SetItemIndex(0);
     list->Clear();
+}
+
+TEST_F(ReaderWords, TheGlyphsOfThePageAreInTheInterfacePack)
+{
+    // Entry, logical frame size (stored at two pixels a unit), frames.
+    const struct {
+        int id, width, height, frames;
+    } entries[] = {{kEntryReaderSearch, 24, 24, 1},
+                   {kEntryReaderAdd, 24, 24, 4},
+                   {kEntryReaderVocAdd, 24, 24, 4},
+                   {kEntryReaderWordDelete, 20, 20, 1}};
+    const auto pack = dm.OpenResourceFile();
+    ASSERT_TRUE(pack->IsValid());
+    for (const auto& e : entries) {
+        base::TDEXImage image;
+        image.SetScale(2);
+        image.DEXBitmap()->LoadFromResource(pack.get(), e.id);
+        ASSERT_FALSE(image.IsEmpty()) << e.id;
+        const QImage sheet = image.CreateNewBitmap();
+        EXPECT_EQ(sheet.width(), e.width * 2 * e.frames) << e.id;
+        EXPECT_EQ(sheet.height(), e.height * 2) << e.id;
+    }
 }
 
 TEST_F(ReaderWords, ThePageDrawn)
