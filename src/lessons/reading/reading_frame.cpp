@@ -467,7 +467,8 @@ void TLMReadingFrm::RestorePosition()
                 opLargeClick();
             }
             // A position kept for another edition of the book may lie past this text.
-            docRead->SetTopPosIndex(std::clamp(index, 0, int(docRead->TextLength())));
+            FRestoreIndex = std::clamp(index, 0, int(docRead->TextLength()));
+            docRead->SetTopPosIndex(FRestoreIndex);
             return;
         }
     }
@@ -608,6 +609,7 @@ void TLMReadingFrm::OpenChapter(int row)
     const int rec = ListChapters->GetListItem(row)->Data;
     if (rec == FRecord)
         return;
+    FRestoreIndex = -1;
     database::TODFFile& t = *FBook->ODF();
     if (rec < 1 || std::uint32_t(rec) > t.Reccount())
         return;
@@ -668,6 +670,7 @@ void TLMReadingFrm::forgetBook()
     ClearChapter();
     FBook->SetActive(false);
     FBook->SetFilename(QString());
+    FRestoreIndex = -1;
     FFilling = true;
     ListChapters->Clear();
     FFilling = false;
@@ -821,6 +824,8 @@ void TLMReadingFrm::SetOrientation(services::TScreenOrientation value)
 void TLMReadingFrm::layoutReaderResize()
 {
     ChoosePageLayout();
+    if (FRestoreIndex >= 0)
+        docRead->SetTopPosIndex(std::min(FRestoreIndex, int(docRead->TextLength())));
 }
 
 void TLMReadingFrm::ChoosePageLayout()
@@ -922,20 +927,23 @@ void TLMReadingFrm::UpdatePageButtons()
 
 void TLMReadingFrm::cmdPagePrevClick()
 {
+    FRestoreIndex = -1;
     if (docRead->PageIndex() >= 2) {
         docRead->SetPageIndex(docRead->PageIndex() - 1);
         return;
     }
     if (FCurrentIndex <= 0)
         return;
-    ListChapters->SetItemIndex(FCurrentIndex - 1);
-    OpenChapter(FCurrentIndex - 1);
+    const int previous = FCurrentIndex - 1;
+    ListChapters->SetItemIndex(previous);
+    OpenChapter(previous);
     docRead->SetPageIndex(docRead->PageCount());
     docReadPageChanged();
 }
 
 void TLMReadingFrm::cmdPageNextClick()
 {
+    FRestoreIndex = -1;
     if (docRead->PageIndex() < docRead->PageCount()) {
         docRead->SetPageIndex(docRead->PageIndex() + 1);
         return;

@@ -268,6 +268,9 @@ private:
     int FFontIncreasement = 0;
     bool FMultiPage = true;
     bool FFilling = false;
+    // The remembered top position while the learner has not turned a page: the frame gets its
+    // size after it was made, and every new size shows the page that holds it.
+    int FRestoreIndex = -1;
 };
 
 } // namespace lumora::lessons
