@@ -14,21 +14,25 @@
 // Everything the library starts belongs to it: freeing it stops the preview's download and
 // every thumbnail step, and no result reaches a freed item. Main thread only.
 
+#include "lessons/common/download_job.h"
 #include "platform/ui/frame.h"
 
 #include <QImage>
 #include <QPointF>
 #include <QString>
 
+class QObject;
+
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace lumora::ui {
 class TLayout;
 class TTimer;
-class TPanel;
 }
 namespace lumora::base {
+class TAdvPanel;
 class TDexButton;
 class TDEXImage;
 class TDexPicture;
@@ -77,6 +81,9 @@ public:
     // The book fileName (full path) is about to be deleted.
     TBookDeleteEvent OnBookRemove;
 
+    // How a tap on a server book asks whether the server can be reached; tests replace it.
+    TInternetCheck InternetCheck;
+
     // ---- state (for the host and the tests) ----
     const std::vector<TReadingBookItem*>& DeviceItems() const { return FDeviceItems; }
     // The device items still waiting for their thumbnails, first in line first.
@@ -105,16 +112,16 @@ public:
     void ShowBookPreview(ui::TObject* sender, TReadingBookItem* book, bool onServer);
 
     // ---- the form ----
-    ui::TPanel* panBackground = nullptr;
+    base::TAdvPanel* panBackground = nullptr;
     ui::TLayout* ltMain = nullptr;
-    ui::TPanel* panTop = nullptr;
+    base::TAdvPanel* panTop = nullptr;
     base::TDexButton* cmdBack = nullptr;
     base::TDexPicture* dexLibTitle = nullptr;
     base::TDexButton* cmdSortBy = nullptr;
     base::TDexButton* cmdViewCells = nullptr;
     base::TDexButton* cmdViewList = nullptr;
-    ui::TPanel* panDevice = nullptr;
-    ui::TPanel* panSubTitle = nullptr;
+    base::TAdvPanel* panDevice = nullptr;
+    base::TAdvPanel* panSubTitle = nullptr;
     base::TDexPicture* picSubTitle = nullptr;
     ui::TLayout* ListDeviceLib = nullptr;
     ui::TLayout* DeviceContent = nullptr;
@@ -123,7 +130,7 @@ public:
     ui::TTimer* timeServer = nullptr;
     ui::TTimer* timeLoading = nullptr;
     ui::TLayout* ltSort = nullptr;
-    ui::TPanel* panSort = nullptr;
+    base::TAdvPanel* panSort = nullptr;
     controls::TFxLabel* lbSort = nullptr;
     controls::TQRTListControl* ListOptions = nullptr;
     base::TDEXImage* dexTitle = nullptr;
@@ -144,6 +151,12 @@ private:
     void RemoveBook(const QString& fileName);
     void CloseLibrary();
     void clearDeviceItems();
+    void nextThumbnail();
+    void scrollDeviceTo(double x);
+    void openPreview();
+    QString booksFolder() const;
+    // The device book a server book stands for: the file its code names, else the title.
+    TReadingBookItem* DeviceBookOfServerItem(const TReadingBookItem& book) const;
 
     std::vector<TReadingBookItem*> FDeviceItems;
     std::vector<ui::TWeakRef<TReadingBookItem>> FDwlCoverList;
@@ -153,6 +166,10 @@ private:
     QImage FDefaultCover;
     QPointF FPressContent;
     bool FPressed = false;
+    bool FChecking = false;
+    std::unique_ptr<QObject> FCheckContext;
+    // Internet answers that come after the library is gone find this expired.
+    std::shared_ptr<int> FLife = std::make_shared<int>(0);
 };
 
 } // namespace lumora::lessons

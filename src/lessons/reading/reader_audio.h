@@ -16,13 +16,16 @@
 //
 // Main thread only; the player reports its position and its end on the main thread.
 
+#include "platform/core/component.h"
 #include "platform/core/types.h"
 
 #include <QPointF>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace lumora::ui {
 class TComponent;
@@ -102,6 +105,10 @@ public:
     services::TBassSoundPlayer* Player = nullptr;
     ui::TTimer* timeSlow = nullptr;
 
+    // Speaks the word of docRead at a point (tests replace it); the default asks the
+    // dictionaries, on their English-Vietnamese table, for the word under the point.
+    std::function<void(QPointF point)> SpeakAt = [this](QPointF point) { speakWord(point); };
+
 private:
     void ShowSoundTools(bool visible);
     void PlaySound();
@@ -112,9 +119,17 @@ private:
     void StopSlowPlay();
     void SlowPlayNext();
     void setButtons();
+    // The first sentence from index on whose timings can be played (Count() when none).
+    int nextPlayable(int index) const;
+    void playSentence(const controls::TWaveSentence* sentence);
+    static QString segmentID(std::int64_t start, std::int64_t end);
     void highlight(const controls::TWaveSentence* sentence);
     void clearHighlight();
+    void speakWord(QPointF point);
+    // A sentence plays only when its sound range is not empty or reversed.
     static bool playable(const controls::TWaveSentence* sentence);
+
+    std::vector<ui::TWeakRef<ui::TComponent>> FAlive;
 
     std::unique_ptr<controls::TSentenceList> FSentences;
     const controls::TWaveSentence* FCurrSent = nullptr;
