@@ -564,7 +564,7 @@ TEST_F(ReadingFrame, RemovingTheOpenBookForgetsItAndTheLibraryClosingOpensAnothe
     EXPECT_FALSE(frame->BookLibrary()->cmdBack->Visible());
     frame->timeCloseLibTimer();
     close();
-    EXPECT_EQ(stored(lessons::kKeyReadBook), QString());
+    EXPECT_TRUE(lessons::ReadModuleString(QLatin1String(lessons::kKeyReadBook), QString()).isEmpty());
     const QStringList left = QDir(books()).entryList({QStringLiteral("*.erv")}, QDir::Files);
     EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
 }
