@@ -67,6 +67,9 @@ constexpr int kMinRowHeight = 28;
 constexpr float kHelpWidth = 420;
 constexpr float kHelpPadding = 12;
 constexpr float kSlideSeconds = 0.2f;
+// The pictures' corners when they bring no insets of their own.
+constexpr int kBackgroundInsetPixels = 32;
+constexpr int kPageInsetPixels = 48;
 
 const QString kHelpLines[] = {
     QStringLiteral("• ~BNếu là audio book:~b click vào một câu bất kỳ để nghe đọc câu đó."),
@@ -410,9 +413,14 @@ void TLMReadingFrm::loadImages()
     if (!pack)
         return;
     FBackgroundDib = pack->GetDibObject(kEntryReadBackground);
+    if (FBackgroundDib)
+        FBackgroundDib->DefaultCapInsets(kBackgroundInsetPixels);
     FPageLeftDib = pack->GetDibObject(kEntryReadPageLeft);
     FPageRightDib = pack->GetDibObject(kEntryReadPageRight);
     FPageSingle = pack->GetDibObject(kEntryReadPageSingle);
+    for (base::TDibObject* page : {FPageLeftDib.get(), FPageRightDib.get(), FPageSingle.get()})
+        if (page)
+            page->DefaultCapInsets(kPageInsetPixels);
     const std::pair<base::TDexButton*, int> buttons[] = {
         {cmdBooks, kEntryReadBooks},       {cmdShowList, kEntryReadShowList}, {cmdNext, kEntryReadNext},
         {cmdPagePrev, kEntryReadPagePrev}, {cmdPageNext, kEntryReadPageNext}, {opMedium, kEntryReadMedium},
