@@ -397,6 +397,23 @@ TLMReadingFrm::~TLMReadingFrm()
 {
     ListChapters->SetOnChanged(nullptr);
     SavePosition();
+    // The controls go with the base frame, after this frame's own members: none of them may
+    // call back into it on the way.
+    OnResize = nullptr;
+    layoutReader->OnResize = nullptr;
+    layoutHeader->OnResize = nullptr;
+    layoutList->OnResize = nullptr;
+    timeCloseLib->OnTimer = nullptr;
+    docRead->OnResize = nullptr;
+    docRead->OnPageChanged = nullptr;
+    docRead->OnPageCountChanged = nullptr;
+    docRead->OnQueryNextPage = nullptr;
+    docRead->OnRecolor = nullptr;
+    docRead->FOnCreateFont = nullptr;
+    docRead->OnMouseDown = nullptr;
+    docRead->OnDocTap = nullptr;
+    docRead->OnTextClick = nullptr;
+    docRead->OnLongPressed = nullptr;
     // The library's events reach this frame: it goes first.
     delete FBookLibrary;
     FBookLibrary = nullptr;
