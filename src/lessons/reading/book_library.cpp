@@ -471,7 +471,8 @@ TReadingBookItem* TLMBookLibFrm::DeviceBookOfServerItem(const TReadingBookItem& 
 
 void TLMBookLibFrm::ShowBookPreview(TObject*, TReadingBookItem* book, bool onServer)
 {
-    if (!book)
+    // While the connection is asked for one server book, a tap on another waits for nothing.
+    if (!book || (onServer && FChecking))
         return;
     FCurrentItem = book;
     if (onServer) {
@@ -481,8 +482,6 @@ void TLMBookLibFrm::ShowBookPreview(TObject*, TReadingBookItem* book, bool onSer
             openPreview();
             return;
         }
-        if (FChecking)
-            return;
         CheckInternetThen(InternetCheck, FChecking, FLife, kBookLibNoInternet, [this, book = ui::TWeakRef(book)] {
             // The shelf may have been refilled while the answer was awaited.
             if (!book || FCurrentItem != book.Get())
@@ -535,8 +534,17 @@ void TLMBookLibFrm::RemoveBook(const QString& fileName)
 {
     if (OnBookRemove)
         OnBookRemove(this, fileName);
+    // The reader has closed the book when it was the open one: it has nothing to go back to,
+    // whether or not the files go.
+    if (sameFoldingAZ(fileName, OpeningBook))
+        cmdBack->SetEnabled(false);
+    if (QFileInfo::exists(fileName) && !QFile::remove(fileName)) {
+        // The book stays, and with it the learner's words of it and its tile.
+        services::AppMessageDialog(kBookLibCannotRemove, services::TMsgDlgType::mtError, services::mbOK);
+        return;
+    }
     const QString base = QFileInfo(fileName).absolutePath() + u'/' + BookNameOf(fileName);
-    for (const QString& file : {fileName, base + QLatin1String(kBookMemoExt), base + QLatin1String(kBookVocabularyExt)})
+    for (const QString& file : {base + QLatin1String(kBookMemoExt), base + QLatin1String(kBookVocabularyExt)})
         if (QFileInfo::exists(file))
             QFile::remove(file);
     TReadingBookItem* removed = DeviceBookOfFile(fileName);
@@ -557,8 +565,6 @@ void TLMBookLibFrm::RemoveBook(const QString& fileName)
     }
     FCurrentItem = nullptr;
     PreviewHidden();
-    if (sameFoldingAZ(fileName, OpeningBook))
-        cmdBack->SetEnabled(false);
 }
 
 // ---------------------------------------------------------------- the top bar

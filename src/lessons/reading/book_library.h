@@ -52,6 +52,7 @@ class TBookshelfFrm;
 class TReadingBookItem;
 
 inline const QString kBookLibNoInternet = QStringLiteral("No internet connected.");
+inline const QString kBookLibCannotRemove = QStringLiteral("Không thể xóa quyển sách này!");
 
 // The device strip's tiles.
 inline constexpr int kDeviceTileWidth = 110;

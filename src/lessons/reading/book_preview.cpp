@@ -10,7 +10,9 @@
 #include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "database/odf_file.h"
+#include "editor/busy_indicator.h"
 #include "editor/document_view.h"
+#include "editor/model/editor_fonts.h"
 #include "editor/memo_tool.h"
 #include "editor/model/editor_info.h"
 #include "platform/ui/layout.h"
@@ -33,6 +35,10 @@ namespace {
 
 constexpr int kEntryBookVolume = 184;
 constexpr int kEntryAudioBadge = 185;
+constexpr int kEntryDefaultCover = 186;
+constexpr int kEntryRemoveGlyph = 96;
+constexpr float kGlyphScale = 2;
+constexpr float kWaiterSize = 40;
 // Label colours are blue-green-red.
 constexpr base::TColor kTitleColour = 0x7BF7FF;
 constexpr base::TColor kStyleColour = 0xFFE553;
@@ -42,6 +48,15 @@ constexpr base::TColor kReadBack = 27647;
 constexpr base::TAlphaColor kBackColour = 0xFF1E2A3A;
 
 // The volume drawn when the interface pack has no picture of it: a face and a spine.
+editor::TAniIndicator* makeWaiter(ui::TComponent* owner, ui::TControl* parent)
+{
+    auto* waiter = new editor::TAniIndicator(owner);
+    waiter->SetParent(parent);
+    waiter->SetSize(kWaiterSize, kWaiterSize);
+    waiter->SetVisible(false);
+    return waiter;
+}
+
 TBitmap drawnVolume()
 {
     TBitmap volume = ui::NewBitmap(700, 860);
@@ -185,6 +200,7 @@ TBookPreviewFrm::TBookPreviewFrm(ui::TComponent* owner) : ui::TFrame(owner)
     cmdRemove = MakeButton(this, layoutTop, QStringLiteral(" Remove"), PageFont(16), 4, [this] { cmdRemoveClick(); });
     cmdRemove->SetAlign(ui::TAlignLayout::Right);
     cmdRemove->SetWidth(110);
+    cmdRemove->SetMargins(ui::TBounds(0, 8, 8, 8));
     cmdRemove->Colors().SetBackColor(kRemoveBack);
 
     docPreview = new editor::TDocumentView(this);
@@ -192,7 +208,12 @@ TBookPreviewFrm::TBookPreviewFrm(ui::TComponent* owner) : ui::TFrame(owner)
     docPreview->SetAlign(ui::TAlignLayout::Client);
     docPreview->SetEnableSelecting(false);
     docPreview->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& format) { docPreviewCreateFont(format); };
-    docPreview->OnRecolor = [this](ui::TObject*) { ScaleViewFormats(*docPreview); };
+    docPreview->OnRecolor = [this](ui::TObject*) {
+        // A loaded document brings its own character formats, made without the view's font
+        // hook: the hook runs over them here, so dark text turns light on the dark page.
+        docPreview->Engine()->eiFonts->RecreateFonts();
+        ScaleViewFormats(*docPreview);
+    };
 
     layoutDownload = MakeLayout(this, ltInfo, ui::TAlignLayout::Client);
     layoutDownload->SetVisible(false);
@@ -221,6 +242,17 @@ TBookPreviewFrm::TBookPreviewFrm(ui::TComponent* owner) : ui::TFrame(owner)
     cmdRead->Colors().SetBackColor(kReadBack);
     cmdRead->SetVisible(false);
 
+    cmdDownload->SetMargins(ui::TBounds(0, 10, 12, 10));
+    cmdRead->SetMargins(ui::TBounds(0, 10, 12, 10));
+    for (base::TDexButton* button : {cmdRemove, cmdDownload, cmdRead}) {
+        button->SetFill(true);
+        button->Colors().SetTextNormal(0xFFFFFF);
+    }
+    waiterCover = makeWaiter(this, layoutCover);
+    waiterIntro = makeWaiter(this, docPreview);
+    layoutCover->OnResize = [this](ui::TObject*) { centreWaiter(waiterCover); };
+    docPreview->OnResize = [this](ui::TObject*) { centreWaiter(waiterIntro); };
+
     OnPainting = [](ui::TObject*, QPainter& canvas, const QRectF& rect) { canvas.fillRect(rect, QColor::fromRgba(kBackColour)); };
     OnResize = [this](ui::TObject*) { FrameResize(); };
     LoadResources();
@@ -236,6 +268,11 @@ void TBookPreviewFrm::LoadResources()
     if (const auto pack = dm->OpenResourceFile()) {
         FBook = pack->GetBitmap(kEntryBookVolume);
         FAudioCover = pack->GetBitmap(kEntryAudioBadge);
+        FDefaultCover = pack->GetBitmap(kEntryDefaultCover);
+        cmdRemove->Glyph()->LoadFromResource(pack.get(), kEntryRemoveGlyph);
+        // Normal, pressed, disabled and hot.
+        cmdRemove->SetGlyphCount(4);
+        cmdRemove->SetGlyphScale(kGlyphScale);
     }
 }
 
@@ -276,7 +313,8 @@ void TBookPreviewFrm::ShowPreview(const QString& bookFile, const QString& title,
                 FIntroduction = *intro;
         }
     }
-    FBigBook = MakeBookPicture(FBook, FAudioCover, cover, title, hasAudio);
+    showWaiting(false, false);
+    FBigBook = MakeBookPicture(FBook, FAudioCover, cover.isNull() ? FDefaultCover : cover, title, hasAudio);
     docPreview->Clear();
     if (!FIntroduction.isEmpty())
         editor::LoadDocumentFromBuffer(FIntroduction, docPreview);
@@ -293,7 +331,7 @@ void TBookPreviewFrm::ShowServerItemPreview(const TBookListItem& item)
     showTitle(item.Title, item.Audio);
     lbSizeInfo->SetText(item.SizeText);
     docPreview->Clear();
-    FCoverWaiting = FIntroWaiting = item.CanFetch();
+    showWaiting(item.CanFetch(), item.CanFetch());
     cmdRead->SetVisible(false);
     layoutDownload->SetVisible(!FDownload);
     layoutDownloading->SetVisible(FDownload != nullptr);
@@ -323,9 +361,27 @@ void TBookPreviewFrm::ShowServerItemPreview(TReadingBookItem* item)
     }
 }
 
+void TBookPreviewFrm::showWaiting(bool cover, bool intro)
+{
+    FCoverWaiting = cover;
+    FIntroWaiting = intro;
+    for (auto [waiter, on] : {std::pair{waiterCover, cover}, std::pair{waiterIntro, intro}}) {
+        waiter->SetVisible(on);
+        waiter->SetEnabled(on);
+        centreWaiter(waiter);
+    }
+}
+
+void TBookPreviewFrm::centreWaiter(editor::TAniIndicator* waiter)
+{
+    const ui::TControl* box = waiter->Parent();
+    if (box)
+        waiter->SetPosition((box->Width() - kWaiterSize) / 2, (box->Height() - kWaiterSize) / 2);
+}
+
 void TBookPreviewFrm::CoverLoaded(const QByteArray& bytes)
 {
-    FCoverWaiting = false;
+    showWaiting(false, FIntroWaiting);
     FBigBook = TBitmap();
     if (!bytes.isEmpty()) {
         const TBitmap cover = base::BufferToBitmap(bytes.constData(), std::size_t(bytes.size()));
@@ -338,7 +394,7 @@ void TBookPreviewFrm::CoverLoaded(const QByteArray& bytes)
 
 void TBookPreviewFrm::IntroLoaded()
 {
-    FIntroWaiting = false;
+    showWaiting(FCoverWaiting, false);
 }
 
 void TBookPreviewFrm::StopDownloading()

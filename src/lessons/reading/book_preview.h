@@ -37,6 +37,7 @@ namespace lumora::controls {
 class TFxLabel;
 }
 namespace lumora::editor {
+class TAniIndicator;
 class TDocumentView;
 struct TCharFormatHelper;
 }
@@ -142,6 +143,9 @@ public:
     base::TDexButton* cmdDownload = nullptr;
     base::TDexButton* cmdRead = nullptr;
     ui::TControl* pbDownload = nullptr;
+    // Turn while the server book's cover and introduction are on their way.
+    editor::TAniIndicator* waiterCover = nullptr;
+    editor::TAniIndicator* waiterIntro = nullptr;
     float Progress() const { return FProgress; }
 
 private:
@@ -150,10 +154,13 @@ private:
     void startDownload();
     void bookDownloaded(bool success, const QString& file);
     void hidePreview();
+    void showWaiting(bool cover, bool intro);
+    static void centreWaiter(editor::TAniIndicator* waiter);
 
     TReadingBookItem* FCurrentItem = nullptr;
     TBitmap FBook;
     TBitmap FAudioCover;
+    TBitmap FDefaultCover;
     TBitmap FBigBook;
     QString FCurrentFile;
     QString FTitle;

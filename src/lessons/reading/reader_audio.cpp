@@ -76,8 +76,10 @@ TReaderAudio::TReaderAudio(ui::TComponent* owner, ui::TLayout* layoutSound_, edi
     std::unique_ptr<base::TQRTResourceFile> pack;
     if (const services::TLMDataObj* dm = services::LMDataObj())
         pack = dm->OpenResourceFile();
-    cmdPlay = soundButton(owner, layoutSound, pack.get(), kEntryPlay, QStringLiteral("Nghe"), [this] { cmdPlayClick(); });
-    cmdStop = soundButton(owner, layoutSound, pack.get(), kEntryStop, QStringLiteral("Dừng"), [this] { cmdStopClick(); });
+    cmdPlay = soundButton(owner, layoutSound, pack.get(), kEntryPlay, QStringLiteral("Nghe"),
+                          [this] { cmdPlayClick(); });
+    cmdStop = soundButton(owner, layoutSound, pack.get(), kEntryStop, QStringLiteral("Dừng"),
+                          [this] { cmdStopClick(); });
     cmdSlowPlay = soundButton(owner, layoutSound, pack.get(), kEntrySlowPlay, QStringLiteral("Nghe chậm"),
                               [this] { cmdSlowPlayClick(); });
     cmdPlay->SetHint(QStringLiteral("Nghe cả chương hoặc các câu đang chọn"));
@@ -136,9 +138,7 @@ TReaderAudio::~TReaderAudio()
 
 void TReaderAudio::LoadChapterAudio(database::TODFObj* book, int record)
 {
-    CloseSound();
-    FSentences->Clear();
-    FCurrSent = nullptr;
+    ClearChapter();
     database::TODFFile* table = book && book->Active() ? book->ODF() : nullptr;
     const QString sound = QLatin1String(kBookFieldSound);
     const QString sents = QLatin1String(kBookFieldSents);
@@ -232,7 +232,8 @@ void TReaderAudio::cmdSlowPlayClick()
 {
     if (FSlowPlaying || FSentences->Count() == 0)
         return;
-    const controls::TWaveSentence* at = FSentences->ItemInTime(std::uint32_t(std::max<std::int64_t>(0, std::llround(double(scMedia->Value())))));
+    const auto position = std::uint32_t(std::max<std::int64_t>(0, std::llround(double(scMedia->Value()))));
+    const controls::TWaveSentence* at = FSentences->ItemInTime(position);
     const int first = nextPlayable(at ? FSentences->IndexOf(at) : 0);
     // A chapter whose every timing is damaged has nothing to play sentence by sentence.
     if (first >= FSentences->Count())
@@ -322,7 +323,8 @@ void TReaderAudio::SlowPlayNext()
 
 void TReaderAudio::timeSlowTimer()
 {
-    if (FSlowSent >= FSentences->Count())
+    // A tick already on its way when slow play was stopped plays nothing.
+    if (!FSlowPlaying || FSlowSent >= FSentences->Count())
         return;
     timeSlow->SetEnabled(false);
     playSentence(FSentences->Items(FSlowSent));

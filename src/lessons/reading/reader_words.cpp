@@ -37,9 +37,11 @@ namespace {
 
 // The interface pack's pictures are stored at two pixels a unit.
 constexpr float kPictureScale = 2;
-constexpr float kButtonSize = 36;
+// The glyphs are 24 units square; the buttons stand centred in their lines.
+constexpr float kButtonSize = 24;
 constexpr float kEditHeight = 34;
-constexpr base::TColor kCaptionColour = 0x2E5B8D;
+// A slate blue (the colour is stored blue, green, red).
+constexpr base::TColor kCaptionColour = 0x8D5B2E;
 
 const QString kRowWordStart = QStringLiteral("~N");
 const QString kRowWordEnd = QStringLiteral(":~n ");
@@ -56,6 +58,7 @@ TDexButton* makeGlyphButton(ui::TComponent* owner, ui::TControl* parent, base::T
     auto* b = new TDexButton(owner);
     b->SetParent(parent);
     b->SetSize(kButtonSize, kButtonSize);
+    b->SetMargins(TBounds(6, 5, 0, 5));
     b->SetCursor(ui::TCursor::HandPoint);
     b->SetOutline(false);
     b->SetFill(false);
@@ -134,7 +137,7 @@ QString ReaderRowText(const QString& typed)
 // ---- the page ----
 
 TReaderWordList::TReaderWordList(ui::TComponent* owner, ui::TLayout* layoutVocs, editor::TDocumentView* docRead)
-    : FLayout(layoutVocs), FDocRead(docRead)
+    : FDocRead(docRead)
 {
     loadGlyphs(owner);
     // The aligned lines stack from the top in the order they are made.
@@ -160,7 +163,7 @@ TReaderWordList::TReaderWordList(ui::TComponent* owner, ui::TLayout* layoutVocs,
     edMeaning->OnExit = [this](TObject*) { edMeaningExit(); };
     edMeaning->OnKeyDown = [this](TObject*, std::uint16_t& key, QChar&, ui::TShiftState) { edMeaningKeyDown(key); };
 
-    line = makeLine(owner, layoutVocs, kButtonSize + 2);
+    line = makeLine(owner, layoutVocs, kEditHeight);
     line->SetMargins(TBounds(8, 10, 6, 2));
     cmdVocAdd = makeGlyphButton(owner, line, FGlyphs[2], QStringLiteral("Add words to Vocabulary Study"),
                                 [this] { cmdVocAddClick(); });
@@ -175,6 +178,7 @@ TReaderWordList::TReaderWordList(ui::TComponent* owner, ui::TLayout* layoutVocs,
     ListWords->Model().UseFormatText = true;
     ListWords->Model().AutoNumbering = false;
     ListWords->Model().SetShowNumber(false);
+    ListWords->Model().SetIndent(4);
     ListWords->SetOnChanged([this](TObject*) { ListWordsChanged(); });
     ListWords->OnOriginChanged = [this](TObject*) { ListWordsChanged(); };
     ListWords->OnMouseClicked = [this](TObject*, float, float, ui::TShiftState) { ListWordsMouseClicked(); };
@@ -183,7 +187,8 @@ TReaderWordList::TReaderWordList(ui::TComponent* owner, ui::TLayout* layoutVocs,
 
     cmdWordDelete = makeGlyphButton(owner, layoutVocs, FGlyphs[3], QStringLiteral("Delete"),
                                     [this] { cmdWordDeleteClick(); });
-    cmdWordDelete->SetSize(28, 28);
+    cmdWordDelete->SetMargins(TBounds());
+    cmdWordDelete->SetSize(kButtonSize, kButtonSize);
     cmdWordDelete->SetVisible(false);
 
     cmdAdd->SetEnabled(false);
@@ -194,6 +199,21 @@ TReaderWordList::TReaderWordList(ui::TComponent* owner, ui::TLayout* layoutVocs,
 TReaderWordList::~TReaderWordList()
 {
     *FLife = 1;
+    // The controls belong to the owner and may outlive the page (a focus leaving an edit
+    // while the owner frees its children): none of them may call back into it.
+    for (TDibEdit* edit : {edWord, edMeaning}) {
+        edit->OnChange = nullptr;
+        edit->OnKeyDown = nullptr;
+        edit->OnEnter = nullptr;
+        edit->OnExit = nullptr;
+    }
+    for (TDexButton* button : {cmdSearch, cmdAdd, cmdVocAdd, cmdWordDelete})
+        button->OnClick = nullptr;
+    ListWords->SetOnChanged(nullptr);
+    ListWords->OnOriginChanged = nullptr;
+    ListWords->OnMouseClicked = nullptr;
+    ListWords->OnDblClick = nullptr;
+    ListWords->OnKeyDown = nullptr;
 }
 
 void TReaderWordList::loadGlyphs(ui::TComponent* owner)
@@ -294,7 +314,6 @@ bool TReaderWordList::HasRows() const
 void TReaderWordList::SetReadOnly(bool value)
 {
     cmdAdd->SetEnabled(!value);
-    FReadOnly = value;
 }
 
 QString TReaderWordList::GetWordItemText(int index) const
@@ -348,7 +367,8 @@ void TReaderWordList::edWordKeyDown(std::uint16_t& key, ui::TShiftState shift)
 
 void TReaderWordList::edMeaningChange()
 {
-    cmdAdd->SetEnabled(!edMeaning->Text().trimmed().isEmpty());
+    // Adding needs the word as well: the button never offers what it would refuse.
+    cmdAdd->SetEnabled(!edWord->Text().trimmed().isEmpty() && !edMeaning->Text().trimmed().isEmpty());
 }
 
 void TReaderWordList::edMeaningEnter()

@@ -14,7 +14,6 @@
 
 #include "platform/core/types.h"
 
-#include <QPointF>
 #include <QString>
 
 #include <cstdint>
@@ -144,14 +143,12 @@ private:
     void lookUpAndTake(const QString& text);
     void updateVocAdd();
 
-    ui::TLayout* FLayout = nullptr;
     editor::TDocumentView* FDocRead = nullptr;
     database::TODFObj* FBook = nullptr;
     // The vocabulary file of the chapter shown, taken when it was loaded: the book component
     // may already name the next book when the page is cleared.
     QString FVocPath;
     int FRecord = -1;
-    bool FReadOnly = false;
     bool FWordModified = false;
     // Lists whose store failed, by vocabulary file and record.
     std::map<std::pair<QString, int>, QString> FUnsaved;

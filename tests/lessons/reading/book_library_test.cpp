@@ -8,6 +8,7 @@
 #include "lessons/reading/book_library.h"
 
 #include "lessons/reading/book_files.h"
+#include "lessons/reading/book_fixtures.h"
 #include "lessons/reading/book_item.h"
 #include "lessons/reading/book_preview.h"
 #include "lessons/reading/bookshelf_frame.h"
@@ -15,6 +16,7 @@
 #include "base/core/path_alias.h"
 #include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/controls/dex_button.h"
+#include "base/image/resource_file.h"
 #include "base/imagelist/dex_image.h"
 #include "controls/list_control.h"
 #include "platform/core/timer.h"
@@ -29,9 +31,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 namespace lumora::lessons {
@@ -134,6 +139,29 @@ struct Library {
     QImage picture() { return form.PaintToImage(); }
 };
 
+TEST(BookLibrary, TheLibraryAndPreviewPicturesAreInTheInterfacePack)
+{
+    services::TLMDataObj dm;
+    const auto pack = dm.OpenResourceFile();
+    if (!pack || !pack->IsValid())
+        GTEST_SKIP() << "the build has not made the interface pack";
+    // Entry, logical frame size (two pixels a unit), frames.
+    const struct {
+        int id;
+        int width, height, frames;
+    } entries[] = {{184, 350, 430, 1}, {185, 60, 60, 1},  {186, 100, 150, 1},
+                   {187, 200, 40, 1},  {188, 40, 150, 1}, {189, 24, 24, 2}};
+    for (const auto& e : entries) {
+        base::TDEXImage image;
+        image.SetScale(2);
+        image.DEXBitmap()->LoadFromResource(pack.get(), e.id);
+        ASSERT_FALSE(image.IsEmpty()) << e.id;
+        EXPECT_EQ(image.Count(), e.frames) << e.id;
+        const QImage sheet = image.CreateNewBitmap();
+        EXPECT_EQ(sheet.size(), QSize(e.width * 2 * e.frames, e.height * 2)) << e.id;
+    }
+}
+
 TEST(BookLibrary, ThreeDeviceBooksMakeTheirThumbnailsInTurnAndThenTheServerListIsFetchedOnce)
 {
     BUILT_BOOKS_OR_SKIP();
@@ -189,12 +217,19 @@ TEST(BookLibrary, OnlyBooksOfAnyCaseOfOdaJoinTheStripInTheOrderOfTheirNames)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a table at all");
     junk.close();
+    // A book without a cover picture shows the default cover.
+    ASSERT_TRUE(database::test::writeFile(QDir(e.folder).filePath(QStringLiteral("Plain.oda")),
+                                          test::handArchive(test::kNormalFields, test::kCoverOnly)));
     Library l;
     l.lib->LoadBooks();
-    ASSERT_EQ(l.lib->DeviceItems().size(), 2u);
+    ASSERT_EQ(l.lib->DeviceItems().size(), 3u);
     EXPECT_TRUE(l.lib->DeviceItems()[0]->FileName().endsWith(QStringLiteral("/alpha.oda")));
-    EXPECT_TRUE(l.lib->DeviceItems()[1]->FileName().endsWith(QStringLiteral("/Upper.ODA")));
+    EXPECT_TRUE(l.lib->DeviceItems()[1]->FileName().endsWith(QStringLiteral("/Plain.oda")));
+    EXPECT_TRUE(l.lib->DeviceItems()[2]->FileName().endsWith(QStringLiteral("/Upper.ODA")));
     ASSERT_TRUE(l.settled());
+    EXPECT_FALSE(l.lib->DeviceItems()[1]->HasThumbnail());
+    EXPECT_EQ(l.lib->DeviceItems()[1]->Cover().size(), l.lib->DefaultCover().size());
+    lumora::test::SaveTestOutput(l.picture(), QStringLiteral("book_library_default_cover"));
 }
 
 TEST(BookLibrary, AnEmptyBooksFolderFetchesTheServerListAtOnce)
@@ -268,11 +303,46 @@ TEST(BookLibrary, RemovingABookDeletesItsFilesAndItsTileAndTheOpenBookDisablesTh
     EXPECT_TRUE(l.lib->PreviewShown());
 }
 
-TEST(BookLibrary, ARefillOrARemovalWhileAThumbnailStepIsPendingTouchesNoFreedItem)
+TEST(BookLibrary, ABookThatCannotBeDeletedStaysWithItsWordsAndSaysSo)
 {
     BUILT_BOOKS_OR_SKIP();
-    for (const bool refill : {true, false}) {
-        SCOPED_TRACE(refill ? "refill" : "removal");
+    Env e;
+    const QString book = e.put(QStringLiteral("KJVJonah"), QStringLiteral("KJVJonah.oda"));
+    const QString words = QDir(e.folder).filePath(QStringLiteral("KJVJonah.erv"));
+    QFile(words).open(QIODevice::WriteOnly);
+    // An immutable file cannot be deleted, not even by the superuser.
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), book}) != 0)
+        GTEST_SKIP() << "no immutable files here";
+    Library l;
+    l.lib->OpeningBook = book;
+    l.lib->LoadBooks();
+    l.tap(kDeviceTileWidth * 0.5f, 60);
+    ASSERT_TRUE(l.lib->PreviewShown());
+    l.lib->BookPreview()->OnRemoveBook(book);
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), book});
+    EXPECT_EQ(e.shell.shown, std::vector<QString>{kBookLibCannotRemove});
+    EXPECT_TRUE(QFileInfo::exists(book));
+    EXPECT_TRUE(QFileInfo::exists(words));
+    EXPECT_EQ(l.lib->DeviceItems().size(), 1u);
+    EXPECT_TRUE(l.lib->PreviewShown());
+    // The reader closed it all the same.
+    EXPECT_EQ(l.removing, std::vector<QString>{book});
+    EXPECT_FALSE(l.lib->cmdBack->Enabled());
+}
+
+TEST(BookLibrary, ARefillOrARemovalWhileAThumbnailIsPendingTouchesNoFreedItemAndMakesEachThumbnailOnce)
+{
+    BUILT_BOOKS_OR_SKIP();
+    const struct {
+        const char* what;
+        bool refill;
+        bool stepQueued; // the tick ran and the item's step waits, else the tick itself waits
+    } cases[] = {{"refill, tick pending", true, false},
+                 {"refill, step pending", true, true},
+                 {"removal, tick pending", false, false},
+                 {"removal, step pending", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         Env e;
         QStringList books;
         for (const char* code : {"HoiAnLanterns", "KJVJonah", "NightBus"})
@@ -282,22 +352,32 @@ TEST(BookLibrary, ARefillOrARemovalWhileAThumbnailStepIsPendingTouchesNoFreedIte
         // The first thumbnail is made; the tick for the second one waits.
         ASSERT_TRUE(SpinUntil([&] { return l.lib->ThumbnailQueue().size() == 2; }));
         ASSERT_TRUE(l.lib->timeLoading->Enabled());
-        // The tick as the timer gives it: the second item's step is queued now.
-        l.lib->timeLoadingTimer();
         TReadingBookItem* pending = l.lib->ThumbnailQueue().front();
+        if (c.stepQueued)
+            l.lib->timeLoadingTimer(); // as the timer gives it: the item's step is queued now
         ASSERT_FALSE(pending->HasThumbnail());
-        if (refill) {
-            // A download ends: the strip is made anew while the step waits.
+        if (c.refill) {
+            // A download ends: the strip is made anew.
             l.lib->BookPreview()->OnDownloadDone(books[0]);
             EXPECT_EQ(l.lib->CurrentItem(), l.lib->DeviceItems()[0]);
         } else {
             l.lib->ShowBookPreview(l.lib, pending, false);
             l.lib->BookPreview()->OnRemoveBook(books[1]);
         }
+        std::map<TReadingBookItem*, int> made;
+        for (TReadingBookItem* item : l.lib->DeviceItems()) {
+            item->OnThumbnailDone = [&made, next = item->OnThumbnailDone](TReadingBookItem* sender, int index) {
+                ++made[sender];
+                next(sender, index);
+            };
+        }
         ASSERT_TRUE(l.settled());
-        EXPECT_EQ(l.lib->DeviceItems().size(), refill ? 3u : 2u);
-        for (TReadingBookItem* item : l.lib->DeviceItems())
+        ASSERT_EQ(l.lib->DeviceItems().size(), c.refill ? 3u : 2u);
+        for (TReadingBookItem* item : l.lib->DeviceItems()) {
             EXPECT_TRUE(item->HasThumbnail());
+            // A new strip makes every thumbnail once; after a removal the first was made before.
+            EXPECT_EQ(made[item], c.refill || item != l.lib->DeviceItems()[0] ? 1 : 0) << qPrintable(item->Name());
+        }
         EXPECT_EQ(e.listGets(), 1);
     }
 }
@@ -336,7 +416,10 @@ TEST(BookLibrary, TheSortPanelOrdersTheServerShelfAndTheViewStyleSwitchesEverySh
     ASSERT_TRUE(l.lib->ltSort->Visible());
     EXPECT_FLOAT_EQ(l.lib->panSort->Position().x() + l.lib->panSort->Width(), l.lib->Width());
     lumora::test::SaveTestOutput(l.picture(), QStringLiteral("book_library_sort"));
-    l.lib->ListOptionsMouseClicked(1);
+    // A tap on the second row.
+    const QPointF row = options->GetItemRect(1).center();
+    options->MouseDown(ui::TMouseButton::Left, ui::TShiftState{}, float(row.x()), float(row.y()));
+    options->MouseUp(ui::TMouseButton::Left, ui::TShiftState{}, float(row.x()), float(row.y()));
     EXPECT_FALSE(l.lib->ltSort->Visible());
     EXPECT_EQ(l.lib->ServerBooks()->SortBy(), kBookSortByTitle);
     EXPECT_EQ(options->GetListItem(0)->Number, 1);
@@ -442,17 +525,40 @@ TEST(BookLibrary, ADownloadedBookJoinsTheStripAndReadOpensIt)
     EXPECT_EQ(l.closed, 1);
 }
 
-TEST(BookLibrary, BackStopsTheDownloadAndClosesTheLibrary)
+TEST(BookLibrary, BackStopsTheDownloadAndClosesTheLibraryWhichMayThenBeFreed)
 {
     BUILT_BOOKS_OR_SKIP();
     Env e;
-    e.put(QStringLiteral("KJVJonah"), QStringLiteral("KJVJonah.oda"));
+    std::vector<QPointer<QTcpSocket>> held;
+    e.server.On("/QRTApps/LumoraXT/Books/SaltRiver.oda",
+                TScriptedHttpServer::BodyHandler(readAll(builtBooks() + QStringLiteral("SaltRiver.oda")), TBody::Held, &held));
     Library l;
     l.lib->LoadBooks();
+    ASSERT_TRUE(l.settled());
+    TReadingBookItem* server = nullptr;
+    for (TReadingBookItem* item : l.lib->ServerBooks()->Items())
+        if (item->FileName() == QStringLiteral("SaltRiver"))
+            server = item;
+    ASSERT_NE(server, nullptr);
+    l.lib->ShowBookPreview(l.lib->ServerBooks(), server, true);
+    l.lib->BookPreview()->cmdDownloadClick();
+    ASSERT_TRUE(SpinUntil([&] { return !held.empty(); }));
+    lumora::test::SaveTestOutput(l.picture(), QStringLiteral("book_library_downloading"));
     l.lib->cmdBack->Click();
     EXPECT_FALSE(l.lib->Visible());
     EXPECT_EQ(l.closed, 1);
     EXPECT_TRUE(l.selected.empty());
+    ASSERT_TRUE(SpinUntil([&] { return !l.lib->BookPreview()->Downloading(); }));
+    // The host frees the closed library; the server's late end finds nothing.
+    delete l.lib;
+    l.lib = nullptr;
+    for (const QPointer<QTcpSocket>& socket : held)
+        if (socket)
+            socket->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(e.shell.shown.empty());
+    EXPECT_FALSE(QFileInfo::exists(QDir(e.folder).filePath(QStringLiteral("SaltRiver.oda"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(e.folder).filePath(QLatin1String(kBookDownloadName))));
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 
 #include "base/imagelist/controls/dex_button.h"
 #include "database/table_fixtures.h"
+#include "editor/busy_indicator.h"
+#include "editor/document_view.h"
+#include "editor/model/editor_fonts.h"
 #include "editor/model/editor_info.h"
 #include "lessons/reading/book_fixtures.h"
 #include "lessons/reading/book_item.h"
@@ -34,6 +37,12 @@ using lumora::test::SpinUntil;
 using lumora::test::TScriptedHttpServer;
 using TRequest = TScriptedHttpServer::TRequest;
 using namespace lessons::test;
+
+QString builtServer()
+{
+    const QString data = qEnvironmentVariable("LUMORA_PROGRAM_DATA");
+    return data.isEmpty() ? QString() : QDir(data + QStringLiteral("/../server")).absolutePath();
+}
 
 TEST(BookPreview, TheCoverAreaIsHalfTheFrameButAtMost700)
 {
@@ -158,11 +167,52 @@ TEST(BookPreview, AServerCoverThatDoesNotDecodeGivesNoPictureAndStopsTheWaiter)
     Screen s;
     s.frame->ShowServerItemPreview({QStringLiteral("Tiny"), true, QStringLiteral("Tiny"), QStringLiteral("1 MB")});
     EXPECT_TRUE(s.frame->CoverWaiting());
+    EXPECT_TRUE(s.frame->waiterCover->Visible());
+    EXPECT_TRUE(s.frame->waiterCover->Enabled());
+    EXPECT_TRUE(s.frame->waiterIntro->Visible());
+    lumora::test::SaveTestOutput(s.form.PaintToImage(), QStringLiteral("book_preview_waiting"));
     s.frame->CoverLoaded(QByteArray("<html>not a picture</html>"));
     EXPECT_FALSE(s.frame->CoverWaiting());
+    EXPECT_FALSE(s.frame->waiterCover->Visible());
+    EXPECT_FALSE(s.frame->waiterCover->Enabled());
+    EXPECT_TRUE(s.frame->waiterIntro->Visible());
     EXPECT_TRUE(s.frame->BigBook().isNull());
     s.frame->CoverLoaded(QByteArray());
     EXPECT_TRUE(s.frame->BigBook().isNull());
+    s.frame->IntroLoaded();
+    EXPECT_FALSE(s.frame->waiterIntro->Visible());
+    // A server line that can fetch nothing starts no waiter.
+    s.frame->ShowServerItemPreview({QStringLiteral("Tiny"), true, QString(), QStringLiteral("1 MB")});
+    EXPECT_FALSE(s.frame->waiterCover->Visible());
+    EXPECT_FALSE(s.frame->waiterIntro->Visible());
+}
+
+TEST(BookPreview, TheIntroductionsOwnDarkFormatsAreDrawnLightOnTheDarkPage)
+{
+    const QString file = QDir(builtServer()).filePath(QStringLiteral("QRTApps/LumoraXT/Books/HoiAnLanterns.oda"));
+    if (builtServer().isEmpty() || !QFileInfo::exists(file))
+        GTEST_SKIP() << "the build has not made the server's books";
+    Screen s;
+    s.frame->ShowPreview(file, QStringLiteral("Lanterns for Grandmother"), false);
+    ASSERT_FALSE(s.frame->Introduction().isEmpty());
+    const editor::TEditorFonts& fonts = *s.frame->docPreview->Engine()->eiFonts;
+    ASSERT_GT(fonts.Count(), 1);
+    for (const auto& font : fonts.List)
+        EXPECT_GE(base::ColorLuminance(font->Format().ftColor & 0xFFFFFFu), 128)
+            << std::hex << font->Format().ftColor << " " << qPrintable(font->Format().FaceName());
+    lumora::test::SaveTestOutput(s.form.PaintToImage(), QStringLiteral("book_preview_introduction"));
+}
+
+TEST(BookPreview, TheButtonsShowTheirBackgroundsAndRemoveItsGlyph)
+{
+    if (qEnvironmentVariable("LUMORA_PROGRAM_DATA").isEmpty())
+        GTEST_SKIP() << "no program data";
+    services::TLMDataObj dm;
+    Screen s;
+    for (base::TDexButton* button : {s.frame->cmdRemove, s.frame->cmdDownload, s.frame->cmdRead})
+        EXPECT_TRUE(button->Fill()) << qPrintable(button->Text());
+    EXPECT_FALSE(s.frame->cmdRemove->Glyph()->Empty());
+    EXPECT_EQ(s.frame->cmdRemove->GlyphCount(), 4);
 }
 
 // The content server of the tests: one book under its path, answered whole, cut short, as an
@@ -184,12 +234,6 @@ struct BookServer {
                                           : TScriptedHttpServer::BodyHandler(body, kind, &held));
     }
 };
-
-QString builtServer()
-{
-    const QString data = qEnvironmentVariable("LUMORA_PROGRAM_DATA");
-    return data.isEmpty() ? QString() : QDir(data + QStringLiteral("/../server")).absolutePath();
-}
 
 struct DownloadScreen : Screen {
     services::FakeShell shell;

@@ -8,6 +8,7 @@
 #include "base/imagelist/controls/dex_button.h"
 #include "database/table_component.h"
 #include "editor/document_view.h"
+#include "editor/memo_tool.h"
 #include "editor/model/editor_processor.h"
 #include "exercises/sentence_list.h"
 #include "platform/audio/audio.h"
@@ -22,6 +23,7 @@
 #include "support/test_environment.h"
 #include "support/test_output.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -98,6 +100,42 @@ QByteArray audioBook(const QByteArray& sound, const QByteArray& sents)
 {
     return test::handArchive(test::kAudioFields, {{"0", "Cover", "", "", "", "", "0"},
                                                   {"1", "The Red Bicycle", "", "", latin1(sound), latin1(sents), "0"}});
+}
+
+// The same book as a plain table with its memo file: the recording in one block, or in a
+// chain of two blocks, and the sentences after it.
+struct PlainBook {
+    QByteArray table, memo;
+};
+PlainBook plainAudioBook(const QByteArray& sound, const QByteArray& sents, bool inPieces)
+{
+    HandBytes memo;
+    memo.text("hand-laid memo file", 46).u32(0).u32(0).u32(2);
+    const std::uint32_t soundAt = 58;
+    std::uint32_t soundSize = 0;
+    if (inPieces) {
+        const QByteArray a = sound.left(sound.size() / 2), b = sound.mid(sound.size() / 2);
+        const auto blockA = std::uint32_t(12 + a.size()), blockB = std::uint32_t(12 + b.size());
+        memo.u32(blockA).u32(blockA).u32(soundAt + blockA).raw(a);
+        memo.u32(blockB).u32(blockB).u32(0).raw(b);
+        soundSize = blockA + blockB;
+    } else {
+        soundSize = std::uint32_t(12 + sound.size());
+        memo.u32(soundSize).u32(soundSize).u32(0).raw(sound);
+    }
+    const auto sentsAt = std::uint32_t(memo.b.size()), sentsSize = std::uint32_t(12 + sents.size());
+    memo.u32(sentsSize).u32(sentsSize).u32(0).raw(sents);
+    const auto end = std::uint32_t(memo.b.size());
+    memo.b.replace(50, 4, HandBytes().u32(end).b);
+
+    // Code, Title, Contents, Words, Sound, Sents, Level.
+    HandBytes table = test::handHeader(test::kAudioFields, 2, 0);
+    table.u8(0).u8(0).zeros(80).zeros(40).u8(0);
+    table.u8(0).u8(1).zeros(80).zeros(20);
+    table.u8(4).u8(0).u32(soundAt).u32(soundSize);
+    table.u8(4).u8(0).u32(sentsAt).u32(sentsSize);
+    table.u8(0);
+    return {table.b, memo.b};
 }
 
 class ReaderAudio : public ::testing::Test {
@@ -185,15 +223,20 @@ protected:
     QPointF pointIn(int sentence)
     {
         const Timing t = storyTimings()[std::size_t(sentence)];
+        return pointOver(t.textStart + 2, t.textStart + t.textLen - 2);
+    }
+    // A point of the page over a character after first and before last.
+    QPointF pointOver(std::int64_t first, std::int64_t last)
+    {
         // The page is laid out when it is first drawn.
         form.PaintToImage();
         for (float y = 2; y < docRead->Height(); y += 3)
             for (float x = 2; x < docRead->Width(); x += 3) {
                 const std::int64_t i = docRead->CharIndexAt(QPointF(x, y));
-                if (i > t.textStart + 2 && i < t.textStart + t.textLen - 2)
+                if (i > first && i < last)
                     return {x, y};
             }
-        ADD_FAILURE() << "no point over sentence " << sentence;
+        ADD_FAILURE() << "no point over " << first << ".." << last;
         return {};
     }
 
@@ -260,10 +303,14 @@ TEST_F(ReaderAudio, ChaptersWithoutAPlayableSoundShowNoTools)
         int record;
     } cases[] = {
         {"a normal book", test::handArchive(test::kNormalFields, {{"0", "Cover", "", ""}, {"1", "One", "", ""}}), 2},
-        {"no Sents field", test::handArchive(test::without(test::kAudioFields, "Sents"),
-                                             {{"0", "C", "", "", "", "0"}, {"1", "One", "", "", latin1(sound), "0"}}), 2},
-        {"Sound of another type", test::handArchive(test::withType(test::kAudioFields, "Sound", kBookTypeText),
-                                                     {{"0", "C", "", "", "", "", "0"}, {"1", "One", "", "", "x", "", "0"}}), 2},
+        {"no Sents field",
+         test::handArchive(test::without(test::kAudioFields, "Sents"),
+                           {{"0", "C", "", "", "", "0"}, {"1", "One", "", "", latin1(sound), "0"}}),
+         2},
+        {"Sound of another type",
+         test::handArchive(test::withType(test::kAudioFields, "Sound", kBookTypeText),
+                           {{"0", "C", "", "", "", "", "0"}, {"1", "One", "", "", "x", "", "0"}}),
+         2},
         {"an empty Sound", audioBook(QByteArray(), sents), 2},
         {"a Sound that is no sound", audioBook("this is not a recording at all", sents), 2},
         {"record 0", audioBook(sound, sents), 0},
@@ -283,6 +330,31 @@ TEST_F(ReaderAudio, ChaptersWithoutAPlayableSoundShowNoTools)
     }
     audio->LoadChapterAudio(nullptr, 2);
     EXPECT_FALSE(audio->SoundToolsShown());
+}
+
+TEST_F(ReaderAudio, ARecordingStoredInPiecesGivesNoSoundTools)
+{
+    for (const bool inPieces : {false, true}) {
+        SCOPED_TRACE(inPieces);
+        const PlainBook plain = plainAudioBook(soundOf(2000), sentsOf(storyTimings()), inPieces);
+        const QString name = QStringLiteral("Plain%1").arg(int(inPieces));
+        for (const auto& [ext, bytes] : {std::pair{".odf", plain.table}, std::pair{".odm", plain.memo}}) {
+            QFile f(temp.filePath(name + QLatin1String(ext)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        book.SetActive(false);
+        book.SetFilename(temp.filePath(name + QStringLiteral(".odf")));
+        book.SetActive(true);
+        ASSERT_TRUE(book.Active());
+        audio->LoadChapterAudio(&book, 2);
+        EXPECT_EQ(audio->SoundToolsShown(), !inPieces);
+        EXPECT_EQ(audio->Player->Ready(), !inPieces);
+        if (!inPieces) {
+            EXPECT_EQ(audio->Sentences().Count(), 8);
+            EXPECT_NEAR(audio->Player->Length(), 2000, 1);
+        }
+    }
 }
 
 TEST_F(ReaderAudio, ASelectionFromSentenceTwoIntoFourPlaysSentencesTwoToFour)
@@ -419,20 +491,35 @@ TEST_F(ReaderAudio, SlowPlayFromSentenceFivePausesFiveSecondsAfterEachSentence)
     EXPECT_FALSE(audio->Player->MediaPlaying());
 }
 
-TEST_F(ReaderAudio, StopEndsSlowPlayDuringASentenceAndDuringThePause)
+TEST_F(ReaderAudio, StopOrClosingTheBookEndsSlowPlayDuringASentenceAndDuringThePause)
 {
-    for (const bool inPause : {false, true}) {
-        SCOPED_TRACE(inPause);
+    const struct {
+        const char* what;
+        bool inPause, close;
+    } cases[] = {{"stop in a sentence", false, false}, {"stop in the pause", true, false},
+                 {"the book removed in the pause", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         openStory();
         audio->cmdSlowPlayClick();
         EXPECT_EQ(audio->SlowSentence(), 0);
-        if (inPause)
+        if (c.inPause)
             playOut();
-        audio->cmdStopClick();
+        if (c.close)
+            audio->CloseSound();
+        else
+            audio->cmdStopClick();
         EXPECT_FALSE(audio->SlowPlaying());
         EXPECT_FALSE(audio->timeSlow->Enabled());
         EXPECT_FALSE(audio->Player->MediaPlaying());
-        EXPECT_EQ(buttons(), kStopped);
+        EXPECT_EQ(highlight(), kNoHighlight);
+        EXPECT_EQ(audio->SoundToolsShown(), !c.close);
+        if (!c.close) {
+            EXPECT_EQ(buttons(), kStopped);
+        }
+        // A tick of the pause's timer that was already on its way plays nothing.
+        audio->timeSlowTimer();
+        EXPECT_FALSE(audio->Player->MediaPlaying());
         EXPECT_EQ(highlight(), kNoHighlight);
     }
 }
@@ -588,9 +675,54 @@ TEST_F(ReaderAudio, DraggingTheThumbMovesThePlayOnlyWhenItIsReleased)
     // The player moves the thumb again, and the next drag is the learner's again.
     step(2);
     EXPECT_GT(bar->Value(), held);
+    // Also after a position report that left the thumb where it was.
+    audio->cmdStopClick();
+    audio->PlayerPosition(std::llround(double(bar->Value())));
     bar->MouseDown(ui::TMouseButton::Left, 0, x1, y);
     bar->MouseUp(ui::TMouseButton::Left, 0, x1, y);
     EXPECT_EQ(audio->Player->Position(), std::llround(double(bar->ValueAt(x1))));
+}
+
+// The built audio book: every chapter's sentences lie inside its text and its recording, and a
+// click on the first sentence plays it with its words highlighted.
+TEST_F(ReaderAudio, EveryChapterOfTheBuiltAudioBookPlaysItsSentences)
+{
+    const QString path = QDir(qEnvironmentVariable("LUMORA_PROGRAM_DATA") +
+                              QStringLiteral("/../server/QRTApps/LumoraXT/Books/RedBicycle.oda")).absolutePath();
+    ASSERT_EQ(CheckBookArchive(path), kAudioBook) << "the build has not made " << path.toStdString();
+    book.SetFilename(path);
+    book.SetActive(true);
+    const std::uint32_t records = book.ODF()->Reccount();
+    int chapters = 0;
+    for (std::uint32_t record = 2; record <= records; ++record) {
+        SCOPED_TRACE(record);
+        ASSERT_EQ(editor::LoadDocumentFromMemo(&book, record, docRead, QStringLiteral("Contents")),
+                  editor::TDocumentLoad::Loaded);
+        audio->LoadChapterAudio(&book, int(record));
+        if (!audio->SoundToolsShown())
+            continue;
+        ++chapters;
+        const controls::TSentenceList& sentences = audio->Sentences();
+        ASSERT_GT(sentences.Count(), 0);
+        for (int i = 0; i < sentences.Count(); ++i) {
+            const controls::TWaveSentence* s = sentences.Items(i);
+            EXPECT_LT(s->WaveStart, s->WaveEnd) << i;
+            EXPECT_LE(s->WaveEnd, audio->Player->Length() + 1) << i;
+            EXPECT_GT(s->TextLen, 1) << i;
+            EXPECT_LE(std::int64_t(s->TextStart) + s->TextLen, std::int64_t(docRead->GetTextLength())) << i;
+        }
+        const controls::TWaveSentence* first = sentences.Items(0);
+        audio->docReadTap(pointOver(first->TextStart, first->TextStart + first->TextLen - 1));
+        ASSERT_TRUE(audio->Player->MediaPlaying());
+        EXPECT_EQ(audio->Player->EndPos(), std::int64_t(first->WaveEnd));
+        step(2);
+        EXPECT_EQ(highlight(), std::make_pair(std::int64_t(first->TextStart),
+                                              std::int64_t(first->TextStart + first->TextLen - 1)));
+        if (chapters == 1)
+            lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("reader_audio_built_book"));
+        audio->cmdStopClick();
+    }
+    EXPECT_GT(chapters, 0);
 }
 
 TEST_F(ReaderAudio, FreedWhilePlayingItsControlsReportToNothing)

@@ -1,5 +1,7 @@
 #include "lessons/reading/reading_vocabulary.h"
 
+#include "chapter_table.h"
+
 #include "support/byte_mutator.h"
 #include "support/file_size_limit.h"
 
@@ -194,22 +196,7 @@ protected:
     // A book table of the given number of records in the test folder, open in the component.
     void openBook(int records)
     {
-        book.SetActive(false);
-        const QString path = dir.filePath(QStringLiteral("Book.odf"));
-        QFile::remove(path);
-        {
-            auto st = std::make_unique<database::TODFStructure>();
-            st->Add(database::ftByte, QStringLiteral("Code"), 1);
-            st->UpdatePosition();
-            database::TODFFile t(path, std::move(st));
-            ASSERT_EQ(t.odfState, 0);
-            for (int i = 0; i < records; ++i)
-                ASSERT_TRUE(t.AppendBlank());
-            ASSERT_TRUE(t.Flush());
-        }
-        book.SetFilename(path);
-        book.SetActive(true);
-        ASSERT_TRUE(book.Active());
+        test::OpenChapterTable(book, dir.filePath(QStringLiteral("Book.odf")), records);
     }
     QString erv() const { return dir.filePath(QStringLiteral("Book.erv")); }
     static void writeBytes(const QString& p, const QByteArray& b)
