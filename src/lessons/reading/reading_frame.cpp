@@ -149,8 +149,8 @@ void ReaderCreateFont(editor::TCharFormatHelper& format, int fontIncreasement, b
     }
     format.ftHeight = fontIncreasement != 0 ? 28 : 24;
     const char* serif[] = {"Times New Roman", "MS References Serif", "Utopia", "Charter", "Cambria"};
-    const bool isSerif =
-        std::any_of(std::begin(serif), std::end(serif), [&](const char* f) { return sameLatinCase(format.ftFaceName, f); });
+    const bool isSerif = std::any_of(std::begin(serif), std::end(serif),
+                                     [&](const char* f) { return sameLatinCase(format.ftFaceName, f); });
     if (isSerif)
         format.ftFaceName = QStringLiteral("Cambria");
     else
@@ -505,7 +505,8 @@ void TLMReadingFrm::SavePosition()
 {
     WriteModuleString(QLatin1String(kKeyReadBook), BookFile());
     WriteModuleInt(QLatin1String(kKeyReadChapter), ListChapters->ItemIndex());
-    WriteModuleString(QLatin1String(kKeyReadFontSize), opLarge->IsPressed() ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteModuleString(QLatin1String(kKeyReadFontSize),
+                      opLarge->IsPressed() ? QStringLiteral("1") : QStringLiteral("0"));
     WriteModuleInt(QLatin1String(kKeyReadIndex), FBook->Active() ? int(docRead->TopPosIndex()) : 0);
 }
 
@@ -514,7 +515,8 @@ bool TLMReadingFrm::OpenFirstBook()
     const QString folder = booksFolder();
     QStringList names;
     if (!folder.isEmpty())
-        names = QDir(folder).entryList({QStringLiteral("*.od*")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        names = QDir(folder).entryList({QStringLiteral("*.od*")}, QDir::Files | QDir::Hidden | QDir::System,
+                                       QDir::Name);
     // Folder listings come in no fixed order here: byte order of the names makes "the first
     // book" the same on every start.
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });

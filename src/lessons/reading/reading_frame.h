@@ -93,8 +93,8 @@ inline constexpr int kEntryReadMedium = 181;
 inline constexpr int kEntryReadLarge = 182;
 inline constexpr int kEntryReadHelp = 24;
 
-inline const QString kReadNoBookText =
-    QStringLiteral("Không có quyển sách nào trong thư viện của bạn. Hãy bấm ~BLibrary~b rồi download sách từ server.");
+inline const QString kReadNoBookText = QStringLiteral("Không có quyển sách nào trong thư viện của bạn. "
+                                                      "Hãy bấm ~BLibrary~b rồi download sách từ server.");
 inline const QString kReadCannotOpenBook = QStringLiteral("Không mở được file cơ sở dữ liệu!");
 
 // A chapter's row text: the title itself without a colon; otherwise the part before the first

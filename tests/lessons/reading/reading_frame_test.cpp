@@ -129,8 +129,8 @@ protected:
                 t.setFu(QStringLiteral("Title"), c.title);
                 if (withLevel)
                     t.setFb(QStringLiteral("Level"), std::uint8_t(c.level));
-                ASSERT_EQ(t.SaveToMemo(QStringLiteral("Contents"), chapterDocument(c.title, c.columns), database::mkCFText),
-                          0);
+                const QByteArray document = chapterDocument(c.title, c.columns);
+                ASSERT_EQ(t.SaveToMemo(QStringLiteral("Contents"), document, database::mkCFText), 0);
             }
             ASSERT_TRUE(t.Flush());
             if (archive) {
@@ -167,7 +167,10 @@ protected:
         lessons::WriteModuleInt(QLatin1String(lessons::kKeyReadIndex), index);
         lessons::WriteModuleString(QLatin1String(lessons::kKeyReadFontSize), QString::fromLatin1(size));
     }
-    static QString stored(const char* key) { return lessons::ReadModuleString(QLatin1String(key), QStringLiteral("?")); }
+    static QString stored(const char* key)
+    {
+        return lessons::ReadModuleString(QLatin1String(key), QStringLiteral("?"));
+    }
     void save(const char* name) { lumora::test::SaveTestOutput(form.PaintToImage(), QString::fromLatin1(name)); }
 
     services::FakeShell shell;
@@ -249,7 +252,8 @@ TEST_F(ReadingFrame, TheChapterPanelDocksAbove1000AndFloatsOtherwise)
 
 TEST_F(ReadingFrame, AReaderWiderThan800ShowsTwoPagesWithFootersOfBothAndOtherwiseOne)
 {
-    makeBook(QStringLiteral("Harbour"), QStringLiteral("The Harbour"), {{1, QStringLiteral("Eight"), 8}, {2, QStringLiteral("Four"), 4}});
+    makeBook(QStringLiteral("Harbour"), QStringLiteral("The Harbour"),
+             {{1, QStringLiteral("Eight"), 8}, {2, QStringLiteral("Four"), 4}});
     open(801);
     ASSERT_EQ(frame->BookFile(), QStringLiteral("Harbour.oda"));
     EXPECT_TRUE(frame->MultiPage());
@@ -369,7 +373,9 @@ TEST_F(ReadingFrame, ChaptersAreInCodeOrderWithLevelsAndEqualCodesBothShown)
     EXPECT_EQ(indent, 4);
     for (int row = 0; row < 4; ++row) {
         const controls::TQRTListItem* item = frame->ListChapters->GetListItem(row);
-        const int level = item->Content == QStringLiteral("The harbour") ? 2 : item->Content == QStringLiteral("The boats") ? 1 : 0;
+        const int level = item->Content == QStringLiteral("The harbour") ? 2
+                          : item->Content == QStringLiteral("The boats")   ? 1
+                                                                           : 0;
         EXPECT_EQ(item->Indent, indent + 24 * level) << row;
     }
     // The first chapter is open, its title in the running heads in capitals.
@@ -576,7 +582,8 @@ TEST_F(ReadingFrame, TheHelpCalloutStandsOverItsButtonUntilAClick)
     frame->cmdHelpClick();
     ASSERT_TRUE(frame->ltPopups->Visible());
     const QPointF corner = frame->cmdHelp->LocalToAbsolute(QPointF(frame->cmdHelp->Width(), 0));
-    const QPointF helpCorner = frame->panHelp->LocalToAbsolute(QPointF(frame->panHelp->Width(), frame->panHelp->Height()));
+    const QPointF helpCorner =
+        frame->panHelp->LocalToAbsolute(QPointF(frame->panHelp->Width(), frame->panHelp->Height()));
     EXPECT_NEAR(corner.x(), helpCorner.x(), 0.5);
     EXPECT_NEAR(corner.y(), helpCorner.y(), 0.5);
     save("reading_frame_help");

@@ -99,7 +99,8 @@ TEST(ReadingTask, AnEmptyShelfOpensTheLibraryAndTheDownloadedAudioBookIsReadAndC
 
     // The server shelf lists every built-in book.
     ASSERT_TRUE(SpinUntil([&] {
-        return lib->ServerBooks()->BookCount() == int(builtList->size()) && lib->ServerBooks()->ThumbnailQueue().empty();
+        return lib->ServerBooks()->BookCount() == int(builtList->size())
+            && lib->ServerBooks()->ThumbnailQueue().empty();
     }));
     QStringList codes, listed;
     for (const lessons::TBookListItem& b : *builtList)
