@@ -88,30 +88,18 @@ constexpr std::array<const char16_t*, kPropertyCount> kNames = {
 
 constexpr char16_t foldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; }
 
-constexpr bool sameFolded(const char16_t* a, const char16_t* b)
+// Every code has a name. That no two names differ only in letter case (else the look-up
+// would depend on the table's order) is checked by the tests: it is too long a loop for
+// every compiler's constant evaluation.
+constexpr bool everyCodeNamed()
 {
-    for (; *a != 0 && *b != 0; ++a, ++b) {
-        if (foldAscii(*a) != foldAscii(*b))
+    for (const char16_t* name : kNames) {
+        if (name == nullptr || name[0] == 0)
             return false;
-    }
-    return *a == *b;
-}
-
-// Every code has a name, and no two names differ only in letter case (the look-up would
-// otherwise depend on the order of the table rather than on the name).
-constexpr bool tableIsSound()
-{
-    for (size_t i = 0; i < kNames.size(); ++i) {
-        if (kNames[i] == nullptr || kNames[i][0] == 0)
-            return false;
-        for (size_t j = 0; j < i; ++j) {
-            if (sameFolded(kNames[i], kNames[j]))
-                return false;
-        }
     }
     return true;
 }
-static_assert(tableIsSound());
+static_assert(everyCodeNamed());
 
 // Open addressing over the case-folded FNV-1a hash of the names: a power of two above twice
 // the table, so probe runs stay short. Slots hold codes; 0 is empty.

@@ -2,6 +2,8 @@
 
 #include "base/core/string_list.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -72,6 +74,10 @@ TEST(PropertyNames, EveryCodeNamesItselfAndTheTableIsCaseDistinct)
         EXPECT_EQ(FindPropertyCode(name), code) << name.toStdString();
         EXPECT_EQ(FindPropertyCode(name.toUpper()), code) << name.toStdString();
     }
+    QSet<QString> folded;
+    for (int code = 1; code <= kPropertyCount; ++code)
+        folded.insert(PropertyName(code).toLower());
+    EXPECT_EQ(folded.size(), kPropertyCount);
     EXPECT_TRUE(PropertyName(0).isEmpty());
     EXPECT_TRUE(PropertyName(kPropertyCount + 1).isEmpty());
     EXPECT_TRUE(PropertyName(-1).isEmpty());
