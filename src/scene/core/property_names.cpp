@@ -3,6 +3,7 @@
 #include "base/core/string_list.h"
 
 #include <array>
+#include <cstdint>
 
 namespace lumora::scene {
 
@@ -85,7 +86,59 @@ constexpr std::array<const char16_t*, kPropertyCount> kNames = {
     u"Expression", u"BottomSpace", u"TopSpace", u"UseFraction", u"LineWidth", // 433
 };
 
-char16_t foldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; }
+constexpr char16_t foldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; }
+
+// Every code has a name. That no two names differ only in letter case (else the look-up
+// would depend on the table's order) is checked by the tests: it is too long a loop for
+// every compiler's constant evaluation.
+constexpr bool everyCodeNamed()
+{
+    for (const char16_t* name : kNames) {
+        if (name == nullptr || name[0] == 0)
+            return false;
+    }
+    return true;
+}
+static_assert(everyCodeNamed());
+
+// Open addressing over the case-folded FNV-1a hash of the names: a power of two above twice
+// the table, so probe runs stay short. Slots hold codes; 0 is empty.
+constexpr std::uint32_t kSlotCount = 1024;
+static_assert(kSlotCount >= 2 * kPropertyCount && (kSlotCount & (kSlotCount - 1)) == 0);
+
+constexpr std::uint32_t foldedHash(const char16_t* units, qsizetype size)
+{
+    std::uint32_t h = 2166136261u;
+    for (qsizetype i = 0; i < size; ++i) {
+        h ^= foldAscii(units[i]);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+qsizetype nameLength(const char16_t* s)
+{
+    qsizetype n = 0;
+    while (s[n] != 0)
+        ++n;
+    return n;
+}
+
+const std::array<std::uint16_t, kSlotCount>& slotTable()
+{
+    static const std::array<std::uint16_t, kSlotCount> table = [] {
+        std::array<std::uint16_t, kSlotCount> t{};
+        for (int code = 1; code <= kPropertyCount; ++code) {
+            const char16_t* name = kNames[size_t(code - 1)];
+            std::uint32_t at = foldedHash(name, nameLength(name)) & (kSlotCount - 1);
+            while (t[at] != 0)
+                at = (at + 1) & (kSlotCount - 1);
+            t[at] = std::uint16_t(code);
+        }
+        return t;
+    }();
+    return table;
+}
 
 bool equalsFolded(QStringView name, const char16_t* entry)
 {
@@ -101,9 +154,11 @@ bool equalsFolded(QStringView name, const char16_t* entry)
 
 int FindPropertyCode(QStringView name)
 {
-    for (int i = 0; i < kPropertyCount; ++i) {
-        if (equalsFolded(name, kNames[size_t(i)]))
-            return i + 1;
+    const auto& table = slotTable();
+    std::uint32_t at = foldedHash(name.utf16(), name.size()) & (kSlotCount - 1);
+    for (; table[at] != 0; at = (at + 1) & (kSlotCount - 1)) {
+        if (equalsFolded(name, kNames[size_t(table[at] - 1)]))
+            return table[at];
     }
     return 0;
 }
