@@ -13,9 +13,6 @@ namespace lumora::scene {
 
 namespace {
 
-constexpr int kXPosCode = 5;
-constexpr int kYPosCode = 6;
-
 // The duration field: 64 bits wide, so that a huge duration is clamped to the longest run
 // rather than read as no number.
 std::int64_t DecimalOr(const QString& text, std::int64_t def)
@@ -230,9 +227,9 @@ double TDGAnimator::OffsetOf(int code) const
 {
     if (!FObj)
         return 0;
-    if (code == kXPosCode)
+    if (code == pcXPos)
         return FObj->ViewOffset().x();
-    if (code == kYPosCode)
+    if (code == pcYPos)
         return FObj->ViewOffset().y();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "scene/core/value_animator.h"
 
+#include "scene/core/property_names.h"
+
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -14,10 +16,6 @@
 
 namespace lumora::scene {
 namespace {
-
-constexpr int kXPos = 5;
-constexpr int kYPos = 6;
-constexpr int kOpacity = 14;
 
 // A scene object as far as an animator sees it: number properties by code, a scroll offset,
 // and a hook standing for the move macro that a value can run.
@@ -369,13 +367,13 @@ TEST(Animator, RunsItsPropertyToTheStopAndBecomesInactive)
     TFakeTarget target;
     auto a = TDGAnimator::CreateFromDataText(&target, u"Fade;Opacity;1;0.00;1.00;0;10;0;0;0;0;");
     a->BeforePlay();
-    EXPECT_EQ(a->PropertyCode(), kOpacity);
+    EXPECT_EQ(a->PropertyCode(), pcOpacity);
     for (int i = 0; i < 10; ++i)
         a->Action();
     ASSERT_EQ(target.sets.size(), 11u);
-    EXPECT_EQ(target.sets.front(), std::make_pair(kOpacity, 0.0));
+    EXPECT_EQ(target.sets.front(), std::make_pair(int(pcOpacity), 0.0));
     EXPECT_FLOAT_EQ(float(target.sets[5].second), 0.5f);
-    EXPECT_EQ(target.sets.back(), std::make_pair(kOpacity, 1.0));
+    EXPECT_EQ(target.sets.back(), std::make_pair(int(pcOpacity), 1.0));
     EXPECT_FALSE(a->Active());
     EXPECT_FALSE(a->Model().Running());
     a->Action();
@@ -396,7 +394,7 @@ TEST(Animator, PositionsMoveInViewCoordinates)
     for (const auto& c : cases) {
         TFakeTarget target;
         target.offset = c.offset;
-        target.values[kXPos] = 150;
+        target.values[pcXPos] = 150;
         auto a = TDGAnimator::CreateFromDataText(
             &target, c.fromCurrent ? u"M;xpos;1;10.00;200.00;1;10;0;0;0;0;" : u"M;XPos;1;10.00;200.00;0;10;0;0;0;0;");
         a->BeforePlay();
@@ -410,7 +408,7 @@ TEST(Animator, PositionsMoveInViewCoordinates)
     target.offset = {7, 30};
     auto a = TDGAnimator::CreateFromDataText(&target, u"M;YPos;1;0.00;5.00;0;5;0;0;0;0;");
     a->BeforePlay();
-    EXPECT_EQ(target.sets.front(), std::make_pair(kYPos, 30.0));
+    EXPECT_EQ(target.sets.front(), std::make_pair(int(pcYPos), 30.0));
 }
 
 TEST(Animator, EmptyOrUnknownPropertyNames)
@@ -490,10 +488,10 @@ TEST(AnimatorList, MacrosRemovingAnimatorsDuringTheFrame)
         std::vector<int> ticked; // the codes set during the last two frames, in order
         std::size_t left;
     } cases[] = {
-        {TWhat::Itself, {5, 6, 7, 5, 6, 7}, 2},
-        {TWhat::Next, {5, 6, 7, 5, 7}, 2},
-        {TWhat::Previous, {5, 6, 7, 5, 6, 7}, 2},
-        {TWhat::All, {5, 6, 7, 5}, 0},
+        {TWhat::Itself, {pcXPos, pcYPos, pcWidth, pcXPos, pcYPos, pcWidth}, 2},
+        {TWhat::Next, {pcXPos, pcYPos, pcWidth, pcXPos, pcWidth}, 2},
+        {TWhat::Previous, {pcXPos, pcYPos, pcWidth, pcXPos, pcYPos, pcWidth}, 2},
+        {TWhat::All, {pcXPos, pcYPos, pcWidth, pcXPos}, 0},
     };
     for (const auto& c : cases) {
         TFakeTarget target;
@@ -508,7 +506,7 @@ TEST(AnimatorList, MacrosRemovingAnimatorsDuringTheFrame)
         // In the run's last frame (a value of 1), where the run also ends and finishes.
         bool fired = false;
         target.onSet = [&](int code, double value) {
-            if (fired || value != 1 || code != (c.what == TWhat::Previous ? kYPos : kXPos))
+            if (fired || value != 1 || code != (c.what == TWhat::Previous ? pcYPos : pcXPos))
                 return;
             fired = true;
             switch (c.what) {
