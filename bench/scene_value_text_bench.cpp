@@ -16,8 +16,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstddef>
 #include <random>
+#include <variant>
 #include <vector>
 
 using namespace lumora;
@@ -40,34 +40,32 @@ struct ObjectValues {
 
 enum class Kind { Text, Float, Integer, Boolean, Colour, RectF, Rect, List };
 
+// The member a key fills, one alternative a value form (in the order of Kind).
+using Member = std::variant<QString ObjectValues::*, double ObjectValues::*, int ObjectValues::*,
+                            bool ObjectValues::*, base::TColor ObjectValues::*, QRectF ObjectValues::*,
+                            base::TRect ObjectValues::*, QStringList ObjectValues::*>;
+
 struct Field {
     const char16_t* key;
-    Kind kind;
-    std::size_t offset; // of the member in ObjectValues
+    Member member;
+    Kind kind() const { return Kind(member.index()); }
 };
 
-#define FIELD(name, kind) Field{u"" #name, Kind::kind, offsetof(ObjectValues, name)}
-// offsetof on a struct with QString members is conditionally supported; GCC and clang take it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#define FIELD(name) Field{u"" #name, &ObjectValues::name}
 const Field kFields[] = {
-    FIELD(Name, Text),        FIELD(Parent, Text),        FIELD(Text, Text),       FIELD(FontName, Text),
-    FIELD(Hint, Text),        FIELD(X, Float),            FIELD(Y, Float),         FIELD(TagFloat, Float),
-    FIELD(Angle, Float),      FIELD(ScaleX, Float),       FIELD(ScaleY, Float),    FIELD(DX, Float),
-    FIELD(DY, Float),         FIELD(OX, Integer),         FIELD(OY, Integer),      FIELD(Width, Integer),
-    FIELD(Height, Integer),   FIELD(Level, Integer),      FIELD(Opacity, Integer), FIELD(FlipX, Integer),
-    FIELD(FlipY, Integer),    FIELD(Tag, Integer),        FIELD(Size, Integer),    FIELD(Visible, Boolean),
-    FIELD(Active, Boolean),   FIELD(Sensitive, Boolean),  FIELD(Bold, Boolean),    FIELD(Shadow, Boolean),
-    FIELD(HotColor, Colour),  FIELD(FontColor, Colour),   FIELD(OutlineColor, Colour), FIELD(DragRgn, RectF),
-    FIELD(Region, Rect),      FIELD(Items, List),
+    FIELD(Name),     FIELD(Parent),    FIELD(Text),      FIELD(FontName),  FIELD(Hint),         FIELD(X),
+    FIELD(Y),        FIELD(TagFloat),  FIELD(Angle),     FIELD(ScaleX),    FIELD(ScaleY),       FIELD(DX),
+    FIELD(DY),       FIELD(OX),        FIELD(OY),        FIELD(Width),     FIELD(Height),       FIELD(Level),
+    FIELD(Opacity),  FIELD(FlipX),     FIELD(FlipY),     FIELD(Tag),       FIELD(Size),         FIELD(Visible),
+    FIELD(Active),   FIELD(Sensitive), FIELD(Bold),      FIELD(Shadow),    FIELD(HotColor),     FIELD(FontColor),
+    FIELD(OutlineColor), FIELD(DragRgn), FIELD(Region),  FIELD(Items),
 };
-#pragma GCC diagnostic pop
 #undef FIELD
 
 template <typename T>
 T& member(ObjectValues& o, const Field& f)
 {
-    return *reinterpret_cast<T*>(reinterpret_cast<char*>(&o) + f.offset);
+    return o.*std::get<T ObjectValues::*>(f.member);
 }
 
 // The key compared exactly, as the object kinds compare their keys.
@@ -140,7 +138,7 @@ std::vector<QByteArray> propertyTexts(const std::vector<ObjectValues>& scene)
         for (const Field& f : kFields) {
             t += QStringView(f.key);
             t += u':';
-            switch (f.kind) {
+            switch (f.kind()) {
             case Kind::Text: t += member<QString>(o, f); break;
             case Kind::Float: t += DGFloatToStr(member<double>(o, f)); break;
             case Kind::Integer: t += QString::number(member<int>(o, f)); break;
@@ -166,7 +164,7 @@ QByteArray jsonText(const std::vector<ObjectValues>& scene)
         QJsonObject j;
         for (const Field& f : kFields) {
             const QString key = QString::fromUtf16(f.key);
-            switch (f.kind) {
+            switch (f.kind()) {
             case Kind::Text: j.insert(key, member<QString>(o, f)); break;
             case Kind::Float: j.insert(key, member<double>(o, f)); break;
             case Kind::Integer: j.insert(key, member<int>(o, f)); break;
@@ -210,7 +208,7 @@ void readPropertyText(const QByteArray& bytes, ObjectValues& o)
         if (!f)
             continue;
         const QStringView value = line.sliced(colon + 1);
-        switch (f->kind) {
+        switch (f->kind()) {
         case Kind::Text: member<QString>(o, *f) = value.toString(); break;
         case Kind::Float: member<double>(o, *f) = DGStrToFloatDef(value, 0); break;
         case Kind::Integer: member<int>(o, *f) = DGStrToIntDef(value, 0); break;
@@ -236,7 +234,7 @@ void readJsonObject(const QJsonObject& j, ObjectValues& o)
         if (!f)
             continue;
         const QJsonValue v = it.value();
-        switch (f->kind) {
+        switch (f->kind()) {
         case Kind::Text: member<QString>(o, *f) = v.toString(); break;
         case Kind::Float: member<double>(o, *f) = v.toDouble(); break;
         case Kind::Integer: member<int>(o, *f) = v.toInt(); break;
