@@ -58,6 +58,9 @@ namespace {
 
 constexpr int kIconSize = 240;
 constexpr int kParallel = 6;
+// The longest word and meaning the pack's text fields hold (UTF-16 units).
+constexpr int kWordUnits = 40;
+constexpr int kMeaningUnits = 120;
 
 [[noreturn]] void fail(int code, const QString& why)
 {
@@ -180,7 +183,7 @@ Subject readSubject(const QString& path)
             w.meaning = parts[2].trimmed();
             const bool empty = std::any_of(w.regions.begin(), w.regions.end(), [](const QRect& r) { return r.isEmpty(); });
             if (w.word.isEmpty() || w.meaning.isEmpty() || w.word.contains(u'~') || w.meaning.contains(u'~') || empty)
-                bad(QStringLiteral("a word needs a region, a word and a meaning without \"~\""));
+                bad(QStringLiteral("a word needs a region, a word (at most 40 characters) and a meaning (at most 120) without \"~\""));
             for (const Word& other : s.words)
                 if (other.word.compare(w.word, Qt::CaseInsensitive) == 0)
                     bad(QStringLiteral("the word \"%1\" twice").arg(w.word));
@@ -312,9 +315,10 @@ void archive(database::TODFFile& t, const QString& target)
 void writePack(const Subject& s, const QString& work, const QString& server)
 {
     auto st = std::make_unique<database::TODFStructure>();
-    st->Add(database::ftWideString, QStringLiteral("Word"), 41);
-    st->Add(database::ftWideString, QStringLiteral("Meanings"), 201);
-    st->Add(database::ftMemo, QStringLiteral("Data"), 10);
+    if (!st->Add(database::ftWideString, QStringLiteral("Word"), kWordUnits + 1)
+        || !st->Add(database::ftWideString, QStringLiteral("Meanings"), kMeaningUnits + 1)
+        || !st->Add(database::ftMemo, QStringLiteral("Data"), 10))
+        fail(2, QStringLiteral("cannot lay out the pack's fields"));
     auto t = fresh(QDir(work).filePath(s.file + QStringLiteral(".odf")), std::move(st));
     check(t->AppendBlank(), *t, s.file);
     check(t->SaveToMemo(QStringLiteral("Data"), trackerBlock(s), database::mkData) == 0, *t, s.file);
@@ -363,9 +367,9 @@ int main(int argc, char** argv)
     speakAll(words, work);
 
     auto ls = std::make_unique<database::TODFStructure>();
-    ls->Add(database::ftMemo, QStringLiteral("Icon"), 10);
-    ls->Add(database::ftString, QStringLiteral("Filename"), 41);
-    ls->Add(database::ftWideString, QStringLiteral("Title"), 61);
+    if (!ls->Add(database::ftMemo, QStringLiteral("Icon"), 10) || !ls->Add(database::ftString, QStringLiteral("Filename"), 41)
+        || !ls->Add(database::ftWideString, QStringLiteral("Title"), 61))
+        fail(2, QStringLiteral("cannot lay out the catalogue's fields"));
     auto catalogue = fresh(QDir(work).filePath(QStringLiteral("SubjVocs.odf")), std::move(ls));
     for (const Subject& s : subjects) {
         writePack(s, work, server);

@@ -143,10 +143,11 @@ TSubjPicIcon::TSubjPicIcon(ui::TComponent* owner) : ui::TFrame(owner)
         if (FIcon.isNull())
             return;
         canvas.setRenderHint(QPainter::SmoothPixmapTransform);
-        canvas.drawImage(imgIcon->LocalRect().adjusted(6, 6, -6, -6), FIcon);
+        // The picture's well, above the title band of the frame.
+        canvas.drawImage(QRectF(15, 6, 90, 90), FIcon);
     };
     lbTitle = MakeLabel(this, this, PageFont(11, true), 0xFFFFFF, false);
-    lbTitle->SetBounds(2, kWidth - 2, kWidth - 4, 22);
+    lbTitle->SetBounds(2, 98, kWidth - 4, 22);
     lbTitle->SetTextAlign(controls::TTextAlign::Center);
     lbTitle->SetHitTest(false);
     const float top = kHeight - kButtonSize - 2;
@@ -427,8 +428,11 @@ void TLMVocPicturesFrm::OpenLastSubject()
 {
     const int n = std::min(ReadModuleInt(QString::fromLatin1(kKeyVocabularyPictures), 0), int(FIcons.size()));
     if (n > 0 && OpenSubject(n)) {
+        // The picture takes its place first, so that the origin is kept within its real range.
+        layoutMain->Realign();
+        Content->UpdateModelRegion();
         Content->SetOrigin(rememberedOrigin());
-        Content->Refresh();
+        Content->Repaint();
     } else {
         ShowSubjectList();
     }
@@ -484,7 +488,7 @@ bool TLMVocPicturesFrm::LoadSubjectFile(const QString& name)
     odfContent->SetActive(true);
     database::TODFFile* table = odfContent->ODF();
     if (!table || table->Reccount() < 1 || !table->FieldExists(kWordField) || !table->FieldExists(kMeaningField)
-        || !Content->LoadFromODAMemo(table, kDataField, 1)) {
+        || !Content->LoadFromODFMemo(table, kDataField, 1)) {
         odfContent->SetActive(false);
         return false;
     }
@@ -673,6 +677,11 @@ void TLMVocPicturesFrm::DownloadFinished(bool success)
         OpenSubject(FDownloadSubjIndex);
         return;
     }
+    // The strip keeps a failed transfer's part for its own retry; the page offers none, so
+    // the part goes now rather than lying in the Data folder until the page is freed.
+    const QString part = FDownloader->TempFile();
+    if (!part.isEmpty() && QFile::exists(part))
+        QFile::remove(part);
     // A cancel by the learner is no failure to report.
     if (!FDownloader->StoppedByUser())
         services::AppMessageDialog(kPicsDownloadFailed, services::TMsgDlgType::mtError, services::mbOK);
