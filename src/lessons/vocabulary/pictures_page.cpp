@@ -65,6 +65,7 @@ base::TDexButton* tileButton(ui::TComponent* owner, ui::TControl* parent, const 
     base::TDexButton* button = MakeButton(owner, parent, text, PageFont(11, true), 6, std::move(click));
     button->SetSize(kButtonSize, kButtonSize);
     button->Colors().SetBackColor(colour);
+    button->Colors().SetTextNormal(colour);
     return button;
 }
 
@@ -228,11 +229,9 @@ TLMVocPicturesFrm::TLMVocPicturesFrm(ui::TComponent* owner)
     dexShowList = new base::TDEXImage(this);
     dexShowList->SetScale(kPictureScale);
 
-    layoutMain = MakeLayout(this, this, TAlignLayout::Client);
+    layoutMain = MakePanel(this, this, TAlignLayout::Client, 0xFFFFFFFFu);
     layoutMain->SetVisible(false);
-    layoutMain->OnResize = [this](ui::TObject*) {
-        Content->SetHeight(std::min(layoutMain->Height() - 200, kMaxContentHeight));
-    };
+    layoutMain->OnResize = [this](ui::TObject*) { placeContent(); };
     Content = new exercises::TTrackerControl(this);
     Content->SetParent(layoutMain);
     Content->SetAlign(TAlignLayout::Top);
@@ -243,7 +242,7 @@ TLMVocPicturesFrm::TLMVocPicturesFrm(ui::TComponent* owner)
     Content->Tracker().HotColor = kHotColour;
     Content->Tracker().HotLineWidth = 1;
     Content->OnHottrack = [this](ui::TObject*, const QRect&, const QString& id) { ContentHottrack(id); };
-    panWords = MakeLayout(this, layoutMain, TAlignLayout::Client);
+    panWords = MakePanel(this, layoutMain, TAlignLayout::Client, 0xFFFFFFFFu);
     lbPreview = MakeLabel(this, panWords, PageFont(16, false, QStringLiteral("Merriweather")), 0x202020, false);
     lbPreview->SetAlign(TAlignLayout::Top);
     lbPreview->SetHeight(34);
@@ -383,6 +382,21 @@ void TLMVocPicturesFrm::Setup()
     OpenLastSubject();
 }
 
+void TLMVocPicturesFrm::placeContent()
+{
+    const float height = std::max(0.0f, std::min(layoutMain->Height() - 200, kMaxContentHeight));
+    Content->SetHeight(height);
+    // The whole picture in sight: as wide as its shape allows at that height, centred.
+    const exercises::TTrackerModel& picture = Content->Tracker();
+    const float width = layoutMain->Width();
+    float side = 0;
+    if (picture.DataWidth() > 0 && picture.DataHeight() > 0) {
+        const float fit = height * float(picture.DataWidth()) / float(picture.DataHeight());
+        side = std::max(0.0f, (width - fit) / 2);
+    }
+    Content->SetMargins(ui::TBounds(side, 0, side, 0));
+}
+
 void TLMVocPicturesFrm::layoutPage()
 {
     panList->SetBounds(0, 0, Width(), Height());
@@ -493,6 +507,7 @@ bool TLMVocPicturesFrm::LoadSubjectFile(const QString& name)
         return false;
     }
     FillWordList();
+    placeContent();
     return true;
 }
 

@@ -174,9 +174,9 @@ public:
     std::function<void(std::function<void(bool available)> done)> InternetCheck;
 
     base::TDexButton* cmdShowList = nullptr;
-    ui::TLayout* layoutMain = nullptr;
+    base::TAdvPanel* layoutMain = nullptr;
     exercises::TTrackerControl* Content = nullptr;
-    ui::TLayout* panWords = nullptr;
+    base::TAdvPanel* panWords = nullptr;
     controls::TFxLabel* lbPreview = nullptr;
     controls::TQRTListControl* listWords = nullptr;
     base::TAdvPanel* panList = nullptr;
@@ -198,6 +198,9 @@ public:
 private:
     void loadImages();
     void layoutPage();
+    // The picture's height for the page (at most kMaxContentHeight, 200 left for the words)
+    // and its width for its shape, centred.
+    void placeContent();
     void startDownload(TSubjPicIcon* tile);
     void closeContent();
 
