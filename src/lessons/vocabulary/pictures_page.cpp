@@ -668,7 +668,14 @@ void TLMVocPicturesFrm::DownloadClick(TSubjPicIcon* tile)
 void TLMVocPicturesFrm::startDownload(TSubjPicIcon* tile)
 {
     services::TLMDataObj* dm = services::LMDataObj();
-    if (FDownloader->Downloading() || !dm || !IsPlainName(tile->SubjectFilename()) || !dm->CheckAvailableSpaces(kFreeMBytes))
+    if (FDownloader->Downloading() || !dm)
+        return;
+    // The name becomes a path in the Data folder and part of the address: only a plain one.
+    if (!IsPlainName(tile->SubjectFilename())) {
+        services::AppMessageDialog(kPicsDownloadFailed, services::TMsgDlgType::mtError, services::mbOK);
+        return;
+    }
+    if (!dm->CheckAvailableSpaces(kFreeMBytes))
         return;
     HideSubjectList();
     layoutMain->SetVisible(false);

@@ -389,6 +389,49 @@ TEST_F(PicturesPage, ADownloadIsKeptOnlyWhenItArrivesWholeAndOpensAsAPack)
     }
 }
 
+TEST_F(PicturesPage, ACatalogueNameThatIsNoPlainNameNeverBecomesAPathOrAnAddress)
+{
+    if (!built())
+        GTEST_SKIP() << "the build has not made the picture subjects";
+    // A catalogue whose one subject names a file outside the Data folder, which exists.
+    QTemporaryDir work;
+    auto st = std::make_unique<database::TODFStructure>();
+    st->Add(database::ftMemo, QStringLiteral("Icon"), 10);
+    st->Add(database::ftString, QStringLiteral("Filename"), 41);
+    st->Add(database::ftWideString, QStringLiteral("Title"), 61);
+    st->UpdatePosition();
+    {
+        database::TODFFile t(work.filePath(QStringLiteral("SubjVocs.odf")), std::move(st));
+        ASSERT_EQ(t.odfState, 0);
+        ASSERT_TRUE(t.AppendBlank());
+        t.SetStringValue(QStringLiteral("Filename"), QStringLiteral("../Outside"));
+        t.SetStringValue(QStringLiteral("Title"), QStringLiteral("Outside"));
+        ASSERT_TRUE(t.Flush());
+        QFile::remove(app.filePath(QStringLiteral("SubjVocs.oda")));
+        ASSERT_TRUE(t.CreateArchive(app.filePath(QStringLiteral("SubjVocs.oda"))));
+    }
+    const QString outside = QDir(data).absoluteFilePath(QStringLiteral("../Outside.oda"));
+    writeHandPack(work.path(), outside, true);
+    TScriptedHttpServer http;
+    services::SetServerHost(QStringLiteral("127.0.0.1:%1").arg(http.Port()));
+    makePage();
+    ASSERT_EQ(page->Icons().size(), 1u);
+    EXPECT_TRUE(page->Icon(1)->cmdDownload->Visible());
+    EXPECT_FALSE(page->OpenSubject(1));
+    EXPECT_EQ(page->CurrentIndex, 0);
+    page->DownloadClick(page->Icon(1));
+    EXPECT_FALSE(page->panDownload->Visible());
+    ASSERT_FALSE(shell.shown.empty());
+    EXPECT_EQ(shell.shown.back(), lessons::kPicsDownloadFailed);
+    lumora::test::WaitUntil([] { return false; }, 50);
+    EXPECT_TRUE(http.Log().isEmpty());
+    page->RemoveClick(page->Icon(1));
+    if (shell.proc)
+        shell.proc(ui::mrYes);
+    EXPECT_TRUE(QFile::exists(outside));
+    QFile::remove(outside);
+}
+
 TEST_F(PicturesPage, WithoutInternetADownloadSaysSoAndTheGridStays)
 {
     if (!built())
