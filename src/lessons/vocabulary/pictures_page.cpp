@@ -59,6 +59,7 @@ QPointF& rememberedOrigin()
     return origin;
 }
 
+// colour: the caption's and the face's, red in the low byte.
 base::TDexButton* tileButton(ui::TComponent* owner, ui::TControl* parent, const QString& text, base::TColor colour,
                              std::function<void()> click)
 {
@@ -152,17 +153,17 @@ TSubjPicIcon::TSubjPicIcon(ui::TComponent* owner) : ui::TFrame(owner)
     lbTitle->SetTextAlign(controls::TTextAlign::Center);
     lbTitle->SetHitTest(false);
     const float top = kHeight - kButtonSize - 2;
-    cmdRemove = tileButton(this, this, QStringLiteral("Xóa"), 0x2B39C0, [this] {
+    cmdRemove = tileButton(this, this, QStringLiteral("Xóa"), 0x5053EF, [this] {
         if (OnDeleteClick)
             OnDeleteClick(this);
     });
     cmdRemove->SetPosition(4, top);
-    cmdDownload = tileButton(this, this, QStringLiteral("Tải"), 0x327D2E, [this] {
+    cmdDownload = tileButton(this, this, QStringLiteral("Tải"), 0x6ABB66, [this] {
         if (OnDownloadClick)
             OnDownloadClick(this);
     });
     cmdDownload->SetPosition(kWidth - kButtonSize - 4, top);
-    cmdOpen = tileButton(this, this, QStringLiteral("Mở"), 0xC06515, [this] {
+    cmdOpen = tileButton(this, this, QStringLiteral("Mở"), 0xF5A542, [this] {
         if (OnOpenClick)
             OnOpenClick(this);
     });
