@@ -236,6 +236,38 @@ TEST_F(PicturesPage, AnOpenSubjectShowsItsPictureAndWordsAndAHotObjectSpeaksItsW
     EXPECT_FALSE(page->panList->Visible());
 }
 
+TEST_F(PicturesPage, EveryShippedSubjectHasTwelveWordsEachWithItsRegionsMeaningAndSound)
+{
+    if (!built())
+        GTEST_SKIP() << "the build has not made the picture subjects";
+    for (const QString& name : packNames.mid(0, 6))
+        install(name.toLatin1().constData());
+    makePage();
+    ASSERT_GE(page->Icons().size(), 6u);
+    for (int n = 1; n <= int(page->Icons().size()); ++n) {
+        SCOPED_TRACE(page->Icon(n)->SubjectFilename().toStdString());
+        ASSERT_TRUE(page->OpenSubject(n));
+        const exercises::TTrackerModel& picture = page->Content->Tracker();
+        ASSERT_GE(page->WordList().size(), 12);
+        database::TODFFile* pack = page->odfContent->ODF();
+        ASSERT_NE(pack, nullptr);
+        for (std::uint32_t r = 2; r <= pack->Reccount(); ++r) {
+            pack->Go(r);
+            const QString word = pack->StringValue(QStringLiteral("Word"));
+            EXPECT_NE(const_cast<exercises::TTrackerModel&>(picture).FindItemName(word), nullptr) << word.toStdString();
+            EXPECT_FALSE(pack->StringValue(QStringLiteral("Meanings")).isEmpty()) << word.toStdString();
+            EXPECT_TRUE(page->Player->LoadFromODAMemo(page->odfContent, r, QStringLiteral("Data"))) << word.toStdString();
+            EXPECT_GT(page->Player->Length(), 100u) << word.toStdString();
+        }
+        // Every region names a word of the list.
+        for (int i = 0; i < picture.ItemCount(); ++i)
+            EXPECT_GE(page->FindWordRecord(const_cast<exercises::TTrackerModel&>(picture).GetItem(i)->Text), 2);
+        page->HideSubjectList();
+        lumora::test::SaveTestOutput(form.PaintToImage(),
+                                     QStringLiteral("vocabulary_pictures_subject_%1").arg(n));
+    }
+}
+
 TEST_F(PicturesPage, ARememberedSubjectPastTheCatalogueOpensTheLastOne)
 {
     if (!built())
