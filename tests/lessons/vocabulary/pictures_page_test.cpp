@@ -477,6 +477,29 @@ TEST_F(PicturesPage, WithoutInternetADownloadSaysSoAndTheGridStays)
     EXPECT_FALSE(page->panDownload->Visible());
 }
 
+TEST_F(PicturesPage, ACancelledDownloadReturnsToTheGridWithoutAnError)
+{
+    if (!built())
+        GTEST_SKIP() << "the build has not made the picture subjects";
+    std::vector<QPointer<QTcpSocket>> held;
+    TScriptedHttpServer http;
+    services::SetServerHost(QStringLiteral("127.0.0.1:%1").arg(http.Port()));
+    http.On("/QRTApps/LumoraXT/PicSubjects/Body.oda",
+            TScriptedHttpServer::BodyHandler(QByteArray(5000, 'x'), TScriptedHttpServer::TBodyAnswer::Held, &held));
+    makePage();
+    page->DownloadClick(page->Icon(2));
+    ASSERT_TRUE(lumora::test::WaitUntil([&held] { return !held.empty(); }, 20000));
+    ASSERT_TRUE(page->FDownloader->cmdCancel()->Visible());
+    page->FDownloader->cmdCancel()->OnClick(page->FDownloader->cmdCancel());
+    ASSERT_TRUE(lumora::test::WaitUntil([this] { return !page->panDownload->Visible(); }, 20000));
+    EXPECT_TRUE(shell.shown.empty());
+    EXPECT_TRUE(page->panList->Visible());
+    EXPECT_TRUE(page->cmdShowList->Enabled());
+    EXPECT_FALSE(QFile::exists(QDir(data).filePath(QStringLiteral("Body.oda"))));
+    EXPECT_EQ(QDir(data).entryList({QStringLiteral("*.download")}, QDir::Files), QStringList());
+    EXPECT_TRUE(page->Icon(2)->cmdDownload->Visible());
+}
+
 TEST_F(PicturesPage, ThePageCanBeFreedDuringADownloadOrASound)
 {
     if (!built())
