@@ -225,6 +225,15 @@ TLMVocKeywordsFrm::~TLMVocKeywordsFrm()
     memory.Selected = SelectedWords().join(u'\n');
 }
 
+TDexButton* TLMVocKeywordsFrm::glyphButton(ui::TControl* parent, base::TDEXImage* glyph, std::function<void()> click)
+{
+    TDexButton* b = MakeButton(this, parent, QString(), PageFont(12), 0, std::move(click));
+    b->SetImage(glyph);
+    b->SetOutline(false);
+    b->SetFill(false);
+    return b;
+}
+
 void TLMVocKeywordsFrm::buildWords()
 {
     panWords = MakePanel(this, this, TAlignLayout::Left, 0xFFF7F3EAu);
@@ -312,13 +321,11 @@ void TLMVocKeywordsFrm::buildPanels()
     auto* mainHead = MakeLayout(this, panMain, TAlignLayout::Top);
     mainHead->SetHeight(48);
     mainHead->SetPadding(ui::TBounds(12, 6, 8, 2));
-    cmdAdd = MakeButton(this, mainHead, QString(), PageFont(12), 0, [this] { cmdAddClick(); });
-    cmdAdd->SetImage(dexAdd);
+    cmdAdd = glyphButton(mainHead, dexAdd, [this] { cmdAddClick(); });
     cmdAdd->SetAlign(TAlignLayout::Right);
     cmdAdd->SetWidth(40);
     cmdAdd->SetHint(QStringLiteral("Thêm vào danh sách từ đã chọn"));
-    cmdMainSound = MakeButton(this, mainHead, QString(), PageFont(12), 0, [this] { cmdMainSoundClick(); });
-    cmdMainSound->SetImage(dexSound);
+    cmdMainSound = glyphButton(mainHead, dexSound, [this] { cmdMainSoundClick(); });
     cmdMainSound->SetAlign(TAlignLayout::Right);
     cmdMainSound->SetWidth(40);
     cmdMainSound->SetVisible(false);
@@ -329,8 +336,7 @@ void TLMVocKeywordsFrm::buildPanels()
     docMain->SetAlign(TAlignLayout::Client);
     docMain->SetMargins(ui::TBounds(8, 0, 8, 8));
 
-    cmdShowSub = MakeButton(this, panBackground, QString(), PageFont(12), 0, [this] { cmdShowSubClick(); });
-    cmdShowSub->SetImage(dexShowSub);
+    cmdShowSub = glyphButton(panBackground, dexShowSub, [this] { cmdShowSubClick(); });
     cmdShowSub->SetSize(32, 64);
     cmdShowSub->SetHint(QStringLiteral("Đổi giữa danh sách từ đã chọn và từ của nhóm"));
 
@@ -346,18 +352,18 @@ void TLMVocKeywordsFrm::buildPanels()
     SubWordList->SetParent(groupColumn);
     SubWordList->SetAlign(TAlignLayout::Client);
     SubWordList->Model().SetFont(PageFont(13));
+    // Rows keep the number they are given (6 for a word with a sound).
+    SubWordList->Model().AutoNumbering = false;
     SubWordList->OnMouseClicked = [this](TObject*, float, float, ui::TShiftState) { SubWordListMouseClicked(); };
     SubWordList->OnDblClick = [this](TObject*) { SubWordListDblClick(); };
     auto* subHead = MakeLayout(this, panSub, TAlignLayout::Top);
     subHead->SetHeight(48);
     subHead->SetPadding(ui::TBounds(12, 6, 8, 2));
-    cmdSearch = MakeButton(this, subHead, QString(), PageFont(12), 0, [this] { cmdSearchClick(); });
-    cmdSearch->SetImage(dexSearch);
+    cmdSearch = glyphButton(subHead, dexSearch, [this] { cmdSearchClick(); });
     cmdSearch->SetAlign(TAlignLayout::Right);
     cmdSearch->SetWidth(40);
     cmdSearch->SetHint(QStringLiteral("Tra từ này trong từ điển"));
-    cmdSubSound = MakeButton(this, subHead, QString(), PageFont(12), 0, [this] { cmdSubSoundClick(); });
-    cmdSubSound->SetImage(dexSound);
+    cmdSubSound = glyphButton(subHead, dexSound, [this] { cmdSubSoundClick(); });
     cmdSubSound->SetAlign(TAlignLayout::Right);
     cmdSubSound->SetWidth(40);
     lbSubWord = MakeLabel(this, subHead, PageFont(20), 0x7A3A10, false);
@@ -384,8 +390,7 @@ void TLMVocKeywordsFrm::buildSelect()
     box->SetPadding(ui::TBounds(6, 6, 6, 6));
     auto* head = MakeLayout(this, box, TAlignLayout::Top);
     head->SetHeight(36);
-    cmdRemove = MakeButton(this, head, QString(), PageFont(12), 0, [this] { cmdRemoveClick(); });
-    cmdRemove->SetImage(dexRemove);
+    cmdRemove = glyphButton(head, dexRemove, [this] { cmdRemoveClick(); });
     cmdRemove->SetAlign(TAlignLayout::Right);
     cmdRemove->SetWidth(36);
     cmdRemove->SetEnabled(false);
@@ -396,6 +401,8 @@ void TLMVocKeywordsFrm::buildSelect()
     ListSelected->SetParent(box);
     ListSelected->SetAlign(TAlignLayout::Client);
     ListSelected->Model().SetFont(PageFont(13));
+    ListSelected->Model().AutoNumbering = false;
+    ListSelected->Model().AutoLineHeight = false;
     ListSelected->SetOnChanged([this](TObject*) { ListSelectedChanged(); });
     ListSelected->SetOnMeasureItem([this](TObject*, int, controls::TQRTListItem& p, int& h) { measureSelected(p, h); });
     ListSelected->SetOnDrawItem([this](TObject*, base::TDibCanvas& canvas, int, controls::TQRTListItem& p,
@@ -487,6 +494,7 @@ void TLMVocKeywordsFrm::Setup()
     }
     if (memory.SubWordIndex >= 1 && memory.SubWordIndex <= count)
         ShowSubWord(memory.SubWordIndex, false);
+    ListSelected->SetEnableUpdate(false);
     ListSelected->Clear();
     for (const QString& line : memory.Selected.split(u'\n', Qt::SkipEmptyParts)) {
         // Rows keep their record; a kept word the table no longer has keeps none.
@@ -496,6 +504,8 @@ void TLMVocKeywordsFrm::Setup()
                 record = r;
         ListSelected->AddItemData(line, record);
     }
+    ListSelected->SetEnableUpdate(true);
+    ListSelected->SetItemIndex(-1);
     if (services::ILumMainFrm* main = services::LumMainFrm())
         main->ShowReferences(false);
     panBackgroundResize();
@@ -606,7 +616,7 @@ void TLMVocKeywordsFrm::ShowGroup(int index)
     lbCategory->SetText(QString::fromLatin1(group.Heading));
     lbCategory->SetFontColor(cmdCat[std::size_t(index)]->Colors().BackColor());
     FCurrentCategory = group.Mask;
-    SubWordList->BeginUpdate();
+    SubWordList->SetEnableUpdate(false);
     SubWordList->Clear();
     const int count = recordCount();
     for (int r = 1; r <= count; ++r) {
@@ -618,7 +628,8 @@ void TLMVocKeywordsFrm::ShowGroup(int index)
         controls::TQRTListItem* row = SubWordList->AddItemData(f->StringValue(kWordField).trimmed(), r);
         row->Number = sound ? kSoundRowNumber : 0;
     }
-    SubWordList->EndUpdate();
+    SubWordList->SetEnableUpdate(true);
+    SubWordList->SetItemIndex(-1);
 }
 
 void TLMVocKeywordsFrm::ShowNextWord()
@@ -730,8 +741,11 @@ void TLMVocKeywordsFrm::appendPending()
     const int record = FFlightRecord;
     FFlightWord.clear();
     FFlightRecord = 0;
-    if (ListSelected->IndexOf(word) < 0)
-        ListSelected->AddItemData(word, record);
+    if (ListSelected->IndexOf(word) >= 0)
+        return;
+    ListSelected->SetEnableUpdate(false);
+    ListSelected->AddItemData(word, record);
+    ListSelected->SetEnableUpdate(true);
 }
 
 void TLMVocKeywordsFrm::cmdAddClick()

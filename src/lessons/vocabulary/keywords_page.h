@@ -200,6 +200,7 @@ public:
     database::TODFObj* odfKeywords = nullptr;
 
 private:
+    base::TDexButton* glyphButton(ui::TControl* parent, base::TDEXImage* glyph, std::function<void()> click);
     void buildWords();
     void buildPanels();
     void buildSelect();
