@@ -308,9 +308,9 @@ int main(int argc, char** argv)
         const QString kind = kindOf(*k.Entries.front());
         if (core(k)) k.Attr |= 1;
         if (idiom(k)) k.Attr |= 256;
-        else if (kind == QLatin1String("danh từ")) k.Attr |= nounBits(wordnet.First(k.Word, "noun").LexFile);
-        else if (kind == QLatin1String("phó từ") || kind == QLatin1String("giới từ")) k.Attr |= 128;
-        else if (kind == QLatin1String("động từ")) k.Attr |= 64;
+        else if (kind == QStringLiteral("danh từ")) k.Attr |= nounBits(wordnet.First(k.Word, "noun").LexFile);
+        else if (kind == QStringLiteral("phó từ") || kind == QStringLiteral("giới từ")) k.Attr |= 128;
+        else if (kind == QStringLiteral("động từ")) k.Attr |= 64;
         if (const auto it = paired.find(k.Word); it != paired.end()) {
             k.Lang = it->first;
             k.Other = it->second;
@@ -348,6 +348,14 @@ int main(int argc, char** argv)
     const QString indexPath = fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".idx");
     if (t->IndexOn(QStringLiteral("Word"), indexPath) != 0) fail(2, QStringLiteral("cannot write the index %1").arg(indexPath));
     if (!t->CreateArchive(archive)) fail(2, QStringLiteral("cannot write the archive %1").arg(archive));
-    std::printf("Keywords.oda: %u records\n", t->Reccount());
+    std::map<int, int> groups;
+    for (const TKeyword* k : chosen) {
+        for (int bit : {1, 2, 4, 8, 16, 32, 64, 128, 256})
+            if (k->Attr & bit) ++groups[bit];
+        if (k->Lang) ++groups[1024];
+    }
+    std::printf("Keywords.oda: %u records;", t->Reccount());
+    for (const auto& [bit, n] : groups) std::printf(" %d: %d", bit, n);
+    std::printf("\n");
     return 0;
 }
