@@ -1,8 +1,7 @@
 // lumora_keywordbuild: the keyword table of the vocabulary module, StartUp/Keywords.oda.
 //
 //   lumora_keywordbuild --ev DIR --wordnet DIR --pairs american_british.txt
-//                       [--british-sounds N] --table T.odf --archive Keywords.oda
-//   lumora_keywordbuild --pairs american_british.txt --british-words OUT.txt
+//                       --table T.odf --archive Keywords.oda
 //
 // The keywords are the head words of the English-Vietnamese sources a learner meets first:
 // the core and function words, then the commonest others by WordNet's sense counts, the
@@ -10,9 +9,7 @@
 // alphabetical order (a..z case ignored). Each record's "Meanings" is a document with the
 // Vietnamese meanings and first example of each kind, the WordNet definition in English and,
 // for a pair, the word of the other side. "SoundPos" is the word's sound in the dictionary's
-// sound pack, whose numbering (sorted head words) comes from the same sources; a British word
-// of a pair gets its own British recording instead, numbered from --british-sounds in the
-// order of --british-words (the second form writes that list for the speech step).
+// sound pack, whose numbering (sorted head words) comes from the same sources.
 //
 // "Attr" carries the group bits of the page: 1 the core words, 2 other nouns, 4 living
 // things (WordNet's animal, plant and body nouns), 8 things (artifact, food, object,
@@ -193,7 +190,11 @@ QByteArray meaningsDocument(const TKeyword& k, TWordNet& wordnet, QString& error
             lines << QStringLiteral("<f2>%1").arg(escaped(s.Meanings.join(QStringLiteral("; "))));
             if (!s.Examples.isEmpty()) lines << QStringLiteral("<f3>%1").arg(escaped(s.Examples.front()));
         }
-    static const char* const kPos[] = {"noun", "verb", "adj", "adv"};
+    // The definition of the kind shown first, else of any kind WordNet has.
+    const QString kind = k.Entries.front()->Sections.front().Kind;
+    const char* first = kind == QStringLiteral("động từ") ? "verb" : kind == QStringLiteral("tính từ") ? "adj"
+                        : kind == QStringLiteral("phó từ")  ? "adv" : "noun";
+    const char* const kPos[] = {first, "noun", "verb", "adj", "adv"};
     for (const char* pos : kPos) {
         const TSense sense = wordnet.First(k.Word, pos);
         if (!sense.Gloss.isEmpty()) {
@@ -221,8 +222,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    QString ev, wordnetDir, pairsPath, table, archive, britishOut;
-    std::int32_t britishFirst = 0;
+    QString ev, wordnetDir, pairsPath, table, archive;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         if (i + 1 >= args.size()) fail(1, QStringLiteral("%1 needs a value").arg(a));
@@ -232,18 +232,10 @@ int main(int argc, char** argv)
         else if (a == QLatin1String("--pairs")) pairsPath = v;
         else if (a == QLatin1String("--table")) table = v;
         else if (a == QLatin1String("--archive")) archive = v;
-        else if (a == QLatin1String("--british-words")) britishOut = v;
-        else if (a == QLatin1String("--british-sounds")) britishFirst = v.toInt();
         else fail(1, QStringLiteral("unknown argument %1").arg(a));
     }
     if (pairsPath.isEmpty()) fail(1, QStringLiteral("--pairs is needed"));
     const std::vector<TPair> pairs = readPairs(pairsPath);
-    if (!britishOut.isEmpty()) {
-        QFile out(britishOut);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail(2, QStringLiteral("cannot write %1").arg(britishOut));
-        for (const TPair& p : pairs) out.write(p.British.toUtf8() + '\n');
-        return 0;
-    }
     if (ev.isEmpty() || wordnetDir.isEmpty() || table.isEmpty() || archive.isEmpty())
         fail(1, QStringLiteral("--ev, --wordnet, --table and --archive are needed"));
 
@@ -280,13 +272,11 @@ int main(int argc, char** argv)
 
     // The pairs' words are keywords whatever their count.
     QHash<QString, std::pair<std::uint8_t, QString>> paired;
-    QStringList britishWords;
     for (const TPair& p : pairs) {
         if (!byWord.contains(p.American) || !byWord.contains(p.British))
             fail(1, QStringLiteral("%1: \"%2\" or \"%3\" is no head word of the dictionary").arg(pairsPath, p.American, p.British));
         paired.insert(p.American, {std::uint8_t(1), p.British});
         paired.insert(p.British, {std::uint8_t(2), p.American});
-        britishWords << p.British;
     }
 
     std::vector<std::size_t> order(all.size());
@@ -314,8 +304,6 @@ int main(int argc, char** argv)
         if (const auto it = paired.find(k.Word); it != paired.end()) {
             k.Lang = it->first;
             k.Other = it->second;
-            if (k.Lang == 2 && britishFirst > 0)
-                k.Sound = britishFirst + std::int32_t(britishWords.indexOf(k.Word));
         }
         chosen.push_back(&k);
     }

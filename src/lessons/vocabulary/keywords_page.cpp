@@ -354,6 +354,7 @@ void TLMVocKeywordsFrm::buildPanels()
     SubWordList->Model().SetFont(PageFont(13));
     // Rows keep the number they are given (6 for a word with a sound).
     SubWordList->Model().AutoNumbering = false;
+    SubWordList->Model().SetShowNumber(false);
     SubWordList->OnMouseClicked = [this](TObject*, float, float, ui::TShiftState) { SubWordListMouseClicked(); };
     SubWordList->OnDblClick = [this](TObject*) { SubWordListDblClick(); };
     auto* subHead = MakeLayout(this, panSub, TAlignLayout::Top);
@@ -402,6 +403,7 @@ void TLMVocKeywordsFrm::buildSelect()
     ListSelected->SetAlign(TAlignLayout::Client);
     ListSelected->Model().SetFont(PageFont(13));
     ListSelected->Model().AutoNumbering = false;
+    ListSelected->Model().SetShowNumber(false);
     ListSelected->Model().AutoLineHeight = false;
     ListSelected->SetOnChanged([this](TObject*) { ListSelectedChanged(); });
     ListSelected->SetOnMeasureItem([this](TObject*, int, controls::TQRTListItem& p, int& h) { measureSelected(p, h); });
