@@ -270,6 +270,8 @@ void TLMVocKeywordsFrm::buildWords()
     WordList->SetFieldname(kWordField);
     WordList->SetFont(PageFont(13));
     WordList->SetIcons(dexIcons);
+    // The text starts after the group icon (16 units) and a small gap.
+    WordList->SetSpace(22);
     WordList->SetTrailIcons(dexIcons);
     WordList->OnPosChange = [this](database::TODFList*, std::uint32_t pos) { WordListPosChange(pos); };
     WordList->OnClick = [this](TObject*) { WordListClick(); };
@@ -644,10 +646,8 @@ void TLMVocKeywordsFrm::ShowNextWord()
     if (ListSelected->Count() > 2) {
         const QStringList rows = SelectedWords();
         const int row = DrawOtherRow(rows, shown, *Random);
-        if (row >= 0) {
-            ListSelected->SetItemIndex(row);
+        if (row >= 0)
             ShowSubWord(ListSelected->GetListItem(row)->Data, true);
-        }
         return;
     }
     const int record = DrawOtherRecord(recordCount(), [this](int r) { return wordOf(r); }, shown, *Random);
