@@ -1,7 +1,7 @@
 // lumora_keywordbuild: the keyword table of the vocabulary module, StartUp/Keywords.oda.
 //
 //   lumora_keywordbuild --ev DIR --wordnet DIR --pairs american_british.txt
-//                       --table T.odf --archive Keywords.oda
+//                       [--british DIR] --table T.odf --archive Keywords.oda
 //
 // The keywords are the head words of the English-Vietnamese sources a learner meets first:
 // the core and function words, then the commonest others by WordNet's sense counts, the
@@ -9,7 +9,9 @@
 // alphabetical order (a..z case ignored). Each record's "Meanings" is a document with the
 // Vietnamese meanings and first example of each kind, the WordNet definition in English and,
 // for a pair, the word of the other side. "SoundPos" is the word's sound in the dictionary's
-// sound pack, whose numbering (sorted head words) comes from the same sources.
+// sound pack, whose numbering (sorted head words) comes from the same sources; the British
+// word of a pair also carries its British recording, DIR/<word>.mp3 (spaces as "_"), in the
+// memo "British".
 //
 // "Attr" carries the group bits of the page: 1 the core words, 2 other nouns, 4 living
 // things (WordNet's animal, plant and body nouns), 8 things (artifact, food, object,
@@ -45,6 +47,7 @@ namespace {
 
 constexpr int kKeywordCount = 3000;
 constexpr std::uint8_t kDocumentMemo = 10;
+constexpr std::uint8_t kSoundMemo = lumora::database::mkMp3;
 
 [[noreturn]] void fail(int code, const QString& message)
 {
@@ -222,7 +225,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    QString ev, wordnetDir, pairsPath, table, archive;
+    QString ev, wordnetDir, pairsPath, table, archive, british;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         if (i + 1 >= args.size()) fail(1, QStringLiteral("%1 needs a value").arg(a));
@@ -232,6 +235,7 @@ int main(int argc, char** argv)
         else if (a == QLatin1String("--pairs")) pairsPath = v;
         else if (a == QLatin1String("--table")) table = v;
         else if (a == QLatin1String("--archive")) archive = v;
+        else if (a == QLatin1String("--british")) british = v;
         else fail(1, QStringLiteral("unknown argument %1").arg(a));
     }
     if (pairsPath.isEmpty()) fail(1, QStringLiteral("--pairs is needed"));
@@ -318,6 +322,7 @@ int main(int argc, char** argv)
     s->Add(ftLongInt, QStringLiteral("SoundPos"), 4);
     s->Add(ftLongInt, QStringLiteral("Attr"), 4);
     s->Add(ftByte, QStringLiteral("Lang"), 1);
+    s->Add(ftMemo, QStringLiteral("British"), 10);
     auto t = lumora::tools::CreateFreshTable(table, std::move(s), error);
     if (!t) fail(2, error);
     for (const TKeyword* k : chosen) {
@@ -330,6 +335,13 @@ int main(int argc, char** argv)
         t->setFb(QStringLiteral("Lang"), k->Lang);
         if (t->SaveToMemo(QStringLiteral("Meanings"), lumora::base::CompressBuffer(block), kDocumentMemo) != 0)
             fail(2, QStringLiteral("cannot write a memo of %1").arg(table));
+        if (k->Lang == 2 && !british.isEmpty()) {
+            QFile sound(british + u'/' + QString(k->Word).replace(u' ', u'_') + QStringLiteral(".mp3"));
+            if (!sound.open(QIODevice::ReadOnly) || sound.size() == 0)
+                fail(1, QStringLiteral("no British recording of \"%1\" in %2").arg(k->Word, british));
+            if (t->SaveToMemo(QStringLiteral("British"), sound.readAll(), kSoundMemo) != 0)
+                fail(2, QStringLiteral("cannot write a memo of %1").arg(table));
+        }
     }
     if (!t->Flush()) fail(2, QStringLiteral("cannot write %1: %2").arg(table, t->LastError()));
     const QFileInfo fi(table);

@@ -23,6 +23,7 @@
 #include "services/common_routines.h"
 #include "services/data_module.h"
 #include "services/shell_routines.h"
+#include "services/sound_player.h"
 
 #include <QPainter>
 
@@ -74,6 +75,7 @@ constexpr QPointF kTagStart(60, 18);
 
 const QString kWordField = QStringLiteral("Word");
 const QString kMeaningsField = QStringLiteral("Meanings");
+const QString kBritishField = QStringLiteral("British");
 
 QString withoutBold(QString text)
 {
@@ -203,6 +205,8 @@ TLMVocKeywordsFrm::TLMVocKeywordsFrm(ui::TComponent* AOwner) : TLMVocChildFrm(AO
     buildWords();
     buildPanels();
     buildSelect();
+
+    British = new services::TBassSoundPlayer(this);
 
     firstWait = new ui::TTimer(this);
     firstWait->SetInterval(1000);
@@ -575,6 +579,22 @@ void TLMVocKeywordsFrm::restartSpeakCount()
     timerSpeak->Tag = 0;
 }
 
+bool TLMVocKeywordsFrm::playBritish(int record)
+{
+    British->Stop();
+    database::TODFObj* t = table();
+    if (!t || record < 1 || record > recordCount() || !t->ODF()->FieldExists(kBritishField))
+        return false;
+    t->ODF()->Go(std::uint32_t(record));
+    if (t->ODF()->fb(QStringLiteral("Lang")) != 2 || !British->LoadFromODAMemo(t, std::uint32_t(record), kBritishField))
+        return false;
+    // One word at a time: the dictionary's sound gives way.
+    if (dictionaries::TDictManager* dm = dictionary())
+        dm->Speaker().Stop();
+    British->Play();
+    return true;
+}
+
 void TLMVocKeywordsFrm::ShowMainWord(int record, bool speak)
 {
     if (record < 1 || record > recordCount())
@@ -598,7 +618,7 @@ void TLMVocKeywordsFrm::ShowSubWord(int record, bool speak)
     const std::int32_t sound = numberOf(record, "SoundPos");
     cmdSubSound->SetVisible(sound > 0);
     cmdSearch->SetVisible(!SubWord().isEmpty());
-    if (speak && sound > 0)
+    if (speak && sound > 0 && !playBritish(record))
         if (dictionaries::TDictManager* dm = dictionary())
             dm->SpeakWord(sound, false, false);
     restartSpeakCount();
@@ -608,7 +628,7 @@ void TLMVocKeywordsFrm::SpeakKeyword(int record, bool checkReady)
 {
     const std::int32_t sound = numberOf(record, "SoundPos");
     dictionaries::TDictManager* dm = dictionary();
-    if (sound <= 0 || !dm)
+    if (sound <= 0 || playBritish(record) || !dm)
         return;
     dm->SetDicDatabase(dm->EVDic());
     dm->SpeakWord(sound, checkReady, true);

@@ -10,9 +10,10 @@
 // "Meanings", the dictionary sound number "SoundPos" (0 or less: none), the group bits "Attr"
 // and "Lang" (not 0 for the words that differ between American and British English).
 //
-// Words are spoken through the dictionary manager's speaker; the page holds no sound of its
-// own and subscribes to nothing of the manager's, so freeing it while a word plays leaves
-// nothing to call back. The group, the two panels' words and the selected words are kept in
+// Words are spoken through the dictionary manager's speaker, but for the British word of an
+// American/British pair, whose own British recording (the memo "British") plays on the page's
+// player British. The page binds no event of either player, so freeing it while a word plays
+// leaves nothing to call back. The group, the two panels' words and the selected words are kept in
 // memory for the next page of the run.
 //
 // Main thread only.
@@ -50,6 +51,9 @@ class TABCSelector;
 }
 namespace lumora::editor {
 class TDocumentView;
+}
+namespace lumora::services {
+class TBassSoundPlayer;
 }
 namespace lumora::ui {
 class TFloatAnimation;
@@ -198,6 +202,7 @@ public:
     base::TDEXImage* dexShowSub = nullptr;
     base::TDEXImage* dexPicture = nullptr;
     database::TODFObj* odfKeywords = nullptr;
+    services::TBassSoundPlayer* British = nullptr;
 
 private:
     base::TDexButton* glyphButton(ui::TControl* parent, base::TDEXImage* glyph, std::function<void()> click);
@@ -210,6 +215,8 @@ private:
     QString wordOf(int record) const;
     std::int32_t numberOf(int record, const char* field) const;
     void restartSpeakCount();
+    // Plays the record's British recording when it has one (true), else stops it.
+    bool playBritish(int record);
     void appendPending();
     void lookUp(const QString& word);
     void measureSelected(controls::TQRTListItem& p, int& h);

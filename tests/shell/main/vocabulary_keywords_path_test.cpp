@@ -24,6 +24,7 @@
 #include "services/sound_player.h"
 
 #include "support/event_loop.h"
+#include "support/loopback_http.h"
 #include "support/test_output.h"
 
 #include <QFileInfo>
@@ -119,8 +120,17 @@ TEST(KeywordsPath, TheBuiltInKeywordsAreListedGroupedSpokenAndCollected)
         }
     ASSERT_TRUE(lift);
     EXPECT_EQ(page->SubWord(), QStringLiteral("lift"));
+    const int liftRecord = page->CurrentSubWordIndex();
     EXPECT_TRUE(page->cmdSubSound->Visible());
     EXPECT_TRUE(page->cmdSearch->Visible());
+    // It is heard in its own British recording, not the dictionary's American one.
+    dictionaries::TDictManager* dict = dictionaries::DictManager();
+    ASSERT_NE(dict, nullptr);
+    const std::int64_t american = dict->LastWordSpoken();
+    page->cmdSubSoundClick();
+    EXPECT_TRUE(page->British->Ready());
+    EXPECT_TRUE(page->British->Playing());
+    EXPECT_EQ(dict->LastWordSpoken(), american);
     run.shot("keywords_path_2_american_british");
 
     // A word found by typing, heard from the dictionary's sound pack and added.
@@ -128,14 +138,13 @@ TEST(KeywordsPath, TheBuiltInKeywordsAreListedGroupedSpokenAndCollected)
     page->edSearchChanged();
     EXPECT_EQ(page->MainWord(), QStringLiteral("weather"));
     EXPECT_TRUE(page->cmdMainSound->Visible());
-    dictionaries::TDictManager* dict = dictionaries::DictManager();
-    ASSERT_NE(dict, nullptr);
     table->Go(std::uint32_t(page->CurrentWordIndex()));
     const std::int32_t sound = table->fl(QStringLiteral("SoundPos"));
     ASSERT_GT(sound, 0);
     EXPECT_TRUE(dict->SoundReady(sound));
     page->WordListClick();
     EXPECT_EQ(dict->LastWordSpoken(), sound);
+    EXPECT_FALSE(page->British->Playing());
     page->cmdAddClick();
     page->FloatAnimation2->Advance(1);
     page->FloatAnimation1->Advance(1);
@@ -152,12 +161,17 @@ TEST(KeywordsPath, TheBuiltInKeywordsAreListedGroupedSpokenAndCollected)
     EXPECT_NE(page->SubWord(), before);
     run.shot("keywords_path_4_auto_play");
 
-    // Another page while a word still plays: the keyword page goes, the sound ends on its own.
+    // Another page while words still play, the dictionary's and the page's own: the keyword
+    // page goes with its player, the dictionary's sound plays on and ends.
+    page->cmdMainSoundClick();
+    EXPECT_EQ(dict->LastWordSpoken(), sound);
+    page->ShowSubWord(liftRecord, true);
+    EXPECT_TRUE(page->British->Playing());
     page->cmdMainSoundClick();
     module->cmdInstructions->OnClick(module->cmdInstructions);
     run.settle(module);
     EXPECT_EQ(dynamic_cast<TLMVocKeywordsFrm*>(module->CurrentChild()), nullptr);
-    dict->Speaker().Stop();
+    EXPECT_TRUE(lumora::test::SpinUntil([&] { return !dict->Speaker().Playing(); }));
     lumora::test::RunDeferredDeletes();
     EXPECT_EQ(lessons::KeywordsMemory().Selected, QStringLiteral("weather"));
 }
