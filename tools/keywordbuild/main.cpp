@@ -193,18 +193,17 @@ QByteArray meaningsDocument(const TKeyword& k, TWordNet& wordnet, QString& error
             lines << QStringLiteral("<f2>%1").arg(escaped(s.Meanings.join(QStringLiteral("; "))));
             if (!s.Examples.isEmpty()) lines << QStringLiteral("<f3>%1").arg(escaped(s.Examples.front()));
         }
-    // The definition of the kind shown first, else of any kind WordNet has.
+    // The definition of the kind shown first. WordNet has nouns, verbs, adjectives and adverbs
+    // only: the function words ("a", "about" as a preposition) would get another word's sense.
     const QString kind = k.Entries.front()->Sections.front().Kind;
-    const char* first = kind == QStringLiteral("động từ") ? "verb" : kind == QStringLiteral("tính từ") ? "adj"
-                        : kind == QStringLiteral("phó từ")  ? "adv" : "noun";
-    const char* const kPos[] = {first, "noun", "verb", "adj", "adv"};
-    for (const char* pos : kPos) {
-        const TSense sense = wordnet.First(k.Word, pos);
-        if (!sense.Gloss.isEmpty()) {
+    const char* pos = kind == QStringLiteral("danh từ")   ? "noun"
+                      : kind == QStringLiteral("động từ") ? "verb"
+                      : kind == QStringLiteral("tính từ") ? "adj"
+                      : kind == QStringLiteral("phó từ")  ? "adv"
+                                                          : nullptr;
+    if (pos)
+        if (const TSense sense = wordnet.First(k.Word, pos); !sense.Gloss.isEmpty())
             lines << QStringLiteral("<f1>English<p1:0>") << QStringLiteral("<f4>%1").arg(escaped(sense.Gloss));
-            break;
-        }
-    }
     if (!k.Other.isEmpty())
         lines << QStringLiteral("<f1>%1<p1:0>").arg(k.Lang == 1 ? QStringLiteral("Tiếng Anh-Anh") : QStringLiteral("Tiếng Anh-Mỹ"))
               << QStringLiteral("<f2>%1").arg(escaped(k.Other));
