@@ -3,6 +3,7 @@
 #include "lessons/common/module_frame.h"
 #include "lessons/vocabulary/instructions_page.h"
 #include "lessons/vocabulary/pictures_page.h"
+#include "lessons/vocabulary/keywords_page.h"
 #include "lessons/vocabulary/standin_page.h"
 #include "lessons/vocabulary/user_page.h"
 
@@ -62,6 +63,8 @@ TLMVocChildFrm* TLMVocabularyFrm::DefaultPage(int index, ui::TComponent* owner)
         return new TLMVocUserFrm(owner);
     if (index == TLMVocPicturesFrm::kPageIndex)
         return new TLMVocPicturesFrm(owner);
+    if (index == TLMVocKeywordsFrm::kPageIndex)
+        return new TLMVocKeywordsFrm(owner);
     if (index > 0 && index < kPageCount)
         return new TLMVocStandInFrm(owner, PageCaption(index));
     return nullptr;
