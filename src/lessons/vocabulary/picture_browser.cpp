@@ -47,7 +47,6 @@ constexpr base::TAlphaColor kLeftColour = 0xFFFFFFFF;
 constexpr base::TAlphaColor kRuleColour = 0xFFD5DBE1;
 constexpr base::TColor kTextColour = 0x4A3A2A;
 constexpr int kCopyBuffer = 1 << 20;
-constexpr int kDocumentTemplate = 320;
 const QString kPictureField = QStringLiteral("Picture");
 const QString kWordField = QStringLiteral("Word");
 
@@ -141,7 +140,10 @@ TRandomImageItem::TRandomImageItem(float x, int index, const QImage& picture) : 
 
 std::unique_ptr<TRandomImageItem> TRandomImageItem::Create(float x, database::TODFObj* pictures, TLessonRandom& random)
 {
-    database::TODFFile* table = pictures && (pictures->SetActive(true), pictures->Active()) ? pictures->ODF() : nullptr;
+    // Activating an open table would open it again: only a closed one is opened.
+    if (pictures && !pictures->Active())
+        pictures->SetActive(true);
+    database::TODFFile* table = pictures ? pictures->ODF() : nullptr;
     const int count = table ? int(std::min<std::uint32_t>(table->Reccount(), INT32_MAX)) : 0;
     if (count <= 0)
         return nullptr;
@@ -387,8 +389,8 @@ void TLMVocPicBrowseFrm::openTables()
     database::TODFFile* t = odfPictures->ODF();
     if (FHasIndex && (!t || !t->Index() || !odfRandom->ODF() || t->Reccount() != odfRandom->ODF()->Reccount())) {
         FHasIndex = false;
-        if (t)
-            t->RemoveIndex();
+        odfPictures->SetIndexFilename(QString());
+        odfPictures->SetActive(true);
     }
     listAlphabet->SetVisible(FHasIndex);
 }
@@ -426,12 +428,11 @@ void TLMVocPicBrowseFrm::Setup()
     currentSound = 0;
     openTables();
     PicBrowser->SetDatabase(odfPictures);
-    PicBrowser->Refresh();
+    refreshGrid();
     if (services::TLMDataObj* dm = services::LMDataObj()) {
         if (const auto pack = dm->OpenResourceFile()) {
             dexCategory->DEXBitmap()->LoadFromResource(pack.get(), kEntryPicCategories);
             dexSpeaker->DEXBitmap()->LoadFromResource(pack.get(), kEntryPicSpeaker);
-            docMeaning->LoadTemplateFromResource(*pack, kDocumentTemplate);
         }
     }
     fillCategories();
@@ -482,6 +483,24 @@ void TLMVocPicBrowseFrm::placeMeaning()
     docMeaning->SetBounds(8, top, std::max(0.0f, panLeft->Width() - 16), float(docMeaning->DocumentHeight()) + 16);
 }
 
+void TLMVocPicBrowseFrm::refreshGrid()
+{
+    // The grid's refresh opens the table afresh, which drops a filter: the category's filter
+    // goes on after it, and the cells follow the filtered table.
+    PicBrowser->Refresh();
+    database::TODFFile* t = odfPictures->ODF();
+    if (!t || FCategory == kAllPictures)
+        return;
+    t->SetFilterTo(MakeCategoryFilter(*t, FCategory));
+    PicBrowser->SetCount(int(std::min<std::uint32_t>(t->Reccount(), INT32_MAX)));
+    for (int i = 0; i < PicBrowser->Count(); ++i) {
+        t->Go(std::uint32_t(i) + 1);
+        PicBrowser->Item(i)->Text = t->StringValue(kWordField);
+    }
+    PicBrowser->UpdateLayout();
+    PicBrowser->Repaint();
+}
+
 void TLMVocPicBrowseFrm::PicBrowserSelChanged()
 {
     if (PicBrowser->SelIndex() < 0)
@@ -500,8 +519,7 @@ void TLMVocPicBrowseFrm::ChooseCategory(int row)
     if (cat.Mask == FCategory || !t)
         return;
     FCategory = cat.Mask;
-    t->SetFilterTo(MakeCategoryFilter(*t, cat.Mask));
-    PicBrowser->Refresh();
+    refreshGrid();
     listCats->SetItemIndex(row);
     lbCategory->SetText(QStringLiteral("Category: ") + QString::fromLatin1(cat.Caption));
 }
@@ -513,11 +531,11 @@ void TLMVocPicBrowseFrm::cmdCategoriesClick()
         popupCats->BringToFront();
 }
 
-void TLMVocPicBrowseFrm::ChooseLetter(int row)
+int TLMVocPicBrowseFrm::ChooseLetter(int row)
 {
     database::TODFFile* t = odfPictures->ODF();
     if (!t || !FHasIndex || row < 0 || row >= 26)
-        return;
+        return -1;
     listAlphabet->SetItemIndex(row);
     listAlphabet->Repaint();
     const QString letter(QChar::fromLatin1(char('a' + row)));
@@ -541,6 +559,7 @@ void TLMVocPicBrowseFrm::ChooseLetter(int row)
     t->SetFilterTo(std::move(filter));
     if (cell >= 0)
         PicBrowser->SetIndexInTop(cell);
+    return cell;
 }
 
 void TLMVocPicBrowseFrm::cmdSoundClick()

@@ -199,8 +199,9 @@ public:
     // Chooses a category row (what a click on it does).
     void ChooseCategory(int row);
     void cmdCategoriesClick();
-    // Seeks the nearest word for a letter "A".."Z" and scrolls the grid there.
-    void ChooseLetter(int row);
+    // Seeks the nearest word for a letter row (0 "A" .. 25 "Z") and scrolls the grid there:
+    // the cell it goes to, -1 when none (no index, or no word at or after it).
+    int ChooseLetter(int row);
     void cmdSoundClick();
     void timeRandomsTimer();
     void panRandomsMouseDown(float x, float y);
@@ -235,6 +236,7 @@ private:
     void buildForm();
     void openTables();
     void fillCategories();
+    void refreshGrid();
     void placeMeaning();
 
     std::array<std::unique_ptr<database::TODFObj>, 2> FTables;
