@@ -46,6 +46,8 @@ constexpr base::TAlphaColor kPageColour = 0xFFF4F6F8;
 constexpr base::TAlphaColor kLeftColour = 0xFFFFFFFF;
 constexpr base::TAlphaColor kRuleColour = 0xFFD5DBE1;
 constexpr base::TColor kTextColour = 0x4A3A2A;
+constexpr base::TAlphaColor kChosenColour = 0xFF2A8FD0;
+constexpr float kCategoryRowHeight = 34;
 constexpr int kCopyBuffer = 1 << 20;
 const QString kPictureField = QStringLiteral("Picture");
 const QString kWordField = QStringLiteral("Word");
@@ -348,10 +350,11 @@ void TLMVocPicBrowseFrm::buildForm()
     PicBrowser->TextColor = kTextColour;
     PicBrowser->SetFont(PageFont(13));
     PicBrowser->RepaintWhenLoaded = true;
+    PicBrowser->SetHighlightColor(kChosenColour);
     PicBrowser->OnSelChanged = [this](ui::TObject*) { PicBrowserSelChanged(); };
 
     popupCats = MakePanel(this, this, TAlignLayout::None, kLeftColour);
-    popupCats->SetBounds(8, kTitleHeight + kStripHeight + 44, 260, 19 * 34 + 8);
+    popupCats->SetBounds(8, kTitleHeight + kStripHeight + 44, 290, kCategoryRowHeight * float(kPictureCategories.size()) + 8);
     popupCats->SetVisible(false);
     dexCategory = new base::TDEXImage(this);
     dexCategory->SetScale(kPictureScale);
@@ -397,7 +400,7 @@ void TLMVocPicBrowseFrm::openTables()
 
 void TLMVocPicBrowseFrm::fillCategories()
 {
-    listCats->SetOnMeasureItem([](ui::TObject*, int, controls::TQRTListItem&, int& h) { h = 34; });
+    listCats->SetOnMeasureItem([](ui::TObject*, int, controls::TQRTListItem&, int& h) { h = int(kCategoryRowHeight); });
     listCats->SetOnDrawItem([this](ui::TObject*, base::TDibCanvas& c, int, controls::TQRTListItem& item, bool chosen) {
         const controls::TQRTListModel& list = listCats->Model();
         const QRectF rt(float(item.x), float(item.y), listCats->Width(), float(item.Height));
@@ -526,6 +529,9 @@ void TLMVocPicBrowseFrm::ChooseCategory(int row)
 
 void TLMVocPicBrowseFrm::cmdCategoriesClick()
 {
+    // The list scrolls when the frame is too low for all its rows.
+    const float top = float(popupCats->Position().y());
+    popupCats->SetHeight(std::max(kCategoryRowHeight, std::min(kCategoryRowHeight * float(kPictureCategories.size()) + 8, Height() - top - 8)));
     popupCats->SetVisible(!popupCats->Visible());
     if (popupCats->Visible())
         popupCats->BringToFront();

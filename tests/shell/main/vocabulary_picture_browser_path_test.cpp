@@ -57,9 +57,17 @@ struct PathFixture : test::MainFormFixture {
     // The thumbnails in view drawn (each load is one call handed back to the main thread).
     static void loadThumbnails(TLMVocPicBrowseFrm* page)
     {
-        for (int i = 0; i < 400 && (!page->PicBrowser->ReloadQueue().empty() || page->PicBrowser->PendingLoads() > 0); ++i) {
-            if (page->PicBrowser->PendingLoads() == 0)
-                page->PicBrowser->ReloadTick();
+        controls::TQRTImageODFBrowser* grid = page->PicBrowser;
+        const auto allDrawn = [grid] {
+            const int last = std::min(grid->Count(), grid->TopIndex() + grid->ItemCountPerPage());
+            for (int i = std::max(0, grid->TopIndex()); i < last; ++i)
+                if (!grid->Item(i)->HasBitmap())
+                    return false;
+            return true;
+        };
+        for (int i = 0; i < 2000 && !allDrawn(); ++i) {
+            if (grid->PendingLoads() == 0)
+                grid->ReloadTick();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
     }
