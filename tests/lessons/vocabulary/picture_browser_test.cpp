@@ -502,3 +502,28 @@ TEST(PictureBrowserPage, WithoutAnyIndexTheGridIsInRecordOrder)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PictureBrowserPage, WithoutThePackThePageStaysEmpty)
+{
+    // The module does not open the page without the pack; should it be made all the same
+    // (the pack removed under it), nothing is shown and nothing breaks.
+    ASSERT_EQ(dictionaries::DictManager(), nullptr);
+    ui::TForm form;
+    form.SetClientSize(1024, 700);
+    auto* page = new lessons::TLMVocPicBrowseFrm(&form);
+    page->SetParent(&form);
+    page->SetAlign(ui::TAlignLayout::Client);
+    page->Setup();
+    EXPECT_EQ(page->PicBrowser->Count(), 0);
+    EXPECT_TRUE(page->Randoms().Items().empty());
+    page->timeRandoms->OnTimer(page->timeRandoms);
+    page->ChooseCategory(2);
+    EXPECT_EQ(page->ChooseLetter(0), -1);
+    page->panRandomsMouseDown(10, 10);
+    EXPECT_FALSE(page->cmdSound->Visible());
+    delete page;
+}
+
+} // namespace
