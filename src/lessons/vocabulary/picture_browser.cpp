@@ -48,6 +48,8 @@ constexpr base::TAlphaColor kRuleColour = 0xFFD5DBE1;
 constexpr base::TColor kTextColour = 0x4A3A2A;
 constexpr base::TAlphaColor kChosenColour = 0xFF2A8FD0;
 constexpr float kCategoryRowHeight = 34;
+constexpr float kCategoryBarHeight = 40;
+constexpr float kWordHeight = 44;
 constexpr int kCopyBuffer = 1 << 20;
 const QString kPictureField = QStringLiteral("Picture");
 const QString kWordField = QStringLiteral("Word");
@@ -281,13 +283,14 @@ void TLMVocPicBrowseFrm::buildForm()
 
     panLeft = MakePanel(this, page, TAlignLayout::Left, kLeftColour);
     panLeft->SetWidth(kWideLeft);
+    panLeft->SetClipChildren(true);
     sepRight = MakePanel(this, page, TAlignLayout::Left, kRuleColour);
     sepRight->SetWidth(1);
     sepBottom = MakePanel(this, page, TAlignLayout::Top, kRuleColour);
     sepBottom->SetHeight(1);
 
     auto* catBar = MakeLayout(this, panLeft, TAlignLayout::Top);
-    catBar->SetHeight(40);
+    catBar->SetHeight(kCategoryBarHeight);
     cmdCategories = MakeButton(this, catBar, QStringLiteral("Categories"), PageFont(14, true), 6, [this] { cmdCategoriesClick(); });
     cmdCategories->SetAlign(TAlignLayout::Left);
     cmdCategories->SetWidth(120);
@@ -297,13 +300,10 @@ void TLMVocPicBrowseFrm::buildForm()
 
     Preview = new controls::TQRTImageViewControl(this);
     Preview->SetParent(panLeft);
-    Preview->SetAlign(TAlignLayout::Top);
-    Preview->SetHeight(kPreviewHeight);
     Preview->SetScaleMode(controls::TQRTImageViewScaleMode::imageViewFitTop);
     Preview->SetHitTest(false);
 
-    auto* wordBar = MakeLayout(this, panLeft, TAlignLayout::Top);
-    wordBar->SetHeight(44);
+    wordBar = MakeLayout(this, panLeft, TAlignLayout::None);
     dexSpeaker = new base::TDEXImage(this);
     dexSpeaker->SetScale(kPictureScale);
     cmdSound = MakeButton(this, wordBar, QString(), PageFont(12), 0, [this] { cmdSoundClick(); });
@@ -311,6 +311,8 @@ void TLMVocPicBrowseFrm::buildForm()
     cmdSound->SetWidth(44);
     cmdSound->SetImage(dexSpeaker);
     cmdSound->SetGlyphScale(kPictureScale);
+    cmdSound->SetOutline(false);
+    cmdSound->SetFill(false);
     cmdSound->SetVisible(false);
     lbWord = MakeLabel(this, wordBar, PageFont(22), kTextColour, false);
     lbWord->SetAlign(TAlignLayout::Client);
@@ -471,7 +473,9 @@ void TLMVocPicBrowseFrm::ShowPicture(database::TODFObj* table, std::uint32_t pos
     placeMeaning();
     dictionaries::TDictManager* dm = dictionaries::DictManager();
     if (currentSound < 1 || !dm) {
-        cmdSound->SetVisible(false);
+        cmdSound->SetOutline(false);
+    cmdSound->SetFill(false);
+    cmdSound->SetVisible(false);
         return;
     }
     dm->SetDicDatabase(nullptr);
@@ -482,8 +486,16 @@ void TLMVocPicBrowseFrm::ShowPicture(database::TODFObj* table, std::uint32_t pos
 
 void TLMVocPicBrowseFrm::placeMeaning()
 {
-    const float top = float(Preview->Position().y() + Preview->Height()) + 44 + 20;
-    docMeaning->SetBounds(8, top, std::max(0.0f, panLeft->Width() - 16), float(docMeaning->DocumentHeight()) + 16);
+    // Wide: the word and its meaning under the preview; otherwise beside it.
+    const bool beside = panLeft->Align() == TAlignLayout::Top;
+    const QRectF p(Preview->Position(), QSizeF(Preview->Width(), Preview->Height()));
+    const float left = beside ? float(p.right()) + 16 : 0;
+    const float width = std::max(0.0f, panLeft->Width() - left - 8);
+    wordBar->SetBounds(left, beside ? float(p.top()) : float(p.bottom()), width, kWordHeight);
+    const float top = float(wordBar->Position().y()) + kWordHeight + (beside ? 8 : 20);
+    const float room = std::max(0.0f, panLeft->Height() - top - 8);
+    const float height = float(docMeaning->DocumentHeight()) + 16;
+    docMeaning->SetBounds(left + 8, top, std::max(0.0f, width - 8), beside ? std::min(height, room) : height);
 }
 
 void TLMVocPicBrowseFrm::refreshGrid()
@@ -606,18 +618,17 @@ void TLMVocPicBrowseFrm::FrameResize()
     if (wide) {
         panLeft->SetAlign(TAlignLayout::Left);
         panLeft->SetWidth(kWideLeft);
-        Preview->SetAlign(TAlignLayout::Top);
-        Preview->SetHeight(kPreviewHeight);
+        Preview->SetBounds(0, kCategoryBarHeight, kWideLeft, kPreviewHeight);
     } else {
         panLeft->SetAlign(TAlignLayout::Top);
         panLeft->SetHeight(std::min(Height() / 2, kPreviewHeight));
-        Preview->SetAlign(TAlignLayout::Left);
-        Preview->SetWidth(Width() / 2 - 16);
-        Preview->SetHeight(panLeft->Height() - float(Preview->Position().y()) - 8);
+        Preview->SetBounds(0, kCategoryBarHeight, Width() / 2 - 16, std::max(0.0f, panLeft->Height() - kCategoryBarHeight - 8));
     }
     sepRight->SetVisible(wide);
     sepBottom->SetVisible(!wide);
-    Preview->SetScaleMode(controls::TQRTImageViewScaleMode::imageViewFitTop);
+    // Beside the word the box is lower than wide: the whole picture fits into it there,
+    // where fitting it to the width would cut its foot off.
+    Preview->SetScaleMode(wide ? controls::TQRTImageViewScaleMode::imageViewFitTop : controls::TQRTImageViewScaleMode::imageViewFitScale);
     placeMeaning();
 }
 

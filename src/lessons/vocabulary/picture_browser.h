@@ -218,6 +218,7 @@ public:
     base::TDexButton* cmdCategories = nullptr;
     controls::TFxLabel* lbCategory = nullptr;
     controls::TQRTImageViewControl* Preview = nullptr;
+    ui::TControl* wordBar = nullptr;
     controls::TFxLabel* lbWord = nullptr;
     base::TDexButton* cmdSound = nullptr;
     editor::TDocumentView* docMeaning = nullptr;
