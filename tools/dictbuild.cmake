@@ -1,6 +1,7 @@
 # The dictionary builder: the English-Vietnamese and English-English tables, the first sound
-# pack and the picture pack (whose meanings are documents), with the table engine's own writers (content/dictionaries.cmake
-# runs it). The picture step draws SVG sources, which needs the Qt SVG module.
+# pack and the picture pack, with the table engine's own writers (content/dictionaries.cmake
+# runs it). The picture step draws SVG sources, which needs the Qt SVG module, and writes the
+# pictures' meanings as documents, which needs the document model.
 find_package(Qt6 QUIET COMPONENTS Svg)
 if(TARGET lumora_database AND TARGET lumora_base AND TARGET lumora_dictionaries_core AND TARGET lumora_editor_model AND TARGET Qt6::Svg)
   add_library(lumora_dictsources STATIC ${CMAKE_CURRENT_LIST_DIR}/dictbuild/dict_sources.cpp
