@@ -1,8 +1,9 @@
 # The dictionaries: StartUp/EVDic.oda from content/dictionary_ev (IPA and sounds by espeak-ng
 # and lame), StartUp/EEDic.oda from the WordNet database with its licence beside it, and in
 # StartUp/Data the first sound pack, the picture pack from content/dictionary_pictures (with
-# its word-order index StartUp/Illustrations.idx) and the manifest of their sizes. Each step runs only when its inputs changed; the speech step (the
-# slow one) only when the list of head words changed, not when a meaning did.
+# its word-order index StartUp/Illustrations.idx) and the manifest of their sizes. Each step
+# runs only when its inputs changed; the speech step (the slow one) only when the list of head
+# words changed, not when a meaning did.
 if(TARGET lumora_dictbuild)
   find_program(LUMORA_ESPEAK espeak-ng)
   find_program(LUMORA_LAME lame)
