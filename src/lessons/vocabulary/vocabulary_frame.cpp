@@ -4,6 +4,7 @@
 #include "lessons/vocabulary/instructions_page.h"
 #include "lessons/vocabulary/pictures_page.h"
 #include "lessons/vocabulary/keywords_page.h"
+#include "lessons/vocabulary/picture_browser.h"
 #include "lessons/vocabulary/standin_page.h"
 #include "lessons/vocabulary/user_page.h"
 
@@ -65,6 +66,8 @@ TLMVocChildFrm* TLMVocabularyFrm::DefaultPage(int index, ui::TComponent* owner)
         return new TLMVocPicturesFrm(owner);
     if (index == TLMVocKeywordsFrm::kPageIndex)
         return new TLMVocKeywordsFrm(owner);
+    if (index == kBrowsePicturesPage)
+        return new TLMVocPicBrowseFrm(owner);
     if (index > 0 && index < kPageCount)
         return new TLMVocStandInFrm(owner, PageCaption(index));
     return nullptr;
