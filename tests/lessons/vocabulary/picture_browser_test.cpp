@@ -18,7 +18,6 @@
 #include "database/table_component.h"
 #include "dictionaries/module/dict_manager.h"
 #include "editor/document_view.h"
-#include "platform/audio/audio.h"
 #include "platform/core/folders.h"
 #include "platform/core/timer.h"
 #include "platform/ui/form.h"
@@ -294,9 +293,7 @@ struct PageFixture {
 
     PageFixture()
     {
-        // Words are spoken on the silent sink.
-        audio::SetOutputMode(audio::TOutputMode::SilentDriven);
-        audio::Init(-1, 44100, 0);
+        // Words are spoken on the silent sink the test program's environment sets up.
         qputenv("HOME", home.path().toLocal8Bit());
         data = std::make_unique<services::TLMDataObj>();
         const QString programData = os::programDataFolder();
@@ -310,7 +307,6 @@ struct PageFixture {
         lessons::PicBrowseMemory() = {};
         qputenv("HOME", oldHome);
         dictionary.Speaker().Close();
-        audio::Free();
     }
     lessons::TLMVocPicBrowseFrm* open()
     {
