@@ -5,7 +5,7 @@
 //                   --table T.odf --archive Lexicon.oda
 //
 // Records 1..14 are the categories, then the subjects (exactly 129, records 15..143), then
-// the groups of every subject in subject order. Fields: "SetOf" (UTF-16 text), "Desc"
+// the groups of every subject in subject order. Fields: "SetOf" (UTF-16 text, 100 units), "Desc"
 // (UTF-16 memo), "From", "To" (32-bit), "PicID" (32-bit: the group's category, the frame of
 // the kind strip), "Code" (8-bit) and "Words" (UTF-16 memo: "word:meaning\picture" lines,
 // CR LF between).
@@ -51,7 +51,7 @@ constexpr int kCategories = 14;
 constexpr int kSubjects = 129;
 constexpr int kMaxGroups = 14;
 constexpr int kMaxWords = 40;
-constexpr int kTitleBytes = 200; // 99 UTF-16 characters and the 0
+constexpr int kTitleChars = 100; // 99 UTF-16 characters and the 0
 
 [[noreturn]] void fail(int code, const QString& message)
 {
@@ -391,7 +391,7 @@ void writeRecord(TODFObj& obj, const QString& setOf, const QString& desc, int fr
         fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
     const std::uint32_t rec = t->Reccount();
     t->Go(rec);
-    t->setFu(QStringLiteral("SetOf"), QStringView(setOf).left(kTitleBytes / 2 - 1));
+    t->setFu(QStringLiteral("SetOf"), QStringView(setOf).left(kTitleChars - 1));
     t->setFl(QStringLiteral("From"), from);
     t->setFl(QStringLiteral("To"), to);
     t->setFl(QStringLiteral("PicID"), picID);
@@ -430,7 +430,7 @@ int main(int argc, char** argv)
             groups.push_back(maker.Groups(s));
 
     auto s = std::make_unique<TODFStructure>();
-    s->Add(ftWideString, QStringLiteral("SetOf"), kTitleBytes);
+    s->Add(ftWideString, QStringLiteral("SetOf"), kTitleChars);
     s->Add(ftMemo, QStringLiteral("Desc"), 10);
     s->Add(ftLongInt, QStringLiteral("From"), 4);
     s->Add(ftLongInt, QStringLiteral("To"), 4);
