@@ -39,11 +39,12 @@ constexpr float kWordsHeadHeight = 40;
 constexpr float kSelectionWidth = 300;
 constexpr float kButtonBarHeight = 44;
 constexpr base::TAlphaColor kMainFill = 0xFF2B4A5Cu;
-constexpr base::TColor kCategoryFill = 0x3D6C86;
-constexpr base::TColor kCategoryHot = 0x4E86A4;
-constexpr base::TColor kCategoryPressed = 0x60A272;
+constexpr base::TColor kCategoryFill = 0x866C3D; // colours: red in the low byte
+constexpr base::TColor kCategoryPressed = 0x72A260;
 constexpr base::TColor kTextLight = 0xFFFFFF;
-constexpr base::TColor kButtonFill = 0x2F5A8B;
+constexpr base::TColor kButtonFill = 0x8B5A2F;
+constexpr base::TColor kPaleText = 0xECE6DD;
+constexpr base::TColor kGroupText = 0x79D4F2;
 
 const QString kFieldSetOf = QStringLiteral("SetOf");
 const QString kFieldDesc = QStringLiteral("Desc");
@@ -88,8 +89,21 @@ TQRTListControl* makeList(ui::TComponent* owner, ui::TControl* parent, int colum
     list->SetFill(QColor(Qt::white));
     if (columnWidth > 0)
         list->SetColumnWidth(columnWidth);
+    list->Model().SetEnableUpdated(true);
     return list;
 }
+
+// Rows added inside its life are laid out once, at its end.
+class TListFill {
+public:
+    explicit TListFill(TQRTListControl* list) : FList(list) { FList->Model().SetEnableUpdated(false); }
+    ~TListFill() { FList->Model().SetEnableUpdated(true); }
+    TListFill(const TListFill&) = delete;
+    TListFill& operator=(const TListFill&) = delete;
+
+private:
+    TQRTListControl* FList;
+};
 
 base::TDexButton* makeTextButton(ui::TComponent* owner, ui::TControl* parent, const QString& text,
                                  std::function<void()> click)
@@ -131,7 +145,7 @@ QString LexWordRowText(const TLexWordLine& line)
 {
     QString meaning = line.Meaning;
     meaning.replace(u'(', QStringLiteral("~I(")).replace(u')', QStringLiteral(")~i"));
-    return QStringLiteral("~M") + line.Word + QStringLiteral("~m\n") + meaning;
+    return QStringLiteral("~M") + line.Word + QStringLiteral("~m") + kLexRowBreak + meaning;
 }
 
 QString LexGroupRowText(const QString& setOf, const QString& desc)
@@ -140,21 +154,21 @@ QString LexGroupRowText(const QString& setOf, const QString& desc)
     const QString head = colon >= 0 ? QStringLiteral("~M") + setOf.left(colon + 1) + QStringLiteral("~m~N") +
                                           setOf.mid(colon + 1) + QStringLiteral("~n")
                                     : QStringLiteral("~M") + setOf + QStringLiteral("~m");
-    return head + u'\n' + desc;
+    return head + kLexRowBreak + desc;
 }
 
 QString LexSelectionRowText(const QString& wordRow)
 {
-    const qsizetype brk = wordRow.indexOf(u'\n');
+    const qsizetype brk = wordRow.indexOf(kLexRowBreak);
     if (brk < 0)
         return wordRow + QStringLiteral(": ");
-    return wordRow.left(brk) + QStringLiteral(": ") + wordRow.mid(brk + 1).trimmed();
+    return wordRow.left(brk) + QStringLiteral(": ") + wordRow.mid(brk + kLexRowBreak.size()).trimmed();
 }
 
 QString LexWordOfRow(const QString& wordRow)
 {
-    QString word = wordRow.left(wordRow.indexOf(u'\n') >= 0 ? wordRow.indexOf(u'\n') : wordRow.size());
-    return services::RemoveMarkup(word).trimmed();
+    const qsizetype brk = wordRow.indexOf(kLexRowBreak);
+    return services::RemoveMarkup(brk >= 0 ? wordRow.left(brk) : wordRow).trimmed();
 }
 
 int LexCategoryOfCode(const QString& code)
@@ -238,7 +252,7 @@ TLMVocLexGroupItem::TLMVocLexGroupItem(ui::TComponent* AOwner) : ui::TFrame(AOwn
     cmdIcon->OnClick = [this](ui::TObject*) { cmdIconClick(); };
     lbTitle = MakeLabel(this, panBackground, PageFont(15, true), kTextLight, true);
     lbTitle->SetBounds(62, 8, 220, 26);
-    lbDesc = MakeLabel(this, panBackground, PageFont(11), 0xDDE6EC, true);
+    lbDesc = MakeLabel(this, panBackground, PageFont(11), kPaleText, true);
     lbDesc->SetBounds(62, 32, 220, 24);
     listGroup = makeList(this, panBackground, 0, 12);
     listGroup->Model().SetShowNumber(true);
@@ -273,6 +287,7 @@ void TLMVocLexGroupItem::SetGroup(database::TODFObj* table, int subject)
     lbTitle->SetText(QStringLiteral("~B") + LexSetOf(table, subject) + QStringLiteral("~b"));
     lbDesc->SetText(LexDesc(table, subject));
     listGroup->Model().SetIcons(FDexKinds);
+    TListFill fill(listGroup);
     listGroup->Clear();
     for (const int group : LexChildren(table, subject)) {
         controls::TQRTListItem* item = listGroup->AddItemData(LexGroupRowText(LexSetOf(table, group), LexDesc(table, group)), group);
@@ -365,7 +380,7 @@ void TLMVocLexiconFrm::buildContent()
     panSetOf->SetHeight(kHeadHeight);
     lbSetOf = MakeLabel(this, panSetOf, PageFont(17), kTextLight, false);
     lbSetOf->SetBounds(12, 6, 600, 28);
-    lbSetDesc = MakeLabel(this, panSetOf, PageFont(12), 0xDDE6EC, false);
+    lbSetDesc = MakeLabel(this, panSetOf, PageFont(12), kPaleText, false);
     lbSetDesc->SetBounds(12, 34, 600, 24);
     cmdCategory = makeTextButton(this, panSetOf, QStringLiteral("CATEGORIES"), [this] { cmdCategoryClick(); });
     cmdCategory->SetAlign(TAlignLayout::Right);
@@ -415,7 +430,7 @@ void TLMVocLexiconFrm::buildContent()
     wordsHead->SetHeight(kWordsHeadHeight);
     lbSubject = MakeLabel(this, wordsHead, PageFont(14), kTextLight, false);
     lbSubject->SetBounds(12, 8, 320, 26);
-    lbGroup = MakeLabel(this, wordsHead, PageFont(13), 0xF2D479, false);
+    lbGroup = MakeLabel(this, wordsHead, PageFont(13), kGroupText, false);
     lbGroup->SetBounds(340, 8, 500, 26);
     auto* selection = MakePanel(this, layoutWords, TAlignLayout::Right, 0xFF21404Fu);
     selection->SetWidth(kSelectionWidth);
@@ -632,6 +647,7 @@ void TLMVocLexiconFrm::ScrollContainerTo(float x)
 
 void TLMVocLexiconFrm::fillGroupList(TQRTListControl* list, int subject)
 {
+    TListFill fill(list);
     list->Clear();
     for (const int group : LexChildren(odfLexicon.get(), subject)) {
         controls::TQRTListItem* item = list->AddItemData(
@@ -645,9 +661,12 @@ void TLMVocLexiconFrm::buildList(int subjectID, int group)
 {
     Container->SetVisible(false);
     panSingle->SetVisible(true);
-    for (const int subject : LexChildren(odfLexicon.get(), CurrentCategory))
-        listSubjects->AddItemData(QStringLiteral("~M") + LexSetOf(odfLexicon.get(), subject) + QStringLiteral("~m"),
-                                  subject);
+    {
+        TListFill fill(listSubjects);
+        for (const int subject : LexChildren(odfLexicon.get(), CurrentCategory))
+            listSubjects->AddItemData(QStringLiteral("~M") + LexSetOf(odfLexicon.get(), subject) + QStringLiteral("~m"),
+                                      subject);
+    }
     const int columns = listSubjects->Model().ColumnCount();
     listSubjects->SetWidth(float(columns * (220 + listSubjects->Model().ColumnSpacing()) + 14));
     if (listSubjects->Count() == 0)
@@ -718,6 +737,7 @@ void TLMVocLexiconFrm::listGroupsChanged()
 
 void TLMVocLexiconFrm::fillWords(int group, bool append)
 {
+    TListFill fill(listWords);
     if (!append)
         listWords->Clear();
     const int kind = intField(odfLexicon.get(), group, kFieldPicID);
@@ -782,10 +802,11 @@ void TLMVocLexiconFrm::cmdAddClick()
 
 void TLMVocLexiconFrm::cmdAddAllClick()
 {
-    // Laid out once, after the last row.
-    const int count = listWords->Count();
-    for (int i = 0; i < count; ++i)
-        listYourWords->AddItem(LexSelectionRowText(listWords->GetItem(i)), i == count - 1);
+    {
+        TListFill fill(listYourWords);
+        for (int i = 0; i < listWords->Count(); ++i)
+            listYourWords->AddItem(LexSelectionRowText(listWords->GetItem(i)), false);
+    }
     followSelection();
 }
 
@@ -867,10 +888,13 @@ void TLMVocLexiconFrm::ShowSearch()
     listSearchGroup->Clear();
     lbSearchGroup->SetText(QString());
     const int last = std::min(kLexLastSubject, recCount(odfLexicon.get()));
-    for (int rec = kLexFirstSubject; rec <= last; ++rec)
-        listSearch->AddItemData(QStringLiteral("~M") + LexSetOf(odfLexicon.get(), rec) + QStringLiteral("~m (") +
-                                    LexDesc(odfLexicon.get(), rec) + u')',
-                                rec);
+    {
+        TListFill fill(listSearch);
+        for (int rec = kLexFirstSubject; rec <= last; ++rec)
+            listSearch->AddItemData(QStringLiteral("~M") + LexSetOf(odfLexicon.get(), rec) + QStringLiteral("~m (") +
+                                        LexDesc(odfLexicon.get(), rec) + u')',
+                                    rec);
+    }
     CurrentSearchIndex = 0;
     cmdShowSearched->SetEnabled(false);
     const int kept = CurrentListSearchIndex;

@@ -75,6 +75,9 @@ inline constexpr int kLexCategoryCount = 14;
 inline constexpr int kLexFirstSubject = 15;
 inline constexpr int kLexLastSubject = 143;
 
+// The line break inside a row of the page's lists (the markup ends a line at a CR).
+inline const QString kLexRowBreak = QStringLiteral("\r\n");
+
 // One word line of a group: the word, its meaning and its picture number (0 for none).
 struct TLexWordLine {
     QString Word;

@@ -43,13 +43,13 @@ TEST(LexiconText, WordLines)
         int picture;
         const char16_t* row;
     } cases[] = {
-        {u"apple : quả táo (loại quả) \\12", u"apple", u"quả táo (loại quả)", 12, u"~Mapple~m\nquả táo ~I(loại quả)~i"},
-        {u"banana", u"banana", u"", 0, u"~Mbanana~m\n"},
-        {u"word:", u"word", u"", 0, u"~Mword~m\n"},
-        {u"a:b:c", u"a", u"b:c", 0, u"~Ma~m\nb:c"},
-        {u"\\7", u"", u"", 7, u"~M~m\n"},
-        {u"cat:con mèo\\3\\4", u"cat", u"con mèo", 0, u"~Mcat~m\ncon mèo"},
-        {u"dog:con chó\\x", u"dog", u"con chó", 0, u"~Mdog~m\ncon chó"},
+        {u"apple : quả táo (loại quả) \\12", u"apple", u"quả táo (loại quả)", 12, u"~Mapple~m\r\nquả táo ~I(loại quả)~i"},
+        {u"banana", u"banana", u"", 0, u"~Mbanana~m\r\n"},
+        {u"word:", u"word", u"", 0, u"~Mword~m\r\n"},
+        {u"a:b:c", u"a", u"b:c", 0, u"~Ma~m\r\nb:c"},
+        {u"\\7", u"", u"", 7, u"~M~m\r\n"},
+        {u"cat:con mèo\\3\\4", u"cat", u"con mèo", 0, u"~Mcat~m\r\ncon mèo"},
+        {u"dog:con chó\\x", u"dog", u"con chó", 0, u"~Mdog~m\r\ncon chó"},
     };
     for (const auto& c : cases) {
         const TLexWordLine line = ParseLexWordLine(QString::fromUtf16(c.line));
@@ -58,15 +58,15 @@ TEST(LexiconText, WordLines)
         EXPECT_EQ(line.Picture, c.picture) << QString::fromUtf16(c.line).toStdString();
         EXPECT_EQ(LexWordRowText(line), QString::fromUtf16(c.row)) << QString::fromUtf16(c.line).toStdString();
     }
-    EXPECT_EQ(LexSelectionRowText(QStringLiteral("~Mapple~m\n quả táo ")), QStringLiteral("~Mapple~m: quả táo"));
-    EXPECT_EQ(LexWordOfRow(QStringLiteral("~MIce Cream~m\nkem")), QStringLiteral("Ice Cream"));
+    EXPECT_EQ(LexSelectionRowText(QStringLiteral("~Mapple~m\r\n quả táo ")), QStringLiteral("~Mapple~m: quả táo"));
+    EXPECT_EQ(LexWordOfRow(QStringLiteral("~MIce Cream~m\r\nkem")), QStringLiteral("Ice Cream"));
 }
 
 TEST(LexiconText, GroupRowsAndCodes)
 {
     EXPECT_EQ(LexGroupRowText(QStringLiteral("dog: domestic dog"), QStringLiteral("a pet")),
-              QStringLiteral("~Mdog:~m~N domestic dog~n\na pet"));
-    EXPECT_EQ(LexGroupRowText(QStringLiteral("Birds"), QStringLiteral("chim")), QStringLiteral("~MBirds~m\nchim"));
+              QStringLiteral("~Mdog:~m~N domestic dog~n\r\na pet"));
+    EXPECT_EQ(LexGroupRowText(QStringLiteral("Birds"), QStringLiteral("chim")), QStringLiteral("~MBirds~m\r\nchim"));
     const struct {
         const char* code;
         int category;
@@ -235,7 +235,7 @@ TEST(LexiconPage, RangesAndCodesFromTheTableStayInsideIt)
     EXPECT_EQ(page->CurrentSubject, 15);
     EXPECT_EQ(page->lbSubject->Text(), QStringLiteral("~BPets"));
     ASSERT_EQ(page->listWords->Count(), 3);
-    EXPECT_EQ(page->listWords->GetItem(1), QStringLiteral("~Mpuppy~m\nchó con ~I(nhỏ)~i"));
+    EXPECT_EQ(page->listWords->GetItem(1), QStringLiteral("~Mpuppy~m\r\nchó con ~I(nhỏ)~i"));
     EXPECT_EQ(page->listWords->GetListItem(0)->Data, 1); // the picture number
     EXPECT_EQ(page->listWords->GetListItem(0)->Number, 1); // the group's kind icon
     // Not a category record: nothing happens.
@@ -268,8 +268,8 @@ TEST(LexiconPage, ASecondGroupOfATileKeepsTheSubjectAndTheIconShowsAll)
     ASSERT_EQ(page->FGroupItems.size(), 1u);
     TLMVocLexGroupItem* tile = page->FGroupItems[0];
     ASSERT_EQ(tile->listGroup->Count(), 2);
-    EXPECT_EQ(tile->listGroup->GetItem(0), QStringLiteral("~Mdog:~m~N hound~n\nchó"));
-    EXPECT_EQ(tile->listGroup->GetItem(1), QStringLiteral("~MCats~m\nmèo"));
+    EXPECT_EQ(tile->listGroup->GetItem(0), QStringLiteral("~Mdog:~m~N hound~n\r\nchó"));
+    EXPECT_EQ(tile->listGroup->GetItem(1), QStringLiteral("~MCats~m\r\nmèo"));
     tile->listGroup->SetItemIndex(1);
     EXPECT_EQ(page->lbSubject->Text(), QStringLiteral("~BPets"));
     EXPECT_EQ(page->lbGroup->Text(), QStringLiteral("Cats"));
