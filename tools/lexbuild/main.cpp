@@ -329,7 +329,7 @@ private:
             // The synset's best-known lemma: one the dictionary has, else the first.
             QString word = s.Words.value(0);
             for (const QString& w : s.Words)
-                if (FKnown.contains(w.toLower())) {
+                if (!w.isEmpty() && w.at(0).isLower() && FKnown.contains(w.toLower())) {
                     word = w;
                     break;
                 }
@@ -343,7 +343,10 @@ private:
             TCandidate c;
             c.Word = word;
             c.Tags = FWordNet.TagCounts.value(word.toLower());
-            if (const auto k = FKnown.constFind(word.toLower()); k != FKnown.constEnd()) {
+            // A capitalised lemma is a name (a variety, a place): the dictionary's common noun
+            // of the same spelling means something else.
+            const bool common = word.at(0).isLower();
+            if (const auto k = FKnown.constFind(word.toLower()); common && k != FKnown.constEnd()) {
                 c.Known = true;
                 c.Meaning = k->Meaning;
                 c.Picture = k->Picture;
