@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFont>
 #include <QMetaObject>
 #include <QPainter>
 
@@ -320,7 +321,6 @@ TLMVocLexiconFrm::TLMVocLexiconFrm(ui::TComponent* AOwner)
     odfLexicon->SetAlias(dm ? dm->AppAlias : nullptr);
     odfLexicon->SetFilename(kLexiconTable);
 
-    dexCategory = new base::TDEXImage(this);
     dexKinds = new base::TDEXImage(this);
 
     panMain = MakePanel(this, this, TAlignLayout::Client, kMainFill);
@@ -367,6 +367,33 @@ void TLMVocLexiconFrm::buildCategoryButtons()
         b->Colors().SetTextPressed(kTextLight);
         b->SetUseDibFont(true);
         b->OnClick = [this, b](ui::TObject*) { cmdCat_01Click(b); };
+        // The category's card stretched over the button, the title written over it; a
+        // button pressed or under the pointer shows its colour around the card.
+        b->OnPainting = [this, b](ui::TObject*, QPainter& canvas, const QRectF&) {
+            if (FCategoryStrip.isNull())
+                return;
+            constexpr int columns = 4;
+            constexpr int rows = (kLexCategoryCount + columns - 1) / columns;
+            const int fw = FCategoryStrip.width() / columns;
+            const int fh = FCategoryStrip.height() / rows;
+            const int i = int(b->Tag) - 1;
+            const QRect src((i % columns) * fw, (i / columns) * fh, fw, fh);
+            const QRectF r = b->LocalRect();
+            const bool lit = b->IsTouchedDown() || b->IsMouseOver();
+            canvas.save();
+            canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+            if (lit)
+                canvas.fillRect(r, QColor::fromRgba(base::ColorToAlpha(b->IsTouchedDown() ? kCategoryPressed : kCategoryFill)));
+            canvas.drawImage(lit ? r.adjusted(3, 3, -3, -3) : r, FCategoryStrip, src);
+            QFont font = canvas.font();
+            font.setBold(true);
+            font.setPixelSize(std::max(8, int(r.height() * 0.17)));
+            canvas.setFont(font);
+            canvas.setPen(Qt::white);
+            canvas.drawText(r.adjusted(r.width() * 0.06, r.height() * 0.1, -r.width() * 0.06, -r.height() * 0.4),
+                            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, b->Text());
+            canvas.restore();
+        };
         FButtons[std::size_t(i)] = b;
     }
     cmdSearch = makeTextButton(this, layoutCategory, QStringLiteral("SEARCH"), [this] { cmdSearchClick(); });
@@ -497,15 +524,19 @@ void TLMVocLexiconFrm::Setup()
             FBackground = pack->GetBitmap(kEntryLexBackground);
             if (!FBackground.isNull())
                 FBackground.setDevicePixelRatio(kPictureScale);
-            dexCategory->DEXBitmap()->LoadFromResource(pack.get(), kEntryLexCategories);
+            FCategoryStrip = pack->GetBitmap(kEntryLexCategories);
             dexKinds->DEXBitmap()->LoadFromResource(pack.get(), kEntryLexKinds);
         }
     }
     listGroups->Model().SetIcons(dexKinds);
     listWords->Model().SetIcons(dexKinds);
     listSearchGroup->Model().SetIcons(dexKinds);
-    for (base::TDexButton* b : FButtons)
+    for (base::TDexButton* b : FButtons) {
         b->SetText(LexSetOf(odfLexicon.get(), int(b->Tag)));
+        // With the cards the card is the whole face, title included.
+        b->SetFill(FCategoryStrip.isNull());
+        b->SetTextOpacity(FCategoryStrip.isNull() ? 1 : 0);
+    }
     panMainResize();
 
     const TLexiconMemory memory = LexiconMemory();

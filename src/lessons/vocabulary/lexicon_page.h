@@ -241,11 +241,12 @@ public:
     base::TDexButton* cmdShowSearched = nullptr;
     base::TDexButton* cmdCategory2 = nullptr;
 
-    base::TDEXImage* dexCategory = nullptr;
     base::TDEXImage* dexKinds = nullptr;
 
     std::vector<TLMVocLexGroupItem*> FGroupItems; // not owned
     QImage FBackground;
+    // The category strip: fourteen frames in rows of four.
+    QImage FCategoryStrip;
 
     int CurrentCategory = 0;
     int CurrentSubject = 0;
