@@ -5,6 +5,8 @@
 #include "lessons/vocabulary/word_lists.h"
 
 #include "base/core/general_types.h"
+#include "base/canvas/dib_canvas.h"
+#include "base/image/dib_object.h"
 #include "base/image/resource_file.h"
 #include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/controls/dex_button.h"
@@ -257,6 +259,7 @@ TLMVocLexGroupItem::TLMVocLexGroupItem(ui::TComponent* AOwner) : ui::TFrame(AOwn
     lbDesc->SetBounds(62, 32, 220, 24);
     listGroup = makeList(this, panBackground, 0, 12);
     listGroup->Model().SetShowNumber(true);
+    listGroup->Model().SetIndent(32);
     listGroup->SetCanFocus(true);
     listGroup->SetOnChanged([this](ui::TObject*) { listGroupChanged(); });
     listGroup->OnEnter = [this](ui::TObject*) { SetFocused(true); };
@@ -322,6 +325,8 @@ TLMVocLexiconFrm::TLMVocLexiconFrm(ui::TComponent* AOwner)
     odfLexicon->SetFilename(kLexiconTable);
 
     dexKinds = new base::TDEXImage(this);
+    dexKinds->SetScale(kPictureScale);
+    dexKinds->SetCount(kLexCategoryCount);
 
     panMain = MakePanel(this, this, TAlignLayout::Client, kMainFill);
     panMain->SetClipChildren(true);
@@ -445,6 +450,7 @@ void TLMVocLexiconFrm::buildContent()
     listGroups = makeList(this, panSingle, 0, 12);
     listGroups->SetAlign(TAlignLayout::Client);
     listGroups->Model().SetShowNumber(true);
+    listGroups->Model().SetIndent(32);
     listGroups->SetOnChanged([this](ui::TObject*) { listGroupsChanged(); });
     listGroups->OnResize = [this](ui::TObject*) {
         const int width = listGroups->Width() > 500 ? 300 : 0;
@@ -484,10 +490,21 @@ void TLMVocLexiconFrm::buildContent()
     listWords = makeList(this, layoutWords, 300, 13);
     listWords->SetAlign(TAlignLayout::Client);
     listWords->Model().SetShowNumber(true);
+    listWords->Model().SetIndent(40);
     listWords->Model().SetShowLines(true);
     listWords->SetOnChanged([this](ui::TObject*) { listWordsChanged(); });
     listWords->OnMouseClicked = [this](ui::TObject*, float, float, ui::TShiftState) { listWordsMouseClicked(); };
     listWords->OnDblClick = [this](ui::TObject*) { listWordsDblClick(); };
+    listWords->Model().AutoLineHeight = false;
+    listWords->SetOnMeasureItem([this](ui::TObject*, int, controls::TQRTListItem& p, int& h) { listWordsMeasureItem(p, h); });
+    listWords->Model().OnDrawNumber = [this](ui::TObject*, base::TDibCanvas& canvas, controls::TQRTListItem& p,
+                                             bool& handled) {
+        const QImage thumb = p.Data > 0 ? FPics.value(p.Data) : QImage();
+        if (thumb.isNull())
+            return;
+        canvas.DrawBitmap(thumb, QRectF(p.x + 2, p.y + (p.Height - thumb.height()) / 2.0, thumb.width(), thumb.height()), 1);
+        handled = true;
+    };
     layoutContent->OnResize = [this](ui::TObject*) { layoutContentParts(); };
 }
 
@@ -510,6 +527,7 @@ void TLMVocLexiconFrm::buildSearch()
     listSearchGroup->SetAlign(TAlignLayout::Right);
     listSearchGroup->SetWidth(340);
     listSearchGroup->Model().SetShowNumber(true);
+    listSearchGroup->Model().SetIndent(32);
     listSearch = makeList(this, layoutSearch, 250, 12);
     listSearch->SetAlign(TAlignLayout::Client);
     listSearch->SetOnChanged([this](ui::TObject*) { listSearchChanged(); });
@@ -739,6 +757,7 @@ void TLMVocLexiconFrm::GroupIconClick(TLMVocLexGroupItem* item)
 {
     makeCurrentSubject(item->SubjectIndex, item->SubjectID);
     listWords->Clear();
+    FPics.clear();
     for (const int group : LexChildren(odfLexicon.get(), item->SubjectIndex))
         fillWords(group, true);
     lbGroup->SetText(QStringLiteral("All"));
@@ -769,8 +788,10 @@ void TLMVocLexiconFrm::listGroupsChanged()
 void TLMVocLexiconFrm::fillWords(int group, bool append)
 {
     TListFill fill(listWords);
-    if (!append)
+    if (!append) {
         listWords->Clear();
+        FPics.clear();
+    }
     const int kind = intField(odfLexicon.get(), group, kFieldPicID);
     const QString words =
         isRecord(odfLexicon.get(), group) ? database::ReadMemoString(odfLexicon.get(), std::uint32_t(group), kFieldWords)
@@ -779,10 +800,46 @@ void TLMVocLexiconFrm::fillWords(int group, bool append)
         const TLexWordLine word = ParseLexWordLine(line);
         if (word.Word.isEmpty() && word.Meaning.isEmpty())
             continue;
-        if (controls::TQRTListItem* item = listWords->AddItemData(LexWordRowText(word), word.Picture))
+        if (controls::TQRTListItem* item = listWords->AddItemData(LexWordRowText(word), word.Picture)) {
             item->Number = kind;
+            const QImage thumb = Thumbnail(word.Picture);
+            item->Indent = thumb.isNull() ? 40 : thumb.width() + 8;
+        }
     }
     followSelection();
+}
+
+QImage TLMVocLexiconFrm::Thumbnail(int picture)
+{
+    if (picture <= 0)
+        return {};
+    if (const auto found = FPics.constFind(picture); found != FPics.constEnd())
+        return *found;
+    QImage thumb;
+    // Only the pack on the device: fetching each picture from the server here would hold the
+    // page for a round trip per word.
+    dictionaries::TDictManager* dictionary = dictionaries::DictManager();
+    const QByteArray bytes = dictionary ? dictionary->PictureFromPack(picture) : QByteArray();
+    base::TDibObject dib;
+    if (!bytes.isEmpty() && dib.LoadFromBuffer(QByteArrayView(bytes)) && !dib.Image().isNull())
+        thumb = dib.Image().scaled(kThumbSize, kThumbSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    FPics.insert(picture, thumb);
+    return thumb;
+}
+
+void TLMVocLexiconFrm::listWordsMeasureItem(controls::TQRTListItem& p, int& h)
+{
+    const QImage thumb = p.Data > 0 ? FPics.value(p.Data) : QImage();
+    base::TDibCanvas canvas;
+    canvas.SetFont(listWords->Font());
+    const float left = thumb.isNull() ? 40 : float(thumb.width() + 4);
+    const float column = listWords->ColumnWidth() > 0 ? float(listWords->ColumnWidth()) : listWords->Width();
+    // Never narrower than a character, so that a narrow list still wraps word by word.
+    const float width = std::max(canvas.TextWidth(QStringLiteral("W")), column - 2 - left);
+    QRectF box(left, 0, width, 25);
+    const int text = base::RoundToInt(canvas.DrawFormatText(
+        box, p.Content, base::TDibFontDrawTextOptions{base::dtoLeft, base::dtoWordBreak, base::dtoCalculate}));
+    h = std::max(text, thumb.isNull() ? 1 : thumb.height() + 2);
 }
 
 void TLMVocLexiconFrm::followSelection()

@@ -24,6 +24,7 @@
 
 #include "platform/ui/frame.h"
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,7 @@ class TDEXImage;
 }
 namespace lumora::controls {
 class TFxLabel;
+class TQRTListItem;
 class TQRTListControl;
 }
 namespace lumora::database {
@@ -247,6 +249,12 @@ public:
     QImage FBackground;
     // The category strip: fourteen frames in rows of four.
     QImage FCategoryStrip;
+    // The thumbnails of the word list's pictures, by picture number.
+    QHash<int, QImage> FPics;
+    static constexpr int kThumbSize = 90;
+    // The thumbnail of a picture of the local picture pack (null when it has none).
+    QImage Thumbnail(int picture);
+    void listWordsMeasureItem(controls::TQRTListItem& p, int& h);
 
     int CurrentCategory = 0;
     int CurrentSubject = 0;

@@ -12,6 +12,7 @@
 
 #include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
+#include "dictionaries/module/dict_manager.h"
 #include "controls/list_control.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/layout.h"
@@ -81,6 +82,13 @@ TEST(VocabularyLexiconPath, WordsOfASubjectGoIntoTheWordList)
     fruit->cmdIconClick();
     EXPECT_EQ(page->lbGroup->Text(), QStringLiteral("All"));
     ASSERT_GT(page->listWords->Count(), 10);
+    // The apple has a picture in the dictionary's pack: its row shows the thumbnail.
+    EXPECT_EQ(page->listWords->GetItem(0).left(9), QStringLiteral("~Mapple~m"));
+    if (dictionaries::DictManager() && dictionaries::DictManager()->PicturesAvailable()) {
+        EXPECT_GT(page->listWords->GetListItem(0)->Data, 0);
+        EXPECT_GT(page->listWords->GetListItem(0)->Indent, 40);
+        EXPECT_GE(page->listWords->GetListItem(0)->Height, TLMVocLexiconFrm::kThumbSize / 2);
+    }
     f.save("vocabulary_lexicon_path_2_fruit");
 
     // Two words into the selection, then into the word list.
