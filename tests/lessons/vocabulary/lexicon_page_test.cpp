@@ -238,6 +238,13 @@ TEST(LexiconPage, RangesAndCodesFromTheTableStayInsideIt)
     EXPECT_EQ(page->listWords->GetItem(1), QStringLiteral("~Mpuppy~m\r\nchó con ~I(nhỏ)~i"));
     EXPECT_EQ(page->listWords->GetListItem(0)->Data, 1); // the picture number
     EXPECT_EQ(page->listWords->GetListItem(0)->Number, 1); // the group's kind icon
+    // A column narrower than a character still measures a row (and ends).
+    page->listWords->SetColumnWidth(3);
+    int h = 0;
+    page->listWordsMeasureItem(*page->listWords->GetListItem(1), h);
+    EXPECT_GT(h, 0);
+    EXPECT_LT(h, 2000);
+    page->listWords->SetColumnWidth(300);
     // Not a category record: nothing happens.
     page->OpenCategory(15, 0, 0);
     page->OpenCategory(0, 0, 0);
