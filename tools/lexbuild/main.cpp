@@ -239,6 +239,7 @@ std::vector<TCategorySource> readSource(const QString& path)
 struct TGroup {
     QString SetOf, Desc;
     QStringList Lines;
+    int Known = 0; // lines with the dictionary's Vietnamese meaning
 };
 
 class TLexiconMaker {
@@ -274,20 +275,11 @@ public:
             g.Desc = shortGloss(s.Gloss);
             groups.push_back(g);
         }
-        // The largest groups, in WordNet's order.
-        if (int(groups.size()) > kMaxGroups - (alone.empty() ? 0 : 1)) {
-            std::vector<std::size_t> order(groups.size());
-            for (std::size_t i = 0; i < order.size(); ++i)
-                order[i] = i;
-            std::stable_sort(order.begin(), order.end(),
-                             [&](std::size_t a, std::size_t b) { return groups[a].Lines.size() > groups[b].Lines.size(); });
-            order.resize(std::size_t(kMaxGroups - (alone.empty() ? 0 : 1)));
-            std::sort(order.begin(), order.end());
-            std::vector<TGroup> kept;
-            for (std::size_t i : order)
-                kept.push_back(groups[i]);
-            groups = kept;
-        }
+        // The largest groups first: the big families of a subject are what a learner looks for.
+        std::stable_sort(groups.begin(), groups.end(),
+                         [](const TGroup& a, const TGroup& b) { return a.Lines.size() > b.Lines.size(); });
+        if (int(groups.size()) > kMaxGroups - (alone.empty() ? 0 : 1))
+            groups.resize(std::size_t(kMaxGroups - (alone.empty() ? 0 : 1)));
         if (!alone.empty()) {
             TGroup g = makeGroup(alone);
             if (g.Lines.size() >= 2) {
@@ -376,6 +368,7 @@ private:
             if (c.Picture > 0)
                 line += QStringLiteral("\\%1").arg(c.Picture);
             g.Lines << line;
+            g.Known += c.Known;
         }
         return g;
     }
@@ -462,6 +455,7 @@ int main(int argc, char** argv)
     int group = kCategories + kSubjects + 1;
     std::size_t n = 0;
     int words = 0;
+    int vietnamese = 0;
     for (std::size_t ci = 0; ci < categories.size(); ++ci) {
         for (std::size_t si = 0; si < categories[ci].Subjects.size(); ++si, ++n) {
             const TSubjectSource& src = categories[ci].Subjects[si];
@@ -477,12 +471,14 @@ int main(int argc, char** argv)
             for (const TGroup& g : groups[n]) {
                 writeRecord(obj, g.SetOf, g.Desc, 0, 0, int(ci) + 1, QString(), g.Lines.join(QStringLiteral("\r\n")));
                 words += int(g.Lines.size());
+                vietnamese += g.Known;
             }
     TODFFile* t = obj.ODF();
     if (!t->Flush())
         fail(2, QStringLiteral("cannot write %1: %2").arg(table, t->LastError()));
     if (!t->CreateArchive(archive))
         fail(2, QStringLiteral("cannot write the archive %1").arg(archive));
-    std::printf("%s: %u records, %d words\n", QFileInfo(archive).fileName().toUtf8().constData(), t->Reccount(), words);
+    std::printf("%s: %u records, %d words, %d with Vietnamese meanings\n", QFileInfo(archive).fileName().toUtf8().constData(),
+                t->Reccount(), words, vietnamese);
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/layout.h"
 #include "services/data_module.h"
 #include "services/shell_routines.h"
+#include "services/text_button.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -108,15 +109,12 @@ private:
     TQRTListControl* FList;
 };
 
+// A caption button of the page, calling click.
 base::TDexButton* makeTextButton(ui::TComponent* owner, ui::TControl* parent, const QString& text,
                                  std::function<void()> click)
 {
-    base::TDexButton* b = MakeButton(owner, parent, text, PageFont(11, true), 4, std::move(click));
-    b->Colors().SetBackColor(kButtonFill);
-    b->Colors().SetTextNormal(kTextLight);
-    b->Colors().SetTextHot(kTextLight);
-    b->Colors().SetTextPressed(kTextLight);
-    b->SetFill(true);
+    base::TDexButton* b = services::MakeTextButton(owner, parent, text, 80, 32, 11, kButtonFill);
+    b->OnClick = [click = std::move(click)](ui::TObject*) { click(); };
     return b;
 }
 

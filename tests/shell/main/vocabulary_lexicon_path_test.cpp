@@ -83,11 +83,16 @@ TEST(VocabularyLexiconPath, WordsOfASubjectGoIntoTheWordList)
     EXPECT_EQ(page->lbGroup->Text(), QStringLiteral("All"));
     ASSERT_GT(page->listWords->Count(), 10);
     // The apple has a picture in the dictionary's pack: its row shows the thumbnail.
-    EXPECT_EQ(page->listWords->GetItem(0).left(9), QStringLiteral("~Mapple~m"));
+    int apple = -1;
+    for (int i = 0; i < page->listWords->Count() && apple < 0; ++i)
+        if (lessons::LexWordOfRow(page->listWords->GetItem(i)) == QStringLiteral("apple"))
+            apple = i;
+    ASSERT_GE(apple, 0);
     if (dictionaries::DictManager() && dictionaries::DictManager()->PicturesAvailable()) {
-        EXPECT_GT(page->listWords->GetListItem(0)->Data, 0);
-        EXPECT_GT(page->listWords->GetListItem(0)->Indent, 40);
-        EXPECT_GE(page->listWords->GetListItem(0)->Height, TLMVocLexiconFrm::kThumbSize / 2);
+        const controls::TQRTListItem* row = page->listWords->GetListItem(apple);
+        EXPECT_GT(row->Data, 0);
+        EXPECT_GT(row->Indent, 40);
+        EXPECT_GE(row->Height, TLMVocLexiconFrm::kThumbSize / 2);
     }
     f.save("vocabulary_lexicon_path_2_fruit");
 
