@@ -5,6 +5,7 @@
 #include "lessons/vocabulary/pictures_page.h"
 #include "lessons/vocabulary/keywords_page.h"
 #include "lessons/vocabulary/picture_browser.h"
+#include "lessons/vocabulary/lexicon_page.h"
 #include "lessons/vocabulary/standin_page.h"
 #include "lessons/vocabulary/user_page.h"
 
@@ -68,6 +69,8 @@ TLMVocChildFrm* TLMVocabularyFrm::DefaultPage(int index, ui::TComponent* owner)
         return new TLMVocKeywordsFrm(owner);
     if (index == kBrowsePicturesPage)
         return new TLMVocPicBrowseFrm(owner);
+    if (index == kLexiconPageIndex)
+        return new TLMVocLexiconFrm(owner);
     if (index > 0 && index < kPageCount)
         return new TLMVocStandInFrm(owner, PageCaption(index));
     return nullptr;
