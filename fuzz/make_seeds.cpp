@@ -551,6 +551,14 @@ void wordLists()
     seed("word_list", lumora::fuzz::JoinParts({handList(40), handListChainedMemo()}));
 }
 
+// The lexicon's word lines as UTF-16: a word with a picture, a word alone, an empty meaning,
+// two colons, a bare picture and two backslashes.
+void lexiconWords()
+{
+    const QString lines = QStringLiteral("apple:quả táo (trái cây)\\12\r\nbanana\r\nword:\r\na:b:c\r\n\\7\r\ncat:con mèo\\3\\4");
+    seed("lexicon_words", QByteArray(reinterpret_cast<const char*>(lines.utf16()), lines.size() * 2));
+}
+
 // Listening course descriptions: the hand-laid course, and courses of no and of three levels.
 void listenCourses()
 {
@@ -642,6 +650,7 @@ int main(int argc, char** argv)
     fonts();
     tables();
     wordLists();
+    lexiconWords();
     qaFiles();
     dialogues();
     listenCourses();
