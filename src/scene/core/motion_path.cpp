@@ -211,7 +211,9 @@ void TDGPathObject::CreateSineLine(int step, float x1, float y1, float x2, float
     const double a = std::atan2(dx, -dy);
     const double c = std::cos(a), s = std::sin(a);
     const bool wave = period != 0 && std::isfinite(period) && std::isfinite(amplitude);
-    const std::int64_t n = static_cast<std::int64_t>(std::nearbyint(std::hypot(dx, dy)));
+    // Two floats can lie further apart than a 64-bit count reaches: the length is bounded
+    // first (only every k-th distance is kept of such a line anyway).
+    const std::int64_t n = static_cast<std::int64_t>(std::nearbyint(std::min(std::hypot(dx, dy), 1e15)));
     KeepIndexes(n, step, [&](std::int64_t i) {
         const double u = wave ? double(amplitude) * std::sin(double(i) / period) : 0.0;
         const double v = -double(i);

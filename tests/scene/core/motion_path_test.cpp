@@ -97,6 +97,13 @@ TEST(PathLine, HugeAndNonFiniteLinesAreBounded)
     EXPECT_EQ(path.Count(), 0);
     path.CreateSineLine(1, 0, 0, inf, 0, 5, 2);
     EXPECT_EQ(path.Count(), 0);
+    // Ends as far apart as floats go.
+    const float big = std::numeric_limits<float>::max();
+    path.CreateSineLine(1, -big, 0, big, 0, 5, 2);
+    EXPECT_LE(path.Count(), kMaxPathPoints);
+    EXPECT_EQ(path.GetPoint(path.Count() - 1), QPointF(big, 0));
+    path.CreateLinear(-big, -big, big, big, 1);
+    EXPECT_LE(path.Count(), kMaxPathPoints);
 }
 
 TEST(PathSine, WavesAcrossTheLineAndEndsOnItsEnd)
