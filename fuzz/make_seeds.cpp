@@ -206,6 +206,14 @@ void formulas()
         seed("formula", QByteArray(f));
 }
 
+void sceneValueTexts()
+{
+    for (const char* v : {"1", "0", "", "3,5", "-2.25", "1.5E3", "1,234.5", "NAN", "1E999", "1,2,30,40",
+                          "1.50\r-2.25\n3\r\n4.125", "$00563412", "$00ff00ff", "FFFFFFFF", "a\x1b" "b\x1b",
+                          "XPos", "@value1", "$Score", "12.34567"})
+        seed("scene_value_text", QByteArray(v));
+}
+
 void markup()
 {
     for (const char* m : {"Plain text that wraps over several words",
@@ -638,6 +646,7 @@ int main(int argc, char** argv)
     listenCourses();
     listenUnits();
     formulas();
+    sceneValueTexts();
     markup();
     answerKeys();
     waves();
