@@ -214,6 +214,20 @@ void sceneValueTexts()
         seed("scene_value_text", QByteArray(v));
 }
 
+// Object records laid out by hand: image id, kind, macro count, macros (code, N, text, NUL),
+// text size, property text with its NUL.
+void sceneObjectRecords()
+{
+    seed("scene_object_record", QByteArray("\x03\x00\x01\x02\x00"
+                                           "\x01\x06\x00" "click\x00"
+                                           "\x0f\x02\x00" "x\x00"
+                                           "\x1e\x00" "Name:  Ball \rX:12,50\rFlipX:0\r\x00", 51));
+    seed("scene_object_record", QByteArray("\xff\xff\x00\x00\x00\x00\x00", 7));
+    seed("scene_object_record",
+         QByteArray("\xff\xff\x01\x00\x00\x40\x00"
+                    "Animation:Move1;XPos;1;10.00;200.00;0;30;1;0;0;3;\rText:&#7841#\r\x00", 71));
+}
+
 void markup()
 {
     for (const char* m : {"Plain text that wraps over several words",
@@ -647,6 +661,7 @@ int main(int argc, char** argv)
     listenUnits();
     formulas();
     sceneValueTexts();
+    sceneObjectRecords();
     markup();
     answerKeys();
     waves();

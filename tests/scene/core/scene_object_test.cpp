@@ -268,6 +268,43 @@ TEST(SceneObjectRecord, MacroThatDoesNotCompileIsWrittenBack)
     EXPECT_TRUE(out.contains(Entry(7, "!fail this")));
 }
 
+// A kind with two custom macros: only its own numbers may reach SetCustomMacro.
+class TTwoCustomMacros : public TDGObjBase {
+public:
+    int GetCustomMacroCount() const override { return 2; }
+    TMacroList* GetCustomMacroIndex(int number) const override
+    {
+        return number >= 1 && number <= 2 ? FCustom[static_cast<std::size_t>(number - 1)].get() : nullptr;
+    }
+    bool SetCustomMacro(int number, std::unique_ptr<TMacroList>& macro) override
+    {
+        Offered.push_back(number);
+        if (number < 1 || number > 2)
+            return TDGObjBase::SetCustomMacro(number, macro);
+        FCustom[static_cast<std::size_t>(number - 1)] = std::move(macro);
+        return true;
+    }
+    std::vector<int> Offered;
+
+private:
+    std::array<std::unique_ptr<TMacroList>, 2> FCustom;
+};
+
+TEST(SceneObjectRecord, CustomMacrosOnlyUnderTheKindsOwnCodes)
+{
+    const QByteArray record = Record(-1, 0,
+                                     {Entry(15, "a"), Entry(22, "b"), Entry(100, "c"), Entry(101, "d"),
+                                      Entry(102, "e"), Entry(103, "f"), Entry(255, "g")},
+                                     Stored("Name:K\r"));
+    TTwoCustomMacros object;
+    ASSERT_TRUE(ReadRecord(record, object).ok);
+    EXPECT_EQ(object.Offered, (std::vector<int>{1, 2}));
+    EXPECT_EQ(object.GetMacroCount(), 2);
+    QByteArray out;
+    ASSERT_TRUE(object.Write(out));
+    EXPECT_EQ(out, Record(-1, 0, {Entry(101, "d"), Entry(102, "e")}, Stored(object.GetPropsText().toLatin1())));
+}
+
 // ---- property codes ----
 
 struct Values {
