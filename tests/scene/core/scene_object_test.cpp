@@ -585,10 +585,15 @@ TEST(SceneObjectChildren, FreedChildLeavesTheListItStandsIn)
         TDGObjBase* box = f.Add("Box");
         TDGObjBase* ball = f.Add("Ball", "Box");
         box->SetValue(pcName, 0, QStringLiteral("Crate"), nullptr);
-        f.Add("Box");
+        TDGObjBase* newBox = f.Add("Box");
+        TDGObjBase* cup = f.Add("Cup");
+        ball->SetParentName(QStringLiteral("Cup"));
+        EXPECT_TRUE(box->Children().empty());
+        EXPECT_TRUE(newBox->Children().empty());
+        EXPECT_EQ(cup->Children(), std::vector<TDGObjBase*>{ball});
         f.scene.DeleteObject(ball);
         f.scene.FreeQueuedObjects();
-        EXPECT_TRUE(box->Children().empty());
+        EXPECT_TRUE(cup->Children().empty());
         EXPECT_EQ(f.WalkAll(), 0);
     }
     {
