@@ -3,7 +3,10 @@
 #include <QCryptographicHash>
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <iterator>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -154,11 +157,11 @@ QString fitFraction(QString text, QStringView separator, int digits)
 
 QString localSeparator() { return QLocale().decimalPoint(); }
 
-// Adds one unit at the last digit of a run of decimal digits; true when the carry ran out of
-// the front (the run was all nines and is now all zeros).
-bool incrementDigits(std::string& digits)
+// Adds one unit at the last of count decimal digits; true when the carry ran out of the
+// front (the digits were all nines and are now all zeros).
+bool incrementDigits(char* digits, int count)
 {
-    for (size_t i = digits.size(); i-- > 0;) {
+    for (int i = count; i-- > 0;) {
         if (digits[i] != '9') {
             ++digits[i];
             return false;
@@ -209,67 +212,68 @@ QString DGFloatToStr(double value)
 {
     if (!std::isfinite(value))
         return QStringLiteral("0.00");
-    // 40 significant digits of the binary value: enough to see which side of a decimal
-    // halfway point it lies on, so the two roundings below round away from zero only on
-    // true halves of the decimal digits.
+    // 40 significant digits of the binary value ("d.ddd...e+XX"): enough to see which side of
+    // a decimal halfway point it lies on, so the two roundings below round away from zero
+    // only on true halves of the decimal digits.
+    constexpr int kDigits = 40;
     char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 39);
-    const std::string text(buf, result.ptr);
-    const size_t e = text.find('e');
-    std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
-    int exponent = std::stoi(text.substr(e + 1));
-    if (digits.find_first_not_of('0') == std::string::npos)
+    const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific,
+                                       kDigits - 1);
+    char digits[kDigits];
+    digits[0] = buf[0];
+    std::memcpy(digits + 1, buf + 2, kDigits - 1);
+    int exponent = 0;
+    const char* e = buf + kDigits + 1; // at the 'e'
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), written.ptr, exponent);
+    if (std::all_of(digits, digits + kDigits, [](char c) { return c == '0'; }))
         return QStringLiteral("0.00");
     const bool negative = std::signbit(value);
 
     // First to 9 significant digits.
-    const bool up = digits[9] >= '5';
-    digits.resize(9);
-    if (up && incrementDigits(digits)) {
-        digits = "1" + digits.substr(0, 8);
+    constexpr int kSignificant = 9;
+    if (digits[kSignificant] >= '5' && incrementDigits(digits, kSignificant)) {
+        digits[0] = '1'; // all nines became 1 followed by zeros
         ++exponent;
     }
     QString out;
-    if (exponent >= 9) {
+    if (negative)
+        out += u'-';
+    if (exponent >= kSignificant) {
         // Ten or more integer digits do not fit the fixed form of 9 digits.
-        const size_t last = digits.find_last_not_of('0');
-        if (negative)
-            out += u'-';
-        out += QChar(digits[0]);
+        int last = kSignificant - 1;
+        while (last > 0 && digits[last] == '0')
+            --last;
+        out += QLatin1Char(digits[0]);
         if (last > 0) {
             out += u'.';
-            out += QString::fromLatin1(digits.data() + 1, qsizetype(last));
+            out += QLatin1StringView(digits + 1, last);
         }
         out += u'E';
         out += QString::number(exponent);
         return out;
     }
 
-    // Then to two decimals: the integer digits and the fraction as one run of digits.
-    std::string run;
-    size_t integerDigits = 0;
-    if (exponent >= 0) {
-        integerDigits = size_t(exponent) + 1;
-        run = digits;
-    } else {
-        integerDigits = 1;
-        run = std::string(size_t(-exponent), '0') + digits;
+    // Then to two decimals, over the integer digits and the fraction as one run of digits:
+    // a leading 0 for the carry, the integer part (a 0 when below 1), leading fraction zeros,
+    // the 9 digits, zeros to fill. At most 1 + 9 + 2 + 1 digits are looked at.
+    char run[1 + kSignificant + 3];
+    std::fill(std::begin(run), std::end(run), '0');
+    const int integerDigits = exponent >= 0 ? exponent + 1 : 1;
+    const int firstDigit = 1 + (exponent >= 0 ? 0 : integerDigits - exponent - 1); // where digits[0] goes
+    for (int i = 0; i < kSignificant; ++i) {
+        const int at = firstDigit + i;
+        if (at < int(sizeof run))
+            run[at] = digits[i];
     }
-    const size_t keep = integerDigits + 2;
-    if (run.size() < keep)
-        run.append(keep - run.size(), '0');
-    const bool roundUp = run.size() > keep && run[keep] >= '5';
-    run.resize(keep);
-    if (roundUp && incrementDigits(run)) {
-        run.insert(run.begin(), '1');
-        ++integerDigits;
-    }
-    const bool zero = run.find_first_not_of('0') == std::string::npos;
-    if (negative && !zero)
-        out += u'-';
-    out += QString::fromLatin1(run.data(), qsizetype(integerDigits));
+    const int keep = 1 + integerDigits + 2;
+    if (run[keep] >= '5')
+        incrementDigits(run, keep);
+    const int from = run[0] == '0' ? 1 : 0;
+    if (std::all_of(run, run + keep, [](char c) { return c == '0'; }))
+        out.clear(); // a value that rounds to zero is written without its sign
+    out += QLatin1StringView(run + from, 1 + integerDigits - from);
     out += u'.';
-    out += QString::fromLatin1(run.data() + integerDigits, 2);
+    out += QLatin1StringView(run + 1 + integerDigits, 2);
     return out;
 }
 
