@@ -2,7 +2,7 @@
 // and scale, each with its own easing curve, looping), every value set on a plain target,
 // beside a QParallelAnimationGroup of 240 QVariantAnimations with the same curves advanced to
 // the same time, whose animations write their values the fast way (updateCurrentValue, no
-// signal). Both run warm: the animators are made once and keep running from round to round.
+// signal), and beside the floor of QEasingCurve computing the same 240 values. All run warm: the animators are made once and keep running from round to round.
 
 #include "scene/core/property_names.h"
 #include "scene/core/value_animator.h"
@@ -147,5 +147,29 @@ void BM_QtAnimationGroupFrame(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kObjects * int(kCurves.size()));
 }
 BENCHMARK(BM_QtAnimationGroupFrame);
+
+// The floor: only the 240 eased values, by QEasingCurve, written to the same plain target.
+void BM_QEasingCurveValues(benchmark::State& state)
+{
+    static std::vector<TValues> values(kObjects);
+    static const std::array<QEasingCurve, 4> curves = {QEasingCurve(kCurves[0].qt), QEasingCurve(kCurves[1].qt),
+                                                       QEasingCurve(kCurves[2].qt), QEasingCurve(kCurves[3].qt)};
+    static int tick = 0;
+    for (auto _ : state) {
+        tick = (tick + 1) % kTicks;
+        const double progress = double(tick) / kTicks;
+        for (int i = 0; i < kObjects; ++i) {
+            TValues& v = values[size_t(i)];
+            float* fields[] = {&v.x, &v.y, &v.opacity, &v.scaleX};
+            for (std::size_t k = 0; k < kCurves.size(); ++k) {
+                const TCurve& c = kCurves[k];
+                *fields[k] = c.start + (c.stop + float(i) - c.start) * float(curves[k].valueForProgress(progress));
+            }
+        }
+        benchmark::DoNotOptimize(values.front());
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects * int(kCurves.size()));
+}
+BENCHMARK(BM_QEasingCurveValues);
 
 } // namespace

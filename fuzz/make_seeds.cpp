@@ -228,6 +228,16 @@ void sceneObjectRecords()
                     "Animation:Move1;XPos;1;10.00;200.00;0;30;1;0;0;3;\rText:&#7841#\r\x00", 71));
 }
 
+void sceneMotionTexts()
+{
+    for (const char* v : {"Move1;XPos;1;10.00;200.00;0;30;1;0;0;3;", "Fade;Opacity;", "A;XPos;0;1,5;-2.25;1;3;0;1;2;10;",
+                          "B;;1;x;NAN;0;99999999999;0;0;7;12;", "10.00:20.00:0.00,15.00:20.00:-45.50,", "10:20",
+                          "1,5:2:0,", "  1:2:3 ,\r\n,,4:5:6"})
+        seed("scene_motion", QByteArray(v));
+    // The older pair form: a first byte of 2 (count 1: two pairs), the bytes read as the pairs.
+    seed("scene_motion", QByteArray("\x02\x01\x00\x00\x02\x00\x00\x00\xfd\xff\xff\xff\x90\x01\x00\x00", 16));
+}
+
 void markup()
 {
     for (const char* m : {"Plain text that wraps over several words",
@@ -662,6 +672,7 @@ int main(int argc, char** argv)
     formulas();
     sceneValueTexts();
     sceneObjectRecords();
+    sceneMotionTexts();
     markup();
     answerKeys();
     waves();

@@ -9,9 +9,17 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// The power curves share one shape: t^n eased in, mirrored eased out.
-double PowerIn(double t, int n) { return std::pow(t, n); }
-double PowerOut(double t, int n) { return 1 - std::pow(1 - t, n); }
+// The power curves share one shape: t^n eased in, mirrored eased out. Multiplied out: a
+// frame computes hundreds of them, and pow of a double exponent costs several times more.
+double IntPower(double t, int n)
+{
+    double r = t;
+    for (int i = 1; i < n; ++i)
+        r *= t;
+    return r;
+}
+double PowerIn(double t, int n) { return IntPower(t, n); }
+double PowerOut(double t, int n) { return 1 - IntPower(1 - t, n); }
 
 double BounceOut(double t, double b, double c, double d)
 {

@@ -2,6 +2,7 @@
 
 #include "base/core/bytes.h"
 #include "base/core/general_types.h"
+#include "scene/core/single_float.h"
 #include "scene/core/value_text.h"
 
 #include <QStringList>
@@ -71,11 +72,11 @@ void TPathItemList::SetItemsFromText(QStringView text)
         if (line.isEmpty() || first < 0)
             continue;
         TPathItem p;
-        p.X = static_cast<float>(DGStrToFloatDef(line.left(first), 0));
+        p.X = SaturateToSingle(DGStrToFloatDef(line.left(first), 0));
         const qsizetype second = line.indexOf(QLatin1Char(':'), first + 1);
         if (second >= 0) {
-            p.Y = static_cast<float>(DGStrToFloatDef(line.mid(first + 1, second - first - 1), 0));
-            p.Angle = static_cast<float>(DGStrToFloatDef(line.mid(second + 1), 0));
+            p.Y = SaturateToSingle(DGStrToFloatDef(line.mid(first + 1, second - first - 1), 0));
+            p.Angle = SaturateToSingle(DGStrToFloatDef(line.mid(second + 1), 0));
         }
         FList.push_back(p);
     }
@@ -180,7 +181,7 @@ void TDGPathObject::CreateLinear(float x1, float y1, float x2, float y2, int ste
         const double along = signMajor * double(g);
         const double x = double(sx) + (xMajor ? along : minor);
         const double y = double(sy) + (xMajor ? minor : along);
-        points.emplace_back(static_cast<float>(x), static_cast<float>(y), angle);
+        points.emplace_back(SaturateToSingle(x), SaturateToSingle(y), angle);
     });
     if (needReverse)
         std::reverse(points.begin(), points.end());
@@ -194,10 +195,10 @@ void TDGPathObject::CreateFromPathMover(const TPathItemList& points, QPointF sta
     if (points.Count() == 0)
         return;
     const TPathItem& first = points.Items().front();
-    const float dx = static_cast<float>(start.x()) - first.X;
-    const float dy = static_cast<float>(start.y()) - first.Y;
+    const double dx = start.x() - first.X;
+    const double dy = start.y() - first.Y;
     for (const TPathItem& p : points.Items())
-        FPath.Add(TPathItem(p.X + dx, p.Y + dy, p.Angle));
+        FPath.Add(TPathItem(SaturateToSingle(p.X + dx), SaturateToSingle(p.Y + dy), p.Angle));
 }
 
 void TDGPathObject::CreateSineLine(int step, float x1, float y1, float x2, float y2, float amplitude, float period)
@@ -210,11 +211,13 @@ void TDGPathObject::CreateSineLine(int step, float x1, float y1, float x2, float
     const double a = std::atan2(dx, -dy);
     const double c = std::cos(a), s = std::sin(a);
     const bool wave = period != 0 && std::isfinite(period) && std::isfinite(amplitude);
-    const std::int64_t n = static_cast<std::int64_t>(std::nearbyint(std::hypot(dx, dy)));
+    // Two floats can lie further apart than a 64-bit count reaches: the length is bounded
+    // first (only every k-th distance is kept of such a line anyway).
+    const std::int64_t n = static_cast<std::int64_t>(std::nearbyint(std::min(std::hypot(dx, dy), 1e15)));
     KeepIndexes(n, step, [&](std::int64_t i) {
         const double u = wave ? double(amplitude) * std::sin(double(i) / period) : 0.0;
         const double v = -double(i);
-        FPath.Add(TPathItem(static_cast<float>(x1 + (u * c - v * s)), static_cast<float>(y1 + (u * s + v * c)), 0));
+        FPath.Add(TPathItem(SaturateToSingle(x1 + (u * c - v * s)), SaturateToSingle(y1 + (u * s + v * c)), 0));
     });
     if (FPath.Count() > 0)
         FPath.SetPoint(FPath.Count() - 1, x2, y2);

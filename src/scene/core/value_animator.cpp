@@ -2,6 +2,7 @@
 
 #include "base/core/general_types.h"
 #include "scene/core/property_names.h"
+#include "scene/core/single_float.h"
 #include "scene/core/value_text.h"
 
 #include <QStringList>
@@ -80,8 +81,9 @@ void TAnimationModel::DoProcess()
 {
     if (!OnProcess)
         return;
+    // In double: the distance between two far-apart floats does not fit a float.
     const float p = EasedProgress();
-    OnProcess(*this, FStartFloat + (FStopFloat - FStartFloat) * p, p);
+    OnProcess(*this, SaturateToSingle(double(FStartFloat) + (double(FStopFloat) - FStartFloat) * p), p);
 }
 
 void TAnimationModel::Start()
@@ -205,8 +207,9 @@ TDGAnimator::TDGAnimator(TAnimationTarget* target)
     FModel.OnGetFirstFrame = [this](TAnimationModel&, float& start) {
         if (!FObj || FPropIdx <= 0)
             return;
-        const std::optional<double> v = FObj->NumberValue(FPropIdx);
-        start = static_cast<float>(v.value_or(0.0) - OffsetOf(FPropIdx));
+        const double v = FObj->NumberValue(FPropIdx).value_or(0.0) - OffsetOf(FPropIdx);
+        if (std::isfinite(v))
+            start = SaturateToSingle(v);
     };
     FModel.OnProcess = [this](TAnimationModel&, float value, float) {
         if (FObj && FPropIdx > 0)
@@ -311,9 +314,9 @@ void TDGAnimator::SetDataString(QStringView text)
     if (n > 2)
         FActive = DGStrToBool(f[2]);
     if (n > 3)
-        FModel.SetStartValue(static_cast<float>(DGStrToFloatDef(f[3], 0)));
+        FModel.SetStartValue(SaturateToSingle(DGStrToFloatDef(f[3], 0)));
     if (n > 4)
-        FModel.SetStopValue(static_cast<float>(DGStrToFloatDef(f[4], 0)));
+        FModel.SetStopValue(SaturateToSingle(DGStrToFloatDef(f[4], 0)));
     if (n > 5)
         FModel.SetStartFromCurrent(DGStrToBool(f[5]));
     if (n > 6)
@@ -333,9 +336,9 @@ bool TDGAnimator::SetValueString(QStringView key, double number)
     // Counts from scripts are rounded into range (NaN is 0); values that are not finite
     // leave the start and stop as they were.
     if (SameKey(key, u"Start"))
-        FModel.SetStartValue(std::isfinite(number) ? static_cast<float>(number) : NAN);
+        FModel.SetStartValue(std::isfinite(number) ? SaturateToSingle(number) : NAN);
     else if (SameKey(key, u"Stop"))
-        FModel.SetStopValue(std::isfinite(number) ? static_cast<float>(number) : NAN);
+        FModel.SetStopValue(std::isfinite(number) ? SaturateToSingle(number) : NAN);
     else if (SameKey(key, u"StartFromCurrent"))
         FModel.SetStartFromCurrent(number != 0);
     else if (SameKey(key, u"AutoReverse"))

@@ -1,6 +1,7 @@
 #include "scene/core/motion_path.h"
 
 #include "base/core/bytes.h"
+#include "support/byte_mutator.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,13 @@ TEST(PathLine, HugeAndNonFiniteLinesAreBounded)
     EXPECT_EQ(path.Count(), 0);
     path.CreateSineLine(1, 0, 0, inf, 0, 5, 2);
     EXPECT_EQ(path.Count(), 0);
+    // Ends as far apart as floats go.
+    const float big = std::numeric_limits<float>::max();
+    path.CreateSineLine(1, -big, 0, big, 0, 5, 2);
+    EXPECT_LE(path.Count(), kMaxPathPoints);
+    EXPECT_EQ(path.GetPoint(path.Count() - 1), QPointF(big, 0));
+    path.CreateLinear(-big, -big, big, big, 1);
+    EXPECT_LE(path.Count(), kMaxPathPoints);
 }
 
 TEST(PathSine, WavesAcrossTheLineAndEndsOnItsEnd)
@@ -145,6 +153,7 @@ TEST(PathText, ReadsAndWritesPoints)
         {"1,5:2:0,", {{5, 2, 0}}},                       // a decimal comma splits the point
         {"  1:2:3 ,\r\n,,4:5:6", {{1, 2, 3}, {4, 5, 6}}}, // blanks and empty pieces
         {"7,x:y:z,8:9:1e1", {{0, 0, 0}, {8, 9, 10}}},    // a piece without ":" gives nothing
+        {"3e110:04:-1e39,", {{std::numeric_limits<float>::max(), 4, -std::numeric_limits<float>::max()}}},
         {"", {}},
     };
     for (const auto& c : cases) {
@@ -176,6 +185,29 @@ TEST(PathText, OldIntegerPairsStayInsideTheirBytes)
     EXPECT_EQ(list.Count(), TPathItemList::kMaxOldPoints);
     list.SetItemsFromOldBuffer(bytes.left(7), 0); // not even one whole pair
     EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(PathText, DamagedTextsAndPairBuffersStayBounded)
+{
+    const QByteArray stored("10.00:20.00:0.00,15.00:20.00:-45.50,");
+    lumora::test::runCorruption(stored, 3000, [](const QByteArray& bytes) {
+        TPathItemList list;
+        list.SetItemsFromText(QString::fromLatin1(bytes));
+        for (const TPathItem& p : list.Items())
+            ASSERT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Angle));
+        TPathItemList again;
+        again.SetItemsFromText(list.ToText());
+        ASSERT_EQ(again.ToText(), list.ToText());
+    });
+    QByteArray pairs(8 * 4, '\0');
+    for (int i = 0; i < 8; ++i)
+        base::writeI32(pairs.data() + 4 * i, i * 1000 - 3000);
+    lumora::test::runCorruption(pairs, 3000, [](const QByteArray& bytes) {
+        TPathItemList list;
+        const int count = bytes.isEmpty() ? 0 : static_cast<signed char>(bytes[0]);
+        list.SetItemsFromOldBuffer(bytes, count);
+        ASSERT_LE(qsizetype(list.Count()) * 8, bytes.size());
+    });
 }
 
 TEST(PathText, IndexOperationsIgnoreIndexesOutside)

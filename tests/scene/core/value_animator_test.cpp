@@ -1,6 +1,7 @@
 #include "scene/core/value_animator.h"
 
 #include "scene/core/property_names.h"
+#include "support/byte_mutator.h"
 
 #include <QLocale>
 
@@ -318,6 +319,23 @@ TEST(Animator, DataTextRoundTripsAndReadsByPosition)
     }
 }
 
+TEST(Animator, DamagedDataTextsKeepEveryBound)
+{
+    const QByteArray stored("Move1;XPos;1;10.00;200.00;0;30;1;0;0;3;");
+    const int runs = lumora::test::runCorruption(stored, 3000, [](const QByteArray& bytes) {
+        auto a = TDGAnimator::CreateFromDataText(nullptr, QString::fromLatin1(bytes));
+        const TAnimationModel& m = a->Model();
+        ASSERT_GE(m.Duration(), 5u);
+        ASSERT_LE(m.Duration(), 16777216u);
+        ASSERT_TRUE(m.AnimationType() >= 0 && m.AnimationType() <= 2);
+        ASSERT_TRUE(m.Interpolation() >= 0 && m.Interpolation() <= 10);
+        ASSERT_TRUE(std::isfinite(m.StartValue()) && std::isfinite(m.StopValue()));
+        const QString written = a->GetDataString();
+        ASSERT_EQ(TDGAnimator::CreateFromDataText(nullptr, written)->GetDataString(), written);
+    });
+    EXPECT_EQ(runs, 3000);
+}
+
 TEST(Animator, DataTextIsTheSameUnderACommaLocale)
 {
     // The user's locale (Qt's default, and the C library's where the machine has one with a
@@ -360,6 +378,21 @@ TEST(Animator, ScriptKeysIgnoreCaseAndKeepValuesFinite)
         EXPECT_EQ(a.SetValueString(QString::fromLatin1(c.key), c.number), c.known) << c.key;
         EXPECT_EQ(a.GetValueString(QString::fromLatin1(c.key)), c.readBack) << c.key << " " << c.number;
     }
+}
+
+TEST(Animator, ValuesBeyondTheFloatRangeStayFinite)
+{
+    TFakeTarget target;
+    auto a = TDGAnimator::CreateFromDataText(&target, u"A;Width;1;-1e300;1e39;0;5;0;0;0;0;");
+    EXPECT_EQ(a->Model().StartValue(), -std::numeric_limits<float>::max());
+    EXPECT_EQ(a->Model().StopValue(), std::numeric_limits<float>::max());
+    a->BeforePlay();
+    for (int i = 0; i < 5; ++i)
+        a->Action();
+    ASSERT_EQ(target.sets.size(), 6u);
+    for (const auto& s : target.sets)
+        EXPECT_TRUE(std::isfinite(s.second)) << s.second;
+    EXPECT_EQ(target.sets.back().second, std::numeric_limits<float>::max());
 }
 
 TEST(Animator, RunsItsPropertyToTheStopAndBecomesInactive)
