@@ -324,13 +324,7 @@ void TDGObjBase::SetImage(base::TDibObject* image)
 {
     if (FID < 0 || image == FDib)
         return;
-    FDib = image;
-    if (image) {
-        FWidth = image->Width();
-        FHeight = image->Height();
-    }
-    if (FParent)
-        FParent->Invalidate();
+    SetExternalDib(image);
 }
 
 void TDGObjBase::SetExternalDib(base::TDibObject* image)

@@ -1,9 +1,11 @@
 #include "scene/core/scene_object.h"
 
 #include "base/core/string_list.h"
+#include "base/image/dib_object.h"
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
 #include "scene/core/support/recording_script_host.h"
+#include "scene/core/support/stub_kinds.h"
 #include "support/byte_mutator.h"
 
 #include <gtest/gtest.h>
@@ -525,6 +527,58 @@ TEST(SceneObjectCopy, CopyFromTakesWhatTheCopyShares)
     EXPECT_EQ(host.Log[0].sender, QStringLiteral("Ball_copy"));
     // The source's macros were never bound to this scene: they do not run.
     EXPECT_EQ(scene.RunMacro(ball, ecClick, ball->Macro(ecClick)), RunResult::NotRun);
+}
+
+// ---- images ----
+
+// An image table of two entries that records what objects give back.
+class ImageScene : public TDGScene {
+public:
+    ImageScene()
+    {
+        small.SetSize(8, 6);
+        large.SetSize(40, 30);
+    }
+    base::TDibObject* ImageOfID(int id) override { return id == 1 ? &small : id == 2 ? &large : nullptr; }
+    void ReleaseImage(int id, TDGObjBase&) override { released.push_back(id); }
+    base::TDibObject small, large;
+    std::vector<int> released;
+};
+
+TEST(SceneObjectImages, EntriesComeFromTheSceneAndGoBackToIt)
+{
+    ImageScene scene;
+    auto* sun = new test::TPictureStub;
+    scene.AddObject(std::unique_ptr<TDGObjBase>(sun));
+    sun->SetImage(&scene.small); // no entry yet: nothing taken
+    EXPECT_EQ(sun->FDib, nullptr);
+    sun->AssignDib(1, nullptr);
+    EXPECT_EQ(sun->FDib, &scene.small);
+    EXPECT_EQ(sun->ObjRect().size(), QSizeF(8, 6));
+    EXPECT_TRUE(scene.NeedRedraw());
+    EXPECT_TRUE(sun->UsedDibID(1, nullptr));
+    EXPECT_FALSE(sun->UsedDibID(1, sun));
+
+    sun->AssignDib(2, nullptr);
+    EXPECT_EQ(scene.released, std::vector<int>{1});
+    EXPECT_EQ(sun->FWidth, 40);
+    sun->ValidateID(&scene.large, 5); // the table renumbered its entries
+    EXPECT_EQ(sun->FID, 5);
+    sun->ValidateDibID(&scene.small, 5);
+    EXPECT_EQ(sun->FDib, &scene.small);
+
+    sun->SetFocus();
+    sun->FLeftDown = true;
+    sun->Die();
+    EXPECT_FALSE(sun->FEnabled);
+    EXPECT_FALSE(sun->FLeftDown);
+    EXPECT_EQ(scene.FocusedObject(), nullptr);
+    EXPECT_EQ(scene.released, (std::vector<int>{1, 5}));
+    EXPECT_FALSE(sun->UsedDibID(5, nullptr)); // hidden
+    sun->ReleaseResource();
+    EXPECT_EQ(scene.released, (std::vector<int>{1, 5, 5}));
+    sun->ValidateID(nullptr, 5);
+    EXPECT_EQ(sun->FDib, nullptr);
 }
 
 // ---- parents and children ----
