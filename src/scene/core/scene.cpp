@@ -10,10 +10,9 @@ TDGScene::TDGScene() = default;
 
 TDGScene::~TDGScene()
 {
-    // Objects point at their scene; each leaves it before the list goes.
+    // No hooks run here (the scene's own part of a derived table is already gone): the
+    // objects' links to each other are weak, so each may simply go.
     FFreeing = true;
-    for (auto& object : FObjects)
-        object->BeforeFree();
     FObjects.clear();
 }
 

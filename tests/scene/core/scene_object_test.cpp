@@ -307,6 +307,21 @@ TEST(SceneObjectRecord, CustomMacrosOnlyUnderTheKindsOwnCodes)
     EXPECT_EQ(out, Record(-1, 0, {Entry(101, "d"), Entry(102, "e")}, Stored(object.GetPropsText().toLatin1())));
 }
 
+TEST(SceneObjectRefs, FreedObjectsNeverResolveAgain)
+{
+    auto first = std::make_unique<TDGObjBase>();
+    const ObjRef ref(first.get());
+    const std::uint64_t handle = ref.Handle();
+    EXPECT_NE(handle, 0u);
+    EXPECT_EQ(ObjRef::FromHandle(handle).Get(), first.get());
+    first.reset();
+    auto second = std::make_unique<TDGObjBase>(); // may well take the same memory
+    EXPECT_EQ(ref.Get(), nullptr);
+    EXPECT_FALSE(ref);
+    EXPECT_NE(second->Handle(), handle);
+    EXPECT_EQ(ObjRef(nullptr).Get(), nullptr);
+}
+
 // ---- property codes ----
 
 struct Values {
