@@ -214,6 +214,20 @@ void sceneValueTexts()
         seed("scene_value_text", QByteArray(v));
 }
 
+// Object records laid out by hand: image id, kind, macro count, macros (code, N, text, NUL),
+// text size, property text with its NUL.
+void sceneObjectRecords()
+{
+    seed("scene_object_record", QByteArray("\x03\x00\x01\x02\x00"
+                                           "\x01\x06\x00" "click\x00"
+                                           "\x0f\x02\x00" "x\x00"
+                                           "\x1e\x00" "Name:  Ball \rX:12,50\rFlipX:0\r\x00", 51));
+    seed("scene_object_record", QByteArray("\xff\xff\x00\x00\x00\x00\x00", 7));
+    seed("scene_object_record",
+         QByteArray("\xff\xff\x01\x00\x00\x40\x00"
+                    "Animation:Move1;XPos;1;10.00;200.00;0;30;1;0;0;3;\rText:&#7841#\r\x00", 71));
+}
+
 void sceneMotionTexts()
 {
     for (const char* v : {"Move1;XPos;1;10.00;200.00;0;30;1;0;0;3;", "Fade;Opacity;", "A;XPos;0;1,5;-2.25;1;3;0;1;2;10;",
@@ -657,6 +671,7 @@ int main(int argc, char** argv)
     listenUnits();
     formulas();
     sceneValueTexts();
+    sceneObjectRecords();
     sceneMotionTexts();
     markup();
     answerKeys();
