@@ -12,6 +12,7 @@
 #include "editor/picture_insert.h"
 #include "editor/model/well_formed.h"
 
+#include "base/image/resource_file.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/core/timer.h"
 #include "platform/os/os.h"
@@ -685,6 +686,14 @@ void TDocumentView::LayoutIfEnabled()
         CalculateLines();
 }
 
+void TDocumentView::LayoutNewParagraphs()
+{
+    if (FEnabledUpdate)
+        CalculateLines();
+    else
+        FInfo->eiLines->Clear();
+}
+
 void TDocumentView::Refresh()
 {
     TEditorLines& lines = *FInfo->eiLines;
@@ -888,11 +897,9 @@ void TDocumentView::SetData(const QByteArray& buf)
         OnRecolor(this);
     ResetViewState();
     UpdateColumnLayout();
-    if (FEnabledUpdate) {
-        CalculateLines();
-        if (!JustRepaginating())
-            RefreshContent();
-    }
+    LayoutNewParagraphs();
+    if (!JustRepaginating())
+        RefreshContent();
 }
 
 bool TDocumentView::LoadDocument(const QString& fileName)
@@ -924,7 +931,7 @@ std::int32_t TDocumentView::LoadTemplate(const QString& fileName)
 {
     FInfo->CancelCalculating();
     const int r = editor::LoadTemplate(*FInfo, fileName);
-    LayoutIfEnabled();
+    LayoutNewParagraphs();
     RefreshContent();
     SetCaretIndex(FInfo->eiIndex);
     return r;
@@ -932,8 +939,7 @@ std::int32_t TDocumentView::LoadTemplate(const QString& fileName)
 
 std::int32_t TDocumentView::LoadTemplateFromResource(const base::TQRTResourceFile& resFile, int id)
 {
-    FInfo->CancelCalculating();
-    return editor::LoadTemplateFromResource(*FInfo, resFile, id);
+    return LoadTemplateFromBuffer(resFile.GetResourceData(id));
 }
 
 std::int32_t TDocumentView::LoadTemplateFromBuffer(const QByteArray& buf)
@@ -941,7 +947,7 @@ std::int32_t TDocumentView::LoadTemplateFromBuffer(const QByteArray& buf)
     FInfo->CancelCalculating();
     const int r = editor::LoadTemplateFromBuffer(*FInfo, QByteArrayView(buf));
     if (r == 1) {
-        LayoutIfEnabled();
+        LayoutNewParagraphs();
         RefreshContent();
         SetCaretIndex(FInfo->eiIndex);
     }
@@ -1254,6 +1260,7 @@ void TDocumentView::Delete(std::int64_t aStart, std::int64_t aEnd)
     if (lo < hi && hi < n && t[hi] == u'\n' && t[hi - 1] == u'\r')
         ++hi;
     TEditorLines& lines = *FInfo->eiLines;
+    bool newTables = false;
     if (lo < hi) {
         std::vector<std::uint8_t> ids;
         for (std::int64_t i = lo; i < hi; ++i)
@@ -1266,13 +1273,17 @@ void TDocumentView::Delete(std::int64_t aStart, std::int64_t aEnd)
         FInfo->eiBuffers->DeleteChar(lo, hi - lo);
         if (line >= 0 && line < lines.TopLine())
             lines.SetTopLine(line);
-        if (FInfo->TextLength() == 0 && FDocumentType != TEditorDocumentType::dtUseTemplate)
+        newTables = FInfo->TextLength() == 0 && FDocumentType != TEditorDocumentType::dtUseTemplate;
+        if (newTables)
             DefaultTables();
     }
     FInfo->eiIndex = std::uint32_t(lo);
     FInfo->SetCurrentLine(std::max(lines.GetLinePos(std::uint32_t(lo)), 0));
     FInfo->eiSelecting = false;
-    LayoutIfEnabled();
+    if (newTables)
+        LayoutNewParagraphs();
+    else
+        LayoutIfEnabled();
     UpdateCaret();
     RefreshContent();
 }

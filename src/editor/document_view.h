@@ -444,6 +444,9 @@ protected:
     void CalculateLines();
     // Lays out only when EnableUpdate is on.
     void LayoutIfEnabled();
+    // After the paragraph table was replaced: the laid-out lines point at its old items, so
+    // they are laid out again, or dropped while EnableUpdate is off (turning it on lays out).
+    void LayoutNewParagraphs();
     // The re-layout of a resize.
     void ReLayout();
     void RebuildColumns();

@@ -14,18 +14,22 @@
 #include "editor/model/objects.h"
 #include "editor/model/well_formed.h"
 
+#include "base/image/resource_file.h"
 #include "platform/ui/form.h"
 #include "platform/ui/scroll_bar.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace lumora::editor::test {
@@ -613,6 +617,63 @@ TEST_F(DocumentViewTest, DeletingParagraphsLaysOutBeforeItPaints)
     paint(); // under ASan: no line indexes text that is gone
     for (int i = 0; i < lines().Count(); ++i)
         EXPECT_LE(lines().Items(i)->At, view->TextLength());
+}
+
+// Every laid-out line points at an item of the paragraph table (none at a freed one).
+bool linesPointAtTheParagraphTable(const TEditorInfo& info)
+{
+    for (const auto& line : info.eiLines->List) {
+        const auto& paras = info.eiParas->List;
+        if (std::none_of(paras.begin(), paras.end(), [&](const auto& p) { return p.get() == line->Paragraph; }))
+            return false;
+    }
+    return true;
+}
+
+TEST_F(DocumentViewTest, ReplacingTheParagraphTableNeverLeavesLinesOnTheOldOne)
+{
+    // A document of two paragraph formats, as a block and as a resource-pack entry.
+    TParaFormat note = TAbstractFormatEditor::DefaultParaFormat();
+    note.ptBefore = 6;
+    load({QStringLiteral("first"), QStringLiteral("second")});
+    view->AddParaFormat(&note);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ASSERT_GT(view->SaveDataToStream(&out), 23u);
+    const QByteArray block = out.data();
+    QTemporaryDir dir;
+    base::TResourcePackWriter writer;
+    writer.AddData(QStringLiteral("template"), block);
+    const QString packFile = dir.filePath(QStringLiteral("t.rsf"));
+    ASSERT_TRUE(writer.SaveToFile(packFile));
+    const base::TQRTResourceFile pack(packFile);
+
+    struct Case {
+        const char* name;
+        bool updatesOff;
+        std::function<void()> replace;
+    };
+    const Case cases[] = {
+        {"template from a resource pack", false, [&] { EXPECT_EQ(view->LoadTemplateFromResource(pack, 1), 1); }},
+        {"template from a buffer, updates off", true, [&] { EXPECT_EQ(view->LoadTemplateFromBuffer(block), 1); }},
+        {"document block, updates off", true, [&] { view->SetData(block); }},
+        {"all text deleted, updates off", true, [&] { view->Delete(0, view->TextLength()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The strips are laid out, not yet rendered: the next paint renders them from the lines.
+        load({QStringLiteral("Xin chào"), QStringLiteral("hello")});
+        view->SetEnableUpdate(!c.updatesOff);
+        c.replace();
+        EXPECT_TRUE(linesPointAtTheParagraphTable(*view->Engine()));
+        paint(); // under ASan: no line reads a freed paragraph item
+        view->SetEnableUpdate(true);
+        EXPECT_TRUE(linesPointAtTheParagraphTable(*view->Engine()));
+        EXPECT_GT(lines().Count(), 0);
+        const QImage image = paint();
+        if (&c == &cases[0])
+            lumora::test::SaveTestOutput(image, QStringLiteral("editor_document_view_template_from_pack"));
+    }
 }
 
 TEST_F(DocumentViewTest, AppendedPicturesStopWhenEveryIdIsTaken)

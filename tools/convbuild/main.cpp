@@ -36,7 +36,7 @@
 // file that could not be read or written.
 
 #include "../document_source.h"
-#include "../fresh_table.h"
+#include "../build_steps.h"
 #include "../listenbuild/speech.h"
 #include "../tracker_table.h"
 #include "../zip_pack.h"
@@ -241,15 +241,6 @@ Chapter readChapter(const QString& path)
     return c;
 }
 
-std::unique_ptr<TODFFile> freshTable(const QString& path, std::unique_ptr<TODFStructure> s)
-{
-    QString error;
-    auto t = lumora::tools::CreateFreshTable(path, std::move(s), error);
-    if (!t)
-        fail(2, error);
-    return t;
-}
-
 void saveMemo(TODFFile& t, const char* field, const QByteArray& data, std::uint16_t kind)
 {
     if (t.SaveToMemo(QLatin1String(field), data, kind) != 0)
@@ -297,7 +288,7 @@ void build(std::map<int, Chapter>& chapters, const QStringList& formats, const O
     s->Add(ftMemo, QStringLiteral("DlgQuest"), 10);
     s->Add(ftMemo, QStringLiteral("CompQuest"), 10);
     s->Add(ftWord, QStringLiteral("Complete"), 2);
-    auto t = freshTable(o.work + QStringLiteral("/Convers.odf"), std::move(s));
+    auto t = lumora::tools::FreshTable(o.work + QStringLiteral("/Convers.odf"), std::move(s));
     for (const auto& [number, c] : chapters) {
         if (!t->AppendBlank())
             fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
@@ -314,7 +305,7 @@ void build(std::map<int, Chapter>& chapters, const QStringList& formats, const O
     s = std::make_unique<TODFStructure>();
     s->Add(ftString, QStringLiteral("Title"), kTitleBytes);
     s->Add(ftMemo, QStringLiteral("Content"), 10);
-    t = freshTable(o.work + QStringLiteral("/CNSItems.odf"), std::move(s));
+    t = lumora::tools::FreshTable(o.work + QStringLiteral("/CNSItems.odf"), std::move(s));
     for (const auto& [title, memo] : items) {
         if (!t->AppendBlank())
             fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
@@ -326,7 +317,7 @@ void build(std::map<int, Chapter>& chapters, const QStringList& formats, const O
     lumora::tools::listen::Speaker speaker(o.cache);
     s = std::make_unique<TODFStructure>();
     s->Add(ftMemo, QStringLiteral("Sound"), 10);
-    t = freshTable(o.work + QStringLiteral("/CNSSents.odf"), std::move(s));
+    t = lumora::tools::FreshTable(o.work + QStringLiteral("/CNSSents.odf"), std::move(s));
     for (const Sentence& sentence : sentences) {
         lumora::tools::listen::Track track;
         QString error;

@@ -32,7 +32,7 @@
 
 #include "database/odf_file.h"
 #include "../document_source.h"
-#include "../fresh_table.h"
+#include "../build_steps.h"
 
 #include "base/core/general_types.h"
 #include "base/image/dib_object.h"
@@ -68,15 +68,6 @@ QString argValue(const QStringList& args, const QString& name, bool required = t
     return args[i + 1];
 }
 
-// A fresh table under the given path (old files of an earlier build removed first).
-std::unique_ptr<TODFFile> createTable(const QString& path, std::unique_ptr<TODFStructure> s)
-{
-    QString error;
-    auto t = lumora::tools::CreateFreshTable(path, std::move(s), error);
-    if (!t) fail(2, error);
-    return t;
-}
-
 std::unique_ptr<TODFStructure> dictionaryStructure()
 {
     auto s = std::make_unique<TODFStructure>();
@@ -103,7 +94,7 @@ void saveText(TODFFile& t, const QString& field, const QString& text)
 // Writes the sorted entries, indexes the table in that same order and archives it.
 void writeDictionary(const std::vector<TDictEntry>& entries, const QString& tablePath, const QString& archive)
 {
-    auto t = createTable(tablePath, dictionaryStructure());
+    auto t = lumora::tools::FreshTable(tablePath, dictionaryStructure());
     for (const TDictEntry& e : entries) {
         if (!t->AppendBlank()) fail(2, QStringLiteral("cannot write %1: %2").arg(tablePath, t->LastError()));
         t->setFs(QStringLiteral("Word"), lumora::base::EncodeAnsi(e.Word));
@@ -135,7 +126,7 @@ void writePack(const QString& tablePath, const QString& archive, const QString& 
 {
     auto s = std::make_unique<TODFStructure>();
     s->Add(ftMemo, field, 10);
-    auto t = createTable(tablePath, std::move(s));
+    auto t = lumora::tools::FreshTable(tablePath, std::move(s));
     for (const QByteArray& bytes : items) {
         if (!t->AppendBlank()) fail(2, QStringLiteral("cannot write %1").arg(tablePath));
         if (!bytes.isEmpty() && t->SaveToMemo(field, bytes, kind) != 0) fail(2, QStringLiteral("cannot write a memo of %1").arg(tablePath));
@@ -225,7 +216,7 @@ int runVe(const QStringList& args)
     s->Add(ftWideString, QStringLiteral("Word"), kMaxVeHeadChars + 1);
     s->Add(ftMemo, QStringLiteral("Meanings"), 10);
     s->Add(ftMemo, QStringLiteral("Content"), 10);
-    auto t = createTable(tablePath, std::move(s));
+    auto t = lumora::tools::FreshTable(tablePath, std::move(s));
     t->SetVersion(0x00020000);
     for (const TVeEntry& e : entries) {
         if (!t->AppendBlank()) fail(2, QStringLiteral("cannot write %1: %2").arg(tablePath, t->LastError()));
@@ -299,7 +290,7 @@ int runPictures(const QStringList& args)
     s->Add(ftLongInt, QStringLiteral("SoundPos"), 4);
     s->Add(ftLongInt, QStringLiteral("Attr"), 4);
     const QString tablePath = argValue(args, QStringLiteral("--table"));
-    auto t = createTable(tablePath, std::move(s));
+    auto t = lumora::tools::FreshTable(tablePath, std::move(s));
     const QStringList names = pictureNames(dir);
     for (const QString& name : names) {
         const TEvSourceEntry* entry = entryOf.value(name);

@@ -28,7 +28,7 @@
 // be read or written.
 
 #include "../document_source.h"
-#include "../fresh_table.h"
+#include "../build_steps.h"
 #include "../tracker_table.h"
 
 #include "base/core/general_types.h"
@@ -227,15 +227,6 @@ void finish(TODFFile& t, const QString& archive)
     std::printf("%s: %u records\n", QFileInfo(archive).fileName().toUtf8().constData(), t.Reccount());
 }
 
-std::unique_ptr<TODFFile> freshTable(const QString& path, std::unique_ptr<TODFStructure> s)
-{
-    QString error;
-    auto t = lumora::tools::CreateFreshTable(path, std::move(s), error);
-    if (!t)
-        fail(2, error);
-    return t;
-}
-
 void buildUnits(const std::map<int, Unit>& units, const QStringList& formats, const QString& work, const QString& out)
 {
     // Every document is made first, so a bad source leaves no half-built table behind.
@@ -247,7 +238,7 @@ void buildUnits(const std::map<int, Unit>& units, const QStringList& formats, co
     s->Add(ftString, QStringLiteral("Unit"), kTitleBytes);
     s->Add(ftMemo, QStringLiteral("Content"), 10);
     s->Add(ftMemo, QStringLiteral("Brief"), 10);
-    auto t = freshTable(work + QStringLiteral("/Grammars.odf"), std::move(s));
+    auto t = lumora::tools::FreshTable(work + QStringLiteral("/Grammars.odf"), std::move(s));
     std::size_t i = 0;
     for (const auto& [number, u] : units) {
         if (!t->AppendBlank())
@@ -289,7 +280,7 @@ void buildIndex(const QString& path, const std::map<int, Unit>& units, const QSt
     auto s = std::make_unique<TODFStructure>();
     s->Add(ftString, QStringLiteral("Article"), kArticleBytes);
     s->Add(ftMemo, QStringLiteral("Items"), 10);
-    auto t = freshTable(work + QStringLiteral("/GramSeek.odf"), std::move(s));
+    auto t = lumora::tools::FreshTable(work + QStringLiteral("/GramSeek.odf"), std::move(s));
     for (const Article& a : articles) {
         if (a.entries.isEmpty())
             fail(1, QStringLiteral("%1: the article \"%2\" has no entry").arg(file, a.name));
@@ -343,7 +334,7 @@ void buildMenu(const QString& path, const std::map<int, Unit>& units, const QStr
         fail(1, QStringLiteral("%1: %2").arg(file, error));
     auto s = std::make_unique<TODFStructure>();
     s->Add(ftMemo, QStringLiteral("Menu"), 10);
-    auto t = freshTable(work + QStringLiteral("/GramMenu.odf"), std::move(s));
+    auto t = lumora::tools::FreshTable(work + QStringLiteral("/GramMenu.odf"), std::move(s));
     for (const QByteArray& block : blocks) {
         if (!t->AppendBlank())
             fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
@@ -382,7 +373,7 @@ void buildExercises(const QString& folder, const std::map<int, Unit>& units, con
     auto s = std::make_unique<TODFStructure>();
     s->Add(ftString, QStringLiteral("ID"), 10);
     s->Add(ftMemo, QStringLiteral("Content"), 10);
-    auto t = freshTable(work + QStringLiteral("/GramExer.odf"), std::move(s));
+    auto t = lumora::tools::FreshTable(work + QStringLiteral("/GramExer.odf"), std::move(s));
     for (const auto& [base, bytes] : records) {
         if (!t->AppendBlank())
             fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));

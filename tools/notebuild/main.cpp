@@ -40,7 +40,7 @@
 
 #include "database/odf_file.h"
 #include "database/odf_format.h"
-#include "../fresh_table.h"
+#include "../build_steps.h"
 #include "database/vietnamese.h"
 
 #include "base/core/general_types.h"
@@ -65,15 +65,6 @@ constexpr int kHeadBytes = lumora::tools::kNoteHeadBytes;
 {
     std::fprintf(stderr, "lumora_notebuild: %s\n", message.toUtf8().constData());
     std::exit(code);
-}
-
-// A fresh table under the given path (old files of an earlier build removed first).
-std::unique_ptr<TODFFile> createTable(const QString& path, std::unique_ptr<TODFStructure> s)
-{
-    QString error;
-    auto t = lumora::tools::CreateFreshTable(path, std::move(s), error);
-    if (!t) fail(2, error);
-    return t;
 }
 
 void saveDocument(TODFFile& t, const QString& tagged, const QString& where)
@@ -104,7 +95,7 @@ void buildThesaurus(const QString& wordnet, const QString& table, const QString&
     auto s = std::make_unique<TODFStructure>();
     s->Add(ftString, QStringLiteral("Word"), kHeadBytes);
     s->Add(ftMemo, QStringLiteral("Content"), 10);
-    auto t = createTable(table, std::move(s));
+    auto t = lumora::tools::FreshTable(table, std::move(s));
     for (const auto& e : entries) {
         if (!t->AppendBlank()) fail(2, QStringLiteral("cannot write %1").arg(table));
         t->setFs(QStringLiteral("Word"), lumora::base::EncodeAnsi(e.Word));
@@ -124,7 +115,7 @@ void buildNotes(const QString& kind, const QString& source, const QString& table
     s->Add(ftString, field, kHeadBytes);
     if (usage) s->Add(ftWord, QStringLiteral("At"), 2);
     s->Add(ftMemo, QStringLiteral("Content"), 10);
-    auto t = createTable(table, std::move(s));
+    auto t = lumora::tools::FreshTable(table, std::move(s));
     for (const TWordNote& n : notes) {
         const std::uint32_t first = t->Reccount() + 1;
         // The view reads "At" as a 16-bit record number: a table past it could not point.
@@ -222,7 +213,7 @@ void buildPhrases(const QString& source, const QString& lessons, const QString& 
     s->Add(ftMemo, QStringLiteral("EDesc"), 10);
     s->Add(ftMemo, QStringLiteral("Content"), 10);
     s->Add(ftMemo, QStringLiteral("Sound"), 10);
-    auto t = createTable(table, std::move(s));
+    auto t = lumora::tools::FreshTable(table, std::move(s));
     int n = 0;
     for (const QString& sentence : lessonSentences) appendPhrase(*t, speech, ++n, QString(), sentence);
     while (t->Reccount() < kReservedPhrases)
@@ -238,7 +229,7 @@ void buildLessons(const QString& lessons, const QString& table, const QString& a
     s->Add(ftString, QStringLiteral("Title"), kHeadBytes);
     s->Add(ftByte, QStringLiteral("Level"), 1);
     s->Add(ftMemo, QStringLiteral("Content"), 10);
-    auto t = createTable(table, std::move(s));
+    auto t = lumora::tools::FreshTable(table, std::move(s));
     for (const lumora::tools::TPhraseLessonRow& row : source.Rows) {
         if (!lumora::tools::FitsHeadField(row.Title) || row.Level > 255)
             fail(1, QStringLiteral("%1: \"%2\" does not fit the title field").arg(lessons, row.Title));
@@ -259,7 +250,7 @@ void buildGrammar(const QString& source, const QString& table, const QString& ar
     auto s = std::make_unique<TODFStructure>();
     s->Add(ftMemo, QStringLiteral("Content"), 10);
     s->Add(ftString, QStringLiteral("Code"), kHeadBytes);
-    auto t = createTable(table, std::move(s));
+    auto t = lumora::tools::FreshTable(table, std::move(s));
     for (const TWordNote& n : notes) {
         const QString code = n.Heads.first();
         bool digits = code.size() > 3;
@@ -284,7 +275,7 @@ void buildCommonWords(const QString& evDir, const QString& table, const QString&
     s->Add(ftString, QStringLiteral("Word"), lumora::tools::kMaxHeadBytes);
     s->Add(ftLongInt, QStringLiteral("SoundPos"), 4);
     s->Add(ftByte, QStringLiteral("ID"), 1);
-    auto t = createTable(table, std::move(s));
+    auto t = lumora::tools::FreshTable(table, std::move(s));
     for (const auto& e : entries) {
         // References (went -> go) and entries without sound are no words to learn by heart.
         const qsizetype n = sounds.indexOf(e.Word);

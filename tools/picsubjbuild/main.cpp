@@ -27,7 +27,7 @@
 //
 // Exit status 0 on success, 1 on a bad source, 2 when speech or a file fails.
 
-#include "../fresh_table.h"
+#include "../build_steps.h"
 #include "../tracker_table.h"
 
 #include "base/path/vector_path.h"
@@ -35,7 +35,6 @@
 #include "database/odf_structure.h"
 #include "exercises/tracker.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -61,12 +60,7 @@ constexpr int kParallel = 6;
 // The longest word and meaning the pack's text fields hold (UTF-16 units).
 constexpr int kWordUnits = 40;
 constexpr int kMeaningUnits = 120;
-
-[[noreturn]] void fail(int code, const QString& why)
-{
-    std::fprintf(stderr, "lumora_picsubjbuild: %s\n", qPrintable(why));
-    std::exit(code);
-}
+constexpr const char* kUsage = "--source FOLDER --work FOLDER --list FILE --server FOLDER";
 
 struct Word {
     std::vector<QRect> regions;
@@ -92,7 +86,7 @@ Subject readSubject(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        fail(2, QStringLiteral("cannot read %1").arg(path));
+        tools::Fail(2, QStringLiteral("cannot read %1").arg(path));
     QTextStream in(&f);
     in.setEncoding(QStringConverter::Utf8);
     Subject s;
@@ -104,7 +98,7 @@ Subject readSubject(const QString& path)
         const QString line = in.readLine().trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
-        const auto bad = [&](const QString& why) { fail(1, QStringLiteral("%1 line %2: %3").arg(path).arg(n).arg(why)); };
+        const auto bad = [&](const QString& why) { tools::Fail(1, QStringLiteral("%1 line %2: %3").arg(path).arg(n).arg(why)); };
         const QString key = line.section(u' ', 0, 0);
         const QString rest = line.section(u' ', 1).trimmed();
         const QStringList a = rest.split(u' ', Qt::SkipEmptyParts);
@@ -195,11 +189,11 @@ Subject readSubject(const QString& path)
     if (p)
         p->end();
     if (s.file.isEmpty() || s.title.isEmpty() || s.picture.isNull() || s.words.empty())
-        fail(1, QStringLiteral("%1: a subject needs a file, a title, a picture and words").arg(path));
+        tools::Fail(1, QStringLiteral("%1: a subject needs a file, a title, a picture and words").arg(path));
     for (const Word& w : s.words)
         for (const QRect& r : w.regions)
             if (!s.picture.rect().contains(r))
-                fail(1, QStringLiteral("%1: the region of \"%2\" leaves the picture").arg(path, w.word));
+                tools::Fail(1, QStringLiteral("%1: the region of \"%2\" leaves the picture").arg(path, w.word));
     return s;
 }
 
@@ -237,7 +231,7 @@ void speakAll(const QStringList& texts, const QString& work)
             const QString target = soundPath(work, todo[first + i]);
             if (!proc.waitForFinished(60000) || proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0
                 || !QFileInfo::exists(target))
-                fail(2, QStringLiteral("espeak-ng or lame failed on \"%1\"").arg(todo[first + i]));
+                tools::Fail(2, QStringLiteral("espeak-ng or lame failed on \"%1\"").arg(todo[first + i]));
         }
     }
 }
@@ -246,24 +240,14 @@ QByteArray readSound(const QString& work, const QString& text)
 {
     QFile f(soundPath(work, text));
     if (!f.open(QIODevice::ReadOnly))
-        fail(2, QStringLiteral("no sound for \"%1\"").arg(text));
+        tools::Fail(2, QStringLiteral("no sound for \"%1\"").arg(text));
     const QByteArray b = f.readAll();
     if (b.size() < 64)
-        fail(2, QStringLiteral("the sound of \"%1\" is empty").arg(text));
+        tools::Fail(2, QStringLiteral("the sound of \"%1\" is empty").arg(text));
     return b;
 }
 
 // ---- pictures and tables ----
-
-QByteArray png(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        fail(2, QStringLiteral("cannot encode a picture"));
-    return bytes;
-}
 
 // The tile's icon: the middle square of the picture, scaled.
 QImage icon(const QImage& picture)
@@ -282,34 +266,8 @@ QByteArray trackerBlock(const Subject& s)
     QString error;
     const QByteArray block = tools::tracker_table_detail::finishBlock(tracker, s.picture, s.title, error);
     if (block.isEmpty())
-        fail(2, QStringLiteral("%1: %2").arg(s.source, error));
+        tools::Fail(2, QStringLiteral("%1: %2").arg(s.source, error));
     return block;
-}
-
-void check(bool ok, database::TODFFile& t, const QString& what)
-{
-    if (!ok)
-        fail(2, QStringLiteral("%1: %2").arg(what, t.LastError()));
-}
-
-std::unique_ptr<database::TODFFile> fresh(const QString& path, std::unique_ptr<database::TODFStructure> s)
-{
-    QString error;
-    auto t = tools::CreateFreshTable(path, std::move(s), error);
-    if (!t)
-        fail(2, error);
-    return t;
-}
-
-void archive(database::TODFFile& t, const QString& target)
-{
-    check(t.Flush(), t, target);
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    check(t.CreateArchive(part), t, target);
-    QFile::remove(target);
-    if (!QFile::rename(part, target))
-        fail(2, QStringLiteral("cannot put %1 in place").arg(target));
 }
 
 void writePack(const Subject& s, const QString& work, const QString& server)
@@ -318,25 +276,17 @@ void writePack(const Subject& s, const QString& work, const QString& server)
     if (!st->Add(database::ftWideString, QStringLiteral("Word"), kWordUnits + 1)
         || !st->Add(database::ftWideString, QStringLiteral("Meanings"), kMeaningUnits + 1)
         || !st->Add(database::ftMemo, QStringLiteral("Data"), 10))
-        fail(2, QStringLiteral("cannot lay out the pack's fields"));
-    auto t = fresh(QDir(work).filePath(s.file + QStringLiteral(".odf")), std::move(st));
-    check(t->AppendBlank(), *t, s.file);
-    check(t->SaveToMemo(QStringLiteral("Data"), trackerBlock(s), database::mkData) == 0, *t, s.file);
+        tools::Fail(2, QStringLiteral("cannot lay out the pack's fields"));
+    auto t = tools::FreshTable(QDir(work).filePath(s.file + QStringLiteral(".odf")), std::move(st));
+    tools::CheckTable(t->AppendBlank(), *t, s.file);
+    tools::CheckTable(t->SaveToMemo(QStringLiteral("Data"), trackerBlock(s), database::mkData) == 0, *t, s.file);
     for (const Word& w : s.words) {
-        check(t->AppendBlank(), *t, s.file);
+        tools::CheckTable(t->AppendBlank(), *t, s.file);
         t->SetStringValue(QStringLiteral("Word"), w.word);
         t->SetStringValue(QStringLiteral("Meanings"), w.meaning);
-        check(t->SaveToMemo(QStringLiteral("Data"), readSound(work, w.word), database::mkMp3) == 0, *t, s.file);
+        tools::CheckTable(t->SaveToMemo(QStringLiteral("Data"), readSound(work, w.word), database::mkMp3) == 0, *t, s.file);
     }
-    archive(*t, QDir(server).filePath(s.file + QStringLiteral(".oda")));
-}
-
-QString option(const QStringList& args, const char* name)
-{
-    const qsizetype i = args.indexOf(QString::fromLatin1(name));
-    if (i < 0 || i + 1 >= args.size())
-        fail(1, QStringLiteral("usage: lumora_picsubjbuild --source FOLDER --work FOLDER --list FILE --server FOLDER"));
-    return args[i + 1];
+    tools::ArchiveTable(*t, QDir(server).filePath(s.file + QStringLiteral(".oda")));
 }
 
 } // namespace
@@ -345,22 +295,22 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString source = option(args, "--source");
-    const QString work = option(args, "--work");
-    const QString list = option(args, "--list");
-    const QString server = option(args, "--server");
+    const QString source = tools::RequiredOption(args, "--source", kUsage);
+    const QString work = tools::RequiredOption(args, "--work", kUsage);
+    const QString list = tools::RequiredOption(args, "--list", kUsage);
+    const QString server = tools::RequiredOption(args, "--server", kUsage);
     if (!QDir().mkpath(work) || !QDir().mkpath(server) || !QDir().mkpath(QFileInfo(list).path()))
-        fail(2, QStringLiteral("cannot create the output folders"));
+        tools::Fail(2, QStringLiteral("cannot create the output folders"));
     const QStringList files = QDir(source).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
-        fail(1, QStringLiteral("no *.txt in %1").arg(source));
+        tools::Fail(1, QStringLiteral("no *.txt in %1").arg(source));
     std::vector<Subject> subjects;
     QStringList words;
     for (const QString& name : files) {
         subjects.push_back(readSubject(QDir(source).filePath(name)));
         for (const Subject& other : subjects)
             if (&other != &subjects.back() && other.file.compare(subjects.back().file, Qt::CaseInsensitive) == 0)
-                fail(1, QStringLiteral("%1: the file name %2 twice").arg(name, other.file));
+                tools::Fail(1, QStringLiteral("%1: the file name %2 twice").arg(name, other.file));
         for (const Word& w : subjects.back().words)
             words << w.word;
     }
@@ -369,16 +319,16 @@ int main(int argc, char** argv)
     auto ls = std::make_unique<database::TODFStructure>();
     if (!ls->Add(database::ftMemo, QStringLiteral("Icon"), 10) || !ls->Add(database::ftString, QStringLiteral("Filename"), 41)
         || !ls->Add(database::ftWideString, QStringLiteral("Title"), 61))
-        fail(2, QStringLiteral("cannot lay out the catalogue's fields"));
-    auto catalogue = fresh(QDir(work).filePath(QStringLiteral("SubjVocs.odf")), std::move(ls));
+        tools::Fail(2, QStringLiteral("cannot lay out the catalogue's fields"));
+    auto catalogue = tools::FreshTable(QDir(work).filePath(QStringLiteral("SubjVocs.odf")), std::move(ls));
     for (const Subject& s : subjects) {
         writePack(s, work, server);
-        check(catalogue->AppendBlank(), *catalogue, list);
+        tools::CheckTable(catalogue->AppendBlank(), *catalogue, list);
         catalogue->SetStringValue(QStringLiteral("Filename"), s.file);
         catalogue->SetStringValue(QStringLiteral("Title"), s.title);
-        check(catalogue->SaveToMemo(QStringLiteral("Icon"), png(icon(s.picture)), database::mkPng) == 0, *catalogue, list);
+        tools::CheckTable(catalogue->SaveToMemo(QStringLiteral("Icon"), tools::PngBytes(icon(s.picture)), database::mkPng) == 0, *catalogue, list);
     }
-    archive(*catalogue, list);
+    tools::ArchiveTable(*catalogue, list);
     std::printf("SubjVocs.oda: %zu subjects\n", subjects.size());
     return 0;
 }

@@ -23,7 +23,7 @@
 //
 // Exit status 0 on success, 1 on a bad source, 2 when speech or a file fails.
 
-#include "../fresh_table.h"
+#include "../build_steps.h"
 #include "../tracker_table.h"
 #include "../wav_file.h"
 
@@ -32,7 +32,6 @@
 #include "exercises/exercise_record.h"
 #include "exercises/tracker.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -44,7 +43,6 @@
 #include <QTextStream>
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 using namespace lumora;
@@ -56,12 +54,7 @@ constexpr int kGapMs = 350;
 // The unit page at twice its design size of 768 x 186.
 constexpr int kPageWidth = 1536;
 constexpr int kPageHeight = 372;
-
-[[noreturn]] void fail(int code, const QString& why)
-{
-    std::fprintf(stderr, "lumora_pronbuild: %s\n", qPrintable(why));
-    std::exit(code);
-}
+constexpr const char* kUsage = "--source FOLDER --work FOLDER --list FILE --server FOLDER";
 
 struct Unit {
     QString file;
@@ -78,7 +71,7 @@ Unit readUnit(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        fail(2, QStringLiteral("cannot read %1").arg(path));
+        tools::Fail(2, QStringLiteral("cannot read %1").arg(path));
     QTextStream in(&f);
     in.setEncoding(QStringConverter::Utf8);
     Unit u;
@@ -91,7 +84,7 @@ Unit readUnit(const QString& path)
             continue;
         const QString key = line.section(u' ', 0, 0);
         const QString rest = line.section(u' ', 1).trimmed();
-        const auto bad = [&](const char* why) { fail(1, QStringLiteral("%1 line %2: %3").arg(path).arg(n).arg(QLatin1String(why))); };
+        const auto bad = [&](const char* why) { tools::Fail(1, QStringLiteral("%1 line %2: %3").arg(path).arg(n).arg(QLatin1String(why))); };
         if (rest.isEmpty())
             bad("a key without its text");
         if (key == QLatin1String("title")) {
@@ -119,7 +112,7 @@ Unit readUnit(const QString& path)
         }
     }
     if (u.title.isEmpty() || u.sounds.isEmpty() || u.explain.isEmpty() || u.rows.isEmpty() || u.sentences.isEmpty())
-        fail(1, QStringLiteral("%1: a unit needs a title, its sounds, an explanation, words and sentences").arg(path));
+        tools::Fail(1, QStringLiteral("%1: a unit needs a title, its sounds, an explanation, words and sentences").arg(path));
     return u;
 }
 
@@ -134,15 +127,15 @@ QByteArray speak(const QString& voice, const QString& text, const QString& work)
     p.start(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), voice, QStringLiteral("-s"), QStringLiteral("135"),
                                          QStringLiteral("-w"), wav, text});
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        fail(2, QStringLiteral("espeak-ng failed on \"%1\"").arg(text));
+        tools::Fail(2, QStringLiteral("espeak-ng failed on \"%1\"").arg(text));
     QFile f(wav);
     if (!f.open(QIODevice::ReadOnly))
-        fail(2, QStringLiteral("espeak-ng wrote no sound for \"%1\"").arg(text));
+        tools::Fail(2, QStringLiteral("espeak-ng wrote no sound for \"%1\"").arg(text));
     const QByteArray b = f.readAll();
     const auto le16 = [&b](qsizetype at) { return std::uint16_t(std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8); };
     const auto le32 = [&](qsizetype at) { return std::uint32_t(le16(at)) | std::uint32_t(le16(at + 2)) << 16; };
     if (b.size() < 44 || !b.startsWith("RIFF") || b.mid(8, 4) != "WAVE")
-        fail(2, QStringLiteral("espeak-ng's sound for \"%1\" is no WAV").arg(text));
+        tools::Fail(2, QStringLiteral("espeak-ng's sound for \"%1\" is no WAV").arg(text));
     qsizetype at = 12;
     bool formatOk = false;
     while (at + 8 <= b.size()) {
@@ -152,14 +145,14 @@ QByteArray speak(const QString& voice, const QString& text, const QString& work)
             formatOk = le16(at + 8) == 1 && le16(at + 10) == 1 && le32(at + 12) == kRate && le16(at + 22) == 16;
         if (id == "data") {
             if (!formatOk)
-                fail(2, QStringLiteral("espeak-ng's sound for \"%1\" is not 22050 Hz mono 16-bit").arg(text));
+                tools::Fail(2, QStringLiteral("espeak-ng's sound for \"%1\" is not 22050 Hz mono 16-bit").arg(text));
             // espeak-ng may leave the size open when it writes to a file it cannot seek.
             const qsizetype n = std::min<qsizetype>(size, b.size() - at - 8) & ~qsizetype(1);
             return b.mid(at + 8, n);
         }
         at += 8 + size + (size & 1);
     }
-    fail(2, QStringLiteral("espeak-ng's sound for \"%1\" has no data").arg(text));
+    tools::Fail(2, QStringLiteral("espeak-ng's sound for \"%1\" has no data").arg(text));
 }
 
 struct Piece {
@@ -192,16 +185,6 @@ QFont font(int px, bool bold)
     f.setPixelSize(px);
     f.setBold(bold);
     return f;
-}
-
-QByteArray png(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        fail(2, QStringLiteral("cannot encode a picture"));
-    return bytes;
 }
 
 QImage thumbnail(const Unit& u, int number)
@@ -313,62 +296,26 @@ QByteArray sentenceExercise(const Unit& u, const std::vector<Piece>& times, QStr
     return record.Data.isEmpty() ? QByteArray() : exercises::StoreExerciseRecord(record);
 }
 
-// ---- tables ----
-
-void check(bool ok, database::TODFFile& t, const QString& what)
-{
-    if (!ok)
-        fail(2, QStringLiteral("%1: %2").arg(what, t.LastError()));
-}
-
-std::unique_ptr<database::TODFFile> fresh(const QString& path, std::unique_ptr<database::TODFStructure> s)
-{
-    QString error;
-    auto t = tools::CreateFreshTable(path, std::move(s), error);
-    if (!t)
-        fail(2, error);
-    return t;
-}
-
-void archive(database::TODFFile& t, const QString& target)
-{
-    check(t.Flush(), t, target);
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    check(t.CreateArchive(part), t, target);
-    QFile::remove(target);
-    if (!QFile::rename(part, target))
-        fail(2, QStringLiteral("cannot put %1 in place").arg(target));
-}
-
-QString option(const QStringList& args, const char* name)
-{
-    const qsizetype i = args.indexOf(QString::fromLatin1(name));
-    if (i < 0 || i + 1 >= args.size())
-        fail(1, QStringLiteral("usage: lumora_pronbuild --source FOLDER --work FOLDER --list FILE --server FOLDER"));
-    return args[i + 1];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString source = option(args, "--source");
-    const QString work = option(args, "--work");
-    const QString list = option(args, "--list");
-    const QString server = option(args, "--server");
+    const QString source = tools::RequiredOption(args, "--source", kUsage);
+    const QString work = tools::RequiredOption(args, "--work", kUsage);
+    const QString list = tools::RequiredOption(args, "--list", kUsage);
+    const QString server = tools::RequiredOption(args, "--server", kUsage);
     if (!QDir().mkpath(work) || !QDir().mkpath(server) || !QDir().mkpath(QFileInfo(list).path()))
-        fail(2, QStringLiteral("cannot create the output folders"));
+        tools::Fail(2, QStringLiteral("cannot create the output folders"));
     const QStringList files = QDir(source).entryList({QStringLiteral("unit*.txt")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
-        fail(1, QStringLiteral("no unit*.txt in %1").arg(source));
+        tools::Fail(1, QStringLiteral("no unit*.txt in %1").arg(source));
 
     auto ls = std::make_unique<database::TODFStructure>();
     ls->Add(database::ftString, QStringLiteral("Title"), 80);
     ls->Add(database::ftMemo, QStringLiteral("Thumbnail"), 10);
-    auto listTable = fresh(QDir(work).filePath(QStringLiteral("Pronuncs.odf")), std::move(ls));
+    auto listTable = tools::FreshTable(QDir(work).filePath(QStringLiteral("Pronuncs.odf")), std::move(ls));
     for (int n = 1; n <= files.size(); ++n) {
         const Unit u = readUnit(QDir(source).filePath(files[n - 1]));
         QStringList words;
@@ -381,25 +328,25 @@ int main(int argc, char** argv)
         const QByteArray page = unitPage(u, wordTimes, error);
         const QByteArray exercise = page.isEmpty() ? QByteArray() : sentenceExercise(u, sentenceTimes, error);
         if (page.isEmpty() || exercise.isEmpty())
-            fail(2, QStringLiteral("%1: %2").arg(u.file, error));
+            tools::Fail(2, QStringLiteral("%1: %2").arg(u.file, error));
 
         auto us = std::make_unique<database::TODFStructure>();
         for (const char* f : {"MainSound", "Sound", "Unit", "Exercise"})
             us->Add(database::ftMemo, QString::fromLatin1(f), 10);
         const QString name = QStringLiteral("Pron%1").arg(n, 3, 10, QLatin1Char('0'));
-        auto unit = fresh(QDir(work).filePath(name + QStringLiteral(".odf")), std::move(us));
-        check(unit->AppendBlank(), *unit, name);
-        check(unit->SaveToMemo(QStringLiteral("MainSound"), mainSound, database::mkWave) == 0, *unit, name);
-        check(unit->SaveToMemo(QStringLiteral("Sound"), sound, database::mkWave) == 0, *unit, name);
-        check(unit->SaveToMemo(QStringLiteral("Unit"), page, database::mkData) == 0, *unit, name);
-        check(unit->SaveToMemo(QStringLiteral("Exercise"), exercise, database::mkData) == 0, *unit, name);
-        archive(*unit, QDir(server).filePath(name + QStringLiteral(".oda")));
+        auto unit = tools::FreshTable(QDir(work).filePath(name + QStringLiteral(".odf")), std::move(us));
+        tools::CheckTable(unit->AppendBlank(), *unit, name);
+        tools::CheckTable(unit->SaveToMemo(QStringLiteral("MainSound"), mainSound, database::mkWave) == 0, *unit, name);
+        tools::CheckTable(unit->SaveToMemo(QStringLiteral("Sound"), sound, database::mkWave) == 0, *unit, name);
+        tools::CheckTable(unit->SaveToMemo(QStringLiteral("Unit"), page, database::mkData) == 0, *unit, name);
+        tools::CheckTable(unit->SaveToMemo(QStringLiteral("Exercise"), exercise, database::mkData) == 0, *unit, name);
+        tools::ArchiveTable(*unit, QDir(server).filePath(name + QStringLiteral(".oda")));
 
-        check(listTable->AppendBlank(), *listTable, list);
+        tools::CheckTable(listTable->AppendBlank(), *listTable, list);
         listTable->SetStringValue(QStringLiteral("Title"), u.title);
-        check(listTable->SaveToMemo(QStringLiteral("Thumbnail"), png(thumbnail(u, n)), database::mkPng) == 0, *listTable,
+        tools::CheckTable(listTable->SaveToMemo(QStringLiteral("Thumbnail"), tools::PngBytes(thumbnail(u, n)), database::mkPng) == 0, *listTable,
               list);
     }
-    archive(*listTable, list);
+    tools::ArchiveTable(*listTable, list);
     return 0;
 }

@@ -467,12 +467,8 @@ void TLMVocKeywordsFrm::loadImages()
     dexAdd->DEXBitmap()->LoadFromResource(pack.get(), kEntryAdd);
     dexRemove->DEXBitmap()->LoadFromResource(pack.get(), kEntryRemove);
     dexShowSub->DEXBitmap()->LoadFromResource(pack.get(), kEntryShowSub);
-    // Loading a template replaces the document's tables under the view's laid-out lines: the
-    // view starts again from an empty document of those formats.
-    for (editor::TDocumentView* doc : {docMain, docSub}) {
+    for (editor::TDocumentView* doc : {docMain, docSub})
         doc->LoadTemplateFromResource(*pack, kEntryDocTemplate);
-        doc->Clear();
-    }
 }
 
 // ---- set-up ----

@@ -51,6 +51,7 @@ constexpr float kCategoryRowHeight = 34;
 constexpr float kCategoryBarHeight = 40;
 constexpr float kWordHeight = 44;
 constexpr int kCopyBuffer = 1 << 20;
+constexpr int kDocumentTemplate = 320;
 const QString kPictureField = QStringLiteral("Picture");
 const QString kWordField = QStringLiteral("Word");
 
@@ -438,6 +439,7 @@ void TLMVocPicBrowseFrm::Setup()
         if (const auto pack = dm->OpenResourceFile()) {
             dexCategory->DEXBitmap()->LoadFromResource(pack.get(), kEntryPicCategories);
             dexSpeaker->DEXBitmap()->LoadFromResource(pack.get(), kEntryPicSpeaker);
+            docMeaning->LoadTemplateFromResource(*pack, kDocumentTemplate);
         }
     }
     fillCategories();
