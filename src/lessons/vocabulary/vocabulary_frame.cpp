@@ -1,6 +1,7 @@
 #include "lessons/vocabulary/vocabulary_frame.h"
 
 #include "lessons/common/module_frame.h"
+#include "lessons/vocabulary/example_page.h"
 #include "lessons/vocabulary/instructions_page.h"
 #include "lessons/vocabulary/standin_page.h"
 #include "lessons/vocabulary/user_page.h"
@@ -59,6 +60,8 @@ TLMVocChildFrm* TLMVocabularyFrm::DefaultPage(int index, ui::TComponent* owner)
         return new TLMVocInstructsFrm(owner);
     if (index == kUserPage)
         return new TLMVocUserFrm(owner);
+    if (index == TLMVocExampleFrm::kPageIndex)
+        return new TLMVocExampleFrm(owner);
     if (index > 0 && index < kPageCount)
         return new TLMVocStandInFrm(owner, PageCaption(index));
     return nullptr;
