@@ -95,7 +95,9 @@ std::vector<TExampleText> DocumentExamples(editor::TDocumentView& doc)
     for (std::int64_t i = 0; i <= n; ++i) {
         if (i < n && t[i] != u'\r' && t[i] != u'\n')
             continue;
-        if (i > start && doc.GetParaFormatID(start) == kExampleParaFormat) {
+        // A paragraph's format is the byte of its break; the last one's is the terminator's.
+        const std::uint8_t para = i < n ? f[i] : doc.GetParaFormatID(start);
+        if (i > start && para == kExampleParaFormat) {
             TExampleText x;
             for (std::int64_t k = start; k < i; ++k) {
                 // Object placeholders are no characters of the text.

@@ -1,0 +1,431 @@
+// The word-form examples: the blank in a sentence, the examples of an entry, the draw of a
+// turn over a small dictionary held in memory, and the page's game (score, flight, sound,
+// the next turn) on a form. The shipped dictionary holds enough examples for the game.
+
+#include "lessons/vocabulary/example_page.h"
+#include "lessons/vocabulary/example_words.h"
+
+#include "controls/df_checkbox.h"
+#include "controls/fx_label.h"
+#include "controls/list_control.h"
+#include "database/odf_format.h"
+#include "database/table_component.h"
+#include "dictionaries/core/dict_table.h"
+#include "editor/document_view.h"
+#include "platform/audio/audio.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/form.h"
+#include "services/data_module.h"
+#include "services/sound_player.h"
+
+#include "services/fake_shell.h"
+#include "services/sound_fixture.h"
+#include "support/test_output.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace {
+
+using namespace lumora;
+using namespace lumora::lessons;
+
+// ---- the blank ----
+
+TEST(ExampleWords, TheWordsFormIsBlankedThroughTheStemRules)
+{
+    struct Case {
+        const char* word;
+        QString sentence, blanked;
+    } const cases[] = {
+        {"study", u"She studies English every evening."_qs, u"She _____ English every evening."_qs}, // rule 2
+        {"leaf", u"The leaves fall in autumn."_qs, u"The _____ fall in autumn."_qs},                  // rule 3
+        {"stop", u"The bus stopped near our school."_qs, u"The bus _____ near our school."_qs},     // the word itself
+        {"make", u"He is making a cake."_qs, u""_qs},                                                // no rule gives "mak"
+        {"write", u"She writes letters."_qs, u"She _____ letters."_qs},
+        {"run", u"He is running, fast."_qs, u"He is _____, fast."_qs},
+        {"go", u"Long ago we used to go there."_qs, u"Long a_____ we used to go there."_qs},        // inside "ago"
+        {"Apple", u"apples are red."_qs, u"_____ are red."_qs},                                      // case ignored
+        {"cat", u"The cat's tail is long."_qs, u"The _____'s tail is long."_qs},
+        {"dog", u"I have a cat."_qs, u""_qs},
+        {"", u"I have a cat."_qs, u""_qs},
+        {"go", TidyExampleText(u"it is time to go"_qs), u"It is time to _____."_qs}, // the tidied end stops the scan
+        // One-unit lower-casing: "İ" stays one unit, so the cut is where the word is.
+        {"big", u"İstanbul is big."_qs, u"İstanbul is _____."_qs},
+        {"is", u"İstanbul is big."_qs, u"İstanbul _____ big."_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(BlankWordInExample(QString::fromUtf8(c.word), c.sentence), c.blanked);
+    }
+}
+
+TEST(ExampleWords, StemRulesAndTidying)
+{
+    EXPECT_EQ(MakeExampleStem(u"Study"_qs, 1, u"x"_qs), u"studye"_qs);
+    EXPECT_EQ(MakeExampleStem(u"Study"_qs, 2, u"x"_qs), u"studie"_qs);
+    EXPECT_EQ(MakeExampleStem(u"cat"_qs, 2, u"x"_qs), u"cat"_qs);
+    EXPECT_EQ(MakeExampleStem(u"leaf"_qs, 3, u"x"_qs), u"leave"_qs);
+    EXPECT_EQ(MakeExampleStem(u"stop"_qs, 4, u"x"_qs), u"stopp"_qs);
+    EXPECT_EQ(MakeExampleStem(u"stop"_qs, 5, u"stopp"_qs), u"stopp"_qs);
+
+    EXPECT_EQ(TidyExampleText(u"hello there"_qs), u"Hello there."_qs);
+    EXPECT_EQ(TidyExampleText(u"why not?"_qs), u"Why not?"_qs);
+    EXPECT_EQ(TidyExampleText(u"go!"_qs), u"Go!"_qs);
+    EXPECT_EQ(TidyExampleText(u"hi"_qs), u"hi."_qs); // shorter than 3: no capital
+    EXPECT_TRUE(IsExampleAnswer(u"~BPolish"_qs, u"polish"_qs));
+    EXPECT_FALSE(IsExampleAnswer(u"~Bpolished"_qs, u"polish"_qs));
+}
+
+// ---- the examples of an entry ----
+
+TEST(ExampleWords, TextEntriesMarkExamplesAsIndentedLines)
+{
+    const auto x = TextEntryExamples(u"danh từ\n- con mèo\n  The cat: sleeps. = Con mèo: ngủ.\n  no translation\n- x = y"_qs);
+    ASSERT_EQ(x.size(), 1u);
+    EXPECT_EQ(x[0].Sentence, u"The cat sleeps."_qs);
+    EXPECT_EQ(x[0].Translation, u"Con mèo ngủ."_qs);
+}
+
+TEST(ExampleWords, DocumentExamplesAreTheParagraphsOfFormatOne)
+{
+    editor::TDocumentView doc;
+    doc.AppendFormatText(u"cat: con mèo"_qs, 0);
+    doc.AppendParaBreakFormat(0, 0);
+    doc.AppendFormatText(u"The cat: is sleeping"_qs, 3);
+    doc.AppendFormatText(u" — "_qs, 2);
+    doc.AppendFormatText(u"Con mèo: đang ngủ"_qs, 0);
+    doc.AppendParaBreakFormat(0, 1);
+    doc.AppendFormatText(u"A cat"_qs, 3);
+    doc.AppendFormatText(u"Một con mèo"_qs, 0);
+    doc.AppendParaBreakFormat(0, 1);
+    doc.AppendFormatText(u"not an example"_qs, 3);
+    const auto x = DocumentExamples(doc);
+    ASSERT_EQ(x.size(), 2u);
+    EXPECT_EQ(x[0].Sentence, u"The cat is sleeping"_qs);
+    EXPECT_EQ(x[0].Translation, u"Con mèo đang ngủ"_qs);
+    EXPECT_EQ(x[1].Sentence, u"A cat"_qs);
+}
+
+// ---- a dictionary in memory ----
+
+constexpr std::int64_t kUsable = kAttrHasExamples;
+
+struct Entry {
+    QString word;
+    std::int64_t attributes = kUsable;
+    QString meanings;
+    std::int64_t sound = 0;
+};
+
+QString example(const QString& en, const QString& vi) { return u"- nghĩa\n  "_qs + en + u" = "_qs + vi; }
+
+class MemoryDict : public dictionaries::TDictTable {
+public:
+    std::vector<Entry> recs;
+    int cur = 0;
+    int moves = 0;
+    bool Active() const override { return true; }
+    int RecCount() const override { return int(recs.size()); }
+    bool Go(int rec) override
+    {
+        ++moves;
+        if (rec < 1 || rec > RecCount())
+            return false;
+        cur = rec;
+        return true;
+    }
+    int RecNo() const override { return cur; }
+    int Seek(const QString&) override { return 0; }
+    int SeekNear(const QString&) override { return 0; }
+    const Entry* at() const { return cur > 0 ? &recs[std::size_t(cur - 1)] : nullptr; }
+    QString Text(const QString& field) const override
+    {
+        return at() && field == dictionaries::kFieldWord ? at()->word : QString();
+    }
+    std::int64_t Number(const QString& field) const override
+    {
+        if (!at())
+            return 0;
+        return field == dictionaries::kFieldAttributes ? at()->attributes
+               : field == dictionaries::kFieldSoundPos ? at()->sound
+                                                       : 0;
+    }
+    QByteArray Memo(const QString& field) override
+    {
+        return at() && field == dictionaries::kFieldMeanings ? database::Utf16TextBytes(at()->meanings) : QByteArray();
+    }
+    bool HasMemo(const QString& field) const override
+    {
+        return at() && field == dictionaries::kFieldMeanings && !at()->meanings.isEmpty();
+    }
+    std::uint8_t MemoKind(const QString& field) const override { return HasMemo(field) ? 7 : 0; }
+};
+
+const QString kCatSentence = u"The black cat is sleeping on the sofa."_qs; // 7 spaces
+
+std::vector<TExampleText> readText(dictionaries::TDictTable& t)
+{
+    const QByteArray b = t.Memo(dictionaries::kFieldMeanings);
+    return TextEntryExamples(database::ReadUtf16Text(b.constData(), b.size() / 2));
+}
+
+TEST(ExampleTurn, NoUsableRecordEndsWithoutATurn)
+{
+    MemoryDict dict;
+    dict.recs = {
+        {u"cat"_qs, 0, example(kCatSentence, u"Con mèo đen."_qs)},                             // no example bit
+        {u"cat"_qs, kUsable | kAttrExampleSecondary, example(kCatSentence, u"Con mèo."_qs)},  // secondary
+        {u"ox"_qs, kUsable, example(u"The ox is pulling the cart up the hill."_qs, u"Bò."_qs)}, // too short a word
+        {u"dog"_qs, kUsable, example(u"The dog is barking at night."_qs, u"Con chó sủa."_qs)}, // five spaces
+        {u"bird"_qs, kUsable, example(u"A small bird is singing in the tall tree."_qs, u""_qs)}, // no translation
+        {u"fish"_qs, kUsable, example(u"My brother keeps three goldfish in a bowl."_qs, u"Anh tôi nuôi cá."_qs)}, // "fish" inside
+        {u"horse"_qs, kUsable, example(u"We rode along the beach for an hour."_qs, u"Cưỡi ngựa."_qs)}, // no form
+    };
+    dict.recs[5].word = u"cow"_qs;
+    TLessonRandom random(7);
+    TExampleTurn turn;
+    EXPECT_FALSE(DrawExampleTurn(dict, readText, random, turn));
+    EXPECT_TRUE(turn.Choices.isEmpty());
+}
+
+TEST(ExampleTurn, OneUsableRecordGivesATurnWithItsWordAlone)
+{
+    MemoryDict dict;
+    dict.recs = {{u"dog"_qs, 0, example(u"The dog is barking at the gate now."_qs, u"Con chó."_qs)},
+                 {u"cat"_qs, kUsable, example(kCatSentence, u"con mèo đen đang ngủ trên ghế sofa"_qs)}};
+    TLessonRandom random(3);
+    TExampleTurn turn;
+    ASSERT_TRUE(DrawExampleTurn(dict, readText, random, turn));
+    EXPECT_EQ(turn.Record, 2);
+    EXPECT_EQ(turn.Word, u"cat"_qs);
+    EXPECT_EQ(turn.Blanked, u"The black _____ is sleeping on the sofa."_qs);
+    EXPECT_EQ(turn.Meaning, u"Con mèo đen đang ngủ trên ghế sofa."_qs);
+    EXPECT_EQ(turn.Choices, QStringList{u"cat"_qs});
+}
+
+TEST(ExampleTurn, HomonymsAndCaseVariantsNeverGiveTwoBoxesOfOneWord)
+{
+    MemoryDict dict;
+    dict.recs = {
+        {u"bear"_qs, kUsable, example(u"The brown bear lives deep in the forest."_qs, u"Con gấu nâu."_qs)},
+        {u"bear"_qs, kUsable, example(u"I cannot bear the noise of the city."_qs, u"Tôi không chịu nổi."_qs)},
+        {u"Polish"_qs, kUsable, example(u"She speaks Polish with her old grandmother."_qs, u"Tiếng Ba Lan."_qs)},
+        {u"polish"_qs, kUsable, example(u"Please polish your shoes before the party."_qs, u"Đánh bóng giày."_qs)},
+        {u"cat"_qs, kUsable, example(kCatSentence, u"Con mèo."_qs)},
+        {u"BEAR"_qs, kUsable, u""_qs},
+        {u"tree"_qs, kUsable, u""_qs},
+        {u"last"_qs, kUsable, u""_qs}, // the last record is never another word (drawn from 1..count - 1)
+    };
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        TLessonRandom random(seed);
+        TExampleTurn turn;
+        ASSERT_TRUE(DrawExampleTurn(dict, readText, random, turn));
+        std::set<QString> seen;
+        for (const QString& c : turn.Choices)
+            EXPECT_TRUE(seen.insert(c.toLower()).second) << c.toStdString();
+        EXPECT_EQ(turn.Choices.size(), 4); // bear, polish, cat, tree in some case
+        EXPECT_FALSE(turn.Choices.contains(u"last"_qs));
+        EXPECT_EQ(turn.Choices.front(), turn.Word);
+        const QStringList dealt = DealExampleChoices(turn.Choices, random);
+        EXPECT_EQ(std::set<QString>(dealt.begin(), dealt.end()), std::set<QString>(turn.Choices.begin(), turn.Choices.end()));
+    }
+}
+
+TEST(ExampleTurn, TheShippedDictionaryHoldsEnoughExamples)
+{
+    const QString data = qEnvironmentVariable("LUMORA_PROGRAM_DATA");
+    if (data.isEmpty() || !QFileInfo::exists(data + u"/EVDic.oda"_qs))
+        GTEST_SKIP() << "the build has not made EVDic.oda";
+    database::TODFObj odf;
+    odf.SetFilename(data + u"/EVDic.oda"_qs);
+    odf.SetActive(true);
+    ASSERT_TRUE(odf.Active());
+    dictionaries::TODFDictTable table(&odf);
+    editor::TDocumentView doc;
+    TLessonRandom random(1);
+    int usable = 0;
+    for (int r = 1; r <= table.RecCount(); ++r) {
+        TExampleTurn turn;
+        if (ExampleRecordUsable(table, r) &&
+            PickExample(table, r, [&](dictionaries::TDictTable& t) { return EntryExamples(t, doc); }, random, turn))
+            ++usable;
+    }
+    EXPECT_GE(usable, 200);
+}
+
+// ---- the page ----
+
+struct ExamplePage {
+    QTemporaryDir home;
+    QByteArray savedHome = qgetenv("HOME");
+    std::unique_ptr<services::TLMDataObj> dm;
+    services::FakeShell shell;
+    ui::TForm form;
+    MemoryDict dict;
+    TLessonRandom random{11};
+    TLMVocExampleFrm* page = nullptr;
+    QByteArray sound;
+    int soundAsked = 0;
+
+    ExamplePage()
+    {
+        qputenv("HOME", home.path().toLocal8Bit());
+        dm = std::make_unique<services::TLMDataObj>();
+        services::SetLumMainFrm(&shell);
+        TLMVocExampleFrm::KeptState() = TExamplePageState{};
+        form.SetSize(1100, 700);
+        dict.recs = {
+            {u"study"_qs, kUsable, example(u"She studies English with her friends every evening."_qs, u"Cô ấy học tiếng Anh với bạn bè mỗi tối."_qs)},
+            {u"leaf"_qs, kUsable, u""_qs},
+            {u"river"_qs, kUsable, u""_qs},
+            {u"window"_qs, kUsable, u""_qs},
+            {u"happy"_qs, kUsable, u""_qs},
+            {u"garden"_qs, kUsable, u""_qs},
+            {u"orange"_qs, kUsable, u""_qs},
+        };
+    }
+    ~ExamplePage()
+    {
+        close();
+        services::SetLumMainFrm(nullptr);
+        qputenv("HOME", savedHome);
+    }
+    void open()
+    {
+        page = new TLMVocExampleFrm(&form);
+        page->Table = &dict;
+        page->Random = &random;
+        page->SoundOf = [this](dictionaries::TDictTable&, int) {
+            ++soundAsked;
+            return sound;
+        };
+        page->SetParent(&form);
+        page->SetAlign(ui::TAlignLayout::Client);
+        page->Setup();
+        page->StartWaitTimer(page->StartWait);
+    }
+    void close()
+    {
+        delete page;
+        page = nullptr;
+    }
+    controls::TDFCheckbox* box(bool right)
+    {
+        for (controls::TDFCheckbox* b : page->cmdWords)
+            if (b->Visible() && IsExampleAnswer(b->Text(), page->CurrentWord) == right)
+                return b;
+        return nullptr;
+    }
+    void click(controls::TDFCheckbox* b) { page->cmdWord1Click(b); }
+    void land()
+    {
+        page->aniWordY->Stop();
+        page->FloatAnimation1->Stop();
+    }
+};
+
+TEST(ExamplePageTest, AWrongChoiceCostsTheFirstTryMarkOnly)
+{
+    ExamplePage f;
+    f.open();
+    EXPECT_FALSE(f.page->StartWait->Enabled());
+    ASSERT_EQ(f.page->CurrentWord, u"study"_qs);
+    EXPECT_EQ(f.page->lbExample->Text(), u"~BShe _____ English with her friends every evening."_qs);
+    EXPECT_EQ(f.page->lbMeaning->Text(), u"~ICô ấy học tiếng Anh với bạn bè mỗi tối."_qs);
+    int shown = 0;
+    for (controls::TDFCheckbox* b : f.page->cmdWords)
+        shown += b->Visible() ? 1 : 0;
+    EXPECT_EQ(shown, 6);
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), u"voc_examples_turn"_qs);
+
+    f.click(f.box(false));
+    EXPECT_FALSE(f.page->CountResult);
+    EXPECT_EQ(f.page->TotalExamples, 0);
+    f.click(f.box(true));
+    EXPECT_EQ(f.page->TotalExamples, 1);
+    EXPECT_EQ(f.page->MarkResult, 0);
+    EXPECT_EQ(f.page->lbResult->Text(), u"~BResult 0/1"_qs);
+    EXPECT_TRUE(f.page->lbWordAni->Visible());
+    f.land();
+    // No sound: the row is added and the next turn comes at once.
+    EXPECT_FALSE(f.page->lbWordAni->Visible());
+    ASSERT_EQ(f.page->ListWords->Count(), 1);
+    EXPECT_EQ(f.page->ListWords->GetItem(0), u"~Mstudy~M\nShe studies English with her friends every evening."_qs);
+    EXPECT_EQ(f.soundAsked, 1);
+    EXPECT_TRUE(f.page->CountResult);
+    EXPECT_NE(f.box(true), nullptr);
+
+    f.click(f.box(true));
+    f.land();
+    EXPECT_EQ(f.page->lbResult->Text(), u"~BResult 1/2"_qs);
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), u"voc_examples_learned"_qs);
+
+    // The score and the rows stay for the next visit of the run.
+    f.close();
+    f.open();
+    EXPECT_EQ(f.page->MarkResult, 1);
+    EXPECT_EQ(f.page->TotalExamples, 2);
+    EXPECT_EQ(f.page->ListWords->Count(), 2);
+    EXPECT_EQ(f.page->ListWords->GetItem(1), u"~Mstudy~M\nShe studies English with her friends every evening."_qs);
+}
+
+TEST(ExamplePageTest, ASoundThatCannotPlayStartsTheNextTurnAtOnce)
+{
+    ExamplePage f;
+    f.sound = QByteArray("not a sound at all");
+    f.open();
+    f.click(f.box(true));
+    f.land();
+    EXPECT_EQ(f.soundAsked, 1);
+    EXPECT_FALSE(f.page->Speaker->Playing());
+    EXPECT_NE(f.box(true), nullptr); // the next turn is shown
+    EXPECT_TRUE(f.page->CountResult);
+}
+
+TEST(ExamplePageTest, TheNextTurnWaitsForTheSoundAndThePageMayGoWhileItPlays)
+{
+    ExamplePage f;
+    std::vector<std::int16_t> v;
+    services::testing::tone(v, 22050, 0.5, 8000);
+    f.sound = services::testing::makeWav(22050, 1, v);
+    f.open();
+    f.click(f.box(true));
+    f.land();
+    ASSERT_TRUE(f.page->Speaker->Playing());
+    EXPECT_EQ(f.box(true), nullptr); // waiting for the sound's end
+    for (int i = 0; i < 10 && f.page->Speaker->Playing(); ++i) {
+        audio::AdvanceClock(100);
+        f.page->Speaker->PlayTimerTick();
+    }
+    EXPECT_NE(f.box(true), nullptr);
+
+    // Freed while the sound of the next answer plays: nothing reaches the page afterwards.
+    f.click(f.box(true));
+    f.land();
+    ASSERT_TRUE(f.page->Speaker->Playing());
+    f.close();
+    audio::AdvanceClock(1000);
+    services::testing::pump();
+}
+
+TEST(ExamplePageTest, WithoutExamplesThePageSaysSo)
+{
+    ExamplePage f;
+    f.dict.recs = {{u"cat"_qs, 0, example(kCatSentence, u"Con mèo."_qs)}};
+    f.open();
+    EXPECT_TRUE(f.page->NoExample());
+    EXPECT_EQ(f.page->lbExample->Text(), u"~B"_qs + kNoExampleFound);
+    for (controls::TDFCheckbox* b : f.page->cmdWords)
+        EXPECT_FALSE(b->Visible());
+    f.page->cmdWord1Click(f.page->cmdWords[0]);
+    EXPECT_EQ(f.page->TotalExamples, 0);
+}
+
+} // namespace
