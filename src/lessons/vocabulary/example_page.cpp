@@ -68,6 +68,12 @@ TLMVocExampleFrm::TLMVocExampleFrm(ui::TComponent* AOwner) : TLMVocChildFrm(AOwn
     ListWords = new controls::TQRTListControl(this);
     ListWords->SetParent(panLeft);
     ListWords->SetAlign(TAlignLayout::Client);
+    ListWords->SetMargins(ui::TBounds(8, 0, 8, 8));
+    ListWords->SetFont(PageFont(13));
+    ListWords->Model().UseFormatText = true;
+    ListWords->Model().AutoNumbering = false;
+    ListWords->Model().SetShowNumber(false);
+    ListWords->Model().SetEnableUpdated(true);
     ListWords->OnClick = [this](ui::TObject*) { ListWordsMouseClicked(ListWords->ItemIndex()); };
 
     panBoard = MakePanel(this, panBackground, TAlignLayout::Client, kBoardColour);
@@ -276,7 +282,7 @@ void TLMVocExampleFrm::ListWordsMouseClicked(int row)
 {
     if (row < 0 || row >= ListWords->Count())
         return;
-    QString word = ListWords->GetItem(row).section(QLatin1Char('\n'), 0, 0);
+    QString word = ListWords->GetItem(row).section(kRowBreak, 0, 0);
     word.replace(QStringLiteral("~M"), QString(), Qt::CaseInsensitive);
     if (services::ILumMainFrm* form = services::LumMainFrm(); form && !word.trimmed().isEmpty())
         form->SearchEDic(word.trimmed(), 0, true, true, true);
@@ -287,6 +293,7 @@ void TLMVocExampleFrm::FrameResize(ui::TObject*)
     const float a = Width() - 670;
     panLeft->SetVisible(a > 185);
     panLeft->SetWidth(std::min(a, 300.0f));
+    ListWords->UpdateModelRegion();
     placeTurn();
 }
 
@@ -297,7 +304,7 @@ void TLMVocExampleFrm::showResult()
 
 void TLMVocExampleFrm::addLearnedRow(const QString& word, const QString& example)
 {
-    ListWords->AddItem(QStringLiteral("~M") + word + QStringLiteral("~M\n") + example, true);
+    ListWords->AddItem(QStringLiteral("~M") + word + kRowBreak + example, true);
 }
 
 void TLMVocExampleFrm::placeTurn()

@@ -49,6 +49,9 @@ namespace lumora::lessons {
 inline const QString kExamplesNote = QStringLiteral(
     "Các câu ví dụ được lấy ngẫu nhiên từ từ điển Anh-Việt. Giúp bạn thu thập thêm từ vựng đồng thời lưu ý các "
     "ví dụ và cách dùng từ trong câu.");
+// A learned-sentences row: "~M" word, this (the end of the highlight and the markup's line
+// end), then the sentence.
+inline const QString kRowBreak = QStringLiteral("~M~/");
 inline const QString kNoExampleFound = QStringLiteral("Không tìm thấy câu ví dụ.");
 
 // What the page keeps between two visits of one run.

@@ -262,11 +262,20 @@ TEST(ExampleTurn, TheShippedDictionaryHoldsEnoughExamples)
 
 // ---- the page ----
 
+// Records the dictionary look-ups.
+struct LookUpShell : services::FakeShell {
+    std::vector<QString> looked;
+    void SearchEDic(const QString& word, int id, bool inform, bool autoSpeak, bool forceShow) override
+    {
+        looked.push_back(QStringLiteral("%1 %2%3%4%5").arg(word).arg(id).arg(inform).arg(autoSpeak).arg(forceShow));
+    }
+};
+
 struct ExamplePage {
     QTemporaryDir home;
     QByteArray savedHome = qgetenv("HOME");
     std::unique_ptr<services::TLMDataObj> dm;
-    services::FakeShell shell;
+    LookUpShell shell;
     ui::TForm form;
     MemoryDict dict;
     TLessonRandom random{11};
@@ -357,7 +366,7 @@ TEST(ExamplePageTest, AWrongChoiceCostsTheFirstTryMarkOnly)
     // No sound: the row is added and the next turn comes at once.
     EXPECT_FALSE(f.page->lbWordAni->Visible());
     ASSERT_EQ(f.page->ListWords->Count(), 1);
-    EXPECT_EQ(f.page->ListWords->GetItem(0), u"~Mstudy~M\nShe studies English with her friends every evening."_qs);
+    EXPECT_EQ(f.page->ListWords->GetItem(0), u"~Mstudy~M~/She studies English with her friends every evening."_qs);
     EXPECT_EQ(f.soundAsked, 1);
     EXPECT_TRUE(f.page->CountResult);
     EXPECT_NE(f.box(true), nullptr);
@@ -366,6 +375,9 @@ TEST(ExamplePageTest, AWrongChoiceCostsTheFirstTryMarkOnly)
     f.land();
     EXPECT_EQ(f.page->lbResult->Text(), u"~BResult 1/2"_qs);
     lumora::test::SaveTestOutput(f.form.PaintToImage(), u"voc_examples_learned"_qs);
+    // A learned sentence looks its word up.
+    f.page->ListWordsMouseClicked(1);
+    EXPECT_EQ(f.shell.looked, std::vector<QString>{u"study 0111"_qs});
 
     // The score and the rows stay for the next visit of the run.
     f.close();
@@ -373,7 +385,7 @@ TEST(ExamplePageTest, AWrongChoiceCostsTheFirstTryMarkOnly)
     EXPECT_EQ(f.page->MarkResult, 1);
     EXPECT_EQ(f.page->TotalExamples, 2);
     EXPECT_EQ(f.page->ListWords->Count(), 2);
-    EXPECT_EQ(f.page->ListWords->GetItem(1), u"~Mstudy~M\nShe studies English with her friends every evening."_qs);
+    EXPECT_EQ(f.page->ListWords->GetItem(1), u"~Mstudy~M~/She studies English with her friends every evening."_qs);
 }
 
 TEST(ExamplePageTest, ASoundThatCannotPlayStartsTheNextTurnAtOnce)

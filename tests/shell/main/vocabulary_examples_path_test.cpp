@@ -113,7 +113,7 @@ TEST(VocabularyExamplesPath, ASentenceOfTheDictionaryIsSolvedAndLearned)
         page->SpeakerStop(page->Speaker);
 
     ASSERT_EQ(page->ListWords->Count(), 1);
-    EXPECT_EQ(page->ListWords->GetItem(0), QStringLiteral("~M") + solved + QStringLiteral("~M\n") + sentence);
+    EXPECT_EQ(page->ListWords->GetItem(0), QStringLiteral("~M") + solved + lessons::kRowBreak + sentence);
     EXPECT_EQ(shownChoices(page), 6);
     EXPECT_TRUE(page->CountResult);
     page->cmdWord1Click(choice(page, true));
