@@ -4,6 +4,7 @@
 
 #include "base/image/resource_file.h"
 #include "base/imagelist/controls/adv_panel.h"
+#include "base/imagelist/dex_image.h"
 #include "controls/df_checkbox.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
@@ -35,6 +36,8 @@ constexpr float kBoardMargin = 32;
 // Entries of the interface pack: the template the entries are read with, and the buzz.
 constexpr int kEntryExampleTemplate = 320;
 constexpr int kEntryBuzzSound = 352;
+constexpr int kEntryChoiceBoxes = 90;
+constexpr float kPictureScale = 2;
 const QString kAnswerGroup = QStringLiteral("ex_answers");
 
 QString stripBold(QString text)
@@ -84,8 +87,13 @@ TLMVocExampleFrm::TLMVocExampleFrm(ui::TComponent* AOwner) : TLMVocChildFrm(AOwn
     lbResult = MakeLabel(this, panBoard, PageFont(16, true), base::TColor(kResultColour), false);
     lbExample = MakeLabel(this, panBoard, PageFont(22), base::TColor(kExampleColour), true);
     lbMeaning = MakeLabel(this, panBoard, PageFont(17), base::TColor(kMeaningColour), true);
+    dexBoxes = new base::TDEXImage(this);
+    dexBoxes->SetScale(kPictureScale);
+    dexBoxes->SetCount(2);
     for (int i = 0; i < kExampleChoices; ++i) {
         auto* box = new controls::TDFCheckbox(this);
+        box->SetImages(dexBoxes);
+        box->SetSpacing(8);
         box->SetParent(panBoard);
         box->Tag = i + 1;
         box->SetGroupName(kAnswerGroup);
@@ -155,6 +163,7 @@ void TLMVocExampleFrm::Setup()
     if (services::TLMDataObj* dm = services::LMDataObj()) {
         if (const auto pack = dm->OpenResourceFile()) {
             Doc->LoadTemplateFromResource(*pack, kEntryExampleTemplate);
+            dexBoxes->DEXBitmap()->LoadFromResource(pack.get(), kEntryChoiceBoxes);
             BuzzSound->LoadFromResource(pack.get(), kEntryBuzzSound);
         }
     }

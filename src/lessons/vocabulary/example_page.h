@@ -27,6 +27,7 @@
 
 namespace lumora::base {
 class TAdvPanel;
+class TDEXImage;
 }
 namespace lumora::controls {
 class TDFCheckbox;
@@ -102,6 +103,7 @@ public:
     controls::TFxLabel* lbResult = nullptr;
     controls::TFxLabel* lbWordAni = nullptr;
     std::array<controls::TDFCheckbox*, kExampleChoices> cmdWords{};
+    base::TDEXImage* dexBoxes = nullptr; // the boxes' two frames
     editor::TDocumentView* Doc = nullptr;
     services::TBassSoundPlayer* Speaker = nullptr;
     services::TBassSoundPlayer* BuzzSound = nullptr;
