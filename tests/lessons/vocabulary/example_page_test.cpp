@@ -5,6 +5,7 @@
 #include "lessons/vocabulary/example_page.h"
 #include "lessons/vocabulary/example_words.h"
 
+#include "base/imagelist/controls/adv_panel.h"
 #include "controls/df_checkbox.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
@@ -438,6 +439,38 @@ TEST(ExamplePageTest, WithoutExamplesThePageSaysSo)
         EXPECT_FALSE(b->Visible());
     f.page->cmdWord1Click(f.page->cmdWords[0]);
     EXPECT_EQ(f.page->TotalExamples, 0);
+}
+
+TEST(ExamplePageTest, ThePageMayGoDuringTheFlight)
+{
+    ExamplePage f;
+    f.open();
+    f.click(f.box(true));
+    ASSERT_TRUE(f.page->FloatAnimation1->Running());
+    f.close();
+    services::testing::pump();
+    EXPECT_EQ(TLMVocExampleFrm::KeptState().TotalExamples, 1);
+}
+
+TEST(ExamplePageTest, TheListOfLearnedSentencesShowsOnlyWhenThereIsRoom)
+{
+    struct Case {
+        float width;
+        bool shown;
+        float listWidth;
+    } const cases[] = {{800, false, 0}, {855, false, 0}, {900, true, 230}, {1100, true, 300}};
+    ExamplePage f;
+    f.open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        f.form.SetSize(c.width, 700);
+        f.page->FrameResize(f.page);
+        EXPECT_EQ(f.page->panLeft->Visible(), c.shown);
+        if (c.shown) {
+            EXPECT_FLOAT_EQ(f.page->panLeft->Width(), c.listWidth);
+        }
+    }
+    lumora::test::SaveTestOutput(f.form.PaintToImage(), u"voc_examples_narrow"_qs);
 }
 
 } // namespace
