@@ -81,7 +81,9 @@ TLMVocExampleFrm::TLMVocExampleFrm(ui::TComponent* AOwner) : TLMVocChildFrm(AOwn
 
     panBoard = MakePanel(this, panBackground, TAlignLayout::Client, kBoardColour);
     panBoard->SetMargins(ui::TBounds(16, 16, 16, 16));
-    panBoard->OnResize = [this](ui::TObject* sender) { FrameResize(sender); };
+    panBoard->OnResize = [this](ui::TObject*) { placeTurn(); };
+    // After the page's own realignment, so that the list's new width moves the board.
+    OnResize = [this](ui::TObject* sender) { FrameResize(sender); };
 
     lbNote = MakeLabel(this, panBoard, PageFont(12), base::TColor(kMeaningColour), true, kExamplesNote);
     lbResult = MakeLabel(this, panBoard, PageFont(16, true), base::TColor(kResultColour), false);

@@ -469,6 +469,8 @@ TEST(ExamplePageTest, TheListOfLearnedSentencesShowsOnlyWhenThereIsRoom)
         if (c.shown) {
             EXPECT_FLOAT_EQ(f.page->panLeft->Width(), c.listWidth);
         }
+        // The board takes the rest of the width.
+        EXPECT_FLOAT_EQ(float(f.page->panBoard->Position().x()), (c.shown ? c.listWidth : 0) + 16);
     }
     lumora::test::SaveTestOutput(f.form.PaintToImage(), u"voc_examples_narrow"_qs);
 }
