@@ -12,6 +12,7 @@
 #include "database/odf_format.h"
 #include "database/table_component.h"
 #include "dictionaries/core/dict_table.h"
+#include "dictionaries/module/dict_manager.h"
 #include "editor/document_view.h"
 #include "platform/audio/audio.h"
 #include "platform/ui/animation.h"
@@ -116,6 +117,7 @@ TEST(ExampleWords, DocumentExamplesAreTheParagraphsOfFormatOne)
 // ---- a dictionary in memory ----
 
 constexpr std::int64_t kUsable = kAttrHasExamples;
+constexpr std::int64_t kSoundsInFirstPack = 25000;
 
 struct Entry {
     QString word;
@@ -473,6 +475,35 @@ TEST(ExamplePageTest, TheListOfLearnedSentencesShowsOnlyWhenThereIsRoom)
         EXPECT_FLOAT_EQ(float(f.page->panBoard->Position().x()), (c.shown ? c.listWidth : 0) + 16);
     }
     lumora::test::SaveTestOutput(f.form.PaintToImage(), u"voc_examples_narrow"_qs);
+}
+
+TEST(ExamplePageTest, TheAnswersSoundPackIsTheOneOfItsSoundNumber)
+{
+    const QString data = qEnvironmentVariable("LUMORA_PROGRAM_DATA");
+    dictionaries::TDictManager dict;
+    dict.Open(data, QString(), data + u"/Data"_qs);
+    if (!dict.EVDic()->Active() || !dict.SoundReady(1) || dict.SoundReady(kSoundsInFirstPack + 1))
+        GTEST_SKIP() << "the build has not made the dictionary with its first sound pack alone";
+    // A record of the shipped table with a sound.
+    int rec = 0;
+    std::int64_t soundPos = 0;
+    for (int r = 1; r <= dict.EVDic()->RecCount() && rec == 0; ++r)
+        if (dict.EVDic()->Go(r) && dict.EVDic()->Number(dictionaries::kFieldSoundPos) > 0 && !dict.GetSound(r).isEmpty()) {
+            rec = r;
+            soundPos = dict.EVDic()->Number(dictionaries::kFieldSoundPos);
+        }
+    ASSERT_GT(rec, 0);
+    ExamplePage f;
+    f.open();
+    ASSERT_EQ(dictionaries::DictManager(), &dict);
+    TLMVocExampleFrm defaults(&f.form);
+    MemoryDict table;
+    table.recs.resize(std::size_t(rec));
+    // The record's own number is in the pack that is here, its sound number in one that is not.
+    table.recs.back().sound = kSoundsInFirstPack + 1;
+    EXPECT_TRUE(defaults.SoundOf(table, rec).isEmpty());
+    table.recs.back().sound = soundPos;
+    EXPECT_FALSE(defaults.SoundOf(table, rec).isEmpty());
 }
 
 } // namespace
