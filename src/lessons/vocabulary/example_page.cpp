@@ -155,7 +155,7 @@ TLMVocExampleFrm::~TLMVocExampleFrm()
     kept.TotalExamples = TotalExamples;
     QStringList rows;
     for (int i = 0; i < ListWords->Count(); ++i)
-        rows << QString(ListWords->GetItem(i)).replace(QLatin1Char('\n'), QLatin1Char('\\'));
+        rows << ListWords->GetItem(i);
     kept.Rows = rows.join(QLatin1Char('\n'));
 }
 
@@ -175,7 +175,7 @@ void TLMVocExampleFrm::Setup()
     showResult();
     if (!kept.Rows.isEmpty())
         for (const QString& row : kept.Rows.split(QLatin1Char('\n')))
-            ListWords->AddItem(QString(row).replace(QLatin1Char('\\'), QLatin1Char('\n')), true);
+            ListWords->AddItem(row, true);
     EndUpdate();
     if (services::ILumMainFrm* form = services::LumMainFrm())
         form->ShowReferences(false);

@@ -57,7 +57,8 @@ inline const QString kNoExampleFound = QStringLiteral("Không tìm thấy câu v
 
 // What the page keeps between two visits of one run.
 struct TExamplePageState {
-    QString Rows; // the learned sentences: each row's line breaks as "\", rows joined by line breaks
+    // The learned sentences, one a line (a row ends its word with the markup's line end, kRowBreak).
+    QString Rows;
     int MarkResult = 0;
     int TotalExamples = 0;
 };
