@@ -2,6 +2,7 @@
 
 #include "lessons/common/page_controls.h"
 
+#include "base/image/dib_object.h"
 #include "base/image/resource_file.h"
 #include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/dex_image.h"
@@ -37,8 +38,20 @@ constexpr float kBoardMargin = 32;
 constexpr int kEntryExampleTemplate = 320;
 constexpr int kEntryBuzzSound = 352;
 constexpr int kEntryChoiceBoxes = 90;
+constexpr int kEntryBackground = 87;
+constexpr int kEntryBoard = 88;
+// The nine-patches' corners in pixels: the board's are twice the background's.
+constexpr int kBackgroundInsetPixels = 24;
+constexpr int kBoardInsetPixels = 2 * kBackgroundInsetPixels;
 constexpr float kPictureScale = 2;
 const QString kAnswerGroup = QStringLiteral("ex_answers");
+
+// Over the panel's own colour, which shows while the picture is missing.
+void paintNinePatch(const base::TDibObject* dib, ui::TControl* panel, QPainter& canvas)
+{
+    if (dib && !dib->IsEmpty())
+        dib->Draw9Patches(canvas, panel->LocalRect(), kPictureScale, panel->AbsoluteOpacity());
+}
 
 QString stripBold(QString text)
 {
@@ -81,6 +94,12 @@ TLMVocExampleFrm::TLMVocExampleFrm(ui::TComponent* AOwner) : TLMVocChildFrm(AOwn
 
     panBoard = MakePanel(this, panBackground, TAlignLayout::Client, kBoardColour);
     panBoard->SetMargins(ui::TBounds(16, 16, 16, 16));
+    panBackground->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) {
+        paintNinePatch(FBkDib.get(), panBackground, canvas);
+    };
+    panBoard->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) {
+        paintNinePatch(FBoardDib.get(), panBoard, canvas);
+    };
     panBoard->OnResize = [this](ui::TObject*) { placeTurn(); };
     // After the page's own realignment, so that the list's new width moves the board.
     OnResize = [this](ui::TObject* sender) { FrameResize(sender); };
@@ -166,6 +185,17 @@ void TLMVocExampleFrm::Setup()
         if (const auto pack = dm->OpenResourceFile()) {
             Doc->LoadTemplateFromResource(*pack, kEntryExampleTemplate);
             dexBoxes->DEXBitmap()->LoadFromResource(pack.get(), kEntryChoiceBoxes);
+            FBkDib = pack->GetDibObject(kEntryBackground);
+            if (FBkDib)
+                FBkDib->DefaultCapInsets(kBackgroundInsetPixels);
+            FBoardDib = pack->GetDibObject(kEntryBoard);
+            if (FBoardDib) {
+                FBoardDib->DefaultCapInsets(kBoardInsetPixels);
+                // The card's rounded corners and shadow replace the plain colour.
+                base::TPanelFill none;
+                none.Kind = base::TPanelBrushKind::None;
+                panBoard->SetFill(none);
+            }
             BuzzSound->LoadFromResource(pack.get(), kEntryBuzzSound);
         }
     }

@@ -24,10 +24,12 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace lumora::base {
 class TAdvPanel;
 class TDEXImage;
+class TDibObject;
 }
 namespace lumora::controls {
 class TDFCheckbox;
@@ -129,6 +131,8 @@ private:
     void speakAnswer();
 
     bool FNoExample = false;
+    // The nine-patches of the page and of the board (entries 87 and 88).
+    std::unique_ptr<base::TDibObject> FBkDib, FBoardDib;
 };
 
 } // namespace lumora::lessons
