@@ -12,7 +12,9 @@
 #include "database/odf_format.h"
 #include "database/table_component.h"
 #include "dictionaries/core/dict_table.h"
+#include "dictionaries/core/fake_dict_table.h"
 #include "dictionaries/module/dict_manager.h"
+#include "dictionaries/module/entry_document.h"
 #include "editor/document_view.h"
 #include "platform/audio/audio.h"
 #include "platform/ui/animation.h"
@@ -128,47 +130,21 @@ struct Entry {
 
 QString example(const QString& en, const QString& vi) { return u"- nghĩa\n  "_qs + en + u" = "_qs + vi; }
 
-class MemoryDict : public dictionaries::TDictTable {
-public:
-    std::vector<Entry> recs;
-    int cur = 0;
-    int moves = 0;
-    bool Active() const override { return true; }
-    int RecCount() const override { return int(recs.size()); }
-    bool Go(int rec) override
-    {
-        ++moves;
-        if (rec < 1 || rec > RecCount())
-            return false;
-        cur = rec;
-        return true;
+// The entries in a table held in memory (kept in dictionary order: words given in that order
+// keep their record numbers).
+dictionaries::test::FakeDictTable makeDict(const std::vector<Entry>& entries)
+{
+    std::vector<dictionaries::test::FakeRecord> records;
+    for (const Entry& e : entries) {
+        dictionaries::test::FakeRecord r(e.word, 0, QString(), !e.meanings.isEmpty());
+        r.Attributes = e.attributes;
+        r.SoundPos = e.sound;
+        if (!e.meanings.isEmpty())
+            r.Memos.insert(dictionaries::kFieldMeanings, {dictionaries::kMemoUnicodeText, database::Utf16TextBytes(e.meanings)});
+        records.push_back(std::move(r));
     }
-    int RecNo() const override { return cur; }
-    int Seek(const QString&) override { return 0; }
-    int SeekNear(const QString&) override { return 0; }
-    const Entry* at() const { return cur > 0 ? &recs[std::size_t(cur - 1)] : nullptr; }
-    QString Text(const QString& field) const override
-    {
-        return at() && field == dictionaries::kFieldWord ? at()->word : QString();
-    }
-    std::int64_t Number(const QString& field) const override
-    {
-        if (!at())
-            return 0;
-        return field == dictionaries::kFieldAttributes ? at()->attributes
-               : field == dictionaries::kFieldSoundPos ? at()->sound
-                                                       : 0;
-    }
-    QByteArray Memo(const QString& field) override
-    {
-        return at() && field == dictionaries::kFieldMeanings ? database::Utf16TextBytes(at()->meanings) : QByteArray();
-    }
-    bool HasMemo(const QString& field) const override
-    {
-        return at() && field == dictionaries::kFieldMeanings && !at()->meanings.isEmpty();
-    }
-    std::uint8_t MemoKind(const QString& field) const override { return HasMemo(field) ? 7 : 0; }
-};
+    return dictionaries::test::FakeDictTable(std::move(records));
+}
 
 const QString kCatSentence = u"The black cat is sleeping on the sofa."_qs; // 7 spaces
 
@@ -180,17 +156,15 @@ std::vector<TExampleText> readText(dictionaries::TDictTable& t)
 
 TEST(ExampleTurn, NoUsableRecordEndsWithoutATurn)
 {
-    MemoryDict dict;
-    dict.recs = {
+    dictionaries::test::FakeDictTable dict = makeDict({
         {u"cat"_qs, 0, example(kCatSentence, u"Con mèo đen."_qs)},                             // no example bit
         {u"cat"_qs, kUsable | kAttrExampleSecondary, example(kCatSentence, u"Con mèo."_qs)},  // secondary
         {u"ox"_qs, kUsable, example(u"The ox is pulling the cart up the hill."_qs, u"Bò."_qs)}, // too short a word
         {u"dog"_qs, kUsable, example(u"The dog is barking at night."_qs, u"Con chó sủa."_qs)}, // five spaces
         {u"bird"_qs, kUsable, example(u"A small bird is singing in the tall tree."_qs, u""_qs)}, // no translation
-        {u"fish"_qs, kUsable, example(u"My brother keeps three goldfish in a bowl."_qs, u"Anh tôi nuôi cá."_qs)}, // "fish" inside
-        {u"horse"_qs, kUsable, example(u"We rode along the beach for an hour."_qs, u"Cưỡi ngựa."_qs)}, // no form
-    };
-    dict.recs[5].word = u"cow"_qs;
+        {u"cow"_qs, kUsable, example(u"My brother keeps three goldfish in a bowl."_qs, u"Anh tôi nuôi cá."_qs)}, // no form
+        {u"horse"_qs, kUsable, example(u"We rode along the beach for an hour."_qs, u"Cưỡi ngựa."_qs)},      // none either
+    });
     TLessonRandom random(7);
     TExampleTurn turn;
     EXPECT_FALSE(DrawExampleTurn(dict, readText, random, turn));
@@ -199,13 +173,13 @@ TEST(ExampleTurn, NoUsableRecordEndsWithoutATurn)
 
 TEST(ExampleTurn, OneUsableRecordGivesATurnWithItsWordAlone)
 {
-    MemoryDict dict;
-    dict.recs = {{u"dog"_qs, 0, example(u"The dog is barking at the gate now."_qs, u"Con chó."_qs)},
-                 {u"cat"_qs, kUsable, example(kCatSentence, u"con mèo đen đang ngủ trên ghế sofa"_qs)}};
+    dictionaries::test::FakeDictTable dict =
+        makeDict({{u"dog"_qs, 0, example(u"The dog is barking at the gate now."_qs, u"Con chó."_qs)},
+                  {u"cat"_qs, kUsable, example(kCatSentence, u"con mèo đen đang ngủ trên ghế sofa"_qs)}});
     TLessonRandom random(3);
     TExampleTurn turn;
     ASSERT_TRUE(DrawExampleTurn(dict, readText, random, turn));
-    EXPECT_EQ(turn.Record, 2);
+    EXPECT_EQ(turn.Record, dict.RecordOf(u"cat"_qs));
     EXPECT_EQ(turn.Word, u"cat"_qs);
     EXPECT_EQ(turn.Blanked, u"The black _____ is sleeping on the sofa."_qs);
     EXPECT_EQ(turn.Meaning, u"Con mèo đen đang ngủ trên ghế sofa."_qs);
@@ -214,8 +188,7 @@ TEST(ExampleTurn, OneUsableRecordGivesATurnWithItsWordAlone)
 
 TEST(ExampleTurn, HomonymsAndCaseVariantsNeverGiveTwoBoxesOfOneWord)
 {
-    MemoryDict dict;
-    dict.recs = {
+    dictionaries::test::FakeDictTable dict = makeDict({
         {u"bear"_qs, kUsable, example(u"The brown bear lives deep in the forest."_qs, u"Con gấu nâu."_qs)},
         {u"bear"_qs, kUsable, example(u"I cannot bear the noise of the city."_qs, u"Tôi không chịu nổi."_qs)},
         {u"Polish"_qs, kUsable, example(u"She speaks Polish with her old grandmother."_qs, u"Tiếng Ba Lan."_qs)},
@@ -223,8 +196,8 @@ TEST(ExampleTurn, HomonymsAndCaseVariantsNeverGiveTwoBoxesOfOneWord)
         {u"cat"_qs, kUsable, example(kCatSentence, u"Con mèo."_qs)},
         {u"BEAR"_qs, kUsable, u""_qs},
         {u"tree"_qs, kUsable, u""_qs},
-        {u"last"_qs, kUsable, u""_qs}, // the last record is never another word (drawn from 1..count - 1)
-    };
+        {u"zebra"_qs, kUsable, u""_qs}, // the last record is never another word (drawn from 1..count - 1)
+    });
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
         TLessonRandom random(seed);
@@ -234,7 +207,7 @@ TEST(ExampleTurn, HomonymsAndCaseVariantsNeverGiveTwoBoxesOfOneWord)
         for (const QString& c : turn.Choices)
             EXPECT_TRUE(seen.insert(c.toLower()).second) << c.toStdString();
         EXPECT_EQ(turn.Choices.size(), 4); // bear, polish, cat, tree in some case
-        EXPECT_FALSE(turn.Choices.contains(u"last"_qs));
+        EXPECT_FALSE(turn.Choices.contains(u"zebra"_qs));
         EXPECT_EQ(turn.Choices.front(), turn.Word);
         const QStringList dealt = DealExampleChoices(turn.Choices, random);
         EXPECT_EQ(std::set<QString>(dealt.begin(), dealt.end()), std::set<QString>(turn.Choices.begin(), turn.Choices.end()));
@@ -280,7 +253,7 @@ struct ExamplePage {
     std::unique_ptr<services::TLMDataObj> dm;
     LookUpShell shell;
     ui::TForm form;
-    MemoryDict dict;
+    dictionaries::test::FakeDictTable dict;
     TLessonRandom random{11};
     TLMVocExampleFrm* page = nullptr;
     QByteArray sound;
@@ -293,7 +266,7 @@ struct ExamplePage {
         services::SetLumMainFrm(&shell);
         TLMVocExampleFrm::KeptState() = TExamplePageState{};
         form.SetSize(1100, 700);
-        dict.recs = {
+        dict = makeDict({
             {u"study"_qs, kUsable, example(u"She studies English with her friends every evening."_qs, u"Cô ấy học tiếng Anh với bạn bè mỗi tối."_qs)},
             {u"leaf"_qs, kUsable, u""_qs},
             {u"river"_qs, kUsable, u""_qs},
@@ -301,7 +274,7 @@ struct ExamplePage {
             {u"happy"_qs, kUsable, u""_qs},
             {u"garden"_qs, kUsable, u""_qs},
             {u"orange"_qs, kUsable, u""_qs},
-        };
+        });
     }
     ~ExamplePage()
     {
@@ -433,7 +406,7 @@ TEST(ExamplePageTest, TheNextTurnWaitsForTheSoundAndThePageMayGoWhileItPlays)
 TEST(ExamplePageTest, WithoutExamplesThePageSaysSo)
 {
     ExamplePage f;
-    f.dict.recs = {{u"cat"_qs, 0, example(kCatSentence, u"Con mèo."_qs)}};
+    f.dict = makeDict({{u"cat"_qs, 0, example(kCatSentence, u"Con mèo."_qs)}});
     f.open();
     EXPECT_TRUE(f.page->NoExample());
     EXPECT_EQ(f.page->lbExample->Text(), u"~B"_qs + kNoExampleFound);
@@ -497,12 +470,14 @@ TEST(ExamplePageTest, TheAnswersSoundPackIsTheOneOfItsSoundNumber)
     f.open();
     ASSERT_EQ(dictionaries::DictManager(), &dict);
     TLMVocExampleFrm defaults(&f.form);
-    MemoryDict table;
-    table.recs.resize(std::size_t(rec));
+    std::vector<Entry> entries;
+    for (int r = 1; r <= rec; ++r)
+        entries.push_back({QStringLiteral("w%1").arg(r, 5, 10, QLatin1Char('0')), kUsable, QString(), 0});
+    dictionaries::test::FakeDictTable table = makeDict(entries);
     // The record's own number is in the pack that is here, its sound number in one that is not.
-    table.recs.back().sound = kSoundsInFirstPack + 1;
+    table.Record(rec).SoundPos = kSoundsInFirstPack + 1;
     EXPECT_TRUE(defaults.SoundOf(table, rec).isEmpty());
-    table.recs.back().sound = soundPos;
+    table.Record(rec).SoundPos = soundPos;
     EXPECT_FALSE(defaults.SoundOf(table, rec).isEmpty());
 }
 
