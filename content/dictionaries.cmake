@@ -1,8 +1,9 @@
 # The dictionaries: StartUp/EVDic.oda from content/dictionary_ev (IPA and sounds by espeak-ng
 # and lame), StartUp/EEDic.oda from the WordNet database with its licence beside it, and in
-# StartUp/Data the first sound pack, the picture pack from content/dictionary_pictures and the
-# manifest of their sizes. Each step runs only when its inputs changed; the speech step (the
-# slow one) only when the list of head words changed, not when a meaning did.
+# StartUp/Data the first sound pack, the picture pack from content/dictionary_pictures (with
+# its word-order index StartUp/Illustrations.idx) and the manifest of their sizes. Each step
+# runs only when its inputs changed; the speech step (the slow one) only when the list of head
+# words changed, not when a meaning did.
 if(TARGET lumora_dictbuild)
   find_program(LUMORA_ESPEAK espeak-ng)
   find_program(LUMORA_LAME lame)
@@ -14,14 +15,18 @@ if(TARGET lumora_dictbuild)
   file(GLOB dict_pictures CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/dictionary_pictures/*.svg)
   set(dict_outputs)
 
-  add_custom_command(OUTPUT ${dict_data}/Illustrations.oda
+  # The pack's word-order index goes beside the program data; the browser copies it into Data.
+  add_custom_command(OUTPUT ${dict_data}/Illustrations.oda ${LUMORA_STARTUP_DIR}/Illustrations.idx
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dict_bin} ${dict_data}
     COMMAND ${dict_env} $<TARGET_FILE:lumora_dictbuild> pictures --pictures ${CMAKE_CURRENT_LIST_DIR}/dictionary_pictures
+            --ev ${CMAKE_CURRENT_LIST_DIR}/dictionary_ev
             --table ${dict_bin}/Illustrations.odf --archive ${dict_data}/Illustrations.oda
-    DEPENDS lumora_dictbuild ${dict_pictures}
+            --index ${LUMORA_STARTUP_DIR}/Illustrations.idx
+    DEPENDS lumora_dictbuild ${dict_pictures} ${dict_ev_sources} ${CMAKE_CURRENT_LIST_DIR}/dictionary_pictures/categories.txt
     COMMENT "Dictionary pictures: Illustrations.oda"
     VERBATIM)
   set(dict_packs ${dict_data}/Illustrations.oda)
+  list(APPEND dict_outputs ${LUMORA_STARTUP_DIR}/Illustrations.idx)
 
   if(LUMORA_ESPEAK AND LUMORA_LAME)
     # The word list is rewritten only when it changed, so the speech step keeps its sounds.

@@ -206,6 +206,38 @@ void formulas()
         seed("formula", QByteArray(f));
 }
 
+void sceneValueTexts()
+{
+    for (const char* v : {"1", "0", "", "3,5", "-2.25", "1.5E3", "1,234.5", "NAN", "1E999", "1,2,30,40",
+                          "1.50\r-2.25\n3\r\n4.125", "$00563412", "$00ff00ff", "FFFFFFFF", "a\x1b" "b\x1b",
+                          "XPos", "@value1", "$Score", "12.34567"})
+        seed("scene_value_text", QByteArray(v));
+}
+
+// Object records laid out by hand: image id, kind, macro count, macros (code, N, text, NUL),
+// text size, property text with its NUL.
+void sceneObjectRecords()
+{
+    seed("scene_object_record", QByteArray("\x03\x00\x01\x02\x00"
+                                           "\x01\x06\x00" "click\x00"
+                                           "\x0f\x02\x00" "x\x00"
+                                           "\x1e\x00" "Name:  Ball \rX:12,50\rFlipX:0\r\x00", 51));
+    seed("scene_object_record", QByteArray("\xff\xff\x00\x00\x00\x00\x00", 7));
+    seed("scene_object_record",
+         QByteArray("\xff\xff\x01\x00\x00\x40\x00"
+                    "Animation:Move1;XPos;1;10.00;200.00;0;30;1;0;0;3;\rText:&#7841#\r\x00", 71));
+}
+
+void sceneMotionTexts()
+{
+    for (const char* v : {"Move1;XPos;1;10.00;200.00;0;30;1;0;0;3;", "Fade;Opacity;", "A;XPos;0;1,5;-2.25;1;3;0;1;2;10;",
+                          "B;;1;x;NAN;0;99999999999;0;0;7;12;", "10.00:20.00:0.00,15.00:20.00:-45.50,", "10:20",
+                          "1,5:2:0,", "  1:2:3 ,\r\n,,4:5:6"})
+        seed("scene_motion", QByteArray(v));
+    // The older pair form: a first byte of 2 (count 1: two pairs), the bytes read as the pairs.
+    seed("scene_motion", QByteArray("\x02\x01\x00\x00\x02\x00\x00\x00\xfd\xff\xff\xff\x90\x01\x00\x00", 16));
+}
+
 void markup()
 {
     for (const char* m : {"Plain text that wraps over several words",
@@ -533,6 +565,14 @@ void wordLists()
     seed("word_list", lumora::fuzz::JoinParts({handList(40), handListChainedMemo()}));
 }
 
+// The lexicon's word lines as UTF-16: a word with a picture, a word alone, an empty meaning,
+// two colons, a bare picture and two backslashes.
+void lexiconWords()
+{
+    const QString lines = QStringLiteral("apple:quả táo (trái cây)\\12\r\nbanana\r\nword:\r\na:b:c\r\n\\7\r\ncat:con mèo\\3\\4");
+    seed("lexicon_words", QByteArray(reinterpret_cast<const char*>(lines.utf16()), lines.size() * 2));
+}
+
 // Listening course descriptions: the hand-laid course, and courses of no and of three levels.
 void listenCourses()
 {
@@ -624,11 +664,15 @@ int main(int argc, char** argv)
     fonts();
     tables();
     wordLists();
+    lexiconWords();
     qaFiles();
     dialogues();
     listenCourses();
     listenUnits();
     formulas();
+    sceneValueTexts();
+    sceneObjectRecords();
+    sceneMotionTexts();
     markup();
     answerKeys();
     waves();

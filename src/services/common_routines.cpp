@@ -157,7 +157,11 @@ std::uint32_t DocLineSpacing(std::uint32_t stored)
 
 void ScaleDocFormats(IDocParagraphFormats& view)
 {
-    const float s = float(DocFontSizeDelta + 12) / 12.0f;
+    ScaleDocFormats(view, float(DocFontSizeDelta + 12) / 12.0f);
+}
+
+void ScaleDocFormats(IDocParagraphFormats& view, float s)
+{
     const int n = view.ParagraphFormatCount();
     for (int i = 0; i < n; ++i) {
         TDocParagraphLengths a = view.CurrentFormat(i);

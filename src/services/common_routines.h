@@ -99,5 +99,8 @@ public:
 // (rounded, halves to even) and the tab stops not marked default; the line spacing from
 // DocLineSpacing of the stored value. Everything else stays as in the current format.
 void ScaleDocFormats(IDocParagraphFormats& view);
+// The same with a factor of the caller's in place of the program's text size (a screen with
+// text sizes of its own).
+void ScaleDocFormats(IDocParagraphFormats& view, float factor);
 
 } // namespace lumora::services

@@ -5,7 +5,8 @@
 //                             [--pack EDS01.odf --pack-archive EDS01.oda]
 //   lumora_dictbuild ee       --wordnet DIR --table T.odf --archive EEDic.oda
 //   lumora_dictbuild ve       --ev DIR [--wordnet DIR] --table T.odf --archive VEDic.oda
-//   lumora_dictbuild pictures --pictures DIR --table T.odf --archive Illustrations.oda
+//   lumora_dictbuild pictures --pictures DIR --ev DIR --table T.odf --archive Illustrations.oda
+//                             --index Illustrations.idx
 //   lumora_dictbuild manifest --out Packs.manifest FILE...
 //
 // "ve" ranks the English words of an entry by how common they are after the WordNet sense
@@ -16,6 +17,11 @@
 // (speak.sh) turns that list into ipa.txt (line n: the IPA of word n) and n.mp3 files, which
 // "ev" reads back. Pictures are numbered 1.. in the name order of the SVG files.
 //
+// The picture pack: record n is picture n (the English-Vietnamese table's "Picture"), with
+// its word (the file's name), the word's meanings as a document, its sound number and its
+// category bits "Attr" from DIR/categories.txt (format at its head). The word-order index
+// "Illustrations.idx" is written beside the program data; the records keep picture order.
+//
 // Records are written in the order of the dictionary index (the accent-folded key of the
 // head word, then the word, ignoring a..z case; homonyms by their number), and the index
 // written beside them keeps exactly that order, so record order and index order agree.
@@ -25,6 +31,7 @@
 #include "ve_sources.h"
 
 #include "database/odf_file.h"
+#include "../document_source.h"
 #include "../fresh_table.h"
 
 #include "base/core/general_types.h"
@@ -235,11 +242,69 @@ int runVe(const QStringList& args)
     return 0;
 }
 
+// Picture name -> "Attr" bits, from the categories file.
+QHash<QString, std::int32_t> readCategories(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) fail(1, QStringLiteral("cannot read %1").arg(path));
+    QHash<QString, std::int32_t> cats;
+    int line = 0;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        ++line;
+        const QString l = QString::fromUtf8(raw).trimmed();
+        if (l.isEmpty() || l.startsWith(QLatin1Char('#'))) continue;
+        const QStringList p = l.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        bool ok = false;
+        const std::int32_t bits = p.size() == 2 ? std::int32_t(p[1].toUInt(&ok, 0)) : 0;
+        if (!ok || cats.contains(p[0])) fail(1, QStringLiteral("%1:%2: expected \"name bits\" once a picture").arg(path).arg(line));
+        cats.insert(p[0], bits);
+    }
+    return cats;
+}
+
+// The word's meanings as the picture preview shows them: each kind in bold, its meanings
+// under it, and its first example with the Vietnamese sentence.
+QByteArray meaningsDocument(const TEvSourceEntry& e)
+{
+    QStringList lines = {QStringLiteral("#font Segoe UI|16|b|1F5C99"), QStringLiteral("#font Segoe UI|15|-|2A2A2A"),
+                         QStringLiteral("#font Segoe UI|14|i|555555"), QStringLiteral("#para 6|2")};
+    auto esc = [](QString t) { return t.replace(QLatin1Char('<'), QStringLiteral("</>")).replace(QLatin1Char('>'), QStringLiteral("<\\>")); };
+    for (const TEvSection& s : e.Sections) {
+        lines << QStringLiteral("<f1>%1<p1:0>").arg(esc(s.Kind));
+        for (const QString& m : s.Meanings) lines << QStringLiteral("<f2>- %1").arg(esc(m));
+        if (!s.Examples.isEmpty()) lines << QStringLiteral("<f3>%1").arg(esc(s.Examples.first()));
+    }
+    QString error;
+    const QByteArray block = BuildDocumentBlock(lines, 1, error);
+    if (block.isEmpty()) fail(1, QStringLiteral("%1: the meanings make no document: %2").arg(e.Where, error));
+    return lumora::base::CompressBuffer(block);
+}
+
 int runPictures(const QStringList& args)
 {
     const QString dir = argValue(args, QStringLiteral("--pictures"));
-    std::vector<QByteArray> items;
-    for (const QString& name : pictureNames(dir)) {
+    QString error;
+    const std::vector<TEvSourceEntry> src = ReadEvSources(argValue(args, QStringLiteral("--ev")), error);
+    if (!error.isEmpty()) fail(1, error);
+    const QStringList soundWords = SoundWords(src);
+    QHash<QString, const TEvSourceEntry*> entryOf;
+    for (const TEvSourceEntry& e : src)
+        if (e.Root.isEmpty() && !entryOf.contains(e.Word)) entryOf.insert(e.Word, &e);
+    const QHash<QString, std::int32_t> cats = readCategories(dir + QStringLiteral("/categories.txt"));
+
+    auto s = std::make_unique<TODFStructure>();
+    s->Add(ftMemo, QStringLiteral("Picture"), 10);
+    s->Add(ftString, QStringLiteral("Word"), 40);
+    s->Add(ftMemo, QStringLiteral("Meanings"), 10);
+    s->Add(ftLongInt, QStringLiteral("SoundPos"), 4);
+    s->Add(ftLongInt, QStringLiteral("Attr"), 4);
+    const QString tablePath = argValue(args, QStringLiteral("--table"));
+    auto t = createTable(tablePath, std::move(s));
+    const QStringList names = pictureNames(dir);
+    for (const QString& name : names) {
+        const TEvSourceEntry* entry = entryOf.value(name);
+        if (!entry) fail(1, QStringLiteral("%1.svg names no English-Vietnamese entry").arg(name));
+        if (!cats.contains(name)) fail(1, QStringLiteral("%1.svg has no line in categories.txt").arg(name));
         QSvgRenderer svg(dir + QLatin1Char('/') + name + QStringLiteral(".svg"));
         if (!svg.isValid()) fail(1, QStringLiteral("%1.svg is not a readable SVG picture").arg(name));
         // Word pictures are shown in a 256-point frame and zoomed up to twice that.
@@ -252,11 +317,23 @@ int runPictures(const QStringList& args)
         }
         lumora::base::TDibObject dib;
         dib.AssignBitmap(image);
-        QByteArray dex = dib.EncodeDex(100);
+        const QByteArray dex = dib.EncodeDex(100);
         if (dex.isEmpty()) fail(2, QStringLiteral("%1 cannot be encoded").arg(name));
-        items.push_back(std::move(dex));
+        const QByteArray meanings = meaningsDocument(*entry);
+        if (!t->AppendBlank()) fail(2, QStringLiteral("cannot write %1").arg(tablePath));
+        t->setFs(QStringLiteral("Word"), lumora::base::EncodeAnsi(name));
+        t->setFl(QStringLiteral("SoundPos"), entry->NoSound ? 0 : std::int32_t(soundWords.indexOf(name) + 1));
+        t->setFl(QStringLiteral("Attr"), cats.value(name));
+        if (t->SaveToMemo(QStringLiteral("Picture"), dex, mkDex) != 0 || t->SaveToMemo(QStringLiteral("Meanings"), meanings, mkCFText) != 0)
+            fail(2, QStringLiteral("cannot write a memo of %1").arg(tablePath));
     }
-    writePack(argValue(args, QStringLiteral("--table")), argValue(args, QStringLiteral("--archive")), QStringLiteral("Picture"), mkDex, items);
+    const QString archive = argValue(args, QStringLiteral("--archive"));
+    if (!t->Flush() || !t->CreateArchive(archive)) fail(2, QStringLiteral("cannot write the archive %1").arg(archive));
+    // The index last: the archive keeps the records in picture order.
+    const QString index = argValue(args, QStringLiteral("--index"));
+    QFile::remove(index);
+    if (t->IndexOn(QStringLiteral("Word"), index) != 0) fail(2, QStringLiteral("cannot write the index %1").arg(index));
+    std::printf("%s: %lld pictures\n", QFileInfo(archive).fileName().toUtf8().constData(), static_cast<long long>(names.size()));
     return 0;
 }
 

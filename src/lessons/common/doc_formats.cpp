@@ -72,4 +72,10 @@ void ScaleViewFormats(editor::TDocumentView& view)
     services::ScaleDocFormats(formats);
 }
 
+void ScaleViewFormats(editor::TDocumentView& view, float factor)
+{
+    TDocViewFormats formats(view);
+    services::ScaleDocFormats(formats, factor);
+}
+
 } // namespace lumora::lessons

@@ -12,5 +12,7 @@ namespace lumora::lessons {
 // Rescales the view's paragraph formats from their lengths as loaded, so running it after
 // every load does not compound. Document views call it from their OnRecolor.
 void ScaleViewFormats(editor::TDocumentView& view);
+// The same by a factor of the caller's (a view with text sizes of its own).
+void ScaleViewFormats(editor::TDocumentView& view, float factor);
 
 } // namespace lumora::lessons

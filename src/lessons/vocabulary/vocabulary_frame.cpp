@@ -3,6 +3,10 @@
 #include "lessons/common/module_frame.h"
 #include "lessons/vocabulary/example_page.h"
 #include "lessons/vocabulary/instructions_page.h"
+#include "lessons/vocabulary/pictures_page.h"
+#include "lessons/vocabulary/keywords_page.h"
+#include "lessons/vocabulary/picture_browser.h"
+#include "lessons/vocabulary/lexicon_page.h"
 #include "lessons/vocabulary/standin_page.h"
 #include "lessons/vocabulary/user_page.h"
 
@@ -60,6 +64,14 @@ TLMVocChildFrm* TLMVocabularyFrm::DefaultPage(int index, ui::TComponent* owner)
         return new TLMVocInstructsFrm(owner);
     if (index == kUserPage)
         return new TLMVocUserFrm(owner);
+    if (index == TLMVocPicturesFrm::kPageIndex)
+        return new TLMVocPicturesFrm(owner);
+    if (index == TLMVocKeywordsFrm::kPageIndex)
+        return new TLMVocKeywordsFrm(owner);
+    if (index == kBrowsePicturesPage)
+        return new TLMVocPicBrowseFrm(owner);
+    if (index == kLexiconPageIndex)
+        return new TLMVocLexiconFrm(owner);
     if (index == TLMVocExampleFrm::kPageIndex)
         return new TLMVocExampleFrm(owner);
     if (index > 0 && index < kPageCount)

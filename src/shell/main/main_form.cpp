@@ -20,6 +20,7 @@
 #include "lessons/grammar/grammar_frame.h"
 #include "lessons/listening/listening_frame.h"
 #include "lessons/listening/listening_manager.h"
+#include "lessons/reading/reading_frame.h"
 #include "lessons/speaking/conversation_frame.h"
 #include "lessons/speaking/pronunciation_frame.h"
 #include "lessons/speaking/speaking_frame.h"
@@ -574,6 +575,8 @@ services::TLMChildFrm* TLumMainFrm::defaultFrame(int id, int course)
         return new lumora::lessons::TLMPronunciationFrm(this);
     if (id == services::kTaskWriting)
         return new lumora::lessons::TLMWritingFrm(this);
+    if (id == services::kTaskReading)
+        return new lumora::lessons::TLMReadingFrm(this);
     if (id == services::kTaskExamDesign)
         return new lumora::lessons::TLMQADesignFrm(this);
     if (id == services::kTaskQALibrary)

@@ -1,0 +1,109 @@
+#pragma once
+// The scene as far as the object base uses it: the owned object list with the name look-up,
+// the image look-up and release seam of the image table, the focus, the design flag, the
+// event values that macros read, and the run accounting with the deletion queue.
+//
+// Objects are freed only between runs: a macro may delete its own object, or any other, in
+// the middle of a walk over the list; DeleteObject only marks and queues it (name look-ups
+// skip it at once), and FreeQueuedObjects frees the queue when no macro run is active. Walks
+// that can run a macro go over a snapshot of weak references (ForEachObject).
+//
+// Main thread only. Nothing throws.
+
+#include "scene/core/object_ref.h"
+#include "scene/core/script_host.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace lumora::base {
+class TDibObject;
+}
+
+namespace lumora::scene {
+
+class TMacroList;
+
+class TDGScene {
+public:
+    TDGScene();
+    virtual ~TDGScene();
+    TDGScene(const TDGScene&) = delete;
+    TDGScene& operator=(const TDGScene&) = delete;
+
+    // ---- objects ----
+    // Takes object, sets its scene and appends it; the object's index.
+    int AddObject(std::unique_ptr<TDGObjBase> object);
+    int ObjectCount() const { return static_cast<int>(FObjects.size()); }
+    TDGObjBase* Object(int index) const;
+    // The first object of that name (ASCII letters without case) not queued for deletion.
+    TDGObjBase* ObjectOfName(QStringView name) const;
+    // Marks object as deleted and queues it; an object already queued is ignored.
+    void DeleteObject(TDGObjBase* object);
+    // Frees the queued objects (each after its BeforeFree) unless a macro run is active.
+    void FreeQueuedObjects();
+    int QueuedDeletions() const { return static_cast<int>(FDeleted.size()); }
+    // Calls fn for every object of a snapshot of the list, skipping those freed or queued
+    // since; fn may run macros that delete, add or copy objects.
+    void ForEachObject(const std::function<void(TDGObjBase&)>& fn);
+
+    // ---- macros ----
+    // Runs macro for sender under code through the registered host: not run while the scene
+    // designs or frees objects, or without a host or a compiled form.
+    RunResult RunMacro(TDGObjBase* sender, int code, TMacroList* macro);
+    // Runs in progress (runs nest when a macro raises another event).
+    int RunDepth() const { return FRunDepth; }
+
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool on) { FDesigning = on; }
+    bool FreeingObjects() const { return FFreeing; }
+
+    // The parameters an event hands its macro; the macro may change them.
+    double EventValue1 = 0;
+    double EventValue2 = 0;
+    double EventValue3 = 0;
+    QString EventString;
+    ObjRef EventObject;
+
+    // ---- images ----
+    // The image of entry id of the image table; null for none. The image table of the scene
+    // file implements it.
+    virtual base::TDibObject* ImageOfID(int id);
+    // Object gives entry id back (the table may free the picture when nobody shows it).
+    virtual void ReleaseImage(int id, TDGObjBase& object);
+
+    // ---- view ----
+    void Invalidate() { FNeedRedraw = true; }
+    bool NeedRedraw() const { return FNeedRedraw; }
+    void ClearRedraw() { FNeedRedraw = false; }
+    QPointF ScrollPos() const { return FScrollPos; }
+    void SetScrollPos(QPointF pos) { FScrollPos = pos; }
+    // The part of the scene in view, in scene coordinates.
+    QRectF VisibleBounds() const { return FVisibleBounds; }
+    void SetVisibleBounds(const QRectF& bounds) { FVisibleBounds = bounds; }
+    // The pointer's look may have to change (an object became floatable).
+    virtual void ResetCursor() {}
+
+    // ---- focus ----
+    TDGObjBase* FocusedObject() const { return FFocus.Get(); }
+    void SetFocusObject(TDGObjBase* object) { FFocus = ObjRef(object); }
+
+private:
+    std::vector<std::unique_ptr<TDGObjBase>> FObjects;
+    std::vector<ObjRef> FDeleted;
+    int FRunDepth = 0;
+    bool FDesigning = false;
+    bool FFreeing = false;
+    bool FNeedRedraw = false;
+    QPointF FScrollPos;
+    QRectF FVisibleBounds;
+    ObjRef FFocus;
+};
+
+} // namespace lumora::scene

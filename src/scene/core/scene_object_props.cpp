@@ -1,0 +1,361 @@
+// TDGObjBase: the property codes of scripts and the property text of scene files.
+
+#include "scene/core/scene_object.h"
+
+#include "base/core/string_list.h"
+#include "scene/core/property_names.h"
+#include "scene/core/scene.h"
+#include "scene/core/value_text.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace lumora::scene {
+
+namespace {
+
+bool Truth(double number) { return number != 0 && !std::isnan(number); }
+
+bool FiniteFloat(double number) { return std::isfinite(number) && std::fabs(number) <= FLT_MAX; }
+
+int RoundInt(double number)
+{
+    return static_cast<int>(RoundToRange(number, std::numeric_limits<std::int32_t>::min(),
+                                         std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int16_t RoundInt16(double number) { return static_cast<std::int16_t>(RoundToRange(number, INT16_MIN, INT16_MAX)); }
+
+std::int16_t Clamp16(std::int32_t value) { return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, INT16_MIN, INT16_MAX)); }
+
+// Stored names and texts are one line each: a line break inside one would be read back as
+// further property lines.
+QString OneLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+QString Trimmed32(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from].unicode() <= 32)
+        ++from;
+    while (to > from && text[to - 1].unicode() <= 32)
+        --to;
+    return text.mid(from, to - from);
+}
+
+void SetEdge(QRectF& rect, int code, double number)
+{
+    if (!FiniteFloat(number))
+        return;
+    switch (code) {
+    case pcDragLeft: rect.setLeft(number); break;
+    case pcDragTop: rect.setTop(number); break;
+    case pcDragRight: rect.setRight(number); break;
+    default: rect.setBottom(number); break;
+    }
+}
+
+double Edge(const QRectF& rect, int code)
+{
+    switch (code) {
+    case pcDragLeft: return rect.left();
+    case pcDragTop: return rect.top();
+    case pcDragRight: return rect.right();
+    default: return rect.bottom();
+    }
+}
+
+constexpr int kListedCodes[] = {
+    pcStyle, pcDibID, pcName, pcParent, pcInfo, pcLevel, pcCollision, pcNegCollide,
+    pcCollidedObj, pcActive, pcHotCursor, pcXPos, pcYPos, pcFX, pcFY, pcAbsX, pcAbsY,
+    pcWidth, pcHeight, pcVisible, pcAbsVisible, pcOriginX, pcOriginY, pcFlipX, pcFlipY,
+    pcOpacity, pcCanFloat, pcSensitive, pcTag, pcTagFloat, pcMousePressed, pcContainer,
+    pcStore1, pcStore2, pcEnableClickEvent, pcEnableCollideEvent, pcEnableEndEvent,
+    pcSounding, pcIsInView, pcMouseIn, pcShowHottrack, pcHottrackColor, pcIgnoreClick,
+    pcPathMoving, pcPathPointCount, pcPathIndex, pcDragLeft, pcDragTop, pcDragRight,
+    pcDragBottom, pcAutoDragDrop, pcFloatID, pcDragOrgX, pcDragOrgY, pcContainerName,
+    pcDropName,
+};
+
+} // namespace
+
+void TDGObjBase::SetStore(int code, double number, TDGObjBase* object)
+{
+    float& store = code == pcStore1 ? FStore1 : FStore2;
+    ObjRef& objectStore = code == pcStore1 ? FObjStore1 : FObjStore2;
+    objectStore = ObjRef(object);
+    // An object is stored with its handle as the number, so the script reads the object back
+    // only while the number is still the one it put there.
+    if (object)
+        store = static_cast<float>(object->Handle());
+    else if (FiniteFloat(number))
+        store = static_cast<float>(number);
+}
+
+void TDGObjBase::SetValue(int code, double number, const QString& text, TDGObjBase* object)
+{
+    const bool on = Truth(number);
+    switch (code) {
+    case pcInfo: SetTextID(text); break;
+    case pcLevel: FLevel = RoundInt16(number); break;
+    case pcCollision: FCollide = on; FHasCollided = false; break;
+    case pcActive: SetActive(on); break;
+    case pcXPos: if (FiniteFloat(number)) SetXPos(static_cast<float>(number)); break;
+    case pcYPos: if (FiniteFloat(number)) SetYPos(static_cast<float>(number)); break;
+    case pcWidth: SetWidth(RoundInt(number)); break;
+    case pcHeight: SetHeight(RoundInt(number)); break;
+    case pcVisible: SetEnabled(on); break;
+    case pcOriginX: SetOriginX(RoundInt(number)); break;
+    case pcOriginY: SetOriginY(RoundInt(number)); break;
+    case pcFlipX: SetFlipX(RoundInt(number)); break;
+    case pcFlipY: SetFlipY(RoundInt(number)); break;
+    case pcOpacity: SetTrans(RoundInt(number)); break;
+    case pcCanFloat:
+        FFloatWhenClick = on;
+        if (on) {
+            FIgnoreClick = false;
+            FContainer = false;
+        }
+        if (FParent && !FParent->Designing())
+            FParent->ResetCursor();
+        break;
+    case pcSensitive: SetSensitive(on); break;
+    case pcTag: FTag = RoundInt(number); FObjTag = ObjRef(object); break;
+    case pcEnableClickEvent: EnableClickEvent = on; if (on) FIgnoreClick = false; break;
+    case pcEnableCollideEvent: EnableCollideEvent = on; break;
+    case pcEnableEndEvent: EnableEndEvent = on; break;
+    case pcFX: if (FiniteFloat(number)) Fx = static_cast<float>(number); break;
+    case pcFY: if (FiniteFloat(number)) Fy = static_cast<float>(number); break;
+    case pcContainer: FContainer = on; if (on) FFloatWhenClick = false; break;
+    case pcParent: SetParentName(text); break;
+    case pcName: FName = text; break;
+    case pcStore1:
+    case pcStore2: SetStore(code, number, object); break;
+    case pcShowHottrack: FShowHotrack = on; break;
+    case pcHotCursor: FHotCursor = RoundInt16(number); break;
+    case pcHottrackColor:
+        FHottrackColor = static_cast<base::TColor>(RoundToRange(number, std::numeric_limits<std::int32_t>::min(),
+                                                                std::numeric_limits<std::uint32_t>::max()));
+        break;
+    case pcIgnoreClick: FIgnoreClick = on; break;
+    case pcLocked: FLocked = on; break;
+    case pcPathMoving: FPathMoving = on; break;
+    case pcDragLeft:
+    case pcDragTop:
+    case pcDragRight:
+    case pcDragBottom: SetEdge(FDragRegion, code, number); break;
+    case pcAutoMoveFront: FAutoToFront = on; break;
+    case pcPathIndex: SetPathIndex(RoundInt(number)); break;
+    case pcTagFloat: if (std::isfinite(number)) FTagFloat = number; break;
+    case pcNegCollide: FNegCollide = on; break;
+    case pcCollidedObj:
+        if (text != FWillCollideObjName) {
+            FWillCollideObjName = text;
+            if (FParent && !FParent->Designing())
+                FWillCollideObj = ObjRef(FParent->ObjectOfName(text));
+        }
+        break;
+    case pcOwnTransform: FOwnTransform = on; break;
+    case pcAutoDragDrop: FAutoDragDrop = on; break;
+    case pcFloatID: FFloatID = RoundInt(number); break;
+    case pcDragOrgX: if (FiniteFloat(number)) FOrgPos.setX(number); break;
+    case pcDragOrgY: if (FiniteFloat(number)) FOrgPos.setY(number); break;
+    case pcContainerName: FDragDropName = text; break;
+    default: break;
+    }
+}
+
+int TDGObjBase::GetValue(int code, double& number, QString& text, TDGObjBase*& object) const
+{
+    number = 0;
+    text.clear();
+    object = nullptr;
+    auto asText = [&](const QString& value) {
+        text = value;
+        return kValueText;
+    };
+    switch (code) {
+    case pcInfo: return asText(FTextID);
+    case pcLevel: number = FLevel; break;
+    case pcCollision: number = FCollide; break;
+    case pcActive: number = FActive; break;
+    case pcXPos:
+    case pcFX: number = Fx; break;
+    case pcYPos:
+    case pcFY: number = Fy; break;
+    case pcWidth: number = FWidth; break;
+    case pcHeight: number = FHeight; break;
+    case pcVisible: number = FEnabled; break;
+    case pcOriginX: number = FOriginX; break;
+    case pcOriginY: number = FOriginY; break;
+    case pcFlipX: number = FFlipX; break;
+    case pcFlipY: number = FFlipY; break;
+    case pcOpacity: number = FTrans; break;
+    case pcCanFloat: number = FFloatWhenClick; break;
+    case pcSensitive: number = FSensitive; break;
+    case pcTag:
+        if ((object = FObjTag.Get()))
+            return kValueObject;
+        number = FTag;
+        break;
+    case pcMousePressed: number = FLeftDown; break;
+    case pcMouseIn: number = FMouseIn; break;
+    case pcEnableClickEvent: number = EnableClickEvent; break;
+    case pcEnableCollideEvent: number = EnableCollideEvent; break;
+    case pcEnableEndEvent: number = EnableEndEvent; break;
+    case pcDibID: number = FID; break;
+    case pcContainer: number = FContainer; break;
+    case pcParent: return asText(FParentName);
+    case pcName: return asText(FName);
+    case pcStore1:
+    case pcStore2: {
+        const float store = code == pcStore1 ? FStore1 : FStore2;
+        object = (code == pcStore1 ? FObjStore1 : FObjStore2).Get();
+        number = store;
+        if (object && store == static_cast<float>(object->Handle()))
+            return kValueObject;
+        break;
+    }
+    case pcSounding: number = FSounding; break;
+    case pcIsInView: number = FParent && ObjRect().intersects(FParent->VisibleBounds()); break;
+    case pcShowHottrack: number = FShowHotrack; break;
+    case pcHotCursor: number = FHotCursor; break;
+    case pcStyle: number = FStyle; break;
+    case pcHottrackColor: number = FHottrackColor; break;
+    case pcIgnoreClick: number = FIgnoreClick; break;
+    case pcLocked: number = FLocked; break;
+    case pcPathMoving: number = FPathMoving; break;
+    case pcDragLeft:
+    case pcDragTop:
+    case pcDragRight:
+    case pcDragBottom: number = Edge(FDragRegion, code); break;
+    case pcAutoMoveFront: number = FAutoToFront; break;
+    case pcPathPointCount: number = FPathObj.Count(); break;
+    case pcPathIndex: number = FPathObj.Index(); break;
+    case pcTagFloat: number = FTagFloat; break;
+    case pcAbsX: number = FLocalRect.left(); break;
+    case pcAbsY: number = FLocalRect.top(); break;
+    case pcNegCollide: number = FNegCollide; break;
+    case pcCollidedObj: return asText(FWillCollideObjName);
+    case pcAbsVisible: number = GetObjectVisible(); break;
+    case pcOwnTransform: number = FOwnTransform; break;
+    case pcAutoDragDrop: number = FAutoDragDrop; break;
+    case pcFloatID: number = FFloatID; break;
+    case pcDragOrgX: number = FOrgPos.x(); break;
+    case pcDragOrgY: number = FOrgPos.y(); break;
+    case pcContainerName: return asText(FContainer ? QString() : FDragDropName);
+    case pcDropName: return asText(FContainer ? FDragDropName : QString());
+    default: break;
+    }
+    return kValueNumber;
+}
+
+void TDGObjBase::GetPropsToList(base::TDataStringList& list) const
+{
+    for (int code : kListedCodes)
+        AddPropertyName(list, code);
+}
+
+QString TDGObjBase::GetPropsText() const
+{
+    QString text;
+    auto line = [&](QLatin1StringView key, const QString& value) {
+        text += key;
+        text += QLatin1Char(':');
+        text += value;
+        text += QLatin1Char('\r');
+    };
+    auto number = [](std::int64_t value) { return QString::number(value); };
+    line(QLatin1StringView("Name"), OneLine(FName));
+    line(QLatin1StringView("Text"), OneLine(FTextID));
+    line(QLatin1StringView("Parent"), OneLine(FParentName));
+    line(QLatin1StringView("X"), DGFloatToStr(Fx));
+    line(QLatin1StringView("Y"), DGFloatToStr(Fy));
+    line(QLatin1StringView("OX"), number(FOriginX));
+    line(QLatin1StringView("OY"), number(FOriginY));
+    line(QLatin1StringView("Width"), number(FWidth));
+    line(QLatin1StringView("Height"), number(FHeight));
+    line(QLatin1StringView("FlipX"), number(FFlipX));
+    line(QLatin1StringView("FlipY"), number(FFlipY));
+    line(QLatin1StringView("Opacity"), number(FTrans));
+    line(QLatin1StringView("Visible"), DGBoolToStr(FEnabled));
+    line(QLatin1StringView("Level"), number(FLevel));
+    line(QLatin1StringView("Collided"), DGBoolToStr(FCollide));
+    line(QLatin1StringView("NegCollide"), DGBoolToStr(FNegCollide));
+    line(QLatin1StringView("CollideObj"), OneLine(FWillCollideObjName));
+    line(QLatin1StringView("Active"), DGBoolToStr(FActive));
+    line(QLatin1StringView("Floated"), DGBoolToStr(FFloatWhenClick));
+    line(QLatin1StringView("Sensitive"), DGBoolToStr(FSensitive));
+    line(QLatin1StringView("Locked"), DGBoolToStr(FLocked));
+    line(QLatin1StringView("Container"), DGBoolToStr(FContainer));
+    line(QLatin1StringView("Tag"), number(FTag));
+    line(QLatin1StringView("TagFloat"), DGFloatToStr(FTagFloat));
+    line(QLatin1StringView("HotCursor"), number(FHotCursor));
+    line(QLatin1StringView("IgnoreClick"), DGBoolToStr(FIgnoreClick));
+    line(QLatin1StringView("HotColor"), DGColorToStr(FHottrackColor));
+    line(QLatin1StringView("ShowHottrack"), DGBoolToStr(FShowHotrack));
+    line(QLatin1StringView("DragRgn"), DGRectFToStr(FDragRegion));
+    line(QLatin1StringView("AutoFront"), DGBoolToStr(FAutoToFront));
+    line(QLatin1StringView("OwnTransform"), DGBoolToStr(FOwnTransform));
+    line(QLatin1StringView("AutoDragDrop"), DGBoolToStr(FAutoDragDrop));
+    line(QLatin1StringView("FloatID"), number(FFloatID));
+    for (std::size_t i = 0; i < FAnimations.Count(); ++i)
+        if (const TDGAnimator* animator = FAnimations.At(i))
+            line(QLatin1StringView("Animation"), animator->GetDataString());
+    return text;
+}
+
+void TDGObjBase::SetPropText(const QString& key, const QString& value)
+{
+    // Stored values go through the fields' own rules (without the setters' hooks): a file
+    // must not give a negative size, a flip other than 1 or -1, or an opacity beyond 100.
+    auto integer = [&](std::int32_t def) { return DGStrToIntDef(value, def); };
+    auto flag = [&] { return DGStrToBool(value); };
+    auto floatValue = [&](float& field) {
+        const double v = DGStrToFloatDef(value, 0);
+        field = FiniteFloat(v) ? static_cast<float>(v) : 0.0f;
+    };
+    if (key == QLatin1StringView("Name")) FName = Trimmed32(value);
+    else if (key == QLatin1StringView("Text")) FTextID = value;
+    else if (key == QLatin1StringView("Parent")) FParentName = value;
+    else if (key == QLatin1StringView("X")) floatValue(Fx);
+    else if (key == QLatin1StringView("Y")) floatValue(Fy);
+    else if (key == QLatin1StringView("OX")) FOriginX = integer(0);
+    else if (key == QLatin1StringView("OY")) FOriginY = integer(0);
+    else if (key == QLatin1StringView("Width")) FWidth = std::max(integer(0), 0);
+    else if (key == QLatin1StringView("Height")) FHeight = std::max(integer(0), 0);
+    else if (key == QLatin1StringView("FlipX")) FFlipX = integer(1) < 1 ? -1 : 1;
+    else if (key == QLatin1StringView("FlipY")) FFlipY = integer(1) < 1 ? -1 : 1;
+    else if (key == QLatin1StringView("Opacity")) FTrans = static_cast<std::int16_t>(std::clamp(integer(100), 0, 100));
+    else if (key == QLatin1StringView("Visible")) FEnabled = flag();
+    else if (key == QLatin1StringView("Level")) FLevel = Clamp16(integer(0));
+    else if (key == QLatin1StringView("Collided")) FCollide = flag();
+    else if (key == QLatin1StringView("NegCollide")) FNegCollide = flag();
+    else if (key == QLatin1StringView("CollideObj")) FWillCollideObjName = value;
+    else if (key == QLatin1StringView("Active")) FActive = flag();
+    else if (key == QLatin1StringView("Floated")) FFloatWhenClick = flag();
+    else if (key == QLatin1StringView("Sensitive")) FSensitive = flag();
+    else if (key == QLatin1StringView("Locked")) FLocked = flag();
+    else if (key == QLatin1StringView("Container")) FContainer = flag();
+    else if (key == QLatin1StringView("Tag")) FTag = integer(0);
+    else if (key == QLatin1StringView("TagFloat")) FTagFloat = DGStrToFloatDef(value, 0);
+    else if (key == QLatin1StringView("HotCursor")) FHotCursor = Clamp16(integer(0));
+    else if (key == QLatin1StringView("IgnoreClick")) FIgnoreClick = flag();
+    else if (key == QLatin1StringView("HotColor")) FHottrackColor = DGStrToColor(value);
+    else if (key == QLatin1StringView("ShowHottrack")) FShowHotrack = flag();
+    else if (key == QLatin1StringView("DragRgn")) FDragRegion = DGStrToRectF(value);
+    else if (key == QLatin1StringView("AutoFront")) FAutoToFront = flag();
+    else if (key == QLatin1StringView("OwnTransform")) FOwnTransform = flag();
+    else if (key == QLatin1StringView("AutoDragDrop")) FAutoDragDrop = flag();
+    else if (key == QLatin1StringView("FloatID")) FFloatID = integer(0);
+    else if (key == QLatin1StringView("Animation")) AddAnimationFromText(value);
+}
+
+} // namespace lumora::scene

@@ -1,0 +1,69 @@
+#pragma once
+// Script variables: a list of named values that macros and formulas read and write. A scene
+// keeps its global variables in one list, the player the application variables its scenes
+// share, and every run of a macro its local ones. Names begin with "$" by convention, need not
+// be unique (the first match wins) and compare with the ASCII letters taken as upper case.
+//
+// A variable holds a number, a text or an object (value kinds 2, 3 and 6); kind 0 is a
+// declaration whose type word was unknown and takes no assignment. An object is held by its
+// handle number, never by address: the scene resolves the number, and an object that has been
+// freed resolves to none, so a variable can never name freed memory.
+//
+// Lists are not locked: each belongs to the main thread (a local list to one run).
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace lumora::scene {
+
+// The value kinds of script values (and of a property's GetValue).
+enum TValueKind : std::uint8_t { vkNone = 0, vkNumber = 2, vkText = 3, vkObject = 6 };
+
+struct TVariableItem {
+    QString Name;
+    std::uint8_t VarType = vkNone;
+    double Value = 0;  // the number; for an object, its handle number
+    QString StValue;
+    std::uint32_t ObjValue = 0; // the object's handle number, 0 for none
+};
+
+class TVariableList {
+public:
+    TVariableList() { List.reserve(10); }
+    TVariableList(const TVariableList&) = delete;
+    TVariableList& operator=(const TVariableList&) = delete;
+
+    int Count() const { return int(List.size()); }
+    // Frees every variable and empties the list.
+    void FreeAll() { List.clear(); }
+    // Appends item (nullptr is ignored) and returns it.
+    TVariableItem* Add(std::unique_ptr<TVariableItem> item);
+    // nullptr for an index outside the list.
+    TVariableItem* GetItem(int index) const;
+
+    // The first variable whose name equals name (ASCII letters without case; a "$" is put in
+    // front of a name that does not begin with one); nullptr when none does.
+    TVariableItem* GetVar(QStringView name) const;
+    // Appends a variable with exactly these values (the name as given, no "$" added).
+    TVariableItem* AddVar(const QString& name, std::uint8_t type, const QString& text, std::uint32_t object,
+                          double number);
+
+    // Sets the number or the text of the variable of that name when it holds that kind;
+    // false (and nothing changes) when there is no such variable or it holds another kind.
+    bool SetNumber(QStringView name, double number) const;
+    bool SetText(QStringView name, const QString& text) const;
+
+private:
+    std::vector<std::unique_ptr<TVariableItem>> List;
+};
+
+// The variable of that name in the local list, else in the global list, else in the
+// application list (any of them may be nullptr); nullptr when none has it.
+TVariableItem* FindVariable(QStringView name, const TVariableList* local, const TVariableList* global,
+                            const TVariableList* application);
+
+} // namespace lumora::scene
