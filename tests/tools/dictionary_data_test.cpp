@@ -147,6 +147,25 @@ TEST(DictionarySources, HeadersShowTheLearnersPronunciation)
     EXPECT_EQ(d[2].Header, u"waters /ˈwɔːtərz/"_qs); // a reference shows its own sound's
 }
 
+TEST(DictionarySources, EntriesWithExamplesCarryTheExampleBit)
+{
+    std::vector<TEvSourceEntry> src(3);
+    src[0].Word = u"cat"_qs;
+    src[0].Sections = {TEvSection{u"danh từ"_qs, {u"con mèo"_qs}, {u"The cat is asleep. = Con mèo đang ngủ."_qs}}};
+    src[0].Attributes = 0x100;
+    src[1].Word = u"dog"_qs;
+    src[1].Sections = {TEvSection{u"danh từ"_qs, {u"con chó"_qs}, {}}};
+    src[2].Word = u"cats"_qs;
+    src[2].Root = u"cat"_qs;
+    QString error;
+    const auto d = BuildEvEntries(src, SoundWords(src), {}, {}, error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(d[0].Attributes, kAttrHasExamples | 0x100);
+    EXPECT_EQ(d[1].Attributes, 0);
+    EXPECT_EQ(d[2].Attributes, 0);
+}
+
 TEST(ShippedDictionaries, EnglishVietnameseRecordsStandInIndexOrderAndAreClean)
 {
     OPEN_OR_SKIP(ev, "EVDic.oda");

@@ -286,6 +286,8 @@ std::vector<TDictEntry> BuildEvEntries(const std::vector<TEvSourceEntry>& entrie
             for (const QString& i : idioms) lines << QStringLiteral("- ") + i;
         }
         d.Meanings = lines.join(QLatin1Char('\n'));
+        if (std::any_of(e.Sections.begin(), e.Sections.end(), [](const TEvSection& s) { return !s.Examples.isEmpty(); }))
+            d.Attributes |= kAttrHasExamples;
         d.Sames = e.Sames.join(QLatin1Char('\n'));
         d.Footer = e.Note;
         if (!e.Picture.isEmpty()) {

@@ -26,6 +26,8 @@ namespace lumora::tools {
 constexpr int kMaxHeadBytes = 80;
 // The attribute bit of a record whose sound is not the preferred one.
 constexpr std::int32_t kAttrSoundNotPreferred = 0x20000000;
+// The attribute bit of an entry with example sentences (the examples game draws from them).
+constexpr std::int32_t kAttrHasExamples = std::int32_t(0x80000000u);
 
 // One record of a dictionary table.
 struct TDictEntry {

@@ -1,6 +1,7 @@
 #include "lessons/vocabulary/vocabulary_frame.h"
 
 #include "lessons/common/module_frame.h"
+#include "lessons/vocabulary/example_page.h"
 #include "lessons/vocabulary/instructions_page.h"
 #include "lessons/vocabulary/pictures_page.h"
 #include "lessons/vocabulary/keywords_page.h"
@@ -71,6 +72,8 @@ TLMVocChildFrm* TLMVocabularyFrm::DefaultPage(int index, ui::TComponent* owner)
         return new TLMVocPicBrowseFrm(owner);
     if (index == kLexiconPageIndex)
         return new TLMVocLexiconFrm(owner);
+    if (index == TLMVocExampleFrm::kPageIndex)
+        return new TLMVocExampleFrm(owner);
     if (index > 0 && index < kPageCount)
         return new TLMVocStandInFrm(owner, PageCaption(index));
     return nullptr;
