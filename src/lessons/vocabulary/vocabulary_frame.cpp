@@ -7,7 +7,6 @@
 #include "lessons/vocabulary/keywords_page.h"
 #include "lessons/vocabulary/picture_browser.h"
 #include "lessons/vocabulary/lexicon_page.h"
-#include "lessons/vocabulary/standin_page.h"
 #include "lessons/vocabulary/user_page.h"
 
 #include "services/data_module.h"
@@ -74,8 +73,6 @@ TLMVocChildFrm* TLMVocabularyFrm::DefaultPage(int index, ui::TComponent* owner)
         return new TLMVocLexiconFrm(owner);
     if (index == TLMVocExampleFrm::kPageIndex)
         return new TLMVocExampleFrm(owner);
-    if (index > 0 && index < kPageCount)
-        return new TLMVocStandInFrm(owner, PageCaption(index));
     return nullptr;
 }
 

@@ -71,14 +71,13 @@ public:
     // Keeps the page shown for the next frame of the run.
     ~TLMVocabularyFrm() override;
 
-    // Makes the page of an index (0..6) with the frame as owner; tests replace it. The
-    // default (DefaultPage) makes the instructions page for 0, the learner's word lists for
-    // 6 and a stand-in page, which says that the page is not in this version, for 1 to 5.
+    // Makes the page of an index (0..6) with the frame as owner (null outside); tests replace
+    // it. The default is DefaultPage.
     static std::function<TLMVocChildFrm*(int index, ui::TComponent* owner)>& PageFactory();
     static TLMVocChildFrm* DefaultPage(int index, ui::TComponent* owner);
     // The page the next frame of this run opens: 0 when a run starts.
     static int& KeptPage();
-    // The caption of a page's button in the wide column (and the stand-ins' titles).
+    // The caption of a page's button in the wide column.
     static QString PageCaption(int index);
 
     TLMVocChildFrm* CurrentChild() const;

@@ -7,8 +7,12 @@
 #include "lessons/vocabulary/vocabulary_frame.h"
 
 #include "lessons/common/module_frame.h"
+#include "lessons/vocabulary/example_page.h"
 #include "lessons/vocabulary/instructions_page.h"
-#include "lessons/vocabulary/standin_page.h"
+#include "lessons/vocabulary/keywords_page.h"
+#include "lessons/vocabulary/lexicon_page.h"
+#include "lessons/vocabulary/picture_browser.h"
+#include "lessons/vocabulary/pictures_page.h"
 
 #include "services/data_module.h"
 #include "services/module_frame.h"
@@ -295,18 +299,24 @@ TEST(VocabularyFrame, ScreenshotsWithTheInstructionsWideAndNarrow)
         test::SaveTestOutput(f.form.PaintToImage(),
                              QStringLiteral("vocabulary_frame_instructions_%1").arg(int(width)));
     }
-    // A page not in this version says so (the first of the pages still standing in).
-    for (int index : {1, 2, 5}) {
+    // Every other button opens its own page.
+    const std::vector<std::pair<int, bool (*)(lessons::TLMVocChildFrm*)>> pages = {
+        {1, [](lessons::TLMVocChildFrm* p) { return dynamic_cast<lessons::TLMVocPicturesFrm*>(p) != nullptr; }},
+        {2, [](lessons::TLMVocChildFrm* p) { return dynamic_cast<lessons::TLMVocLexiconFrm*>(p) != nullptr; }},
+        {3, [](lessons::TLMVocChildFrm* p) { return dynamic_cast<lessons::TLMVocPicBrowseFrm*>(p) != nullptr; }},
+        {4, [](lessons::TLMVocChildFrm* p) { return dynamic_cast<lessons::TLMVocKeywordsFrm*>(p) != nullptr; }},
+        {5, [](lessons::TLMVocChildFrm* p) { return dynamic_cast<lessons::TLMVocExampleFrm*>(p) != nullptr; }},
+    };
+    for (const auto& [index, isPage] : pages) {
+        SCOPED_TRACE(index);
         base::TDexButton* button = f.frame->PageButton(index);
         button->OnClick(button);
         f.settle();
-        auto* standIn = dynamic_cast<lessons::TLMVocStandInFrm*>(f.frame->CurrentChild());
-        if (!standIn)
+        lessons::TLMVocChildFrm* page = f.frame->CurrentChild();
+        // The browser needs the dictionaries' picture pack; without it the page shown stays.
+        if (index == 3 && page && !isPage(page))
             continue;
-        EXPECT_EQ(standIn->lbMessage->Text(), services::UnavailableModuleText());
-        EXPECT_EQ(standIn->lbTitle->Text(), TLMVocabularyFrm::PageCaption(index));
-        test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("vocabulary_frame_standin"));
-        break;
+        EXPECT_TRUE(page && isPage(page));
     }
 }
 
