@@ -98,8 +98,7 @@ QTransform ToSceneMatrix(const ObjectFrame& object, const ObjectTransform& t)
 
 std::optional<QPointF> FromScene(const ObjectFrame& object, const ObjectTransform& t, QPointF scene)
 {
-    if (Num(t.ScaleX) == 0 || Num(t.ScaleY) == 0)
-        return std::nullopt;
+    // A scale of 0 leaves no determinant; inverting regardless would divide by it.
     bool invertible = false;
     const QTransform inverse = ToSceneMatrix(object, t).inverted(&invertible);
     if (!invertible)

@@ -28,7 +28,8 @@
 //   either way;
 // - a scale component of 0 flattens the object onto its pivot: the forward maps and bounds
 //   answer that, and the inverse maps answer "no point" (nothing of the object is hit), since
-//   no object point maps to the scene point.
+//   no object point maps to the scene point; so do scales too small for the matrix to have
+//   an inverse (a product of the two below about 1e-12), which draw nothing visible either.
 // A flip factor below 0 mirrors its axis about the pivot, any other value leaves it.
 //
 // Pure functions of their arguments: safe from any thread. Nothing throws.

@@ -157,7 +157,7 @@ TEST(ObjectGeometry, ScaleZeroHasNoInverse)
         float sx, sy;
         ObjectSkew skew;
     } rows[] = {
-        {0, 1, {}}, {1, 0, {}}, {0, 0, {}}, {0, 2, {true, false, 30}}, {kNaN, 1, {}}, {-0.0f, 1, {}},
+        {0, 1, {}}, {1, 0, {}}, {0, 0, {}}, {0, 2, {true, false, 30}}, {kNaN, 1, {}}, {-0.0f, 1, {}}, {1e-7f, 1e-7f, {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.sx << " x " << row.sy);
