@@ -100,8 +100,10 @@ RunResult TDGScene::RunMacro(TDGObjBase* sender, int code, TMacroList* macro)
         EventValue1 = copyBack.Handled;
         EventValue2 = copyBack.ApplicationValue;
     }
-    if (FRunDepth == 0)
+    if (FRunDepth == 0) {
+        FRetiredMacros.clear();
         OutermostRunReturned();
+    }
     return result;
 }
 

@@ -81,6 +81,9 @@ public:
     // marked it carries the task out in OutermostRunReturned.
     bool Ending() const { return FEnding; }
     void SetEnding(bool on) { FEnding = on; }
+    // A macro list replaced or cleared while a run of this scene is active may be the one
+    // running: it is kept until the outermost run has returned, then freed.
+    void RetireMacro(std::unique_ptr<TMacroList> macro);
     // ---- end of the run-later queue ----
 
     bool Designing() const { return FDesigning; }
@@ -127,6 +130,7 @@ private:
     int FRunDepth = 0;
     bool FEnding = false;
     std::vector<std::function<void()>> FRunLater;
+    std::vector<std::unique_ptr<TMacroList>> FRetiredMacros;
     std::thread::id FThread = std::this_thread::get_id();
     bool FDesigning = false;
     bool FFreeing = false;

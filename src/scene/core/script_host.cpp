@@ -83,6 +83,12 @@ bool TDGScene::RunLater(std::function<void()> fn)
     return true;
 }
 
+void TDGScene::RetireMacro(std::unique_ptr<TMacroList> macro)
+{
+    if (macro && FRunDepth > 0)
+        FRetiredMacros.push_back(std::move(macro));
+}
+
 void TDGScene::DrainRunLater()
 {
     if (FRunDepth > 0 || std::this_thread::get_id() != FThread)

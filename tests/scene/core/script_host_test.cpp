@@ -111,6 +111,23 @@ TEST(ScriptHostRuns, EndingSceneStartsNoRunAndStopsTheRunningOne)
     EXPECT_EQ(m.scene.EventString, QStringLiteral("old"));
 }
 
+TEST(ScriptHostRuns, MacroReplacingItsOwnListRunsToItsEnd)
+{
+    OneMacro m(QStringLiteral("replace"));
+    m.host.On(QStringLiteral("replace"), [&](TDGScene&, TDGObjBase* sender) {
+        m.SetClick(*sender, QStringLiteral("new"));
+        sender->ClearMacros();
+        m.SetClick(*sender, QStringLiteral("newer"));
+        return RunResult::Completed;
+    });
+    EXPECT_EQ(m.Click(), RunResult::Completed);
+    EXPECT_TRUE(m.host.Log.at(0).macroAlive);
+    EXPECT_EQ(m.ball->Macro(ecClick)->Source(), QStringLiteral("newer"));
+    EXPECT_EQ(m.Click(), RunResult::Completed);
+    EXPECT_TRUE(m.host.Log.at(1).macroAlive);
+    EXPECT_EQ(m.host.Log.at(1).sender, QStringLiteral("Ball"));
+}
+
 TEST(ScriptHostRunLater, BodiesRunInOrderAfterTheRunsAndOncePerDrain)
 {
     OneMacro m(QStringLiteral("start"));

@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace lumora::scene::test {
@@ -41,6 +42,8 @@ public:
         // The sender's name read again after the action ran: a sender freed by its own
         // macro would be read from freed memory here.
         QString senderAfter;
+        // Whether the running macro's compiled form still existed when its run returned.
+        bool macroAlive = false;
     };
 
     struct Procedure : CompiledProcedure {
@@ -48,11 +51,19 @@ public:
     };
 
     struct Macro : CompiledMacro {
-        explicit Macro(QString t) : text(std::move(t)) {}
+        explicit Macro(QString t) : text(std::move(t)) { Live().insert(this); }
+        ~Macro() override { Live().erase(this); }
         QString text;
         TDGScene* scene = nullptr;
         ObjRef object;
     };
+
+    // The compiled macros not yet freed (a run asks whether its own form still exists).
+    static std::set<const CompiledMacro*>& Live()
+    {
+        static std::set<const CompiledMacro*> live;
+        return live;
+    }
 
     RecordingScriptHost() { SetScriptHost(this); }
     ~RecordingScriptHost() override { SetScriptHost(nullptr); }
@@ -116,6 +127,7 @@ public:
             }
         }
         record.senderAfter = sender ? sender->FName : QString();
+        record.macroAlive = Live().count(&macro) > 0;
         Log.push_back(record);
         return result;
     }
