@@ -84,6 +84,10 @@ public:
     // A macro list replaced or cleared while a run of this scene is active may be the one
     // running: it is kept until the outermost run has returned, then freed.
     void RetireMacro(std::unique_ptr<TMacroList> macro);
+    // The last active run of this scene has returned: tasks deferred while it ran may be
+    // carried out now. Called from inside RunMacro, whose callers still use the scene, so an
+    // override queues the task for the frame step rather than freeing the scene here.
+    virtual void OutermostRunReturned() {}
     // ---- end of the run-later queue ----
 
     bool Designing() const { return FDesigning; }
@@ -115,23 +119,21 @@ public:
     void SetVisibleBounds(const QRectF& bounds) { FVisibleBounds = bounds; }
     // The pointer's look may have to change (an object became floatable).
     virtual void ResetCursor() {}
-    // The last active run of this scene has returned: tasks deferred while it ran may be
-    // carried out now. Called from inside RunMacro, whose callers still use the scene, so an
-    // override queues the task for the frame step rather than freeing the scene here.
-    virtual void OutermostRunReturned() {}
 
     // ---- focus ----
     TDGObjBase* FocusedObject() const { return FFocus.Get(); }
     void SetFocusObject(TDGObjBase* object) { FFocus = ObjRef(object); }
 
 private:
-    std::vector<std::unique_ptr<TDGObjBase>> FObjects;
-    std::vector<ObjRef> FDeleted;
-    int FRunDepth = 0;
+    // The run-later queue and the ending scene.
     bool FEnding = false;
     std::vector<std::function<void()>> FRunLater;
     std::vector<std::unique_ptr<TMacroList>> FRetiredMacros;
     std::thread::id FThread = std::this_thread::get_id();
+
+    std::vector<std::unique_ptr<TDGObjBase>> FObjects;
+    std::vector<ObjRef> FDeleted;
+    int FRunDepth = 0;
     bool FDesigning = false;
     bool FFreeing = false;
     bool FNeedRedraw = false;
