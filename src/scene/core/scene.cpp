@@ -83,17 +83,27 @@ void TDGScene::ForEachObject(const std::function<void(TDGObjBase&)>& fn)
 RunResult TDGScene::RunMacro(TDGObjBase* sender, int code, TMacroList* macro)
 {
     ScriptHost* host = CurrentScriptHost();
-    if (!host || !macro || !macro->Compiled() || FDesigning || FFreeing)
+    if (!host || !macro || !macro->Compiled() || FDesigning || FFreeing || FEnding)
         return RunResult::NotRun;
     // A macro not bound to this scene (copied from another and not bound again) must not
     // run against the scene it came from.
     if (macro->BoundScene() != this)
         return RunResult::NotRun;
+    TRunCopyBack copyBack{EventString, EventValue1, EventValue2};
     // The sender and the macro stay alive for the whole run: deletions are only queued
     // while FRunDepth is above 0.
     ++FRunDepth;
-    const RunResult result = host->execute(*this, sender, code, *macro->Compiled());
+    const RunResult result = host->execute(*this, sender, code, *macro->Compiled(), copyBack);
     --FRunDepth;
+    if (result == RunResult::Completed) {
+        EventString = std::move(copyBack.Key);
+        EventValue1 = copyBack.Handled;
+        EventValue2 = copyBack.ApplicationValue;
+    }
+    if (FRunDepth == 0) {
+        FRetiredMacros.clear();
+        OutermostRunReturned();
+    }
     return result;
 }
 

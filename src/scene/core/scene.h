@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace lumora::base {
@@ -55,10 +56,39 @@ public:
 
     // ---- macros ----
     // Runs macro for sender under code through the registered host: not run while the scene
-    // designs or frees objects, or without a host or a compiled form.
+    // designs, frees objects or is ending, or without a host or a compiled form. The one
+    // place that calls the host's execute: it counts the run, and takes the run's "$Key",
+    // "$Handled" and "$ApplicationValue" into EventString, EventValue1 and EventValue2 only
+    // when the run completed.
     RunResult RunMacro(TDGObjBase* sender, int code, TMacroList* macro);
     // Runs in progress (runs nest when a macro raises another event).
     int RunDepth() const { return FRunDepth; }
+
+    // ---- the run-later queue and the ending scene (script_host.cpp) ----
+    // Queues fn (a procedure body a macro started "in the background") to run on the main
+    // thread after the current dispatch or action step. False, with nothing queued, when
+    // called from another thread than the scene's: bodies never run beside a frame.
+    bool RunLater(std::function<void()> fn);
+    // Runs the bodies queued before this call, in order, when no macro run is active (the
+    // dispatches and the action step call it at their end); a body queued meanwhile waits
+    // for the next drain, so a body that queues itself again cannot hold up the frame.
+    void DrainRunLater();
+    int PendingRunLater() const { return static_cast<int>(FRunLater.size()); }
+    // Drops the queued bodies without running them (the scene is emptied).
+    void ClearRunLater() { FRunLater.clear(); }
+    // A scene that is to be emptied, replaced or closed while its macros run is marked
+    // ending: no new run starts, and running ones stop at their next statement. Whoever
+    // marked it carries the task out in OutermostRunReturned.
+    bool Ending() const { return FEnding; }
+    void SetEnding(bool on) { FEnding = on; }
+    // A macro list replaced or cleared while a run of this scene is active may be the one
+    // running: it is kept until the outermost run has returned, then freed.
+    void RetireMacro(std::unique_ptr<TMacroList> macro);
+    // The last active run of this scene has returned: tasks deferred while it ran may be
+    // carried out now. Called from inside RunMacro, whose callers still use the scene, so an
+    // override queues the task for the frame step rather than freeing the scene here.
+    virtual void OutermostRunReturned() {}
+    // ---- end of the run-later queue ----
 
     bool Designing() const { return FDesigning; }
     void SetDesigning(bool on) { FDesigning = on; }
@@ -95,6 +125,12 @@ public:
     void SetFocusObject(TDGObjBase* object) { FFocus = ObjRef(object); }
 
 private:
+    // The run-later queue and the ending scene.
+    bool FEnding = false;
+    std::vector<std::function<void()>> FRunLater;
+    std::vector<std::unique_ptr<TMacroList>> FRetiredMacros;
+    std::thread::id FThread = std::this_thread::get_id();
+
     std::vector<std::unique_ptr<TDGObjBase>> FObjects;
     std::vector<ObjRef> FDeleted;
     int FRunDepth = 0;

@@ -10,10 +10,20 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace lumora::scene {
 
 namespace {
+
+// Puts macro in slot; the list it replaces goes to the scene, which keeps it while a run
+// (perhaps its own) is active.
+void ReplaceMacro(std::unique_ptr<TMacroList>& slot, std::unique_ptr<TMacroList> macro, TDGScene* scene)
+{
+    std::unique_ptr<TMacroList> old = std::exchange(slot, std::move(macro));
+    if (old && scene)
+        scene->RetireMacro(std::move(old));
+}
 
 // The event codes of the macro lists, in the order of FMacros.
 constexpr std::array<int, kMacroListCount> kSlotCodes = {
@@ -58,7 +68,10 @@ TDGObjBase::~TDGObjBase()
 {
     // From here on every weak reference to this object reads as none.
     ObjRef::Unregister(FHandle);
-    ClearMacros();
+    // Objects are freed only between runs (and the scene may already be going): nothing
+    // of them can be running.
+    for (auto& macro : FMacros)
+        macro.reset();
     FAnimations.Clear();
 }
 
@@ -229,7 +242,7 @@ bool TDGObjBase::SetMacro(int code, std::unique_ptr<TMacroList>& macro)
     const int slot = SlotOf(code);
     if (slot < 0)
         return false;
-    FMacros[static_cast<std::size_t>(slot)] = std::move(macro);
+    ReplaceMacro(FMacros[static_cast<std::size_t>(slot)], std::move(macro), FParent);
     return true;
 }
 
@@ -242,13 +255,13 @@ bool TDGObjBase::SetCustomMacro(int, std::unique_ptr<TMacroList>& macro)
 void TDGObjBase::ClearMacros()
 {
     for (auto& macro : FMacros)
-        macro.reset();
+        ReplaceMacro(macro, nullptr, FParent);
 }
 
 void TDGObjBase::CopyMacrosFrom(const TDGObjBase& source)
 {
     for (std::size_t i = 0; i < FMacros.size(); ++i)
-        FMacros[i] = source.FMacros[i] ? source.FMacros[i]->Copy() : nullptr;
+        ReplaceMacro(FMacros[i], source.FMacros[i] ? source.FMacros[i]->Copy() : nullptr, FParent);
     for (int n = 1; n <= GetCustomMacroCount(); ++n)
         if (const TMacroList* macro = source.GetCustomMacroIndex(n)) {
             std::unique_ptr<TMacroList> copy = macro->Copy();

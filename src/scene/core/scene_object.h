@@ -27,6 +27,7 @@
 
 #include "base/core/general_types.h"
 #include "scene/core/motion_path.h"
+#include "scene/core/object_geometry.h"
 #include "scene/core/object_ref.h"
 #include "scene/core/script_host.h"
 #include "scene/core/value_animator.h"
@@ -44,6 +45,7 @@
 
 namespace lumora::base {
 class TDataStringList;
+class TDGDibContext;
 class TDibObject;
 }
 
@@ -190,6 +192,37 @@ public:
     std::vector<TDGObjBase*> Children() const;
     // The object in whose children list this one stands; null for none.
     TDGObjBase* ParentObject() const { return FParentLink.Get(); }
+
+    // ---- geometry, children that follow their parent, drawing (scene_object_geometry.cpp) ----
+    // The object's transform: its centre as fractions of its size, its scale and its angle in
+    // degrees. The base neither turns nor scales; transforming kinds override these.
+    virtual QPointF GetCenterPos() const { return QPointF(0.5, 0.5); }
+    virtual QPointF GetScale() const { return QPointF(1, 1); }
+    virtual float GetAngle() const { return 0; }
+    // FLocalRect, the rectangle as last computed (UpdateLocalRect).
+    virtual QRectF LocalRect() const { return FLocalRect; }
+    // (0, 0, FWidth, FHeight) in the object's own coordinates.
+    QRectF BoundsRect() const { return QRectF(0, 0, FWidth, FHeight); }
+    // The object's rectangle and flips, and its whole transform, as the geometry maps take them.
+    ObjectFrame Frame() const;
+    ObjectTransform Transform() const;
+    // Children keep their corner's distance from this object's corner in FParentDistance,
+    // measured in this object's untransformed coordinates; with FOwnTransform the child's
+    // pivot follows this object's scale, flips and turn (TransformChildren), otherwise the
+    // child takes this object's angle and scale as its own properties. A parent whose scale
+    // has a 0 leaves its own-transform children's distances as they were.
+    virtual void UpdateParentDistanceForOwnTransform(TDGObjBase& child);
+    virtual void UpdateParentDistance();
+    // Children without FOwnTransform turn and scale about this object's pivot: it is set as
+    // their centre (CenterX, CenterY); an axis of a child of size 0 keeps the centre 0.5.
+    virtual void UpdateChildCenters();
+    virtual void TransformChildren();
+    // Draws the image when there is one and both sizes are above 0.
+    virtual void Draw(base::TDGDibContext& context);
+    // The image at (Fx, Fy) from (FOriginX, FOriginY), the object's size, mirrored about the
+    // object's middle by the flips, at opacity FTrans; nothing without a (non-empty) image.
+    virtual void DrawImage(base::TDGDibContext& context);
+    // ---- end of geometry ----
 
     // ---- TAnimationTarget ----
     std::optional<double> NumberValue(int code) const override;

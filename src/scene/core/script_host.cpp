@@ -2,6 +2,7 @@
 
 #include "base/core/general_types.h"
 #include "database/vietnamese.h"
+#include "scene/core/scene.h"
 
 namespace lumora::scene {
 
@@ -72,6 +73,35 @@ bool TMacroList::Read(base::ByteReader& reader, std::unique_ptr<TMacroList>& mac
     if (n > 0)
         macro = std::make_unique<TMacroList>(TextOfStored(bytes));
     return true;
+}
+
+bool TDGScene::RunLater(std::function<void()> fn)
+{
+    if (!fn || std::this_thread::get_id() != FThread)
+        return false;
+    FRunLater.push_back(std::move(fn));
+    return true;
+}
+
+void TDGScene::RetireMacro(std::unique_ptr<TMacroList> macro)
+{
+    if (macro && FRunDepth > 0)
+        FRetiredMacros.push_back(std::move(macro));
+}
+
+void TDGScene::DrainRunLater()
+{
+    if (FRunDepth > 0 || std::this_thread::get_id() != FThread)
+        return;
+    // The bodies queued so far; a body may queue more, or clear the queue (by emptying the
+    // scene), while it runs.
+    std::vector<std::function<void()>> due;
+    due.swap(FRunLater);
+    for (std::size_t i = 0; i < due.size(); ++i) {
+        due[i]();
+        if (FEnding)
+            break; // the rest belonged to the scene that is going
+    }
 }
 
 } // namespace lumora::scene

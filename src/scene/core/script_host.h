@@ -38,6 +38,22 @@ public:
     virtual ~CompiledMacro() = default;
 };
 
+// A procedure (name, parameter list, body) as the host compiled it; opaque to the core.
+class CompiledProcedure {
+public:
+    virtual ~CompiledProcedure() = default;
+};
+
+// What a run hands back to its scene: the macro's "$Key", "$Handled" and "$ApplicationValue".
+// The scene fills them with its event string, event value 1 and event value 2 before the run;
+// the host leaves in them what the macro's variables hold at its end. The scene takes them
+// back only from a run that completed: a run stopped half-way has not decided anything.
+struct TRunCopyBack {
+    QString Key;
+    double Handled = 0;
+    double ApplicationValue = 0;
+};
+
 class ScriptHost {
 public:
     virtual ~ScriptHost() = default;
@@ -49,9 +65,15 @@ public:
     virtual std::unique_ptr<CompiledMacro> copy(const CompiledMacro& macro) = 0;
     // Prepares the macro's formulas for that scene and object (object may be null).
     virtual void bind(TDGScene& scene, CompiledMacro& macro, TDGObjBase* object) = 0;
-    // Runs the macro for sender under the event code (custom macros: 100 and above). Called
-    // only through TDGScene::RunMacro, which keeps the scene's run count.
-    virtual RunResult execute(TDGScene& scene, TDGObjBase* sender, int code, CompiledMacro& macro) = 0;
+    // Runs the macro for sender under the event code (custom macros: 100 and above), leaving
+    // the macro's "$Key", "$Handled" and "$ApplicationValue" in copyBack. Called only through
+    // TDGScene::RunMacro, which counts the scene's runs and takes the copy-back. A run of a
+    // scene that is Ending() stops at its next statement with RunResult::SceneEnding.
+    virtual RunResult execute(TDGScene& scene, TDGObjBase* sender, int code, CompiledMacro& macro,
+                              TRunCopyBack& copyBack) = 0;
+    // A compiled procedure, or null when it does not compile (the caller keeps the texts).
+    virtual std::unique_ptr<CompiledProcedure> compileProcedure(const QString& name, const QString& parameters,
+                                                                const QString& body) = 0;
 };
 
 // The registered host; null before registration.

@@ -1,14 +1,21 @@
 #pragma once
 // The recording fake of the macro seam, for the scene core's tests. A macro's "compiled"
 // form is its text; every run appends one record of what the macro saw to Log, then runs the
-// action registered under the macro's text, if any. A few actions are built in:
+// action registered under the macro's text, if any. A few actions are built in, one a line
+// (a text of several lines runs them in order, stopping at the first that does not complete):
 //   "delete:NAME"   queues the object NAME for deletion
+//   "copy:NAME"     adds a copy of the object NAME through its kind's copy factory
 //   "hide:NAME"     hides the object NAME
-//   "handled:N"     sets event value 1 to N
-//   "setKey:TEXT"   sets the event string to TEXT
+//   "handled:N"     sets "$Handled" (event value 1 once the run completed) to N
+//   "appValue:N"    sets "$ApplicationValue" (event value 2 once the run completed) to N
+//   "setKey:TEXT"   sets "$Key" (the event string once the run completed) to TEXT
 //   "error"         answers a run-time error
-// Texts beginning with "!fail" do not compile. The fake registers itself while it lives.
+//   "ending"        marks the scene ending, as a task that replaces it would
+// A run of a scene marked ending stops before its next line with SceneEnding. Texts beginning
+// with "!fail" do not compile, macros and procedure bodies alike. The fake registers itself
+// while it lives.
 
+#include "scene/core/kind_registry.h"
 #include "scene/core/scene.h"
 #include "scene/core/scene_object.h"
 #include "scene/core/script_host.h"
@@ -16,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace lumora::scene::test {
@@ -34,14 +42,28 @@ public:
         // The sender's name read again after the action ran: a sender freed by its own
         // macro would be read from freed memory here.
         QString senderAfter;
+        // Whether the running macro's compiled form still existed when its run returned.
+        bool macroAlive = false;
+    };
+
+    struct Procedure : CompiledProcedure {
+        QString name, parameters, body;
     };
 
     struct Macro : CompiledMacro {
-        explicit Macro(QString t) : text(std::move(t)) {}
+        explicit Macro(QString t) : text(std::move(t)) { Live().insert(this); }
+        ~Macro() override { Live().erase(this); }
         QString text;
         TDGScene* scene = nullptr;
         ObjRef object;
     };
+
+    // The compiled macros not yet freed (a run asks whether its own form still exists).
+    static std::set<const CompiledMacro*>& Live()
+    {
+        static std::set<const CompiledMacro*> live;
+        return live;
+    }
 
     RecordingScriptHost() { SetScriptHost(this); }
     ~RecordingScriptHost() override { SetScriptHost(nullptr); }
@@ -67,7 +89,20 @@ public:
         m.object = ObjRef(object);
         ++Binds;
     }
-    RunResult execute(TDGScene& scene, TDGObjBase* sender, int code, CompiledMacro& macro) override
+    std::unique_ptr<CompiledProcedure> compileProcedure(const QString& name, const QString& parameters,
+                                                        const QString& body) override
+    {
+        ++Compiles;
+        if (body.startsWith(QLatin1StringView("!fail")))
+            return nullptr;
+        auto procedure = std::make_unique<Procedure>();
+        procedure->name = name;
+        procedure->parameters = parameters;
+        procedure->body = body;
+        return procedure;
+    }
+    RunResult execute(TDGScene& scene, TDGObjBase* sender, int code, CompiledMacro& macro,
+                      TRunCopyBack& copyBack) override
     {
         const QString& text = static_cast<Macro&>(macro).text;
         Record record;
@@ -80,8 +115,19 @@ public:
         record.s = scene.EventString;
         if (TDGObjBase* object = scene.EventObject.Get())
             record.eventObject = object->FName;
-        const RunResult result = Run(scene, sender, text);
+        RunResult result = RunResult::Completed;
+        if (const auto it = FActions.find(text); it != FActions.end()) {
+            result = it->second(scene, sender);
+        } else {
+            // One statement a line; a scene marked ending stops the run at the next one.
+            for (const QString& line : text.split(QLatin1Char('\n'))) {
+                result = scene.Ending() ? RunResult::SceneEnding : Run(scene, line, copyBack);
+                if (result != RunResult::Completed)
+                    break;
+            }
+        }
         record.senderAfter = sender ? sender->FName : QString();
+        record.macroAlive = Live().count(&macro) > 0;
         Log.push_back(record);
         return result;
     }
@@ -91,23 +137,31 @@ public:
     int Binds = 0;
 
 private:
-    RunResult Run(TDGScene& scene, TDGObjBase* sender, const QString& text)
+    RunResult Run(TDGScene& scene, const QString& text, TRunCopyBack& copyBack)
     {
-        if (const auto it = FActions.find(text); it != FActions.end())
-            return it->second(scene, sender);
         const QString verb = text.section(QLatin1Char(':'), 0, 0);
         const QString arg = text.section(QLatin1Char(':'), 1);
         if (verb == QLatin1StringView("delete"))
             scene.DeleteObject(scene.ObjectOfName(arg));
-        else if (verb == QLatin1StringView("hide")) {
+        else if (verb == QLatin1StringView("copy")) {
+            TDGObjBase* source = scene.ObjectOfName(arg);
+            const KindInfo* kind = source ? Kinds().find(source->FStyle) : nullptr;
+            if (kind)
+                if (std::unique_ptr<TDGObjBase> copy = kind->copyFactory(*source))
+                    scene.AddObject(std::move(copy));
+        } else if (verb == QLatin1StringView("hide")) {
             if (TDGObjBase* object = scene.ObjectOfName(arg))
                 object->SetEnabled(false);
         } else if (verb == QLatin1StringView("handled"))
-            scene.EventValue1 = arg.toDouble();
+            copyBack.Handled = arg.toDouble();
+        else if (verb == QLatin1StringView("appValue"))
+            copyBack.ApplicationValue = arg.toDouble();
         else if (verb == QLatin1StringView("setKey"))
-            scene.EventString = arg;
+            copyBack.Key = arg;
         else if (verb == QLatin1StringView("error"))
             return RunResult::RuntimeError;
+        else if (verb == QLatin1StringView("ending"))
+            scene.SetEnding(true);
         return RunResult::Completed;
     }
 
