@@ -30,6 +30,17 @@ struct HomeKept {
     }
 };
 
+// The frame of the task the form was asked to switch to, once the form's switch timer has run
+// (it may have run on its own while events were processed) and the frame before has gone.
+template <class Frame>
+Frame* SwitchedFrame(shell::TLumMainFrm& form)
+{
+    if (form.Waiting()->Enabled())
+        form.WaitingTimer(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return dynamic_cast<Frame*>(form.ChildWin());
+}
+
 struct MainFormFixture {
     HomeKept home;
     services::TLMDataObj dm;
@@ -40,15 +51,11 @@ struct MainFormFixture {
         form.SetClientSize(1366, 768);
         form.Setup(nullptr, {});
     }
-    // The frame of the task switched to, once the form's switch timer has run and the frame
-    // before has gone.
+    // SwitchedFrame on this form.
     template <class Frame>
     Frame* opened()
     {
-        if (form.Waiting()->Enabled())
-            form.WaitingTimer(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return dynamic_cast<Frame*>(form.ChildWin());
+        return SwitchedFrame<Frame>(form);
     }
     void save(const char* name) { SaveTestOutput(form.PaintToImage(), QString::fromLatin1(name)); }
 };

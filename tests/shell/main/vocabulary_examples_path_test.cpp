@@ -4,11 +4,10 @@
 // sentences, and the next sentence. Timers, the fade-in and the flight are driven by hand. A
 // picture of each step goes to the test output.
 
-#include "shell/main/main_form.h"
+#include "vocabulary_path.h"
 
 #include "lessons/common/random_source.h"
 #include "lessons/vocabulary/example_page.h"
-#include "lessons/vocabulary/vocabulary_frame.h"
 
 #include "base/imagelist/controls/dex_button.h"
 #include "controls/df_checkbox.h"
@@ -16,11 +15,7 @@
 #include "controls/list_control.h"
 #include "platform/core/timer.h"
 #include "platform/ui/animation.h"
-#include "services/data_module.h"
 #include "services/sound_player.h"
-
-#include "support/event_loop.h"
-#include "support/test_output.h"
 
 #include <QFileInfo>
 
@@ -31,7 +26,6 @@ namespace {
 using namespace lumora;
 using lumora::lessons::TLMVocabularyFrm;
 using lumora::lessons::TLMVocExampleFrm;
-using lumora::shell::TLumMainFrm;
 
 controls::TDFCheckbox* choice(TLMVocExampleFrm* page, bool right)
 {
@@ -53,37 +47,13 @@ TEST(VocabularyExamplesPath, ASentenceOfTheDictionaryIsSolvedAndLearned)
 {
     const QString evDic = qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/EVDic.oda");
     ASSERT_TRUE(QFileInfo::exists(evDic)) << "the build has made no EVDic.oda";
-    struct TRestore {
-        ~TRestore()
-        {
-            TLMVocabularyFrm::KeptPage() = 0;
-            TLMVocExampleFrm::KeptState() = {};
-        }
-    } restore;
-    TLMVocabularyFrm::KeptPage() = 0;
-    TLMVocExampleFrm::KeptState() = {};
+    test::VocabularyRunMemory memory(TLMVocExampleFrm::KeptState());
     lessons::LessonRandom().Seed(2027);
 
-    services::TLMDataObj dm;
-    TLumMainFrm form;
-    form.SetClientSize(1366, 768);
-    form.Setup(nullptr, {});
-    form.TaskSelected(services::kTaskVocabulary);
-    if (form.Waiting()->Enabled())
-        form.WaitingTimer(nullptr);
-    lumora::test::RunDeferredDeletes();
-    auto* module = dynamic_cast<TLMVocabularyFrm*>(form.ChildWin());
+    test::MainFormFixture f;
+    TLMVocabularyFrm* module = test::OpenVocabulary(f.form);
     ASSERT_NE(module, nullptr);
-    auto settle = [&] {
-        if (module->Waiting->Enabled())
-            module->WaitingTimer(module->Waiting);
-        module->aniAppear->Stop();
-        lumora::test::RunDeferredDeletes();
-    };
-    settle();
-    module->cmdExamples->OnClick(module->cmdExamples);
-    settle();
-    auto* page = dynamic_cast<TLMVocExampleFrm*>(module->CurrentChild());
+    auto* page = test::ShowVocabularyPage<TLMVocExampleFrm>(module, TLMVocExampleFrm::kPageIndex);
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(module->cmdExamples->Enabled()); // the button of the page shown
     EXPECT_TRUE(page->StartWait->Enabled());
@@ -98,14 +68,14 @@ TEST(VocabularyExamplesPath, ASentenceOfTheDictionaryIsSolvedAndLearned)
     EXPECT_GT(page->lbMeaning->Text().size(), 3);
     EXPECT_EQ(shownChoices(page), 6);
     EXPECT_EQ(page->lbResult->Text(), QStringLiteral("~BResult 0/0"));
-    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("vocabulary_examples_path_1_sentence"));
+    f.save("vocabulary_examples_path_1_sentence");
 
     const QString solved = page->CurrentWord;
     const QString sentence = page->CurrentExample;
     page->cmdWord1Click(choice(page, false));
     page->cmdWord1Click(choice(page, true));
     EXPECT_EQ(page->lbResult->Text(), QStringLiteral("~BResult 0/1"));
-    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("vocabulary_examples_path_2_flight"));
+    f.save("vocabulary_examples_path_2_flight");
     page->aniWordY->Stop();
     page->FloatAnimation1->Stop();
     // The answer is spoken when its sound can be had; the next sentence follows its end.
@@ -123,14 +93,11 @@ TEST(VocabularyExamplesPath, ASentenceOfTheDictionaryIsSolvedAndLearned)
         page->SpeakerStop(page->Speaker);
     EXPECT_EQ(page->lbResult->Text(), QStringLiteral("~BResult 1/2"));
     EXPECT_EQ(page->ListWords->Count(), 2);
-    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("vocabulary_examples_path_3_learned"));
+    f.save("vocabulary_examples_path_3_learned");
 
     // Another page and back: the score and the learned sentences are still there.
-    module->cmdInstructions->OnClick(module->cmdInstructions);
-    settle();
-    module->cmdExamples->OnClick(module->cmdExamples);
-    settle();
-    page = dynamic_cast<TLMVocExampleFrm*>(module->CurrentChild());
+    test::ShowVocabularyPage(module, TLMVocabularyFrm::kInstructionsPage);
+    page = test::ShowVocabularyPage<TLMVocExampleFrm>(module, TLMVocExampleFrm::kPageIndex);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->lbResult->Text(), QStringLiteral("~BResult 1/2"));
     EXPECT_EQ(page->ListWords->Count(), 2);

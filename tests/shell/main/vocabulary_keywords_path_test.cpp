@@ -4,10 +4,9 @@
 // for another while a word is still playing. Timers, the fade-in and the tag's flight are
 // driven by hand. A picture of each step goes to the test output.
 
-#include "shell/main/main_form.h"
+#include "vocabulary_path.h"
 
 #include "lessons/vocabulary/keywords_page.h"
-#include "lessons/vocabulary/vocabulary_frame.h"
 
 #include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
@@ -20,15 +19,13 @@
 #include "editor/document_view.h"
 #include "platform/core/timer.h"
 #include "platform/ui/animation.h"
-#include "services/data_module.h"
 #include "services/sound_player.h"
 
 #include "support/event_loop.h"
 #include "support/loopback_http.h"
-#include "support/test_output.h"
+#include "support/test_environment.h"
 
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -37,62 +34,20 @@ namespace {
 using namespace lumora;
 using lumora::lessons::TLMVocabularyFrm;
 using lumora::lessons::TLMVocKeywordsFrm;
-using lumora::shell::TLumMainFrm;
-
-struct ProgramRun {
-    services::TLMDataObj dm;
-    TLumMainFrm form;
-    ProgramRun()
-    {
-        form.SetClientSize(1366, 768);
-        form.Setup(nullptr, {});
-    }
-    void settle(TLMVocabularyFrm* module)
-    {
-        if (module->Waiting->Enabled())
-            module->WaitingTimer(module->Waiting);
-        module->aniAppear->Stop();
-        lumora::test::RunDeferredDeletes();
-    }
-    TLMVocabularyFrm* openModule()
-    {
-        form.TaskSelected(services::kTaskVocabulary);
-        if (form.Waiting()->Enabled())
-            form.WaitingTimer(nullptr);
-        lumora::test::RunDeferredDeletes();
-        auto* module = dynamic_cast<TLMVocabularyFrm*>(form.ChildWin());
-        if (module)
-            settle(module);
-        return module;
-    }
-    void shot(const char* name) { lumora::test::SaveTestOutput(form.PaintToImage(), QString::fromLatin1(name)); }
-};
 
 TEST(KeywordsPath, TheBuiltInKeywordsAreListedGroupedSpokenAndCollected)
 {
     const QString data = qEnvironmentVariable("LUMORA_PROGRAM_DATA");
     ASSERT_TRUE(QFileInfo::exists(data + QStringLiteral("/Keywords.oda"))) << "the build has made no Keywords.oda";
     ASSERT_TRUE(QFileInfo::exists(data + QStringLiteral("/EVDic.oda"))) << "the build has made no EVDic.oda";
-    QTemporaryDir home;
+    const test::FreshHome home;
     ASSERT_TRUE(home.isValid());
-    struct TRestore {
-        QByteArray home = qgetenv("HOME");
-        ~TRestore()
-        {
-            qputenv("HOME", home);
-            TLMVocabularyFrm::KeptPage() = 0;
-            lessons::KeywordsMemory() = {};
-        }
-    } restore;
-    qputenv("HOME", home.path().toLocal8Bit());
-    lessons::KeywordsMemory() = {};
+    test::VocabularyRunMemory memory(lessons::KeywordsMemory());
 
-    ProgramRun run;
-    TLMVocabularyFrm* module = run.openModule();
+    test::MainFormFixture run;
+    TLMVocabularyFrm* module = test::OpenVocabulary(run.form);
     ASSERT_NE(module, nullptr);
-    module->cmdKeywords->OnClick(module->cmdKeywords);
-    run.settle(module);
-    auto* page = dynamic_cast<TLMVocKeywordsFrm*>(module->CurrentChild());
+    auto* page = test::ShowVocabularyPage<TLMVocKeywordsFrm>(module, TLMVocKeywordsFrm::kPageIndex);
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(module->cmdKeywords->Enabled());
 
@@ -103,7 +58,7 @@ TEST(KeywordsPath, TheBuiltInKeywordsAreListedGroupedSpokenAndCollected)
     EXPECT_LE(table->Reccount(), 3100u);
     EXPECT_EQ(page->CurrentWordIndex(), 1);
     EXPECT_GT(page->docMain->GetTextLength(), 10u);
-    run.shot("keywords_path_1_page");
+    run.save("keywords_path_1_page");
     for (int g = 0; g < lessons::kKeywordGroupCount; ++g) {
         page->cmdCat[std::size_t(g)]->OnClick(page->cmdCat[std::size_t(g)]);
         EXPECT_GE(page->SubWordList->Count(), g == lessons::kKeywordGroupCount - 1 ? 40 : 20)
@@ -131,7 +86,7 @@ TEST(KeywordsPath, TheBuiltInKeywordsAreListedGroupedSpokenAndCollected)
     EXPECT_TRUE(page->British->Ready());
     EXPECT_TRUE(page->British->Playing());
     EXPECT_EQ(dict->LastWordSpoken(), american);
-    run.shot("keywords_path_2_american_british");
+    run.save("keywords_path_2_american_british");
 
     // A word found by typing, heard from the dictionary's sound pack and added.
     page->edSearch->SetText(QStringLiteral("weath"));
@@ -149,7 +104,7 @@ TEST(KeywordsPath, TheBuiltInKeywordsAreListedGroupedSpokenAndCollected)
     page->FloatAnimation2->Advance(1);
     page->FloatAnimation1->Advance(1);
     EXPECT_EQ(page->SelectedWords(), QStringList{"weather"});
-    run.shot("keywords_path_3_selected");
+    run.save("keywords_path_3_selected");
 
     // The automatic player starts after eleven seconds and shows a word in the second panel.
     for (int i = 0; i < TLMVocKeywordsFrm::kFirstWaitTicks; ++i)
@@ -159,7 +114,7 @@ TEST(KeywordsPath, TheBuiltInKeywordsAreListedGroupedSpokenAndCollected)
     for (int i = 0; i < TLMVocKeywordsFrm::kSpeakTicks; ++i)
         page->timerSpeakTimer();
     EXPECT_NE(page->SubWord(), before);
-    run.shot("keywords_path_4_auto_play");
+    run.save("keywords_path_4_auto_play");
 
     // Another page while words still play, the dictionary's and the page's own: the keyword
     // page goes with its player, the dictionary's sound plays on and ends.
@@ -168,9 +123,7 @@ TEST(KeywordsPath, TheBuiltInKeywordsAreListedGroupedSpokenAndCollected)
     page->ShowSubWord(liftRecord, true);
     EXPECT_TRUE(page->British->Playing());
     page->cmdMainSoundClick();
-    module->cmdInstructions->OnClick(module->cmdInstructions);
-    run.settle(module);
-    EXPECT_EQ(dynamic_cast<TLMVocKeywordsFrm*>(module->CurrentChild()), nullptr);
+    EXPECT_EQ(test::ShowVocabularyPage<TLMVocKeywordsFrm>(module, TLMVocabularyFrm::kInstructionsPage), nullptr);
     EXPECT_TRUE(lumora::test::SpinUntil([&] { return !dict->Speaker().Playing(); }));
     lumora::test::RunDeferredDeletes();
     EXPECT_EQ(lessons::KeywordsMemory().Selected, QStringLiteral("weather"));

@@ -4,10 +4,9 @@
 // after the question; the words are in the list on disk. A picture of each step goes to the
 // test output.
 
-#include "main_form_fixture.h"
+#include "vocabulary_path.h"
 
 #include "lessons/vocabulary/lexicon_page.h"
-#include "lessons/vocabulary/vocabulary_frame.h"
 #include "lessons/vocabulary/word_lists.h"
 
 #include "base/imagelist/controls/dex_button.h"
@@ -18,9 +17,7 @@
 #include "platform/ui/layout.h"
 #include "services/message_frame.h"
 
-#include "support/event_loop.h"
-
-#include <QTemporaryDir>
+#include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -33,35 +30,18 @@ using namespace lumora;
 using lumora::lessons::TLMVocabularyFrm;
 using lumora::lessons::TLMVocLexiconFrm;
 
+constexpr int kLexiconPage = 2; // "Learn by Subjects"
+
 TEST(VocabularyLexiconPath, WordsOfASubjectGoIntoTheWordList)
 {
-    QTemporaryDir home;
+    const test::FreshHome home;
     ASSERT_TRUE(home.isValid());
-    struct TRestore {
-        QByteArray home = qgetenv("HOME");
-        ~TRestore()
-        {
-            qputenv("HOME", home);
-            TLMVocabularyFrm::KeptPage() = 0;
-            lessons::LexiconMemory() = {};
-        }
-    } restore;
-    qputenv("HOME", home.path().toLocal8Bit());
+    test::VocabularyRunMemory memory(lessons::LexiconMemory());
     test::MainFormFixture f;
 
-    f.form.TaskSelected(services::kTaskVocabulary);
-    auto* module = f.opened<TLMVocabularyFrm>();
+    TLMVocabularyFrm* module = test::OpenVocabulary(f.form);
     ASSERT_NE(module, nullptr);
-    const auto settle = [module] {
-        if (module->Waiting->Enabled())
-            module->WaitingTimer(module->Waiting);
-        module->aniAppear->Stop();
-        test::RunDeferredDeletes();
-    };
-    settle();
-    module->cmdLearnBySubjs->OnClick(module->cmdLearnBySubjs);
-    settle();
-    auto* page = dynamic_cast<TLMVocLexiconFrm*>(module->CurrentChild());
+    auto* page = test::ShowVocabularyPage<TLMVocLexiconFrm>(module, kLexiconPage);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(page->odfLexicon->Active()) << "the build has made no Lexicon.oda";
     EXPECT_EQ(page->View(), 0);

@@ -4,10 +4,9 @@
 // and, after another task and back, the same page with the same picture, not spoken again.
 // Timers and the fade-in are driven by hand; a picture of each step goes to the test output.
 
-#include "main_form_fixture.h"
+#include "vocabulary_path.h"
 
 #include "lessons/vocabulary/picture_browser.h"
-#include "lessons/vocabulary/vocabulary_frame.h"
 
 #include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/controls/dex_button.h"
@@ -33,68 +32,47 @@ using namespace lumora;
 using lessons::TLMVocabularyFrm;
 using lessons::TLMVocPicBrowseFrm;
 
-struct PathFixture : test::MainFormFixture {
-    ~PathFixture()
-    {
-        TLMVocabularyFrm::KeptPage() = 0;
-        lessons::PicBrowseMemory() = {};
+// The thumbnails in view drawn (each load is one call handed back to the main thread).
+void loadThumbnails(TLMVocPicBrowseFrm* page)
+{
+    controls::TQRTImageODFBrowser* grid = page->PicBrowser;
+    const auto allDrawn = [grid] {
+        const int last = std::min(grid->Count(), grid->TopIndex() + grid->ItemCountPerPage());
+        for (int i = std::max(0, grid->TopIndex()); i < last; ++i)
+            if (!grid->Item(i)->HasBitmap())
+                return false;
+        return true;
+    };
+    for (int i = 0; i < 2000 && !allDrawn(); ++i) {
+        if (grid->PendingLoads() == 0)
+            grid->ReloadTick();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    void settle(TLMVocabularyFrm* module)
-    {
-        if (module->Waiting->Enabled())
-            module->WaitingTimer(module->Waiting);
-        module->aniAppear->Stop();
-        test::RunDeferredDeletes();
-    }
-    TLMVocabularyFrm* openModule()
-    {
-        form.TaskSelected(services::kTaskVocabulary);
-        auto* module = opened<TLMVocabularyFrm>();
-        if (module)
-            settle(module);
-        return module;
-    }
-    // The thumbnails in view drawn (each load is one call handed back to the main thread).
-    static void loadThumbnails(TLMVocPicBrowseFrm* page)
-    {
-        controls::TQRTImageODFBrowser* grid = page->PicBrowser;
-        const auto allDrawn = [grid] {
-            const int last = std::min(grid->Count(), grid->TopIndex() + grid->ItemCountPerPage());
-            for (int i = std::max(0, grid->TopIndex()); i < last; ++i)
-                if (!grid->Item(i)->HasBitmap())
-                    return false;
-            return true;
-        };
-        for (int i = 0; i < 2000 && !allDrawn(); ++i) {
-            if (grid->PendingLoads() == 0)
-                grid->ReloadTick();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-    }
-    QString wordOfCell(TLMVocPicBrowseFrm* page, int cell)
-    {
-        database::TODFFile* t = page->odfPictures->ODF();
-        t->Go(std::uint32_t(cell) + 1);
-        return t->StringValue(QStringLiteral("Word"));
-    }
-};
+}
+
+QString wordOfCell(TLMVocPicBrowseFrm* page, int cell)
+{
+    database::TODFFile* t = page->odfPictures->ODF();
+    t->Go(std::uint32_t(cell) + 1);
+    return t->StringValue(QStringLiteral("Word"));
+}
 
 TEST(PictureBrowserPath, TheLearnerBrowsesTheBuiltInPictures)
 {
-    PathFixture f;
-    TLMVocabularyFrm* module = f.openModule();
+    // Made before the form, so that the module, going with it, writes them before they go.
+    test::VocabularyRunMemory memory(lessons::PicBrowseMemory());
+    test::MainFormFixture f;
+    TLMVocabularyFrm* module = test::OpenVocabulary(f.form);
     ASSERT_NE(module, nullptr);
     ASSERT_TRUE(module->cmdBrowsePics->Enabled());
-    module->cmdBrowsePics->OnClick(module->cmdBrowsePics);
-    f.settle(module);
-    auto* page = dynamic_cast<TLMVocPicBrowseFrm*>(module->CurrentChild());
+    auto* page = test::ShowVocabularyPage<TLMVocPicBrowseFrm>(module, TLMVocabularyFrm::kBrowsePicturesPage);
     ASSERT_NE(page, nullptr) << "the picture pack built with the program is not found";
     EXPECT_TRUE(page->HasIndex());
     EXPECT_GE(page->PicBrowser->Count(), 100);
-    EXPECT_EQ(f.wordOfCell(page, 0), QStringLiteral("ant"));
+    EXPECT_EQ(wordOfCell(page, 0), QStringLiteral("ant"));
     page->timeRandoms->OnTimer(page->timeRandoms);
     EXPECT_FALSE(page->Randoms().Items().empty());
-    PathFixture::loadThumbnails(page);
+    loadThumbnails(page);
     f.save("picture_browser_path_1_grid");
 
     // The categories: "Animals" gathers its seven kinds.
@@ -111,7 +89,7 @@ TEST(PictureBrowserPath, TheLearnerBrowsesTheBuiltInPictures)
     // A picture: its word, its meaning and its sound.
     int dog = -1;
     for (int c = 0; c < animals; ++c)
-        if (f.wordOfCell(page, c) == QStringLiteral("dog"))
+        if (wordOfCell(page, c) == QStringLiteral("dog"))
             dog = c;
     ASSERT_GE(dog, 0);
     page->PicBrowser->SetSelIndex(dog);
@@ -121,7 +99,7 @@ TEST(PictureBrowserPath, TheLearnerBrowsesTheBuiltInPictures)
     const dictionaries::TDictManager* dm = dictionaries::DictManager();
     ASSERT_NE(dm, nullptr);
     EXPECT_EQ(dm->LastWordSpoken(), page->currentSound);
-    PathFixture::loadThumbnails(page);
+    loadThumbnails(page);
     f.save("picture_browser_path_3_dog");
 
     // A picture of the strip.
@@ -142,17 +120,16 @@ TEST(PictureBrowserPath, TheLearnerBrowsesTheBuiltInPictures)
     test::RunDeferredDeletes();
     EXPECT_EQ(TLMVocabularyFrm::KeptPage(), TLMVocabularyFrm::kBrowsePicturesPage);
     ASSERT_TRUE(dictionaries::DictManager()->PicturesAvailable());
-    module = f.openModule();
+    module = test::OpenVocabulary(f.form);
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(module->CurrentTask(), TLMVocabularyFrm::kBrowsePicturesPage);
-    f.settle(module);
     page = dynamic_cast<TLMVocPicBrowseFrm*>(module->CurrentChild());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->currentRandomIndex, record);
     EXPECT_EQ(page->lbWord->Text(), stripWord);
     EXPECT_EQ(page->Category(), lessons::kAllPictures);
     EXPECT_EQ(dictionaries::DictManager()->LastWordSpoken(), spoken);
-    PathFixture::loadThumbnails(page);
+    loadThumbnails(page);
     f.save("picture_browser_path_4_again");
 }
 

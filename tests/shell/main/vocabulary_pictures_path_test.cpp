@@ -3,11 +3,10 @@
 // serving the built content server tree, opens with its picture and words, and an object of
 // the picture speaks its word. Leaving and coming back opens the same subject at once.
 
-#include "shell/main/main_form.h"
+#include "vocabulary_path.h"
 
 #include "lessons/common/module_config.h"
 #include "lessons/vocabulary/pictures_page.h"
-#include "lessons/vocabulary/vocabulary_frame.h"
 #include "services/common_routines.h"
 #include "services/data_module.h"
 #include "services/sound_player.h"
@@ -19,13 +18,11 @@
 #include "controls/list_control.h"
 #include "exercises/tracker.h"
 #include "platform/core/timer.h"
-#include "platform/os/os.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/layout.h"
 
 #include "support/event_loop.h"
 #include "support/loopback_http.h"
-#include "support/test_output.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,34 +36,12 @@ using namespace lumora;
 using lumora::lessons::TLMVocabularyFrm;
 using lumora::lessons::TLMVocPicturesFrm;
 
-TLMVocPicturesFrm* openPicturesPage(shell::TLumMainFrm& form)
-{
-    form.TaskSelected(services::kTaskVocabulary);
-    if (form.Waiting()->Enabled())
-        form.WaitingTimer(nullptr);
-    lumora::test::RunDeferredDeletes();
-    auto* module = dynamic_cast<TLMVocabularyFrm*>(form.ChildWin());
-    if (!module)
-        return nullptr;
-    const auto settle = [module] {
-        if (module->Waiting->Enabled())
-            module->WaitingTimer(module->Waiting);
-        module->aniAppear->Stop();
-        lumora::test::RunDeferredDeletes();
-    };
-    settle();
-    module->cmdLearnByPics->OnClick(module->cmdLearnByPics);
-    settle();
-    return dynamic_cast<TLMVocPicturesFrm*>(module->CurrentChild());
-}
-
 TEST(VocabularyPicturesPath, ASubjectIsDownloadedOpensAndItsObjectsSpeakTheirWords)
 {
     const QString tree = QDir(qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/../server")).absolutePath();
     if (!QFileInfo::exists(tree + QStringLiteral("/QRTApps/LumoraXT/PicSubjects/Food.oda")))
         GTEST_SKIP() << "the build has not made the picture subjects";
-    const QString lumoraFolder = os::homeFolder() + QStringLiteral("/Lumora");
-    const bool homeHadLumora = QDir(lumoraFolder).exists();
+    const test::HomeKept home;
     {
         lumora::test::TStaticHttpServer server(tree);
         ASSERT_NE(server.Port(), 0);
@@ -80,7 +55,7 @@ TEST(VocabularyPicturesPath, ASubjectIsDownloadedOpensAndItsObjectsSpeakTheirWor
         form.Setup(nullptr, {});
         services::SetServerHost(QStringLiteral("127.0.0.1:%1").arg(server.Port()));
 
-        TLMVocPicturesFrm* page = openPicturesPage(form);
+        TLMVocPicturesFrm* page = test::OpenVocabularyPage<TLMVocPicturesFrm>(form, TLMVocPicturesFrm::kPageIndex);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->lbTitle->Text(), QStringLiteral("LEARNING BY ~BPICTURES~b"));
         ASSERT_EQ(page->Icons().size(), 6u);
@@ -123,7 +98,7 @@ TEST(VocabularyPicturesPath, ASubjectIsDownloadedOpensAndItsObjectsSpeakTheirWor
         ASSERT_EQ(gone.Get(), nullptr);
         EXPECT_EQ(lessons::ReadModuleInt(QString::fromLatin1(lessons::kKeyVocabularyPictures), 0), 3);
         TLMVocabularyFrm::KeptPage() = TLMVocPicturesFrm::kPageIndex;
-        page = openPicturesPage(form);
+        page = test::OpenVocabularyPage<TLMVocPicturesFrm>(form, TLMVocPicturesFrm::kPageIndex);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->CurrentIndex, 3);
         EXPECT_FALSE(page->panList->Visible());
@@ -137,8 +112,6 @@ TEST(VocabularyPicturesPath, ASubjectIsDownloadedOpensAndItsObjectsSpeakTheirWor
         QFile::remove(dm.ConfigFilename);
         services::SetServerHost(QString());
     }
-    if (!homeHadLumora)
-        QDir(lumoraFolder).removeRecursively();
 }
 
 } // namespace

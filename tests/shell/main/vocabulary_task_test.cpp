@@ -3,24 +3,15 @@
 // instructions table. The main form's timer and the module's timer and fade-in are driven by
 // hand.
 
-#include "shell/main/main_form.h"
+#include "vocabulary_path.h"
+
 #include "shell/main/start_frame.h"
 
 #include "lessons/vocabulary/instructions_page.h"
-#include "lessons/vocabulary/vocabulary_frame.h"
-
-#include "services/data_module.h"
 
 #include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "editor/document_view.h"
-#include "platform/core/timer.h"
-#include "platform/ui/animation.h"
-
-#include "support/event_loop.h"
-#include "support/test_output.h"
-
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -29,34 +20,11 @@ namespace {
 using namespace lumora;
 using lumora::lessons::TLMVocabularyFrm;
 using lumora::lessons::TLMVocInstructsFrm;
-using lumora::shell::TLumMainFrm;
 
-struct VocabularyFixture {
-    services::TLMDataObj dm;
-    TLumMainFrm form;
-    VocabularyFixture()
-    {
-        TLMVocabularyFrm::KeptPage() = 0;
-        form.SetClientSize(1366, 768);
-        form.Setup(nullptr, {});
-    }
+struct VocabularyFixture : test::MainFormFixture {
+    VocabularyFixture() { TLMVocabularyFrm::KeptPage() = 0; }
     ~VocabularyFixture() { TLMVocabularyFrm::KeptPage() = 0; }
 
-    // The main form's switch, then the module's page: its tick and its whole fade-in (either
-    // may have run on their own while events were processed).
-    TLMVocabularyFrm* openedModule()
-    {
-        if (form.Waiting()->Enabled())
-            form.WaitingTimer(nullptr);
-        lumora::test::RunDeferredDeletes();
-        auto* module = dynamic_cast<TLMVocabularyFrm*>(form.ChildWin());
-        if (!module)
-            return nullptr;
-        if (module->Waiting->Enabled())
-            module->WaitingTimer(module->Waiting);
-        module->aniAppear->Stop();
-        return module;
-    }
     void expectInstructions(TLMVocabularyFrm* module)
     {
         ASSERT_NE(module, nullptr);
@@ -86,13 +54,13 @@ TEST(VocabularyTask, TheStartScreenAndTheSideMenuOpenTheModuleOnItsInstructions)
             button = b.Button;
     ASSERT_NE(button, nullptr);
     button->OnClick(button);
-    TLMVocabularyFrm* module = f.openedModule();
+    TLMVocabularyFrm* module = test::OpenedVocabulary(f.form);
     f.expectInstructions(module);
-    test::SaveTestOutput(f.form.PaintToImage(), QStringLiteral("main_form_vocabulary"));
+    f.save("main_form_vocabulary");
 
     // Back to the start screen, then from the side menu's "Vocabulary Study".
     f.form.TaskSelected(services::kTaskStart);
-    f.openedModule();
+    test::OpenedVocabulary(f.form);
     EXPECT_EQ(f.form.CurrentTaskID(), services::kTaskStart);
     const auto& menu = f.form.TaskMenu();
     int entry = -1;
@@ -103,7 +71,7 @@ TEST(VocabularyTask, TheStartScreenAndTheSideMenuOpenTheModuleOnItsInstructions)
     EXPECT_EQ(menu[std::size_t(entry)].Caption, QStringLiteral("Vocabulary Study"));
     f.form.ShowMenu();
     f.form.ChooseMenuItem(entry);
-    f.expectInstructions(f.openedModule());
+    f.expectInstructions(test::OpenedVocabulary(f.form));
 }
 
 } // namespace

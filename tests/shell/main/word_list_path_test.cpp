@@ -4,10 +4,9 @@
 // the four words as they were left. Timers, the fade-in and the paper's flight are driven by
 // hand. A picture of each step goes to the test output.
 
-#include "shell/main/main_form.h"
+#include "vocabulary_path.h"
 
 #include "lessons/vocabulary/user_page.h"
-#include "lessons/vocabulary/vocabulary_frame.h"
 #include "lessons/vocabulary/word_lists.h"
 
 #include "base/imagelist/controls/dex_button.h"
@@ -17,14 +16,12 @@
 #include "platform/core/timer.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/multi_view.h"
-#include "services/data_module.h"
 
 #include "support/event_loop.h"
-#include "support/test_output.h"
+#include "support/test_environment.h"
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -35,41 +32,6 @@ namespace {
 using namespace lumora;
 using lumora::lessons::TLMVocabularyFrm;
 using lumora::lessons::TLMVocUserFrm;
-using lumora::shell::TLumMainFrm;
-
-// One run of the program: its data module and main form, at the start screen.
-struct ProgramRun {
-    services::TLMDataObj dm;
-    TLumMainFrm form;
-    ProgramRun()
-    {
-        form.SetClientSize(1366, 768);
-        form.Setup(nullptr, {});
-    }
-    void settle(TLMVocabularyFrm* module)
-    {
-        if (module->Waiting->Enabled())
-            module->WaitingTimer(module->Waiting);
-        module->aniAppear->Stop();
-        lumora::test::RunDeferredDeletes();
-    }
-    // Task 2, then its "Your Vocabulary" page.
-    TLMVocUserFrm* openWordLists()
-    {
-        form.TaskSelected(services::kTaskVocabulary);
-        if (form.Waiting()->Enabled())
-            form.WaitingTimer(nullptr);
-        lumora::test::RunDeferredDeletes();
-        auto* module = dynamic_cast<TLMVocabularyFrm*>(form.ChildWin());
-        if (!module)
-            return nullptr;
-        settle(module);
-        module->cmdUser->OnClick(module->cmdUser);
-        settle(module);
-        return dynamic_cast<TLMVocUserFrm*>(module->CurrentChild());
-    }
-    void shot(const char* name) { lumora::test::SaveTestOutput(form.PaintToImage(), QString::fromLatin1(name)); }
-};
 
 void addWord(TLMVocUserFrm* page, const QString& word, const QString& meaning)
 {
@@ -93,26 +55,20 @@ TEST(WordListPath, AListMadeOnThePageKeepsItsWordsIntoTheNextStart)
 {
     const QString evDic = qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/EVDic.oda");
     ASSERT_TRUE(QFileInfo::exists(evDic)) << "the build has made no EVDic.oda";
-    QTemporaryDir home;
+    const test::FreshHome home;
     ASSERT_TRUE(home.isValid());
-    struct TRestore {
-        QByteArray home = qgetenv("HOME");
-        ~TRestore()
-        {
-            qputenv("HOME", home);
-            TLMVocabularyFrm::KeptPage() = 0;
-            lessons::VocUserMemory() = {};
-        }
-    } restore;
-    qputenv("HOME", home.path().toLocal8Bit());
+    // Each run leaves the program's folder in the home as it found it: made here, it keeps the
+    // first run's list for the second.
+    ASSERT_TRUE(QDir::home().mkpath(QStringLiteral("Lumora")));
+    test::VocabularyRunMemory memory(lessons::VocUserMemory());
     const std::vector<QString> left = {QStringLiteral("apple|quả táo"), QStringLiteral("river|dòng sông lớn"),
                                        QStringLiteral("school|trường học"), QStringLiteral("green|màu xanh lá")};
     {
-        ProgramRun run;
-        TLMVocUserFrm* page = run.openWordLists();
+        test::MainFormFixture run;
+        auto* page = test::OpenVocabularyPage<TLMVocUserFrm>(run.form, TLMVocabularyFrm::kUserPage);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->Filename(), QStringLiteral("user"));
-        run.shot("word_list_path_1_page");
+        run.save("word_list_path_1_page");
 
         // A new list from the settings drawer.
         page->cmdSettings->OnClick(page->cmdSettings);
@@ -121,7 +77,7 @@ TEST(WordListPath, AListMadeOnThePageKeepsItsWordsIntoTheNextStart)
         page->edFile->SetText(QStringLiteral("Travel"));
         ASSERT_TRUE(page->cmdNewOK->Enabled());
         page->cmdNewOK->OnClick(page->cmdNewOK);
-        run.shot("word_list_path_2_new_list");
+        run.save("word_list_path_2_new_list");
         page->popupSettings->Hide();
         page->popupSettings->SlideAnimation()->Advance(1);
         EXPECT_EQ(page->Filename(), QStringLiteral("Travel"));
@@ -133,7 +89,7 @@ TEST(WordListPath, AListMadeOnThePageKeepsItsWordsIntoTheNextStart)
         ASSERT_EQ(page->ListVocs->Count(), 5);
         // The rows of the words added are laid out (and drawn).
         EXPECT_GT(page->ListVocs->GetItemRect(4).top(), page->ListVocs->GetItemRect(3).top());
-        run.shot("word_list_path_3_five_words");
+        run.save("word_list_path_3_five_words");
 
         // "river" gets a longer meaning; "house" goes.
         page->ListVocs->SetItemIndex(1);
@@ -141,25 +97,24 @@ TEST(WordListPath, AListMadeOnThePageKeepsItsWordsIntoTheNextStart)
         ASSERT_TRUE(page->cmdModify->Visible());
         page->edMeanings->SetText(QStringLiteral("dòng sông lớn"));
         page->cmdModify->OnClick(page->cmdModify);
-        run.shot("word_list_path_4_modified");
+        run.save("word_list_path_4_modified");
         page->ListVocs->SetItemIndex(2);
         ASSERT_TRUE(page->cmdDelWord->Visible());
         page->cmdDelWord->OnClick(page->cmdDelWord);
         EXPECT_EQ(shownWords(page), left);
-        run.shot("word_list_path_5_deleted");
+        run.save("word_list_path_5_deleted");
     }
     // A new start of the program: nothing of the last run is left in memory.
     lumora::test::RunDeferredDeletes();
-    TLMVocabularyFrm::KeptPage() = 0;
-    lessons::VocUserMemory() = {};
+    memory.Forget();
     {
-        ProgramRun run;
+        test::MainFormFixture run;
         EXPECT_EQ(lessons::GetVocabularyFilename(), QStringLiteral("Travel"));
-        TLMVocUserFrm* page = run.openWordLists();
+        auto* page = test::OpenVocabularyPage<TLMVocUserFrm>(run.form, TLMVocabularyFrm::kUserPage);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->Filename(), QStringLiteral("Travel"));
         EXPECT_EQ(shownWords(page), left);
-        run.shot("word_list_path_6_next_start");
+        run.save("word_list_path_6_next_start");
     }
 }
 
