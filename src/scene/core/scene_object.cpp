@@ -379,13 +379,6 @@ bool TDGObjBase::UsedDibID(int id, const TDGObjBase* other) const
 
 // ---- position and size ----
 
-void TDGObjBase::PositionChanged(float, float, float, float)
-{
-    UpdateLocalRect();
-    if (FOnMoved)
-        FOnMoved(*this);
-}
-
 void TDGObjBase::SetXPos(float x) { SetPosition(x, Fy); }
 
 void TDGObjBase::SetYPos(float y) { SetPosition(Fx, y); }
