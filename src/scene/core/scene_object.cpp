@@ -297,8 +297,11 @@ void TDGObjBase::BeforeFree()
 
 void TDGObjBase::Die()
 {
+    // Hiding cleans the object already; a second Clean would give its image entry back twice.
+    const bool wasEnabled = FEnabled;
     SetEnabled(false);
-    Clean();
+    if (!wasEnabled)
+        Clean();
 }
 
 void TDGObjBase::Clean()
