@@ -257,6 +257,10 @@ public:
     virtual bool AlphaAt(float x, float y) const;
     // The whole pixels, relative to the object, at which IsSolidAt can be true.
     virtual QRect SolidBounds() const;
+    // Whether IsSolidAt is the base's rule (image alpha or kind 255's rectangle), so that the
+    // collision scans may read the pixels straight; a kind that overrides IsSolidAt answers
+    // false and is asked pixel by pixel.
+    virtual bool HasPlainMask() const { return true; }
 
     void Float();
     void ShowCaret(int position);

@@ -120,6 +120,63 @@ void SolidSpan(const TDGObjBase& object, bool vertical, double origin, int& from
     to = std::min(to, ClampToInt(std::ceil(origin + hi) + 1));
 }
 
+// The solidity of an object's pixels by the base's rule, read straight from its image, for
+// an object standing at a whole-pixel origin (where IsSolidAt's rounding changes nothing).
+// Row(y) prepares one scene row; Solid(x) then answers for a column of it.
+class TPlainMask {
+public:
+    TPlainMask(const TDGObjBase& object, int originX, int originY)
+        : FOriginX(originX), FOriginY(originY), FWidth(object.FWidth), FHeight(object.FHeight),
+          FFlipX(object.FFlipX == -1), FFlipY(object.FFlipY == -1), FRect(object.FStyle == kSolidRectKind)
+    {
+        if (!FRect && object.FDib) {
+            FImageW = object.FDib->Width();
+            FImageH = object.FDib->Height();
+            const QByteArray& alpha = object.FDib->AlphaBuffer();
+            // A picture without an alpha plane is solid everywhere (as TDibObject::AlphaAt).
+            if (alpha.size() >= qsizetype(FImageW) * FImageH)
+                FAlpha = reinterpret_cast<const unsigned char*>(alpha.constData());
+        }
+    }
+    // False when no pixel of scene row y can be solid.
+    bool Row(int y)
+    {
+        int iy = y - FOriginY;
+        if (iy < 0 || iy >= FHeight)
+            return false;
+        if (FRect)
+            return true;
+        if (FFlipY)
+            iy = FHeight - 1 - iy;
+        if (iy < 0 || iy >= FImageH)
+            return false;
+        FRow = FAlpha ? FAlpha + qsizetype(iy) * FImageW : nullptr;
+        return true;
+    }
+    bool Solid(int x) const
+    {
+        int ix = x - FOriginX;
+        if (ix < 0 || ix >= FWidth)
+            return false;
+        if (FRect)
+            return true;
+        if (FFlipX)
+            ix = FWidth - 1 - ix;
+        if (ix < 0 || ix >= FImageW)
+            return false;
+        return !FRow || FRow[ix] != 0;
+    }
+
+private:
+    int FOriginX, FOriginY, FWidth, FHeight;
+    bool FFlipX, FFlipY, FRect;
+    int FImageW = 0, FImageH = 0;
+    const unsigned char* FAlpha = nullptr;
+    const unsigned char* FRow = nullptr;
+};
+
+bool WholePixel(double value) { return value == std::floor(value) && std::fabs(value) < 1e9; }
+
 // The first scene pixel of rect, rows top to bottom and each row left to right with right and
 // bottom edges included, that is solid in a (at aOrigin) and in b (at bOrigin). Only the part
 // of rect where both can be solid is scanned, so sizes far beyond the images cost nothing.
@@ -134,6 +191,19 @@ std::optional<QPoint> FirstSolidInBoth(const TDGObjBase& a, QPointF aOrigin, con
     SolidSpan(b, false, bOrigin.x(), left, right);
     SolidSpan(a, true, aOrigin.y(), top, bottom);
     SolidSpan(b, true, bOrigin.y(), top, bottom);
+    if (a.HasPlainMask() && b.HasPlainMask() && WholePixel(aOrigin.x()) && WholePixel(aOrigin.y())
+        && WholePixel(bOrigin.x()) && WholePixel(bOrigin.y())) {
+        TPlainMask ma(a, int(aOrigin.x()), int(aOrigin.y()));
+        TPlainMask mb(b, int(bOrigin.x()), int(bOrigin.y()));
+        for (int y = top; y <= bottom; ++y) {
+            if (!ma.Row(y) || !mb.Row(y))
+                continue;
+            for (int x = left; x <= right; ++x)
+                if (ma.Solid(x) && mb.Solid(x))
+                    return QPoint(x, y);
+        }
+        return std::nullopt;
+    }
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x)
             if (a.IsSolidAt(float(x - aOrigin.x()), float(y - aOrigin.y()))
