@@ -259,6 +259,7 @@ TEST(SceneObjectCollisions, HugeSizesScanOnlyTheImages)
     ASSERT_EQ(mover->FWidth, 100000);
     // The rectangles overlap by almost 10^10 pixels; the images (8 x 8 each) do not meet.
     mover->SetXPos(1);
+    mover->SetXPos(1.5f); // off the pixel grid: every pixel through IsSolidAt
     EXPECT_TRUE(s.host.Log.empty());
     mover->SetXPos(36);
     mover->SetYPos(36);
