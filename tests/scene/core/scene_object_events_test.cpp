@@ -354,6 +354,31 @@ TEST(SceneObjectWalks, CollideMacroDeletesTheMover)
     EXPECT_EQ(child->Fx, 6);
 }
 
+TEST(SceneObjectWalks, ClickMacroDeletesItsOwnObject)
+{
+    Stage s;
+    TDGObjBase* o = s.Add("Button", 0, 0, 8, 8, Solid(8, 8));
+    o->FIgnoreClick = false;
+    o->FFloatWhenClick = true;
+    o->FAutoDragDrop = true;
+    s.On(o, ecClick, "delete:Button");
+    s.On(o, ecMouseUp, "up");
+    s.On(o, ecDrop, "drop");
+    const ObjRef ref = o->Ref();
+    Gesture g;
+    g.VertSwipe = true;
+    ASSERT_TRUE(o->MouseDown(g, 2, 2));
+    o->MouseMove(30, 30);
+    EXPECT_TRUE(o->MouseUp(g, 30, 30));
+    // The rest of the mouse-up ran on the queued object, which is freed only afterwards.
+    EXPECT_EQ(s.Codes(), (std::vector<int>{ecClick, ecMouseUp, ecDrop}));
+    EXPECT_EQ(o->Fx, 0); // back at its start
+    s.scene.FreeQueuedObjects();
+    EXPECT_EQ(ref.Get(), nullptr);
+    EXPECT_EQ(s.scene.CaptureObject(), nullptr);
+    EXPECT_EQ(s.scene.DragObject(), nullptr);
+}
+
 // ---- pointer ----
 
 TEST(SceneObjectPointer, ClickNeedsDownAndUpOnSolidPixels)
