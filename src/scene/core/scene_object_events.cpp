@@ -83,6 +83,16 @@ RunResult Fire(TDGObjBase& object, TDGScene& scene, int code)
     return scene.RunMacro(&object, code, object.Macro(code));
 }
 
+// Runs the macro of code, if any, with the two event values most events hand over.
+void FireWithValues(TDGObjBase& object, int code, double value1, double value2)
+{
+    if (TDGScene* scene = SceneToRun(object, code)) {
+        scene->EventValue1 = value1;
+        scene->EventValue2 = value2;
+        Fire(object, *scene, code);
+    }
+}
+
 // The recoded edge bits of "$CollidedEdge": 1 left, 2 right, 4 top, 8 bottom.
 int MacroEdges(int edges)
 {
@@ -247,13 +257,8 @@ std::span<const TDGObjBase::TEventVariable> TDGObjBase::EventVariables(int code)
 
 void TDGObjBase::DoClickEvent()
 {
-    if (!EnableClickEvent)
-        return;
-    if (TDGScene* scene = SceneToRun(*this, ecClick)) {
-        scene->EventValue1 = 0;
-        scene->EventValue2 = 0;
-        Fire(*this, *scene, ecClick);
-    }
+    if (EnableClickEvent)
+        FireWithValues(*this, ecClick, 0, 0);
 }
 
 void TDGObjBase::DoMoveEvent(bool pathEnded, float dx, float dy)
@@ -268,34 +273,17 @@ void TDGObjBase::DoMoveEvent(bool pathEnded, float dx, float dy)
 
 void TDGObjBase::DoEndEvent()
 {
-    if (!EnableEndEvent)
-        return;
-    if (TDGScene* scene = SceneToRun(*this, ecEnd)) {
-        scene->EventValue1 = 0;
-        scene->EventValue2 = 0;
-        Fire(*this, *scene, ecEnd);
-    }
+    if (EnableEndEvent)
+        FireWithValues(*this, ecEnd, 0, 0);
 }
 
 void TDGObjBase::DoMouseDownEvent(float x, float y)
 {
-    if (!FLeftDown)
-        return;
-    if (TDGScene* scene = SceneToRun(*this, ecMouseDown)) {
-        scene->EventValue1 = x;
-        scene->EventValue2 = y;
-        Fire(*this, *scene, ecMouseDown);
-    }
+    if (FLeftDown)
+        FireWithValues(*this, ecMouseDown, x, y);
 }
 
-void TDGObjBase::DoMouseUpEvent(float x, float y)
-{
-    if (TDGScene* scene = SceneToRun(*this, ecMouseUp)) {
-        scene->EventValue1 = x;
-        scene->EventValue2 = y;
-        Fire(*this, *scene, ecMouseUp);
-    }
-}
+void TDGObjBase::DoMouseUpEvent(float x, float y) { FireWithValues(*this, ecMouseUp, x, y); }
 
 void TDGObjBase::DoCollideEvent(TDGObjBase* other, int edges)
 {
@@ -325,23 +313,9 @@ void TDGObjBase::DoSoundEnd(int soundId)
     }
 }
 
-void TDGObjBase::DoShowEvent()
-{
-    if (TDGScene* scene = SceneToRun(*this, ecShow)) {
-        scene->EventValue1 = 0;
-        scene->EventValue2 = 0;
-        Fire(*this, *scene, ecShow);
-    }
-}
+void TDGObjBase::DoShowEvent() { FireWithValues(*this, ecShow, 0, 0); }
 
-void TDGObjBase::DoHideEvent()
-{
-    if (TDGScene* scene = SceneToRun(*this, ecHide)) {
-        scene->EventValue1 = 0;
-        scene->EventValue2 = 0;
-        Fire(*this, *scene, ecHide);
-    }
-}
+void TDGObjBase::DoHideEvent() { FireWithValues(*this, ecHide, 0, 0); }
 
 void TDGObjBase::DoMouseWheelEvent(int delta, float x, float y)
 {
@@ -378,14 +352,7 @@ void TDGObjBase::DoSwipeEvent(TGestureInfo& gesture, float x, float y)
     }
 }
 
-void TDGObjBase::DoTransformEvent()
-{
-    if (TDGScene* scene = SceneToRun(*this, ecTransform)) {
-        scene->EventValue1 = 0;
-        scene->EventValue2 = 0;
-        Fire(*this, *scene, ecTransform);
-    }
-}
+void TDGObjBase::DoTransformEvent() { FireWithValues(*this, ecTransform, 0, 0); }
 
 void TDGObjBase::SetMouseIn(bool inside)
 {
