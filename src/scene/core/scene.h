@@ -124,6 +124,30 @@ public:
     TDGObjBase* FocusedObject() const { return FFocus.Get(); }
     void SetFocusObject(TDGObjBase* object) { FFocus = ObjRef(object); }
 
+    // ---- input state of the objects' events (weak: a freed object reads as none) ----
+    TDGObjBase* CaptureObject() const { return FCapture.Get(); }
+    void SetCapture(TDGObjBase* object) { FCapture = ObjRef(object); }
+    TDGObjBase* HotContainer() const { return FHotContainer.Get(); }
+    void SetHotContainer(TDGObjBase* object) { FHotContainer = ObjRef(object); }
+    TDGObjBase* DragObject() const { return FDrag.Get(); }
+    void SetDragObject(TDGObjBase* object) { FDrag = ObjRef(object); }
+    TDGObjBase* CaretObject() const { return FCaret.Get(); }
+    int CaretPosition() const { return FCaretPosition; }
+    void SetCaret(TDGObjBase* object, int position)
+    {
+        FCaret = ObjRef(object);
+        FCaretPosition = object ? position : 0;
+    }
+    // The swipe of the last gesture ("$SwipeX", "$SwipeY"; 0 for a direction without one).
+    QPointF LastSwipe;
+    // Moves object to the end of the list (drawn last, on top).
+    virtual void BringToFront(TDGObjBase& object);
+    // The enabled container, from the top of the list down, that takes object where it is
+    // now; null for none.
+    virtual TDGObjBase* ObjectBelow(const TDGObjBase& object);
+    // A focused object that needs keys has moved (the on-screen keyboard may follow it).
+    virtual void FocusedObjectMoved(TDGObjBase&) {}
+
 private:
     // The run-later queue and the ending scene.
     bool FEnding = false;
@@ -140,6 +164,11 @@ private:
     QPointF FScrollPos;
     QRectF FVisibleBounds;
     ObjRef FFocus;
+    ObjRef FCapture;
+    ObjRef FHotContainer;
+    ObjRef FDrag;
+    ObjRef FCaret;
+    int FCaretPosition = 0;
 };
 
 } // namespace lumora::scene

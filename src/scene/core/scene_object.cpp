@@ -310,8 +310,11 @@ void TDGObjBase::BeforeFree()
 
 void TDGObjBase::Die()
 {
+    // Hiding cleans the object already; a second Clean would give its image entry back twice.
+    const bool wasEnabled = FEnabled;
     SetEnabled(false);
-    Clean();
+    if (!wasEnabled)
+        Clean();
 }
 
 void TDGObjBase::Clean()
@@ -391,13 +394,6 @@ bool TDGObjBase::UsedDibID(int id, const TDGObjBase* other) const
 }
 
 // ---- position and size ----
-
-void TDGObjBase::PositionChanged(float, float, float, float)
-{
-    UpdateLocalRect();
-    if (FOnMoved)
-        FOnMoved(*this);
-}
 
 void TDGObjBase::SetXPos(float x) { SetPosition(x, Fy); }
 

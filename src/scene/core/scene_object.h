@@ -32,7 +32,9 @@
 #include "scene/core/script_host.h"
 #include "scene/core/value_animator.h"
 
+#include <QChar>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 #include <QStringView>
@@ -41,6 +43,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace lumora::base {
@@ -109,9 +112,9 @@ public:
     virtual bool ReadCustomMacro(base::ByteReader& reader, int code);
     virtual bool WriteMacros(QByteArray& out) const;
     virtual void SetImage(base::TDibObject* image);
-    virtual void SetActive(bool value) { FActive = value; }
-    virtual void SetEnabled(bool value) { FEnabled = value; }
-    virtual void SetSensitive(bool value) { FSensitive = value; }
+    virtual void SetActive(bool value);
+    virtual void SetEnabled(bool value);
+    virtual void SetSensitive(bool value);
     virtual QString GetPropsText() const;
     virtual void SetPropText(const QString& key, const QString& value);
     virtual void SetTextID(const QString& text) { FTextID = text; }
@@ -229,6 +232,100 @@ public:
     void SetNumberValue(int code, double value) override;
     QPointF ViewOffset() const override;
     bool InPlayingScene() const override;
+
+    // ---- events, input and collisions (scene_object_events.cpp) ----
+    // Where the macro of an event code finds each of its "$" variables. The scripting host
+    // builds them from the scene's event values before the run; a copied-back variable goes
+    // back into its source once the run completed.
+    enum class TEventSource { None, Value1, Value2, Value3, Text, TextAsInteger, Object, SwipeX, SwipeY, Zero };
+    struct TEventVariable {
+        const char* name;
+        TEventSource source;
+        TEventSource copiedBackTo; // None: not copied back
+    };
+    // The variables of an event code (empty for the codes that have none).
+    static std::span<const TEventVariable> EventVariables(int code);
+    // What the input dispatch knows of a pointer gesture when the button comes up.
+    struct TGestureInfo {
+        bool HorzSwipe = false;
+        bool VertSwipe = false;
+    };
+
+    // Event firers: each does nothing when its macro list is empty.
+    void DoClickEvent();
+    void DoMoveEvent(bool pathEnded, float dx, float dy);
+    void DoEndEvent();
+    void DoMouseDownEvent(float x, float y);
+    void DoMouseUpEvent(float x, float y);
+    void DoCollideEvent(TDGObjBase* other, int edges);
+    void DoDropEvent(TDGObjBase* target);
+    void DoSoundEnd(int soundId);
+    void DoShowEvent();
+    void DoHideEvent();
+    void DoMouseWheelEvent(int delta, float x, float y);
+    void DoDoubleClickEvent(float x, float y);
+    // The swipe counts as handled (both flags of gesture cleared) only when the macro ran to
+    // its end and set "$Handled".
+    void DoSwipeEvent(TGestureInfo& gesture, float x, float y);
+    void DoTransformEvent();
+    void SetMouseIn(bool inside);
+
+    // Input in scene coordinates; each answers whether it took the input.
+    virtual bool MouseDown(TGestureInfo& gesture, float x, float y);
+    virtual bool MouseMove(float x, float y);
+    virtual bool MouseUp(TGestureInfo& gesture, float x, float y);
+    virtual bool MouseWheel(int delta, float x, float y);
+    virtual bool DoubleClick(float x, float y);
+    virtual bool KeyDown(int, int) { return false; }
+    virtual bool KeyPress(QChar) { return false; }
+    virtual bool KeysNeeded() const { return FKeysNeeded; }
+    virtual bool HandlesKeys() const { return false; }
+    virtual bool NumberKeyboardNeeded() const { return false; }
+
+    // Hit tests: at a scene point, at a point relative to the object, at an image point.
+    // Pixels are read only inside the image (outside it nothing is solid); kind 255 is solid
+    // over its whole rectangle without an image.
+    virtual bool PtInObject(float x, float y) const;
+    virtual bool IsSolidAt(float x, float y) const;
+    virtual bool AlphaAt(float x, float y) const;
+    // The whole pixels, relative to the object, at which IsSolidAt can be true.
+    virtual QRect SolidBounds() const;
+    // Whether IsSolidAt is the base's rule (image alpha or kind 255's rectangle), so that the
+    // collision scans may read the pixels straight; a kind that overrides IsSolidAt answers
+    // false and is asked pixel by pixel.
+    virtual bool HasPlainMask() const { return true; }
+
+    void Float();
+    void ShowCaret(int position);
+    void HideCaret();
+
+    // Moves by a scroll of the scene: no event, no collision; a locked object stays.
+    void ChangePosition(float dx, float dy);
+    // SetPosition kept inside the drag region (its upper limits applied last).
+    void MoveInDragRegion(float x, float y);
+
+    // Drag and drop by drop-link names.
+    void EndDrag();
+    void ReceiveDrop(const QString& name);
+    void ReleaseDrop();
+    void SetDropLink(const QString& name);
+    void ReturnToOrigin();
+    // This container when it takes the dragged object over rect; null otherwise.
+    TDGObjBase* IntersectWith(const TDGObjBase& object, const QRectF& rect);
+    // Takes object as this container's (its float id allowing), or sends it back.
+    void ReceiveObject(TDGObjBase& object);
+
+    // Collisions. Edges are bits 1 left, 2 top, 4 right, 8 bottom.
+    static bool IsSameLevel(const TDGObjBase& a, const TDGObjBase& b);
+    bool Collide(ObjRef& found, int& edges, float dx, float dy);
+    int CheckCollideWith(TDGObjBase& other, float dx, float dy);
+    bool IsCollidedWith(const TDGObjBase* other) const;
+    virtual void CollideAction(TDGObjBase* other, int edges);
+    virtual QRectF CollidedRect() const { return FLocalRect; }
+
+    // One step of the hot highlight's pulse, after the hot object was drawn.
+    void PulseHotTrack();
+    // ---- end of events, input and collisions ----
 
     // ---- fields (kinds and the scene read and write them directly) ----
     QString FName = QStringLiteral("Noname");

@@ -167,7 +167,8 @@ void TDGObjBase::SetValue(int code, double number, const QString& text, TDGObjBa
     case pcFloatID: FFloatID = RoundInt(number); break;
     case pcDragOrgX: if (FiniteFloat(number)) FOrgPos.setX(number); break;
     case pcDragOrgY: if (FiniteFloat(number)) FOrgPos.setY(number); break;
-    case pcContainerName: FDragDropName = text; break;
+    case pcContainerName: SetDropLink(text); break;
+    case pcDropName: ReceiveDrop(text); break;
     default: break;
     }
 }
