@@ -210,8 +210,9 @@ TEST_F(SceneSoundsTest, HandlersMayStartAndStopSoundsDuringEveryWalk)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.walk);
         sounds.StopAllNonNotify();
-        ASSERT_NE(Play(&a, 1, false, 0.05), nullptr);
+        // The handler's stop removes an item before the one being reported.
         ASSERT_NE(Play(&a, 7, false, 5.0), nullptr);
+        ASSERT_NE(Play(&a, 1, false, 0.05), nullptr);
         notices.clear();
         bool once = false;
         onNotice = [&](Ev kind, TDGObjBase*, int) {
