@@ -52,7 +52,21 @@ std::optional<QByteArray> ReadRange(QIODevice* file, std::uint32_t position, std
     return bytes;
 }
 
+int g_dibSaveQuality = 100;
+
+constexpr std::uint32_t kHeadSize = 9;
+
 } // namespace
+
+int GetDibSaveQuality()
+{
+    return g_dibSaveQuality;
+}
+
+void SetDibSaveQuality(int quality)
+{
+    g_dibSaveQuality = std::clamp(quality, 1, 100);
+}
 
 QImage MakeMissingPictureImage()
 {
@@ -134,6 +148,39 @@ void TDibEntry::LoadDibFromStream(base::ByteReader& in)
         m_dib = std::move(dib);
     else
         setPlaceholder();
+}
+
+bool TDibEntry::SaveToStream(QByteArray& out, std::uint32_t fileOffset)
+{
+    QByteArray content;
+    base::ByteWriter w(content);
+    if (StoredInFile) {
+        const QString name = PictureFileBaseName(Filename).left(kMaxStoredNameLength - 1);
+        if (name.isEmpty())
+            return false;
+        Filename = name;
+        const QString path = PictureFilePath();
+        if (!QFileInfo::exists(path) && (!m_dib || !m_dib->SaveToDexFile(path, GetDibSaveQuality())))
+            return false;
+        w.u16(std::uint16_t(name.size() + 1));
+        for (QChar c : name)
+            w.u16(c.unicode());
+        w.u16(0);
+    } else {
+        if (!m_dib)
+            return false;
+        content = m_dib->EncodeDex(GetDibSaveQuality());
+        if (content.isEmpty())
+            return false;
+    }
+    Position = fileOffset + std::uint32_t(out.size()) + kHeadSize;
+    Size = std::uint32_t(content.size());
+    base::ByteWriter head(out);
+    head.u32(Position);
+    head.u32(Size);
+    head.u8(std::uint8_t((LoadWhenUsed ? kFlagLoadWhenUsed : 0) | (StoredInFile ? kFlagStoredInFile : 0)));
+    head.bytes(content);
+    return true;
 }
 
 QString TDibEntry::PictureFilePath() const
@@ -270,6 +317,26 @@ bool TSoundEntry::LoadFromStream(base::ByteReader& in, const TTableLoadContext& 
         soundBufferError = true;
         return false;
     }
+    return true;
+}
+
+bool TSoundEntry::SaveToStream(QByteArray& out, std::uint32_t fileOffset)
+{
+    if (!m_buffer && Size > 0)
+        return false;
+    const char style = char(SoundStyle >= 1 && SoundStyle <= 4 ? SoundStyle : 1);
+    const QByteArray field = (QByteArray(1, style) + SoundName.toLatin1()).left(kMaxNameLength);
+    base::ByteWriter w(out);
+    w.u16(std::uint16_t(field.size()));
+    w.bytes(field);
+    w.u8(0);
+    Size = m_buffer ? std::uint32_t(m_buffer->size()) : 0;
+    Position = fileOffset + std::uint32_t(out.size()) + kHeadSize;
+    w.u32(Position);
+    w.u32(Size);
+    w.u8(LoadWhenUsed ? 1 : 0);
+    if (m_buffer)
+        w.bytes(*m_buffer);
     return true;
 }
 

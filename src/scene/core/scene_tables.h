@@ -38,6 +38,10 @@ QImage MakeMissingPictureImage();
 // folder part. Empty when the name cannot name a file there ("", ".", "..", a NUL).
 QString PictureFileBaseName(QStringView storedName);
 
+// The quality images are written at (100, lossless, unless the designer chose another).
+int GetDibSaveQuality();
+void SetDibSaveQuality(int quality);
+
 class TDibEntry {
 public:
     static constexpr int kMaxStoredNameLength = 256;
@@ -56,6 +60,11 @@ public:
     bool LoadFromStream(base::ByteReader& in, const TTableLoadContext& context);
     // Reads the image now unless one is present; damaged data gives the placeholder.
     void LoadDibFromStream(base::ByteReader& in);
+    // Appends the record; fileOffset is where out begins in the scene file. A picture-file
+    // entry writes its picture beside the scene when that file does not exist yet. False, and
+    // nothing appended, for an entry without a usable name or image, or a picture file that
+    // could not be written.
+    bool SaveToStream(QByteArray& out, std::uint32_t fileOffset);
 
     // For a picture-file entry whose file now exists: loads it again and answers true.
     bool Recheck();
@@ -108,6 +117,9 @@ public:
     // With no buffer and a size above 0 reads Size bytes; false (soundBufferError) when fewer
     // are left.
     bool LoadSoundFromStream(base::ByteReader& in);
+    // Appends the record (fileOffset: where out begins in the scene file). False, and nothing
+    // appended, when the entry has a size but does not hold its data.
+    bool SaveToStream(QByteArray& out, std::uint32_t fileOffset);
     // Reads the data again from the open scene file, checked against its present size.
     bool Reload(QIODevice* sceneFile);
     void Remove() { m_buffer.reset(); }

@@ -294,5 +294,67 @@ TEST(SceneTables, SoundQueueItemsLoseDeletedEntries)
     EXPECT_EQ(list.Count(), 0);
 }
 
+TEST(SceneTables, SoundRecordsWriteWhatTheyRead)
+{
+    struct Row {
+        int style;
+        QString name;
+        QByteArray field;
+    };
+    const Row rows[] = {{3, "bell", "\x03" "bell"}, {9, "x", "\x01" "x"},
+                        {2, QString(300, u'n'), "\x02" + QByteArray(254, 'n')}};
+    for (const Row& row : rows) {
+        QByteArray rec = Bytes().u16(0).u32(0).u32(2).u8(0).raw("ok").b;
+        base::ByteReader in(rec);
+        TSoundEntry entry;
+        ASSERT_TRUE(entry.LoadFromStream(in, {}));
+        entry.SoundStyle = row.style;
+        entry.SoundName = row.name;
+        QByteArray out("pre");
+        ASSERT_TRUE(entry.SaveToStream(out, 100));
+        const QByteArray expected = Bytes().raw("pre").u16(int(row.field.size())).raw(row.field).u8(0)
+                                        .u32(quint32(100 + 3 + 2 + row.field.size() + 1 + 9)).u32(2).u8(0).raw("ok").b;
+        EXPECT_EQ(out, expected);
+    }
+    // A load-when-used entry that does not hold its data writes nothing.
+    TSoundEntry unloaded;
+    unloaded.Size = 5;
+    QByteArray out;
+    EXPECT_FALSE(unloaded.SaveToStream(out, 0));
+    EXPECT_TRUE(out.isEmpty());
+}
+
+TEST(SceneTables, ImageRecordsWriteAndReadBack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray dex = SmallDex(Qt::cyan);
+    const QByteArray file = Bytes().u32(0).u32(quint32(dex.size())).u8(0).raw(dex).b;
+    base::ByteReader in(file);
+    TDibEntry embedded;
+    ASSERT_TRUE(embedded.LoadFromStream(in, {dir.path(), false, false}));
+    QByteArray out("ab");
+    ASSERT_TRUE(embedded.SaveToStream(out, 0));
+    base::ByteReader back(out);
+    back.skip(2);
+    TDibEntry again;
+    ASSERT_TRUE(again.LoadFromStream(back, {}));
+    EXPECT_EQ(again.Position, 11u);
+    ASSERT_TRUE(again.Dib());
+    EXPECT_EQ(again.Dib()->Image().pixel(2, 1), QColor(Qt::cyan).rgba());
+
+    // A picture-file entry writes its picture beside the scene, only under its own name.
+    for (const QString& name : {QStringLiteral("../up"), QStringLiteral("..")}) {
+        const QByteArray record = PictureNameRecord(name, 0);
+        base::ByteReader r(record);
+        TDibEntry entry;
+        ASSERT_TRUE(entry.LoadFromStream(r, {dir.path(), false, false}));
+        QByteArray saved;
+        EXPECT_EQ(entry.SaveToStream(saved, 0), name != "..");
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("../up.rvi"))));
+    }
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("up.rvi"))));
+}
+
 } // namespace
 } // namespace lumora::scene
