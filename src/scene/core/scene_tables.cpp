@@ -1,6 +1,8 @@
 #include "scene/core/scene_tables.h"
 
 #include "base/image/dib_object.h"
+#include "base/image/image_codec.h"
+#include "database/memo_text.h"
 
 #include <QFileInfo>
 #include <QIODevice>
@@ -371,6 +373,72 @@ const QByteArray& TSoundEntry::Buffer() const
 {
     static const QByteArray empty;
     return m_buffer ? *m_buffer : empty;
+}
+
+// ---- memo fields ----
+
+namespace {
+
+std::optional<QByteArray> CurrentMemo(database::TODFObj* table, const QString& field, std::uint8_t& kind)
+{
+    database::TODFFile* file = table ? table->ODF() : nullptr;
+    if (!file)
+        return std::nullopt;
+    std::optional<QByteArray> data = database::ReadMemoData(table, file->Position(), field, &kind);
+    if (!data || data->isEmpty())
+        return std::nullopt;
+    return data;
+}
+
+} // namespace
+
+std::unique_ptr<base::TDibObject> ReadMemoDib(database::TODFObj* table, const QString& field)
+{
+    std::uint8_t kind = 0;
+    const std::optional<QByteArray> data = CurrentMemo(table, field, kind);
+    if (!data)
+        return nullptr;
+    auto dib = std::make_unique<base::TDibObject>();
+    bool read = false;
+    switch (kind) {
+    case 3:
+        read = dib->AssignDib(data->constData(), std::size_t(data->size()));
+        break;
+    case 5:
+    case 12: {
+        const QImage picture = base::DecodePicture(*data);
+        read = !picture.isNull();
+        if (read)
+            dib->AssignBitmap(picture, true);
+        break;
+    }
+    case 9:
+        read = dib->LoadFromBuffer(QByteArrayView(*data));
+        break;
+    default:
+        break;
+    }
+    return read && !dib->IsEmpty() ? std::move(dib) : nullptr;
+}
+
+QString TextOfMemoField(database::TODFObj* table, const QString& field)
+{
+    std::uint8_t kind = 0;
+    const std::optional<QByteArray> data = CurrentMemo(table, field, kind);
+    if (!data)
+        return {};
+    if (kind == 1) {
+        const qsizetype nul = data->indexOf('\0');
+        return QString::fromLatin1(nul >= 0 ? data->left(nul) : *data);
+    }
+    if (kind == 7) {
+        QString text(data->size() / 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            text[i] = QChar(std::uint16_t(std::uint8_t((*data)[2 * i]) | std::uint8_t((*data)[2 * i + 1]) << 8));
+        const qsizetype nul = text.indexOf(QChar(0));
+        return nul >= 0 ? text.left(nul) : text;
+    }
+    return {};
 }
 
 // ---- sound queue ----

@@ -21,6 +21,9 @@ class QIODevice;
 namespace lumora::base {
 class TDibObject;
 }
+namespace lumora::database {
+class TODFObj;
+}
 
 namespace lumora::scene {
 
@@ -149,5 +152,13 @@ public:
 private:
     std::vector<TSoundItem> m_items;
 };
+
+// Memo fields of the table's current record. A picture: kind 3 a packed bitmap, 5 and 12 a
+// picture stream, 9 the image object's own encoding; null for any other kind, a missing or
+// non-memo field, an empty memo or a picture that does not decode within its bounds.
+std::unique_ptr<base::TDibObject> ReadMemoDib(database::TODFObj* table, const QString& field);
+// A text: kind 1 8-bit text (each byte the character of its code), kind 7 UTF-16, both up to
+// the first NUL; empty for any other kind or no memo.
+QString TextOfMemoField(database::TODFObj* table, const QString& field);
 
 } // namespace lumora::scene

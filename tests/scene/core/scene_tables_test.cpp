@@ -1,9 +1,11 @@
 #include "scene/core/scene_tables.h"
 
 #include "base/image/dib_object.h"
+#include "database/memo_fixture.h"
 #include "support/test_output.h"
 
 #include <QBuffer>
+#include <QImageWriter>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -354,6 +356,57 @@ TEST(SceneTables, ImageRecordsWriteAndReadBack)
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("../up.rvi"))));
     }
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("up.rvi"))));
+}
+
+QByteArray PackedBitmap(int width, int height, const QByteArray& pixels)
+{
+    return Bytes().u32(40).u32(quint32(width)).u32(quint32(height)).u16(1).u16(24).u32(0).u32(0)
+        .u32(0).u32(0).u32(0).u32(0).raw(pixels).b;
+}
+
+TEST(SceneTables, MemoReadersTakeTheKindTheMemoRecords)
+{
+    database::testing::Memos memos;
+    QByteArray png;
+    {
+        QBuffer out(&png);
+        out.open(QIODevice::WriteOnly);
+        QImage image(3, 3, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        ASSERT_TRUE(image.save(&out, "PNG"));
+    }
+    struct Row {
+        QByteArray data;
+        int kind;
+        QRgb pixel; // 0: no picture
+        QString text;
+    };
+    const Row rows[] = {
+        {PackedBitmap(2, 1, QByteArray("\xff\x00\x00\x00\x00\xff\x00\x00", 8)), 3, 0xFF0000FFu, {}},
+        {PackedBitmap(10000, 10000, QByteArray(60, '\0')), 3, 0, {}},
+        {png, 5, 0xFF00FF00u, {}},
+        {png, 12, 0xFF00FF00u, {}},
+        {SmallDex(Qt::blue), 9, 0xFF0000FFu, {}},
+        {QByteArray("abc\xe9\0def", 8), 1, 0, QString::fromLatin1("abc\xe9")},
+        {Bytes().utf16(QStringLiteral("h\u00e9")).u16(0).u16('z').b, 7, 0, QStringLiteral("h\u00e9")},
+        {png, 4, 0, {}},
+    };
+    for (const Row& row : rows) {
+        memos.store(1, row.data, std::uint8_t(row.kind));
+        std::unique_ptr<base::TDibObject> dib = ReadMemoDib(&memos.obj, QStringLiteral("NOTE"));
+        EXPECT_EQ(bool(dib), row.pixel != 0) << row.kind;
+        if (dib && row.pixel) {
+            EXPECT_EQ(dib->Image().pixel(0, 0), row.pixel) << row.kind;
+        }
+        EXPECT_EQ(TextOfMemoField(&memos.obj, QStringLiteral("NOTE")), row.text) << row.kind;
+    }
+    memos.obj.ODF()->Go(2); // an empty memo
+    EXPECT_FALSE(ReadMemoDib(&memos.obj, QStringLiteral("NOTE")));
+    EXPECT_TRUE(TextOfMemoField(&memos.obj, QStringLiteral("NOTE")).isEmpty());
+    memos.obj.ODF()->Go(1);
+    EXPECT_FALSE(ReadMemoDib(&memos.obj, QStringLiteral("NAME"))); // not a memo field
+    EXPECT_FALSE(ReadMemoDib(&memos.obj, QStringLiteral("NONE")));
+    EXPECT_FALSE(ReadMemoDib(nullptr, QStringLiteral("NOTE")));
 }
 
 } // namespace
