@@ -228,6 +228,24 @@ void sceneObjectRecords()
                     "Animation:Move1;XPos;1;10.00;200.00;0;30;1;0;0;3;\rText:&#7841#\r\x00", 71));
 }
 
+// Image entries (position, size, flags, content) then sound entries (name field, position, size,
+// load flag, data), laid out by hand.
+void sceneTableEntries()
+{
+    QImage image(3, 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    lumora::base::TDibObject dib;
+    dib.AssignBitmap(image);
+    const QByteArray dex = dib.EncodeDex(100);
+    QByteArray stored;
+    for (int i = 0; i < 4; ++i)
+        stored.append(char((dex.size() >> (8 * i)) & 0xFF));
+    seed("scene_table_entry", QByteArray("\0\0\0\0", 4) + stored + QByteArray("\x01", 1) + dex +
+                                  QByteArray("\x05\x00\x02" "bell\0" "\0\0\0\0\x03\0\0\0\x01" "abc", 20));
+    seed("scene_table_entry", QByteArray("\0\0\0\0\x0a\0\0\0\x02\x04\0p\0i\0c\0\0\0"
+                                         "\0\0" "\0\0\0\0\x02\0\0\0\0" "hi", 32));
+}
+
 void sceneMotionTexts()
 {
     for (const char* v : {"Move1;XPos;1;10.00;200.00;0;30;1;0;0;3;", "Fade;Opacity;", "A;XPos;0;1,5;-2.25;1;3;0;1;2;10;",
@@ -673,6 +691,7 @@ int main(int argc, char** argv)
     sceneValueTexts();
     sceneObjectRecords();
     sceneMotionTexts();
+    sceneTableEntries();
     markup();
     answerKeys();
     waves();
