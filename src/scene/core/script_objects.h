@@ -1,0 +1,118 @@
+#pragma once
+// The run-time objects a scene script reaches only through numbered handles: open files, file
+// searches, byte and integer arrays and data blocks. A handle is a positive number, 0 means
+// failure or no object; a number is never handed out twice while it is held. The manager owns
+// every object and frees it with its handle or on Clear. No operation throws to the script:
+// failures answer 0, false, -1 (array length), empty text or null.
+//
+// Every name or mask a script gives goes through one path policy: reading is allowed below
+// the read roots (program data, the scene folder, the user's base folder), creating and
+// writing only below the write root (the user's base folder). A refused name answers 0 and
+// reports one line "File access refused: <name>" to the log sink.
+//
+// Main thread only, like the scene.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace lumora::scene {
+
+// Caps on what a script may ask for in one call.
+inline constexpr std::int64_t kMaxScriptArrayCount = 16 * 1024 * 1024;
+inline constexpr std::int64_t kMaxScriptTextBytes = 1024 * 1024;
+
+struct ScriptPathRoots {
+    QString ProgramData;
+    QString SceneFolder;
+    QString UserBase;  // the one tree a script may create or write in
+};
+
+// A data block: bytes the manager owns.
+class TDGData {
+public:
+    TDGData() = default;
+    explicit TDGData(QByteArray bytes) : FBytes(std::move(bytes)) {}
+    const QByteArray& Bytes() const { return FBytes; }
+    std::uint32_t Size() const { return static_cast<std::uint32_t>(FBytes.size()); }
+
+private:
+    QByteArray FBytes;
+};
+
+class TDGObjectManager {
+public:
+    using LogSink = std::function<void(const QString&)>;
+
+    explicit TDGObjectManager(ScriptPathRoots roots = {}, LogSink log = {});
+    ~TDGObjectManager();
+    TDGObjectManager(const TDGObjectManager&) = delete;
+    TDGObjectManager& operator=(const TDGObjectManager&) = delete;
+
+    int Count() const { return static_cast<int>(FEntries.size()); }
+    void Clear();
+    // True while handle names a held object of any kind.
+    bool IsHandle(int handle) const;
+
+    // Files.
+    int CreateFile(const QString& name);
+    int OpenFile(const QString& name, bool readWrite);
+    bool CloseFile(int h);
+    QString FileReadLn(int h);
+    bool FileWriteLn(int h, const QString& text);
+    bool IsEndOfFile(int h);
+    double FileReadValue(int h, int sizeCode);
+    bool FileWriteValue(int h, int sizeCode, double value);
+    double FilePosition(int h);
+    double FileSetPosition(int h, double pos);
+    double FileSize(int h);
+    QString FileReadText(int h, double length);
+    QString FileReadUnicodeText(int h, double count);
+    bool FileWriteText(int h, const QString& text, double length);
+
+    // Searches.
+    int FileFindFirst(const QString& mask);
+    bool FileFindNext(int h);
+    bool FileFindClose(int h);
+    QString FileFindGetName(int h);
+    double FileFindGetInfo(int h, int kind);
+
+    // Arrays.
+    int NewByteArray(double count);
+    int NewIntArray(double count);
+    double GetArrayValue(int h, double index);
+    bool SetArrayValue(int h, double index, double value);
+    int GetArrayLength(int h);
+    bool FreeArray(int h);
+
+    // Data blocks. The block takes the bytes over; an empty array is "no buffer".
+    int AddDataFromBuffer(QByteArray bytes);
+    const TDGData* GetData(int h) const;
+    bool FreeData(int h);
+
+private:
+    struct Entry;
+    struct FileObj;
+    struct SearchObj;
+    struct ArrayObj;
+    struct DataObj;
+    int Add(std::unique_ptr<Entry> object);
+    Entry* Find(int handle) const;
+    FileObj* FindFile(int h) const;
+    SearchObj* FindSearch(int h) const;
+    ArrayObj* FindArray(int h) const;
+    bool Free(int handle);
+    int NewArray(double count, bool ints);
+    QString Allowed(const QString& name, bool write);
+
+    ScriptPathRoots FRoots;
+    LogSink FLog;
+    std::vector<std::unique_ptr<Entry>> FEntries;
+    std::vector<int> FIDs;
+};
+
+}  // namespace lumora::scene
