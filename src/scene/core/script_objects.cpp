@@ -1,5 +1,7 @@
 #include "scene/core/script_objects.h"
 
+#include "base/core/general_types.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -89,7 +91,7 @@ QString DecodeLine(const QByteArray& bytes)
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    return QString::fromLatin1(bytes);
+    return base::DecodeAnsi(bytes);
 }
 
 }  // namespace
@@ -229,7 +231,7 @@ bool TDGObjectManager::FileWriteLn(int h, const QString& text)
     FileObj* f = FindFile(h);
     if (!f)
         return false;
-    const QByteArray bytes = text.toLatin1() + "\r\n";
+    const QByteArray bytes = base::EncodeAnsi(text) + "\r\n";
     return WriteAll(f->File, bytes.constData(), bytes.size());
 }
 
@@ -302,7 +304,7 @@ QString TDGObjectManager::FileReadText(int h, double length)
     const auto nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);
-    return QString::fromLatin1(bytes);
+    return base::DecodeAnsi(bytes);
 }
 
 QString TDGObjectManager::FileReadUnicodeText(int h, double count)
@@ -330,7 +332,7 @@ bool TDGObjectManager::FileWriteText(int h, const QString& text, double length)
     const std::int64_t n = RoundTo64(length);
     if (!f || n < 0 || n > kMaxScriptTextBytes)
         return false;
-    QByteArray bytes = text.left(static_cast<qsizetype>(n)).toLatin1();
+    QByteArray bytes = base::EncodeAnsi(QStringView(text).left(static_cast<qsizetype>(n)));
     bytes.append(QByteArray(static_cast<qsizetype>(n) - bytes.size(), '\0'));
     return WriteAll(f->File, bytes.constData(), bytes.size());
 }
