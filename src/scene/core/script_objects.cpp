@@ -332,7 +332,7 @@ bool TDGObjectManager::FileWriteText(int h, const QString& text, double length)
     const std::int64_t n = RoundTo64(length);
     if (!f || n < 0 || n > kMaxScriptTextBytes)
         return false;
-    QByteArray bytes = base::EncodeAnsi(QStringView(text).left(static_cast<qsizetype>(n)));
+    QByteArray bytes = base::EncodeAnsi(text.left(static_cast<qsizetype>(n)));
     bytes.append(QByteArray(static_cast<qsizetype>(n) - bytes.size(), '\0'));
     return WriteAll(f->File, bytes.constData(), bytes.size());
 }

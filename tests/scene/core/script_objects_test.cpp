@@ -193,7 +193,7 @@ TEST_F(ScriptObjectsTest, TextFieldsArePaddedCutAndBounded)
     EXPECT_EQ(m.FileReadText(h, 1e9), QStringLiteral("abcxy"));
     EXPECT_TRUE(m.IsEndOfFile(h));
     m.FileSetPosition(h, 0);
-    EXPECT_EQ(m.FileReadUnicodeText(h, 1e9), QString::fromUtf16(u"\u6261\u7863y"));
+    EXPECT_EQ(m.FileReadUnicodeText(h, 1e9), QStringView(u"\u6261\u7863y").toString());
 }
 
 TEST_F(ScriptObjectsTest, ArraysAreBoundedZeroFilledAndChecked)
