@@ -55,6 +55,9 @@ class TDibObject;
 namespace lumora::scene {
 
 class TDGScene;
+class TContainerKind;
+class TFieldsKind;
+class TItemsKind;
 
 // The value kinds of GetValue (the kinds of a script's variables).
 inline constexpr int kValueNumber = 2;
@@ -326,6 +329,17 @@ public:
     // One step of the hot highlight's pulse, after the hot object was drawn.
     void PulseHotTrack();
     // ---- end of events, input and collisions ----
+
+    // ---- what particular kinds offer the scene (kind_caps.h); the base offers none ----
+    virtual TContainerKind* AsContainer() { return nullptr; }
+    virtual TFieldsKind* AsFields() { return nullptr; }
+    virtual TItemsKind* AsItems() { return nullptr; }
+    // Picture kinds give their image entry's pixels back while they are out of view (the
+    // entry stays, so a later draw loads them again).
+    virtual void ReleaseResource() {}
+    // The scene's bitmap fonts may have changed (a scene was loaded).
+    virtual void DibFontChanged() {}
+    // ---- end of kind capabilities ----
 
     // ---- fields (kinds and the scene read and write them directly) ----
     QString FName = QStringLiteral("Noname");

@@ -840,30 +840,4 @@ void TDGObjBase::PulseHotTrack()
         FHotDelta = std::abs(FHotDelta);
 }
 
-// ---- the scene's side ----
-
-void TDGScene::BringToFront(TDGObjBase& object)
-{
-    const auto it = std::find_if(FObjects.begin(), FObjects.end(),
-                                 [&](const auto& owned) { return owned.get() == &object; });
-    if (it == FObjects.end())
-        return;
-    std::rotate(it, it + 1, FObjects.end());
-    for (int i = 0; i < ObjectCount(); ++i)
-        FObjects[static_cast<std::size_t>(i)]->FIndex = i;
-    Invalidate();
-}
-
-TDGObjBase* TDGScene::ObjectBelow(const TDGObjBase& object)
-{
-    const QRectF rect = object.ObjRect();
-    for (int i = ObjectCount() - 1; i >= 0; --i) {
-        TDGObjBase* candidate = Object(i);
-        if (candidate && candidate != &object && !candidate->FWillDeleted)
-            if (TDGObjBase* target = candidate->IntersectWith(object, rect))
-                return target;
-    }
-    return nullptr;
-}
-
 } // namespace lumora::scene

@@ -156,21 +156,24 @@ bool TDGObjectManager::Free(int handle)
 }
 
 // The canonical local path of name when the policy allows it, else empty (and one log line).
-QString TDGObjectManager::Allowed(const QString& name, bool write)
+QString PolicyPath(const ScriptPathRoots& roots, const QString& name, bool write)
 {
     std::error_code ec;
     const fs::path target = name.isEmpty() ? fs::path() : fs::weakly_canonical(fs::path(name.toStdString()), ec);
     bool ok = !name.isEmpty() && !ec && target.is_absolute();
     if (ok)
-        ok = write ? IsBelow(target, FRoots.UserBase)
-                   : IsBelow(target, FRoots.UserBase) || IsBelow(target, FRoots.SceneFolder) ||
-                         IsBelow(target, FRoots.ProgramData);
-    if (!ok) {
-        if (FLog)
-            FLog(QStringLiteral("File access refused: %1").arg(name));
-        return {};
-    }
-    return QString::fromStdString(target.string());
+        ok = write ? IsBelow(target, roots.UserBase)
+                   : IsBelow(target, roots.UserBase) || IsBelow(target, roots.SceneFolder) ||
+                         IsBelow(target, roots.ProgramData);
+    return ok ? QString::fromStdString(target.string()) : QString();
+}
+
+QString TDGObjectManager::Allowed(const QString& name, bool write)
+{
+    QString path = PolicyPath(FRoots, name, write);
+    if (path.isEmpty() && FLog)
+        FLog(QStringLiteral("File access refused: %1").arg(name));
+    return path;
 }
 
 // ---- files ----

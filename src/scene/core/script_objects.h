@@ -32,6 +32,11 @@ struct ScriptPathRoots {
     QString UserBase;  // the one tree a script may create or write in
 };
 
+// The one path policy for names that scenes and scripts hand in: the name made canonical
+// (links and ".." resolved) when it lies below one of the roots (below UserBase only, for
+// write); empty when refused.
+QString PolicyPath(const ScriptPathRoots& roots, const QString& name, bool write);
+
 // A data block: bytes the manager owns.
 class TDGData {
 public:
@@ -55,6 +60,10 @@ public:
 
     int Count() const { return static_cast<int>(FEntries.size()); }
     void Clear();
+    // The roots are fixed by the scene when it is loaded.
+    const ScriptPathRoots& Roots() const { return FRoots; }
+    void SetRoots(ScriptPathRoots roots) { FRoots = std::move(roots); }
+    void SetLog(LogSink log) { FLog = std::move(log); }
     // True while handle names a held object of any kind.
     bool IsHandle(int handle) const;
 

@@ -2,9 +2,14 @@
 // Stub object kinds for the scene core's tests, registered under their real kind codes so
 // hand-built records use the real kind bytes. Each is a few lines over the object base.
 
+#include "scene/core/kind_caps.h"
 #include "scene/core/kind_registry.h"
 #include "scene/core/scene.h"
 #include "scene/core/scene_object.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace lumora::scene::test {
 
@@ -20,7 +25,7 @@ public:
         TDGObjBase::CopyFrom(source);
         FStyle = kPictureKind;
     }
-    void ReleaseResource()
+    void ReleaseResource() override
     {
         if (FDib && FParent && !FParent->Designing())
             FParent->ReleaseImage(FID, *this);
@@ -51,6 +56,89 @@ inline KindInfo PictureStubKind()
     info.copyFactory = CopyKind<TPictureStub>;
     info.receivesImage = true;
     info.drawingKind = true;
+    return info;
+}
+
+inline constexpr int kGroupKind = 36;
+inline constexpr int kScrollBoxKind = 57;
+
+// A group: owns its members (drawn in member order after the group itself). The scroll box
+// stub is the same with IsScrollBox and a scroll offset.
+class TGroupStub : public TDGObjBase, public TContainerKind {
+public:
+    explicit TGroupStub(int kind = kGroupKind) { FStyle = static_cast<std::uint8_t>(kind); }
+    void CopyFrom(const TDGObjBase& source) override
+    {
+        TDGObjBase::CopyFrom(source);
+        FStyle = source.FStyle;
+    }
+    TContainerKind* AsContainer() override { return this; }
+    std::vector<std::unique_ptr<TDGObjBase>>& Members() override { return FMembers; }
+    void InsertObjectAt(TDGObjBase* after, std::unique_ptr<TDGObjBase> object) override
+    {
+        object->FGroup = Ref();
+        object->SetParentScene(FParent);
+        auto it = std::find_if(FMembers.begin(), FMembers.end(),
+                               [&](const auto& m) { return after && m.get() == after; });
+        FMembers.insert(it == FMembers.end() ? FMembers.end() : it + 1, std::move(object));
+    }
+    std::unique_ptr<TDGObjBase> ExtractMember(TDGObjBase& member) override
+    {
+        auto it = std::find_if(FMembers.begin(), FMembers.end(), [&](const auto& m) { return m.get() == &member; });
+        if (it == FMembers.end())
+            return nullptr;
+        std::unique_ptr<TDGObjBase> out = std::move(*it);
+        FMembers.erase(it);
+        out->FGroup.Reset();
+        return out;
+    }
+    bool IsScrollBox() const override { return FStyle == kScrollBoxKind; }
+    void ScrollContent(int dy) override { ScrolledBy += dy; }
+    std::vector<TDGObjBase*> GetSubObjects() const override
+    {
+        std::vector<TDGObjBase*> out;
+        for (const auto& m : FMembers)
+            out.push_back(m.get());
+        return out;
+    }
+    TDGObjBase* ObjOfName(QStringView name) override
+    {
+        if (TDGObjBase* self = TDGObjBase::ObjOfName(name))
+            return self;
+        for (const auto& m : FMembers)
+            if (TDGObjBase* found = m->ObjOfName(name))
+                return found;
+        return nullptr;
+    }
+    void Draw(base::TDGDibContext& context) override
+    {
+        TDGObjBase::Draw(context);
+        for (const auto& m : FMembers)
+            if (m->FEnabled)
+                m->Draw(context);
+    }
+    int ScrolledBy = 0;
+
+private:
+    std::vector<std::unique_ptr<TDGObjBase>> FMembers;
+};
+
+inline KindInfo GroupStubKind(int kind = kGroupKind)
+{
+    KindInfo info;
+    info.readFactory = [kind](TDGScene& scene, base::TDibObject* image, base::ByteReader& reader, int version)
+        -> std::unique_ptr<TDGObjBase> {
+        auto object = std::make_unique<TGroupStub>(kind);
+        if (!object->Read(&scene, image, reader, version))
+            return nullptr;
+        return object;
+    };
+    info.copyFactory = [](const TDGObjBase& source) -> std::unique_ptr<TDGObjBase> {
+        auto object = std::make_unique<TGroupStub>(source.FStyle);
+        object->CopyFrom(source);
+        return object;
+    };
+    info.groupKind = true;
     return info;
 }
 

@@ -1,0 +1,56 @@
+#pragma once
+// What the scene asks of particular object kinds. The kinds live in libraries above the core;
+// an object offers a capability by overriding its getter on TDGObjBase (the base offers none),
+// so the scene never needs to know the classes. The scene tries the capabilities in a fixed
+// order where several could apply, so its behaviour does not depend on the registry.
+//
+// Indexes handed to a kind come from scripts: outside the items they answer empty text or 0
+// and change nothing. No operation throws; failures are answers.
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace lumora::scene {
+
+class TDGObjBase;
+
+// Group (36) and scroll box (57): an object that owns member objects.
+class TContainerKind {
+public:
+    virtual ~TContainerKind() = default;
+    // The members in drawing order (the first is drawn first).
+    virtual std::vector<std::unique_ptr<TDGObjBase>>& Members() = 0;
+    // Inserts object right after `after`; an `after` that is none or no member of this group
+    // puts it at the end. The object takes this group as its group.
+    virtual void InsertObjectAt(TDGObjBase* after, std::unique_ptr<TDGObjBase> object) = 0;
+    // Takes member out of the list and hands it over; null when it is no member.
+    virtual std::unique_ptr<TDGObjBase> ExtractMember(TDGObjBase& member) = 0;
+    // Scroll boxes scroll their content by dy pixels; a group does nothing.
+    virtual void ScrollContent(int /*dy*/) {}
+    virtual bool IsScrollBox() const { return false; }
+};
+
+// Table object (43): fields of the current record by name.
+class TFieldsKind {
+public:
+    virtual ~TFieldsKind() = default;
+    // None for a field the table does not have.
+    virtual std::optional<QString> GetField(const QString& name) const = 0;
+    // False for a field the table does not have (the script's run then ends with one log line).
+    virtual bool SetField(const QString& name, const QString& value) = 0;
+};
+
+// Dialogs, list boxes and string lists: numbered items.
+class TItemsKind {
+public:
+    virtual ~TItemsKind() = default;
+    virtual int ItemCount() const = 0;
+    // Empty text or 0 outside the items.
+    virtual QString GetItemText(int index) const = 0;
+    virtual double GetItemData(int index) const = 0;
+};
+
+} // namespace lumora::scene
