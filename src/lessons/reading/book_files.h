@@ -56,6 +56,9 @@ inline constexpr const char* kBookListPath = "Books/Books.list";
 inline constexpr const char* kBookCoverExt = ".jpg";
 inline constexpr const char* kBookIntroExt = ".pfd";
 
+// The interface pack's picture of a book that has no cover of its own.
+inline constexpr int kEntryDefaultCover = 186;
+
 // ---- the book table's fields and their types ----
 inline constexpr const char* kBookFieldCode = "Code";
 inline constexpr const char* kBookFieldTitle = "Title";

@@ -35,7 +35,6 @@ using ui::TObject;
 
 namespace {
 
-constexpr int kEntryDefaultCover = 186;
 constexpr int kEntryLibTitle = 187;
 constexpr int kEntrySubTitle = 188;
 constexpr int kEntryCheckIcons = 189;

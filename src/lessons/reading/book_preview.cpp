@@ -3,6 +3,7 @@
 #include "lessons/common/doc_formats.h"
 #include "lessons/common/download_job.h"
 #include "lessons/common/page_controls.h"
+#include "lessons/reading/book_files.h"
 #include "lessons/reading/book_item.h"
 
 #include "base/core/path_alias.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr int kEntryBookVolume = 184;
 constexpr int kEntryAudioBadge = 185;
-constexpr int kEntryDefaultCover = 186;
 constexpr int kEntryRemoveGlyph = 96;
 constexpr float kGlyphScale = 2;
 constexpr float kWaiterSize = 40;
