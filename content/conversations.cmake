@@ -26,9 +26,6 @@ if(TARGET lumora_convbuild AND TARGET lumora_picdraw AND LUMORA_ESPEAK AND LUMOR
     list(APPEND conv_dexes ${conv_bin}/pictures/${name}.dex)
   endforeach()
   file(GLOB conv_sources CONFIGURE_DEPENDS ${conv_src}/formats.txt ${conv_src}/chapters/*.txt)
-  if(NOT LUMORA_SERVER_DIR)
-    set(LUMORA_SERVER_DIR ${PROJECT_BINARY_DIR}/server)
-  endif()
   set(conv_server ${LUMORA_SERVER_DIR}/QRTApps/LumoraXT)
   set(lumora_conversation_menu ${LUMORA_STARTUP_DIR}/Interface/convmenu.trk)
   set(conv_out ${LUMORA_STARTUP_DIR}/Convers.oda ${LUMORA_STARTUP_DIR}/CNSItems.oda ${lumora_conversation_menu}

@@ -55,9 +55,6 @@ if(TARGET lumora_listenbuild AND TARGET lumora_picdraw AND TARGET lumora_guipack
 
   file(GLOB sources CONFIGURE_DEPENDS ${src}/course.txt ${src}/units/*.txt)
   file(GLOB exercises CONFIGURE_DEPENDS ${src}/exercises/*.txt)
-  if(NOT LUMORA_SERVER_DIR)
-    set(LUMORA_SERVER_DIR ${PROJECT_BINARY_DIR}/server)
-  endif()
   set(server ${LUMORA_SERVER_DIR}/QRTApps/LumoraXT/Listenings)
   set(stamp ${bin}/course.stamp)
   # The server's course list names the pack by its full address on the content server.

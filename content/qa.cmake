@@ -7,9 +7,6 @@
 if(TARGET lumora_qabuild)
   set(qa_src ${CMAKE_CURRENT_LIST_DIR}/qa)
   set(qa_bin ${CMAKE_CURRENT_BINARY_DIR}/qa)
-  if(NOT LUMORA_SERVER_DIR)
-    set(LUMORA_SERVER_DIR ${PROJECT_BINARY_DIR}/server)
-  endif()
   set(qa_server ${LUMORA_SERVER_DIR}/QRTApps/LumoraXT)
   file(GLOB qa_sources CONFIGURE_DEPENDS ${qa_src}/*.txt)
   set(qa_out ${LUMORA_STARTUP_DIR}/QA_A.oda ${LUMORA_STARTUP_DIR}/QA_B.oda ${LUMORA_STARTUP_DIR}/QA_C.oda
