@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace lumora::scene {
@@ -164,14 +165,14 @@ struct Stage {
                 scene.DoubleClick(x, y);
         }
     }
-    QString Joined() const
+    std::string Joined() const
     {
         QStringList parts(trace.begin(), trace.end());
-        return parts.join(u' ');
+        return parts.join(u' ').toStdString();
     }
 };
 
-QString NameOf(const TDGObjBase* object) { return object ? object->FName : QStringLiteral("-"); }
+std::string NameOf(const TDGObjBase* object) { return object ? object->FName.toStdString() : "-"; }
 
 // ---- dispatch ----
 
@@ -212,8 +213,8 @@ TEST(SceneInput, DispatchTable)
         Stage stage(row.flags);
         TSceneInputAccess::SetZoom(stage.scene, row.zoom, row.origin);
         stage.Run(QString::fromLatin1(row.ops));
-        EXPECT_EQ(stage.Joined(), QString::fromLatin1(row.trace)) << row.what;
-        EXPECT_EQ(NameOf(stage.scene.HotObject()), QString::fromLatin1(row.hot)) << row.what;
+        EXPECT_EQ(stage.Joined(), std::string(row.trace)) << row.what;
+        EXPECT_EQ(NameOf(stage.scene.HotObject()), std::string(row.hot)) << row.what;
         EXPECT_EQ(stage.scene.CaptureObject(), nullptr) << row.what;
     }
 }
@@ -223,7 +224,7 @@ TEST(SceneInput, MoveAndPressAnswerWhetherAnObjectTookThem)
     Stage stage;
     EXPECT_TRUE(stage.scene.MouseMove(5, 5));
     EXPECT_TRUE(stage.scene.MouseDown(5, 5));
-    EXPECT_EQ(NameOf(stage.scene.MouseDownObject()), u"D");
+    EXPECT_EQ(NameOf(stage.scene.MouseDownObject()), "D");
     stage.scene.MouseUp({}, 5, 5);
     EXPECT_EQ(stage.scene.MouseDownObject(), nullptr);
     EXPECT_FALSE(stage.scene.MouseMove(50, 50));
@@ -259,12 +260,12 @@ TEST(SceneInput, PausedSceneTakesNoPointerInputButKeys)
     EXPECT_FALSE(stage.scene.TouchDown(touch, {5, 5}));
     EXPECT_FALSE(stage.scene.TouchMove(touch, {5, 5}));
     EXPECT_FALSE(stage.scene.TouchUp(touch, {5, 5}, {}));
-    EXPECT_TRUE(stage.trace.empty()) << stage.Joined().toStdString();
-    EXPECT_EQ(NameOf(stage.scene.HotObject()), u"D");
+    EXPECT_TRUE(stage.trace.empty()) << stage.Joined();
+    EXPECT_EQ(NameOf(stage.scene.HotObject()), "D");
     stage.Probe("D")->keys = true;
     stage.scene.SetFocus(stage.Probe("D"));
     EXPECT_TRUE(stage.scene.KeyDown('A', 0));
-    EXPECT_EQ(stage.Joined(), u"D.key65");
+    EXPECT_EQ(stage.Joined(), "D.key65");
 }
 
 // ---- walks under macros that change the list ----
@@ -305,7 +306,7 @@ TEST(SceneInput, WalksSurviveMacrosThatChangeTheList)
         stage.scene.MouseMove(50, 50);
         stage.scene.FreeQueuedObjects();
         stage.scene.MouseMove(50, 50);
-        EXPECT_EQ(stage.Joined(), QString::fromLatin1(row.trace)) << row.what;
+        EXPECT_EQ(stage.Joined(), std::string(row.trace)) << row.what;
     }
     Kinds().clear();
 }
@@ -314,16 +315,16 @@ TEST(SceneInput, KeptReferencesToAFreedObjectReadAsNone)
 {
     Stage stage({"s", "s", "f", "is"});
     stage.scene.MouseDown(5, 5);
-    ASSERT_EQ(NameOf(stage.scene.CaptureObject()), u"C");
+    ASSERT_EQ(NameOf(stage.scene.CaptureObject()), "C");
     stage.scene.MouseMove(40, 40);
-    ASSERT_EQ(NameOf(stage.scene.HotObject()), u"C");
+    ASSERT_EQ(NameOf(stage.scene.HotObject()), "C");
     stage.scene.DeleteObject(stage.Probe("C"));
     stage.scene.FreeQueuedObjects();
     stage.trace.clear();
     // The capture is gone: the move walks the list again, the release runs the scene's macro.
     EXPECT_FALSE(stage.scene.MouseMove(50, 50));
     stage.scene.MouseUp({}, 50, 50);
-    EXPECT_EQ(stage.Joined(), u"B.move A.move scene.smove(50,50) scene.sup(50,50)");
+    EXPECT_EQ(stage.Joined(), "B.move A.move scene.smove(50,50) scene.sup(50,50)");
     EXPECT_EQ(stage.scene.HotObject(), nullptr);
 }
 
@@ -334,22 +335,22 @@ TEST(SceneInput, TouchPointsFollowTheirObject)
     Stage stage;
     TTouchPoint touch;
     EXPECT_TRUE(stage.scene.TouchDown(touch, {5, 5}));
-    EXPECT_EQ(NameOf(touch.Object.Get()), u"D");
+    EXPECT_EQ(NameOf(touch.Object.Get()), "D");
     EXPECT_EQ(stage.scene.MouseDownObject(), nullptr); // the touch point holds it
     EXPECT_TRUE(stage.scene.TouchMove(touch, {50, 50}));
     EXPECT_TRUE(stage.scene.TouchUp(touch, {5, 5}, {}));
-    EXPECT_EQ(stage.Joined(), u"D.down D.move scene.smove(50,50) D.up D.click");
+    EXPECT_EQ(stage.Joined(), "D.down D.move scene.smove(50,50) D.up D.click");
     // The touch has ended: a stray move reaches only the scene.
     stage.trace.clear();
     EXPECT_FALSE(stage.scene.TouchMove(touch, {5, 5}));
     EXPECT_FALSE(stage.scene.TouchUp(touch, {5, 5}, {}));
-    EXPECT_EQ(stage.Joined(), u"scene.smove(5,5)");
+    EXPECT_EQ(stage.Joined(), "scene.smove(5,5)");
 
     // Down on an empty spot runs the scene's macro and binds nothing.
     stage.trace.clear();
     EXPECT_FALSE(stage.scene.TouchDown(touch, {50, 50}));
     EXPECT_EQ(touch.Object.Get(), nullptr);
-    EXPECT_EQ(stage.Joined(), u"D.down C.down B.down A.down scene.sdown(50,50)");
+    EXPECT_EQ(stage.Joined(), "D.down C.down B.down A.down scene.sdown(50,50)");
 }
 
 TEST(SceneInput, TouchOfAFreedObjectOrAReplacedSceneReachesNothing)
@@ -373,7 +374,7 @@ TEST(SceneInput, TouchOfAFreedObjectOrAReplacedSceneReachesNothing)
         stage.emplace();
         EXPECT_FALSE(stage->scene.TouchMove(touch, {5, 5}));
         EXPECT_FALSE(stage->scene.TouchUp(touch, {5, 5}, {}));
-        EXPECT_EQ(stage->Joined(), u"scene.smove(5,5)");
+        EXPECT_EQ(stage->Joined(), "scene.smove(5,5)");
     }
     {
         // Bound to another scene's object.
@@ -421,7 +422,7 @@ TEST(SceneInput, KeysGoToTheVisibleFocusedObject)
         if (row.hidden)
             g->FEnabled = false;
         EXPECT_EQ(stage.scene.KeyDown(row.key, 0), row.handled) << row.what;
-        EXPECT_EQ(stage.Joined(), QString::fromLatin1(row.trace)) << row.what;
+        EXPECT_EQ(stage.Joined(), std::string(row.trace)) << row.what;
     }
 }
 
@@ -440,7 +441,7 @@ TEST(SceneInput, KeyPressWithoutAFocusedObjectRunsTheSceneMacro)
     EXPECT_TRUE(stage.scene.KeyPress(u'x'));
     stage.Probe("C")->keys = false;
     EXPECT_FALSE(stage.scene.KeyPress(u'y'));
-    EXPECT_EQ(stage.Joined(), u"C.pressx C.pressy");
+    EXPECT_EQ(stage.Joined(), "C.pressx C.pressy");
     EXPECT_EQ(stage.host.Log.size(), 1u);
 }
 
@@ -521,7 +522,7 @@ TEST(SceneInput, SearchObjBelowTakesTheLargestOverlapBelow)
         }
         TDGObjBase* dragged = scene.ObjectOfName(u"X");
         ASSERT_NE(dragged, nullptr);
-        EXPECT_EQ(NameOf(scene.SearchObjBelow(*dragged)), QString::fromLatin1(row.target)) << row.what;
+        EXPECT_EQ(NameOf(scene.SearchObjBelow(*dragged)), std::string(row.target)) << row.what;
     }
 }
 
