@@ -588,6 +588,9 @@ private:
     void StoreGesture(const TMouseGestureInfo& gesture);
     // The first eligible object from the top that takes a press at point; null for none.
     TDGObjBase* PressTarget(QPointF point);
+    // Not while paused: take for each shown object from the top until one answers true
+    // (take may run macros), then the queued bodies; whether one did.
+    bool FirstShownTaking(const std::function<bool(TDGObjBase&)>& take);
     // ---- end of s10d ----
 };
 

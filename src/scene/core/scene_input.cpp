@@ -167,14 +167,14 @@ void TDGScene::MouseUp(const TMouseGestureInfo& gesture, float x, float y)
     DrainRunLater();
 }
 
-bool TDGScene::MouseWheel(int /*shift*/, int delta, float x, float y)
+bool TDGScene::FirstShownTaking(const std::function<bool(TDGObjBase&)>& take)
 {
     if (FPaused)
         return false;
     bool handled = false;
     for (const ObjRef& ref : TopDown(FObjList)) {
         TDGObjBase* object = InputObject(ref);
-        if (object && object->FEnabled && object->MouseWheel(delta, x, y)) {
+        if (object && object->FEnabled && take(*object)) {
             handled = true;
             break;
         }
@@ -183,20 +183,15 @@ bool TDGScene::MouseWheel(int /*shift*/, int delta, float x, float y)
     return handled;
 }
 
+// The wheel and the double click reach inactive objects too, at the point as it comes.
+bool TDGScene::MouseWheel(int /*shift*/, int delta, float x, float y)
+{
+    return FirstShownTaking([&](TDGObjBase& object) { return object.MouseWheel(delta, x, y); });
+}
+
 bool TDGScene::DoubleClick(float x, float y)
 {
-    if (FPaused)
-        return false;
-    bool handled = false;
-    for (const ObjRef& ref : TopDown(FObjList)) {
-        TDGObjBase* object = InputObject(ref);
-        if (object && object->FEnabled && object->DoubleClick(x, y)) {
-            handled = true;
-            break;
-        }
-    }
-    DrainRunLater();
-    return handled;
+    return FirstShownTaking([&](TDGObjBase& object) { return object.DoubleClick(x, y); });
 }
 
 TDGObjBase* TDGScene::TouchObject(const TTouchPoint& touch) const
