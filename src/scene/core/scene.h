@@ -573,6 +573,25 @@ private:
     std::vector<std::unique_ptr<TMacroList>> FRetiredMacros;
     std::thread::id FThread = std::this_thread::get_id();
     int FRunDepth = 0;
+
+    // ---- s10d: input dispatch helpers (scene_input.cpp) ----
+    // MouseUp clears the capture after the object's handler, so a click macro that floats
+    // another object loses that capture at once: a scene that needs it floats on MouseDown.
+    friend class TSceneInputAccess;   // lets tests set the zoom mapping
+    // The object while it is in this scene and not queued for deletion; null otherwise.
+    TDGObjBase* InputObject(const ObjRef& ref) const;
+    TDGObjBase* TouchObject(const TTouchPoint& touch) const;
+    // A pointer position mapped through the zoom when one above 1 is in force.
+    QPointF ZoomMapped(float x, float y) const;
+    // The scene's mouse macro of code with the point in EventValue1/2.
+    void RunPointerMacro(int code, QPointF point);
+    void StoreGesture(const TMouseGestureInfo& gesture);
+    // The first eligible object from the top that takes a press at point; null for none.
+    TDGObjBase* PressTarget(QPointF point);
+    // Not while paused: take for each shown object from the top until one answers true
+    // (take may run macros), then the queued bodies; whether one did.
+    bool FirstShownTaking(const std::function<bool(TDGObjBase&)>& take);
+    // ---- end of s10d ----
 };
 
 } // namespace lumora::scene
