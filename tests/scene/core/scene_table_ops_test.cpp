@@ -1,6 +1,7 @@
 #include "scene/core/scene.h"
 
 #include "base/image/dib_object.h"
+#include "database/memo_fixture.h"
 #include "scene/core/scene_object.h"
 #include "scene/core/scene_sounds.h"
 #include "scene/core/scene_tables.h"
@@ -327,6 +328,48 @@ TEST(SceneTableOps, SoundTableQueueAndRunTimeEntries)
     scene.RemoveSound(1);
     EXPECT_EQ(scene.SoundCount(), 2);
     EXPECT_TRUE(scene.SoundQueue().GetItem(0)->Entry.expired());
+}
+
+TEST(SceneTableOps, MemoPicturesReachEntriesAndHandles)
+{
+    database::testing::Memos memos;
+    const QByteArray dex = Filled(Qt::magenta, 5, 2)->EncodeDex(100);
+    memos.store(1, dex, 9);
+    memos.obj.ODF()->Go(1);
+    const QString note = QStringLiteral("NOTE");
+
+    TDGObjectManager manager;
+    const int data = manager.GetMemoData(&memos.obj, note);
+    ASSERT_NE(data, 0);
+    EXPECT_EQ(manager.GetData(data)->Bytes(), dex);
+    const int picture = manager.GetMemoDib(&memos.obj, note);
+    ASSERT_NE(picture, 0);
+    ASSERT_NE(manager.GetDib(picture), nullptr);
+    EXPECT_EQ(manager.GetDib(picture)->Width(), 5);
+    EXPECT_EQ(manager.GetDib(data), nullptr);
+    EXPECT_FALSE(manager.FreeDib(data));
+    EXPECT_EQ(manager.GetMemoDib(nullptr, note), 0);
+    EXPECT_EQ(manager.GetMemoDib(&memos.obj, QStringLiteral("NAME")), 0);
+
+    Stage stage;
+    stage.scene.AddDib(Filled(Qt::red));
+    TDGObjBase* plain = stage.Add(std::make_unique<TDGObjBase>(), "Plain", 0);
+    EXPECT_FALSE(stage.scene.LoadDibMemoToEntry(nullptr, note, 0));
+    EXPECT_FALSE(stage.scene.LoadDibMemoToEntry(&memos.obj, note, 1));
+    ASSERT_TRUE(stage.scene.LoadDibMemoToEntry(&memos.obj, note, 0));
+    EXPECT_EQ(PixelOf(plain->FDib), QColor(Qt::magenta).rgba());
+    EXPECT_EQ(plain->FWidth, 5);
+
+    // An entry that took a handle's picture keeps it after the handle is freed.
+    stage.scene.ReplaceDibEntry(0, manager.GetDib(picture));
+    EXPECT_TRUE(manager.FreeDib(picture));
+    EXPECT_EQ(PixelOf(stage.scene.GetDib(0)), QColor(Qt::magenta).rgba());
+    EXPECT_EQ(plain->FDib, stage.scene.GetDib(0));
+
+    memos.obj.ODF()->Go(2); // an empty memo
+    EXPECT_EQ(manager.GetMemoData(&memos.obj, note), 0);
+    EXPECT_EQ(manager.GetMemoDib(&memos.obj, note), 0);
+    EXPECT_FALSE(stage.scene.LoadDibMemoToEntry(&memos.obj, note, 0));
 }
 
 } // namespace
