@@ -74,8 +74,9 @@ public:
 
     // For a picture-file entry whose file now exists: loads it again and answers true.
     bool Recheck();
-    // Loads the image from the open scene file when the entry has a position and no image. A
-    // record that no longer lies inside the file gives the placeholder.
+    // Loads the image when the entry has none: a picture-file entry from its picture file,
+    // another with a position from the open scene file. A record that no longer lies inside
+    // the file gives the placeholder.
     void Reload(QIODevice* sceneFile);
     // Give-back: frees the image when the entry loads when used (outside design mode).
     void Remove();

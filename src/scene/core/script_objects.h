@@ -1,6 +1,6 @@
 #pragma once
 // The run-time objects a scene script reaches only through numbered handles: open files, file
-// searches, byte and integer arrays and data blocks. A handle is a positive number, 0 means
+// searches, byte and integer arrays, data blocks and pictures. A handle is a positive number, 0 means
 // failure or no object; a number is never handed out twice while it is held. The manager owns
 // every object and frees it with its handle or on Clear. No operation throws to the script:
 // failures answer 0, false, -1 (array length), empty text or null.
