@@ -1,6 +1,6 @@
 #pragma once
 // The run-time objects a scene script reaches only through numbered handles: open files, file
-// searches, byte and integer arrays and data blocks. A handle is a positive number, 0 means
+// searches, byte and integer arrays, data blocks and pictures. A handle is a positive number, 0 means
 // failure or no object; a number is never handed out twice while it is held. The manager owns
 // every object and frees it with its handle or on Clear. No operation throws to the script:
 // failures answer 0, false, -1 (array length), empty text or null.
@@ -19,6 +19,13 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+namespace lumora::base {
+class TDibObject;
+}
+namespace lumora::database {
+class TODFObj;
+}
 
 namespace lumora::scene {
 
@@ -102,6 +109,15 @@ public:
     int AddDataFromBuffer(QByteArray bytes);
     const TDGData* GetData(int h) const;
     bool FreeData(int h);
+    // The memo field of the table's current record as a data block; 0 when it gives nothing.
+    int GetMemoData(database::TODFObj* table, const QString& field);
+
+    // Pictures. The picture is shared: an image entry that takes it keeps it after the handle
+    // is freed. 0 without a table or when the field holds no picture.
+    int GetMemoDib(database::TODFObj* table, const QString& field);
+    // None for a handle of another kind.
+    std::shared_ptr<base::TDibObject> GetDib(int h) const;
+    bool FreeDib(int h);
 
 private:
     struct Entry;
@@ -109,6 +125,7 @@ private:
     struct SearchObj;
     struct ArrayObj;
     struct DataObj;
+    struct PictureObj;
     int Add(std::unique_ptr<Entry> object);
     Entry* Find(int handle) const;
     FileObj* FindFile(int h) const;
