@@ -251,7 +251,7 @@ TEST(SceneFrame, StepsDoNotNestWhenAMacroRunsTheLoopInsideThem)
     s.Step();
     EXPECT_EQ(s.Logged(QStringLiteral("act:")), QStringLiteral("A,B"));
     EXPECT_EQ(s.Logged(QStringLiteral("draw:")), QStringLiteral("A,B"));
-    EXPECT_TRUE(s.scene.InStep() == false);
+    EXPECT_FALSE(s.scene.InStep());
     s.scene.DoAction(nullptr);
     EXPECT_EQ(s.Names(), QStringLiteral("A"));
 }
