@@ -277,6 +277,24 @@ TEST(SceneFrame, DrawStepCullsReleasesAndKeepsGroupsOutsideTheView)
     EXPECT_TRUE(FrameLog().isEmpty());
 }
 
+TEST(SceneFrame, AnExternalObjectIsHandedToTheHostToDraw)
+{
+    struct TExternal : TProbe {
+        QString GetPropsText() const override { return TProbe::GetPropsText() + QStringLiteral("NameID:7\r"); }
+    };
+    FrameStage s;
+    TExternal* external = s.Place(std::make_unique<TExternal>(), "Ext", 0, 0, 20, 20, nullptr);
+    external->FStyle = 255;
+    QStringList tasks;
+    s.scene.OnTask = [&tasks](TDGScene&, TSceneTask task, int id, TDGObjBase* object) {
+        tasks.push_back(QString::number(int(task)) + QLatin1Char(' ') + QString::number(id) + QLatin1Char(' ') +
+                        object->FName);
+    };
+    s.scene.DoDraw(s.context.get());
+    EXPECT_EQ(tasks.join(QLatin1Char(',')), QStringLiteral("0 7 Ext"));
+    EXPECT_TRUE(FrameLog().isEmpty());   // not drawn by itself
+}
+
 TEST(SceneFrame, DrawOrderIsBeforeDrawImageHighlightDrawMacroCaret)
 {
     FrameStage s;
