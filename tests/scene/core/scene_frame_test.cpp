@@ -187,8 +187,10 @@ TEST(SceneFrame, ActionStepRunsKeysThenVisibleObjectsAndTheirActiveMacros)
     TProbe* hidden = s.Add("Hidden");
     still->FActive = false;
     hidden->FEnabled = false;
-    for (TProbe* o : {shown, still, hidden})
+    for (TProbe* o : {shown, still, hidden}) {
         s.On(o, ecAction, QStringLiteral("rec"));
+        o->AddAnimationFromText(u"Grow;Width;1;20;40;0;5;0;0;0;0;");
+    }
     s.host.On(QStringLiteral("rec"), [](TDGScene& scene, TDGObjBase* sender) {
         FrameLog().push_back(QStringLiteral("act:macro ") + sender->FName + QLatin1Char(' ') +
                              QString::number(scene.EventValue1 + scene.EventValue2));
@@ -200,10 +202,11 @@ TEST(SceneFrame, ActionStepRunsKeysThenVisibleObjectsAndTheirActiveMacros)
         return RunResult::Completed;
     });
     s.Play();
+    FrameLog().clear();
     s.scene.SetKeyState(1, true);
     s.scene.EventValue1 = 3;
     s.scene.DoAction(s.context.get());
-    EXPECT_EQ(s.Logged(QStringLiteral("act:")), QStringLiteral("key,Shown,macro Shown 0,Still"));
+    EXPECT_EQ(s.Logged(QStringLiteral("act:")), QStringLiteral("key,Shown,tick Shown,macro Shown 0,Still"));
 }
 
 TEST(SceneFrame, ACopyMadeDuringAStepTakesPartFromTheNextStep)

@@ -8,6 +8,7 @@
 #include "base/draw/dib_context.h"
 #include "base/image/dib_object.h"
 #include "scene/core/kind_registry.h"
+#include "scene/core/property_names.h"
 #include "scene/core/scene.h"
 #include "scene/core/scene_object.h"
 #include "scene/core/support/recording_script_host.h"
@@ -39,6 +40,13 @@ public:
     }
     void ReleaseResource() override { FrameLog().push_back(QStringLiteral("rel:") + FName); }
     bool HandlesKeys() const override { return TakesKeys; }
+    // Animators set their property through here.
+    void SetValue(int code, double number, const QString& text, TDGObjBase* object) override
+    {
+        if (code == pcWidth)
+            FrameLog().push_back(QStringLiteral("act:tick ") + FName);
+        TPictureStub::SetValue(code, number, text, object);
+    }
     bool TakesKeys = false;
 };
 
