@@ -757,15 +757,7 @@ void TDGScene::PlaySoundQueue()
         // An item of an object freed since it was queued is dropped, not played for nobody.
         if (!entry || (it->Obj.Handle() != 0 && !object))
             continue;
-        if (!entry->HasBuffer())
-            entry->Reload(FileHandle());
-        if (!entry->HasBuffer() || entry->Buffer().isEmpty())
-            continue;
-        FSoundManager->AutoSetVolume = entry->Volume;
-        const QByteArray data = entry->Buffer();
-        FSoundManager->Play(data.constData(), data.size(), object, it->ID, false);
-        if (entry->LoadWhenUsed && !FDesigning)
-            entry->Remove();
+        entry->Play(*FSoundManager, FileHandle(), FDesigning, object, it->ID, false);
     }
 }
 

@@ -22,22 +22,15 @@ bool Inside(const Entries& entries, int index)
     return index >= 0 && index < static_cast<int>(entries.size());
 }
 
-void CollectDeep(TDGObjBase* object, std::vector<TDGObjBase*>& out)
-{
-    out.push_back(object);
-    for (TDGObjBase* member : object->GetSubObjects())
-        if (member)
-            CollectDeep(member, out);
-}
-
 } // namespace
 
 std::vector<TDGObjBase*> TDGScene::EveryObject() const
 {
+    // The table walks run no macro, so plain pointers stay valid through them.
     std::vector<TDGObjBase*> out;
-    out.reserve(FObjList.size());
-    for (const auto& object : FObjList)
-        CollectDeep(object.get(), out);
+    for (const ObjRef& ref : AllObjects())
+        if (TDGObjBase* object = ref.Get())
+            out.push_back(object);
     return out;
 }
 
