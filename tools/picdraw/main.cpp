@@ -1,7 +1,11 @@
 // lumora_picdraw: draws an interface picture from its readable source (".pic") and writes
 // it as a DEX record with the base layer's own writer.
 //
-//   lumora_picdraw <source.pic> <output.dex>
+//   lumora_picdraw <source.pic|source.svg> <output.dex>
+//
+// An SVG source (when the painter is built with the Qt SVG module) is drawn at its own width
+// and height, which are the pixels of the stored picture; it is stored as one picture without
+// a frame table (a strip of equal frames is cut by the one who loads it).
 //
 // A source is a list of lines ("#" starts a comment):
 //
@@ -30,6 +34,9 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTextStream>
+#ifdef LUMORA_PICDRAW_SVG
+#include <QSvgRenderer>
+#endif
 
 #include <algorithm>
 
@@ -177,6 +184,26 @@ bool draw(const QString& file, Sheet& sheet)
     return true;
 }
 
+bool drawSvg(const QString& file, Sheet& sheet)
+{
+#ifdef LUMORA_PICDRAW_SVG
+    QSvgRenderer svg(file);
+    const QSize size = svg.defaultSize();
+    if (!svg.isValid() || size.width() <= 0 || size.height() <= 0 || size.width() > 4096 || size.height() > 4096)
+        return fail(file, 0, "not a drawable SVG picture with a width and height");
+    sheet.fw = size.width();
+    sheet.fh = size.height();
+    sheet.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    sheet.image.fill(Qt::transparent);
+    QPainter p(&sheet.image);
+    p.setRenderHint(QPainter::Antialiasing);
+    svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    return true;
+#else
+    return fail(file, 0, "this painter was built without SVG support");
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -184,11 +211,12 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() != 2) {
-        err() << "usage: lumora_picdraw <source.pic> <output.dex>" << Qt::endl;
+        err() << "usage: lumora_picdraw <source.pic|source.svg> <output.dex>" << Qt::endl;
         return 2;
     }
     Sheet sheet;
-    if (!draw(args[0], sheet))
+    const bool svg = args[0].endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+    if (!(svg ? drawSvg(args[0], sheet) : draw(args[0], sheet)))
         return 1;
     TDibObject dib(true);
     dib.AssignBitmap(sheet.image);

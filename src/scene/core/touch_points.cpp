@@ -92,25 +92,26 @@ void TDGToucManager::DisableTouches()
     FTouchCount = 0;
 }
 
+void TDGToucManager::Share(TTouchItemEvent& mine, TTouchItemEvent TDGTouchItem::*slot, TTouchItemEvent handler)
+{
+    mine = std::move(handler);
+    for (TDGTouchItem& item : FTouches)
+        item.*slot = mine;
+}
+
 void TDGToucManager::SetOnItemDown(TTouchItemEvent handler)
 {
-    FOnItemDown = std::move(handler);
-    for (TDGTouchItem& item : FTouches)
-        item.FOnItemDown = FOnItemDown;
+    Share(FOnItemDown, &TDGTouchItem::FOnItemDown, std::move(handler));
 }
 
 void TDGToucManager::SetOnItemMove(TTouchItemEvent handler)
 {
-    FOnItemMove = std::move(handler);
-    for (TDGTouchItem& item : FTouches)
-        item.FOnItemMove = FOnItemMove;
+    Share(FOnItemMove, &TDGTouchItem::FOnItemMove, std::move(handler));
 }
 
 void TDGToucManager::SetOnItemUp(TTouchItemEvent handler)
 {
-    FOnItemUp = std::move(handler);
-    for (TDGTouchItem& item : FTouches)
-        item.FOnItemUp = FOnItemUp;
+    Share(FOnItemUp, &TDGTouchItem::FOnItemUp, std::move(handler));
 }
 
 } // namespace lumora::scene

@@ -73,6 +73,7 @@ public:
 
 private:
     void ReleaseAll();
+    void Share(TTouchItemEvent& mine, TTouchItemEvent TDGTouchItem::*slot, TTouchItemEvent handler);
 
     std::array<TDGTouchItem, kMaxTouches> FTouches;
     int FTouchCount = 0;

@@ -2,6 +2,8 @@
 
 #include "scene/core/scene_object.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,11 +22,10 @@ struct Journal {
     int Finger(const TDGTouchItem& item) const { return int(&item - &manager.Item(0)); }
     void Note(char what, const TDGTouchItem& item, bool at)
     {
-        std::string s{what};
-        s += std::to_string(Finger(item));
+        QString s = QChar::fromLatin1(what) + QString::number(Finger(item));
         if (at)
-            s += "@" + std::to_string(qRound(item.Location.x())) + "," + std::to_string(qRound(item.Location.y()));
-        calls.push_back(s);
+            s += QStringLiteral("@%1,%2").arg(qRound(item.Location.x())).arg(qRound(item.Location.y()));
+        calls.push_back(s.toStdString());
     }
     Journal()
     {
