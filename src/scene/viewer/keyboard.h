@@ -21,9 +21,10 @@
 //
 // Holding a key: a character key sends at once, then every 100 ms from 600 ms on (its repeat
 // timer's first tick, at 500 ms, only switches the interval), while the pointer stays over it.
-// The hold ends on release, when the pointer leaves, and also whenever the key can no longer
-// be released by the user: the keyboard starts hiding, is hidden or loses its form, or the
-// key's layout is hidden. Ending a hold stops the timer, so a hidden keyboard never sends.
+// The hold ends on release, when the pointer leaves (hiding the key or its keyboard counts),
+// and also whenever the key can no longer be released by the user: when the keyboard starts
+// sliding out, and at the next tick of a key whose keyboard has left its form. Ending a hold
+// stops the timer, so a keyboard that is going or gone never sends.
 //
 // Freeing: a host may free the keyboard from its own OnKey (Free(), component.h): the key's
 // press, tick and release run as dispatches and touch nothing once the key is gone.
