@@ -414,4 +414,10 @@ TEST(SceneKeyboard, ShowingSlidesInAndComesBackWhileSlidingOut)
     EXPECT_EQ(f.kb->BoundsRect(), QRectF(0, 400 - 148, 600, 148));
     EXPECT_TRUE(f.kb->Alphabet()->Visible());
     EXPECT_TRUE(f.kb->ABCButton()->Visible());
+
+    // A new key height restacks the layout keys and the rows; the keyboard keeps its height.
+    f.kb->SetButtonSize(50);
+    EXPECT_EQ(f.kb->SymButton()->BoundsRect(), QRectF(4, 2 * 50 + 12, 43, 50));
+    EXPECT_EQ(KeyCaptioned(f.kb->Alphabet(), "a")->BoundsRect(), QRectF(21, 50 + 10, 43, 50));
+    EXPECT_EQ(f.kb->BoundsRect(), QRectF(0, 400 - 148, 600, 148));
 }
