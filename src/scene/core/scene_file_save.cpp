@@ -7,6 +7,7 @@
 #include "scene/core/scene_tables.h"
 #include "scene/core/value_text.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -57,6 +58,19 @@ std::optional<QByteArray> ReadFileRange(QIODevice* file, std::uint32_t position,
     if (bytes.size() != qint64(size))
         return std::nullopt;
     return bytes;
+}
+
+// A picture kept in a file of its own lies beside the scene: a scene saved into another
+// folder takes a copy of it there.
+bool CarryPictureFile(const TDibEntry& entry, const QString& folder)
+{
+    if (!entry.StoredInFile)
+        return true;
+    const QFileInfo source(entry.PictureFilePath());
+    const QFileInfo target(QDir(folder).filePath(source.fileName()));
+    if (source.absoluteFilePath() == target.absoluteFilePath() || target.exists())
+        return true;
+    return QFile::copy(source.absoluteFilePath(), target.absoluteFilePath());
 }
 
 struct TEntryPlace {
@@ -164,6 +178,7 @@ bool TDGScene::SaveToFile(const QString& fileName)
     };
     progress(1);
     QIODevice* oldFile = FFileHandle.get();
+    const QString folder = QFileInfo(name).absolutePath();
     for (std::size_t i = 0; i < FDibEntries.size(); ++i) {
         TDibEntry& entry = *FDibEntries[i];
         if (!entry.Dib() && !entry.StoredInFile && entry.Position != 0) {
@@ -176,7 +191,7 @@ bool TDGScene::SaveToFile(const QString& fileName)
             w.u32(entry.Size);
             w.u8(entry.LoadWhenUsed ? 1 : 0);
             w.bytes(*content);
-        } else if (!entry.SaveToStream(out, 0)) {
+        } else if (!entry.SaveToStream(out, 0) || !CarryPictureFile(entry, folder)) {
             return fail();
         }
         progress(int(i) + 2);

@@ -408,6 +408,28 @@ TEST_F(SceneFileTest, SavingUnderItsOwnNameGivesTheSameBytes)
     EXPECT_TRUE(FileBytes(Path("Copy.scn")) == saved.left(45 + 28) + Md5Hex("Copy") + saved.mid(45 + 28 + 32));
 }
 
+TEST_F(SceneFileTest, SavingIntoAnotherFolderTakesItsPictureFiles)
+{
+    QImage image(5, 4, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::green);
+    base::TDibObject picture;
+    picture.AssignBitmap(image);
+    ASSERT_TRUE(picture.SaveToDexFile(Path("Tree.rvi"), 100));
+    SceneFile f = Lesson();
+    // Content: the picture's name as a counted UTF-16 text (the count holds its NUL).
+    f.images.push_back(ImageRecord(Le().u16(5).u16('T').u16('r').u16('e').u16('e').u16(0).b, 3));
+    ASSERT_TRUE(WriteBytes(Path("Lesson.scn"), f.Build()));
+    ASSERT_TRUE(scene.LoadFromFile(Path("Lesson.scn")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Unit2"));
+    ASSERT_TRUE(scene.SaveToFile(Path("Unit2/Lesson.scn")));
+    EXPECT_TRUE(FileBytes(Path("Unit2/Tree.rvi")) == FileBytes(Path("Tree.rvi")));
+    TDGScene saved;
+    saved.SetDesigning(true);
+    ASSERT_TRUE(saved.LoadFromFile(Path("Unit2/Lesson.scn")));
+    ASSERT_EQ(saved.DibCount(), 3);
+    EXPECT_EQ(ImageOf(saved.GetDibEntry(2)->Dib().get()).pixel(0, 0), 0xFF00FF00u);
+}
+
 // Files may not grow past a limit for the save: the new file cannot be written in full.
 class FileSizeLimit {
 public:
