@@ -430,6 +430,51 @@ TEST_F(SceneFileTest, SavingIntoAnotherFolderTakesItsPictureFiles)
     EXPECT_EQ(ImageOf(saved.GetDibEntry(2)->Dib().get()).pixel(0, 0), 0xFF00FF00u);
 }
 
+// A group record: the base record, the member count, the members' whole records.
+QByteArray GroupRecord(int count, const std::vector<QByteArray>& members)
+{
+    Le le;
+    le.u16(0xFFFF).u8(quint64(test::kGroupKind)).u16(0).counted("Name:Cart\rX:5\r").u16(quint64(count));
+    for (const QByteArray& member : members)
+        le.raw(member);
+    return le.b;
+}
+
+TEST_F(SceneFileTest, GroupsCarryTheirMembersInTheirRecord)
+{
+    ASSERT_EQ(Kinds().add(test::kGroupKind, test::GroupStubKind()), KindRegistry::AddResult::Added);
+    SceneFile f = Lesson();
+    f.objects = {GroupRecord(2, {PictureRecord("Wheel1", 1), PictureRecord("Wheel2", -1)}), PictureRecord("Road", 0)};
+    ASSERT_TRUE(WriteBytes(Path("Cart.scn"), f.Build()));
+    ASSERT_TRUE(scene.LoadFromFile(Path("Cart.scn")));
+    ASSERT_EQ(scene.ObjectCount(), 2);
+    TDGObjBase* cart = scene.GetObject(0);
+    ASSERT_TRUE(cart->AsContainer());
+    ASSERT_EQ(cart->AsContainer()->Members().size(), 2u);
+    TDGObjBase* wheel = scene.GetObjectName(u"wheel1");
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->FGroup.Get(), cart);
+    EXPECT_EQ(wheel->FDib, scene.GetDibEntry(1)->Dib().get());
+    EXPECT_EQ(cart->Fx, 5);
+
+    ASSERT_TRUE(scene.SaveToFile(Path("Cart.scn")));
+    const QByteArray saved = FileBytes(Path("Cart.scn"));
+    TDGScene again;
+    ASSERT_TRUE(again.LoadFromFile(Path("Cart.scn")));
+    ASSERT_EQ(again.ObjectCount(), 2);
+    EXPECT_EQ(again.GetObject(0)->AsContainer()->Members().size(), 2u);
+    ASSERT_TRUE(again.SaveToFile(Path("Cart.scn")));
+    EXPECT_TRUE(FileBytes(Path("Cart.scn")) == saved);
+
+    // A group promising more members than it holds ends the object list there.
+    f.objects = {GroupRecord(5, {PictureRecord("Wheel1", 1)}), PictureRecord("Road", 0)};
+    ASSERT_TRUE(WriteBytes(Path("Cart.scn"), f.Build()));
+    log.clear();
+    ASSERT_TRUE(scene.LoadFromFile(Path("Cart.scn")));
+    EXPECT_EQ(scene.ObjectCount(), 0);
+    EXPECT_EQ(log.size(), 1);
+}
+
 // Files may not grow past a limit for the save: the new file cannot be written in full.
 class FileSizeLimit {
 public:
