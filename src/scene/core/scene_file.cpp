@@ -65,7 +65,6 @@ constexpr int kScrollBarKind = 33;
 // Image ids are 16-bit: an import may not number its entries past them.
 constexpr int kMaxDibEntries = std::numeric_limits<std::int16_t>::max() + 1;
 
-
 struct TMacroEntry {
     int Code = 0;
     std::unique_ptr<TMacroList> Macro;
@@ -88,7 +87,6 @@ bool IsVersion(std::uint32_t version)
 {
     return version == kSceneVersion8 || version == kSceneVersion9;
 }
-
 
 // UTF-16 up to the first NUL within the block; an odd last byte is no character.
 QString ImportTextOf(QByteArrayView block)

@@ -54,10 +54,8 @@ std::optional<QByteArray> ReadFileRange(QIODevice* file, std::uint32_t position,
 {
     if (!file || !file->isOpen() || qint64(position) + qint64(size) > file->size() || !file->seek(position))
         return std::nullopt;
-    QByteArray bytes = file->read(size);
-    if (bytes.size() != qint64(size))
-        return std::nullopt;
-    return bytes;
+    std::optional<QByteArray> bytes = file->read(size);
+    return bytes->size() == qint64(size) ? bytes : std::nullopt;
 }
 
 // A picture kept in a file of its own lies beside the scene: a scene saved into another
