@@ -246,6 +246,34 @@ void sceneTableEntries()
                                          "\0\0" "\0\0\0\0\x02\0\0\0\0" "hi", 32));
 }
 
+// Scene files laid out by hand: header, information record (152 bytes, or 28 in version 8),
+// scene size, one image entry, one sound entry, a key macro, a procedure, one picture object.
+void sceneFiles()
+{
+    for (const quint32 version : {0x00090000u, 0x00080000u}) {
+        QByteArray file("kelvandorion Animation");
+        file.append(41 - file.size(), '\0');
+        const auto u16 = [&](quint32 v) { file.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+        const auto u32 = [&](quint32 v) { u16(v & 0xFFFF); u16(v >> 16); };
+        u32(version);
+        u32(1); u32(1); u32(1); u16(2); u16(0); u32(2008);
+        file.append("\0\1\0\0\0\0\1\0", 8);
+        if (version == 0x00090000u) {
+            file.append("0b4f6d9a8ec5c1e2e3a5f0a1b2c3d4e5");
+            file.append(102 - 32, '\0');
+            u32(100);
+            file.append(18, '\0');
+        }
+        u32(640); u32(400); u32(640); u32(400);
+        u32(0); u32(3); file.append("\x01" "abc", 4);                      // image: load when used
+        u16(5); file.append("\x02" "bell\0", 6); u32(0); u32(2); file.append("\x01" "hi", 3);
+        file.append("\x01\x05\x00" "left\0", 8);                          // down key 1
+        file.append("\xfe\x03\x00" "Go\0\x01\x00\x03\x00" "$a\0\x02\x00\x02\x00" " \0", 19);
+        file.append("\x00\x00\x01\x00\x00\x0f\x00" "Name:Ball\rX:5\r\0", 22);
+        seed("scene_file", file);
+    }
+}
+
 void sceneMotionTexts()
 {
     for (const char* v : {"Move1;XPos;1;10.00;200.00;0;30;1;0;0;3;", "Fade;Opacity;", "A;XPos;0;1,5;-2.25;1;3;0;1;2;10;",
@@ -692,6 +720,7 @@ int main(int argc, char** argv)
     sceneObjectRecords();
     sceneMotionTexts();
     sceneTableEntries();
+    sceneFiles();
     markup();
     answerKeys();
     waves();

@@ -119,6 +119,40 @@ public:
     }
     int ScrolledBy = 0;
 
+    // ---- s10c: the members nested in the group's record ----
+    // The base record, a signed 16-bit member count, then each member's whole record as the
+    // scene's object reader reads it. A member that cannot be read ends the group's record:
+    // nothing after it can be found.
+    bool ReadFromStream(base::ByteReader& reader, int version) override
+    {
+        std::int16_t count = 0;
+        if (!TDGObjBase::ReadFromStream(reader, version) || !reader.i16(count) || count < 0 || !FParent)
+            return false;
+        FID = -1;
+        FMembers.clear();
+        for (int i = 0; i < count; ++i) {
+            std::unique_ptr<TDGObjBase> member = FParent->ReadAnObject(reader, static_cast<std::uint32_t>(version));
+            if (!member)
+                return false;
+            member->FGroup = Ref();
+            FMembers.push_back(std::move(member));
+        }
+        return true;
+    }
+    bool Write(QByteArray& out) const override
+    {
+        QByteArray record;
+        if (FMembers.size() > 0x7FFF || !TDGObjBase::Write(record))
+            return false;
+        base::ByteWriter(record).i16(static_cast<std::int16_t>(FMembers.size()));
+        for (const auto& m : FMembers)
+            if (!m->Write(record))
+                return false;
+        out.append(record);
+        return true;
+    }
+    // ---- end of s10c ----
+
 private:
     std::vector<std::unique_ptr<TDGObjBase>> FMembers;
 };
