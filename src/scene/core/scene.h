@@ -573,6 +573,19 @@ private:
     std::vector<std::unique_ptr<TMacroList>> FRetiredMacros;
     std::thread::id FThread = std::this_thread::get_id();
     int FRunDepth = 0;
+
+    // ---- s10b: tables and view ----
+    // Every object with its members at any depth (a container before its members), as a
+    // list of the moment: for walks that run no macro.
+    std::vector<TDGObjBase*> EveryObject() const;
+    // Image ids of entries at or above index move by delta (an entry was inserted or
+    // removed there).
+    void RenumberImageIds(int index, int delta);
+    // Sets the scroll offset to (x, y) kept within the view's limits and moves every object
+    // by the change; answers the change.
+    QPointF MoveScrollOffset(float x, float y);
+    TDGScene* FWorkWithScene = nullptr;
+    // ---- end of s10b ----
 };
 
 } // namespace lumora::scene

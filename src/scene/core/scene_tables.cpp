@@ -3,6 +3,7 @@
 #include "base/image/dib_object.h"
 #include "base/image/image_codec.h"
 #include "database/memo_text.h"
+#include "scene/core/scene_sounds.h"
 
 #include <QFileInfo>
 #include <QIODevice>
@@ -228,7 +229,14 @@ bool TDibEntry::Recheck()
 
 void TDibEntry::Reload(QIODevice* sceneFile)
 {
-    if (m_dib || Position == 0)
+    if (m_dib)
+        return;
+    // The picture of a picture-file entry lies in its own file; its record holds only the name.
+    if (StoredInFile) {
+        loadPictureFile();
+        return;
+    }
+    if (Position == 0)
         return;
     const std::optional<QByteArray> bytes = ReadRange(sceneFile, Position, Size);
     if (!bytes) {
@@ -367,6 +375,40 @@ bool TSoundEntry::Reload(QIODevice* sceneFile)
     }
     m_buffer = std::move(bytes);
     return true;
+}
+
+void TSoundEntry::SetBuffer(QByteArray data)
+{
+    Size = std::uint32_t(data.size());
+    Position = 0;
+    LoadWhenUsed = false;
+    soundBufferError = false;
+    m_buffer = std::move(data);
+}
+
+void TSoundEntry::giveBack(bool designing)
+{
+    // Data that was never in the scene file could not be had again.
+    if (LoadWhenUsed && !designing && Position != 0)
+        m_buffer.reset();
+}
+
+void TSoundEntry::Play(TBassSoundManager& manager, QIODevice* sceneFile, bool designing, TDGObjBase* object,
+                       int eventId, bool loop)
+{
+    if (!m_buffer)
+        Reload(sceneFile);
+    if (!m_buffer || m_buffer->isEmpty())
+        return;
+    manager.AutoSetVolume = Volume;
+    manager.Play(m_buffer->constData(), m_buffer->size(), object, eventId, loop);
+    giveBack(designing);
+}
+
+void TSoundEntry::Stop(TBassSoundManager& manager, bool designing)
+{
+    manager.StopAll();
+    giveBack(designing);
 }
 
 const QByteArray& TSoundEntry::Buffer() const

@@ -27,6 +27,9 @@ class TODFObj;
 
 namespace lumora::scene {
 
+class TBassSoundManager;
+class TDGObjBase;
+
 // What an entry needs to know of its scene while it is read.
 struct TTableLoadContext {
     QString ScenePath;                 // the scene's folder; a picture file lies only here
@@ -126,11 +129,23 @@ public:
     // Reads the data again from the open scene file, checked against its present size.
     bool Reload(QIODevice* sceneFile);
     void Remove() { m_buffer.reset(); }
+    // Holds data made at run time; such an entry has nowhere to load it from again, so it
+    // keeps it (it does not load when used).
+    void SetBuffer(QByteArray data);
+    // Plays the data through manager (which keeps its own copy), reading it from sceneFile
+    // first when it is not held; nothing without data. Afterwards an entry that loads when
+    // used gives its data back (not while designing), so each play reads the file again.
+    void Play(TBassSoundManager& manager, QIODevice* sceneFile, bool designing, TDGObjBase* object, int eventId,
+              bool loop);
+    // Stops every sound of the manager, then gives the data back as Play does.
+    void Stop(TBassSoundManager& manager, bool designing);
 
     bool HasBuffer() const { return m_buffer.has_value(); }
     const QByteArray& Buffer() const;
 
 private:
+    void giveBack(bool designing);
+
     std::optional<QByteArray> m_buffer;
 };
 
