@@ -586,6 +586,28 @@ private:
     QPointF MoveScrollOffset(float x, float y);
     TDGScene* FWorkWithScene = nullptr;
     // ---- end of s10b ----
+    // ---- s10a: queues, steps and lifetime ----
+    // Forgets every reference the scene keeps to object (focus, hot, capture, caret, ...).
+    void ForgetObject(const TDGObjBase& object);
+    // BeforeFree of object and its members at any depth, each once (done holds the handles).
+    void BeforeFreeTree(TDGObjBase& object, std::vector<std::uint64_t>& done);
+    // Takes object out of its group, the scene's list or the insertion queue; null when it
+    // is in none of them.
+    std::unique_ptr<TDGObjBase> TakeOut(TDGObjBase& object);
+    void ApplyDeletions();
+    void ApplyInsertions();
+    void ApplyMoves();
+    void PlaySoundQueue();
+    void RunKeyMacros();
+    void RunKeyMacro(TMacroList* macro);
+    void RunSceneEvent(int code);
+    void DrawObject(TDGObjBase& object, base::TDGDibContext& context);
+    void DrawFade(base::TDGDibContext& context, const QRectF& view);
+    // The shared part of Empty and the destructor, in the order that keeps every hook away
+    // from freed objects: sounds stopped silently, references and queues cleared, BeforeFree,
+    // objects freed, then macros, procedures and tables.
+    void FreeContent();
+    // ---- end of s10a ----
 };
 
 } // namespace lumora::scene
