@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <memory>
 
 namespace lumora::tools {
@@ -61,6 +62,18 @@ QMultiMap<QString, QString> WrittenProperties(const TDGObjBase& object)
         written.insert(line.left(colon), line.mid(colon + 1));
     }
     return written;
+}
+
+// A value as the kind keeps it: the same text, or the same number in another form ("45"
+// kept as "45.00").
+bool KeptAs(const QString& given, const QString& kept)
+{
+    if (given == kept)
+        return true;
+    bool givenNumber = false, keptNumber = false;
+    const double a = given.toDouble(&givenNumber);
+    const double b = kept.toDouble(&keptNumber);
+    return givenNumber && keptNumber && a == b;
 }
 
 bool HasKey(const TSceneObjectSource& object, QLatin1StringView key)
@@ -152,7 +165,8 @@ bool BuildScene(const TSceneSource& source, const QString& folder, TDGScene& sce
                 error = QStringLiteral("line %1: %2 is no property of kind %3").arg(object.Line).arg(key).arg(object.Kind);
                 return false;
             }
-            if (!written.values(key).contains(value)) {
+            const QStringList kept = written.values(key);
+            if (std::none_of(kept.begin(), kept.end(), [&](const QString& k) { return KeptAs(value, k); })) {
                 error = QStringLiteral("line %1: %2 of %3 is kept as \"%4\", not \"%5\": give it as it is kept")
                             .arg(object.Line).arg(key, object.Name, written.value(key), value);
                 return false;
