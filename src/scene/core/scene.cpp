@@ -12,6 +12,7 @@
 #include "scene/core/variable_list.h"
 
 #include <QFile>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cstdlib>
@@ -92,18 +93,6 @@ int FadeStep(int step)
 {
     return static_cast<int>(std::min<std::int64_t>(std::abs(static_cast<std::int64_t>(step)), 100));
 }
-
-// Marks a step of the scene as running for as long as it lives.
-class TStepGuard {
-public:
-    explicit TStepGuard(bool& flag) : FFlag(flag) { FFlag = true; }
-    ~TStepGuard() { FFlag = false; }
-    TStepGuard(const TStepGuard&) = delete;
-    TStepGuard& operator=(const TStepGuard&) = delete;
-
-private:
-    bool& FFlag;
-};
 
 } // namespace
 
@@ -720,7 +709,7 @@ void TDGScene::DoAction(base::TDGDibContext* context)
     if (!FSceneReady || FWorking || FPaused || FInStep)
         return;
     {
-        TStepGuard guard(FInStep);
+        const QScopedValueRollback<bool> inStep(FInStep, true);
         // Objects are freed only while no macro run is active (a step run from inside a
         // handler keeps its deletions for the next one).
         if (FRunDepth == 0)
@@ -786,7 +775,7 @@ void TDGScene::DoDraw(base::TDGDibContext* context)
 {
     if (FPaused || !context || FInStep)
         return;
-    TStepGuard guard(FInStep);
+    const QScopedValueRollback<bool> inStep(FInStep, true);
     // A view that was never sized is the whole drawing surface.
     const QRectF view = FViewWidth > 0 && FViewHeight > 0 ? QRectF(0, 0, FViewWidth, FViewHeight)
                                                           : QRectF(0, 0, context->Width(), context->Height());
