@@ -434,6 +434,12 @@ std::optional<QByteArray> CurrentMemo(database::TODFObj* table, const QString& f
 
 } // namespace
 
+QByteArray ReadMemoBytes(database::TODFObj* table, const QString& field)
+{
+    std::uint8_t kind = 0;
+    return CurrentMemo(table, field, kind).value_or(QByteArray());
+}
+
 std::unique_ptr<base::TDibObject> ReadMemoDib(database::TODFObj* table, const QString& field)
 {
     std::uint8_t kind = 0;

@@ -168,9 +168,11 @@ private:
     std::vector<TSoundItem> m_items;
 };
 
-// Memo fields of the table's current record. A picture: kind 3 a packed bitmap, 5 and 12 a
+// Memo fields of the table's current record. The bytes: empty for no table, a missing or
+// non-memo field or an empty memo. A picture: kind 3 a packed bitmap, 5 and 12 a
 // picture stream, 9 the image object's own encoding; null for any other kind, a missing or
 // non-memo field, an empty memo or a picture that does not decode within its bounds.
+QByteArray ReadMemoBytes(database::TODFObj* table, const QString& field);
 std::unique_ptr<base::TDibObject> ReadMemoDib(database::TODFObj* table, const QString& field);
 // A text: kind 1 8-bit text (each byte the character of its code), kind 7 UTF-16, both up to
 // the first NUL; empty for any other kind or no memo.

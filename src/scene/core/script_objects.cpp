@@ -1,6 +1,8 @@
 #include "scene/core/script_objects.h"
 
 #include "base/core/general_types.h"
+#include "base/image/dib_object.h"
+#include "scene/core/scene_tables.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -39,6 +41,10 @@ struct TDGObjectManager::ArrayObj : Entry {
 
 struct TDGObjectManager::DataObj : Entry {
     TDGData Data;
+};
+
+struct TDGObjectManager::PictureObj : Entry {
+    std::shared_ptr<base::TDibObject> Picture;
 };
 
 namespace {
@@ -470,5 +476,28 @@ const TDGData* TDGObjectManager::GetData(int h) const
 }
 
 bool TDGObjectManager::FreeData(int h) { return GetData(h) && Free(h); }
+
+int TDGObjectManager::GetMemoData(database::TODFObj* table, const QString& field)
+{
+    return AddDataFromBuffer(ReadMemoBytes(table, field));
+}
+
+int TDGObjectManager::GetMemoDib(database::TODFObj* table, const QString& field)
+{
+    std::unique_ptr<base::TDibObject> picture = table ? ReadMemoDib(table, field) : nullptr;
+    if (!picture)
+        return 0;
+    auto entry = std::make_unique<PictureObj>();
+    entry->Picture = std::move(picture);
+    return Add(std::move(entry));
+}
+
+std::shared_ptr<base::TDibObject> TDGObjectManager::GetDib(int h) const
+{
+    const auto* p = dynamic_cast<PictureObj*>(Find(h));
+    return p ? p->Picture : nullptr;
+}
+
+bool TDGObjectManager::FreeDib(int h) { return GetDib(h) && Free(h); }
 
 }  // namespace lumora::scene

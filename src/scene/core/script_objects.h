@@ -20,6 +20,13 @@
 #include <memory>
 #include <vector>
 
+namespace lumora::base {
+class TDibObject;
+}
+namespace lumora::database {
+class TODFObj;
+}
+
 namespace lumora::scene {
 
 // Caps on what a script may ask for in one call.
@@ -102,6 +109,15 @@ public:
     int AddDataFromBuffer(QByteArray bytes);
     const TDGData* GetData(int h) const;
     bool FreeData(int h);
+    // The memo field of the table's current record as a data block; 0 when it gives nothing.
+    int GetMemoData(database::TODFObj* table, const QString& field);
+
+    // Pictures. The picture is shared: an image entry that takes it keeps it after the handle
+    // is freed. 0 without a table or when the field holds no picture.
+    int GetMemoDib(database::TODFObj* table, const QString& field);
+    // None for a handle of another kind.
+    std::shared_ptr<base::TDibObject> GetDib(int h) const;
+    bool FreeDib(int h);
 
 private:
     struct Entry;
@@ -109,6 +125,7 @@ private:
     struct SearchObj;
     struct ArrayObj;
     struct DataObj;
+    struct PictureObj;
     int Add(std::unique_ptr<Entry> object);
     Entry* Find(int handle) const;
     FileObj* FindFile(int h) const;

@@ -3,6 +3,7 @@
 #include "base/image/dib_object.h"
 #include "scene/core/scene_object.h"
 #include "scene/core/scene_tables.h"
+#include "scene/core/support/more_stub_kinds.h"
 #include "scene/core/support/recording_script_host.h"
 #include "scene/core/support/stub_kinds.h"
 
@@ -265,6 +266,75 @@ TEST(SceneView, ViewChangesRunTheResizeMacroAndScalingScalesEverything)
     EXPECT_EQ(QSize(scene.SceneWidth(), scene.SceneHeight()), QSize(300, 225));
     EXPECT_EQ(QSize(scene.ViewWidth(), scene.ViewHeight()), QSize(150, 120));
     EXPECT_EQ(image->Width(), 15);
+}
+
+TEST(SceneKindStubs, CapabilitiesKeepTheirRules)
+{
+    ASSERT_TRUE(test::RegisterStubKinds());
+    for (int code : {test::kBackgroundKind, test::kPictureKind, test::kSpriteKind, test::kDialogKind,
+                     test::kGroupKind, test::kListBoxKind, test::kScrollBoxKind}) {
+        TDGObjBase source;
+        source.FStyle = std::uint8_t(code);
+        const KindInfo* kind = Kinds().find(code);
+        ASSERT_NE(kind, nullptr) << code;
+        EXPECT_EQ(kind->copyFactory(source)->FStyle, code);
+    }
+
+    // Items outside the list answer empty text and 0.
+    test::TDialogStub dialog;
+    test::TListBoxStub list;
+    ASSERT_NE(dialog.AsItems(), nullptr);
+    ASSERT_NE(list.AsItems(), nullptr);
+    dialog.Items = {QStringLiteral("a"), QStringLiteral("b")};
+    list.Items = dialog.Items;
+    for (TItemsKind* items : {dialog.AsItems(), list.AsItems()}) {
+        EXPECT_EQ(items->GetItemText(1), QStringLiteral("b"));
+        EXPECT_EQ(items->GetItemData(1), 2);
+        for (int outside : {-1, 2, 1 << 30}) {
+            EXPECT_EQ(items->GetItemText(outside), QString()) << outside;
+            EXPECT_EQ(items->GetItemData(outside), 0) << outside;
+        }
+    }
+    dialog.SetActive(false);
+    dialog.SetActive(false);
+    EXPECT_EQ(dialog.Deactivations, 1);
+
+    // Frame ranges stay within the sprite's frames.
+    struct Frames {
+        int from, to, first, last;
+    };
+    for (const Frames& f : {Frames{1, 2, 1, 2}, Frames{-5, 9, 0, 3}, Frames{3, 1, 3, 3}, Frames{7, 8, 3, 3}}) {
+        test::TSpriteStub sprite;
+        sprite.PlayFrames(f.from, f.to);
+        EXPECT_EQ(std::pair(sprite.First, sprite.Last), std::pair(f.first, f.last)) << f.from << " " << f.to;
+    }
+
+    test::TBackgroundStub background;
+    background.MoveTo(1, 2);
+    background.LineTo(3, 4);
+    EXPECT_EQ(background.Pen, QStringList({QStringLiteral("MoveTo 1 2"), QStringLiteral("LineTo 3 4")}));
+
+    // A member inserted after an object that is no member goes to the end of the group.
+    TDGScene scene;
+    auto group = std::make_unique<test::TGroupStub>();
+    test::TGroupStub* g = group.get();
+    scene.AddObject(std::move(group));
+    TDGObjBase* outsider = AddObject(scene, "Outsider", 0, 0);
+    auto first = std::make_unique<TDGObjBase>();
+    TDGObjBase* m1 = first.get();
+    g->InsertObjectAt(nullptr, std::move(first));
+    auto second = std::make_unique<TDGObjBase>();
+    TDGObjBase* m2 = second.get();
+    g->InsertObjectAt(nullptr, std::move(second));
+    auto third = std::make_unique<TDGObjBase>();
+    TDGObjBase* m3 = third.get();
+    g->InsertObjectAt(outsider, std::move(third));
+    auto fourth = std::make_unique<TDGObjBase>();
+    TDGObjBase* m4 = fourth.get();
+    g->InsertObjectAt(m1, std::move(fourth));
+    EXPECT_EQ(g->GetSubObjects(), (std::vector<TDGObjBase*>{m1, m4, m2, m3}));
+    EXPECT_EQ(m3->FGroup.Get(), g);
+    Kinds().clear();
 }
 
 } // namespace
