@@ -103,6 +103,12 @@ QString ImportTextOf(QByteArrayView block)
     return text;
 }
 
+// The progress maximum of a file of that many images (the images, then two more steps).
+int ProgressTotal(std::uint32_t images)
+{
+    return int(std::min<std::uint64_t>(std::uint64_t(images) + 2, std::numeric_limits<int>::max()));
+}
+
 std::int32_t NonNegative(std::int32_t value)
 {
     return std::max<std::int32_t>(value, 0);
@@ -154,7 +160,7 @@ bool ReadContent(base::ByteReader& in, std::uint32_t version, const TTableLoadCo
     if (!in.has(std::size_t(info.DibCount) * kMinImageEntry)
         || !in.has(std::size_t(info.DibCount) * kMinImageEntry + std::size_t(info.SoundCount) * kMinSoundEntry))
         return false;
-    const int total = int(info.DibCount) + 2;
+    const int total = ProgressTotal(info.DibCount);
     progress(total, 0);
     content.Dibs.reserve(info.DibCount);
     for (std::uint32_t i = 0; i < info.DibCount; ++i) {
@@ -162,7 +168,7 @@ bool ReadContent(base::ByteReader& in, std::uint32_t version, const TTableLoadCo
         if (!entry->LoadFromStream(in, dibs))
             return false;
         content.Dibs.push_back(std::move(entry));
-        progress(total, int(i) + 1);
+        progress(total, int(std::min<std::uint32_t>(i + 1, std::uint32_t(total))));
     }
     content.Sounds.reserve(info.SoundCount);
     for (std::uint32_t i = 0; i < info.SoundCount; ++i) {
@@ -171,7 +177,7 @@ bool ReadContent(base::ByteReader& in, std::uint32_t version, const TTableLoadCo
             return false;
         content.Sounds.push_back(std::move(entry));
     }
-    progress(total, int(info.DibCount) + 1);
+    progress(total, total - 1);
 
     if (info.MacroCount < 0 || !in.has(std::size_t(info.MacroCount) * kMinMacroEntry))
         return false;
@@ -448,7 +454,7 @@ bool TDGScene::LoadFromStream(QIODevice& stream)
     FObjectPositionInFile = start + qint64(in.pos());
     ReadObjectRecords(*this, in, info.ObjectCount, version,
                       [this](std::unique_ptr<TDGObjBase> object) { AddObject(std::move(object)); });
-    progress(int(info.DibCount) + 2, int(info.DibCount) + 2);
+    progress(ProgressTotal(info.DibCount), ProgressTotal(info.DibCount));
     DisableAutoDrawing = info.DisableAutoDrawing;
 
     if (!FDesigning) {
@@ -519,7 +525,7 @@ bool TDGScene::ImportFromStream(QIODevice& stream)
         if (!GetObjectName(object->FName))
             AddObject(std::move(object));
     });
-    progress(int(content.Info.DibCount) + 2, int(content.Info.DibCount) + 2);
+    progress(ProgressTotal(content.Info.DibCount), ProgressTotal(content.Info.DibCount));
     FOffsetDibID = 0;
     FOffsetSoundID = 0;
     if (FDesigning)

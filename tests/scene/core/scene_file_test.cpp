@@ -438,9 +438,14 @@ TEST_F(SceneFileTest, AFailedSaveLeavesTheOldFileAndItsEntries)
         rlim_t sizeLimit;   // 0: none
     };
     const Case cases[] = {
-        {"a write cut short", [](TDGScene&) {}, 200},
+        // Longer notes move every entry that follows: a failed save must not keep the moves.
+        {"a write cut short", [](TDGScene& s) { s.SetNotes(QByteArray(50, 'n')); }, 200},
         {"a property text too long for its size",
-         [](TDGScene& s) { s.GetObject(0)->FTextID = QString(70000, u'a'); }, 0},
+         [](TDGScene& s) {
+             s.SetNotes(QByteArray(50, 'n'));
+             s.GetObject(0)->FTextID = QString(70000, u'a');
+         },
+         0},
         {"notes too long for their size", [](TDGScene& s) { s.SetNotes(QByteArray(70000, 'n')); }, 0},
         {"a macro too long for its size",
          [](TDGScene& s) { s.SetSceneMacro(smOnInit, std::make_unique<TMacroList>(QString(70000, u'x'))); }, 0},
