@@ -1,0 +1,24 @@
+# The scenes of the program data, from content/scenes: one folder a scene (scene.txt and its
+# PNG or SVG pictures, content/scenes/README.md), written by lumora_scenebuild as
+# StartUp/<folder>.gmf. Each scene is rebuilt only when its folder (or the builder) changed.
+if(TARGET lumora_scenebuild)
+  file(GLOB scene_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/scenes/*)
+  list(SORT scene_dirs)
+  set(scene_outputs)
+  foreach(dir ${scene_dirs})
+    if(NOT EXISTS ${dir}/scene.txt)
+      continue()
+    endif()
+    get_filename_component(name ${dir} NAME)
+    file(GLOB scene_files CONFIGURE_DEPENDS ${dir}/*)
+    add_custom_command(OUTPUT ${LUMORA_STARTUP_DIR}/${name}.gmf
+      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
+              $<TARGET_FILE:lumora_scenebuild> --source ${dir} --out ${LUMORA_STARTUP_DIR}/${name}.gmf
+      DEPENDS lumora_scenebuild ${scene_files}
+      COMMENT "Scenes: ${name}.gmf"
+      VERBATIM)
+    list(APPEND scene_outputs ${LUMORA_STARTUP_DIR}/${name}.gmf)
+  endforeach()
+  add_custom_target(lumora_scenes DEPENDS ${scene_outputs})
+  add_dependencies(program_data lumora_scenes)
+endif()

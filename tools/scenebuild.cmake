@@ -1,0 +1,16 @@
+# The scene builder: scene files from the readable sources of content/scenes, written with the
+# scene's own writers (content/scenes.cmake runs it). SVG pictures need the Qt SVG module.
+find_package(Qt6 QUIET COMPONENTS Svg)
+if(TARGET lumora_scene_core AND TARGET Qt6::Svg)
+  add_library(lumora_scenesources STATIC ${CMAKE_CURRENT_LIST_DIR}/scenebuild/scene_source.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scenebuild/scene_build.cpp)
+  target_include_directories(lumora_scenesources PUBLIC ${CMAKE_CURRENT_LIST_DIR}/scenebuild)
+  target_link_libraries(lumora_scenesources PUBLIC lumora_scene_core Qt6::Gui PRIVATE Qt6::Svg)
+  add_executable(lumora_scenebuild ${CMAKE_CURRENT_LIST_DIR}/scenebuild/main.cpp)
+  target_link_libraries(lumora_scenebuild PRIVATE lumora_scenesources)
+endif()
+# The tool's test lives in test_scene_core (tests/scene/core), which makes its scenes with it.
+if(TARGET test_scene_core AND TARGET lumora_scenesources)
+  target_link_libraries(test_scene_core PRIVATE lumora_scenesources)
+  target_compile_definitions(test_scene_core PRIVATE LUMORA_SCENE_SOURCES="${PROJECT_SOURCE_DIR}/content/scenes")
+endif()

@@ -1,0 +1,33 @@
+// lumora_scenebuild: writes a scene file from its readable source with the scene's own writer:
+//
+//   lumora_scenebuild --source DIR --out FILE
+//       DIR holds scene.txt and the pictures it names (scene_source.h); FILE is written
+//       beside its old version and put in its place only once it is whole.
+//
+// The objects are read by plain kinds (their state all in the base record); a scene that needs
+// a kind of its own waits for that kind to be registered here. Exit status 0 on success, 1 on
+// a bad command line or source, 2 on a file that could not be written.
+
+#include "scene_source.h"
+
+#include "../build_steps.h"
+
+#include <QGuiApplication>
+
+int main(int argc, char** argv)
+{
+    // SVG pictures draw their texts with the platform's fonts.
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lumora_scenebuild"));
+    const QStringList args = QCoreApplication::arguments();
+    constexpr const char* usage = "--source DIR --out FILE";
+    const QString folder = lumora::tools::RequiredOption(args, "--source", usage);
+    const QString target = lumora::tools::RequiredOption(args, "--out", usage);
+    QString error;
+    switch (lumora::tools::WriteSceneFile(folder, target, error)) {
+    case lumora::tools::TSceneWrite::Written: return 0;
+    case lumora::tools::TSceneWrite::BadSource: lumora::tools::Fail(1, error);
+    case lumora::tools::TSceneWrite::NotWritten: lumora::tools::Fail(2, error);
+    }
+    return 2;
+}
