@@ -574,7 +574,7 @@ private:
     std::thread::id FThread = std::this_thread::get_id();
     int FRunDepth = 0;
 
-    // ---- s10d: input dispatch helpers (scene_input.cpp) ----
+    // ---- input dispatch helpers (scene_input.cpp) ----
     // MouseUp clears the capture after the object's handler, so a click macro that floats
     // another object loses that capture at once: a scene that needs it floats on MouseDown.
     friend class TSceneInputAccess;   // lets tests set the zoom mapping
@@ -591,8 +591,8 @@ private:
     // Not while paused: take for each shown object from the top until one answers true
     // (take may run macros), then the queued bodies; whether one did.
     bool FirstShownTaking(const std::function<bool(TDGObjBase&)>& take);
-    // ---- end of s10d ----
-    // ---- s10b: tables and view ----
+    // ---- end ----
+    // ---- tables and view ----
     // Every object with its members at any depth (a container before its members), as a
     // list of the moment: for walks that run no macro.
     std::vector<TDGObjBase*> EveryObject() const;
@@ -603,8 +603,8 @@ private:
     // by the change; answers the change.
     QPointF MoveScrollOffset(float x, float y);
     TDGScene* FWorkWithScene = nullptr;
-    // ---- end of s10b ----
-    // ---- s10a: queues, steps and lifetime ----
+    // ---- end ----
+    // ---- queues, steps and lifetime ----
     // Forgets every reference the scene keeps to object (focus, hot, capture, caret, ...).
     void ForgetObject(const TDGObjBase& object);
     // BeforeFree of object and its members at any depth, each once (done holds the handles).
@@ -625,7 +625,7 @@ private:
     // from freed objects: sounds stopped silently, references and queues cleared, BeforeFree,
     // objects freed, then macros, procedures and tables.
     void FreeContent();
-    // ---- end of s10a ----
+    // ---- end ----
 };
 
 } // namespace lumora::scene

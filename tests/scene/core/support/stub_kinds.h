@@ -119,7 +119,7 @@ public:
     }
     int ScrolledBy = 0;
 
-    // ---- s10c: the members nested in the group's record ----
+    // ---- the members nested in the group's record ----
     // The base record, a signed 16-bit member count, then each member's whole record as the
     // scene's object reader reads it. A member that cannot be read ends the group's record:
     // nothing after it can be found.
@@ -151,7 +151,7 @@ public:
         out.append(record);
         return true;
     }
-    // ---- end of s10c ----
+    // ---- end ----
 
 private:
     std::vector<std::unique_ptr<TDGObjBase>> FMembers;
