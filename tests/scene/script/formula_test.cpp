@@ -18,29 +18,33 @@ namespace {
 
 // The tree of a formula as one line: I:name, N:value, S:"text", G(...) for a group or chain,
 // F<code>[:name](...) for a call; "@op" after a token joined to the next by op.
-std::string Dump(const TFormula& formula)
+QString DumpText(const TFormula& formula)
 {
-    std::string out;
+    QStringList tokens;
     for (int i = 0; i < formula.Count(); ++i) {
         const TToken& t = *formula.GetItems(i);
-        if (i > 0)
-            out += ' ';
-        const std::string children = t.ttkChildExpr ? "(" + Dump(*t.ttkChildExpr) + ")" : "";
+        const QString children = t.ttkChildExpr ? u'(' + DumpText(*t.ttkChildExpr) + u')' : QString();
+        QString one;
         if (t.ttkType == ttIdentifier)
-            out += "I:" + t.ttkString.toStdString();
+            one = "I:" + t.ttkString;
         else if (t.ttkType == ttNumber && t.ttkChildExpr)
-            out += "G" + children;
+            one = 'G' + children;
         else if (t.ttkType == ttNumber)
-            out += "N:" + QString::number(t.ttkValue).toStdString();
+            one = "N:" + QString::number(t.ttkValue);
         else if (t.ttkType == ttText)
-            out += "S:\"" + t.ttkString.toStdString() + "\"";
+            one = "S:\"" + t.ttkString + '"';
         else
-            out += "F" + std::to_string(t.ttkType) + (t.ttkFieldname.isEmpty() ? "" : ":" + t.ttkFieldname.toStdString()) +
-                   children;
+            one = 'F' + QString::number(t.ttkType) + (t.ttkFieldname.isEmpty() ? QString() : ':' + t.ttkFieldname) + children;
         if (t.ttkOperator != opNone)
-            out += "@" + std::to_string(t.ttkOperator);
+            one += '@' + QString::number(t.ttkOperator);
+        tokens << one;
     }
-    return out;
+    return tokens.join(u' ');
+}
+
+std::string Dump(const TFormula& formula)
+{
+    return DumpText(formula).toStdString();
 }
 
 int Depth(const TFormula& formula)
