@@ -34,7 +34,8 @@ QString DumpText(const TFormula& formula)
         else if (t.ttkType == ttText)
             one = "S:\"" + t.ttkString + '"';
         else
-            one = 'F' + QString::number(t.ttkType) + (t.ttkFieldname.isEmpty() ? QString() : ':' + t.ttkFieldname) + children;
+            one = 'F' + QString::number(t.ttkType) + (t.ttkFieldname.isEmpty() ? QString() : ':' + t.ttkFieldname) +
+                  children;
         if (t.ttkOperator != opNone)
             one += '@' + QString::number(t.ttkOperator);
         tokens << one;
@@ -91,6 +92,9 @@ TEST(FormulaParser, ShapesOfTexts)
         {u"F(1),2", "F163:F(G(N:1)) N:2"},
         {u"F((1,2))", "F162:F(G(N:1 N:2))"},
         {u"(1", "G(N:1)"},
+        {u"F(1", "F163:F(G(N:1))"},
+        {u"F(G(1,2),3)", "F163:F(G(F163:G(G(N:1) G(N:2))) G(N:3))"},
+        {u"\"a\"-1", "S:\"a\"@2 N:-1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Dump(*ParseExpressionText(c.text)), c.tree) << QString::fromUtf16(c.text).toStdString();
@@ -126,7 +130,8 @@ TEST(FormulaParser, LongAndDeepTexts)
     EXPECT_EQ(ParseExpressionText(QLatin1Char('1') + QString(9999, QLatin1Char('0')))->GetValue({}, v), fkNumber);
     EXPECT_TRUE(std::isinf(v.Number));
 
-    const QString deep = QString(300, QLatin1Char('(')) + QLatin1Char('1') + QString(300, QLatin1Char(')')) + QStringLiteral("+2");
+    const QString deep =
+        QString(300, QLatin1Char('(')) + QLatin1Char('1') + QString(300, QLatin1Char(')')) + QStringLiteral("+2");
     f = ParseExpressionText(deep);
     EXPECT_LE(Depth(*f), 257);
     v.Clear();
@@ -454,7 +459,8 @@ TEST_F(SceneFixture, EvaluationReadsCurrentValuesAndWritesNothing)
 int CountArguments(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
 {
     TFormulaValue second;
-    value.Number = ArgumentCount(call) * 100 + (EvaluateArgument(call, 1, context, second) == fkNumber ? second.Number : -1);
+    const int kind = EvaluateArgument(call, 1, context, second);
+    value.Number = ArgumentCount(call) * 100 + (kind == fkNumber ? second.Number : -1);
     return fkNumber;
 }
 
