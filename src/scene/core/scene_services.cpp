@@ -57,14 +57,6 @@ void ApplySystemFont(base::TDibCanvas& canvas, const TTextFontSpec& spec, bool u
     canvas.SetFont(font);
 }
 
-// A canvas in scene pixels whatever the screen's scale.
-std::unique_ptr<base::TDibCanvas> PixelCanvas(QImage* bitmap, base::TCanvasQuality quality)
-{
-    auto canvas = bitmap ? std::make_unique<base::TDibCanvas>(bitmap, quality) : std::make_unique<base::TDibCanvas>(quality);
-    canvas->SetScaleFactor(1);
-    return canvas;
-}
-
 std::int64_t Shifted(int frame, int source) { return std::int64_t(frame) + source - 1; }
 
 void PlayFramesOf(TDGObjBase* target, int first, int last, bool fromSource)
@@ -106,8 +98,11 @@ constexpr int kMaxClearDepth = 64;
 
 base::TDibCanvas& TDGScene::Canvas()
 {
-    if (!FCanvas)
-        FCanvas = PixelCanvas(nullptr, base::TCanvasQuality::SystemDefault);
+    if (!FCanvas) {
+        FCanvas = std::make_unique<base::TDibCanvas>();
+        // Scene pixels whatever the screen's scale.
+        FCanvas->SetScaleFactor(1);
+    }
     return *FCanvas;
 }
 
@@ -259,8 +254,9 @@ std::unique_ptr<base::TDibObject> TDGScene::CreateDibFromText(TDGObjBase* object
         if (bitmap.isNull())
             return nullptr;
         bitmap.fill(Qt::transparent);
-        // The painter is done with the bitmap when the temporary canvas goes.
-        const std::unique_ptr<base::TDibCanvas> canvas = PixelCanvas(&bitmap, base::TCanvasQuality::HighQuality);
+        // The painter is done with the bitmap when the context goes.
+        const std::unique_ptr<base::TDGDibContext> context =
+            base::TDGDibContext::CreateFrom(&bitmap, base::TCanvasQuality::HighQuality);
         if (source->IsFontObject()) {
             object->SetActive(true);
             if (base::TDibFont* font = source->Font()) {
@@ -268,12 +264,19 @@ std::unique_ptr<base::TDibObject> TDGScene::CreateDibFromText(TDGObjBase* object
                 font->SetFontColor(color);
                 font->Outline = false;
                 font->Shadow = false;
-                font->WriteText(padded, canvas->Canvas(), 0, 0);
+                font->WriteText(padded, context->Canvas(), 0, 0);
             }
         } else {
-            ApplySystemFont(*canvas, source->SystemFont(), true);
-            canvas->SetTextColor(color);
-            canvas->TextOut(0, 0, padded);
+            // The scene canvas writes onto the image with the font it has just measured in
+            // (and keeps the fonts it met), then gets back its colour and measuring font.
+            base::TDibCanvas& canvas = Canvas();
+            const TTextFontSpec spec = source->SystemFont();
+            const base::TColor kept = canvas.TextColor();
+            ApplySystemFont(canvas, spec, true);
+            canvas.SetTextColor(color);
+            canvas.TextOut(0, 0, context->Canvas(), padded);
+            canvas.SetTextColor(kept);
+            ApplySystemFont(canvas, spec, false);
         }
     }
     auto image = std::make_unique<base::TDibObject>(true);
