@@ -6,6 +6,7 @@
 
 #include "base/canvas/dib_canvas.h"
 #include "scene/core/procedures.h"
+#include "scene/core/scene_tables.h"
 #include "support/test_output.h"
 
 #include <QPainter>
@@ -323,6 +324,9 @@ TEST_F(SceneText, ATextTooWideForAnImageGivesNoneAndANothingMeasuringFontAnEmpty
         shown.UpdateLocalRect();
         EXPECT_FALSE(shown.PtInObject(5, 5));
         EXPECT_FALSE(shown.AlphaAt(0, 0));
+        const int entry = scene.AddDib(std::shared_ptr<base::TDibObject>(std::move(empty)));
+        scene.GetDibEntry(entry)->Scale(2.5f);
+        EXPECT_EQ(scene.GetDib(entry)->Width(), 0);
     }
 }
 
