@@ -455,6 +455,11 @@ TEST_F(SceneServices, ListCommandsReachTheKindsThatHaveThem)
     TPenBackgroundStub background;
     TTableStub table;
     TPictureStub plain;
+    const auto tableCommands = [&](TDGObjBase* target) {
+        scene.executeAppendBlank(target);
+        scene.executeInsertBlank(target);
+        scene.executeFlush(target);
+    };
     struct Case {
         const char* name;
         std::function<void()> run;
@@ -462,14 +467,56 @@ TEST_F(SceneServices, ListCommandsReachTheKindsThatHaveThem)
         QStringList calls;
     } cases[] = {
         {"list clear", [&] { scene.executeClear(&list); }, &list, {"Clear"}},
-        {"list items", [&] { scene.executeAddItem(&list, QStringLiteral("w"), 4); scene.executeDeleteItem(&list, 0); scene.executeSort(&list); }, &list, {"AddItem w 4", "DeleteItem 0", "Sort"}},
-        {"string list", [&] { scene.executeClear(&strings); scene.executeAddItem(&strings, QStringLiteral("s"), 2); }, &strings, {"Clear", "AddItem s 2"}},
-        {"path mover clear", [&] { scene.executeClear(&mover); scene.executeSort(&mover); }, &mover, {"Clear"}},
-        {"background clear", [&] { scene.executeClear(&background); scene.executeAddItem(&background, QStringLiteral("x"), 1); }, &background, {"Clear"}},
-        {"active table", [&] { scene.executeAppendBlank(&table); scene.executeInsertBlank(&table); scene.executeFlush(&table); }, &table, {"AppendBlank", "InsertBlank", "Flush"}},
-        {"inactive closed table", [&] { table.FActive = false; table.Open = false; scene.executeAppendBlank(&table); scene.executeInsertBlank(&table); scene.executeFlush(&table); }, &table, {}},
-        {"inactive open table flushes", [&] { table.Open = true; scene.executeFlush(&table); }, &table, {"Flush"}},
-        {"others and none ignored", [&] { for (TDGObjBase* o : {static_cast<TDGObjBase*>(&plain), static_cast<TDGObjBase*>(nullptr)}) { scene.executeClear(o); scene.executeSort(o); scene.executeEnableItem(o, QStringLiteral("x"), true); scene.executeFlush(o); } }, &table, {}},
+        {"list items",
+         [&] {
+             scene.executeAddItem(&list, QStringLiteral("w"), 4);
+             scene.executeDeleteItem(&list, 0);
+             scene.executeSort(&list);
+         },
+         &list,
+         {"AddItem w 4", "DeleteItem 0", "Sort"}},
+        {"string list",
+         [&] {
+             scene.executeClear(&strings);
+             scene.executeAddItem(&strings, QStringLiteral("s"), 2);
+         },
+         &strings,
+         {"Clear", "AddItem s 2"}},
+        {"path mover clear",
+         [&] {
+             scene.executeClear(&mover);
+             scene.executeSort(&mover);
+         },
+         &mover,
+         {"Clear"}},
+        {"background clear",
+         [&] {
+             scene.executeClear(&background);
+             scene.executeAddItem(&background, QStringLiteral("x"), 1);
+         },
+         &background,
+         {"Clear"}},
+        {"active table", [&] { tableCommands(&table); }, &table, {"AppendBlank", "InsertBlank", "Flush"}},
+        {"inactive closed table",
+         [&] {
+             table.FActive = false;
+             table.Open = false;
+             tableCommands(&table);
+         },
+         &table,
+         {}},
+        {"inactive open table flushes", [&] { table.Open = true; tableCommands(&table); }, &table, {"Flush"}},
+        {"others and none are ignored",
+         [&] {
+             for (TDGObjBase* other : {static_cast<TDGObjBase*>(&plain), static_cast<TDGObjBase*>(nullptr)}) {
+                 scene.executeClear(other);
+                 scene.executeSort(other);
+                 scene.executeEnableItem(other, QStringLiteral("x"), true);
+                 tableCommands(other);
+             }
+         },
+         &table,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
