@@ -1,6 +1,7 @@
 #include "scene/core/scene.h"
 
 #include "base/core/string_list.h"
+#include "base/canvas/dib_canvas.h"
 #include "base/draw/dib_context.h"
 #include "scene/core/kind_caps.h"
 #include "scene/core/kind_registry.h"
@@ -875,15 +876,7 @@ void TDGScene::FreeContent()
     FDeleteds.clear();
     MoveObjects.clear();
     FSounds->Clear();
-    for (auto* keyMacros : {&macroUpKeys, &macroDownKeys})
-        for (auto& macro : *keyMacros)
-            RetireMacro(std::move(macro));
-    for (auto& macro : FSceneMacros)
-        RetireMacro(std::move(macro));
-    for (const auto& procedure : FProcList->List)
-        if (procedure)
-            RetireMacro(std::move(procedure->piMacro));
-    FProcList->FreeAll();
+    FreeMacros();
     FDibEntries.clear();
     FSoundEntries.clear();
     FGlobalVarList->FreeAll();
@@ -930,6 +923,8 @@ RunResult TDGScene::RunMacro(TDGObjBase* sender, int code, TMacroList* macro)
         EventValue2 = copyBack.ApplicationValue;
     }
     if (FRunDepth == 0) {
+        if (FClearMacrosDue)
+            ClearAllMacros();
         FRetiredMacros.clear();
         OutermostRunReturned();
     }

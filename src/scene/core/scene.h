@@ -45,6 +45,7 @@ class TDataStringList;
 class TDGDibContext;
 class TDibObject;
 class TDEXImage;
+class TDibCanvas;
 }
 namespace lumora::database {
 class TODFObj;
@@ -626,6 +627,88 @@ private:
     // objects freed, then macros, procedures and tables.
     void FreeContent();
     // ---- end ----
+    // ---- s11a: drawing and text services for scripts (scene_services.cpp) ----
+    // Each operation takes the object the script named (may be null) and hands the work to
+    // the kind's capability (kind_services.h); a target without it is ignored and changes
+    // only the pen where the operation says so. Numbers come rounded by the script layer.
+public:
+    // The scene's own canvas (scene pixels, scale 1): the pen and the text services draw and
+    // measure on it. It has a small surface of its own until a host gives it a context.
+    base::TDibCanvas& Canvas();
+
+    // Pen and shapes; the five moves end with the pen at the point, whatever the target.
+    void MoveTo(TDGObjBase* target, float x, float y);
+    void PathTo(TDGObjBase* target, float x, float y);
+    // A line on the canvas in GraphColor, GraphWidth wide, at GraphOpacity (background: its own).
+    void LineTo(TDGObjBase* target, float x, float y);
+    // The rectangle from the pen to the point on the canvas, as given (not put in order).
+    void BarTo(TDGObjBase* target, float x, float y);
+    // Only a background draws an ellipse.
+    void EllipseTo(TDGObjBase* target, float x, float y);
+    // A width of 0 or less is 1.
+    void SetGraphAttr(TDGObjBase* target, base::TColor color, int width);
+    // Stored as given; the canvas keeps it to 0..100 when it draws.
+    void SetGraphOpacity(TDGObjBase* target, int opacity);
+    void DrawObjectOn(TDGObjBase* target, TDGObjBase* object, bool flag);
+    // The image of entry index at the pen, opaque; nothing for an index without an image.
+    void DrawDibItem(int index);
+
+    // Text through a font object (kinds 40, 30, 31); any other object, or none, draws
+    // nothing and measures 0. Labels and text fields draw with their system font even when
+    // they measure with a bitmap font; measuring leaves its font on the canvas.
+    int DATextOut(TDGObjBase* font, int x, int y, const QString& text);
+    int DATextWidth(TDGObjBase* font, const QString& text);
+    int DATextHeight(TDGObjBase* font, const QString& text);
+    // The largest side of an image made from a text.
+    static constexpr int kMaxTextImageSide = 8192;
+    // An image of " text " (transparent, with its alpha kept for hit tests) as wide and high
+    // as the font measures it; 0 x 0 when the object is no font object or its font measures
+    // nothing. None without an object, or when a side would be above kMaxTextImageSide. The
+    // bitmap-font object keeps the colour and the layers switched off afterwards.
+    std::unique_ptr<base::TDibObject> CreateDibFromText(TDGObjBase* font, const QString& text,
+                                                        base::TColor color);
+    // Tells every object but the font objects, members at any depth, that the fonts
+    // changed; nothing while objects are being freed.
+    void DibFontChanged();
+
+    // Frames of sprites and items of dialogs; PlayFramesEx counts a sprite's frames from its
+    // source frame.
+    void PlayFrames(TDGObjBase* target, int first, int last);
+    void PlayFramesEx(TDGObjBase* target, int first, int last);
+
+    // Fields of the table object; false for another object or a field the table lacks (the
+    // script's run then ends).
+    bool GetODFFieldInfo(TDGObjBase* object, const QString& field, double& number, QString& text);
+    bool SetODFFieldInfo(TDGObjBase* object, const QString& field, int number, const QString& text);
+
+    // Items of dialogs, list boxes and string lists: empty text, 0 or -1 for other objects.
+    QString GetItemText(TDGObjBase* object, int index);
+    int GetItemData(TDGObjBase* object, int index);
+    int GetItemIcon(TDGObjBase* object, int index);
+    int GetItemTrailIcon(TDGObjBase* object, int index);
+
+    // Frees every object's event macros (members too), then the scene's own. While a macro
+    // of the scene runs, the running macro must stay: the clearing waits until the
+    // outermost run has returned.
+    void ClearAllMacros();
+    bool ClearAllMacrosDue() const { return FClearMacrosDue; }
+    // The scene's key macros, scene macros and procedures (kept while a run is active).
+    void FreeMacros();
+
+    // List commands of scripts; a target without the command is ignored.
+    void executeClear(TDGObjBase* target);
+    void executeDeleteItem(TDGObjBase* target, int index);
+    void executeAddItem(TDGObjBase* target, const QString& text, int data);
+    void executeAppendBlank(TDGObjBase* target);
+    void executeInsertBlank(TDGObjBase* target);
+    void executeFlush(TDGObjBase* target);
+    void executeSort(TDGObjBase* target);
+    void executeEnableItem(TDGObjBase* target, const QString& text, bool enabled);
+
+private:
+    std::unique_ptr<base::TDibCanvas> FCanvas;
+    bool FClearMacrosDue = false;
+    // ---- end of s11a ----
 };
 
 } // namespace lumora::scene

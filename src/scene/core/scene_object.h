@@ -58,6 +58,13 @@ class TDGScene;
 class TContainerKind;
 class TFieldsKind;
 class TItemsKind;
+class TPenTargetKind;
+class TMoverKind;
+class TFramesKind;
+class TFontSourceKind;
+class TListCommandsKind;
+class TItemIconsKind;
+class TTableCommandsKind;
 
 // The value kinds of GetValue (the kinds of a script's variables).
 inline constexpr int kValueNumber = 2;
@@ -340,6 +347,16 @@ public:
     // The scene's bitmap fonts may have changed (a scene was loaded).
     virtual void DibFontChanged() {}
     // ---- end of kind capabilities ----
+
+    // ---- s11a: what the script drawing and text services ask of kinds (kind_services.h) ----
+    virtual TPenTargetKind* AsPenTarget() { return nullptr; }
+    virtual TMoverKind* AsMover() { return nullptr; }
+    virtual TFramesKind* AsFrames() { return nullptr; }
+    virtual TFontSourceKind* AsFontSource() { return nullptr; }
+    virtual TListCommandsKind* AsListCommands() { return nullptr; }
+    virtual TItemIconsKind* AsItemIcons() { return nullptr; }
+    virtual TTableCommandsKind* AsTableCommands() { return nullptr; }
+    // ---- end of s11a ----
 
     // ---- fields (kinds and the scene read and write them directly) ----
     QString FName = QStringLiteral("Noname");
