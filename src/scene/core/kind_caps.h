@@ -33,7 +33,7 @@ public:
     virtual bool IsScrollBox() const { return false; }
 };
 
-// Table object (43): fields of the current record by name.
+// Database object (38): fields of the current record by name.
 class TFieldsKind {
 public:
     virtual ~TFieldsKind() = default;

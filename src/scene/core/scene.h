@@ -627,7 +627,7 @@ private:
     // objects freed, then macros, procedures and tables.
     void FreeContent();
     // ---- end ----
-    // ---- s11a: drawing and text services for scripts (scene_services.cpp) ----
+    // ---- drawing and text services for scripts (scene_services.cpp) ----
     // Each operation takes the object the script named (may be null) and hands the work to
     // the kind's capability (kind_services.h); a target without it is ignored and changes
     // only the pen where the operation says so. Numbers come rounded by the script layer.
@@ -708,7 +708,7 @@ public:
 private:
     std::unique_ptr<base::TDibCanvas> FCanvas;
     bool FClearMacrosDue = false;
-    // ---- end of s11a ----
+    // ---- end ----
 };
 
 } // namespace lumora::scene

@@ -348,7 +348,7 @@ public:
     virtual void DibFontChanged() {}
     // ---- end of kind capabilities ----
 
-    // ---- s11a: what the script drawing and text services ask of kinds (kind_services.h) ----
+    // ---- what the script drawing and text services ask of kinds (kind_services.h) ----
     virtual TPenTargetKind* AsPenTarget() { return nullptr; }
     virtual TMoverKind* AsMover() { return nullptr; }
     virtual TFramesKind* AsFrames() { return nullptr; }
@@ -356,7 +356,7 @@ public:
     virtual TListCommandsKind* AsListCommands() { return nullptr; }
     virtual TItemIconsKind* AsItemIcons() { return nullptr; }
     virtual TTableCommandsKind* AsTableCommands() { return nullptr; }
-    // ---- end of s11a ----
+    // ---- end ----
 
     // ---- fields (kinds and the scene read and write them directly) ----
     QString FName = QStringLiteral("Noname");
