@@ -255,6 +255,7 @@ private:
     void QueueTask(TDGScene& sender, int task, double a, double b, const QString& text);
     void ClearSubNow();
     void ProcessTasks();
+    void MarkWaitedFor();
     void CarryOut(const TDGSceneTaskInfo& task);
     void LoadTaskMain(const QString& file);
     void LoadTaskSub(const QString& file);
