@@ -995,9 +995,18 @@ void TDGPlayer::SetCursorDibs()
 {
     FDefCursorDib = EnginePicture(TEngineImage::CursorNormal);
     FHotCursorDib = EnginePicture(TEngineImage::CursorHot);
-    AddCursorEntry(FDefCursorDib, 1, 8, 7, 4);
-    AddCursorEntry(FHotCursorDib, 2, 8, 7, 4);
+    AddDefaultCursors();
     SelectCursor(0);
+}
+
+void TDGPlayer::AddDefaultCursors()
+{
+    // Entered also without their pictures (a missing pack): cursor numbers 0 and 1 keep
+    // their meaning, and a scene's own cursors are numbered from 2.
+    for (const auto& [image, frames] : {std::pair{FDefCursorDib, 1}, std::pair{FHotCursorDib, 2}}) {
+        FCursorList.push_back(TDibCursorInfoItem::MakeEntry(image.get(), frames, 8, 7, 4));
+        FCursorImages.push_back(image);
+    }
 }
 
 const TDibCursorInfoItem* TDGPlayer::CursorEntry(int index) const
@@ -1035,8 +1044,7 @@ void TDGPlayer::ResetCursors()
     FDibCursor.InvalidDib();
     FCursorList.clear();
     FCursorImages.clear();
-    AddCursorEntry(FDefCursorDib, 1, 8, 7, 4);
-    AddCursorEntry(FHotCursorDib, 2, 8, 7, 4);
+    AddDefaultCursors();
     FDibCursorID = -1;
     SelectCursor(0);
 }
