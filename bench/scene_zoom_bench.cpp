@@ -111,8 +111,11 @@ void BM_PlayerZoomedFrame(benchmark::State& state)
 {
     TZoomedPlayer frame;
     frame.Frame();
-    if (!frame.player.BufferCanvas()) {
-        state.SkipWithError("the zoom buffer was not used");
+    // The zoomed frame went through the buffer and covers the canvas (the background is opaque).
+    const QImage* drawn = frame.player.Canvas() ? frame.player.Canvas()->Bitmap() : nullptr;
+    if (!frame.player.BufferCanvas() || !drawn || qAlpha(drawn->pixel(0, 0)) != 255 ||
+        qAlpha(drawn->pixel(kViewW - 1, kViewH - 1)) != 255) {
+        state.SkipWithError("the zoomed frame was not drawn through the buffer");
         return;
     }
     for (auto _ : state) {
