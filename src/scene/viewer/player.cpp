@@ -109,10 +109,7 @@ TDGPlayer::TDGPlayer()
 
     FTimer->SetEnabled(false);
     FTimer->SetInterval(FSpeed);
-    FTimer->OnTimer = [this](ui::TObject*) {
-        if (!FPausing)
-            StepFrame();
-    };
+    FTimer->OnTimer = [this](ui::TObject*) { TimerTick(); };
     FMainScene->Debugging = true;
     SetCursorDibs();
 }
@@ -268,6 +265,7 @@ void TDGPlayer::SetActive(bool value)
         FSubScene->BeforePlay();
         FSubScene->NoKeyboardProcess = true;
         FWorking = false;
+        FTicked = false;
         FTimer->SetEnabled(true);
         FPausing = false;
         DrawPass(false);
@@ -291,6 +289,7 @@ void TDGPlayer::StartMain(bool value)
         FMainScene->SetPlaying(true);
         FMainScene->BeforePlay();
         FWorking = false;
+        FTicked = false;
         FTimer->SetEnabled(true);
         FPausing = false;
         DrawPass(false);
@@ -477,6 +476,35 @@ void TDGPlayer::StepFrame()
     }
     --FStepDepth;
     FWorking = false;
+}
+
+void TDGPlayer::TimerTick()
+{
+    if (FPausing) {
+        FTicked = false;   // the pause is not time to catch up with
+        return;
+    }
+    // A tick that comes whole periods late runs up to two more action steps before its
+    // frame, so scene time keeps pace with the clock after a slow frame.
+    const qint64 now = FClock();
+    int extra = 0;
+    if (FTicked)
+        extra = int(std::clamp<qint64>((now - FLastTick) / FSpeed - 1, 0, 2));
+    FTicked = true;
+    FLastTick = now;
+    if (FWorking)
+        return;
+    if (extra > 0) {
+        FWorking = true;
+        ++FStepDepth;
+        for (int i = 0; i < extra; ++i) {
+            FMainScene->DoAction(FCanvas.get());
+            FSubScene->DoAction(FCanvas.get());
+        }
+        --FStepDepth;
+        FWorking = false;
+    }
+    StepFrame();
 }
 
 void TDGPlayer::ProcessLoop()

@@ -205,7 +205,8 @@ public:
     // view has a size) and the buffer a zoomed main scene draws into first.
     base::TDGDibContext* Canvas() const { return FCanvas.get(); }
     base::TDGDibContext* BufferCanvas() const { return FBuffer.get(); }
-    // The frame timer (ticks run a frame step unless pausing).
+    // The frame timer: a tick runs a frame step unless pausing (with up to two more action
+    // steps first when it comes whole periods late by the clock below).
     ui::TTimer* Timer() const { return FTimer.get(); }
     // Milliseconds of a monotonic clock; ProcessLoop reads it. Tests give a driven one.
     void SetClock(std::function<qint64()> clock);
@@ -254,6 +255,7 @@ private:
     void HookMainCursorEvents();
     void StartMain(bool value);
     void StepFrame();
+    void TimerTick();
     void DrawPass(bool withZoom);
     void EnsureCanvas();
     void QueueTask(TDGScene& sender, int task, double a, double b, const QString& text);
@@ -320,6 +322,8 @@ private:
     QString FErrorString;
     qint64 FPrevTime = 0;
     bool FStepped = false;   // ProcessLoop has stepped once
+    bool FTicked = false;    // FLastTick holds the clock of the last timer tick
+    qint64 FLastTick = 0;
     bool FAutoCheckFileSecurity = false;
     std::function<qint64()> FClock;
     std::function<void()> FProcessMessages;

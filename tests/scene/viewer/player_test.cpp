@@ -217,6 +217,35 @@ TEST(Player, ProcessLoopStepsAtTheFrameRateAndAlwaysProcessesEvents)
     EXPECT_EQ(s.processed, int(calls.size()) + 1000);
 }
 
+TEST(Player, ALateTickCatchesUpWithUpToTwoActionSteps)
+{
+    struct Tick {
+        qint64 at;
+        int actions;
+    };
+    const Tick ticks[] = {{1000, 1}, {1030, 1}, {1045, 1}, {1120, 2}, {1300, 3}, {1301, 1}};
+    PlayerStage s;
+    s.Add(s.Main(), "M");
+    s.Start();
+    for (const Tick& tick : ticks) {
+        SCOPED_TRACE(tick.at);
+        FrameLog().clear();
+        s.now = tick.at;
+        s.Tick();
+        EXPECT_EQ(FrameLog().count(QStringLiteral("act:M")), tick.actions);
+        EXPECT_EQ(FrameLog().count(QStringLiteral("draw:M")), 1);
+    }
+    // A pause is not caught up with.
+    s.player.Pause();
+    s.now += 1000;
+    s.Tick();
+    s.player.Resume();
+    FrameLog().clear();
+    s.now += 1000;
+    s.Tick();
+    EXPECT_EQ(FrameLog().count(QStringLiteral("act:M")), 1);
+}
+
 TEST(Player, TimerTickWhileAMacroRunsProcessLoopIsSkipped)
 {
     PlayerStage s;
