@@ -17,6 +17,7 @@
 
 #include "base/core/general_types.h"
 #include "scene/core/object_ref.h"
+#include "scene/core/player_abstract.h"
 #include "scene/core/script_host.h"
 #include "scene/core/script_objects.h"
 
@@ -460,7 +461,7 @@ public:
     bool ThisIsSubScene = false;
     bool SubSceneBelow = false;
     TDGScene* MainScene = nullptr;
-    void* Player = nullptr;    // the hosting player, not owned (the viewer layer's type)
+    TDGPlayerAbstract* Player = nullptr;   // the hosting player, not owned
 
     // The parameters an event hands its macro; the macro may change them.
     double EventValue1 = 0;
