@@ -165,10 +165,13 @@ QRectF TDGScene::CalculateDrawRect()
         FZoomOrg = QPointF(0, 0);
         return view;
     }
-    const double w = view.width() / FZoom;
-    const double h = view.height() / FZoom;
-    const double left = std::clamp(FZoomCenter.x() - w / 2, 0.0, view.width() - w);
-    const double top = std::clamp(FZoomCenter.y() - h / 2, 0.0, view.height() - h);
+    // The view scaled about the zoom centre (that point stays where it is on screen), then
+    // moved so that it still covers the whole view. Its top-left is where the scene's origin
+    // lands: input maps back through it.
+    const double w = view.width() * FZoom;
+    const double h = view.height() * FZoom;
+    const double left = std::clamp(FZoomCenter.x() * (1 - FZoom), view.width() - w, 0.0);
+    const double top = std::clamp(FZoomCenter.y() * (1 - FZoom), view.height() - h, 0.0);
     FZoomOrg = QPointF(left, top);
     return QRectF(left, top, w, h);
 }

@@ -439,11 +439,11 @@ void TDGPlayer::DrawPass(bool withZoom)
             FBuffer->BeginScene();
             main.DoDraw(FBuffer.get());
             FBuffer->EndScene();
-            // The zoomed part of the view fills the whole canvas.
+            // The whole buffer stretched into the zoomed rectangle; the canvas clips it.
             const QRectF shown = main.CalculateDrawRect();
             if (base::TCanvas* canvas = context->Canvas(); canvas && FBuffer->Bitmap())
-                canvas->DrawBitmap(*FBuffer->Bitmap(), shown,
-                                   QRectF(0, 0, context->Width(), context->Height()), 1.0f, false);
+                canvas->DrawBitmap(*FBuffer->Bitmap(), QRectF(0, 0, FBuffer->Width(), FBuffer->Height()),
+                                   shown, 1.0f, false);
         } else {
             main.DoDraw(context);
         }

@@ -174,14 +174,14 @@ TEST(Player, FrameStepDrawsInOrderThenRepaintsThenCarriesOutTasks)
         EXPECT_EQ(s.player.TaskList().Count(), 0);
         EXPECT_EQ(s.player.BufferCanvas() != nullptr, c.buffered);
         if (c.buffered) {
-            // The zoomed part of the view, drawn from the buffer over the whole canvas.
+            // The whole buffer stretched into the view scaled about the zoom centre.
             const auto& ops = recording->Ops;
             const auto stretch = std::find_if(ops.begin(), ops.end(), [](const base::TCanvasOp& op) {
                 return op.Kind == base::TCanvasOpKind::Bitmap;
             });
             ASSERT_NE(stretch, ops.end());
-            EXPECT_EQ(stretch->Src, QRectF(0, 0, 32, 20));
-            EXPECT_EQ(stretch->Dst, QRectF(0, 0, 64, 40));
+            EXPECT_EQ(stretch->Src, QRectF(0, 0, 64, 40));
+            EXPECT_EQ(stretch->Dst, QRectF(-16, -10, 128, 80));
         }
     }
 }
