@@ -255,9 +255,10 @@ private:
     void QueueTask(TDGScene& sender, int task, double a, double b, const QString& text);
     void ClearSubNow();
     void ProcessTasks();
-    // Carries out one task; false when its scene still runs a macro (it is then marked
-    // ending and the task waits).
-    bool CarryOut(const TDGSceneTaskInfo& task);
+    void CarryOut(const TDGSceneTaskInfo& task);
+    void LoadTaskMain(const QString& file);
+    void LoadTaskSub(const QString& file);
+    void GiveMarks(TDGScene& scene) const;
     bool Busy(const TDGScene& scene) const { return scene.RunDepth() > 0; }
     QString ResolveTaskFile(const QString& text) const;
     int LoadMain(const QString& fileName);
@@ -269,10 +270,13 @@ private:
     QPointF ToScene(QPointF point) const;
     void ApplyCursor(TDGScene* taker);
     int AddCursorEntry(std::shared_ptr<const base::TDibObject> image, int frames, int speed,
-                       int hotX, int hotY, bool boundSpeed);
+                       int hotX, int hotY);
     std::shared_ptr<const base::TDibObject> SharedImage(const base::TDibObject& image) const;
     void CloseNow();
-    void CloseSceneNow(TDGScene& scene);
+    void UnhookScenes();
+    // The scene a task would empty, replace or close while one of its macros runs (it then
+    // waits); null when it can be carried out now.
+    TDGScene* BusyTarget(int task) const;
 
     TDGPlayerHost* FViewer = nullptr;
     bool FWorking = false;
@@ -295,7 +299,10 @@ private:
     QPoint FCursorPos;
     bool FUseDibCursor = false;
     std::vector<TDibCursorInfoItem> FCursorList;
-    std::vector<std::shared_ptr<const base::TDibObject>> FCursorImages;   // beside FCursorList
+    // The images of FCursorList's entries, held so that an image the scene's table gives
+    // back or replaces stays valid while an entry shows it.
+    std::vector<std::shared_ptr<const base::TDibObject>> FCursorImages;
+    std::shared_ptr<const base::TDibObject> FDefCursorDib, FHotCursorDib;
     std::int16_t FHotCursor = 1;
     std::int16_t FDefaultCursor = 0;
     TDibCursor FDibCursor;
