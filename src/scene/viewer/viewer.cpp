@@ -156,6 +156,10 @@ bool TDGViewer::LoadFromFile(const QString& fileName)
     return result == TDGPlayer::kLoaded;
 }
 
+base::TPathAlias* TDGViewer::Alias() const { return FAlias.Get(); }
+
+void TDGViewer::SetAlias(base::TPathAlias* alias) { FAlias = alias; }
+
 bool TDGViewer::OpenFile()
 {
     if (!FAlias || StartSceneName.isEmpty())

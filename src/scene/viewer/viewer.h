@@ -126,8 +126,8 @@ public:
     int Navigating() const { return FNavigating; }
 
     // ---- properties ----
-    base::TPathAlias* Alias() const { return FAlias.Get(); }
-    void SetAlias(base::TPathAlias* alias) { FAlias = alias; }
+    base::TPathAlias* Alias() const;
+    void SetAlias(base::TPathAlias* alias);
     QString StartSceneName;
     bool AutoPlay = false;
     bool AutoNavigate = false;
