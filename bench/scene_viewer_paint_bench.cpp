@@ -6,6 +6,7 @@
 // made once. The program checks before timing that both sides paint the same pixels.
 
 #include "base/draw/dib_context.h"
+#include "platform/core/timer.h"
 #include "platform/ui/form.h"
 #include "scene/core/scene.h"
 #include "scene/viewer/viewer.h"

@@ -10,6 +10,7 @@
 #include "base/imagelist/controls/dex_button.h"
 #include "platform/core/folders.h"
 #include "platform/core/keys.h"
+#include "platform/core/timer.h"
 #include "platform/ui/form.h"
 #include "scene/core/kind_registry.h"
 #include "scene/core/property_names.h"
