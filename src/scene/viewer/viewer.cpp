@@ -702,7 +702,7 @@ void TDGViewer::Touch(const std::vector<ui::TTouch>& touches, ui::TTouchAction a
 
 void TDGViewer::HandleMultiTouch(const std::vector<QPointF>& touches, ui::TTouchAction action)
 {
-    if (!FTouchManager || !FPlayer || !FPlayer->Active())
+    if (!FMultiTouchEnabled || !FTouchManager || !FPlayer || !FPlayer->Active())
         return;
     TTouchAction a = TTouchAction::Move;
     if (action == ui::TTouchAction::Down)

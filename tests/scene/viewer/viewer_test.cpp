@@ -209,21 +209,79 @@ TEST(SceneViewer, EdgePressesNavigateOnlyWithAutoNavigate)
     }
 }
 
+// In touch mode the scene hears touches and no mouse; a sixth finger is not heard.
 TEST(SceneViewer, TouchModeKeepsMouseEventsFromTheScene)
 {
+    struct Case {
+        bool multiTouch;
+        int mousePresses;
+        int fingers;
+        int heard;   // the scene's pointer-down macro runs
+        bool autoCapture;
+    };
+    const Case cases[] = {
+        {false, 1, 0, 1, true},
+        {false, 0, 2, 0, true},
+        {true, 1, 0, 0, false},
+        {true, 0, 1, 1, false},
+        {true, 0, 5, 5, false},
+        {true, 0, 6, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.multiTouch << " " << c.mousePresses << " " << c.fingers);
+        ViewerOnForm f;
+        int heard = 0;
+        f.viewer->Player()->MainScene().SetSceneMacro(smOnMouseDown, std::make_unique<TMacroList>(QStringLiteral("down")));
+        f.host.On(QStringLiteral("down"), [&heard](TDGScene&, TDGObjBase*) {
+            ++heard;
+            return RunResult::Completed;
+        });
+        f.viewer->AutoNavigate = true;
+        f.Play();
+        f.viewer->SetMultiTouchEnabled(c.multiTouch);
+        EXPECT_EQ(f.viewer->AutoCapture(), c.autoCapture);
+        for (int i = 0; i < c.mousePresses; ++i) {
+            f.Press(QPointF(300, 200));
+            f.Release(QPointF(300, 200));
+        }
+        std::vector<QPointF> fingers;
+        for (int i = 0; i < c.fingers; ++i)
+            fingers.emplace_back(100 + 70 * i, 200);
+        if (c.fingers)
+            f.viewer->HandleMultiTouch(fingers, ui::TTouchAction::Down);
+        EXPECT_EQ(heard, c.heard);
+    }
+}
+
+// A scene object that needs keys asks for the host's keyboard (numbers for a number field);
+// the focus leaving such objects hides it.
+TEST(SceneViewer, FocusedObjectsChooseTheCustomKeyboard)
+{
+    struct TField : TPictureStub {
+        bool numbers = false;
+        bool NumberKeyboardNeeded() const override { return numbers; }
+    };
     ViewerOnForm f;
-    f.viewer->AutoNavigate = true;
+    TDGScene& scene = f.viewer->Player()->MainScene();
+    auto text = std::make_unique<TField>();
+    auto number = std::make_unique<TField>();
+    auto plain = std::make_unique<TField>();
+    text->FKeysNeeded = true;
+    number->FKeysNeeded = true;
+    number->numbers = true;
+    TDGObjBase* objects[] = {text.get(), number.get(), plain.get()};
+    scene.AddObject(std::move(text));
+    scene.AddObject(std::move(number));
+    scene.AddObject(std::move(plain));
+    QStringList asked;
+    f.viewer->UseCustomKeyboard = true;
+    f.viewer->OnCustomKeyboardShow = [&asked](TDGViewer&, bool isNumber) { asked << (isNumber ? "numbers" : "letters"); };
+    f.viewer->OnCustomKeyboardHide = [&asked](ui::TObject*) { asked << QStringLiteral("hide"); };
     f.Play();
-    EXPECT_TRUE(f.viewer->AutoCapture());
-    f.viewer->SetMultiTouchEnabled(true);
-    EXPECT_FALSE(f.viewer->AutoCapture());
-    f.Press(QPointF(20, 200));
-    EXPECT_EQ(f.Step(), QString());
-    f.Release(QPointF(20, 200));
-    f.viewer->SetMultiTouchEnabled(false);
-    EXPECT_TRUE(f.viewer->AutoCapture());
-    f.Press(QPointF(20, 200));
-    EXPECT_EQ(f.Step(), QStringLiteral("1down"));
+    for (TDGObjBase* o : objects)
+        scene.SetFocusObject(o);
+    scene.SetFocusObject(nullptr);
+    EXPECT_EQ(asked.join(QLatin1Char(',')), QStringLiteral("letters,numbers,hide,hide"));
 }
 
 TEST(SceneViewer, NavigationButtonsHoldTheirSlots)
@@ -268,6 +326,9 @@ TEST(SceneViewer, ButtonsOutlivingTheViewerReachNothing)
             for (base::TDexButton* b : buttons)
                 EXPECT_FALSE(b->OnMouseDown || b->OnMouseUp);
         }
+        auto* replaced = buttons[0];
+        f.viewer->SetNavButton(TDGViewer::nbSpace, nullptr);
+        EXPECT_FALSE(replaced->OnMouseDown || replaced->OnMouseUp) << "a button taken out is unhooked";
         delete f.viewer;
         f.viewer = nullptr;
         for (base::TDexButton* b : buttons) {
