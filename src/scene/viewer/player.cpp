@@ -459,9 +459,14 @@ void TDGPlayer::StepFrame()
     DrawPass(true);
     if (FWorking && FViewer)
         FViewer->Repaint();
-    // A step nested in a macro (ProcessLoop) leaves the tasks to the outer step.
-    if (FStepDepth == 1 && FTaskList.Count() > 0)
-        ProcessTasks();
+    // A step nested in a macro (ProcessLoop) leaves the tasks to the outer step; a scene a
+    // task waits for is told to end, so a macro looping on ProcessLoop stops.
+    if (FTaskList.Count() > 0) {
+        if (FStepDepth == 1)
+            ProcessTasks();
+        else
+            MarkWaitedFor();
+    }
     --FStepDepth;
     FWorking = false;
 }
@@ -546,6 +551,13 @@ TDGScene* TDGPlayer::BusyTarget(int task) const
     }
 }
 
+void TDGPlayer::MarkWaitedFor()
+{
+    for (int i = 0; i < FTaskList.Count(); ++i)
+        if (TDGScene* busy = BusyTarget(FTaskList.GetItems(i)->FTaskEvent))
+            busy->SetEnding(true);
+}
+
 void TDGPlayer::ProcessTasks()
 {
     // Only the tasks queued now: those that loading or starting a scene raises wait for the
@@ -558,6 +570,10 @@ void TDGPlayer::ProcessTasks()
             break;
         }
         FTaskList.Delete(0);
+        // A scene told to end for this task runs macros again once it is carried out.
+        for (TDGScene* scene : {FMainScene.get(), FSubScene.get()})
+            if (!Busy(*scene))
+                scene->SetEnding(false);
         CarryOut(task);
     }
     EndWaiting();
@@ -746,11 +762,9 @@ void TDGPlayer::CloseNow()
     FModalSub = false;
     FTaskList.Clear();
     FVarList->FreeAll();
-    // The image cursor stays: the player may load and play again.
-    FDibCursor.InvalidDib();
-    FCursorList.clear();
-    FCursorImages.clear();
-    FDibCursorID = -1;
+    // The image cursor stays and the table keeps its two defaults: the player may load and
+    // play again, and scenes count their cursors from 2.
+    ResetCursors();
 }
 
 void TDGPlayer::GoBack()
@@ -981,9 +995,18 @@ void TDGPlayer::SetCursorDibs()
 {
     FDefCursorDib = EnginePicture(TEngineImage::CursorNormal);
     FHotCursorDib = EnginePicture(TEngineImage::CursorHot);
-    AddCursorEntry(FDefCursorDib, 1, 8, 7, 4);
-    AddCursorEntry(FHotCursorDib, 2, 8, 7, 4);
+    AddDefaultCursors();
     SelectCursor(0);
+}
+
+void TDGPlayer::AddDefaultCursors()
+{
+    // Entered also without their pictures (a missing pack): cursor numbers 0 and 1 keep
+    // their meaning, and a scene's own cursors are numbered from 2.
+    for (const auto& [image, frames] : {std::pair{FDefCursorDib, 1}, std::pair{FHotCursorDib, 2}}) {
+        FCursorList.push_back(TDibCursorInfoItem::MakeEntry(image.get(), frames, 8, 7, 4));
+        FCursorImages.push_back(image);
+    }
 }
 
 const TDibCursorInfoItem* TDGPlayer::CursorEntry(int index) const
@@ -1021,8 +1044,7 @@ void TDGPlayer::ResetCursors()
     FDibCursor.InvalidDib();
     FCursorList.clear();
     FCursorImages.clear();
-    AddCursorEntry(FDefCursorDib, 1, 8, 7, 4);
-    AddCursorEntry(FHotCursorDib, 2, 8, 7, 4);
+    AddDefaultCursors();
     FDibCursorID = -1;
     SelectCursor(0);
 }

@@ -255,6 +255,7 @@ private:
     void QueueTask(TDGScene& sender, int task, double a, double b, const QString& text);
     void ClearSubNow();
     void ProcessTasks();
+    void MarkWaitedFor();
     void CarryOut(const TDGSceneTaskInfo& task);
     void LoadTaskMain(const QString& file);
     void LoadTaskSub(const QString& file);
@@ -273,6 +274,7 @@ private:
                        int hotX, int hotY);
     std::shared_ptr<const base::TDibObject> SharedImage(const base::TDibObject& image) const;
     void CloseNow();
+    void AddDefaultCursors();
     void UnhookScenes();
     // The scene a task would empty, replace or close while one of its macros runs (it then
     // waits); null when it can be carried out now.
