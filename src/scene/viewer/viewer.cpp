@@ -168,6 +168,12 @@ bool TDGViewer::OpenFile()
     return LoadFromFile(FAlias->GetFullPath(StartSceneName));
 }
 
+void TDGViewer::Loaded()
+{
+    if (AutoPlay && OpenFile())
+        Play();
+}
+
 void TDGViewer::HandOverEvents()
 {
     FPlayer->SetUseDibCursor(FUseDibCursor);
@@ -631,6 +637,10 @@ void TDGViewer::MouseMove(ui::TShiftState shift, float x, float y)
     ui::TControl::MouseMove(shift, x, y);
     if (FMultiTouchEnabled || !FPlayer)
         return;
+    // A move with no button down while a press is held: its release went elsewhere (the
+    // grab was lost), so it will not come here.
+    if (FLeftDown && !(shift & (ui::ssLeft | ui::ssRight | ui::ssMiddle)))
+        ReleaseHeldSlots();
     y -= float(FVKScroll.height());
     FPlayer->GestureMove(QPointF(x, y));
     base::SharedGestureRecognizer().MouseMove(x, y);

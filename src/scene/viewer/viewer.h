@@ -7,8 +7,8 @@
 //
 // Key slots the viewer sets down (by a key, an edge press with AutoNavigate or a navigation
 // button) are released by the matching release, and also when the release can no longer
-// come: on focus loss, window deactivation, hiding and capture loss every slot still held is
-// set up once (its up macro runs once).
+// come: on focus loss, window deactivation, hiding and capture loss (a move without a button
+// while a press is held) every slot still held is set up once (its up macro runs once).
 //
 // The navigation buttons are not owned. Play hooks their mouse-down and mouse-up through a
 // weak link to the viewer; Close, the destructor and a button's removal unhook them, so a
@@ -74,6 +74,9 @@ public:
     TDGPlayer* Player() const { return FPlayer.get(); }
     bool LoadFromFile(const QString& fileName);
     bool OpenFile();
+    // The host calls this once the viewer's properties are set: with AutoPlay, opens the
+    // start scene and plays it.
+    void Loaded();
     void Play();
     void Stop();
     void Pause();

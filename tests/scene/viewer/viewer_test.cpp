@@ -6,6 +6,7 @@
 
 #include "scene/viewer/viewer.h"
 
+#include "base/core/path_alias.h"
 #include "base/draw/dib_context.h"
 #include "base/imagelist/controls/dex_button.h"
 #include "platform/core/folders.h"
@@ -166,6 +167,8 @@ TEST(SceneViewer, HeldSlotsAreReleasedWhenTheirReleaseCannotCome)
         {"edge press, focus loss", edgePress, focusLoss},
         {"edge press, window deactivated", edgePress, deactivate},
         {"edge press, viewer hidden", edgePress, hide},
+        {"edge press, its release went elsewhere", edgePress,
+         [](ViewerOnForm& f) { f.form.HandleMouseMove(0, QPointF(300, 200)); }},
         {"key, key up", keyDown, [](ViewerOnForm& f) { f.form.HandleKeyUp(ui::vkLeft, QChar(), 0); }},
         {"key, focus loss", keyDown, focusLoss},
         {"key, window deactivated", keyDown, deactivate},
@@ -372,6 +375,27 @@ TEST(SceneViewer, ButtonsFollowTheKeyMacrosOfTheLoadedScene)
         for (base::TDexButton* b : buttons)
             got += b->Visible() ? QLatin1Char('X') : QLatin1Char('-');
         EXPECT_EQ(got, QLatin1StringView(c.visible));
+    }
+}
+
+TEST(SceneViewer, AutoPlayOpensTheStartScene)
+{
+    QTemporaryDir dir;
+    {
+        TDGScene scene;
+        scene.SetViewTo(64, 64);
+        ASSERT_TRUE(scene.SaveToFile(dir.filePath(QStringLiteral("start.gmf"))));
+    }
+    base::TPathAlias alias;
+    alias.SetPath(dir.path());
+    for (bool autoPlay : {false, true}) {
+        ViewerOnForm f(false);
+        f.viewer->SetAlias(&alias);
+        f.viewer->StartSceneName = QStringLiteral("start.gmf");
+        f.viewer->AutoPlay = autoPlay;
+        f.viewer->Loaded();
+        EXPECT_EQ(f.viewer->Playing(), autoPlay);
+        EXPECT_EQ(f.viewer->ViewWidth(), autoPlay ? 64 : 640);
     }
 }
 
