@@ -11,6 +11,8 @@
 #include "scene/core/scene.h"
 #include "scene/viewer/viewer.h"
 
+#include "image_difference.h"
+
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -104,14 +106,7 @@ void CheckSamePixels()
     QImage peer(kControlW, kControlH, QImage::Format_ARGB32_Premultiplied);
     peer.fill(0);
     PeerPaint(stage.Canvas(), peer);
-    int worst = 0;
-    for (int y = 0; y < kControlH; ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(stage.target.constScanLine(y));
-        const auto* b = reinterpret_cast<const QRgb*>(peer.constScanLine(y));
-        for (int x = 0; x < kControlW; ++x)
-            worst = std::max({worst, std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
-                              std::abs(qBlue(a[x]) - qBlue(b[x])), std::abs(qAlpha(a[x]) - qAlpha(b[x]))});
-    }
+    const int worst = bench::MaxChannelDifference(stage.target, peer);
     if (worst > 2) {
         std::fprintf(stderr, "the two sides paint different pixels (a channel differs by %d)\n", worst);
         std::exit(1);
