@@ -10,7 +10,6 @@
 #include "scene/core/scene_object.h"
 #include "scene/core/touch_points.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>

@@ -31,9 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 
-class QObject;
 
 namespace lumora::base {
 class TDexButton;
@@ -225,7 +223,6 @@ private:
     QSizeF FVKScroll{0, 0};
     std::function<QDateTime()> FSnapshotClock;
     std::unique_ptr<TWindowWatch> FWindowWatch;
-    bool FCaptured = false;
 };
 
 } // namespace lumora::scene
