@@ -105,16 +105,7 @@ TDGPlayer::TDGPlayer()
     sceneHeight = FMainScene->ViewHeight();
 
     HookMainCursorEvents();
-    for (TDGScene* scene : {FMainScene.get(), FSubScene.get()}) {
-        scene->OnSetFocus = [this](TDGScene& s) {
-            if (OnFocusChanged)
-                OnFocusChanged(*this, s.FocusedObj());
-        };
-        scene->OnError = [this](TDGScene*, int code, const QString& message) {
-            if (OnError)
-                OnError(*this, code, message);
-        };
-    }
+    HookForwarders();
 
     FTimer->SetEnabled(false);
     FTimer->SetInterval(FSpeed);
@@ -164,9 +155,8 @@ void TDGPlayer::HookMainCursorEvents()
     main.OnClose = [this](TDGScene&) { ResetCursors(); };
 }
 
-void TDGPlayer::WireScenes()
+void TDGPlayer::HookForwarders()
 {
-    FSubScene->WorkWith(FMainScene.get());
     for (TDGScene* scene : {FMainScene.get(), FSubScene.get()}) {
         scene->OnSetFocus = [this](TDGScene& s) {
             if (OnFocusChanged)
@@ -176,6 +166,30 @@ void TDGPlayer::WireScenes()
             if (OnError)
                 OnError(*this, code, message);
         };
+    }
+}
+
+void TDGPlayer::RouteProgress()
+{
+    FMainScene->OnProgress = [this](TDGScene&, int maximum, int position) {
+        if (FViewer)
+            FViewer->LoadingProgress(maximum, position);
+    };
+}
+
+void TDGPlayer::Defer(int task, const QString& data)
+{
+    auto info = std::make_unique<TDGSceneTaskInfo>();
+    info->FTaskEvent = std::uint8_t(task);
+    info->FTaskData = data;
+    FTaskList.Add(std::move(info));
+}
+
+void TDGPlayer::WireScenes()
+{
+    FSubScene->WorkWith(FMainScene.get());
+    HookForwarders();
+    for (TDGScene* scene : {FMainScene.get(), FSubScene.get()}) {
         scene->OnUserEvent = [this](TDGScene& s, TDGObjBase* object, int a, int b) {
             if (OnUserEvent)
                 OnUserEvent(s, object, a, b);
@@ -311,10 +325,7 @@ void TDGPlayer::EndWaiting()
 int TDGPlayer::LoadFromFile(const QString& fileName)
 {
     if (Busy(*FMainScene)) {
-        auto task = std::make_unique<TDGSceneTaskInfo>();
-        task->FTaskEvent = htLoad;
-        task->FTaskData = fileName;
-        FTaskList.Add(std::move(task));
+        Defer(htLoad, fileName);
         FMainScene->SetEnding(true);
         return kLoadDeferred;
     }
@@ -332,10 +343,7 @@ int TDGPlayer::LoadMain(const QString& fileName)
         FModalSub = false;
         GiveMarks(*FMainScene);
         GiveMarks(*FSubScene);
-        FMainScene->OnProgress = [this](TDGScene&, int maximum, int position) {
-            if (FViewer)
-                FViewer->LoadingProgress(maximum, position);
-        };
+        RouteProgress();
         FMainScene->SetEnding(false);
         if (FMainScene->LoadFromFile(fileName)) {
             FSubScene->SetFocus(nullptr);
@@ -599,10 +607,7 @@ void TDGPlayer::LoadTaskMain(const QString& file)
         return;
     StartMain(false);
     BeginWaiting();
-    FMainScene->OnProgress = [this](TDGScene&, int maximum, int position) {
-        if (FViewer)
-            FViewer->LoadingProgress(maximum, position);
-    };
+    RouteProgress();
     FMainScene->SetEnding(false);
     if (FMainScene->LoadFromFile(file)) {
         FSubScene->SetFocus(nullptr);
@@ -714,9 +719,7 @@ void TDGPlayer::Clean()
 void TDGPlayer::CloseScene()
 {
     if (Busy(*FMainScene)) {
-        auto task = std::make_unique<TDGSceneTaskInfo>();
-        task->FTaskEvent = htCloseScene;
-        FTaskList.Add(std::move(task));
+        Defer(htCloseScene);
         FMainScene->SetEnding(true);
         return;
     }
@@ -726,9 +729,7 @@ void TDGPlayer::CloseScene()
 void TDGPlayer::CloseSubScene()
 {
     if (Busy(*FSubScene)) {
-        auto task = std::make_unique<TDGSceneTaskInfo>();
-        task->FTaskEvent = htCloseSubScene;
-        FTaskList.Add(std::move(task));
+        Defer(htCloseSubScene);
         FSubScene->SetEnding(true);
         return;
     }
@@ -738,9 +739,7 @@ void TDGPlayer::CloseSubScene()
 void TDGPlayer::Close()
 {
     if (Busy(*FMainScene) || Busy(*FSubScene)) {
-        auto task = std::make_unique<TDGSceneTaskInfo>();
-        task->FTaskEvent = htClose;
-        FTaskList.Add(std::move(task));
+        Defer(htClose);
         for (TDGScene* scene : {FMainScene.get(), FSubScene.get()})
             if (Busy(*scene))
                 scene->SetEnding(true);

@@ -247,6 +247,10 @@ public:
 
 private:
     void WireScenes();
+    void HookForwarders();
+    void RouteProgress();
+    // Queues a host request that waits for a running macro of the scene it would empty.
+    void Defer(int task, const QString& data = {});
     void HookMainCursorEvents();
     void StartMain(bool value);
     void StepFrame();
