@@ -14,6 +14,8 @@
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include "image_difference.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -141,14 +143,7 @@ void CheckSamePixels()
     TPeerFrame peer;
     ours.Frame();
     peer.Frame();
-    int worst = 0;
-    for (int y = 0; y < kViewH; ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(ours.image.constScanLine(y));
-        const auto* b = reinterpret_cast<const QRgb*>(peer.image.constScanLine(y));
-        for (int x = 0; x < kViewW; ++x)
-            worst = std::max({worst, std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
-                              std::abs(qBlue(a[x]) - qBlue(b[x])), std::abs(qAlpha(a[x]) - qAlpha(b[x]))});
-    }
+    const int worst = bench::MaxChannelDifference(ours.image, peer.image);
     if (worst > 2) {
         std::fprintf(stderr, "the two sides draw different frames (a channel differs by %d)\n", worst);
         std::exit(1);
