@@ -332,10 +332,10 @@ void TMacroItemList::Assign(const TMacroItemList* source)
 
 namespace {
 
-std::unique_ptr<TFormula> preparedFormula(const QString& text, TDGScene& scene, TDGObjBase* owner)
+std::unique_ptr<TFormula> preparedFormula(QStringView text, TDGScene& scene)
 {
-    auto formula = std::make_unique<TFormula>(TFormula::Parse(text));
-    formula->Bind(scene, owner);
+    std::unique_ptr<TFormula> formula = TFormula::Parse(text);
+    formula->Prepare(scene);
     return formula;
 }
 
@@ -413,13 +413,13 @@ void bindItem(TMacroItem& item, TDGScene& scene, TDGObjBase* owner)
     if (code == mcDo || code == mcDoThread) {
         const QStringView arguments = trimCodes(item.Parameter1);
         if (scene.ProcList().GetProc(item.Name) && !arguments.isEmpty())
-            item.Formula1 = preparedFormula(QStringLiteral("Proc(") + arguments.toString() + u')', scene, owner);
+            item.Formula1 = preparedFormula(QStringLiteral("Proc(") + arguments.toString() + u')', scene);
         return;
     }
     if (!item.Parameter1.isEmpty() && code != mcCase)
-        item.Formula1 = preparedFormula(item.Parameter1, scene, owner);
+        item.Formula1 = preparedFormula(item.Parameter1, scene);
     if (!item.Parameter2.isEmpty())
-        item.Formula2 = preparedFormula(item.Parameter2, scene, owner);
+        item.Formula2 = preparedFormula(item.Parameter2, scene);
     if (code != mcLog)
         bindTarget(item, scene, owner);
 }
