@@ -5,6 +5,7 @@
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
 #include "scene/script/formula.h"
+#include "scene/script/macro_text.h"
 
 #include <array>
 
@@ -47,19 +48,7 @@ bool sameAscii(QStringView a, QStringView b)
     return true;
 }
 
-// Characters up to 32 (blanks and control characters) removed at both ends.
-QStringView trimCodes(QStringView s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && s[end - 1].unicode() <= 32)
-        --end;
-    return s.sliced(begin, end - begin);
-}
-
-QString trimmed(QStringView s) { return trimCodes(s).toString(); }
+QString trimmed(QStringView s) { return TrimCodes(s).toString(); }
 
 // Runs of blanks outside double-quoted texts become one blank; quoted texts stay as written.
 QString normaliseBlanks(QStringView line)
@@ -126,21 +115,6 @@ QString withoutBlanks(QStringView text)
     return out;
 }
 
-bool isOneOf(int code, std::initializer_list<int> codes)
-{
-    for (int c : codes)
-        if (c == code)
-            return true;
-    return false;
-}
-
-bool takesNothing(int code)
-{
-    return isOneOf(code, {mcEndIf, mcEndFor, mcEndWhile, mcBreak, mcElse, mcEndSelect, mcCaseElse,
-                          mcClearSubScene, mcRepeat, mcScenePause, mcSceneResume, mcInvalidate,
-                          mcShowCursor, mcHideCursor, mcProcessLoop});
-}
-
 void setTarget(TMacroItem& item, QString target)
 {
     item.FOriginName = target;
@@ -152,9 +126,9 @@ void setTarget(TMacroItem& item, QString target)
 bool compileRest(TMacroItem& item, QStringView rest)
 {
     const int code = item.SourceCommand;
-    if (takesNothing(code))
+    if (CommandTakesNothing(code))
         return true;
-    if (isOneOf(code, {mcIf, mcWhile, mcUntil, mcLoadScene, mcLoadSubScene, mcLog})) {
+    if (IsCommandOf(code, {mcIf, mcWhile, mcUntil, mcLoadScene, mcLoadSubScene, mcLog})) {
         item.Parameter1 = rest.toString();
         return true;
     }
@@ -165,7 +139,7 @@ bool compileRest(TMacroItem& item, QStringView rest)
         const QString variable = trimmed(rest.first(eq));
         if (!variable.startsWith(u'$'))
             return false;
-        const QStringView range = trimCodes(rest.sliced(eq + 1));
+        const QStringView range = TrimCodes(rest.sliced(eq + 1));
         const qsizetype to = range.indexOf(u" to ");
         if (to < 0)
             return false;
@@ -174,7 +148,7 @@ bool compileRest(TMacroItem& item, QStringView rest)
         item.Parameter2 = trimmed(range.sliced(to + 4));
         return true;
     }
-    if (isOneOf(code, {mcSelect, mcFreeData, mcFreeArray})) {
+    if (IsCommandOf(code, {mcSelect, mcFreeData, mcFreeArray})) {
         setTarget(item, trimmed(rest));
         return true;
     }
@@ -183,7 +157,7 @@ bool compileRest(TMacroItem& item, QStringView rest)
         return true;
     }
     const qsizetype blank = rest.indexOf(u' ');
-    if (isOneOf(code, {mcVar, mcGlobal, mcAppVar})) {
+    if (IsCommandOf(code, {mcVar, mcGlobal, mcAppVar})) {
         if (blank < 0)
             return false;
         QString name = trimmed(rest.first(blank));
@@ -191,7 +165,7 @@ bool compileRest(TMacroItem& item, QStringView rest)
             return false;
         if (!name.startsWith(u'$'))
             name.prepend(u'$');
-        const QStringView type = trimCodes(rest.sliced(blank + 1));
+        const QStringView type = TrimCodes(rest.sliced(blank + 1));
         static const std::array<QString, 3> kTypes = {QStringLiteral("Number"), QStringLiteral("String"),
                                                       QStringLiteral("Object")};
         for (const QString& known : kTypes)
@@ -221,7 +195,7 @@ bool compileRest(TMacroItem& item, QStringView rest)
     if (sameAscii(target, u"NULL"))
         target.clear();
     setTarget(item, std::move(target));
-    const QStringView parameters = trimCodes(rest.sliced(blank + 1));
+    const QStringView parameters = TrimCodes(rest.sliced(blank + 1));
     if (!parenthesesBalance(parameters))
         return false;
     const qsizetype comma = parameterComma(parameters);
@@ -230,7 +204,7 @@ bool compileRest(TMacroItem& item, QStringView rest)
         return true;
     }
     item.Parameter1 = trimmed(parameters.first(comma));
-    const QStringView second = trimCodes(parameters.sliced(comma));
+    const QStringView second = TrimCodes(parameters.sliced(comma));
     if (second.size() < 2)
         return false;
     item.Parameter2 = trimmed(second.sliced(1));
@@ -383,8 +357,8 @@ void bindTarget(TMacroItem& item, TDGScene& scene, TDGObjBase* owner)
     } else if (dot < 0) {
         resolveObjectName(item, item.Name, scene, owner);
     } else {
-        resolveObjectName(item, trimCodes(QStringView(item.Name).first(dot)), scene, owner);
-        bindProperty(item, trimCodes(QStringView(item.Name).sliced(dot + 1)));
+        resolveObjectName(item, TrimCodes(QStringView(item.Name).first(dot)), scene, owner);
+        bindProperty(item, TrimCodes(QStringView(item.Name).sliced(dot + 1)));
     }
 }
 
@@ -408,10 +382,10 @@ void bindItem(TMacroItem& item, TDGScene& scene, TDGObjBase* owner)
         item.Command = mcNone;
         return;
     }
-    if (code == mcNone || item.Name.startsWith(u"//") || isOneOf(code, {mcVar, mcGlobal, mcAppVar}))
+    if (code == mcNone || item.Name.startsWith(u"//") || IsCommandOf(code, {mcVar, mcGlobal, mcAppVar}))
         return;
     if (code == mcDo || code == mcDoThread) {
-        const QStringView arguments = trimCodes(item.Parameter1);
+        const QStringView arguments = TrimCodes(item.Parameter1);
         if (scene.ProcList().GetProc(item.Name) && !arguments.isEmpty())
             item.Formula1 = preparedFormula(QStringLiteral("Proc(") + arguments.toString() + u')', scene);
         return;
@@ -468,7 +442,7 @@ void BindMacroList(TDGScene& scene, TDGObjBase* owner, TMacroItemList* list)
 
 std::unique_ptr<TMacroItem> CompileMacroLine(QStringView source, bool checkParentheses)
 {
-    QString line = normaliseBlanks(trimCodes(source));
+    QString line = normaliseBlanks(TrimCodes(source));
     auto item = std::make_unique<TMacroItem>();
     if (line.size() > 1 && line.startsWith(u"//")) {
         setTarget(*item, std::move(line));
@@ -510,7 +484,7 @@ std::unique_ptr<TMacroItemList> CompileMacroText(QStringView text, bool checkPar
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text[i] != u'\r' && text[i] != u'\n')
             continue;
-        lines.push_back(trimCodes(text.sliced(start, i - start)));
+        lines.push_back(TrimCodes(text.sliced(start, i - start)));
         if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n')
             ++i;
         start = i + 1;

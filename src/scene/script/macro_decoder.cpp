@@ -6,6 +6,7 @@
 #include "base/core/bytes.h"
 #include "scene/core/procedures.h"
 #include "scene/script/macro_compiler.h"
+#include "scene/script/macro_text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,32 +17,13 @@ namespace lumora::scene {
 
 namespace {
 
-bool isOneOf(int code, std::initializer_list<int> codes)
-{
-    for (int c : codes)
-        if (c == code)
-            return true;
-    return false;
-}
-
 int indentStep(int code)
 {
-    if (isOneOf(code, {mcIf, mcFor, mcWhile, mcSelect, mcCase, mcCaseElse, mcRepeat}))
+    if (IsCommandOf(code, {mcIf, mcFor, mcWhile, mcSelect, mcCase, mcCaseElse, mcRepeat}))
         return 2;
-    if (isOneOf(code, {mcEndIf, mcEndFor, mcEndWhile, mcElse, mcUntil}))
+    if (IsCommandOf(code, {mcEndIf, mcEndFor, mcEndWhile, mcElse, mcUntil}))
         return -2;
     return code == mcEndSelect ? -4 : 0;
-}
-
-QString trimmedCodes(const QString& s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && s[end - 1].unicode() <= 32)
-        --end;
-    return s.sliced(begin, end - begin);
 }
 
 } // namespace
@@ -99,16 +81,14 @@ std::pair<QString, int> DecodeMacroItem(const TMacroItem& item)
         text = target + QStringLiteral(" := ") + e1 + u' ' + SpaceOperators(item.Parameter2);
     } else {
         text = MacroCommandName(code);
-        if (isOneOf(code, {mcIf, mcWhile, mcUntil, mcLoadScene, mcLoadSubScene, mcCase, mcLog})) {
+        if (IsCommandOf(code, {mcIf, mcWhile, mcUntil, mcLoadScene, mcLoadSubScene, mcCase, mcLog})) {
             text += u' ' + e1;
-        } else if (isOneOf(code, {mcEndIf, mcEndFor, mcEndWhile, mcBreak, mcElse, mcEndSelect, mcCaseElse,
-                                  mcShowCursor, mcHideCursor, mcClearSubScene, mcRepeat, mcScenePause,
-                                  mcSceneResume, mcInvalidate, mcProcessLoop})) {
+        } else if (CommandTakesNothing(code)) {
         } else if (code == mcFor) {
             text += u' ' + target + QStringLiteral(" = ") + e1 + QStringLiteral(" to ") + SpaceOperators(item.Parameter2);
-        } else if (isOneOf(code, {mcSelect, mcFreeData, mcFreeArray})) {
+        } else if (IsCommandOf(code, {mcSelect, mcFreeData, mcFreeArray})) {
             text += u' ' + target;
-        } else if (isOneOf(code, {mcVar, mcGlobal, mcAppVar, mcDo, mcDoThread})) {
+        } else if (IsCommandOf(code, {mcVar, mcGlobal, mcAppVar, mcDo, mcDoThread})) {
             text += u' ' + target + u' ' + e1;
         } else {
             text += u' ' + (target.isEmpty() ? QStringLiteral("NULL") : target) + u' ' + e1;
@@ -116,7 +96,7 @@ std::pair<QString, int> DecodeMacroItem(const TMacroItem& item)
                 text += QStringLiteral(", ") + SpaceOperators(item.Parameter2);
         }
     }
-    return {trimmedCodes(text) + item.Comment, indentStep(code)};
+    return {TrimCodes(text).toString() + item.Comment, indentStep(code)};
 }
 
 QString TMacroItemList::Decode(int startLine)
