@@ -99,7 +99,7 @@ std::pair<QString, int> DecodeMacroItem(const TMacroItem& item)
     return {TrimCodes(text).toString() + item.Comment, indentStep(code)};
 }
 
-QString TMacroItemList::Decode(int startLine)
+QString TMacroItemList::Decode(int startLine) const
 {
     QString text;
     int indent = 0;
@@ -171,7 +171,7 @@ QString NumberToText(QStringView separator, double number)
     return result;
 }
 
-bool WriteMacroList(QByteArray& out, int code, TMacroItemList& list)
+bool WriteMacroList(QByteArray& out, int code, const TMacroItemList& list)
 {
     QByteArray record;
     base::ByteWriter w(record);
