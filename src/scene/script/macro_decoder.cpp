@@ -77,8 +77,10 @@ std::pair<QString, int> DecodeMacroItem(const TMacroItem& item)
     const QString& target = item.FOriginName;
     const QString e1 = SpaceOperators(item.Parameter1);
     QString text;
-    if (code == mcSet) {
-        text = target + QStringLiteral(" := ") + e1 + u' ' + SpaceOperators(item.Parameter2);
+    // An assignment has one parameter; a "Set" written with a command word and two
+    // parameters keeps that form, or its second parameter would be glued to the first.
+    if (code == mcSet && item.Parameter2.isEmpty()) {
+        text = target + QStringLiteral(" := ") + e1;
     } else {
         text = MacroCommandName(code);
         if (IsCommandOf(code, {mcIf, mcWhile, mcUntil, mcLoadScene, mcLoadSubScene, mcCase, mcLog})) {
