@@ -7,10 +7,7 @@
 
 namespace lumora::scene {
 
-namespace {
-
-// A counted string: u16 N = stored length + 1, then N bytes ending in NUL (N = 0: empty).
-bool ReadCounted(base::ByteReader& in, QString& text)
+bool ReadEngineString(base::ByteReader& in, QString& text)
 {
     std::uint16_t n = 0;
     QByteArrayView bytes;
@@ -20,7 +17,7 @@ bool ReadCounted(base::ByteReader& in, QString& text)
     return true;
 }
 
-bool WriteCounted(base::ByteWriter& w, const QString& text)
+bool WriteEngineString(base::ByteWriter& w, const QString& text)
 {
     QByteArray stored;
     if (!StoredText(text, stored))
@@ -29,6 +26,8 @@ bool WriteCounted(base::ByteWriter& w, const QString& text)
     w.bytes(stored);
     return true;
 }
+
+namespace {
 
 constexpr std::uint8_t kNumberType = 2;
 
@@ -46,15 +45,15 @@ bool TProcedureInfo::Read(base::ByteReader& in)
 {
     QString name;
     std::uint16_t count = 0;
-    if (!ReadCounted(in, name) || !in.u16(count) || !in.has(std::size_t(count) * kMinParameterBytes))
+    if (!ReadEngineString(in, name) || !in.u16(count) || !in.has(std::size_t(count) * kMinParameterBytes))
         return false;
     std::vector<TProcedureParam> params(count);
     for (TProcedureParam& param : params)
-        if (!ReadCounted(in, param.Name) || !in.u8(param.VarType))
+        if (!ReadEngineString(in, param.Name) || !in.u8(param.VarType))
             return false;
     std::uint8_t returnType = 0;
     QString body;
-    if (!in.u8(returnType) || !ReadCounted(in, body))
+    if (!in.u8(returnType) || !ReadEngineString(in, body))
         return false;
     piName = std::move(name);
     piParams = std::move(params);
@@ -70,16 +69,16 @@ bool TProcedureInfo::Write(QByteArray& out) const
     QByteArray record;
     base::ByteWriter w(record);
     w.u8(static_cast<std::uint8_t>(kProcedureMark));
-    if (!WriteCounted(w, piName))
+    if (!WriteEngineString(w, piName))
         return false;
     w.u16(static_cast<std::uint16_t>(piParams.size()));
     for (const TProcedureParam& param : piParams) {
-        if (!WriteCounted(w, param.Name))
+        if (!WriteEngineString(w, param.Name))
             return false;
         w.u8(param.VarType);
     }
     w.u8(piReturnType);
-    if (!WriteCounted(w, piMacro ? piMacro->Source() : QStringLiteral(" ")))
+    if (!WriteEngineString(w, piMacro ? piMacro->Source() : QStringLiteral(" ")))
         return false;
     out.append(record);
     return true;

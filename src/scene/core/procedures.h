@@ -24,6 +24,13 @@
 
 namespace lumora::scene {
 
+// A counted string: u16 N = stored length + 1, then N bytes of the stored 8-bit text ending
+// in NUL (StoredText); N = 0 reads as the empty text. Reading is false when the string does
+// not fit the bytes left; writing is false, with nothing appended, when the text does not
+// fit its 16-bit size (a wrapped size would make every later record unreadable).
+bool ReadEngineString(base::ByteReader& in, QString& text);
+bool WriteEngineString(base::ByteWriter& w, const QString& text);
+
 struct TProcedureParam {
     QString Name;               // with its leading "$"
     std::uint8_t VarType = 2;   // 2 number, 3 text
