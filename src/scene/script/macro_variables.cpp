@@ -12,8 +12,6 @@ namespace {
 
 using Src = TDGObjBase::TEventSource;
 
-bool SameAscii(QStringView a, QLatin1StringView b) { return a.compare(b, Qt::CaseInsensitive) == 0 && a.size() == b.size(); }
-
 QStringView Trimmed(QStringView text)
 {
     qsizetype from = 0;
@@ -62,7 +60,7 @@ std::uint8_t VariableTypeOfValue(int kind)
 
 QString VariableName(QStringView name)
 {
-    return name.startsWith(u'$') ? name.toString() : QStringLiteral("$") + name;
+    return name.startsWith(u'$') ? name.toString() : QStringLiteral("$") + name.toString();
 }
 
 ObjRef VariableObject(const TVariableItem& item) { return ObjRef::FromHandle(item.ObjValue); }
@@ -100,7 +98,7 @@ void CopyBackEventVariables(const TDGScene& scene, int code, const TVariableList
     for (const TDGObjBase::TEventVariable& entry : TDGObjBase::EventVariables(code)) {
         if (entry.copiedBackTo == Src::None)
             continue;
-        const TVariableItem* item = local.GetVar(QLatin1StringView(entry.name));
+        const TVariableItem* item = local.GetVar(QString::fromLatin1(entry.name));
         if (!item)
             continue;
         switch (entry.copiedBackTo) {
