@@ -436,7 +436,7 @@ bool RunMacroItems(TScriptRun& run, TMacroItemList& list, TDGObjBase* sender, TV
             break;
         case mcAppVar:
             if (scene.AppVarList)
-                DeclareOnce(*scene.AppVarList, item.Name, item.Parameter1);
+                DeclareVariable(*scene.AppVarList, item.Name, item.Parameter1);
             break;
         case mcDo:
         case mcDoThread:

@@ -118,18 +118,12 @@ void CopyBackEventVariables(const TDGScene& scene, int code, const TVariableList
 
 void DeclareVariable(TVariableList& list, QStringView name, QStringView typeWord)
 {
-    const QStringView trimmed = Trimmed(name);
-    if (trimmed.isEmpty())
-        return;
-    list.AddVar(VariableName(trimmed), VariableTypeFromName(Trimmed(typeWord)), {}, 0, 0);
-}
-
-void DeclareOnce(TVariableList& list, QStringView name, QStringView typeWord)
-{
+    // A second declaration of a name would never be found (the first one is), so a
+    // declaration passed again and again in a loop must not grow the list.
     const QStringView trimmed = Trimmed(name);
     if (trimmed.isEmpty() || list.GetVar(trimmed))
         return;
-    DeclareVariable(list, trimmed, typeWord);
+    list.AddVar(VariableName(trimmed), VariableTypeFromName(Trimmed(typeWord)), {}, 0, 0);
 }
 
 void AssignVariable(TVariableItem& item, double number, const QString& text, const ObjRef& object)

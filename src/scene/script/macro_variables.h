@@ -37,10 +37,9 @@ void SetEventVariables(const TDGScene& scene, int code, TVariableList& local);
 // (NaN, infinities, beyond 32 bits) leaves the value as it was.
 void CopyBackEventVariables(const TDGScene& scene, int code, const TVariableList& local, TRunCopyBack& copyBack);
 
-// Appends a declared variable ("Var", "Global"): nothing for a name empty after trimming.
+// Appends a declared variable ("Var", "Global", "AppVar"): nothing for a name empty after
+// trimming or one the list holds already (which keeps its type and value).
 void DeclareVariable(TVariableList& list, QStringView name, QStringView typeWord);
-// "AppVar": as DeclareVariable unless the list has one of that name already.
-void DeclareOnce(TVariableList& list, QStringView name, QStringView typeWord);
 
 // Stores a value into a variable by its type: a number variable takes the number and, with
 // an object, becomes an object variable; a text variable the text; an object variable the

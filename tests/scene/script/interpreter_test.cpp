@@ -252,6 +252,19 @@ TEST(Interpreter, AppVarKeepsAnExistingVariable)
     EXPECT_EQ(app.GetItem(0)->Value, 4);
 }
 
+TEST(Interpreter, DeclarationInALoopDeclaresOnce)
+{
+    Stage s;
+    auto list = CompileMacroText(Lines({"While $i < 1000", "Var $t number", "$i := $i + 1", "EndWhile"}), false);
+    ASSERT_TRUE(list);
+    BindMacroList(s.scene, nullptr, list.get());
+    TVariableList vars;
+    vars.AddVar(QStringLiteral("$i"), vkNumber, {}, 0, 0);
+    EXPECT_EQ(ExecuteCustom(s.scene, nullptr, *list, vars, {}), RunResult::Completed);
+    EXPECT_EQ(vars.GetVar(u"$i")->Value, 1000);
+    EXPECT_EQ(vars.Count(), 2);
+}
+
 TEST(Interpreter, SetVariableByDeclaredTypeAndValueKind)
 {
     const struct {
