@@ -187,8 +187,9 @@ public:
     void Analyze(TDGObjBase* owner);
 
     // The source text: one statement per line, lines joined by CR LF, blocks indented by
-    // blanks. Numbers the statements: LineIndex := startLine + index.
-    QString Decode(int startLine = 0);
+    // blanks. Numbers the statements (LineIndex := startLine + index), the one change it
+    // makes: numbering is not part of what the list means.
+    QString Decode(int startLine = 0) const;
 };
 
 // One line compiled; null when it is not a valid statement. The line need not be trimmed.
@@ -227,7 +228,7 @@ QString NumberToText(QStringView separator, double number);
 
 // Appends the event code byte and the stored form of list's decoded text. False, with
 // nothing appended, when the text does not fit a 16-bit size.
-bool WriteMacroList(QByteArray& out, int code, TMacroItemList& list);
+bool WriteMacroList(QByteArray& out, int code, const TMacroItemList& list);
 // Reads one stored macro from N on: true with the compiled, unbound list, or true with null
 // for N = 0 and for a text that does not compile (the record is consumed either way); false
 // when the record does not fit the bytes left.
