@@ -14,6 +14,7 @@
 #include "scene/script/macro_variables.h"
 #include "scene/script/run_log.h"
 
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -225,12 +226,13 @@ void ExecuteMacroCommand(TScriptRun& run, TMacroItem& item, TStatementValues& va
         return;
 
     // ---- position, image, motion ----
+    // NaN is no position: the object stays where it is.
     case mcSetXPos:
-        if (target)
+        if (target && !std::isnan(values.N1))
             target->SetXPos(SaturateToSingle(values.N1));
         return;
     case mcSetYPos:
-        if (target)
+        if (target && !std::isnan(values.N1))
             target->SetYPos(SaturateToSingle(values.N1));
         return;
     case mcSetDib:

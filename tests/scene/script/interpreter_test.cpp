@@ -79,6 +79,17 @@ struct Stage {
         o->SetMacro(code, macro);
         o->BindMacros();
     }
+    // Runs text as the event macro of code for sender; copyBack starts as the scene starts it.
+    RunResult RunEvent(TDGObjBase* sender, int code, const QString& text, TRunCopyBack& copyBack)
+    {
+        auto list = CompileMacroText(text, false);
+        EXPECT_TRUE(list) << text.toStdString();
+        if (!list)
+            return RunResult::NotRun;
+        BindMacroList(scene, sender, list.get());
+        copyBack = {scene.EventString, scene.EventValue1, scene.EventValue2};
+        return ExecuteMacro(scene, sender, code, *list, copyBack, host.Limits);
+    }
     // Runs text as the scene's main procedure macro.
     RunResult Run(const QString& text, int code = smProc)
     {
@@ -103,6 +114,10 @@ struct Stage {
         return out;
     }
 };
+
+// Formulas that give an infinity and NaN (division by 0 leaves its left side).
+const QString kInf = QStringLiteral("1000000") + QStringLiteral("*1000000").repeated(60);
+const QString kNaN = kInf + u'-' + kInf;
 
 std::string Joined(const QStringList& list) { return list.join(u' ').toStdString(); }
 
@@ -219,7 +234,8 @@ TEST(Interpreter, LanguageErrorEndsTheRunWithOneLine)
     EXPECT_FALSE(s.log[0].contains(QStringLiteral("after")));
     // NaN as a loop bound is the same error, not an undefined conversion.
     Stage n;
-    EXPECT_EQ(n.Run(Lines({"For $i = 1 to 0/0", "EndFor"})), RunResult::RuntimeError);
+    EXPECT_EQ(n.Run(QStringLiteral("For $i = 1 to ") + kNaN + QStringLiteral("\r\nEndFor")), RunResult::RuntimeError);
+    EXPECT_EQ(n.log.size(), 1);
 }
 
 // ---- declarations and variables ----
@@ -331,8 +347,6 @@ TEST(Interpreter, EachRunEvaluatesItsOwnValues)
 
 TEST(Interpreter, EventVariablesAndCopyBack)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    (void)nan;
     const struct {
         int code;
         const char* macro;
@@ -345,7 +359,7 @@ TEST(Interpreter, EventVariablesAndCopyBack)
         {ecSwipe, "$MouseY := 9", "a", 0, 2},
         {34, "$ApplicationValue := 2.5", "a", 1, 2},
         {34, "$ApplicationValue := 3.5", "a", 1, 4},
-        {34, "$ApplicationValue := 0/0", "a", 1, 2},
+        {34, "$ApplicationValue := NAN", "a", 1, 2},
         // A macro that sets the event values itself keeps what it set.
         {ecClick, "@EventValue1 := 7", "a", 7, 2},
         {34, "@EventValue2 := 5", "a", 1, 2},
@@ -353,14 +367,15 @@ TEST(Interpreter, EventVariablesAndCopyBack)
     for (const auto& row : rows) {
         Stage s;
         TDGObjBase* o = s.Add("O");
-        s.On(o, row.code, QString::fromLatin1(row.macro));
         s.scene.EventString = QStringLiteral("a");
         s.scene.EventValue1 = 1;
         s.scene.EventValue2 = 2;
-        EXPECT_EQ(s.scene.RunMacro(o, row.code, o->Macro(row.code)), RunResult::Completed) << row.macro;
-        EXPECT_EQ(s.scene.EventString.toStdString(), row.key) << row.code << row.macro;
-        EXPECT_EQ(s.scene.EventValue1, row.value1) << row.code << row.macro;
-        EXPECT_EQ(s.scene.EventValue2, row.value2) << row.code << row.macro;
+        TRunCopyBack back;
+        const QString text = QString::fromLatin1(row.macro).replace(QStringLiteral("NAN"), kNaN);
+        EXPECT_EQ(s.RunEvent(o, row.code, text, back), RunResult::Completed) << row.macro;
+        EXPECT_EQ(back.Key.toStdString(), row.key) << row.code << row.macro;
+        EXPECT_EQ(back.Handled, row.value1) << row.code << row.macro;
+        EXPECT_EQ(back.ApplicationValue, row.value2) << row.code << row.macro;
     }
 }
 
@@ -385,8 +400,8 @@ TEST(Interpreter, EventVariablesFromTheScene)
     };
     for (const auto& row : rows) {
         s.log.clear();
-        s.On(o, row.code, QStringLiteral("Log ") + QString::fromLatin1(row.read));
-        s.scene.RunMacro(o, row.code, o->Macro(row.code));
+        TRunCopyBack back;
+        s.RunEvent(o, row.code, QStringLiteral("Log ") + QString::fromLatin1(row.read), back);
         EXPECT_EQ(Joined(s.Trace()), row.trace) << row.code;
     }
 }
@@ -497,8 +512,8 @@ TEST(ObjectCommands, SceneValuesPositionsAndHostEvents)
     std::vector<int> user;
     s.scene.OnUserEvent = [&](TDGScene&, TDGObjBase* o, int x, int y) { user = {o == ball, x, y}; };
     s.scene.GlobalObject3 = ball->Ref();
-    s.Run(Lines({"@Value3 := THIS", "@Value1 := 2.5", "SetXPos Ball 0/0", "SetYPos Ball 7.25",
-                 "RaiseEvent Ball 1, 2", "RaiseEvent Ball 0/0, 2"}));
+    s.Run(Lines({"@Value3 := THIS", "@Value1 := 2.5", "SetYPos Ball 7.25", "RaiseEvent Ball 1, 2"}) + QStringLiteral("\r\nSetXPos Ball ")
+          + kNaN + QStringLiteral("\r\nRaiseEvent Ball ") + kNaN + QStringLiteral(", 2"));
     EXPECT_EQ(s.scene.GlobalObject3.Get(), ball); // the third keeps its object
     EXPECT_EQ(s.scene.GlobalValue1, 2);
     EXPECT_EQ(ball->Fx, 3); // NaN leaves the position
