@@ -99,7 +99,11 @@ void ResolveItemTarget(TMacroItem& item, TDGObjBase* sender, TVariableList& loca
     case pcAtValue3: values.Target = scene ? scene->GlobalObject3.Get() : nullptr; break;
     case pcAtEventValue1:
     case pcAtEventValue2: values.Target = scene ? scene->EventObject.Get() : nullptr; break;
-    case kPlainVariable: values.Target = VariableTarget(item, locals, false); break;
+    case kPlainVariable:
+        // An assignment to the variable itself has no use for the object it holds.
+        if (item.Command != mcSet && item.Command != mcRandom)
+            values.Target = VariableTarget(item, locals, false);
+        break;
     default:
         switch (item.objStyle0) {
         case tsThis: values.Target = sender; break;
