@@ -25,7 +25,7 @@ PACKAGES=(
   # the flite library itself: synthesis into our own sound layer when there is no output device
   flite1-dev
   # tests and benchmarks, and the peers benchmarks are measured against
-  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libmuparser-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libmuparser-dev liblua5.4-dev
   # shipped font families with full Vietnamese coverage (bitmap fonts are built from them)
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-noto-core
   # (fonts-dejavu-extra also carries DejaVu Math TeX Gyre, and fonts-noto-core Noto Sans

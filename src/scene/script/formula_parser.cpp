@@ -154,6 +154,12 @@ std::unique_ptr<TToken> operandToken(QStringView text, std::uint8_t chainOp)
     return std::make_unique<TToken>(ttNumber, QString(), ObjRef(), chainOp, 0, std::move(chainFormula));
 }
 
+// A number token of value 0: a group, a call or an argument before its sub-formula is set.
+std::unique_ptr<TToken> emptyNumber()
+{
+    return std::make_unique<TToken>(ttNumber, QString(), ObjRef(), opNone, 0, nullptr);
+}
+
 // Levels below the root that a formula may open; text nested deeper is read as one operand
 // that evaluates to 0, so no text can make the tree or its evaluation arbitrarily deep.
 constexpr qsizetype kMaxDepth = 256;
@@ -270,7 +276,7 @@ private:
                 break;
         }
         FBuffer.clear();
-        FLast = Append(*Current(), std::make_unique<TToken>(ttNumber, QString(), ObjRef(), opNone, 0, nullptr));
+        FLast = Append(*Current(), emptyNumber());
         TakeOperatorAfterClose();
     }
 
@@ -282,7 +288,7 @@ private:
             SwallowGroup();
             return;
         }
-        TToken* token = Append(*Current(), std::make_unique<TToken>(ttNumber, QString(), ObjRef(), opNone, 0, nullptr));
+        TToken* token = Append(*Current(), emptyNumber());
         FLast = token;
         if (call) {
             const int code = FindFunctionCode(FBuffer);
@@ -301,7 +307,7 @@ private:
     {
         if (FArguments.empty() || FArguments.back() != &arguments)
             FArguments.push_back(&arguments);
-        TToken* argument = Append(arguments, std::make_unique<TToken>(ttNumber, QString(), ObjRef(), opNone, 0, nullptr));
+        TToken* argument = Append(arguments, emptyNumber());
         argument->ttkChildExpr = std::make_unique<TFormula>();
         FStack.push_back(argument->ttkChildExpr.get());
     }

@@ -18,29 +18,34 @@ namespace {
 
 // The tree of a formula as one line: I:name, N:value, S:"text", G(...) for a group or chain,
 // F<code>[:name](...) for a call; "@op" after a token joined to the next by op.
-std::string Dump(const TFormula& formula)
+QString DumpText(const TFormula& formula)
 {
-    std::string out;
+    QStringList tokens;
     for (int i = 0; i < formula.Count(); ++i) {
         const TToken& t = *formula.GetItems(i);
-        if (i > 0)
-            out += ' ';
-        const std::string children = t.ttkChildExpr ? "(" + Dump(*t.ttkChildExpr) + ")" : "";
+        const QString children = t.ttkChildExpr ? u'(' + DumpText(*t.ttkChildExpr) + u')' : QString();
+        QString one;
         if (t.ttkType == ttIdentifier)
-            out += "I:" + t.ttkString.toStdString();
+            one = "I:" + t.ttkString;
         else if (t.ttkType == ttNumber && t.ttkChildExpr)
-            out += "G" + children;
+            one = 'G' + children;
         else if (t.ttkType == ttNumber)
-            out += "N:" + QString::number(t.ttkValue).toStdString();
+            one = "N:" + QString::number(t.ttkValue);
         else if (t.ttkType == ttText)
-            out += "S:\"" + t.ttkString.toStdString() + "\"";
+            one = "S:\"" + t.ttkString + '"';
         else
-            out += "F" + std::to_string(t.ttkType) + (t.ttkFieldname.isEmpty() ? "" : ":" + t.ttkFieldname.toStdString()) +
-                   children;
+            one = 'F' + QString::number(t.ttkType) + (t.ttkFieldname.isEmpty() ? QString() : ':' + t.ttkFieldname) +
+                  children;
         if (t.ttkOperator != opNone)
-            out += "@" + std::to_string(t.ttkOperator);
+            one += '@' + QString::number(t.ttkOperator);
+        tokens << one;
     }
-    return out;
+    return tokens.join(u' ');
+}
+
+std::string Dump(const TFormula& formula)
+{
+    return DumpText(formula).toStdString();
 }
 
 int Depth(const TFormula& formula)
@@ -87,6 +92,9 @@ TEST(FormulaParser, ShapesOfTexts)
         {u"F(1),2", "F163:F(G(N:1)) N:2"},
         {u"F((1,2))", "F162:F(G(N:1 N:2))"},
         {u"(1", "G(N:1)"},
+        {u"F(1", "F163:F(G(N:1))"},
+        {u"F(G(1,2),3)", "F163:F(G(F163:G(G(N:1) G(N:2))) G(N:3))"},
+        {u"\"a\"-1", "S:\"a\"@2 N:-1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Dump(*ParseExpressionText(c.text)), c.tree) << QString::fromUtf16(c.text).toStdString();
@@ -122,7 +130,8 @@ TEST(FormulaParser, LongAndDeepTexts)
     EXPECT_EQ(ParseExpressionText(QLatin1Char('1') + QString(9999, QLatin1Char('0')))->GetValue({}, v), fkNumber);
     EXPECT_TRUE(std::isinf(v.Number));
 
-    const QString deep = QString(300, QLatin1Char('(')) + QLatin1Char('1') + QString(300, QLatin1Char(')')) + QStringLiteral("+2");
+    const QString deep =
+        QString(300, QLatin1Char('(')) + QLatin1Char('1') + QString(300, QLatin1Char(')')) + QStringLiteral("+2");
     f = ParseExpressionText(deep);
     EXPECT_LE(Depth(*f), 257);
     v.Clear();
@@ -450,7 +459,8 @@ TEST_F(SceneFixture, EvaluationReadsCurrentValuesAndWritesNothing)
 int CountArguments(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
 {
     TFormulaValue second;
-    value.Number = ArgumentCount(call) * 100 + (EvaluateArgument(call, 1, context, second) == fkNumber ? second.Number : -1);
+    const int kind = EvaluateArgument(call, 1, context, second);
+    value.Number = ArgumentCount(call) * 100 + (kind == fkNumber ? second.Number : -1);
     return fkNumber;
 }
 
