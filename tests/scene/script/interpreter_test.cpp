@@ -174,6 +174,31 @@ TEST(Interpreter, ControlFlow)
     }
 }
 
+TEST(Interpreter, LogLinesCarryTheStatementNumber)
+{
+    Stage s;
+    s.Run(Lines({"Log 1", "Log 2", "Log 3", "Log \"x\"", "Log 2"}));
+    ASSERT_EQ(s.log.size(), 5);
+    EXPECT_EQ(s.log[3], QStringLiteral("3: \"x\""));
+    EXPECT_EQ(s.log[4], QStringLiteral("4: 2.00"));
+}
+
+TEST(Interpreter, NothingRunsWhileDesigningOrWithoutCode)
+{
+    for (int row = 0; row < 2; ++row) {
+        Stage s;
+        if (row == 0)
+            s.scene.SetDesigning(true);
+        else
+            s.scene.EnableExecuteCode = false;
+        TVariableList vars;
+        auto list = CompileMacroText(QStringLiteral("$x := 1"), false);
+        BindMacroList(s.scene, nullptr, list.get());
+        EXPECT_EQ(ExecuteCustom(s.scene, nullptr, *list, vars, {}), RunResult::NotRun) << row;
+        EXPECT_EQ(vars.Count(), 0) << row;
+    }
+}
+
 // ---- run limits ----
 
 TEST(Interpreter, WatchdogStopsEndlessLoopsWithOneLine)
