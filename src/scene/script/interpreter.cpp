@@ -332,6 +332,9 @@ bool RunMacroItems(TScriptRun& run, TMacroItemList& list, TDGObjBase* sender, TV
     std::vector<char> ifTaken, ifElse, whileCondition;
     std::vector<int> whileStart, repeatStart;
 
+    // One record for the statements of this run, started afresh for each of them: a nested
+    // run (of this list too) has its own.
+    TStatementValues values;
     int index = first;
     while (index >= 0 && index < list.Count()) {
         TMacroItem& item = *list.List[std::size_t(index)];
@@ -341,7 +344,7 @@ bool RunMacroItems(TScriptRun& run, TMacroItemList& list, TDGObjBase* sender, TV
         case mcIf: {
             ++ifDepth;
             if (running) {
-                TStatementValues values;
+                values.Reset();
                 EvaluateParams(item, sender, locals, run, values, false);
                 const bool taken = values.N1 != 0;
                 Level(ifTaken, ifDepth) = taken;
@@ -378,7 +381,7 @@ bool RunMacroItems(TScriptRun& run, TMacroItemList& list, TDGObjBase* sender, TV
         case mcWhile: {
             ++whileDepth;
             if (running) {
-                TStatementValues values;
+                values.Reset();
                 ResolveItemTarget(item, sender, locals, run, values);
                 const bool holds = values.N1 != 0;
                 Level(whileCondition, whileDepth) = holds;
@@ -408,7 +411,7 @@ bool RunMacroItems(TScriptRun& run, TMacroItemList& list, TDGObjBase* sender, TV
             break;
         case mcUntil:
             if (running) {
-                TStatementValues values;
+                values.Reset();
                 ResolveItemTarget(item, sender, locals, run, values);
                 if (repeatDepth <= 0)
                     return false;
@@ -446,7 +449,7 @@ bool RunMacroItems(TScriptRun& run, TMacroItemList& list, TDGObjBase* sender, TV
         case mcDoThread:
             // Procedure calls: the call formula runs the procedure.
             if (running) {
-                TStatementValues values;
+                values.Reset();
                 EvaluateParams(item, sender, locals, run, values, false);
             }
             break;
@@ -458,7 +461,7 @@ bool RunMacroItems(TScriptRun& run, TMacroItemList& list, TDGObjBase* sender, TV
             break;
         default:
             if (running) {
-                TStatementValues values;
+                values.Reset();
                 ResolveItemTarget(item, sender, locals, run, values);
                 ExecuteMacroCommand(run, item, values, sender, locals);
             }

@@ -79,6 +79,17 @@ struct TStatementValues {
     QString S1, S2;
     ObjRef O1, O2;
     int LastKind = 0;
+
+    void Reset()
+    {
+        Target = nullptr;
+        N1 = N2 = 0;
+        S1.clear();
+        S2.clear();
+        O1.Reset();
+        O2.Reset();
+        LastKind = 0;
+    }
 };
 
 // Runs the statements first..last of list for sender with locals; true when the run went
