@@ -3,6 +3,7 @@
 #include "scene/core/scene.h"
 #include "scene/core/scene_object.h"
 #include "scene/script/formula.h"
+#include "scene/script/macro_text.h"
 
 #include <limits>
 
@@ -11,17 +12,6 @@ namespace lumora::scene {
 namespace {
 
 using Src = TDGObjBase::TEventSource;
-
-QStringView Trimmed(QStringView text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from].unicode() <= 32)
-        ++from;
-    while (to > from && text[to - 1].unicode() <= 32)
-        --to;
-    return text.sliced(from, to - from);
-}
 
 // The event text as a whole number; 0 when it is not one.
 double TextAsInteger(const QString& text)
@@ -120,10 +110,10 @@ void DeclareVariable(TVariableList& list, QStringView name, QStringView typeWord
 {
     // A second declaration of a name would never be found (the first one is), so a
     // declaration passed again and again in a loop must not grow the list.
-    const QStringView trimmed = Trimmed(name);
+    const QStringView trimmed = TrimCodes(name);
     if (trimmed.isEmpty() || list.GetVar(trimmed))
         return;
-    list.AddVar(VariableName(trimmed), VariableTypeFromName(Trimmed(typeWord)), {}, 0, 0);
+    list.AddVar(VariableName(trimmed), VariableTypeFromName(TrimCodes(typeWord)), {}, 0, 0);
 }
 
 void AssignVariable(TVariableItem& item, double number, const QString& text, const ObjRef& object)
