@@ -34,9 +34,7 @@ std::unique_ptr<CompiledMacro> TScriptHostImpl::compile(const QString& text)
 
 QString TScriptHostImpl::decode(const CompiledMacro& macro)
 {
-    // Decoding renumbers the statements, which changes nothing the caller sees.
-    auto& list = const_cast<TMacroItemList&>(static_cast<const TMacroItemList&>(macro));
-    return list.Decode();
+    return static_cast<const TMacroItemList&>(macro).Decode();
 }
 
 std::unique_ptr<CompiledMacro> TScriptHostImpl::copy(const CompiledMacro& macro)
