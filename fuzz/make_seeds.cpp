@@ -246,6 +246,25 @@ void sceneTableEntries()
                                          "\0\0" "\0\0\0\0\x02\0\0\0\0" "hi", 32));
 }
 
+// Stored macros laid out by hand from their size on: u16 N = text + 1, the 8-bit text, NUL.
+void storedMacros()
+{
+    const char* texts[] = {
+        "If $a <= 1\r\n  Show THIS // shown\r\nElse\r\n  Ball.XPos := $x + 1\r\nEndIf",
+        "Select $b.Level\r\n  Case 1, 2\r\n    Random $b.XPos 1, 100\r\n  CaseElse\r\n    Do Move 1, \"a, b\"\r\nEndSelect",
+        "For $i = 1 to 3\r\n  PlaySound NULL \"http://x\", 2\r\nEndFor\r\nVar $t string\r\nLog $t",
+        "SetXPos THIS 1 +;\r\n2\r\nShow B&#7841#",
+    };
+    for (const char* text : texts) {
+        const QByteArray bytes(text);
+        QByteArray record;
+        record.append(char((bytes.size() + 1) & 0xFF)).append(char((bytes.size() + 1) >> 8));
+        seed("stored_macro", record + bytes + QByteArray(1, '\0'));
+    }
+    seed("stored_macro", QByteArray("\0\0", 2));
+    seed("stored_macro", QByteArray("\x05\0Die X", 7));
+}
+
 // Scene files laid out by hand: header, information record (152 bytes, or 28 in version 8),
 // scene size, one image entry, one sound entry, a key macro, a procedure, one picture object.
 void sceneFiles()
@@ -721,6 +740,7 @@ int main(int argc, char** argv)
     sceneMotionTexts();
     sceneTableEntries();
     sceneFiles();
+    storedMacros();
     markup();
     answerKeys();
     waves();

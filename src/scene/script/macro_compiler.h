@@ -20,7 +20,8 @@
 // Objects are held as ObjRef: a statement never names freed memory. Procedures are found by
 // name when called (Procedure), never held.
 //
-// Nothing here throws. Compiling, decoding and the stored form are safe from any thread on
+// Nothing here throws. Compiling, decoding and the stored form touch nothing but their own
+// list (and the error hook, set once at start-up), so they may run on any thread for
 // separate lists; binding reads the scene and runs on its thread.
 
 #include "base/core/bytes.h"
@@ -203,7 +204,7 @@ std::unique_ptr<TMacroItemList> CompileMacroText(QStringView text, bool checkPar
 void BindMacroList(TDGScene& scene, TDGObjBase* owner, TMacroItemList* list);
 
 // The one place where compile errors and the interpreter's own error texts go. It shows
-// nothing; a hook may be set to watch it (tests, a debugging console). Main thread only.
+// nothing; a hook may be set to watch it (tests, a debugging console), at start-up.
 using TMacroErrorHook = void (*)(const QString& text);
 void ReportMacroError(const QString& text);
 // Sets the hook (null: none) and returns the previous one.

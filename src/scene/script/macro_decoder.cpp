@@ -4,14 +4,10 @@
 // compiled again decodes to the same text.
 
 #include "base/core/bytes.h"
+#include "database/odf_structure.h"
 #include "scene/core/procedures.h"
 #include "scene/script/macro_compiler.h"
 #include "scene/script/macro_text.h"
-
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace lumora::scene {
 
@@ -77,8 +73,10 @@ std::pair<QString, int> DecodeMacroItem(const TMacroItem& item)
     const QString& target = item.FOriginName;
     const QString e1 = SpaceOperators(item.Parameter1);
     QString text;
-    if (code == mcSet) {
-        text = target + QStringLiteral(" := ") + e1 + u' ' + SpaceOperators(item.Parameter2);
+    // An assignment has one parameter; a "Set" written with a command word and two
+    // parameters keeps that form, or its second parameter would be glued to the first.
+    if (code == mcSet && item.Parameter2.isEmpty()) {
+        text = target + QStringLiteral(" := ") + e1;
     } else {
         text = MacroCommandName(code);
         if (IsCommandOf(code, {mcIf, mcWhile, mcUntil, mcLoadScene, mcLoadSubScene, mcCase, mcLog})) {
@@ -127,39 +125,7 @@ QString TMacroItemList::Decode(int startLine) const
 
 QString NumberToText(QStringView separator, double number)
 {
-    QString text;
-    if (std::isnan(number)) {
-        text = QStringLiteral("NAN");
-    } else if (std::isinf(number)) {
-        text = number < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    } else if (number == 0) {
-        text = QStringLiteral("0");
-    } else {
-        // 15 significant digits: d.dddddddddddddde[+-]x
-        char buffer[40];
-        std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(number));
-        const char* e = std::strchr(buffer, 'e');
-        const int exponent = std::atoi(e + 1);
-        QByteArray digits(buffer, 1);
-        digits.append(buffer + 2, int(e - buffer - 2));
-        while (digits.size() > 1 && digits.endsWith('0'))
-            digits.chop(1);
-        QByteArray out = number < 0 ? "-" : "";
-        if (exponent >= 15 || exponent < -5) {
-            out += digits.left(1);
-            if (digits.size() > 1)
-                out += '.' + digits.mid(1);
-            out += 'E' + QByteArray::number(exponent);
-        } else if (exponent < 0) {
-            out += "0." + QByteArray(-exponent - 1, '0') + digits;
-        } else {
-            const QByteArray whole = digits.left(exponent + 1).leftJustified(exponent + 1, '0');
-            out += whole;
-            if (digits.size() > exponent + 1)
-                out += '.' + digits.mid(exponent + 1);
-        }
-        text = QString::fromLatin1(out);
-    }
+    const QString text = database::FloatToGeneralText(number);
     const QString sep = separator.isEmpty() ? QStringLiteral(",") : separator.toString();
     QString result;
     result.reserve(text.size());

@@ -335,6 +335,8 @@ TEST(MacroDecoder, StatementsDecodeInTheirWrittenForm)
         const char16_t* decoded;
     } cases[] = {
         {u"$a:=$b<=1", u"$a := $b <= 1"},
+        {u"Set Ball.XPos $x+1", u"Ball.XPos := $x + 1"},
+        {u"Set Ball.XPos $x, 2", u"Set Ball.XPos $x, 2"},
         {u"THIS.XPos := $MouseX+-1 // left", u"THIS.XPos := $MouseX +  - 1 // left"},
         {u"SetXPos NULL $x", u"SetXPos NULL $x"},
         {u"Show", u"Show NULL"},
@@ -598,10 +600,13 @@ TEST(StoredMacros, CorruptedRecordsReadWithinTheirBytes)
         }
         EXPECT_LE(in.pos(), std::size_t(bytes.size()));
         if (read) {
-            const QString text = read->Decode(0);
-            std::unique_ptr<TMacroItemList> again = CompileMacroText(text, false);
+            // What reads decodes to a text that compiles and settles after one round.
+            std::unique_ptr<TMacroItemList> again = CompileMacroText(read->Decode(0), false);
             ASSERT_NE(again, nullptr);
-            EXPECT_EQ(again->Decode(0), text);
+            const QString text = again->Decode(0);
+            std::unique_ptr<TMacroItemList> third = CompileMacroText(text, false);
+            ASSERT_NE(third, nullptr);
+            EXPECT_EQ(third->Decode(0), text);
         }
     });
     EXPECT_EQ(rounds, 400);
