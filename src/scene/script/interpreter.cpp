@@ -1,5 +1,7 @@
 #include "scene/script/interpreter.h"
 
+#include "scene/core/player_abstract.h"
+
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
 #include "scene/core/scene_object.h"
@@ -454,8 +456,13 @@ bool RunMacroItems(TScriptRun& run, TMacroItemList& list, TDGObjBase* sender, TV
             }
             break;
         case mcProcessLoop:
+            // The budget starts again only when a frame could have run: without a player a
+            // waiting loop would otherwise never end.
             if (running && ProcessLoopHook()) {
                 ProcessLoopHook()(scene);
+                run.ResetBudget();
+            } else if (running && scene.Player) {
+                scene.Player->ProcessLoop();
                 run.ResetBudget();
             }
             break;

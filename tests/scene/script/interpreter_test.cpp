@@ -4,6 +4,7 @@
 #include "scene/script/interpreter.h"
 
 #include "base/image/dib_object.h"
+#include "scene/core/player_abstract.h"
 #include "scene/core/scene.h"
 #include "scene/core/scene_object.h"
 #include "scene/core/variable_list.h"
@@ -226,6 +227,36 @@ TEST(Interpreter, ProcessLoopRenewsTheBudgetUntilTheSceneEnds)
     EXPECT_EQ(result, RunResult::SceneEnding);
     EXPECT_EQ(turns, 50); // far beyond one budget of statements
     EXPECT_TRUE(s.log.isEmpty());
+}
+
+TEST(Interpreter, ProcessLoopRunsTheScenesPlayerAndWithoutOneKeepsTheBudget)
+{
+    struct CountingPlayer : TDGPlayerAbstract {
+        TDGScene* scene = nullptr;
+        int calls = 0;
+        void ProcessLoop() override
+        {
+            if (++calls == 50)
+                scene->SetEnding(true);
+        }
+    };
+    {
+        Stage s;
+        s.host.Limits.Budget = 100;
+        CountingPlayer player;
+        player.scene = &s.scene;
+        s.scene.Player = &player;
+        EXPECT_EQ(s.Run(Lines({"While 1", "$a := 1", "ProcessLoop", "EndWhile"})), RunResult::SceneEnding);
+        EXPECT_EQ(player.calls, 50);
+        s.scene.Player = nullptr;
+    }
+    {
+        // No player: the waiting loop is an endless loop, which the watchdog ends.
+        Stage s;
+        s.host.Limits.Budget = 100;
+        EXPECT_EQ(s.Run(Lines({"While 1", "ProcessLoop", "EndWhile"})), RunResult::Watchdog);
+        EXPECT_EQ(s.log.size(), 1);
+    }
 }
 
 TEST(Interpreter, NestingCapStopsRecursionWithOneLine)
