@@ -8,9 +8,11 @@
 #include "scene/core/value_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace lumora::scene {
 
@@ -83,6 +85,77 @@ constexpr int kListedCodes[] = {
     pcDragBottom, pcAutoDragDrop, pcFloatID, pcDragOrgX, pcDragOrgY, pcContainerName,
     pcDropName,
 };
+
+// The keys of the property text the base reads, found through a small hash table rather
+// than a chain of text comparisons (the look-up runs for every line of every record read).
+enum class StoredKey : std::uint8_t {
+    None, Name, Text, Parent, X, Y, OX, OY, Width, Height, FlipX, FlipY, Opacity, Visible,
+    Level, Collided, NegCollide, CollideObj, Active, Floated, Sensitive, Locked, Container,
+    Tag, TagFloat, HotCursor, IgnoreClick, HotColor, ShowHottrack, DragRgn, AutoFront,
+    OwnTransform, AutoDragDrop, FloatID, Animation,
+};
+
+struct StoredKeyName {
+    std::string_view text;
+    StoredKey key;
+};
+
+constexpr StoredKeyName kStoredKeys[] = {
+    {"Name", StoredKey::Name}, {"Text", StoredKey::Text}, {"Parent", StoredKey::Parent},
+    {"X", StoredKey::X}, {"Y", StoredKey::Y}, {"OX", StoredKey::OX}, {"OY", StoredKey::OY},
+    {"Width", StoredKey::Width}, {"Height", StoredKey::Height}, {"FlipX", StoredKey::FlipX},
+    {"FlipY", StoredKey::FlipY}, {"Opacity", StoredKey::Opacity}, {"Visible", StoredKey::Visible},
+    {"Level", StoredKey::Level}, {"Collided", StoredKey::Collided},
+    {"NegCollide", StoredKey::NegCollide}, {"CollideObj", StoredKey::CollideObj},
+    {"Active", StoredKey::Active}, {"Floated", StoredKey::Floated},
+    {"Sensitive", StoredKey::Sensitive}, {"Locked", StoredKey::Locked},
+    {"Container", StoredKey::Container}, {"Tag", StoredKey::Tag}, {"TagFloat", StoredKey::TagFloat},
+    {"HotCursor", StoredKey::HotCursor}, {"IgnoreClick", StoredKey::IgnoreClick},
+    {"HotColor", StoredKey::HotColor}, {"ShowHottrack", StoredKey::ShowHottrack},
+    {"DragRgn", StoredKey::DragRgn}, {"AutoFront", StoredKey::AutoFront},
+    {"OwnTransform", StoredKey::OwnTransform}, {"AutoDragDrop", StoredKey::AutoDragDrop},
+    {"FloatID", StoredKey::FloatID}, {"Animation", StoredKey::Animation},
+};
+
+// A power of two; the slot of a key (from its length and its first and last character)
+// differs for every key above, so a look-up compares one key, and a key added later that
+// meets a taken slot goes to the next free one.
+constexpr std::size_t kKeySlots = 64;
+
+constexpr std::size_t KeySlot(std::size_t size, char16_t first, char16_t last)
+{
+    return (size + std::size_t(first) * 25 + std::size_t(last) * 15) & (kKeySlots - 1);
+}
+
+// Open addressing: each key in the first free slot from its own, as index + 1 (0 is free).
+constexpr std::array<std::uint8_t, kKeySlots> kKeySlotTable = [] {
+    std::array<std::uint8_t, kKeySlots> table{};
+    for (std::size_t i = 0; i < std::size(kStoredKeys); ++i) {
+        const std::string_view text = kStoredKeys[i].text;
+        std::size_t slot = KeySlot(text.size(), char16_t(text.front()), char16_t(text.back()));
+        while (table[slot] != 0)
+            slot = (slot + 1) & (kKeySlots - 1);
+        table[slot] = std::uint8_t(i + 1);
+    }
+    return table;
+}();
+
+StoredKey StoredKeyOf(QStringView key)
+{
+    const std::size_t size = std::size_t(key.size());
+    if (size == 0)
+        return StoredKey::None;
+    const char16_t* text = key.utf16();
+    for (std::size_t slot = KeySlot(size, text[0], text[size - 1]);; slot = (slot + 1) & (kKeySlots - 1)) {
+        const std::uint8_t entry = kKeySlotTable[slot];
+        if (entry == 0)
+            return StoredKey::None;
+        const StoredKeyName& name = kStoredKeys[entry - 1];
+        if (name.text.size() == size && std::equal(name.text.begin(), name.text.end(), text,
+                                                   [](char a, char16_t b) { return char16_t(a) == b; }))
+            return name.key;
+    }
+}
 
 } // namespace
 
@@ -323,40 +396,43 @@ void TDGObjBase::SetPropText(const QString& key, const QString& value)
         const double v = DGStrToFloatDef(value, 0);
         field = FiniteFloat(v) ? static_cast<float>(v) : 0.0f;
     };
-    if (key == QLatin1StringView("Name")) FName = Trimmed32(value);
-    else if (key == QLatin1StringView("Text")) FTextID = value;
-    else if (key == QLatin1StringView("Parent")) FParentName = value;
-    else if (key == QLatin1StringView("X")) floatValue(Fx);
-    else if (key == QLatin1StringView("Y")) floatValue(Fy);
-    else if (key == QLatin1StringView("OX")) FOriginX = integer(0);
-    else if (key == QLatin1StringView("OY")) FOriginY = integer(0);
-    else if (key == QLatin1StringView("Width")) FWidth = std::max(integer(0), 0);
-    else if (key == QLatin1StringView("Height")) FHeight = std::max(integer(0), 0);
-    else if (key == QLatin1StringView("FlipX")) FFlipX = integer(1) < 1 ? -1 : 1;
-    else if (key == QLatin1StringView("FlipY")) FFlipY = integer(1) < 1 ? -1 : 1;
-    else if (key == QLatin1StringView("Opacity")) FTrans = static_cast<std::int16_t>(std::clamp(integer(100), 0, 100));
-    else if (key == QLatin1StringView("Visible")) FEnabled = flag();
-    else if (key == QLatin1StringView("Level")) FLevel = Clamp16(integer(0));
-    else if (key == QLatin1StringView("Collided")) FCollide = flag();
-    else if (key == QLatin1StringView("NegCollide")) FNegCollide = flag();
-    else if (key == QLatin1StringView("CollideObj")) FWillCollideObjName = value;
-    else if (key == QLatin1StringView("Active")) FActive = flag();
-    else if (key == QLatin1StringView("Floated")) FFloatWhenClick = flag();
-    else if (key == QLatin1StringView("Sensitive")) FSensitive = flag();
-    else if (key == QLatin1StringView("Locked")) FLocked = flag();
-    else if (key == QLatin1StringView("Container")) FContainer = flag();
-    else if (key == QLatin1StringView("Tag")) FTag = integer(0);
-    else if (key == QLatin1StringView("TagFloat")) FTagFloat = DGStrToFloatDef(value, 0);
-    else if (key == QLatin1StringView("HotCursor")) FHotCursor = Clamp16(integer(0));
-    else if (key == QLatin1StringView("IgnoreClick")) FIgnoreClick = flag();
-    else if (key == QLatin1StringView("HotColor")) FHottrackColor = DGStrToColor(value);
-    else if (key == QLatin1StringView("ShowHottrack")) FShowHotrack = flag();
-    else if (key == QLatin1StringView("DragRgn")) FDragRegion = DGStrToRectF(value);
-    else if (key == QLatin1StringView("AutoFront")) FAutoToFront = flag();
-    else if (key == QLatin1StringView("OwnTransform")) FOwnTransform = flag();
-    else if (key == QLatin1StringView("AutoDragDrop")) FAutoDragDrop = flag();
-    else if (key == QLatin1StringView("FloatID")) FFloatID = integer(0);
-    else if (key == QLatin1StringView("Animation")) AddAnimationFromText(value);
+    switch (StoredKeyOf(key)) {
+    case StoredKey::None: break;
+    case StoredKey::Name: FName = Trimmed32(value); break;
+    case StoredKey::Text: FTextID = value; break;
+    case StoredKey::Parent: FParentName = value; break;
+    case StoredKey::X: floatValue(Fx); break;
+    case StoredKey::Y: floatValue(Fy); break;
+    case StoredKey::OX: FOriginX = integer(0); break;
+    case StoredKey::OY: FOriginY = integer(0); break;
+    case StoredKey::Width: FWidth = std::max(integer(0), 0); break;
+    case StoredKey::Height: FHeight = std::max(integer(0), 0); break;
+    case StoredKey::FlipX: FFlipX = integer(1) < 1 ? -1 : 1; break;
+    case StoredKey::FlipY: FFlipY = integer(1) < 1 ? -1 : 1; break;
+    case StoredKey::Opacity: FTrans = static_cast<std::int16_t>(std::clamp(integer(100), 0, 100)); break;
+    case StoredKey::Visible: FEnabled = flag(); break;
+    case StoredKey::Level: FLevel = Clamp16(integer(0)); break;
+    case StoredKey::Collided: FCollide = flag(); break;
+    case StoredKey::NegCollide: FNegCollide = flag(); break;
+    case StoredKey::CollideObj: FWillCollideObjName = value; break;
+    case StoredKey::Active: FActive = flag(); break;
+    case StoredKey::Floated: FFloatWhenClick = flag(); break;
+    case StoredKey::Sensitive: FSensitive = flag(); break;
+    case StoredKey::Locked: FLocked = flag(); break;
+    case StoredKey::Container: FContainer = flag(); break;
+    case StoredKey::Tag: FTag = integer(0); break;
+    case StoredKey::TagFloat: FTagFloat = DGStrToFloatDef(value, 0); break;
+    case StoredKey::HotCursor: FHotCursor = Clamp16(integer(0)); break;
+    case StoredKey::IgnoreClick: FIgnoreClick = flag(); break;
+    case StoredKey::HotColor: FHottrackColor = DGStrToColor(value); break;
+    case StoredKey::ShowHottrack: FShowHotrack = flag(); break;
+    case StoredKey::DragRgn: FDragRegion = DGStrToRectF(value); break;
+    case StoredKey::AutoFront: FAutoToFront = flag(); break;
+    case StoredKey::OwnTransform: FOwnTransform = flag(); break;
+    case StoredKey::AutoDragDrop: FAutoDragDrop = flag(); break;
+    case StoredKey::FloatID: FFloatID = integer(0); break;
+    case StoredKey::Animation: AddAnimationFromText(value); break;
+    }
 }
 
 } // namespace lumora::scene
