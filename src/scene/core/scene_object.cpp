@@ -107,40 +107,8 @@ bool TDGObjBase::ReadFromStream(base::ByteReader& reader, int)
     QByteArrayView bytes;
     if (!reader.u16(size) || !reader.bytes(size, bytes))
         return false;
-    if (size > 0) {
-        const QString stored = TextOfStored(bytes);
-        // Every line is handed on through the same two strings, which keep their buffers
-        // from line to line (a kind that keeps a value shares it, and the next line then
-        // writes into a buffer of its own). An empty part is handed on as an empty string
-        // without a buffer, so that a field keeping it holds none.
-        QString key;
-        QString value;
-        const QString empty(QLatin1StringView(""));
-        auto part = [&](QString& into, qsizetype from, qsizetype size) -> const QString& {
-            if (size == 0)
-                return empty;
-            into.setUnicode(stored.constData() + from, size);
-            return into;
-        };
-        const char16_t* const text = reinterpret_cast<const char16_t*>(stored.constData());
-        const qsizetype n = stored.size();
-        qsizetype start = 0;
-        while (start < n) {
-            qsizetype colon = -1;
-            qsizetype end = start;
-            for (; end < n; ++end) {
-                const char16_t c = text[end];
-                if (c == u'\r' || c == u'\n')
-                    break;
-                if (c == u':' && colon < 0)
-                    colon = end;
-            }
-            if (colon >= 0) {
-                SetPropText(part(key, start, colon - start), part(value, colon + 1, end - colon - 1));
-            }
-            start = end + 1;
-        }
-    }
+    if (size > 0)
+        ReadPropText(TextOfStored(bytes));
     UpdateLocalRect();
     return true;
 }

@@ -12,7 +12,6 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
-#include <string_view>
 
 namespace lumora::scene {
 
@@ -96,64 +95,76 @@ enum class StoredKey : std::uint8_t {
 };
 
 struct StoredKeyName {
-    std::string_view text;
+    QString text;
     StoredKey key;
 };
 
-constexpr StoredKeyName kStoredKeys[] = {
-    {"Name", StoredKey::Name}, {"Text", StoredKey::Text}, {"Parent", StoredKey::Parent},
-    {"X", StoredKey::X}, {"Y", StoredKey::Y}, {"OX", StoredKey::OX}, {"OY", StoredKey::OY},
-    {"Width", StoredKey::Width}, {"Height", StoredKey::Height}, {"FlipX", StoredKey::FlipX},
-    {"FlipY", StoredKey::FlipY}, {"Opacity", StoredKey::Opacity}, {"Visible", StoredKey::Visible},
-    {"Level", StoredKey::Level}, {"Collided", StoredKey::Collided},
-    {"NegCollide", StoredKey::NegCollide}, {"CollideObj", StoredKey::CollideObj},
-    {"Active", StoredKey::Active}, {"Floated", StoredKey::Floated},
-    {"Sensitive", StoredKey::Sensitive}, {"Locked", StoredKey::Locked},
-    {"Container", StoredKey::Container}, {"Tag", StoredKey::Tag}, {"TagFloat", StoredKey::TagFloat},
-    {"HotCursor", StoredKey::HotCursor}, {"IgnoreClick", StoredKey::IgnoreClick},
-    {"HotColor", StoredKey::HotColor}, {"ShowHottrack", StoredKey::ShowHottrack},
-    {"DragRgn", StoredKey::DragRgn}, {"AutoFront", StoredKey::AutoFront},
-    {"OwnTransform", StoredKey::OwnTransform}, {"AutoDragDrop", StoredKey::AutoDragDrop},
-    {"FloatID", StoredKey::FloatID}, {"Animation", StoredKey::Animation},
-};
-
 // A power of two; the slot of a key (from its length and its first and last character)
-// differs for every key above, so a look-up compares one key, and a key added later that
+// differs for every key below, so a look-up compares one key, and a key added later that
 // meets a taken slot goes to the next free one.
 constexpr std::size_t kKeySlots = 64;
 
-constexpr std::size_t KeySlot(std::size_t size, char16_t first, char16_t last)
-{
-    return (size + std::size_t(first) * 25 + std::size_t(last) * 15) & (kKeySlots - 1);
-}
-
-// Open addressing: each key in the first free slot from its own, as index + 1 (0 is free).
-constexpr std::array<std::uint8_t, kKeySlots> kKeySlotTable = [] {
-    std::array<std::uint8_t, kKeySlots> table{};
-    for (std::size_t i = 0; i < std::size(kStoredKeys); ++i) {
-        const std::string_view text = kStoredKeys[i].text;
-        std::size_t slot = KeySlot(text.size(), char16_t(text.front()), char16_t(text.back()));
-        while (table[slot] != 0)
-            slot = (slot + 1) & (kKeySlots - 1);
-        table[slot] = std::uint8_t(i + 1);
-    }
-    return table;
-}();
-
-StoredKey StoredKeyOf(QStringView key)
+std::size_t KeySlot(QStringView key)
 {
     const std::size_t size = std::size_t(key.size());
-    if (size == 0)
-        return StoredKey::None;
-    const char16_t* text = key.utf16();
-    for (std::size_t slot = KeySlot(size, text[0], text[size - 1]);; slot = (slot + 1) & (kKeySlots - 1)) {
-        const std::uint8_t entry = kKeySlotTable[slot];
+    return (size + std::size_t(key.front().unicode()) * 25 + std::size_t(key.back().unicode()) * 15) & (kKeySlots - 1);
+}
+
+struct StoredKeyTable {
+    std::array<StoredKeyName, 34> names;
+    std::array<std::uint8_t, kKeySlots> entries{}; // index + 1 into names, 0 for a free slot
+};
+
+const StoredKeyTable& StoredKeys()
+{
+    // Not const: a kind may ask a key it was handed for its NUL-ended characters, and Qt then
+    // gives that string a buffer of its own (the key is then found by its characters).
+    static StoredKeyTable table = [] {
+        StoredKeyTable t{{{
+            {QStringLiteral("Name"), StoredKey::Name}, {QStringLiteral("Text"), StoredKey::Text},
+            {QStringLiteral("Parent"), StoredKey::Parent}, {QStringLiteral("X"), StoredKey::X},
+            {QStringLiteral("Y"), StoredKey::Y}, {QStringLiteral("OX"), StoredKey::OX},
+            {QStringLiteral("OY"), StoredKey::OY}, {QStringLiteral("Width"), StoredKey::Width},
+            {QStringLiteral("Height"), StoredKey::Height}, {QStringLiteral("FlipX"), StoredKey::FlipX},
+            {QStringLiteral("FlipY"), StoredKey::FlipY}, {QStringLiteral("Opacity"), StoredKey::Opacity},
+            {QStringLiteral("Visible"), StoredKey::Visible}, {QStringLiteral("Level"), StoredKey::Level},
+            {QStringLiteral("Collided"), StoredKey::Collided}, {QStringLiteral("NegCollide"), StoredKey::NegCollide},
+            {QStringLiteral("CollideObj"), StoredKey::CollideObj}, {QStringLiteral("Active"), StoredKey::Active},
+            {QStringLiteral("Floated"), StoredKey::Floated}, {QStringLiteral("Sensitive"), StoredKey::Sensitive},
+            {QStringLiteral("Locked"), StoredKey::Locked}, {QStringLiteral("Container"), StoredKey::Container},
+            {QStringLiteral("Tag"), StoredKey::Tag}, {QStringLiteral("TagFloat"), StoredKey::TagFloat},
+            {QStringLiteral("HotCursor"), StoredKey::HotCursor}, {QStringLiteral("IgnoreClick"), StoredKey::IgnoreClick},
+            {QStringLiteral("HotColor"), StoredKey::HotColor}, {QStringLiteral("ShowHottrack"), StoredKey::ShowHottrack},
+            {QStringLiteral("DragRgn"), StoredKey::DragRgn}, {QStringLiteral("AutoFront"), StoredKey::AutoFront},
+            {QStringLiteral("OwnTransform"), StoredKey::OwnTransform},
+            {QStringLiteral("AutoDragDrop"), StoredKey::AutoDragDrop},
+            {QStringLiteral("FloatID"), StoredKey::FloatID}, {QStringLiteral("Animation"), StoredKey::Animation},
+        }}};
+        for (std::size_t i = 0; i < t.names.size(); ++i) {
+            std::size_t slot = KeySlot(t.names[i].text);
+            while (t.entries[slot] != 0)
+                slot = (slot + 1) & (kKeySlots - 1);
+            t.entries[slot] = std::uint8_t(i + 1);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The entry of key, or null. A key that is the entry's own string (as the record reader
+// hands them on) is known by its characters' address alone.
+const StoredKeyName* FindStoredKey(QStringView key)
+{
+    if (key.isEmpty())
+        return nullptr;
+    const StoredKeyTable& table = StoredKeys();
+    for (std::size_t slot = KeySlot(key);; slot = (slot + 1) & (kKeySlots - 1)) {
+        const std::uint8_t entry = table.entries[slot];
         if (entry == 0)
-            return StoredKey::None;
-        const StoredKeyName& name = kStoredKeys[entry - 1];
-        if (name.text.size() == size && std::equal(name.text.begin(), name.text.end(), text,
-                                                   [](char a, char16_t b) { return char16_t(a) == b; }))
-            return name.key;
+            return nullptr;
+        const StoredKeyName& name = table.names[entry - 1];
+        if (name.text.constData() == key.data() || QStringView(name.text) == key)
+            return &name;
     }
 }
 
@@ -396,7 +407,8 @@ void TDGObjBase::SetPropText(const QString& key, const QString& value)
         const double v = DGStrToFloatDef(value, 0);
         field = FiniteFloat(v) ? static_cast<float>(v) : 0.0f;
     };
-    switch (StoredKeyOf(key)) {
+    const StoredKeyName* known = FindStoredKey(key);
+    switch (known ? known->key : StoredKey::None) {
     case StoredKey::None: break;
     case StoredKey::Name: FName = Trimmed32(value); break;
     case StoredKey::Text: FTextID = value; break;
@@ -432,6 +444,43 @@ void TDGObjBase::SetPropText(const QString& key, const QString& value)
     case StoredKey::AutoDragDrop: FAutoDragDrop = flag(); break;
     case StoredKey::FloatID: FFloatID = integer(0); break;
     case StoredKey::Animation: AddAnimationFromText(value); break;
+    }
+}
+
+void TDGObjBase::ReadPropText(QStringView text)
+{
+    // The base's own keys are handed on as the table's strings; other keys and the values
+    // through two strings that keep their buffers from line to line (a kind that keeps a
+    // value shares it, and the next line then writes into a buffer of its own). An empty
+    // part is handed on as an empty string without a buffer, so that a field keeping it
+    // holds none.
+    QString key;
+    QString value;
+    const QString empty(QLatin1StringView(""));
+    auto part = [&](QString& into, QStringView from) -> const QString& {
+        if (from.isEmpty())
+            return empty;
+        into.setUnicode(from.data(), from.size());
+        return into;
+    };
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    while (start < n) {
+        qsizetype colon = -1;
+        qsizetype end = start;
+        for (; end < n; ++end) {
+            const char16_t c = text[end].unicode();
+            if (c == u'\r' || c == u'\n')
+                break;
+            if (c == u':' && colon < 0)
+                colon = end;
+        }
+        if (colon >= 0) {
+            const QStringView keyText = text.sliced(start, colon - start);
+            const StoredKeyName* known = FindStoredKey(keyText);
+            SetPropText(known ? known->text : part(key, keyText), part(value, text.sliced(colon + 1, end - colon - 1)));
+        }
+        start = end + 1;
     }
 }
 
