@@ -109,11 +109,9 @@ TEST_P(ValueTextLocale, FloatsAreReadWithEitherSeparator)
 TEST_P(ValueTextLocale, ShortDecimalsReadAsTheFullConversion)
 {
     std::mt19937_64 random(20270101);
-    auto digits = [&](int count) {
-        std::string text;
+    auto digits = [&](std::string& text, int count) {
         for (int i = 0; i < count; ++i)
-            text += char('0' + random() % 10);
-        return text;
+            text.push_back(char('0' + random() % 10));
     };
     std::vector<std::string> texts = {"0", "-0", "-0.00", "9007199254740992", "9007199254740993",
                                       "0.1", "0.0000000000000000000001", "1.00000000000000000000001",
@@ -122,9 +120,14 @@ TEST_P(ValueTextLocale, ShortDecimalsReadAsTheFullConversion)
     for (int i = 0; i < 3000; ++i) {
         const int whole = int(random() % 20);
         const int fraction = int(random() % 24);
-        std::string text = (random() % 2 ? "-" : "") + digits(whole);
-        if (fraction > 0 || whole == 0)
-            text += "." + digits(fraction > 0 ? fraction : 1);
+        std::string text;
+        if (random() % 2)
+            text.push_back('-');
+        digits(text, whole);
+        if (fraction > 0 || whole == 0) {
+            text.push_back('.');
+            digits(text, fraction > 0 ? fraction : 1);
+        }
         texts.push_back(text);
     }
     for (const std::string& text : texts) {
