@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace lumora::scene {
@@ -149,6 +151,16 @@ const StoredKeyTable& StoredKeys()
         return t;
     }();
     return table;
+}
+
+// The high bit of the lowest of the four 16-bit units of word that is c (higher bits may be
+// set wrongly above a match, never below one); 0 when none is.
+std::uint64_t Holds(std::uint64_t word, char16_t c)
+{
+    static_assert(std::endian::native == std::endian::little, "the first character is the lowest unit");
+    constexpr std::uint64_t kOnes = 0x0001000100010001u;
+    const std::uint64_t x = word ^ (kOnes * c);
+    return (x - kOnes) & ~x & (kOnes << 15);
 }
 
 // The entry of key, or null. A key that is the entry's own string (as the record reader
@@ -463,13 +475,29 @@ void TDGObjBase::ReadPropText(QStringView text)
         into.setUnicode(from.data(), from.size());
         return into;
     };
+    const char16_t* const chars = text.utf16();
     const qsizetype n = text.size();
     qsizetype start = 0;
     while (start < n) {
         qsizetype colon = -1;
         qsizetype end = start;
+        // Four characters at a time while they hold no line break (and no ":" before the
+        // first one); the first character that does is then looked at alone.
+        while (end + 4 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, chars + end, sizeof word);
+            const std::uint64_t marks = Holds(word, u'\r') | Holds(word, u'\n') | (colon < 0 ? Holds(word, u':') : 0);
+            if (marks == 0) {
+                end += 4;
+                continue;
+            }
+            end += std::countr_zero(marks) / 16;
+            if (chars[end] != u':')
+                break;
+            colon = end++;
+        }
         for (; end < n; ++end) {
-            const char16_t c = text[end].unicode();
+            const char16_t c = chars[end];
             if (c == u'\r' || c == u'\n')
                 break;
             if (c == u':' && colon < 0)
