@@ -107,19 +107,8 @@ bool TDGObjBase::ReadFromStream(base::ByteReader& reader, int)
     QByteArrayView bytes;
     if (!reader.u16(size) || !reader.bytes(size, bytes))
         return false;
-    if (size > 0) {
-        const QString text = TextOfStored(bytes);
-        qsizetype start = 0;
-        while (start < text.size()) {
-            qsizetype end = start;
-            while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
-                ++end;
-            const QString line = text.mid(start, end - start);
-            if (const qsizetype colon = line.indexOf(QLatin1Char(':')); colon >= 0)
-                SetPropText(line.left(colon), line.mid(colon + 1));
-            start = end + 1;
-        }
-    }
+    if (size > 0)
+        ReadPropText(TextOfStored(bytes));
     UpdateLocalRect();
     return true;
 }

@@ -447,6 +447,11 @@ private:
     bool IsAncestorOrSelf(const TDGObjBase* object) const;
     void SetStore(int code, double number, TDGObjBase* object);
 
+    // ---- reading the property text of a record (scene_object_props.cpp) ----
+    // Hands every "Key:value" line of text (lines ended by CR or LF) to SetPropText.
+    void ReadPropText(QStringView text);
+    // ---- end of reading the property text ----
+
     std::uint64_t FHandle = 0;
     ObjRef FParentLink;
     std::vector<ObjRef> FChildren;

@@ -8,8 +8,11 @@
 #include "scene/core/value_text.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace lumora::scene {
@@ -83,6 +86,99 @@ constexpr int kListedCodes[] = {
     pcDragBottom, pcAutoDragDrop, pcFloatID, pcDragOrgX, pcDragOrgY, pcContainerName,
     pcDropName,
 };
+
+// The keys of the property text the base reads, found through a small hash table rather
+// than a chain of text comparisons (the look-up runs for every line of every record read).
+enum class StoredKey : std::uint8_t {
+    None, Name, Text, Parent, X, Y, OX, OY, Width, Height, FlipX, FlipY, Opacity, Visible,
+    Level, Collided, NegCollide, CollideObj, Active, Floated, Sensitive, Locked, Container,
+    Tag, TagFloat, HotCursor, IgnoreClick, HotColor, ShowHottrack, DragRgn, AutoFront,
+    OwnTransform, AutoDragDrop, FloatID, Animation,
+};
+
+struct StoredKeyName {
+    QString text;
+    StoredKey key;
+};
+
+// A power of two; the slot of a key (from its length and its first and last character)
+// differs for every key below, so a look-up compares one key, and a key added later that
+// meets a taken slot goes to the next free one.
+constexpr std::size_t kKeySlots = 64;
+
+std::size_t KeySlot(QStringView key)
+{
+    const std::size_t size = std::size_t(key.size());
+    return (size + std::size_t(key.front().unicode()) * 25 + std::size_t(key.back().unicode()) * 15) & (kKeySlots - 1);
+}
+
+struct StoredKeyTable {
+    std::array<StoredKeyName, 34> names;
+    std::array<std::uint8_t, kKeySlots> entries{}; // index + 1 into names, 0 for a free slot
+};
+
+const StoredKeyTable& StoredKeys()
+{
+    // Not const: a kind may ask a key it was handed for its NUL-ended characters, and Qt then
+    // gives that string a buffer of its own (the key is then found by its characters).
+    static StoredKeyTable table = [] {
+        StoredKeyTable t{{{
+            {QStringLiteral("Name"), StoredKey::Name}, {QStringLiteral("Text"), StoredKey::Text},
+            {QStringLiteral("Parent"), StoredKey::Parent}, {QStringLiteral("X"), StoredKey::X},
+            {QStringLiteral("Y"), StoredKey::Y}, {QStringLiteral("OX"), StoredKey::OX},
+            {QStringLiteral("OY"), StoredKey::OY}, {QStringLiteral("Width"), StoredKey::Width},
+            {QStringLiteral("Height"), StoredKey::Height}, {QStringLiteral("FlipX"), StoredKey::FlipX},
+            {QStringLiteral("FlipY"), StoredKey::FlipY}, {QStringLiteral("Opacity"), StoredKey::Opacity},
+            {QStringLiteral("Visible"), StoredKey::Visible}, {QStringLiteral("Level"), StoredKey::Level},
+            {QStringLiteral("Collided"), StoredKey::Collided}, {QStringLiteral("NegCollide"), StoredKey::NegCollide},
+            {QStringLiteral("CollideObj"), StoredKey::CollideObj}, {QStringLiteral("Active"), StoredKey::Active},
+            {QStringLiteral("Floated"), StoredKey::Floated}, {QStringLiteral("Sensitive"), StoredKey::Sensitive},
+            {QStringLiteral("Locked"), StoredKey::Locked}, {QStringLiteral("Container"), StoredKey::Container},
+            {QStringLiteral("Tag"), StoredKey::Tag}, {QStringLiteral("TagFloat"), StoredKey::TagFloat},
+            {QStringLiteral("HotCursor"), StoredKey::HotCursor}, {QStringLiteral("IgnoreClick"), StoredKey::IgnoreClick},
+            {QStringLiteral("HotColor"), StoredKey::HotColor}, {QStringLiteral("ShowHottrack"), StoredKey::ShowHottrack},
+            {QStringLiteral("DragRgn"), StoredKey::DragRgn}, {QStringLiteral("AutoFront"), StoredKey::AutoFront},
+            {QStringLiteral("OwnTransform"), StoredKey::OwnTransform},
+            {QStringLiteral("AutoDragDrop"), StoredKey::AutoDragDrop},
+            {QStringLiteral("FloatID"), StoredKey::FloatID}, {QStringLiteral("Animation"), StoredKey::Animation},
+        }}};
+        for (std::size_t i = 0; i < t.names.size(); ++i) {
+            std::size_t slot = KeySlot(t.names[i].text);
+            while (t.entries[slot] != 0)
+                slot = (slot + 1) & (kKeySlots - 1);
+            t.entries[slot] = std::uint8_t(i + 1);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The high bit of the lowest of the four 16-bit units of word that is c (higher bits may be
+// set wrongly above a match, never below one); 0 when none is.
+std::uint64_t Holds(std::uint64_t word, char16_t c)
+{
+    static_assert(std::endian::native == std::endian::little, "the first character is the lowest unit");
+    constexpr std::uint64_t kOnes = 0x0001000100010001u;
+    const std::uint64_t x = word ^ (kOnes * c);
+    return (x - kOnes) & ~x & (kOnes << 15);
+}
+
+// The entry of key, or null. A key that is the entry's own string (as the record reader
+// hands them on) is known by its characters' address alone.
+const StoredKeyName* FindStoredKey(QStringView key)
+{
+    if (key.isEmpty())
+        return nullptr;
+    const StoredKeyTable& table = StoredKeys();
+    for (std::size_t slot = KeySlot(key);; slot = (slot + 1) & (kKeySlots - 1)) {
+        const std::uint8_t entry = table.entries[slot];
+        if (entry == 0)
+            return nullptr;
+        const StoredKeyName& name = table.names[entry - 1];
+        if (name.text.constData() == key.data() || QStringView(name.text) == key)
+            return &name;
+    }
+}
 
 } // namespace
 
@@ -323,40 +419,97 @@ void TDGObjBase::SetPropText(const QString& key, const QString& value)
         const double v = DGStrToFloatDef(value, 0);
         field = FiniteFloat(v) ? static_cast<float>(v) : 0.0f;
     };
-    if (key == QLatin1StringView("Name")) FName = Trimmed32(value);
-    else if (key == QLatin1StringView("Text")) FTextID = value;
-    else if (key == QLatin1StringView("Parent")) FParentName = value;
-    else if (key == QLatin1StringView("X")) floatValue(Fx);
-    else if (key == QLatin1StringView("Y")) floatValue(Fy);
-    else if (key == QLatin1StringView("OX")) FOriginX = integer(0);
-    else if (key == QLatin1StringView("OY")) FOriginY = integer(0);
-    else if (key == QLatin1StringView("Width")) FWidth = std::max(integer(0), 0);
-    else if (key == QLatin1StringView("Height")) FHeight = std::max(integer(0), 0);
-    else if (key == QLatin1StringView("FlipX")) FFlipX = integer(1) < 1 ? -1 : 1;
-    else if (key == QLatin1StringView("FlipY")) FFlipY = integer(1) < 1 ? -1 : 1;
-    else if (key == QLatin1StringView("Opacity")) FTrans = static_cast<std::int16_t>(std::clamp(integer(100), 0, 100));
-    else if (key == QLatin1StringView("Visible")) FEnabled = flag();
-    else if (key == QLatin1StringView("Level")) FLevel = Clamp16(integer(0));
-    else if (key == QLatin1StringView("Collided")) FCollide = flag();
-    else if (key == QLatin1StringView("NegCollide")) FNegCollide = flag();
-    else if (key == QLatin1StringView("CollideObj")) FWillCollideObjName = value;
-    else if (key == QLatin1StringView("Active")) FActive = flag();
-    else if (key == QLatin1StringView("Floated")) FFloatWhenClick = flag();
-    else if (key == QLatin1StringView("Sensitive")) FSensitive = flag();
-    else if (key == QLatin1StringView("Locked")) FLocked = flag();
-    else if (key == QLatin1StringView("Container")) FContainer = flag();
-    else if (key == QLatin1StringView("Tag")) FTag = integer(0);
-    else if (key == QLatin1StringView("TagFloat")) FTagFloat = DGStrToFloatDef(value, 0);
-    else if (key == QLatin1StringView("HotCursor")) FHotCursor = Clamp16(integer(0));
-    else if (key == QLatin1StringView("IgnoreClick")) FIgnoreClick = flag();
-    else if (key == QLatin1StringView("HotColor")) FHottrackColor = DGStrToColor(value);
-    else if (key == QLatin1StringView("ShowHottrack")) FShowHotrack = flag();
-    else if (key == QLatin1StringView("DragRgn")) FDragRegion = DGStrToRectF(value);
-    else if (key == QLatin1StringView("AutoFront")) FAutoToFront = flag();
-    else if (key == QLatin1StringView("OwnTransform")) FOwnTransform = flag();
-    else if (key == QLatin1StringView("AutoDragDrop")) FAutoDragDrop = flag();
-    else if (key == QLatin1StringView("FloatID")) FFloatID = integer(0);
-    else if (key == QLatin1StringView("Animation")) AddAnimationFromText(value);
+    const StoredKeyName* known = FindStoredKey(key);
+    switch (known ? known->key : StoredKey::None) {
+    case StoredKey::None: break;
+    case StoredKey::Name: FName = Trimmed32(value); break;
+    case StoredKey::Text: FTextID = value; break;
+    case StoredKey::Parent: FParentName = value; break;
+    case StoredKey::X: floatValue(Fx); break;
+    case StoredKey::Y: floatValue(Fy); break;
+    case StoredKey::OX: FOriginX = integer(0); break;
+    case StoredKey::OY: FOriginY = integer(0); break;
+    case StoredKey::Width: FWidth = std::max(integer(0), 0); break;
+    case StoredKey::Height: FHeight = std::max(integer(0), 0); break;
+    case StoredKey::FlipX: FFlipX = integer(1) < 1 ? -1 : 1; break;
+    case StoredKey::FlipY: FFlipY = integer(1) < 1 ? -1 : 1; break;
+    case StoredKey::Opacity: FTrans = static_cast<std::int16_t>(std::clamp(integer(100), 0, 100)); break;
+    case StoredKey::Visible: FEnabled = flag(); break;
+    case StoredKey::Level: FLevel = Clamp16(integer(0)); break;
+    case StoredKey::Collided: FCollide = flag(); break;
+    case StoredKey::NegCollide: FNegCollide = flag(); break;
+    case StoredKey::CollideObj: FWillCollideObjName = value; break;
+    case StoredKey::Active: FActive = flag(); break;
+    case StoredKey::Floated: FFloatWhenClick = flag(); break;
+    case StoredKey::Sensitive: FSensitive = flag(); break;
+    case StoredKey::Locked: FLocked = flag(); break;
+    case StoredKey::Container: FContainer = flag(); break;
+    case StoredKey::Tag: FTag = integer(0); break;
+    case StoredKey::TagFloat: FTagFloat = DGStrToFloatDef(value, 0); break;
+    case StoredKey::HotCursor: FHotCursor = Clamp16(integer(0)); break;
+    case StoredKey::IgnoreClick: FIgnoreClick = flag(); break;
+    case StoredKey::HotColor: FHottrackColor = DGStrToColor(value); break;
+    case StoredKey::ShowHottrack: FShowHotrack = flag(); break;
+    case StoredKey::DragRgn: FDragRegion = DGStrToRectF(value); break;
+    case StoredKey::AutoFront: FAutoToFront = flag(); break;
+    case StoredKey::OwnTransform: FOwnTransform = flag(); break;
+    case StoredKey::AutoDragDrop: FAutoDragDrop = flag(); break;
+    case StoredKey::FloatID: FFloatID = integer(0); break;
+    case StoredKey::Animation: AddAnimationFromText(value); break;
+    }
+}
+
+void TDGObjBase::ReadPropText(QStringView text)
+{
+    // The base's own keys are handed on as the table's strings; other keys and the values
+    // through two strings that keep their buffers from line to line (a kind that keeps a
+    // value shares it, and the next line then writes into a buffer of its own). An empty
+    // part is handed on as an empty string without a buffer, so that a field keeping it
+    // holds none.
+    QString key;
+    QString value;
+    const QString empty(QLatin1StringView(""));
+    auto part = [&](QString& into, QStringView from) -> const QString& {
+        if (from.isEmpty())
+            return empty;
+        into.setUnicode(from.data(), from.size());
+        return into;
+    };
+    const char16_t* const chars = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    while (start < n) {
+        qsizetype colon = -1;
+        qsizetype end = start;
+        // Four characters at a time while they hold no line break (and no ":" before the
+        // first one); the first character that does is then looked at alone.
+        while (end + 4 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, chars + end, sizeof word);
+            const std::uint64_t marks = Holds(word, u'\r') | Holds(word, u'\n') | (colon < 0 ? Holds(word, u':') : 0);
+            if (marks == 0) {
+                end += 4;
+                continue;
+            }
+            end += std::countr_zero(marks) / 16;
+            if (chars[end] != u':')
+                break;
+            colon = end++;
+        }
+        for (; end < n; ++end) {
+            const char16_t c = chars[end];
+            if (c == u'\r' || c == u'\n')
+                break;
+            if (c == u':' && colon < 0)
+                colon = end;
+        }
+        if (colon >= 0) {
+            const QStringView keyText = text.sliced(start, colon - start);
+            const StoredKeyName* known = FindStoredKey(keyText);
+            SetPropText(known ? known->text : part(key, keyText), part(value, text.sliced(colon + 1, end - colon - 1)));
+        }
+        start = end + 1;
+    }
 }
 
 } // namespace lumora::scene

@@ -4,6 +4,9 @@
 #include "database/vietnamese.h"
 #include "scene/core/scene.h"
 
+#include <array>
+#include <cstring>
+
 namespace lumora::scene {
 
 namespace {
@@ -23,10 +26,78 @@ bool StoredText(const QString& text, QByteArray& bytes)
     return true;
 }
 
+namespace {
+
+// The character of every stored byte, looked up once.
+const std::array<char16_t, 256>& AnsiChars()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> chars{};
+        for (std::size_t b = 0; b < chars.size(); ++b)
+            chars[b] = base::AnsiByteToChar(std::uint8_t(b)).unicode();
+        return chars;
+    }();
+    return table;
+}
+
+// Whether none of the 8 bytes of word is '&' or above 127, so that each stands for the
+// character of its own code.
+bool PlainAscii(std::uint64_t word)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    const std::uint64_t amp = word ^ (kOnes * '&');
+    return ((word | ((amp - kOnes) & ~amp)) & kHighs) == 0;
+}
+
+} // namespace
+
 QString TextOfStored(QByteArrayView bytes)
 {
+    // The 8-bit characters and their "&#digits#" escapes in one pass: the digits and
+    // marks of an escape are bytes below 128, which stand for themselves, so reading the
+    // escape from the bytes reads what the decoded text would hold. A text only shrinks.
+    const char* p = bytes.data();
     const qsizetype end = bytes.indexOf('\0');
-    return database::UnescapeCodes(base::DecodeAnsi(end < 0 ? bytes : bytes.first(end)));
+    const qsizetype n = end < 0 ? bytes.size() : end;
+    QString text(n, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    char16_t* const begin = out;
+    const std::array<char16_t, 256>& chars = AnsiChars();
+    qsizetype i = 0;
+    while (i < n) {
+        if (std::uint64_t word; i + 8 <= n && (std::memcpy(&word, p + i, 8), PlainAscii(word))) {
+            for (int k = 0; k < 8; ++k)
+                out[k] = char16_t(std::uint8_t(p[i + k]));
+            out += 8;
+            i += 8;
+            continue;
+        }
+        const auto byte = std::uint8_t(p[i]);
+        if (byte != '&' || i + 1 >= n || p[i + 1] != '#') {
+            *out++ = chars[byte];
+            ++i;
+            continue;
+        }
+        // An empty or oversized number counts as 0, and 0 writes nothing.
+        i += 2;
+        std::int64_t value = 0;
+        bool fits = true;
+        bool any = false;
+        for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i) {
+            any = true;
+            if (fits) {
+                value = value * 10 + (p[i] - '0');
+                fits = value <= INT32_MAX;
+            }
+        }
+        if (i < n && p[i] == '#')
+            ++i;
+        if (const auto unit = char16_t((any && fits ? std::uint32_t(value) : 0u) & 0xFFFFu); unit != 0)
+            *out++ = unit;
+    }
+    text.truncate(out - begin);
+    return text;
 }
 
 TMacroList::TMacroList(QString source) : FSource(std::move(source))

@@ -57,10 +57,16 @@ bool parseFloat(QStringView text, double& out)
     bool significant = false;
     bool separator = false;
     qsizetype digits = 0;
+    std::uint64_t mantissa = 0; // the digits as one whole number, while at most 19 of them
+    qsizetype fractionDigits = 0;
     for (; i < n; ++i) {
         const char16_t c = text[i].unicode();
         if (isDigit(c)) {
             ++digits;
+            if (digits <= 19)
+                mantissa = mantissa * 10 + (c - u'0');
+            if (separator)
+                ++fractionDigits;
             if (c != u'0')
                 significant = true;
             if (!separator && significant)
@@ -100,6 +106,17 @@ bool parseFloat(QStringView text, double& out)
     }
     if (i != n)
         return false;
+    // Most stored values ("120.00") are a whole number of at most 53 bits over a power of
+    // ten that a double holds exactly: one division, rounded as the full conversion would.
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (exponent == 0 && digits <= 19 && mantissa <= (std::uint64_t(1) << 53)
+        && fractionDigits < qsizetype(std::size(kPowersOfTen))) {
+        const double magnitude = double(mantissa) / kPowersOfTen[fractionDigits];
+        out = negative ? -magnitude : magnitude;
+        return true;
+    }
     double value = 0;
     const auto result = std::from_chars(buf, buf + len, value);
     if (result.ec == std::errc::result_out_of_range) {

@@ -95,6 +95,41 @@ TEST(SceneObjectRecord, HandBuiltRecordReadsIntoTheFields)
     EXPECT_EQ(object.FLocalRect, QRectF(12.5, 3, 0, 0));
 }
 
+// A kind that keeps every line it is handed before the base reads it.
+class TLineRecorder : public TDGObjBase {
+public:
+    QList<std::pair<QString, QString>> Lines;
+    void SetPropText(const QString& key, const QString& value) override
+    {
+        Lines.append({key, value});
+        TDGObjBase::SetPropText(key, value);
+    }
+};
+
+// Lines end at every CR or LF (after unescaping, so an escaped CR ends one too), the key is
+// what stands before the first ":" (an escaped one too), wherever the marks fall among the
+// characters; lines without ":" are handed on to no one.
+TEST(SceneObjectRecord, PropertyLinesAreCutAtBreaksAndTheFirstColon)
+{
+    const QByteArray text = "Text:a:b:c\rAnimationName:x\n:empty key\rParent:\r\rName&#58#Ball&#13#Tag:12\r"
+                            "abc\rlongerkeywithoutcolon\rWidth:64\r\nCollideObj:x&#7841#\rHeight:9";
+    TLineRecorder object;
+    ASSERT_TRUE(ReadRecord(Record(0, 0, {}, Stored(text)), object).ok);
+    const QList<std::pair<QString, QString>> expected = {
+        {"Text", "a:b:c"}, {"AnimationName", "x"}, {"", "empty key"}, {"Parent", ""}, {"Name", "Ball"},
+        {"Tag", "12"}, {"Width", "64"}, {"CollideObj", QString::fromUtf8("x\u1ea1")}, {"Height", "9"},
+    };
+    EXPECT_EQ(object.Lines, expected);
+    EXPECT_EQ(object.FTextID, QStringLiteral("a:b:c"));
+    EXPECT_EQ(object.FName, QStringLiteral("Ball"));
+    EXPECT_EQ(object.FTag, 12);
+    EXPECT_EQ(object.FWidth, 64);
+    EXPECT_EQ(object.FHeight, 9);
+    EXPECT_EQ(object.FWillCollideObjName, QString::fromUtf8("x\u1ea1"));
+    // A kept value is the kind's own: later lines do not change it.
+    EXPECT_EQ(object.Lines[0].second, QStringLiteral("a:b:c"));
+}
+
 TEST(SceneObjectRecord, WriterLaysOutTheRecord)
 {
     TDGObjBase object;

@@ -1,5 +1,7 @@
 #include "scene/core/script_host.h"
 
+#include "base/core/general_types.h"
+#include "database/vietnamese.h"
 #include "scene/core/kind_registry.h"
 #include "scene/core/scene.h"
 #include "scene/core/scene_object.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <thread>
 
 namespace lumora::scene {
@@ -202,6 +205,42 @@ TEST(ScriptHostRuns, MacroCopiesItsOwnObjectInTheMiddleOfAWalk)
     EXPECT_EQ(m.host.Log[0].senderAfter, QStringLiteral("Ball"));
     EXPECT_NE(m.scene.ObjectOfName(u"Ball_copy"), nullptr);
     Kinds().clear();
+}
+
+// Stored text from bytes laid out by hand: one character per byte (145-153 the WinAnsi
+// punctuation), "&#digits" with an optional closing "#" as the unit of the number's low 16
+// bits, an empty or oversized number and 0 as nothing, the first NUL as the end; runs of plain
+// bytes are read eight at a time, so the cases put escapes on both sides of such a run.
+TEST(StoredTexts, BytesAndEscapesBecomeTheirCharacters)
+{
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"", ""},
+        {"Name:Ball\r", "Name:Ball\r"},
+        {"a&#7841#b", QString::fromUtf8("a\u1ea1b")},
+        {"abcdefgh&#7841ijklmnopq&#", QString::fromUtf8("abcdefgh\u1ea1ijklmnopq")},
+        {"&#65&#66#&", "AB&"},
+        {"&#0#x&##y&#4294967296#z", "xyz"},
+        {"&#65601#", "A"},
+        {"&&#38#", "&&"},
+        {QByteArray("\x91\x99\xe9\x80 12345678", 13), QString::fromUtf8("\u2018\u2122\u00e9\u0080 12345678")},
+        {QByteArray("0123456789\0&#65#", 16), "0123456789"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextOfStored(c.bytes), c.text) << c.bytes.toStdString();
+    // Random bytes over the marks of an escape read as decoding and then unescaping them.
+    std::mt19937 random(20270101);
+    const char alphabet[] = {'&', '#', '0', '1', '9', 'a', '\r', ':', '\0', char(145), char(153), char(200)};
+    for (int i = 0; i < 2000; ++i) {
+        QByteArray bytes;
+        for (int n = int(random() % 40); n > 0; --n)
+            bytes += alphabet[random() % sizeof alphabet];
+        const qsizetype end = bytes.indexOf('\0');
+        EXPECT_EQ(TextOfStored(bytes), database::UnescapeCodes(base::DecodeAnsi(end < 0 ? bytes : bytes.first(end))))
+            << bytes.toStdString();
+    }
 }
 
 TEST(ScriptHostProcedures, CompileProcedureKeepsTheTextsOrFails)

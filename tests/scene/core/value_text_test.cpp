@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cstring>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace lumora::scene {
 namespace {
@@ -97,6 +101,45 @@ TEST_P(ValueTextLocale, FloatsAreReadWithEitherSeparator)
     EXPECT_EQ(DGStrToFloat(u"NAN"), 0);
     EXPECT_EQ(DGStrToFloat(u"3,5"), 3.5);
     EXPECT_TRUE(std::signbit(DGStrToFloat(u"-1e-400")));
+}
+
+// Decimal texts of up to 19 digits with and without a fraction, read exactly as the full
+// conversion reads them (the same double, the sign of zero included), around the limits of
+// what a double holds exactly: 2^53 and 10^22.
+TEST_P(ValueTextLocale, ShortDecimalsReadAsTheFullConversion)
+{
+    std::mt19937_64 random(20270101);
+    auto digits = [&](std::string& text, int count) {
+        for (int i = 0; i < count; ++i)
+            text.push_back(char('0' + random() % 10));
+    };
+    std::vector<std::string> texts = {"0", "-0", "-0.00", "9007199254740992", "9007199254740993",
+                                      "0.1", "0.0000000000000000000001", "1.00000000000000000000001",
+                                      "9999999999999999999", "99999999999999999999", "123.00",
+                                      "-1280.50", "4503599627370497.5"};
+    for (int i = 0; i < 3000; ++i) {
+        const int whole = int(random() % 20);
+        const int fraction = int(random() % 24);
+        std::string text;
+        if (random() % 2)
+            text.push_back('-');
+        digits(text, whole);
+        if (fraction > 0 || whole == 0) {
+            text.push_back('.');
+            digits(text, fraction > 0 ? fraction : 1);
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        double expected = 0;
+        std::from_chars(text.c_str(), text.c_str() + text.size(), expected);
+        // Under the comma locale the same numbers are read with a comma.
+        QString stored = QString::fromStdString(text);
+        if (comma())
+            stored.replace(u'.', u',');
+        const double got = DGStrToFloatDef(stored, 7);
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text << " " << got << " " << expected;
+    }
 }
 
 TEST_P(ValueTextLocale, FloatsAreWrittenWithTwoDecimalsAndAPoint)
