@@ -1,6 +1,7 @@
 #include "scene/script/script_host_impl.h"
 
 #include "scene/script/macro_compiler.h"
+#include "scene/script/procedures_run.h"
 
 namespace lumora::scene {
 
@@ -69,6 +70,7 @@ void RegisterSceneScriptHost()
 {
     static TScriptHostImpl host;
     SetScriptHost(&host);
+    RegisterProcedureFunctions();
 }
 
 } // namespace lumora::scene
