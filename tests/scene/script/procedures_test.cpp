@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace lumora::scene {
 namespace {
@@ -194,8 +195,8 @@ TEST(Procedures, FunctionsInFormulas)
         const char* formula;
         const char* trace;
     } rows[] = {
-        {"Twice(3) + Twice(4) + 1", "15.00"},
-        {"twice(2)", "4.00"},             // a to z without case
+        {"Twice(3) + Twice(4) + 1", "twice twice 15.00"},
+        {"twice(2)", "twice 4.00"},         // a to z without case
         {"Both()", "second"},             // the second "@Result" wins
         {"Both", "0.00"},                 // no parentheses: no call
         {"Silent() + 1", "1.00"},         // never set: 0
@@ -219,7 +220,6 @@ TEST(Procedures, FunctionsInFormulas)
         s.Declare("function Fact ($n number) : number",
                   Lines({"If $n < 2", "@Result := 1", "Else", "@Result := Fact($n - 1) * $n", "EndIf"}));
         s.Run(QStringLiteral("Log ") + QString::fromUtf8(row.formula));
-        s.log.removeAll(QStringLiteral("twice"));
         // "Greet" has no record to write into.
         s.log.removeAll(QStringLiteral("Error Result"));
         EXPECT_EQ(s.Trace(), row.trace) << row.formula;
@@ -291,6 +291,26 @@ TEST(Procedures, DoThreadRunsTheBodyAfterTheDispatchOnTheMainThread)
     s.scene.Empty();
     s.scene.DrainRunLater();
     EXPECT_EQ(s.scene.GlobalValue1, 2);
+}
+
+TEST(Procedures, ReplaceProceduresKeepsTheReturnTypeAndBindsTheCopies)
+{
+    Stage s;
+    s.Declare("function Value : number", QStringLiteral("@Result := 1"));
+    TProcedureList other;
+    for (const auto& [header, body] : {std::pair{"sub VALUE ($a number)", "@Result := $a + 1"},
+                                       std::pair{"function Extra : string", "@Result := \"x\""}}) {
+        other.Add(MakeProcedure(other, QString::fromUtf8(header)));
+        other.List.back()->piMacro = std::make_unique<TMacroList>(QString::fromUtf8(body));
+    }
+    ReplaceProcedures(s.scene.ProcList(), other, &s.scene);
+    ASSERT_EQ(s.scene.ProcList().Count(), 2);
+    EXPECT_EQ(s.scene.ProcList().GetItem(0)->HeaderText().toStdString(), "Function VALUE ($a Number) : Number");
+    EXPECT_EQ(s.scene.ProcList().GetItem(1)->HeaderText().toStdString(), "Function Extra : String");
+    // The other list keeps its own bodies.
+    EXPECT_NE(other.GetItem(0)->piMacro.get(), s.scene.ProcList().GetItem(0)->piMacro.get());
+    s.Run(QStringLiteral("Log Value(4)\r\nLog Extra()"));
+    EXPECT_EQ(s.Trace(), "5.00 x");
 }
 
 // A formula function that deletes or replaces the scene's procedure "Self" while it runs.
