@@ -408,7 +408,12 @@ int CallUserFunction(const TToken& call, const TFormulaContext& context, TFormul
     bool stopped = false;
     if (context.Run) {
         DoProcedure(*context.Run, *scene, function, context.Obj, context.Vars, &call);
-        stopped = context.Run->Stopped();
+        // A body that stopped the run (an error, the watchdog, the cap, the scene ending)
+        // ends the statement that called it too, as an error of the formula would: its
+        // command must not go on with a value the body never gave. The run has written its
+        // one line already.
+        if (context.Run->Stopped())
+            throw ScriptError(QString());
     } else {
         // Called from outside any run: the call is a run of its own.
         TScriptRun own(HostLimits());

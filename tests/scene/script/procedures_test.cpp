@@ -243,8 +243,7 @@ TEST(Procedures, ResultRecordsAreReleasedOnEveryWayOut)
         s.host.Limits.Budget = 10'000;
         s.Declare("function Loop : number", QString::fromUtf8(row.body));
         EXPECT_EQ(s.Run(QStringLiteral("Log Loop()")), row.result) << row.body;
-        // One line of the stop (the statement that was evaluating still logs its value).
-        s.log.removeAll(QStringLiteral("0.00"));
+        // One line of the stop, and the statement that called the function goes no further.
         EXPECT_EQ(s.log.size(), 1) << s.Trace();
         EXPECT_EQ(RunningUserCalls(s.scene), 0) << row.body;
         s.log.clear();
