@@ -1,8 +1,10 @@
 #include "scene/script/functions_text.h"
 
+#include "scene/core/scene.h"
 #include "scene/core/variable_list.h"
 #include "scene/script/formula.h"
 #include "scene/script/interpreter.h"
+#include "scene/script/script_host_impl.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +273,26 @@ TEST_F(TextFunctions, TextsStayWithinTheLimit)
     EXPECT_EQ(Run(u"REPLICATE($big,2)").kind, fkNone);
     EXPECT_EQ(Run(u"REPLACE($big,\"x\",\"yy\")").kind, fkNone);
     EXPECT_EQ(Run(u"REPLICATE(\"ab\",8388608)").text.size(), kMaxScriptTextLength);
+}
+
+// A macro that doubles a text in a loop ends its run with one log line, long before the
+// text could exhaust memory.
+TEST(TextLimit, DoublingATextEndsTheRun)
+{
+    TScriptHostImpl host;
+    SetScriptHost(&host);
+    TDGScene scene;
+    QStringList log;
+    scene.OnLog = [&log](TDGScene&, const QString& line) { log << line; };
+    auto macro = std::make_unique<TMacroList>(QStringLiteral(
+        "Var $s string\r\n$s := \"ab\"\r\nFor $i = 1 to 40\r\n$s := $s + $s\r\nEndFor\r\nLog \"after\""));
+    ASSERT_NE(macro->Compiled(), nullptr);
+    macro->Bind(scene, nullptr);
+    scene.SetSceneMacro(smProc, std::move(macro));
+    EXPECT_EQ(scene.RunMacro(nullptr, smProc, scene.SceneMacro(smProc)), RunResult::RuntimeError);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(TextTooLongMessage())) << log[0].toStdString();
+    SetScriptHost(nullptr);
 }
 
 TEST(ReadNamedNumber, FindsTheFirstMatchingLine)
