@@ -1,5 +1,6 @@
 #include "scene/script/functions_text.h"
 
+#include "base/core/general_types.h"
 #include "database/vietnamese.h"
 #include "scene/core/value_text.h"
 #include "scene/script/formula.h"
@@ -58,6 +59,16 @@ int none(TFormulaValue& value)
 }
 
 bool isBlank(QChar c) { return c.unicode() <= 32; }
+
+// s without the characters of codes 0 to 32 at its start and/or its end.
+QStringView trimmed(QStringView s, bool start = true, bool end = true)
+{
+    while (start && !s.isEmpty() && isBlank(s.front()))
+        s = s.sliced(1);
+    while (end && !s.isEmpty() && isBlank(s.back()))
+        s.chop(1);
+    return s;
+}
 
 // ---- the functions ----
 
@@ -364,15 +375,7 @@ int fnTrim(const TToken& call, const TFormulaContext& context, TFormulaValue& va
         value.Clear();
         return text(value, {});
     }
-    const QString& s = value.Text;
-    qsizetype first = 0, last = s.size();
-    if (Start)
-        while (first < last && isBlank(s[first]))
-            ++first;
-    if (End)
-        while (last > first && isBlank(s[last - 1]))
-            --last;
-    QString result = s.sliced(first, last - first);
+    QString result = trimmed(value.Text, Start, End).toString();
     value.Clear();
     return text(value, std::move(result));
 }
@@ -578,21 +581,7 @@ bool IsSameExpression(QStringView answerText, QStringView acceptedText)
 
 double ReadNamedNumber(QStringView text, QStringView name)
 {
-    const auto upper = [](QStringView s) {
-        QString r = s.toString();
-        for (QChar& c : r)
-            if (c >= u'a' && c <= u'z')
-                c = QChar(char16_t(c.unicode() - 32));
-        return r;
-    };
-    const auto trimmed = [](QStringView s) {
-        while (!s.isEmpty() && isBlank(s.front()))
-            s = s.sliced(1);
-        while (!s.isEmpty() && isBlank(s.back()))
-            s.chop(1);
-        return s;
-    };
-    const QString wanted = upper(name);
+    const QString wanted = name.toString();
     qsizetype start = 0;
     while (start <= text.size()) {
         qsizetype end = start;
@@ -600,7 +589,7 @@ double ReadNamedNumber(QStringView text, QStringView name)
             ++end;
         const QStringView line = text.sliced(start, end - start);
         const qsizetype equals = line.indexOf(u'=');
-        if (equals >= 0 && upper(trimmed(line.first(equals))) == wanted)
+        if (equals >= 0 && base::SameTextAZ(trimmed(line.first(equals)).toString(), wanted))
             return DGStrToFloatDef(trimmed(line.sliced(equals + 1)), 0);
         if (end >= text.size())
             break;
