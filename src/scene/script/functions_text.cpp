@@ -213,40 +213,45 @@ int fnFind(const TToken& call, const TFormulaContext& context, TFormulaValue& va
     return number(value, double(at + 1));
 }
 
+// The text, start and count of SUBSTR and STRDELETE, all three evaluated: the 0-based first
+// unit (a start below 1 taken as 1) and the count, both within the text; false when start or
+// count has no whole number.
+bool spanArguments(const TToken& call, const TFormulaContext& context, QString& s, qsizetype& first,
+                   qsizetype& count)
+{
+    TFormulaValue t, start, n;
+    EvaluateArgument(call, 0, context, t);
+    EvaluateArgument(call, 1, context, start);
+    EvaluateArgument(call, 2, context, n);
+    s = std::move(t.Text);
+    std::int64_t from = 0, units = 0;
+    if (!whole(start.Number, from) || !whole(n.Number, units))
+        return false;
+    first = clampSize(from - (from > 0 ? 1 : 0), s.size());
+    count = clampSize(units, s.size() - first);
+    return true;
+}
+
 int fnSubstr(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
 {
     if (ArgumentCount(call) != 3)
         return none(value);
-    TFormulaValue s, start, count;
-    EvaluateArgument(call, 0, context, s);
-    EvaluateArgument(call, 1, context, start);
-    EvaluateArgument(call, 2, context, count);
-    std::int64_t from = 0, n = 0;
-    if (!whole(start.Number, from) || !whole(count.Number, n))
+    QString s;
+    qsizetype first = 0, count = 0;
+    if (!spanArguments(call, context, s, first, count))
         return text(value, {});
-    const qsizetype length = s.Text.size();
-    const qsizetype first = clampSize(from - (from > 0 ? 1 : 0), length);
-    if (first >= length || n <= 0)
-        return text(value, {});
-    return text(value, s.Text.mid(first, clampSize(n, length - first)));
+    return text(value, s.mid(first, count));
 }
 
 int fnStrDelete(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
 {
     if (ArgumentCount(call) != 3)
         return none(value);
-    TFormulaValue s, start, count;
-    EvaluateArgument(call, 0, context, s);
-    EvaluateArgument(call, 1, context, start);
-    EvaluateArgument(call, 2, context, count);
-    std::int64_t from = 0, n = 0;
-    if (!whole(start.Number, from) || !whole(count.Number, n))
-        return text(value, std::move(s.Text));
-    const qsizetype length = s.Text.size();
-    const qsizetype first = clampSize(from - (from > 0 ? 1 : 0), length);
-    if (first < length && n > 0)
-        s.Text.remove(first, clampSize(n, length - first));
-    return text(value, std::move(s.Text));
+    QString s;
+    qsizetype first = 0, count = 0;
+    if (spanArguments(call, context, s, first, count))
+        s.remove(first, count);
+    return text(value, std::move(s));
 }
 
 int fnReplace(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
