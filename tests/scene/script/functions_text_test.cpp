@@ -172,6 +172,8 @@ TEST_F(TextFunctions, NumberResults)
         {u"LEN(\"abc\")", fkNumber, 3},
         {u"LEN(\"tiếng\")", fkNumber, 5},
         {u"LEN(12)", fkNumber, 0},
+        {u"LEN(\"ab\",\"cde\")", fkNumber, 2},
+        {u"LEN()", fkNumber, 0},
         {u"AT(\"banana\",\"an\")", fkNumber, 2},
         {u"RAT(\"banana\",\"an\")", fkNumber, 4},
         {u"AT(\"abc\",\"x\")", fkNumber, 0},
