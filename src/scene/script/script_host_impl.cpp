@@ -1,5 +1,6 @@
 #include "scene/script/script_host_impl.h"
 
+#include "scene/script/functions_number.h"
 #include "scene/script/macro_compiler.h"
 
 namespace lumora::scene {
@@ -69,6 +70,7 @@ void RegisterSceneScriptHost()
 {
     static TScriptHostImpl host;
     SetScriptHost(&host);
+    RegisterNumberFunctions();
 }
 
 } // namespace lumora::scene
