@@ -108,8 +108,8 @@ double arcSine(double x) { return std::atan(x / std::sqrt(1 - x * x)); }
 double arcCosine(double x) { return std::atan(std::sqrt(1 - x * x) / x); }
 double square(double x) { return x * x; }
 double radian(double x) { return x * std::numbers::pi / 180; }
-double trunc(double x) { return std::trunc(x); }
-double round(double x) { return std::nearbyint(x); }
+double truncated(double x) { return std::trunc(x); }
+double rounded(double x) { return std::nearbyint(x); }
 double sine(double x) { return std::sin(x); }
 double cosine(double x) { return std::cos(x); }
 double absolute(double x) { return std::fabs(x); }
@@ -314,7 +314,7 @@ void RegisterNumberFunctions()
         const char16_t* name;
         TFormulaFunction fn;
     } functions[] = {
-        {u"INT", unary<trunc>}, {u"ROUND", unary<round>}, {u"SIN", unary<sine>}, {u"COS", unary<cosine>},
+        {u"INT", unary<truncated>}, {u"ROUND", unary<rounded>}, {u"SIN", unary<sine>}, {u"COS", unary<cosine>},
         {u"TAN", unary<tangent>}, {u"COTAN", unary<cotangent>}, {u"ABS", unary<absolute>}, {u"PI", piFunction},
         {u"ARCTAN", unary<arcTangent>}, {u"ARCSIN", unary<arcSine>}, {u"ARCCOS", unary<arcCosine>},
         {u"SQR", unary<square>}, {u"SQRT", unary<squareRoot>}, {u"LN", unary<logarithm>},

@@ -212,9 +212,13 @@ TEST_F(NumberFunctions, AlphaOfThePictureAtAScenePoint)
 TEST_F(NumberFunctions, RndDrawsEndsHalfAsOften)
 {
     SeedScriptRandom(7);
+    auto formula = ParseExpressionText(u"RND(1,3)");
     std::map<double, int> counts;
-    for (int i = 0; i < 30000; ++i)
-        ++counts[Evaluate(u"RND(1,3)").number];
+    for (int i = 0; i < 30000; ++i) {
+        TFormulaValue v;
+        EXPECT_EQ(formula->GetValue({}, v), fkNumber);
+        ++counts[v.Number];
+    }
     ASSERT_EQ(counts.size(), 3u);
     EXPECT_NEAR(counts[1], 7500, 400);
     EXPECT_NEAR(counts[2], 15000, 400);
