@@ -1,5 +1,6 @@
 #include "scene/script/script_host_impl.h"
 
+#include "scene/script/functions_number.h"
 #include "scene/script/functions_text.h"
 #include "scene/script/macro_compiler.h"
 
@@ -71,6 +72,7 @@ void RegisterSceneScriptHost()
     static TScriptHostImpl host;
     SetScriptHost(&host);
     RegisterTextFunctions();
+    RegisterNumberFunctions();
 }
 
 } // namespace lumora::scene
