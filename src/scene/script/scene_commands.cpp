@@ -5,8 +5,8 @@
 
 #include "scene/script/scene_commands.h"
 
-#include "base/draw/dib_context.h"
 #include "base/canvas/dib_canvas.h"
+#include "base/draw/dib_context.h"
 #include "scene/core/scene.h"
 #include "scene/core/scene_object.h"
 #include "scene/core/single_float.h"

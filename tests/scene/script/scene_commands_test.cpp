@@ -13,6 +13,7 @@
 #include "scene/core/kind_services.h"
 #include "scene/core/scene.h"
 #include "scene/core/scene_object.h"
+#include "scene/core/support/frame_stage.h"
 #include "scene/core/support/more_stub_kinds.h"
 #include "scene/core/variable_list.h"
 #include "scene/script/interpreter.h"
@@ -31,15 +32,7 @@ namespace lumora::scene {
 namespace {
 
 using test::TCodedStub;
-
-std::shared_ptr<base::TDibObject> Solid(QRgb colour, int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(colour);
-    auto dib = std::make_shared<base::TDibObject>(true);
-    dib->AssignBitmap(image);
-    return dib;
-}
+using test::SolidPicture;
 
 QRgb FirstPixel(const base::TDibObject* dib) { return dib ? dib->Image().pixel(0, 0) : 0; }
 
@@ -147,14 +140,8 @@ protected:
     QStringList Trace() const
     {
         QStringList out;
-        for (QString line : log) {
-            const qsizetype colon = line.indexOf(QStringLiteral(": "));
-            if (colon >= 0)
-                line = line.mid(colon + 2);
-            if (line.size() >= 2 && line.startsWith(u'"') && line.endsWith(u'"'))
-                line = line.mid(1, line.size() - 2);
-            out << line;
-        }
+        for (const QString& line : log)
+            out << line.section(QStringLiteral(": "), 1).remove(u'"');
         return out;
     }
     // What reached the scene canvas, one word an operation.
@@ -230,7 +217,7 @@ TEST_F(SceneCommands, PenCommandsDrawOnTheCanvasOrTheBackground)
 
 TEST_F(SceneCommands, ViewCursorAndPictureCommandsReachTheScene)
 {
-    scene.AddDib(Solid(qRgb(0, 128, 0), 6, 4));
+    scene.AddDib(SolidPicture(qRgb(0, 128, 0), 6, 4));
     auto* box = Add<test::TGroupStub>("Box");
     box->FStyle = test::kScrollBoxKind;
     const struct {
@@ -359,14 +346,14 @@ TEST_F(SceneCommands, HandleCommandsTakeAPlainNumberVariable)
 TEST_F(SceneCommands, PicturesOfHandlesAreSharedWithImageEntries)
 {
     database::testing::Memos memos;
-    memos.store(1, Solid(qRgb(255, 0, 255), 5, 2)->EncodeDex(100), 9);
+    memos.store(1, SolidPicture(qRgb(255, 0, 255), 5, 2)->EncodeDex(100), 9);
     memos.obj.ODF()->Go(1);
     TDGObjectManager& manager = scene.ObjectManager();
     const int picture = manager.GetMemoDib(&memos.obj, QStringLiteral("NOTE"));
     const int array = manager.NewByteArray(2);
     ASSERT_GT(picture, 0);
-    scene.AddDib(Solid(qRgb(255, 0, 0), 3, 3));
-    scene.AddDib(Solid(qRgb(0, 0, 255), 3, 3));
+    scene.AddDib(SolidPicture(qRgb(255, 0, 0), 3, 3));
+    scene.AddDib(SolidPicture(qRgb(0, 0, 255), 3, 3));
     const QRgb red = qRgb(255, 0, 0), magenta = qRgb(255, 0, 255);
 
     // No handle, or a handle that holds no picture, leaves the entry as it is.
