@@ -13,6 +13,7 @@
 #include "scene/script/macro_compiler.h"
 #include "scene/script/macro_variables.h"
 #include "scene/script/run_log.h"
+#include "scene/script/scene_commands.h"
 
 #include <cmath>
 #include <limits>
@@ -358,7 +359,7 @@ void ExecuteMacroCommand(TScriptRun& run, TMacroItem& item, TStatementValues& va
     // ---- the run-time log ----
     case mcLog: LogMacroMessage(scene, values.S1, values.N1); return;
 
-    default: return;
+    default: ExecuteSceneCommand(run, item, values, sender, locals); return;
     }
 }
 
