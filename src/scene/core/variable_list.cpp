@@ -1,5 +1,7 @@
 #include "scene/core/variable_list.h"
 
+#include <atomic>
+
 namespace lumora::scene {
 
 namespace {
@@ -33,6 +35,7 @@ TVariableItem* TVariableList::Add(std::unique_ptr<TVariableItem> item)
     if (!item)
         return nullptr;
     List.push_back(std::move(item));
+    FStamp = NewStamp();
     return List.back().get();
 }
 
@@ -90,6 +93,41 @@ TVariableItem* FindVariable(QStringView name, const TVariableList* local, const 
         }
     }
     return nullptr;
+}
+
+// ---- cached look-ups ----
+
+std::uint64_t TVariableList::NewStamp()
+{
+    // One counter for every thread, so no two lists ever share a stamp.
+    static std::atomic<std::uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+namespace {
+
+std::uint64_t stampOf(const TVariableList* list) { return list ? list->Stamp() : 0; }
+
+bool sameStorage(const QString& a, const QString& b) { return a.constData() == b.constData() && a.size() == b.size(); }
+
+} // namespace
+
+TVariableItem* FindVariable(const QString& name, const TVariableList* local, const TVariableList* global,
+                            const TVariableList* application, TVariableSlot& slot)
+{
+    const std::uint64_t localStamp = stampOf(local);
+    const std::uint64_t globalStamp = stampOf(global);
+    const std::uint64_t applicationStamp = stampOf(application);
+    if (slot.Item && slot.Local == localStamp && slot.Global == globalStamp && slot.Application == applicationStamp
+        && sameStorage(name, slot.Key) && sameStorage(slot.Item->Name, slot.ItemName))
+        return slot.Item;
+    TVariableItem* item = FindVariable(name, local, global, application);
+    if (!item) {
+        slot = {};
+        return nullptr;
+    }
+    slot = {localStamp, globalStamp, applicationStamp, item, name, item->Name};
+    return item;
 }
 
 } // namespace lumora::scene

@@ -451,7 +451,7 @@ int GetIdentifierValue(const TToken& token, const TFormulaContext& context, TFor
     if (token.ttkString.startsWith(u'$') && context.Vars) {
         const TVariableItem* variable =
             FindVariable(token.ttkString, context.Vars, scene ? &scene->GlobalVarList() : nullptr,
-                         scene ? scene->AppVarList : nullptr);
+                         scene ? scene->AppVarList : nullptr, token.ttkVarSlot);
         if (!variable) {
             if (scene)
                 LogMacroMessage(*scene, QStringLiteral("Variable not found: ") + token.ttkString, 0);
