@@ -99,9 +99,17 @@ TVariableItem* FindVariable(QStringView name, const TVariableList* local, const 
 
 std::uint64_t TVariableList::NewStamp()
 {
-    // One counter for every thread, so no two lists ever share a stamp.
-    static std::atomic<std::uint64_t> counter{0};
-    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+    // Each thread takes its own block of stamps from one counter, so no two lists ever share
+    // a stamp and a stamp costs no locked operation.
+    static std::atomic<std::uint64_t> blocks{0};
+    thread_local std::uint64_t next = 0;
+    thread_local std::uint64_t blockEnd = 0;
+    if (next == blockEnd) {
+        constexpr std::uint64_t kBlock = std::uint64_t(1) << 32;
+        next = blocks.fetch_add(1, std::memory_order_relaxed) * kBlock + 1;
+        blockEnd = next - 1 + kBlock;
+    }
+    return next++;
 }
 
 namespace {
@@ -118,15 +126,26 @@ TVariableItem* FindVariable(const QString& name, const TVariableList* local, con
     const std::uint64_t localStamp = stampOf(local);
     const std::uint64_t globalStamp = stampOf(global);
     const std::uint64_t applicationStamp = stampOf(application);
-    if (slot.Item && slot.Local == localStamp && slot.Global == globalStamp && slot.Application == applicationStamp
-        && sameStorage(name, slot.Key) && sameStorage(slot.Item->Name, slot.ItemName))
+    const bool sameLists =
+        slot.Item && slot.Local == localStamp && slot.Global == globalStamp && slot.Application == applicationStamp;
+    if (sameLists && slot.Kept && sameStorage(name, slot.Key) && sameStorage(slot.Item->Name, slot.ItemName))
         return slot.Item;
     TVariableItem* item = FindVariable(name, local, global, application);
-    if (!item) {
-        slot = {};
-        return nullptr;
+    if (sameLists && item == slot.Item) {
+        // Found again over the same lists: worth keeping. Sharing the texts costs more than a
+        // look-up that is made once (a new local list each run), so it waits for the second.
+        if (!sameStorage(name, slot.Key))
+            slot.Key = name;
+        if (!sameStorage(item->Name, slot.ItemName))
+            slot.ItemName = item->Name;
+        slot.Kept = true;
+        return item;
     }
-    slot = {localStamp, globalStamp, applicationStamp, item, name, item->Name};
+    slot.Item = item;
+    slot.Local = localStamp;
+    slot.Global = globalStamp;
+    slot.Application = applicationStamp;
+    slot.Kept = false;
     return item;
 }
 

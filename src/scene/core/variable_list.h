@@ -79,24 +79,26 @@ TVariableItem* FindVariable(QStringView name, const TVariableList* local, const 
                             const TVariableList* application);
 
 // ---- cached look-ups ----
-// What a statement or a formula token keeps of the variable it found last. The slot is used
+// What a statement or a formula token keeps of the variable it found last. The slot answers
 // only while each of the three lists still has the stamp it had then (a list made since, even
 // at the same address, or one that gained or lost variables, finds anew), the name looked up
 // is the very text it was and the variable's name is the very text it was. The slot shares
 // both texts, so neither can be changed in place or freed and its memory reused while the
 // slot holds it: comparing where they are stored is enough, and no letters are compared.
-// A variable's name is never changed to another variable's once it is added.
+// A variable is kept once it has been found twice over the same lists. A variable's name is
+// never changed to another variable's once it is added.
 struct TVariableSlot {
     std::uint64_t Local = 0;
     std::uint64_t Global = 0;
     std::uint64_t Application = 0;
     TVariableItem* Item = nullptr;
+    bool Kept = false; // Key and ItemName are set: the slot may answer
     QString Key;
     QString ItemName;
 };
 
 // FindVariable through slot: the same variable, found by name only when the slot cannot be
-// used; a variable that is not found is not kept.
+// used.
 TVariableItem* FindVariable(const QString& name, const TVariableList* local, const TVariableList* global,
                             const TVariableList* application, TVariableSlot& slot);
 

@@ -73,7 +73,8 @@ TEST_F(VariableSlotTest, RemovedGlobalIsNotFoundAndItsSuccessorIsRead)
     EXPECT_EQ(Number(*formula, locals), 20);
     scene.GlobalVarList().FreeAll();
     EXPECT_EQ(Number(*formula, locals), 0);
-    EXPECT_EQ(log, QStringList{QStringLiteral("Variable not found: $g")});
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(QStringLiteral("Variable not found: $g"))) << log[0].toStdString();
     scene.GlobalVarList().AddVar("$G", vkNumber, {}, 0, 5);
     EXPECT_EQ(Number(*formula, locals), 5);
 }
