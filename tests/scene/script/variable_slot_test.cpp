@@ -31,7 +31,17 @@ protected:
         return formula;
     }
 
+    // A variable is kept from its second read on, so each value is read twice: both reads
+    // must agree.
     double Number(const TFormula& formula, TVariableList& locals)
+    {
+        const double once = Once(formula, locals);
+        const double again = Once(formula, locals);
+        EXPECT_EQ(once, again);
+        return again;
+    }
+
+    double Once(const TFormula& formula, TVariableList& locals)
     {
         TFormulaContext context;
         context.Scene = &scene;
@@ -73,7 +83,7 @@ TEST_F(VariableSlotTest, RemovedGlobalIsNotFoundAndItsSuccessorIsRead)
     EXPECT_EQ(Number(*formula, locals), 20);
     scene.GlobalVarList().FreeAll();
     EXPECT_EQ(Number(*formula, locals), 0);
-    ASSERT_EQ(log.size(), 1);
+    ASSERT_EQ(log.size(), 2);
     EXPECT_TRUE(log[0].contains(QStringLiteral("Variable not found: $g"))) << log[0].toStdString();
     scene.GlobalVarList().AddVar("$G", vkNumber, {}, 0, 5);
     EXPECT_EQ(Number(*formula, locals), 5);
@@ -87,20 +97,24 @@ TEST_F(VariableSlotTest, AssignmentWritesTheVariableThatExistsNow)
     const TRunLimits limits;
     TVariableList first;
     ExecuteCustom(scene, nullptr, *list, first, limits);
-    EXPECT_EQ(scene.GlobalVarList().GetVar(u"$g")->Value, 2);
+    ExecuteCustom(scene, nullptr, *list, first, limits);
+    EXPECT_EQ(scene.GlobalVarList().GetVar(u"$g")->Value, 3);
 
-    // The global goes; the next run declares its own local from the value read (none: 0).
+    // The global goes; the same run's list then gets its own local from the value read (none:
+    // 0), never the freed global.
     scene.GlobalVarList().FreeAll();
-    TVariableList second;
-    ExecuteCustom(scene, nullptr, *list, second, limits);
-    ASSERT_NE(second.GetVar(u"$g"), nullptr);
-    EXPECT_EQ(second.GetVar(u"$g")->Value, 1);
+    ExecuteCustom(scene, nullptr, *list, first, limits);
+    ASSERT_NE(first.GetVar(u"$g"), nullptr);
+    EXPECT_EQ(first.GetVar(u"$g")->Value, 1);
+    ExecuteCustom(scene, nullptr, *list, first, limits);
+    ExecuteCustom(scene, nullptr, *list, first, limits);
+    EXPECT_EQ(first.GetVar(u"$g")->Value, 3);
 
     scene.GlobalVarList().AddVar("$g", vkNumber, {}, 0, 10);
-    TVariableList third;
-    ExecuteCustom(scene, nullptr, *list, third, limits);
+    TVariableList fresh;
+    ExecuteCustom(scene, nullptr, *list, fresh, limits);
     EXPECT_EQ(scene.GlobalVarList().GetVar(u"$g")->Value, 11);
-    EXPECT_EQ(third.Count(), 0);
+    EXPECT_EQ(fresh.Count(), 0);
 }
 
 TEST(VariableSlot, KeepsAVariableOnlyForTheNameItWasFoundBy)
@@ -109,12 +123,15 @@ TEST(VariableSlot, KeepsAVariableOnlyForTheNameItWasFoundBy)
     TVariableItem* a = list.AddVar("$a", vkNumber, {}, 0, 0);
     TVariableItem* b = list.AddVar("$b", vkNumber, {}, 0, 0);
     TVariableSlot slot;
-    EXPECT_EQ(FindVariable(QStringLiteral("$a"), &list, nullptr, nullptr, slot), a);
+    const QString lower = QStringLiteral("$a");
+    EXPECT_EQ(FindVariable(lower, &list, nullptr, nullptr, slot), a);
+    EXPECT_EQ(FindVariable(lower, &list, nullptr, nullptr, slot), a);
     EXPECT_EQ(FindVariable(QStringLiteral("$A"), &list, nullptr, nullptr, slot), a);
     EXPECT_EQ(FindVariable(QStringLiteral("$b"), &list, nullptr, nullptr, slot), b);
     EXPECT_EQ(FindVariable(QStringLiteral("$c"), &list, nullptr, nullptr, slot), nullptr);
     // A variable renamed in place no longer answers to its old name.
     QString name = QStringLiteral("$b");
+    EXPECT_EQ(FindVariable(name, &list, nullptr, nullptr, slot), b);
     EXPECT_EQ(FindVariable(name, &list, nullptr, nullptr, slot), b);
     b->Name[1] = u'z';
     EXPECT_EQ(FindVariable(name, &list, nullptr, nullptr, slot), nullptr);
