@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <new>
 
 namespace lumora::scene {
 namespace {
@@ -65,14 +65,16 @@ TEST_F(VariableSlotTest, LocalDeclaredAfterTheFirstReadHidesTheGlobal)
 TEST_F(VariableSlotTest, AnotherRunsLocalListAtTheSameAddressIsReadAnew)
 {
     const auto formula = Prepared(u"$x + 0");
-    std::optional<TVariableList> locals;
-    locals.emplace();
+    // The second run's list is made where the first one was.
+    alignas(TVariableList) unsigned char storage[sizeof(TVariableList)];
+    auto* locals = new (storage) TVariableList;
     locals->AddVar("$x", vkNumber, {}, 0, 3);
     EXPECT_EQ(Number(*formula, *locals), 3);
-    locals.reset();
-    locals.emplace();
+    locals->~TVariableList();
+    locals = new (storage) TVariableList;
     locals->AddVar("$x", vkNumber, {}, 0, 7);
     EXPECT_EQ(Number(*formula, *locals), 7);
+    locals->~TVariableList();
 }
 
 TEST_F(VariableSlotTest, RemovedGlobalIsNotFoundAndItsSuccessorIsRead)
