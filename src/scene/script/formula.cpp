@@ -451,10 +451,11 @@ int GetIdentifierValue(const TToken& token, const TFormulaContext& context, TFor
     value.Clear();
     TDGScene* scene = context.Scene;
     TDGObjBase* variableObject = nullptr;
-    if (token.ttkString.startsWith(u'$') && context.Vars) {
+    // Read on every evaluation: the inline test of the first letter, not the library's call.
+    if (!token.ttkString.isEmpty() && token.ttkString.front() == u'$' && context.Vars) {
         const TVariableItem* variable =
             FindVariable(token.ttkString, context.Vars, scene ? &scene->GlobalVarList() : nullptr,
-                         scene ? scene->AppVarList : nullptr);
+                         scene ? scene->AppVarList : nullptr, token.ttkVarSlot);
         if (!variable) {
             if (scene)
                 LogMacroMessage(*scene, QStringLiteral("Variable not found: ") + token.ttkString, 0);

@@ -62,7 +62,7 @@ void SetVariable(TMacroItem& item, const TStatementValues& values, TVariableList
 {
     TDGScene* scene = item.FParent;
     TVariableItem* var = FindVariable(item.Name, &locals, scene ? &scene->GlobalVarList() : nullptr,
-                                      scene ? scene->AppVarList : nullptr);
+                                      scene ? scene->AppVarList : nullptr, item.VarSlot);
     if (!var) {
         if (!create)
             return;
