@@ -39,7 +39,11 @@ public:
 
     int Count() const { return int(List.size()); }
     // Frees every variable and empties the list.
-    void FreeAll() { List.clear(); }
+    void FreeAll()
+    {
+        List.clear();
+        FStamp = NewStamp();
+    }
     // Appends item (nullptr is ignored) and returns it.
     TVariableItem* Add(std::unique_ptr<TVariableItem> item);
     // nullptr for an index outside the list.
@@ -57,13 +61,45 @@ public:
     bool SetNumber(QStringView name, double number) const;
     bool SetText(QStringView name, const QString& text) const;
 
+    // ---- cached look-ups ----
+    // A stamp no other list has had: taken when the list is made and anew whenever a
+    // variable is added or the list is emptied (never 0).
+    std::uint64_t Stamp() const { return FStamp; }
+
 private:
+    static std::uint64_t NewStamp();
+
     std::vector<std::unique_ptr<TVariableItem>> List;
+    std::uint64_t FStamp = NewStamp();
 };
 
 // The variable of that name in the local list, else in the global list, else in the
 // application list (any of them may be nullptr); nullptr when none has it.
 TVariableItem* FindVariable(QStringView name, const TVariableList* local, const TVariableList* global,
                             const TVariableList* application);
+
+// ---- cached look-ups ----
+// What a statement or a formula token keeps of the variable it found last. The slot answers
+// only while each of the three lists still has the stamp it had then (a list made since, even
+// at the same address, or one that gained or lost variables, finds anew), the name looked up
+// is the very text it was and the variable's name is the very text it was. The slot shares
+// both texts, so neither can be changed in place or freed and its memory reused while the
+// slot holds it: comparing where they are stored is enough, and no letters are compared.
+// A variable is kept once it has been found twice over the same lists. A variable's name is
+// never changed to another variable's once it is added.
+struct TVariableSlot {
+    std::uint64_t Local = 0;
+    std::uint64_t Global = 0;
+    std::uint64_t Application = 0;
+    TVariableItem* Item = nullptr;
+    bool Kept = false; // Key and ItemName are set: the slot may answer
+    QString Key;
+    QString ItemName;
+};
+
+// FindVariable through slot: the same variable, found by name only when the slot cannot be
+// used.
+TVariableItem* FindVariable(const QString& name, const TVariableList* local, const TVariableList* global,
+                            const TVariableList* application, TVariableSlot& slot);
 
 } // namespace lumora::scene

@@ -7,6 +7,7 @@
 #include "scene/core/scene.h"
 #include "scene/core/scene_object.h"
 #include "scene/core/variable_list.h"
+#include "scene/script/functions_text.h"
 #include "scene/script/run_log.h"
 
 #include <QLocale>
@@ -131,6 +132,8 @@ int applyOperator(std::uint8_t op, int kind, int c, TFormulaValue& running, cons
         if (c == fkNumber || c == fkDate) {
             running.Number += v;
         } else if (c == fkText) {
+            if (right.Text.size() > kMaxScriptTextLength - running.Text.size())
+                throw ScriptError(TextTooLongMessage());
             running.Text += right.Text;
         } else if (c == fkObject) {
             running.Number += handleNumber(right.Object);
@@ -448,10 +451,11 @@ int GetIdentifierValue(const TToken& token, const TFormulaContext& context, TFor
     value.Clear();
     TDGScene* scene = context.Scene;
     TDGObjBase* variableObject = nullptr;
-    if (token.ttkString.startsWith(u'$') && context.Vars) {
+    // Read on every evaluation: the inline test of the first letter, not the library's call.
+    if (!token.ttkString.isEmpty() && token.ttkString.front() == u'$' && context.Vars) {
         const TVariableItem* variable =
             FindVariable(token.ttkString, context.Vars, scene ? &scene->GlobalVarList() : nullptr,
-                         scene ? scene->AppVarList : nullptr);
+                         scene ? scene->AppVarList : nullptr, token.ttkVarSlot);
         if (!variable) {
             if (scene)
                 LogMacroMessage(*scene, QStringLiteral("Variable not found: ") + token.ttkString, 0);

@@ -24,6 +24,7 @@
 // the scene.
 
 #include "scene/core/object_ref.h"
+#include "scene/core/variable_list.h"
 
 #include <QDateTime>
 #include <QString>
@@ -154,6 +155,10 @@ public:
     std::uint8_t ttkType = 0;
     std::uint8_t ttkOperator = opNone;
     std::unique_ptr<TFormula> ttkChildExpr; // group, product chain, argument list or one argument
+
+    // ---- cached look-ups ----
+    // The "$" variable this identifier read last (evaluation keeps it; see TVariableSlot).
+    mutable TVariableSlot ttkVarSlot;
 };
 
 class TFormula {

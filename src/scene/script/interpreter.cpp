@@ -76,7 +76,7 @@ TDGObjBase* VariableTarget(TMacroItem& item, TVariableList& locals, bool anyType
 {
     TDGScene* scene = item.FParent;
     TVariableItem* var = FindVariable(item.Name, &locals, scene ? &scene->GlobalVarList() : nullptr,
-                                      scene ? scene->AppVarList : nullptr);
+                                      scene ? scene->AppVarList : nullptr, item.VarSlot);
     if (!var || (!anyType && var->VarType != vkNumber && var->VarType != vkObject))
         return nullptr;
     return VariableObject(*var).Get();
@@ -298,7 +298,8 @@ std::int64_t GetTargetNumber(TMacroItem& item, const TStatementValues& values, T
     case pcAtSceneWidth: return scene->SceneWidth();
     case pcAtSceneHeight: return scene->SceneHeight();
     case kPlainVariable: {
-        const TVariableItem* var = FindVariable(item.Name, &locals, &scene->GlobalVarList(), scene->AppVarList);
+        const TVariableItem* var = FindVariable(item.Name, &locals, &scene->GlobalVarList(), scene->AppVarList,
+                                                item.VarSlot);
         if (!var) {
             LogMacroMessage(*scene, QStringLiteral("Variable not found: ") + item.Name, 0);
             return 0;

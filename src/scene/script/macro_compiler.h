@@ -27,6 +27,7 @@
 #include "base/core/bytes.h"
 #include "scene/core/object_ref.h"
 #include "scene/core/script_host.h"
+#include "scene/core/variable_list.h"
 
 #include <QByteArray>
 #include <QString>
@@ -145,6 +146,10 @@ public:
     int BlockEnd = -1;
     // The scene of the list, set by binding.
     TDGScene* FParent = nullptr;
+
+    // ---- cached look-ups ----
+    // The variable the statement's target named last (running keeps it; see TVariableSlot).
+    TVariableSlot VarSlot;
 
     // ---- decoding ----
     // The statement's line number given by the last decode of its list; -1 until then.

@@ -14,6 +14,7 @@
 #include "scene/script/macro_variables.h"
 #include "scene/script/procedures_run.h"
 #include "scene/script/run_log.h"
+#include "scene/script/scene_commands.h"
 
 #include <cmath>
 #include <limits>
@@ -62,7 +63,7 @@ void SetVariable(TMacroItem& item, const TStatementValues& values, TVariableList
 {
     TDGScene* scene = item.FParent;
     TVariableItem* var = FindVariable(item.Name, &locals, scene ? &scene->GlobalVarList() : nullptr,
-                                      scene ? scene->AppVarList : nullptr);
+                                      scene ? scene->AppVarList : nullptr, item.VarSlot);
     if (!var) {
         if (!create)
             return;
@@ -356,7 +357,7 @@ void ExecuteMacroCommand(TScriptRun& run, TMacroItem& item, TStatementValues& va
     // ---- the run-time log ----
     case mcLog: LogMacroMessage(scene, values.S1, values.N1); return;
 
-    default: return;
+    default: ExecuteSceneCommand(run, item, values, sender, locals); return;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "scene/script/script_host_impl.h"
 
+#include "scene/script/functions_number.h"
+#include "scene/script/functions_text.h"
 #include "scene/script/macro_compiler.h"
 #include "scene/script/procedures_run.h"
 
@@ -70,6 +72,8 @@ void RegisterSceneScriptHost()
 {
     static TScriptHostImpl host;
     SetScriptHost(&host);
+    RegisterTextFunctions();
+    RegisterNumberFunctions();
     RegisterProcedureFunctions();
 }
 
