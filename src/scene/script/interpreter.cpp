@@ -9,6 +9,7 @@
 #include "scene/script/formula.h"
 #include "scene/script/macro_compiler.h"
 #include "scene/script/macro_variables.h"
+#include "scene/script/procedures_run.h"
 #include "scene/script/run_log.h"
 
 #include <cmath>
@@ -450,11 +451,8 @@ bool RunMacroItems(TScriptRun& run, TMacroItemList& list, TDGObjBase* sender, TV
             break;
         case mcDo:
         case mcDoThread:
-            // Procedure calls: the call formula runs the procedure.
-            if (running) {
-                values.Reset();
-                EvaluateParams(item, sender, locals, run, values, false);
-            }
+            if (running)
+                CallProcedureStatement(run, item, sender, locals);
             break;
         case mcProcessLoop:
             // The budget starts again only when a frame could have run: without a player a

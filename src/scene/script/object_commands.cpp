@@ -12,6 +12,7 @@
 #include "scene/script/interpreter.h"
 #include "scene/script/macro_compiler.h"
 #include "scene/script/macro_variables.h"
+#include "scene/script/procedures_run.h"
 #include "scene/script/run_log.h"
 #include "scene/script/scene_commands.h"
 
@@ -104,10 +105,7 @@ void ExecuteSet(TDGScene& scene, TMacroItem& item, TStatementValues& values, TVa
         if (const auto whole = ToInt(values.N1))
             (item.Fnc0 == pcAtCurrentX ? scene.GraphX : scene.GraphY) = float(*whole);
         return;
-    case pcAtResult:
-        // No user function is running that could take a result.
-        LogMacroMessage(scene, QStringLiteral("Error Result"), 0);
-        return;
+    case pcAtResult: SetUserFunctionResult(scene, values.N1, values.S1, values.O1); return;
     case kPlainVariable: SetVariable(item, values, locals, true); return;
     default:
         if (values.Target)

@@ -3,6 +3,7 @@
 #include "scene/script/functions_number.h"
 #include "scene/script/functions_text.h"
 #include "scene/script/macro_compiler.h"
+#include "scene/script/procedures_run.h"
 
 namespace lumora::scene {
 
@@ -73,6 +74,7 @@ void RegisterSceneScriptHost()
     SetScriptHost(&host);
     RegisterTextFunctions();
     RegisterNumberFunctions();
+    RegisterProcedureFunctions();
 }
 
 } // namespace lumora::scene
