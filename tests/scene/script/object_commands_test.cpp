@@ -1,0 +1,156 @@
+// Object commands that hand their work to the scene's frame and field services, over macro
+// texts compiled and run through the script host.
+
+#include "scene/core/kind_caps.h"
+#include "scene/core/kind_services.h"
+#include "scene/core/scene.h"
+#include "scene/core/support/more_stub_kinds.h"
+#include "scene/script/macro_compiler.h"
+#include "scene/script/script_host_impl.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lumora::scene {
+namespace {
+
+// Formulas that give an infinity and NaN (division by 0 leaves its left side).
+const QString kInf = QStringLiteral("1000000") + QStringLiteral("*1000000").repeated(60);
+const QString kNaN = kInf + u'-' + kInf;
+
+QString Macro(const char* text) { return QString::fromUtf8(text).replace(QStringLiteral("NAN"), kNaN); }
+
+// A sprite (counting frames, current frame 3) or a dialog (taking the numbers as given) that
+// records the ranges it is told to play.
+class TFramesStub : public test::TCodedStub<test::kSpriteKind>, public TFramesKind {
+public:
+    TFramesKind* AsFrames() override { return this; }
+    bool CountsFrames() const override { return Counts; }
+    int CurrentFrame() const override { return 3; }
+    int SourceFrame() const override { return Source; }
+    void PlayFrames(int first, int last) override { Played.emplace_back(first, last); }
+    bool Counts = true;
+    int Source = 0;
+    std::vector<std::pair<int, int>> Played;
+};
+
+// A database object whose current record holds the fields Name and Score.
+class TFieldsStub : public test::TCodedStub<38>, public TFieldsKind {
+public:
+    TFieldsKind* AsFields() override { return this; }
+    std::optional<QString> GetField(const QString& name) const override
+    {
+        const auto it = Fields.find(name);
+        return it == Fields.end() ? std::nullopt : std::optional<QString>(it->second);
+    }
+    bool SetField(const QString& name, const QString& value) override
+    {
+        if (!Fields.count(name))
+            return false;
+        Fields[name] = value;
+        return true;
+    }
+    std::map<QString, QString> Fields{{QStringLiteral("Name"), QStringLiteral("-")},
+                                      {QStringLiteral("Score"), QStringLiteral("-")}};
+};
+
+struct Stage {
+    TScriptHostImpl host;
+    TDGScene scene;
+    QStringList log;
+
+    Stage()
+    {
+        SetScriptHost(&host);
+        scene.Debugging = true;
+        scene.OnLog = [this](TDGScene&, const QString& line) { log << line.mid(line.indexOf(u' ') + 1); };
+    }
+    ~Stage() { SetScriptHost(nullptr); }
+
+    template <typename Kind>
+    Kind* Add(const char* name)
+    {
+        auto* o = new Kind;
+        o->FName = QString::fromLatin1(name);
+        scene.AddObject(std::unique_ptr<TDGObjBase>(o));
+        return o;
+    }
+    void Run(const QString& text)
+    {
+        auto macro = std::make_unique<TMacroList>(text);
+        ASSERT_NE(macro->Compiled(), nullptr) << text.toStdString();
+        macro->Bind(scene, nullptr);
+        scene.SetSceneMacro(smProc, std::move(macro));
+        scene.RunMacro(nullptr, smProc, scene.SceneMacro(smProc));
+    }
+};
+
+TEST(ObjectCommands, PlayFramesHandsTheRoundedRangeToTheKind)
+{
+    using Played = std::vector<std::pair<int, int>>;
+    const struct {
+        const char* macro;
+        bool counts;
+        int source;
+        Played played;
+    } rows[] = {
+        {"PlayFrames Spr 2, 5", true, 0, {{2, 5}}},
+        {"PlayFrames Spr 2.5, 3.5", true, 0, {{2, 4}}},
+        {"PlayFrames Spr 0, 0", true, 0, {{3, 1}}},         // the current frame to frame 1
+        {"PlayFrames Spr 2, 5", true, 10, {{2, 5}}},        // the plain command ignores the source
+        {"PlayFramesEx Spr 2, 5", true, 10, {{11, 14}}},    // counted from the source frame
+        {"PlayFramesEx Spr 2, 5", true, 0, {{2, 5}}},
+        {"PlayFramesEx Spr 0, -2", false, 10, {{0, -2}}},   // a dialog takes them as given
+        {"PlayFrames Spr NAN, 5", true, 0, {}},
+        {"PlayFramesEx Spr 1, NAN", true, 0, {}},
+        {"PlayFrames Nobody 1, 2\r\nPlayFramesEx Nobody 1, 2", true, 0, {}},
+    };
+    for (const auto& row : rows) {
+        Stage s;
+        auto* sprite = s.Add<TFramesStub>("Spr");
+        sprite->Counts = row.counts;
+        sprite->Source = row.source;
+        s.Run(Macro(row.macro));
+        EXPECT_EQ(sprite->Played, row.played) << row.macro;
+        EXPECT_TRUE(s.log.isEmpty()) << row.macro;
+    }
+}
+
+TEST(ObjectCommands, SetOfADataFieldWritesTheCurrentRecord)
+{
+    const struct {
+        const char* macro;
+        const char* name;
+        const char* score;
+        const char* log;
+    } rows[] = {
+        {"Table.$Name := \"Lan\"", "Lan", "-", ""},
+        {"Table.$Score := 2.7", "-", "3", ""},
+        {"Table.$Score := 2.5", "-", "2", ""},
+        {"table.$Score := 0 - 4", "-", "-4", ""},
+        {"Var $t object\r\n$t := Table\r\n$t.$Name := \"Hoa\"", "Hoa", "-", ""},
+        {"Table.$Score := NAN", "-", "-", ""},
+        // A field the table lacks is one line; the run goes on.
+        {"Table.$Nope := 1\r\nLog \"after\"", "-", "-", "\"Field not found: Nope\"|\"after\""},
+        // Objects without fields take nothing, not even as a property.
+        {"Plain.$Name := \"x\"\r\nNobody.$Name := \"x\"", "-", "-", ""},
+    };
+    for (const auto& row : rows) {
+        Stage s;
+        auto* table = s.Add<TFieldsStub>("Table");
+        s.Add<TDGObjBase>("Plain");
+        s.Run(Macro(row.macro));
+        EXPECT_EQ(table->Fields[QStringLiteral("Name")].toStdString(), row.name) << row.macro;
+        EXPECT_EQ(table->Fields[QStringLiteral("Score")].toStdString(), row.score) << row.macro;
+        EXPECT_EQ(s.log.join(u'|').toStdString(), row.log) << row.macro;
+    }
+}
+
+} // namespace
+} // namespace lumora::scene
