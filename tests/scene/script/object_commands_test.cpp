@@ -60,6 +60,22 @@ public:
                                       {QStringLiteral("Score"), QStringLiteral("-")}};
 };
 
+// A database object that gives its fields by their types: Score a number, Passed a logical,
+// Born a date (which gives nothing); Name and Score stay texts for writing.
+class TTypedFieldsStub : public TFieldsStub {
+public:
+    std::optional<TFieldValue> GetFieldValue(const QString& name) const override
+    {
+        if (name == QStringLiteral("Score"))
+            return TFieldValue{2, 7.5, {}};
+        if (name == QStringLiteral("Passed"))
+            return TFieldValue{5, 1, {}};
+        if (name == QStringLiteral("Born"))
+            return TFieldValue{};
+        return TFieldsStub::GetFieldValue(name);
+    }
+};
+
 struct Stage {
     TScriptHostImpl host;
     TDGScene scene;
@@ -148,6 +164,36 @@ TEST(ObjectCommands, SetOfADataFieldWritesTheCurrentRecord)
         s.Run(Macro(row.macro));
         EXPECT_EQ(table->Fields[QStringLiteral("Name")].toStdString(), row.name) << row.macro;
         EXPECT_EQ(table->Fields[QStringLiteral("Score")].toStdString(), row.score) << row.macro;
+        EXPECT_EQ(s.log.join(u'|').toStdString(), row.log) << row.macro;
+    }
+}
+
+TEST(ObjectCommands, ADataFieldReadsByItsType)
+{
+    const struct {
+        const char* macro;
+        const char* log;
+    } rows[] = {
+        {"Log Table.$Score + 1", "\"2\"|8.50"},
+        {"Log Table.$Passed + 1", "\"2\"|2.00"},
+        {"Log Table.$Name", "\"Lan\"|\"Lan\""},
+        {"Log Table.$Born", "\"0\"|0.00"},
+        {"Log Table.$Nope", "\"Field not found: Nope\"|0.00|\"Field not found: Nope\"|0.00"},
+        {"Log Plain.$Name", "0.00|0.00"},
+    };
+    for (const auto& row : rows) {
+        Stage s;
+        // The same macro over a kind that keeps texts only, then over one that keeps types.
+        auto* texts = s.Add<TFieldsStub>("Table");
+        texts->Fields = {{QStringLiteral("Name"), QStringLiteral("Lan")}, {QStringLiteral("Score"), QStringLiteral("2")},
+                         {QStringLiteral("Passed"), QStringLiteral("2")}, {QStringLiteral("Born"), QStringLiteral("0")}};
+        s.Add<TDGObjBase>("Plain");
+        s.Run(Macro(row.macro));
+        s.scene.DeleteThis(texts);
+        s.scene.FreeQueuedObjects();
+        auto* typed = s.Add<TTypedFieldsStub>("Table");
+        typed->Fields[QStringLiteral("Name")] = QStringLiteral("Lan");
+        s.Run(Macro(row.macro));
         EXPECT_EQ(s.log.join(u'|').toStdString(), row.log) << row.macro;
     }
 }
