@@ -1,12 +1,16 @@
-// Object commands that hand their work to the scene's frame and field services, over macro
-// texts compiled and run through the script host.
+// Object commands that hand their work to the scene's frame, field and sound services, over
+// macro texts compiled and run through the script host.
 
+#include "platform/audio/audio.h"
 #include "scene/core/kind_caps.h"
 #include "scene/core/kind_services.h"
 #include "scene/core/scene.h"
+#include "scene/core/scene_object.h"
+#include "scene/core/scene_sounds.h"
 #include "scene/core/support/more_stub_kinds.h"
 #include "scene/script/macro_compiler.h"
 #include "scene/script/script_host_impl.h"
+#include "services/sound_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +200,30 @@ TEST(ObjectCommands, ADataFieldReadsByItsType)
         s.Run(Macro(row.macro));
         EXPECT_EQ(s.log.join(u'|').toStdString(), row.log) << row.macro;
     }
+}
+
+TEST(ObjectCommands, SoundDataPlaysToItsEndAfterItsHandleIsFreed)
+{
+    Stage s;
+    auto* ball = s.Add<TDGObjBase>("Ball");
+    auto ended = std::make_unique<TMacroList>(QStringLiteral("Log $SoundID"));
+    ball->SetMacro(ecSoundEnd, ended);
+    ball->BindMacros();
+    std::vector<std::int16_t> samples;
+    services::testing::tone(samples, 8000, 0.3, 3000);
+    const int handle = s.scene.ObjectManager().AddDataFromBuffer(services::testing::makeWav(8000, 1, samples));
+    ASSERT_NE(handle, 0);
+    s.Run(QStringLiteral("PlaySoundData Ball %1, 7").arg(handle));
+    ASSERT_EQ(s.scene.SoundManager().Count(), 1);
+    // The handle goes; the playing sound keeps its bytes.
+    EXPECT_TRUE(s.scene.ObjectManager().FreeData(handle));
+    EXPECT_EQ(s.scene.ObjectManager().GetData(handle), nullptr);
+    for (int step = 0; step < 200 && s.scene.SoundManager().Count() > 0; ++step) {
+        audio::AdvanceClock(30);
+        s.scene.SoundManager().Check();
+    }
+    EXPECT_EQ(s.scene.SoundManager().Count(), 0);
+    EXPECT_EQ(s.log.join(u'|').toStdString(), "7.00");
 }
 
 } // namespace
