@@ -14,6 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -89,7 +94,11 @@ struct Stage {
     {
         SetScriptHost(&host);
         scene.Debugging = true;
-        scene.OnLog = [this](TDGScene&, const QString& line) { log << line.mid(line.indexOf(u' ') + 1); };
+        // Macro lines without their statement number.
+        scene.OnLog = [this](TDGScene&, const QString& line) {
+            static const QRegularExpression number(QStringLiteral("^-?\\d+: "));
+            log << QString(line).remove(number);
+        };
     }
     ~Stage() { SetScriptHost(nullptr); }
 
@@ -202,6 +211,47 @@ TEST(ObjectCommands, ADataFieldReadsByItsType)
     }
 }
 
+QByteArray ShortWav()
+{
+    std::vector<std::int16_t> samples;
+    services::testing::tone(samples, 8000, 0.3, 3000);
+    return services::testing::makeWav(8000, 1, samples);
+}
+
+TEST(ObjectCommands, SoundFilesOnlyFromInsideTheScenesRoots)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("scene")));
+    const QString folder = dir.filePath(QStringLiteral("scene")) + u'/';
+    for (const QString& name : {folder + QStringLiteral("in.wav"), dir.filePath(QStringLiteral("x.wav"))}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ShortWav());
+    }
+    const struct {
+        const char* macro;
+        int sounds;
+        const char* log;
+    } rows[] = {
+        {"PlayFile Ball \"in.wav\", 1", 1, ""},
+        {"PlayFile Ball \"../x.wav\", 1", 0, "File access refused: ../x.wav"},
+        // A script may rename the scene's folder, but not to one outside the roots.
+        {"@ScenePath := \"/\"\r\nPlayFile Ball \"/etc/passwd\", 1", 0, "File access refused: /etc/passwd"},
+        {"@ScenePath := \"..\"\r\nPlayFileLoop Ball \"x.wav\", 1", 0, "File access refused: x.wav"},
+    };
+    for (const auto& row : rows) {
+        Stage s;
+        s.scene.SetPathRoots({{}, folder, {}});
+        s.scene.ScenePath = folder;
+        s.Add<TDGObjBase>("Ball");
+        s.Run(Macro(row.macro));
+        EXPECT_EQ(s.scene.ScenePath, folder) << row.macro;
+        EXPECT_EQ(s.scene.SoundManager().Count(), row.sounds) << row.macro;
+        EXPECT_EQ(s.log.join(u'|').toStdString(), row.log) << row.macro;
+    }
+}
+
 TEST(ObjectCommands, SoundDataPlaysToItsEndAfterItsHandleIsFreed)
 {
     Stage s;
@@ -209,9 +259,7 @@ TEST(ObjectCommands, SoundDataPlaysToItsEndAfterItsHandleIsFreed)
     auto ended = std::make_unique<TMacroList>(QStringLiteral("Log $SoundID"));
     ball->SetMacro(ecSoundEnd, ended);
     ball->BindMacros();
-    std::vector<std::int16_t> samples;
-    services::testing::tone(samples, 8000, 0.3, 3000);
-    const int handle = s.scene.ObjectManager().AddDataFromBuffer(services::testing::makeWav(8000, 1, samples));
+    const int handle = s.scene.ObjectManager().AddDataFromBuffer(ShortWav());
     ASSERT_NE(handle, 0);
     s.Run(QStringLiteral("PlaySoundData Ball %1, 7").arg(handle));
     ASSERT_EQ(s.scene.SoundManager().Count(), 1);
