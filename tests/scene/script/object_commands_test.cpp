@@ -7,7 +7,7 @@
 #include "scene/core/scene.h"
 #include "scene/core/scene_object.h"
 #include "scene/core/scene_sounds.h"
-#include "scene/core/support/more_stub_kinds.h"
+#include "scene/core/support/service_stubs.h"
 #include "scene/script/macro_compiler.h"
 #include "scene/script/script_host_impl.h"
 #include "services/sound_fixture.h"
@@ -19,11 +19,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace lumora::scene {
@@ -35,43 +33,9 @@ const QString kNaN = kInf + u'-' + kInf;
 
 QString Macro(const char* text) { return QString::fromUtf8(text).replace(QStringLiteral("NAN"), kNaN); }
 
-// A sprite (counting frames, current frame 3) or a dialog (taking the numbers as given) that
-// records the ranges it is told to play.
-class TFramesStub : public test::TCodedStub<test::kSpriteKind>, public TFramesKind {
-public:
-    TFramesKind* AsFrames() override { return this; }
-    bool CountsFrames() const override { return Counts; }
-    int CurrentFrame() const override { return 3; }
-    int SourceFrame() const override { return Source; }
-    void PlayFrames(int first, int last) override { Played.emplace_back(first, last); }
-    bool Counts = true;
-    int Source = 0;
-    std::vector<std::pair<int, int>> Played;
-};
-
-// A database object whose current record holds the fields Name and Score.
-class TFieldsStub : public test::TCodedStub<38>, public TFieldsKind {
-public:
-    TFieldsKind* AsFields() override { return this; }
-    std::optional<QString> GetField(const QString& name) const override
-    {
-        const auto it = Fields.find(name);
-        return it == Fields.end() ? std::nullopt : std::optional<QString>(it->second);
-    }
-    bool SetField(const QString& name, const QString& value) override
-    {
-        if (!Fields.count(name))
-            return false;
-        Fields[name] = value;
-        return true;
-    }
-    std::map<QString, QString> Fields{{QStringLiteral("Name"), QStringLiteral("-")},
-                                      {QStringLiteral("Score"), QStringLiteral("-")}};
-};
-
 // A database object that gives its fields by their types: Score a number, Passed a logical,
-// Born a date (which gives nothing); Name and Score stay texts for writing.
-class TTypedFieldsStub : public TFieldsStub {
+// Born a date (which gives nothing); the others are the table's texts.
+class TTypedFieldsStub : public test::TTableStub {
 public:
     std::optional<TFieldValue> GetFieldValue(const QString& name) const override
     {
@@ -81,7 +45,7 @@ public:
             return TFieldValue{5, 1, {}};
         if (name == QStringLiteral("Born"))
             return TFieldValue{};
-        return TFieldsStub::GetFieldValue(name);
+        return test::TTableStub::GetFieldValue(name);
     }
 };
 
@@ -122,31 +86,34 @@ struct Stage {
 
 TEST(ObjectCommands, PlayFramesHandsTheRoundedRangeToTheKind)
 {
-    using Played = std::vector<std::pair<int, int>>;
     const struct {
         const char* macro;
-        bool counts;
         int source;
-        Played played;
+        int start, end;      // what the sprite plays (0, 0: nothing)
+        const char* dialog;  // what the dialog is told
     } rows[] = {
-        {"PlayFrames Spr 2, 5", true, 0, {{2, 5}}},
-        {"PlayFrames Spr 2.5, 3.5", true, 0, {{2, 4}}},
-        {"PlayFrames Spr 0, 0", true, 0, {{3, 1}}},         // the current frame to frame 1
-        {"PlayFrames Spr 2, 5", true, 10, {{2, 5}}},        // the plain command ignores the source
-        {"PlayFramesEx Spr 2, 5", true, 10, {{11, 14}}},    // counted from the source frame
-        {"PlayFramesEx Spr 2, 5", true, 0, {{2, 5}}},
-        {"PlayFramesEx Spr 0, -2", false, 10, {{0, -2}}},   // a dialog takes them as given
-        {"PlayFrames Spr NAN, 5", true, 0, {}},
-        {"PlayFramesEx Spr 1, NAN", true, 0, {}},
-        {"PlayFrames Nobody 1, 2\r\nPlayFramesEx Nobody 1, 2", true, 0, {}},
+        {"PlayFrames Spr 2, 5", 0, 2, 5, ""},
+        {"PlayFrames Spr 2.5, 3.5", 0, 2, 4, ""},
+        {"PlayFrames Spr 0, 0", 0, 3, 1, ""},          // the current frame to frame 1
+        {"PlayFrames Spr 2, 5", 10, 2, 5, ""},         // the plain command ignores the source
+        {"PlayFramesEx Spr 2, 5", 10, 11, 14, ""},     // counted from the source frame
+        {"PlayFramesEx Spr 2, 5", 0, 2, 5, ""},
+        {"PlayFramesEx Dlg 0, 0 - 2", 0, 0, 0, "Play 0 -2"}, // a dialog takes them as given
+        {"PlayFrames Dlg 4, 6", 0, 0, 0, "Play 4 6"},
+        {"PlayFrames Spr NAN, 5\r\nPlayFrames Dlg NAN, 5", 0, 0, 0, ""},
+        {"PlayFramesEx Spr 1, NAN", 0, 0, 0, ""},
+        {"PlayFrames Nobody 1, 2\r\nPlayFramesEx Nobody 1, 2", 0, 0, 0, ""},
     };
     for (const auto& row : rows) {
         Stage s;
-        auto* sprite = s.Add<TFramesStub>("Spr");
-        sprite->Counts = row.counts;
+        auto* sprite = s.Add<test::TFramesSpriteStub<test::kSpriteKind>>("Spr");
+        sprite->FrameCount = 20;
         sprite->Source = row.source;
+        auto* dialog = s.Add<test::TPlayingDialogStub>("Dlg");
         s.Run(Macro(row.macro));
-        EXPECT_EQ(sprite->Played, row.played) << row.macro;
+        EXPECT_EQ(sprite->Start, row.start) << row.macro;
+        EXPECT_EQ(sprite->End, row.end) << row.macro;
+        EXPECT_EQ(dialog->Calls.join(u'|').toStdString(), row.dialog) << row.macro;
         EXPECT_TRUE(s.log.isEmpty()) << row.macro;
     }
 }
@@ -172,7 +139,8 @@ TEST(ObjectCommands, SetOfADataFieldWritesTheCurrentRecord)
     };
     for (const auto& row : rows) {
         Stage s;
-        auto* table = s.Add<TFieldsStub>("Table");
+        auto* table = s.Add<test::TTableStub>("Table");
+        table->Fields = {{QStringLiteral("Name"), QStringLiteral("-")}, {QStringLiteral("Score"), QStringLiteral("-")}};
         s.Add<TDGObjBase>("Plain");
         s.Run(Macro(row.macro));
         EXPECT_EQ(table->Fields[QStringLiteral("Name")].toStdString(), row.name) << row.macro;
@@ -197,7 +165,7 @@ TEST(ObjectCommands, ADataFieldReadsByItsType)
     for (const auto& row : rows) {
         Stage s;
         // The same macro over a kind that keeps texts only, then over one that keeps types.
-        auto* texts = s.Add<TFieldsStub>("Table");
+        auto* texts = s.Add<test::TTableStub>("Table");
         texts->Fields = {{QStringLiteral("Name"), QStringLiteral("Lan")}, {QStringLiteral("Score"), QStringLiteral("2")},
                          {QStringLiteral("Passed"), QStringLiteral("2")}, {QStringLiteral("Born"), QStringLiteral("0")}};
         s.Add<TDGObjBase>("Plain");
