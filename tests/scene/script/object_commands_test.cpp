@@ -8,6 +8,8 @@
 #include "scene/core/scene_object.h"
 #include "scene/core/scene_sounds.h"
 #include "scene/core/support/service_stubs.h"
+#include "scene/core/variable_list.h"
+#include "scene/script/interpreter.h"
 #include "scene/script/macro_compiler.h"
 #include "scene/script/script_host_impl.h"
 #include "services/sound_fixture.h"
@@ -19,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -176,6 +179,37 @@ TEST(ObjectCommands, ADataFieldReadsByItsType)
         typed->Fields[QStringLiteral("Name")] = QStringLiteral("Lan");
         s.Run(Macro(row.macro));
         EXPECT_EQ(s.log.join(u'|').toStdString(), row.log) << row.macro;
+    }
+}
+
+TEST(ObjectCommands, RandomWeighsItsEndsByHalfAndNaNBoundsDoNothing)
+{
+    Stage s;
+    SeedScriptRandom(11);
+    TVariableList vars;
+    TVariableItem* r = vars.AddVar(QStringLiteral("$r"), vkNumber, {}, 0, 0);
+    auto draw = CompileMacroText(QStringLiteral("Random $r 1, 3"), false);
+    ASSERT_TRUE(draw);
+    BindMacroList(s.scene, nullptr, draw.get());
+    std::map<double, int> counts;
+    for (int i = 0; i < 10000; ++i) {
+        ExecuteCustom(s.scene, nullptr, *draw, vars, {});
+        ++counts[r->Value];
+    }
+    // round(r x 2) gives 0 for a quarter of the draws, 1 for half and 2 for a quarter.
+    ASSERT_EQ(counts.size(), 3u);
+    EXPECT_NEAR(counts[1], 2500, 250);
+    EXPECT_NEAR(counts[2], 5000, 250);
+    EXPECT_NEAR(counts[3], 2500, 250);
+    for (const char* macro : {"Random $r NAN, 3", "Random $r 1, NAN", "Random @Value1 NAN, 3"}) {
+        r->Value = -7;
+        s.scene.GlobalValue1 = -7;
+        auto list = CompileMacroText(Macro(macro), false);
+        ASSERT_TRUE(list);
+        BindMacroList(s.scene, nullptr, list.get());
+        ExecuteCustom(s.scene, nullptr, *list, vars, {});
+        EXPECT_EQ(r->Value, -7) << macro;
+        EXPECT_EQ(s.scene.GlobalValue1, -7) << macro;
     }
 }
 
