@@ -282,6 +282,10 @@ void ExecuteMacroCommand(TScriptRun& run, TMacroItem& item, TStatementValues& va
         if (target)
             target->Float();
         return;
+    case mcPathFrom:
+        if (target)
+            target->PathFrom(values.O1.Get(), values.N2 != 0);
+        return;
     case mcTurnAnimation:
         if (target)
             target->TurnAnimation(values.S1, values.N2 != 0);

@@ -4,6 +4,7 @@
 #include "platform/audio/audio.h"
 #include "scene/core/kind_caps.h"
 #include "scene/core/kind_services.h"
+#include "scene/core/motion_path.h"
 #include "scene/core/scene.h"
 #include "scene/core/scene_object.h"
 #include "scene/core/scene_sounds.h"
@@ -210,6 +211,52 @@ TEST(ObjectCommands, RandomWeighsItsEndsByHalfAndNaNBoundsDoNothing)
         ExecuteCustom(s.scene, nullptr, *list, vars, {});
         EXPECT_EQ(r->Value, -7) << macro;
         EXPECT_EQ(s.scene.GlobalValue1, -7) << macro;
+    }
+}
+
+// A path mover whose drawn path is (100, 100), (110, 100) and (110, 120), with angles.
+class TDrawnMoverStub : public test::TPathMoverStub {
+public:
+    TDrawnMoverStub() { Points.SetItemsFromText(u"100:100:0,110:100:90,110:120:180,"); }
+    const TPathItemList* MoverPoints() const override { return &Points; }
+    TPathItemList Points;
+};
+
+TEST(ObjectCommands, PathFromCopiesAMoversPathToWhereTheObjectStands)
+{
+    const struct {
+        const char* macro;
+        int count;
+        bool rotating;
+    } rows[] = {
+        {"PathFrom Ball Mover, 1", 3, true},
+        {"PathFrom Ball Mover, 0", 3, false},
+        {"PathFrom Ball Plain, 1", 1, false},   // no path mover: the old path stays
+        {"PathFrom Ball Nobody, 1", 1, false},
+        {"PathFrom Nobody Mover, 1", 1, false},
+    };
+    for (const auto& row : rows) {
+        Stage s;
+        s.Add<TDrawnMoverStub>("Mover");
+        s.Add<TDGObjBase>("Plain");
+        auto* ball = s.Add<TDGObjBase>("Ball");
+        ball->Fx = 5;
+        ball->Fy = 7;
+        TPathItemList old;
+        old.Add(TPathItem(1, 1, 0));
+        ball->FPathObj.CreateFromPathMover(old, QPointF(1, 1));
+        ball->FPathObj.SetIndex(0);
+        ball->FPathMoving = true;
+        s.Run(Macro(row.macro));
+        EXPECT_EQ(ball->FPathObj.Count(), row.count) << row.macro;
+        EXPECT_EQ(ball->FPathObj.EnableRotating, row.rotating) << row.macro;
+        if (row.count == 3) {
+            EXPECT_EQ(ball->FPathObj.GetPoint(0), QPointF(5, 7)) << row.macro;
+            EXPECT_EQ(ball->FPathObj.GetPoint(2), QPointF(15, 27)) << row.macro;
+            EXPECT_EQ(ball->FPathObj.GetAngle(1), 90) << row.macro;
+            EXPECT_EQ(ball->FPathObj.Index(), 0) << row.macro;
+            EXPECT_FALSE(ball->FPathMoving) << row.macro;
+        }
     }
 }
 
