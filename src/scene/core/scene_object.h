@@ -149,7 +149,7 @@ public:
     virtual void SetPathIndex(int index);
     // Takes a copy of a path mover's points as this object's path, its first point where the
     // object stands (less the view offset), from its start and not yet moving; rotate turns
-    // the object to each point's angle. Nothing for an object that is no path mover.
+    // the object to each point's angle. Nothing when mover is none or draws no path.
     void PathFrom(TDGObjBase* mover, bool rotate);
     virtual void ValidateID(base::TDibObject* image, int id);
     virtual void ValidateDibID(base::TDibObject* image, int id);
