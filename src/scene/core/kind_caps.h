@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace lumora::scene {
@@ -33,13 +34,29 @@ public:
     virtual bool IsScrollBox() const { return false; }
 };
 
+// A field's value as formulas read it: its value kind (2 number, 5 logical with 1 or 0 in the
+// number, 3 text, 0 a field that gives nothing, such as a date) with the number or the text.
+struct TFieldValue {
+    int Kind = 0;
+    double Number = 0;
+    QString Text;
+};
+
 // Database object (38): fields of the current record by name.
 class TFieldsKind {
 public:
     virtual ~TFieldsKind() = default;
     // None for a field the table does not have.
     virtual std::optional<QString> GetField(const QString& name) const = 0;
-    // False for a field the table does not have (the script's run then ends with one log line).
+    // The field by its type; a kind that keeps only texts gives them as texts.
+    virtual std::optional<TFieldValue> GetFieldValue(const QString& name) const
+    {
+        std::optional<QString> text = GetField(name);
+        if (!text)
+            return std::nullopt;
+        return TFieldValue{3, 0, std::move(*text)};
+    }
+    // False for a field the table does not have (scripts then log one line and go on).
     virtual bool SetField(const QString& name, const QString& value) = 0;
 };
 

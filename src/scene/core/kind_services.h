@@ -15,6 +15,7 @@ class TDibFont;
 namespace lumora::scene {
 
 class TDGObjBase;
+class TPathItemList;
 
 // The background (0): a canvas of its own with a pen.
 class TPenTargetKind {
@@ -40,6 +41,9 @@ public:
     virtual bool MoveTo(float x, float y) = 0;
     // Starts moving along a path to the point.
     virtual void PathTo(float x, float y) = 0;
+    // The path mover's drawn points, which other objects may take as their path; null for
+    // the kinds that draw none.
+    virtual const TPathItemList* MoverPoints() const { return nullptr; }
 };
 
 // Sprites (12, 26) and dialogs (35): a numbered run of frames or items.

@@ -677,8 +677,8 @@ public:
     void PlayFrames(TDGObjBase* target, int first, int last);
     void PlayFramesEx(TDGObjBase* target, int first, int last);
 
-    // Fields of the table object; false for another object or a field the table lacks (the
-    // script's run then ends).
+    // Fields of the table object; false for another object or a field the table lacks (a
+    // script then logs one line and goes on).
     bool GetODFFieldInfo(TDGObjBase* object, const QString& field, double& number, QString& text);
     bool SetODFFieldInfo(TDGObjBase* object, const QString& field, int number, const QString& text);
 

@@ -3,6 +3,7 @@
 #include "base/core/string_list.h"
 #include "base/image/dib_object.h"
 #include "scene/core/kind_registry.h"
+#include "scene/core/kind_services.h"
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
 #include "scene/core/value_text.h"
@@ -453,6 +454,21 @@ void TDGObjBase::SetPathIndex(int index)
 {
     if (FPathObj.Count() > 0)
         FPathObj.SetIndex(std::clamp(index, 0, FPathObj.Count() - 1));
+}
+
+void TDGObjBase::PathFrom(TDGObjBase* mover, bool rotate)
+{
+    const TMoverKind* kind = mover ? mover->AsMover() : nullptr;
+    const TPathItemList* points = kind ? kind->MoverPoints() : nullptr;
+    if (!points)
+        return;
+    // Copied first: the mover may be this object.
+    const TPathItemList copy = *points;
+    FPathMoving = false;
+    FPathObj.Clear();
+    FPathObj.EnableRotating = rotate;
+    FPathObj.CreateFromPathMover(copy, QPointF(Fx, Fy) - ViewOffset());
+    FPathObj.SetIndex(0);
 }
 
 // ---- names, parent and children ----

@@ -147,6 +147,10 @@ public:
     // The object's rectangle in scene coordinates; kinds with a transform widen it.
     virtual QRectF ObjRect() const;
     virtual void SetPathIndex(int index);
+    // Takes a copy of a path mover's points as this object's path, its first point where the
+    // object stands (less the view offset), from its start and not yet moving; rotate turns
+    // the object to each point's angle. Nothing when mover is none or draws no path.
+    void PathFrom(TDGObjBase* mover, bool rotate);
     virtual void ValidateID(base::TDibObject* image, int id);
     virtual void ValidateDibID(base::TDibObject* image, int id);
     virtual void AssignDib(int id, base::TDibObject* image);

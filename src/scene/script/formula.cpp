@@ -234,8 +234,17 @@ bool sceneValue(int code, const TToken& token, TDGScene* scene, TDGObjBase* obje
         TFieldsKind* fields = object ? object->AsFields() : nullptr;
         if (!fields)
             return true;
-        if (const std::optional<QString> field = fields->GetField(token.ttkFieldname))
-            return text(*field);
+        if (std::optional<TFieldValue> field = fields->GetFieldValue(token.ttkFieldname)) {
+            switch (field->Kind) {
+            case fkNumber:
+            case fkLogical:
+                kind = field->Kind;
+                value.Number = field->Number;
+                return true;
+            case fkText: return text(field->Text);
+            default: return true; // a field without a value: nothing
+            }
+        }
         if (scene)
             LogMacroMessage(*scene, QStringLiteral("Field not found: ") + token.ttkFieldname, 0);
         return true;

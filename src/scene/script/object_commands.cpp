@@ -3,6 +3,7 @@
 // number that a value does not have (NaN, infinities, out of range) makes the command do
 // nothing; a missing target, scene or host event likewise.
 
+#include "scene/core/kind_caps.h"
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
 #include "scene/core/scene_object.h"
@@ -72,6 +73,20 @@ void SetVariable(TMacroItem& item, const TStatementValues& values, TVariableList
     AssignVariable(*var, values.N1, values.S1, values.O1);
 }
 
+// "Set" of Object.$Field: a database object writes the field of its current record, its number
+// taken to the nearest whole number; any other object, or none, takes nothing. A field the
+// table lacks is one log line and the run goes on, as a read of it does.
+void SetField(TDGScene& scene, const TMacroItem& item, const TStatementValues& values)
+{
+    if (!values.Target || !values.Target->AsFields())
+        return;
+    const auto number = ToInt(values.N1);
+    if (!number)
+        return;
+    if (!scene.SetODFFieldInfo(values.Target, item.Fieldname, *number, values.S1))
+        LogMacroMessage(scene, QStringLiteral("Field not found: ") + item.Fieldname, 0);
+}
+
 void ExecuteSet(TDGScene& scene, TMacroItem& item, TStatementValues& values, TVariableList& locals)
 {
     switch (item.Fnc0) {
@@ -98,6 +113,7 @@ void ExecuteSet(TDGScene& scene, TMacroItem& item, TStatementValues& values, TVa
             (item.Fnc0 == pcAtEventValue1 ? scene.EventValue1 : scene.EventValue2) = *whole;
         return;
     case pcAtEventString: scene.EventString = values.S1; return;
+    case pcAtODFField: SetField(scene, item, values); return;
     case pcAtDataPath: scene.DataPath = values.S1; return;
     case pcAtScenePath: scene.ChangeScenePath(values.S1); return;
     case pcAtCurrentX:
@@ -240,6 +256,19 @@ void ExecuteMacroCommand(TScriptRun& run, TMacroItem& item, TStatementValues& va
                 target->AssignDib(*index, scene.GetDib(*index));
         }
         return;
+    // A frame range of a sprite, or items of a dialog; the scene hands it to the kind.
+    case mcPlayFrames:
+    case mcPlayFramesEx: {
+        const auto first = ToInt(values.N1);
+        const auto last = ToInt(values.N2);
+        if (!first || !last)
+            return;
+        if (item.Command == mcPlayFrames)
+            scene.PlayFrames(target, *first, *last);
+        else
+            scene.PlayFramesEx(target, *first, *last);
+        return;
+    }
     case mcMakeFloat:
     case mcSwapFloat:
         if (target) {
@@ -251,6 +280,10 @@ void ExecuteMacroCommand(TScriptRun& run, TMacroItem& item, TStatementValues& va
     case mcFloat:
         if (target)
             target->Float();
+        return;
+    case mcPathFrom:
+        if (target)
+            target->PathFrom(values.O1.Get(), values.N2 != 0);
         return;
     case mcTurnAnimation:
         if (target)
