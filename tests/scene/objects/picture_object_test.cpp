@@ -263,6 +263,9 @@ TEST_F(PictureTest, HitTestCountsOpaquePixelsOfTheTile)
         {1, 0, -1, -1, 35, 26, false},   // mirrored to (4, 3)
         {1, 0, -1, -1, 4, 3, true},      // mirrored to (35, 26)
         {1, 0, -1, -1, 31, 10, false},   // mirrored to (8, 19)
+        {1, 0, -1, 1, 0, 15, true},      // the first column shows the image's last
+        {1, 0, -1, 1, 30, 15, false},    // mirrored to column 9, the strip's last
+        {1, 0, 1, -1, 15, 0, true},      // the first row shows the image's last
     };
     for (const Case& c : cases) {
         auto p = Picture();
