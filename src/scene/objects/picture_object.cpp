@@ -181,13 +181,11 @@ void TDGObjDraw::Action()
         FParentSetPos = false;
 }
 
-void TDGObjDraw::GiveBackImage()
+void TDGObjDraw::ReleaseResource()
 {
     if (FAutoDie && FDib && FParent && !FParent->Designing())
         FParent->ReleaseImage(FID, *this);
 }
-
-void TDGObjDraw::ReleaseResource() { GiveBackImage(); }
 
 void TDGObjDraw::Draw(base::TDGDibContext& context)
 {
@@ -200,7 +198,7 @@ void TDGObjDraw::Draw(base::TDGDibContext& context)
         const QRectF view = sized ? QRectF(0, 0, FParent->ViewWidth(), FParent->ViewHeight())
                                   : QRectF(0, 0, context.Width(), context.Height());
         if (!ObjRect().intersects(view)) {
-            GiveBackImage();
+            ReleaseResource();
             return;
         }
     }

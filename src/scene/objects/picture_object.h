@@ -48,6 +48,8 @@ public:
     bool IsSolidAt(float x, float y) const override;
     QRect SolidBounds() const override;
     bool HasPlainMask() const override { return false; }
+    // Gives the image back (AutoDie outside design mode, with an image held); the scene's
+    // drawing pass calls it for a picture it skips as hidden or off the view.
     void ReleaseResource() override;
 
     void SetRepeat(int n);
@@ -66,8 +68,6 @@ public:
 private:
     // One tile with its top-left at (x, y); nothing when it lies off the drawing surface.
     void DrawOriginDib(base::TDGDibContext& context, float x, float y) const;
-    // Hands the image back (AutoDie outside design mode, with an image held).
-    void GiveBackImage();
 };
 
 // The registry entry of kind 1.
