@@ -5,6 +5,7 @@
 #include "base/draw/canvas_recording.h"
 #include "base/draw/dib_context.h"
 #include "base/image/dib_object.h"
+#include "platform/core/folders.h"
 #include "scene/core/kind_registry.h"
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 
 #include <cmath>
@@ -486,6 +488,32 @@ TEST_F(PictureTest, RendersTiledPictures)
     EXPECT_EQ(image.pixel(10 + 80 + 5, 25), qRgb(255, 255, 255));     // transparent strip
     EXPECT_EQ(image.pixel(150 + 35, 5 + 60 + 15), qRgb(255, 255, 255)); // mirrored strip, third tile
     EXPECT_EQ(image.pixel(150 + 5, 5 + 60 + 15), qRgb(0x28, 0x28, 0xDC));
+}
+
+// The program's own scene, built by the scene tool, reads its pictures as this kind and draws.
+TEST_F(PictureTest, TheGreetingsSceneReadsItsPicturesAsThisKind)
+{
+    TDGScene greetings;
+    ASSERT_TRUE(greetings.LoadFromFile(QDir(os::programDataFolder()).filePath(QStringLiteral("Greetings.gmf"))));
+    int pictures = 0;
+    for (const auto& object : greetings.ObjectList())
+        if (object->FStyle == kPictureKindCode) {
+            EXPECT_NE(dynamic_cast<TDGObjDraw*>(object.get()), nullptr) << qPrintable(object->FName);
+            ++pictures;
+        }
+    EXPECT_GT(pictures, 0);
+    base::TDGDibContext context(greetings.ViewWidth(), greetings.ViewHeight());
+    context.Bitmap()->fill(Qt::white);
+    context.BeginScene();
+    greetings.DoDraw(&context);
+    context.EndScene();
+    lumora::test::SaveTestOutput(*context.Bitmap(), QStringLiteral("picture_object_greetings"));
+    const QImage& image = *context.Bitmap();
+    int coloured = 0;
+    for (int y = 0; y < image.height(); y += 10)
+        for (int x = 0; x < image.width(); x += 10)
+            coloured += image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(coloured, 0);
 }
 
 } // namespace
