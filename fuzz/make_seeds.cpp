@@ -228,6 +228,16 @@ void sceneObjectRecords()
                     "Animation:Move1;XPos;1;10.00;200.00;0;30;1;0;0;3;\rText:&#7841#\r\x00", 71));
 }
 
+// The picture kind's records: a first byte choosing the fixture image (bit 0: one without
+// pixels), then an object record of kind 1 whose property text holds the kind's own lines.
+void pictureObjectRecords()
+{
+    seed("picture_object", QByteArray("\x00" "\x00\x00\x01\x00\x00" "\x37\x00"
+                                      "Width:12\rHeight:9\rRepeat:3\rOrient:1\rAutoDie:1\rFlipX:0\r\x00", 63));
+    seed("picture_object", QByteArray("\x01" "\x00\x00\x01\x00\x00" "\x38\x00"
+                                      "Repeat:x\rOrient:abc\rMarginLeft:2\rMarginBottom:-3\rOX:-4\r\x00", 64));
+}
+
 // Image entries (position, size, flags, content) then sound entries (name field, position, size,
 // load flag, data), laid out by hand.
 void sceneTableEntries()
@@ -737,6 +747,7 @@ int main(int argc, char** argv)
     formulas();
     sceneValueTexts();
     sceneObjectRecords();
+    pictureObjectRecords();
     sceneMotionTexts();
     sceneTableEntries();
     sceneFiles();

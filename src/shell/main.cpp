@@ -1,6 +1,7 @@
 // The program's entry point: checks for a display, then starts through the splash.
 #include "editor/model/editor_paras.h"
 #include "equation/equation.h"
+#include "scene/objects/object_kinds.h"
 #include "scene/script/script_host_impl.h"
 #include "shell/forms/document_editor_form.h"
 #include "shell/main/splash.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
     lumora::editor::UseGlyphTableBullets();
     // Scenes run their macros through the scripting language.
     lumora::scene::RegisterSceneScriptHost();
+    lumora::scene::RegisterSceneObjectKinds();
     for (const QString& message : heldMessages())
         std::fprintf(stderr, "%s\n", qPrintable(message));
     heldMessages().clear();

@@ -1,0 +1,14 @@
+#include "scene/objects/object_kinds.h"
+
+#include "scene/core/kind_registry.h"
+#include "scene/objects/picture_object.h"
+
+namespace lumora::scene {
+
+void RegisterSceneObjectKinds()
+{
+    if (!Kinds().find(kPictureKindCode))
+        Kinds().add(kPictureKindCode, PictureKindInfo());
+}
+
+} // namespace lumora::scene
