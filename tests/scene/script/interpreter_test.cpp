@@ -11,6 +11,7 @@
 #include "scene/script/macro_compiler.h"
 #include "scene/script/macro_variables.h"
 #include "scene/script/script_host_impl.h"
+#include "scene/script/support/script_stage.h"
 
 #include <gtest/gtest.h>
 
@@ -34,28 +35,11 @@ std::unique_ptr<base::TDibObject> Solid(int w, int h)
     return dib;
 }
 
-QString Lines(std::initializer_list<const char*> lines)
-{
-    QStringList all;
-    for (const char* line : lines)
-        all << QString::fromUtf8(line);
-    return all.join(QStringLiteral("\r\n"));
-}
+using test::Lines;
 
 // A scene with the real host registered, its log collected, and "Log" statements kept.
-struct Stage {
-    TScriptHostImpl host;
-    TDGScene scene;
-    QStringList log;
+struct Stage : test::ScriptStage {
     std::vector<std::unique_ptr<base::TDibObject>> pictures;
-
-    Stage()
-    {
-        SetScriptHost(&host);
-        scene.Debugging = true;
-        scene.OnLog = [this](TDGScene&, const QString& line) { log << line; };
-    }
-    ~Stage() { SetScriptHost(nullptr); }
 
     TDGObjBase* Add(const char* name, float x = 0, float y = 0, int w = 8, int h = 8, bool solid = false)
     {
@@ -90,15 +74,6 @@ struct Stage {
         BindMacroList(scene, sender, list.get());
         copyBack = {scene.EventString, scene.EventValue1, scene.EventValue2};
         return ExecuteMacro(scene, sender, code, *list, copyBack, host.Limits);
-    }
-    // Runs text as the scene's main procedure macro.
-    RunResult Run(const QString& text, int code = smProc)
-    {
-        auto macro = std::make_unique<TMacroList>(text);
-        EXPECT_NE(macro->Compiled(), nullptr) << text.toStdString();
-        macro->Bind(scene, nullptr);
-        scene.SetSceneMacro(code, std::move(macro));
-        return scene.RunMacro(nullptr, code, scene.SceneMacro(code));
     }
     // The log lines without their line numbers and quotes.
     QStringList Trace() const

@@ -14,6 +14,7 @@
 #include "scene/script/macro_compiler.h"
 #include "scene/script/script_host_impl.h"
 #include "services/sound_fixture.h"
+#include "scene/script/support/script_stage.h"
 
 #include <gtest/gtest.h>
 
@@ -53,22 +54,15 @@ public:
     }
 };
 
-struct Stage {
-    TScriptHostImpl host;
-    TDGScene scene;
-    QStringList log;
+// Macro lines without their statement number.
+QString WithoutLineNumber(const QString& line)
+{
+    static const QRegularExpression number(QStringLiteral("^-?\\d+: "));
+    return QString(line).remove(number);
+}
 
-    Stage()
-    {
-        SetScriptHost(&host);
-        scene.Debugging = true;
-        // Macro lines without their statement number.
-        scene.OnLog = [this](TDGScene&, const QString& line) {
-            static const QRegularExpression number(QStringLiteral("^-?\\d+: "));
-            log << QString(line).remove(number);
-        };
-    }
-    ~Stage() { SetScriptHost(nullptr); }
+struct Stage : test::ScriptStage {
+    Stage() : ScriptStage(WithoutLineNumber) {}
 
     template <typename Kind>
     Kind* Add(const char* name)
@@ -77,14 +71,6 @@ struct Stage {
         o->FName = QString::fromLatin1(name);
         scene.AddObject(std::unique_ptr<TDGObjBase>(o));
         return o;
-    }
-    void Run(const QString& text)
-    {
-        auto macro = std::make_unique<TMacroList>(text);
-        ASSERT_NE(macro->Compiled(), nullptr) << text.toStdString();
-        macro->Bind(scene, nullptr);
-        scene.SetSceneMacro(smProc, std::move(macro));
-        scene.RunMacro(nullptr, smProc, scene.SceneMacro(smProc));
     }
 };
 

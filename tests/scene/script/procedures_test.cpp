@@ -11,6 +11,7 @@
 #include "scene/script/formula.h"
 #include "scene/script/macro_compiler.h"
 #include "scene/script/script_host_impl.h"
+#include "scene/script/support/script_stage.h"
 
 #include <gtest/gtest.h>
 
@@ -22,34 +23,21 @@
 namespace lumora::scene {
 namespace {
 
-QString Lines(std::initializer_list<const char*> lines)
-{
-    QStringList all;
-    for (const char* line : lines)
-        all << QString::fromUtf8(line);
-    return all.join(QStringLiteral("\r\n"));
-}
+using test::Lines;
 
 // A scene with the real host, its procedures declared by header and body, its log kept
 // without line numbers.
-struct Stage {
-    TScriptHostImpl host;
-    TDGScene scene;
-    QStringList log;
+// Log lines are kept without their line numbers and quotes.
+QString BareLine(const QString& line)
+{
+    QString text = line.mid(line.indexOf(QStringLiteral(": ")) + 2);
+    if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
+        text = text.mid(1, text.size() - 2);
+    return text;
+}
 
-    Stage()
-    {
-        SetScriptHost(&host);
-        RegisterProcedureFunctions();
-        scene.Debugging = true;
-        scene.OnLog = [this](TDGScene&, const QString& line) {
-            QString text = line.mid(line.indexOf(QStringLiteral(": ")) + 2);
-            if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
-                text = text.mid(1, text.size() - 2);
-            log << text;
-        };
-    }
-    ~Stage() { SetScriptHost(nullptr); }
+struct Stage : test::ScriptStage {
+    Stage() : ScriptStage(BareLine) { RegisterProcedureFunctions(); }
 
     TProcedureInfo* Declare(const char* header, const QString& body)
     {
@@ -64,14 +52,6 @@ struct Stage {
         scene.ProcList().Add(std::move(procedure));
         raw->piMacro->Bind(scene, nullptr);
         return raw;
-    }
-    RunResult Run(const QString& text)
-    {
-        auto macro = std::make_unique<TMacroList>(text);
-        EXPECT_NE(macro->Compiled(), nullptr) << text.toStdString();
-        macro->Bind(scene, nullptr);
-        scene.SetSceneMacro(smProc, std::move(macro));
-        return scene.RunMacro(nullptr, smProc, scene.SceneMacro(smProc));
     }
     std::string Trace() const { return log.join(u' ').toStdString(); }
 };
