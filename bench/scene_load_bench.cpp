@@ -36,25 +36,7 @@ constexpr int kObjects = 300;
 constexpr int kImages = 100;
 constexpr int kSide = 64;
 
-void RegisterPlainPicture()
-{
-    KindInfo info;
-    info.readFactory = [](TDGScene& scene, base::TDibObject* image, base::ByteReader& reader,
-                          int version) -> std::unique_ptr<TDGObjBase> {
-        auto object = std::make_unique<TDGObjBase>();
-        if (!object->Read(&scene, image, reader, version))
-            return nullptr;
-        return object;
-    };
-    info.copyFactory = [](const TDGObjBase& source) -> std::unique_ptr<TDGObjBase> {
-        auto object = std::make_unique<TDGObjBase>();
-        object->CopyFrom(source);
-        return object;
-    };
-    info.receivesImage = true;
-    info.drawingKind = true;
-    Kinds().add(1, std::move(info));
-}
+void RegisterPlainPicture() { Kinds().add(1, BaseRecordKind(1)); }
 
 std::shared_ptr<base::TDibObject> Picture(int seed)
 {

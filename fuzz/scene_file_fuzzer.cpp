@@ -19,24 +19,8 @@ namespace {
 
 void RegisterPlainPicture()
 {
-    if (Kinds().find(1))
-        return;
-    KindInfo info;
-    info.readFactory = [](TDGScene& scene, lumora::base::TDibObject* image, lumora::base::ByteReader& reader,
-                          int version) -> std::unique_ptr<TDGObjBase> {
-        auto object = std::make_unique<TDGObjBase>();
-        if (!object->Read(&scene, image, reader, version))
-            return nullptr;
-        return object;
-    };
-    info.copyFactory = [](const TDGObjBase& source) -> std::unique_ptr<TDGObjBase> {
-        auto object = std::make_unique<TDGObjBase>();
-        object->CopyFrom(source);
-        return object;
-    };
-    info.receivesImage = true;
-    info.drawingKind = true;
-    Kinds().add(1, std::move(info));
+    if (!Kinds().find(1))
+        Kinds().add(1, BaseRecordKind(1));
 }
 
 QByteArray FileBytes(const QString& path)

@@ -58,38 +58,6 @@ int CodeOfName(const std::array<TNamedCode, N>& table, QStringView name)
     return 0;
 }
 
-// A plain kind: everything it has is the base record, so reading and copying are the base's.
-class TPlainSceneObject final : public TDGObjBase {
-public:
-    explicit TPlainSceneObject(int kind) { FStyle = static_cast<std::uint8_t>(kind); }
-    void CopyFrom(const TDGObjBase& source) override
-    {
-        TDGObjBase::CopyFrom(source);
-        FStyle = source.FStyle;
-    }
-};
-
-KindInfo PlainKind(int code)
-{
-    KindInfo info;
-    info.readFactory = [code](TDGScene& scene, base::TDibObject* image, base::ByteReader& reader,
-                              int version) -> std::unique_ptr<TDGObjBase> {
-        auto object = std::make_unique<TPlainSceneObject>(code);
-        if (!object->Read(&scene, image, reader, version))
-            return nullptr;
-        return object;
-    };
-    info.copyFactory = [](const TDGObjBase& source) -> std::unique_ptr<TDGObjBase> {
-        auto object = std::make_unique<TPlainSceneObject>(source.FStyle);
-        object->CopyFrom(source);
-        return object;
-    };
-    info.receivesImage = KindRegistry::ReceivesImage(code);
-    info.drawingKind = KindRegistry::IsDrawingKind(code);
-    info.groupKind = KindRegistry::IsGroupKind(code);
-    return info;
-}
-
 bool ParseSize(const QString& value, int& width, int& height)
 {
     static const QRegularExpression form(QStringLiteral("^(\\d{1,5})\\s*[xX]\\s*(\\d{1,5})$"));
@@ -342,7 +310,7 @@ void RegisterPlainSceneKinds()
 {
     for (const TNamedCode& kind : kKindNames)
         if (!Kinds().find(kind.code))
-            Kinds().add(kind.code, PlainKind(kind.code));
+            Kinds().add(kind.code, BaseRecordKind(kind.code));
 }
 
 } // namespace lumora::tools

@@ -74,4 +74,39 @@ KindRegistry& Kinds()
     return registry;
 }
 
+namespace {
+
+class TBaseRecordObject final : public TDGObjBase {
+public:
+    explicit TBaseRecordObject(int code) { FStyle = static_cast<std::uint8_t>(code); }
+    void CopyFrom(const TDGObjBase& source) override
+    {
+        TDGObjBase::CopyFrom(source);
+        FStyle = source.FStyle;
+    }
+};
+
+} // namespace
+
+KindInfo BaseRecordKind(int code)
+{
+    KindInfo info;
+    info.readFactory = [code](TDGScene& scene, base::TDibObject* image, base::ByteReader& reader,
+                              int version) -> std::unique_ptr<TDGObjBase> {
+        auto object = std::make_unique<TBaseRecordObject>(code);
+        if (!object->Read(&scene, image, reader, version))
+            return nullptr;
+        return object;
+    };
+    info.copyFactory = [](const TDGObjBase& source) -> std::unique_ptr<TDGObjBase> {
+        auto object = std::make_unique<TBaseRecordObject>(source.FStyle);
+        object->CopyFrom(source);
+        return object;
+    };
+    info.receivesImage = KindRegistry::ReceivesImage(code);
+    info.drawingKind = KindRegistry::IsDrawingKind(code);
+    info.groupKind = KindRegistry::IsGroupKind(code);
+    return info;
+}
+
 } // namespace lumora::scene

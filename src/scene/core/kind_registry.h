@@ -67,4 +67,9 @@ private:
 // The program's one registry.
 KindRegistry& Kinds();
 
+// A kind whose objects keep everything in the object base's own record, with the flags of
+// the core's tables for code: what the scene tool, benchmarks and fuzz targets use for codes
+// whose own kinds they do not link.
+KindInfo BaseRecordKind(int code);
+
 } // namespace lumora::scene
