@@ -5,8 +5,8 @@
 //
 // The object list never changes under a walk that can run a macro: deletions and insertions
 // are queued for the start of the next action step, z-order moves and sounds for its end, and
-// the walks go over a snapshot of the list taken at their start (objects a macro copies in at
-// once are first run and drawn in the next frame). Objects are freed only when no macro run
+// the walks go over a snapshot of the list taken at their start (an object a macro copies in
+// at once is left out of the walk that was running). Objects are freed only when no macro run
 // of the scene is active. Every reference the scene keeps to an object (focus, hot, capture,
 // mouse-down, event and global objects, queue items, sound owners) is weak: a freed object
 // reads as none.
@@ -117,7 +117,8 @@ public:
     // While Playing, queues the object for the next action step and answers the queue index;
     // otherwise appends it at once and answers its index. The scene owns it either way.
     int AddObject(std::unique_ptr<TDGObjBase> object);
-    // Queues object to go right after position (appended when position is last or gone).
+    // Queues object to go right after position (appended when position is last; freed when
+    // position is gone by the time the queue is applied).
     void InsertObjectAbove(TDGObjBase* position, std::unique_ptr<TDGObjBase> object);
     // Takes the focus from the object, marks it and queues it for the next action step; an
     // object already queued is ignored. Name look-ups skip it at once.
