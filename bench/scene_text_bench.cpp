@@ -34,7 +34,7 @@ using namespace lumora::scene;
 const QString kLine = QStringLiteral("Hello, how are you today? I'm fine, too");
 constexpr base::TColor kColor = 0x804020;
 
-TTextFontSpec Spec() { return {QStringLiteral("DejaVu Sans"), 14, false, false, false, 0}; }
+TTextFontSettings BenchFont() { return {QStringLiteral("DejaVu Sans"), 14, false, false, false, 0}; }
 
 class TBenchLabel : public TDGObjBase, public TFontSourceKind {
 public:
@@ -42,7 +42,7 @@ public:
     TFontSourceKind* AsFontSource() override { return this; }
     bool IsFontObject() const override { return false; }
     base::TDibFont* Font() override { return nullptr; }
-    TTextFontSpec SystemFont() const override { return Spec(); }
+    TTextFontSettings SystemFont() const override { return BenchFont(); }
 };
 
 struct TOurs {
@@ -70,7 +70,7 @@ struct TPeer {
         // The font the scene's canvas makes of the same settings.
         base::TDibCanvas canvas;
         canvas.SetScaleFactor(1);
-        canvas.SetFont({Spec().Name, float(Spec().Size), 0});
+        canvas.SetFont({BenchFont().Name, float(BenchFont().Size), 0});
         font = canvas.SystemFont();
         metrics = std::make_unique<QFontMetricsF>(font);
     }

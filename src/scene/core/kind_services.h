@@ -61,7 +61,7 @@ public:
 };
 
 // The system font of a label or text field (a text field never underlines).
-struct TTextFontSpec {
+struct TTextFontSettings {
     QString Name;
     int Size = 0;
     bool Bold = false;
@@ -90,7 +90,7 @@ public:
     virtual base::TDibFont* Font() = 0;
     // Labels and text fields: whether they measure with a bitmap font, and their system font.
     virtual bool UseDibFont() const { return false; }
-    virtual TTextFontSpec SystemFont() const { return {}; }
+    virtual TTextFontSettings SystemFont() const { return {}; }
     // The bitmap-font object's colours and layers.
     virtual TFontLayers Layers() const { return {}; }
 };

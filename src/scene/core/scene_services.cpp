@@ -47,13 +47,14 @@ base::TDibFont* MeasuringFont(TDGObjBase& object, TFontSourceKind& source)
 }
 
 // The system font of a label or text field on canvas; measuring never underlines.
-void ApplySystemFont(base::TDibCanvas& canvas, const TTextFontSpec& spec, bool underline)
+void ApplySystemFont(base::TDibCanvas& canvas, const TTextFontSettings& settings, bool underline)
 {
     base::TCanvasFont font;
-    font.Family = spec.Name;
-    font.Size = static_cast<float>(spec.Size);
-    font.Style = static_cast<base::TFontStyles>((spec.Bold ? base::fsBold : 0) | (spec.Italic ? base::fsItalic : 0) |
-                                                (underline && spec.Underline ? base::fsUnderline : 0));
+    font.Family = settings.Name;
+    font.Size = static_cast<float>(settings.Size);
+    font.Style = static_cast<base::TFontStyles>((settings.Bold ? base::fsBold : 0) |
+                                                (settings.Italic ? base::fsItalic : 0) |
+                                                (underline && settings.Underline ? base::fsUnderline : 0));
     canvas.SetFont(font);
 }
 
@@ -201,9 +202,9 @@ int TDGScene::DATextOut(TDGObjBase* object, int x, int y, const QString& text)
     }
     // Labels and text fields write with their system font even when they measure with a
     // bitmap font.
-    const TTextFontSpec spec = source->SystemFont();
-    ApplySystemFont(canvas, spec, true);
-    canvas.SetTextColor(spec.Color);
+    const TTextFontSettings settings = source->SystemFont();
+    ApplySystemFont(canvas, settings, true);
+    canvas.SetTextColor(settings.Color);
     canvas.TextOut(static_cast<float>(x), static_cast<float>(y), text);
     return 0;
 }
@@ -270,13 +271,13 @@ std::unique_ptr<base::TDibObject> TDGScene::CreateDibFromText(TDGObjBase* object
             // The scene canvas writes onto the image with the font it has just measured in
             // (and keeps the fonts it met), then gets back its colour and measuring font.
             base::TDibCanvas& canvas = Canvas();
-            const TTextFontSpec spec = source->SystemFont();
+            const TTextFontSettings settings = source->SystemFont();
             const base::TColor kept = canvas.TextColor();
-            ApplySystemFont(canvas, spec, true);
+            ApplySystemFont(canvas, settings, true);
             canvas.SetTextColor(color);
             canvas.TextOut(0, 0, context->Canvas(), padded);
             canvas.SetTextColor(kept);
-            ApplySystemFont(canvas, spec, false);
+            ApplySystemFont(canvas, settings, false);
         }
     }
     auto image = std::make_unique<base::TDibObject>(true);

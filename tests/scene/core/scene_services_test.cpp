@@ -190,12 +190,12 @@ protected:
         field = Add<TTextFieldStub>("Field");
         plain = Add<TPictureStub>("Plain");
     }
-    // The width the system font of spec gives text on a new canvas.
-    static int SystemWidth(const TTextFontSpec& spec, const QString& text)
+    // The width the system font of settings gives text on a new canvas.
+    static int SystemWidth(const TTextFontSettings& settings, const QString& text)
     {
         base::TDibCanvas canvas;
         canvas.SetScaleFactor(1);
-        canvas.SetFont({spec.Name, float(spec.Size), base::TFontStyles(spec.Bold ? base::fsBold : 0)});
+        canvas.SetFont({settings.Name, float(settings.Size), base::TFontStyles(settings.Bold ? base::fsBold : 0)});
         return qRound(canvas.TextWidth(text));
     }
 
@@ -212,7 +212,7 @@ TEST_F(SceneText, MeasuringFollowsTheFontOfEachKind)
 {
     const int dibWidth = qRound(reference.TextWidth(QStringLiteral("abc")));
     ASSERT_GT(dibWidth, 0);
-    const int systemWidth = SystemWidth(label->Spec, QStringLiteral("abc"));
+    const int systemWidth = SystemWidth(label->Settings, QStringLiteral("abc"));
     ASSERT_GT(systemWidth, 0);
     struct Case {
         const char* name;
@@ -236,7 +236,7 @@ TEST_F(SceneText, MeasuringFollowsTheFontOfEachKind)
     EXPECT_EQ(scene.DATextHeight(font, {}), fonttest::SyntheticFont::kHeight);
     EXPECT_EQ(dibLabel->FontChanges, 1); // asked once, kept the font since
     // Measuring leaves the system font on the canvas, never underlined.
-    EXPECT_EQ(scene.Canvas().Font().Family, label->Spec.Name);
+    EXPECT_EQ(scene.Canvas().Font().Family, label->Settings.Name);
     EXPECT_EQ(scene.Canvas().Font().Style, base::fsBold);
 }
 

@@ -194,11 +194,11 @@ public:
     bool IsFontObject() const override { return false; }
     base::TDibFont* Font() override { return Taken; }
     bool UseDibFont() const override { return UseDib; }
-    TTextFontSpec SystemFont() const override
+    TTextFontSettings SystemFont() const override
     {
-        TTextFontSpec spec = Spec;
-        spec.Underline = spec.Underline && Code == kLabelKind;
-        return spec;
+        TTextFontSettings settings = Settings;
+        settings.Underline = settings.Underline && Code == kLabelKind;
+        return settings;
     }
     void DibFontChanged() override
     {
@@ -211,7 +211,7 @@ public:
     bool UseDib = false;
     TFontObjStub* FontSource = nullptr;
     base::TDibFont* Taken = nullptr;
-    TTextFontSpec Spec{QStringLiteral("DejaVu Sans"), 12, true, false, true, 0x112233};
+    TTextFontSettings Settings{QStringLiteral("DejaVu Sans"), 12, true, false, true, 0x112233};
     int FontChanges = 0;
 };
 using TLabelStub = TTextStub<kLabelKind>;
