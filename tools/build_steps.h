@@ -10,12 +10,14 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 
 namespace lumora::tools {
@@ -75,6 +77,23 @@ inline QString RequiredOption(const QStringList& args, const char* name, const c
     if (i < 0 || i + 1 >= args.size())
         Fail(1, QStringLiteral("usage: %1 %2").arg(QCoreApplication::applicationName(), QLatin1String(usage)));
     return args[i + 1];
+}
+
+// Makes every folder the build writes into.
+inline void MakeOutputFolders(std::initializer_list<QString> folders)
+{
+    for (const QString& folder : folders)
+        if (!QDir().mkpath(folder))
+            Fail(2, QStringLiteral("cannot create the output folders"));
+}
+
+// The source files of folder that match pattern, in name order; none stops the build.
+inline QStringList RequiredSourceFiles(const QString& folder, const QString& pattern)
+{
+    const QStringList files = QDir(folder).entryList({pattern}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        Fail(1, QStringLiteral("no %1 in %2").arg(pattern, folder));
+    return files;
 }
 
 } // namespace lumora::tools

@@ -299,11 +299,8 @@ int main(int argc, char** argv)
     const QString work = tools::RequiredOption(args, "--work", kUsage);
     const QString list = tools::RequiredOption(args, "--list", kUsage);
     const QString server = tools::RequiredOption(args, "--server", kUsage);
-    if (!QDir().mkpath(work) || !QDir().mkpath(server) || !QDir().mkpath(QFileInfo(list).path()))
-        tools::Fail(2, QStringLiteral("cannot create the output folders"));
-    const QStringList files = QDir(source).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        tools::Fail(1, QStringLiteral("no *.txt in %1").arg(source));
+    tools::MakeOutputFolders({work, server, QFileInfo(list).path()});
+    const QStringList files = tools::RequiredSourceFiles(source, QStringLiteral("*.txt"));
     std::vector<Subject> subjects;
     QStringList words;
     for (const QString& name : files) {
