@@ -218,6 +218,12 @@ int ArgumentCount(const TToken& call);
 // Evaluates argument index (from 0) of a call into value (cleared first); the kind, or
 // fkNone for an index beyond the arguments.
 int EvaluateArgument(const TToken& call, int index, const TFormulaContext& context, TFormulaValue& value);
+// A one-argument function's argument: the whole argument list evaluated as one formula, so
+// the first argument's value (later ones are evaluated and dropped); 2 with 0 for no argument.
+inline int EvaluateWholeArgumentList(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
+{
+    return call.ttkChildExpr ? call.ttkChildExpr->GetValue(context, value) : fkNumber;
+}
 
 // --- The parser -----------------------------------------------------------------------------
 // The token tree of one formula text; never fails: every text gives a finite tree.

@@ -11,11 +11,4 @@ void RegisterNumberFunctions();
 // The date part of RegisterNumberFunctions.
 void RegisterDateFunctions();
 
-// A one-argument function's argument: the whole argument list evaluated as one formula, so
-// the first argument's value (later ones are evaluated and dropped); 2 with 0 for no argument.
-inline int EvaluateWholeArgumentList(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
-{
-    return call.ttkChildExpr ? call.ttkChildExpr->GetValue(context, value) : fkNumber;
-}
-
 } // namespace lumora::scene

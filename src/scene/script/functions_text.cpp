@@ -20,13 +20,6 @@ namespace {
 
 // ---- arguments ----
 
-// A one-argument function reads its whole argument list as one formula: the first argument,
-// later ones evaluated and dropped.
-int listValue(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
-{
-    return call.ttkChildExpr ? call.ttkChildExpr->GetValue(context, value) : int(fkNumber);
-}
-
 // A count or position as a whole number; false for NaN, the infinities and values beyond the
 // 64-bit range, which a function answers with its fallback.
 bool whole(double value, std::int64_t& result)
@@ -122,7 +115,7 @@ int fnIif(const TToken& call, const TFormulaContext& context, TFormulaValue& val
 
 int fnLen(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
 {
-    const int kind = listValue(call, context, value);
+    const int kind = EvaluateWholeArgumentList(call, context, value);
     const double length = kind == fkText ? double(value.Text.size()) : 0;
     value.Clear();
     return number(value, length);
@@ -131,7 +124,7 @@ int fnLen(const TToken& call, const TFormulaContext& context, TFormulaValue& val
 int fnSpace(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
 {
     std::int64_t n = 0;
-    const int kind = listValue(call, context, value);
+    const int kind = EvaluateWholeArgumentList(call, context, value);
     const double given = value.Number;
     value.Clear();
     if (kind != fkNumber || !whole(given, n) || n <= 0 || n > kMaxScriptTextLength)
@@ -158,7 +151,7 @@ int fnReplicate(const TToken& call, const TFormulaContext& context, TFormulaValu
 template <bool Upper>
 int fnLocaleCase(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
 {
-    const int kind = listValue(call, context, value);
+    const int kind = EvaluateWholeArgumentList(call, context, value);
     if (kind != fkText) {
         value.Clear();
         return text(value, {});
@@ -175,7 +168,7 @@ int fnLocaleCase(const TToken& call, const TFormulaContext& context, TFormulaVal
 int fnHex(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
 {
     std::int64_t n = 0;
-    const int kind = listValue(call, context, value);
+    const int kind = EvaluateWholeArgumentList(call, context, value);
     const double given = value.Number;
     value.Clear();
     if (kind != fkNumber || !whole(given, n))
@@ -186,7 +179,7 @@ int fnHex(const TToken& call, const TFormulaContext& context, TFormulaValue& val
 int fnBin(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
 {
     std::int64_t n = 0;
-    const int kind = listValue(call, context, value);
+    const int kind = EvaluateWholeArgumentList(call, context, value);
     const double given = value.Number;
     value.Clear();
     if (kind != fkNumber || !whole(given, n))
@@ -367,7 +360,7 @@ int fnStr(const TToken& call, const TFormulaContext& context, TFormulaValue& val
 
 int fnVal(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
 {
-    const int kind = listValue(call, context, value);
+    const int kind = EvaluateWholeArgumentList(call, context, value);
     const double result = kind == fkText ? DGStrToFloat(value.Text) : 0;
     value.Clear();
     return number(value, result);
@@ -376,7 +369,7 @@ int fnVal(const TToken& call, const TFormulaContext& context, TFormulaValue& val
 template <bool Start, bool End>
 int fnTrim(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
 {
-    if (listValue(call, context, value) != fkText) {
+    if (EvaluateWholeArgumentList(call, context, value) != fkText) {
         value.Clear();
         return text(value, {});
     }
@@ -388,7 +381,7 @@ int fnTrim(const TToken& call, const TFormulaContext& context, TFormulaValue& va
 template <char16_t (*Convert)(char16_t)>
 int fnVietCase(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
 {
-    if (listValue(call, context, value) != fkText) {
+    if (EvaluateWholeArgumentList(call, context, value) != fkText) {
         value.Clear();
         return text(value, {});
     }
@@ -420,7 +413,7 @@ int fnLeadStr(const TToken& call, const TFormulaContext& context, TFormulaValue&
 int fnChr(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
 {
     std::int64_t code = 0;
-    const int kind = listValue(call, context, value);
+    const int kind = EvaluateWholeArgumentList(call, context, value);
     const double given = value.Number;
     value.Clear();
     if (kind != fkNumber || !whole(given, code) || (code & 0xFFFF) == 0)
@@ -430,7 +423,7 @@ int fnChr(const TToken& call, const TFormulaContext& context, TFormulaValue& val
 
 int fnOrd(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
 {
-    const int kind = listValue(call, context, value);
+    const int kind = EvaluateWholeArgumentList(call, context, value);
     const double code = kind == fkText && !value.Text.isEmpty() ? double(value.Text[0].unicode()) : 0;
     value.Clear();
     return number(value, code);
@@ -444,7 +437,7 @@ qsizetype randomIndex(qsizetype n)
 
 int fnShuffleStr(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
 {
-    if (listValue(call, context, value) != fkText || value.Text.isEmpty()) {
+    if (EvaluateWholeArgumentList(call, context, value) != fkText || value.Text.isEmpty()) {
         value.Clear();
         return text(value, {});
     }
