@@ -104,6 +104,9 @@ TDGScene::TDGScene()
       FGlobalVarList(std::make_unique<TVariableList>()),
       FObjManagement(std::make_unique<TDGObjectManager>())
 {
+    // What the manager refuses a script (a file outside the allowed folders, a handle past the
+    // caps) belongs in the scene's log, where the scene's author looks.
+    FObjManagement->SetLog([this](const QString& line) { Log(line); });
     FSoundManager->OnPlay = [](TBassSoundManager&, TDGObjBase* object, int) {
         if (object)
             object->FSounding = true;

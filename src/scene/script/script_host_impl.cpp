@@ -1,5 +1,6 @@
 #include "scene/script/script_host_impl.h"
 
+#include "scene/script/functions_file.h"
 #include "scene/script/functions_number.h"
 #include "scene/script/functions_text.h"
 #include "scene/script/macro_compiler.h"
@@ -75,6 +76,7 @@ void RegisterSceneScriptHost()
     RegisterTextFunctions();
     RegisterNumberFunctions();
     RegisterProcedureFunctions();
+    RegisterFileFunctions();
 }
 
 } // namespace lumora::scene
