@@ -235,6 +235,8 @@ bool TDGObjectManager::RoomForBytes(std::int64_t bytes)
             held += std::int64_t(a->Values.size() * sizeof(a->Values[0]));
         else if (const auto* d = dynamic_cast<DataObj*>(entry.get()))
             held += d->Data.Size();
+        else if (const auto* p = dynamic_cast<PictureObj*>(entry.get()); p && p->Picture)
+            held += std::int64_t(p->Picture->Width()) * p->Picture->Height() * 4;
     }
     if (held + bytes <= kMaxScriptHeldBytes)
         return true;
@@ -575,6 +577,15 @@ int TDGObjectManager::GetMemoDib(database::TODFObj* table, const QString& field)
 {
     std::unique_ptr<base::TDibObject> picture = table ? ReadMemoDib(table, field) : nullptr;
     if (!picture)
+        return 0;
+    auto entry = std::make_unique<PictureObj>();
+    entry->Picture = std::move(picture);
+    return Add(std::move(entry));
+}
+
+int TDGObjectManager::AddDib(std::shared_ptr<base::TDibObject> picture)
+{
+    if (!picture || !RoomForBytes(std::int64_t(picture->Width()) * picture->Height() * 4))
         return 0;
     auto entry = std::make_unique<PictureObj>();
     entry->Picture = std::move(picture);

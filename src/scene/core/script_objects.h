@@ -129,6 +129,9 @@ public:
     // Pictures. The picture is shared: an image entry that takes it keeps it after the handle
     // is freed. 0 without a table or when the field holds no picture.
     int GetMemoDib(database::TODFObj* table, const QString& field);
+    // A picture a script made (scaled, read from a pack, drawn from a text) under a new
+    // handle; 0 for none, or when its pixels would pass the scene's cap on held bytes.
+    int AddDib(std::shared_ptr<base::TDibObject> picture);
     // None for a handle of another kind.
     std::shared_ptr<base::TDibObject> GetDib(int h) const;
     bool FreeDib(int h);

@@ -2,6 +2,7 @@
 
 #include "scene/script/functions_file.h"
 #include "scene/script/functions_number.h"
+#include "scene/script/functions_picture.h"
 #include "scene/script/functions_text.h"
 #include "scene/script/macro_compiler.h"
 #include "scene/script/procedures_run.h"
@@ -77,6 +78,7 @@ void RegisterSceneScriptHost()
     RegisterNumberFunctions();
     RegisterProcedureFunctions();
     RegisterFileFunctions();
+    RegisterPictureFunctions();
 }
 
 } // namespace lumora::scene
