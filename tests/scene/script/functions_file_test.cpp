@@ -1,5 +1,6 @@
 #include "scene/script/functions_file.h"
 
+#include "platform/core/folders.h"
 #include "scene/core/scene.h"
 #include "scene/core/scene_object.h"
 #include "scene/core/variable_list.h"
@@ -318,6 +319,20 @@ TEST_F(FileFunctions, PlatformStringsAndNamedValues)
     EXPECT_EQ(Number(QStringLiteral("VALUEOF(%1, \"b\")").arg(lines)), 2.5);
     EXPECT_EQ(Number(QStringLiteral("VALUEOF(%1, \" b\")").arg(lines)), 0);
     EXPECT_EQ(Number(QStringLiteral("VALUEOF(%1, \"a\")").arg(lines)), 1);
+}
+
+} // namespace
+} // namespace lumora::scene
+
+namespace lumora::scene {
+namespace {
+
+TEST(FileFunctionRoots, ANewSceneReadsProgramDataAndWritesInTheLearnersFolder)
+{
+    const TDGScene scene;
+    EXPECT_EQ(scene.PathRoots().ProgramData, os::programDataFolder());
+    EXPECT_EQ(scene.PathRoots().UserBase, os::homeFolder() + QStringLiteral("/Lumora"));
+    EXPECT_TRUE(scene.PathRoots().SceneFolder.isEmpty());
 }
 
 } // namespace
