@@ -108,8 +108,10 @@ bool TDGObjGroup::InsertMember(TDGObjBase* anchor, std::unique_ptr<TDGObjBase>& 
     auto it = std::find_if(FObjs.begin(), FObjs.end(), [&](const auto& m) { return anchor && m.get() == anchor; });
     object->FGroup = Ref();
     object->SetParentScene(FParent);
-    FObjs.insert(it == FObjs.end() ? FObjs.end() : it + 1, std::move(object));
-    RenumberObjects();
+    const auto at = FObjs.insert(it == FObjs.end() ? FObjs.end() : it + 1, std::move(object));
+    // Only the members from the new one on change their place.
+    for (auto m = at; m != FObjs.end(); ++m)
+        (*m)->FIndex = static_cast<int>(m - FObjs.begin()) + 1;
     return true;
 }
 
