@@ -423,5 +423,20 @@ TEST_F(GroupTest, DrawsItsMembersInOrder)
     lumora::test::SaveTestOutput(stage.image, QStringLiteral("group_frame"));
 }
 
+TEST_F(GroupTest, ACopyTakesCopiesOfTheMembersUnderFreshNames)
+{
+    TDGObjGroup* g = AddGroup("G");
+    Add("A", 1, 2, 5, 5, g);
+    TDGObjGroup* h = AddGroup("H", g);
+    Add("B", 3, 4, 5, 5, h);
+    TDGObjBase* copy = stage.scene.NewFrom(g);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(stage.Names(), QStringLiteral("G[A,H[B]],G_copy[A_01,H_01[B_01]]"));
+    TDGObjBase* copiedH = copy->GetSubObjects()[1];
+    EXPECT_EQ(copiedH->FGroup.Get(), copy);
+    EXPECT_EQ(copiedH->GetSubObjects()[0]->FGroup.Get(), copiedH);
+    EXPECT_EQ(copy->GetSubObjects()[0]->Fx, 1);
+}
+
 } // namespace
 } // namespace lumora::scene
