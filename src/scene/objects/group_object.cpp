@@ -283,6 +283,9 @@ void TDGObjGroup::PositionChanged(float oldX, float oldY, float newX, float newY
         if ((member = ref.Get()) != nullptr && !member->FDragRegion.isEmpty())
             member->FDragRegion.translate(dx, dy);
     }
+    // The group's rectangle is its members': kept current for whoever reads it, without the
+    // collision test and move notices of a plain object.
+    UpdateLocalRect();
     if (!FParent)
         return;
     FParent->EventValue1 = dx;
