@@ -277,6 +277,7 @@ TEST_F(GroupTest, StepRunsShownMembersAndSurvivesMacrosThatChangeTheList)
     stage.scene.DoAction(stage.context.get());
     EXPECT_EQ(Runs(), QStringLiteral("A:7:0:0"));
     EXPECT_EQ(stage.Logged(QStringLiteral("act:")), QStringLiteral("A"));
+    EXPECT_EQ(g->ObjOfName(u"h"), hidden);
     stage.scene.DoAction(stage.context.get());
     EXPECT_EQ(stage.Freed(), QStringLiteral("B"));
 }
