@@ -467,55 +467,42 @@ bool TDGObjGroup::IsSolidAt(float x, float y) const
 
 bool TDGObjGroup::MouseMove(float x, float y)
 {
-    const std::vector<ObjRef> members = MemberSnapshot();
-    for (auto it = members.rbegin(); it != members.rend(); ++it) {
-        TDGObjBase* member = it->Get();
-        if (!member || member->FWillDeleted || !member->FEnabled || !member->FActive || !member->MouseMove(x, y))
-            continue;
-        if ((member = it->Get()) != nullptr && FParent && !KindRegistry::IsGroupKind(member->FStyle)
-            && (member->FSensitive || member->FFloatWhenClick))
-            FParent->SetHotObject(member);
+    return TopmostTakes(true, [&](TDGObjBase& m) {
+        if (!m.MouseMove(x, y))
+            return false;
+        // Freed objects are only queued, so m outlives its own macros here.
+        if (FParent && !KindRegistry::IsGroupKind(m.FStyle) && (m.FSensitive || m.FFloatWhenClick))
+            FParent->SetHotObject(&m);
         return true;
-    }
-    return false;
+    });
 }
 
 bool TDGObjGroup::MouseDown(TGestureInfo& gesture, float x, float y)
 {
-    const std::vector<ObjRef> members = MemberSnapshot();
-    for (auto it = members.rbegin(); it != members.rend(); ++it)
-        if (TDGObjBase* member = it->Get();
-            member && !member->FWillDeleted && member->FEnabled && member->FActive && member->MouseDown(gesture, x, y))
-            return true;
-    return false;
+    return TopmostTakes(true, [&](TDGObjBase& m) { return m.MouseDown(gesture, x, y); });
 }
 
 bool TDGObjGroup::MouseUp(TGestureInfo& gesture, float x, float y)
 {
-    const std::vector<ObjRef> members = MemberSnapshot();
-    for (auto it = members.rbegin(); it != members.rend(); ++it)
-        if (TDGObjBase* member = it->Get();
-            member && !member->FWillDeleted && member->FEnabled && member->MouseUp(gesture, x, y))
-            return true;
-    return false;
+    return TopmostTakes(false, [&](TDGObjBase& m) { return m.MouseUp(gesture, x, y); });
 }
 
 bool TDGObjGroup::MouseWheel(int delta, float x, float y)
 {
-    const std::vector<ObjRef> members = MemberSnapshot();
-    for (auto it = members.rbegin(); it != members.rend(); ++it)
-        if (TDGObjBase* member = it->Get();
-            member && !member->FWillDeleted && member->FEnabled && member->MouseWheel(delta, x, y))
-            return true;
-    return false;
+    return TopmostTakes(false, [&](TDGObjBase& m) { return m.MouseWheel(delta, x, y); });
 }
 
 bool TDGObjGroup::DoubleClick(float x, float y)
 {
+    return TopmostTakes(false, [&](TDGObjBase& m) { return m.DoubleClick(x, y); });
+}
+
+bool TDGObjGroup::TopmostTakes(bool activeOnly, const std::function<bool(TDGObjBase&)>& take)
+{
     const std::vector<ObjRef> members = MemberSnapshot();
     for (auto it = members.rbegin(); it != members.rend(); ++it)
-        if (TDGObjBase* member = it->Get();
-            member && !member->FWillDeleted && member->FEnabled && member->DoubleClick(x, y))
+        if (TDGObjBase* member = it->Get(); member && !member->FWillDeleted && member->FEnabled
+                                            && (member->FActive || !activeOnly) && take(*member))
             return true;
     return false;
 }

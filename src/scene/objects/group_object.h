@@ -33,6 +33,7 @@
 #include "scene/core/kind_registry.h"
 #include "scene/core/scene_object.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -134,6 +135,9 @@ public:
 protected:
     // The members as weak references, for walks whose macros may change the list.
     std::vector<ObjRef> MemberSnapshot() const;
+    // Offers input to the shown members from the topmost down (active ones only when
+    // activeOnly) until one takes it.
+    bool TopmostTakes(bool activeOnly, const std::function<bool(TDGObjBase&)>& take);
     bool IsPlainGroup() const { return FStyle == kGroupKindCode; }
 
     std::vector<std::unique_ptr<TDGObjBase>> FObjs;
