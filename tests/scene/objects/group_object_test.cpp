@@ -302,6 +302,9 @@ TEST_F(GroupTest, TheTopmostMemberTakesThePointerFirst)
     for (const auto& r : stage.host.Log)
         senders << r.sender;
     EXPECT_EQ(senders.join(QLatin1Char(',')), QStringLiteral("Up,Low"));
+    upper->FSensitive = true;
+    EXPECT_TRUE(g->MouseMove(15, 15));
+    EXPECT_EQ(stage.scene.HotObject(), upper);
     EXPECT_TRUE(g->PtInObject(25, 25));
     EXPECT_TRUE(g->IsSolidAt(25 - g->Fx, 25 - g->Fy));
 }
