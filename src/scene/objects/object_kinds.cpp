@@ -1,6 +1,7 @@
 #include "scene/objects/object_kinds.h"
 
 #include "scene/core/kind_registry.h"
+#include "scene/objects/data_table_object.h"
 #include "scene/objects/picture_object.h"
 
 namespace lumora::scene {
@@ -9,6 +10,9 @@ void RegisterSceneObjectKinds()
 {
     if (!Kinds().find(kPictureKindCode))
         Kinds().add(kPictureKindCode, PictureKindInfo());
+    if (!Kinds().find(kDataTableKindCode))
+        Kinds().add(kDataTableKindCode, DataTableKindInfo());
+    RegisterDataTableFunctions();
 }
 
 } // namespace lumora::scene
