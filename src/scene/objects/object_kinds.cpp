@@ -3,6 +3,7 @@
 #include "scene/core/kind_registry.h"
 #include "scene/objects/data_table_object.h"
 #include "scene/objects/picture_object.h"
+#include "scene/objects/scroll_bar_object.h"
 
 namespace lumora::scene {
 
@@ -13,6 +14,8 @@ void RegisterSceneObjectKinds()
     if (!Kinds().find(kDataTableKindCode))
         Kinds().add(kDataTableKindCode, DataTableKindInfo());
     RegisterDataTableFunctions();
+    if (!Kinds().find(kScrollbarKindCode))
+        Kinds().add(kScrollbarKindCode, ScrollbarKindInfo());
 }
 
 } // namespace lumora::scene
