@@ -160,7 +160,6 @@ void TDGObjScrollbar::ValidateDibID(base::TDibObject* image, int id)
 
 bool TDGObjScrollbar::UseDib(const base::TDibObject* image) const
 {
-    const_cast<TDGObjScrollbar*>(this)->LoadImages();
     return image && (image == FDib || image == FDibUp || image == FDibDown || image == FDibBox);
 }
 
@@ -552,7 +551,6 @@ void TDGObjScrollbar::SetValue(int code, double number, const QString& text, TDG
             SetImage(nullptr);
             FDib = nullptr;
             FID = -1;
-            BuildBackground();
         }
         break;
     case pcAngle: SetAngle(static_cast<float>(number)); break;

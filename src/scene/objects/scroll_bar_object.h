@@ -67,6 +67,7 @@ public:
     bool HasPlainMask() const override { return false; }
     void ValidateID(base::TDibObject* image, int id) override;
     void ValidateDibID(base::TDibObject* image, int id) override;
+    // The own image or one of the three part images (as last loaded).
     bool UseDib(const base::TDibObject* image) const override;
     bool MouseMove(float x, float y) override;
     bool MouseDown(TGestureInfo& gesture, float x, float y) override;
