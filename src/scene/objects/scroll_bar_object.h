@@ -76,6 +76,8 @@ public:
     float GetAngle() const override { return FAngle; }
 
     // The setters scrolling kinds use; each does nothing for an unchanged value.
+    // SetPosition(p) is the bar's position; the object's place stays SetPosition(x, y).
+    using TDGObjBase::SetPosition;
     void SetPosition(double position);
     void SetMax(int max);
     void SetOrient(int orient);
