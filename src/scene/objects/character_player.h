@@ -59,6 +59,8 @@ public:
     // holding no file. The bytes form is the same over a file already in memory.
     void LoadFromFile(const QString& fileName);
     void LoadFromBytes(const QByteArray& bytes);
+    // Lets go of the file: the gestures in memory play on, none is read any more (a name
+    // to start is then not found).
     void Close();
 
     void DoAction();
