@@ -18,8 +18,8 @@ namespace {
 
 using test::CharacterFile;
 using test::FixFileSize;
-using test::FrameSpec;
-using test::GestureSpec;
+using test::FrameDef;
+using test::GestureDef;
 
 // One frame picture record, the part of a frame whose encoding belongs to the picture reader.
 QByteArray FramePicture(QRgb colour)
@@ -133,12 +133,12 @@ TEST(CharacterFileTest, ReadsAHandLaidVersion1File)
 
 TEST(CharacterFileTest, Version3FramesShareOnePicture)
 {
-    const std::vector<FrameSpec> four{{1, 0, 0, qRgb(255, 0, 0)}, {2, 1, 0, qRgb(0, 255, 0)},
+    const std::vector<FrameDef> four{{1, 0, 0, qRgb(255, 0, 0)}, {2, 1, 0, qRgb(0, 255, 0)},
                                       {3, 2, 0, qRgb(0, 0, 255)}, {4, 3, 0, qRgb(9, 9, 9)}};
     for (std::uint32_t version : {kCharFileVersion1, kCharFileVersion3}) {
         SCOPED_TRACE(version);
         TCharacterFile file;
-        ASSERT_TRUE(file.OpenBytes(CharacterFile(version, {GestureSpec{"Walk", 2, false, "", "", four, 0}})));
+        ASSERT_TRUE(file.OpenBytes(CharacterFile(version, {GestureDef{"Walk", 2, false, "", "", four, 0}})));
         auto walk = file.LoadGesture(0);
         ASSERT_TRUE(walk);
         ASSERT_EQ(walk->FrameCount(), 4);
@@ -160,7 +160,7 @@ TEST(CharacterFileTest, Version3FramesShareOnePicture)
 // Header checks: a change to a valid file, and whether the file is still accepted.
 TEST(CharacterFileTest, HeaderChecksRefuseAndClose)
 {
-    const QByteArray valid = CharacterFile(kCharFileVersion2, {GestureSpec{"RestPose", 0, false, "", "", {{}}, 0}});
+    const QByteArray valid = CharacterFile(kCharFileVersion2, {GestureDef{"RestPose", 0, false, "", "", {{}}, 0}});
     struct Case {
         const char* what;
         std::function<void(QByteArray&)> change;
@@ -195,7 +195,7 @@ TEST(CharacterFileTest, RefusedFileOnDiskIsClosed)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QByteArray bytes = CharacterFile(kCharFileVersion1, {GestureSpec{"RestPose", 0, false, "", "", {{}}, 0}});
+    QByteArray bytes = CharacterFile(kCharFileVersion1, {GestureDef{"RestPose", 0, false, "", "", {{}}, 0}});
     base::writeU32(bytes.data() + 36, 1);
     const QString path = dir.filePath("refused.chr");
     QFile out(path);
@@ -212,8 +212,8 @@ TEST(CharacterFileTest, RefusedFileOnDiskIsClosed)
 // Damage inside the directory or a record: the gesture is not in the directory, the rest stays.
 TEST(CharacterFileTest, DamagedRecordsAreGesturesNotInTheDirectory)
 {
-    const std::vector<GestureSpec> gestures{GestureSpec{"Good", 0, false, "", "", {{}, {}}, 0},
-                                            GestureSpec{"Bad", 0, false, "", "", {{}, {}}, 0}};
+    const std::vector<GestureDef> gestures{GestureDef{"Good", 0, false, "", "", {{}, {}}, 0},
+                                            GestureDef{"Bad", 0, false, "", "", {{}, {}}, 0}};
     const QByteArray valid = CharacterFile(kCharFileVersion1, gestures);
     const std::uint32_t badAt = base::readU32(valid.data() + 54 + 21 + 16);
     struct Case {
@@ -251,8 +251,8 @@ TEST(CharacterFileTest, CorruptedFilesNeverCrash)
 {
     for (std::uint32_t version : {kCharFileVersion1, kCharFileVersion3}) {
         const QByteArray valid = CharacterFile(
-            version, {GestureSpec{"RestPose", 2, false, "", "", {{}, {2, 1, 1, qRgb(1, 2, 3)}}, 3},
-                      GestureSpec{"Wave", 1, true, "RestPose", "", {{}}, 0}});
+            version, {GestureDef{"RestPose", 2, false, "", "", {{}, {2, 1, 1, qRgb(1, 2, 3)}}, 3},
+                      GestureDef{"Wave", 1, true, "RestPose", "", {{}}, 0}});
         lumora::test::runCorruption(valid, 300, [](const QByteArray& mutated) {
             for (bool fixSize : {false, true}) {
                 QByteArray bytes = mutated;
@@ -285,8 +285,8 @@ TEST(CharacterFileTest, WritersGiveTheVersion12Form)
     EXPECT_EQ(b, "Wa");
 
     // A written gesture reads back frame for frame.
-    const GestureSpec spec{"Wave", 1, true, "Turn", "Bow", {{5, -3, 7, qRgb(10, 20, 30)}, {1, 2, 2, qRgb(40, 50, 60)}}, 0};
-    const QByteArray record = test::GestureRecord(kCharFileVersion2, spec);
+    const GestureDef def{"Wave", 1, true, "Turn", "Bow", {{5, -3, 7, qRgb(10, 20, 30)}, {1, 2, 2, qRgb(40, 50, 60)}}, 0};
+    const QByteArray record = test::GestureRecord(kCharFileVersion2, def);
     base::ByteReader in(record);
     TGesture read;
     ASSERT_TRUE(read.Load(in, kCharFileVersion2));

@@ -16,14 +16,14 @@
 namespace lumora::scene {
 namespace {
 
-using test::FrameSpec;
-using test::GestureSpec;
+using test::FrameDef;
+using test::GestureDef;
 
-const std::vector<FrameSpec> kThree{{1, 0, 0, qRgb(220, 40, 40)}, {1, 0, 0, qRgb(40, 220, 40)},
+const std::vector<FrameDef> kThree{{1, 0, 0, qRgb(220, 40, 40)}, {1, 0, 0, qRgb(40, 220, 40)},
                                     {1, 0, 0, qRgb(40, 40, 220)}};
 
 // The gestures every step case plays from.
-std::vector<GestureSpec> StageGestures()
+std::vector<GestureDef> StageGestures()
 {
     return {
         {"RestPose", 2, false, "", "", {{1, 0, 0, qRgb(90, 90, 90)}}, 0},
@@ -82,7 +82,7 @@ TEST(CharacterPlayerTest, LoadingStartsTheRestGesture)
 
     // No rest gesture: nothing on screen while nothing plays; a refused file stays inactive.
     TDibCharacter bare;
-    bare.LoadFromBytes(test::CharacterFile(kCharFileVersion1, {GestureSpec{"Wave", 0, false, "", "", kThree, 0}}));
+    bare.LoadFromBytes(test::CharacterFile(kCharFileVersion1, {GestureDef{"Wave", 0, false, "", "", kThree, 0}}));
     EXPECT_TRUE(bare.Active());
     EXPECT_EQ(OnScreen(bare), "-");
     TDibCharacter refused;

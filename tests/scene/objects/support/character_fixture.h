@@ -21,20 +21,20 @@ namespace lumora::scene::test {
 
 inline constexpr int kCharFrameSide = 8;
 
-struct FrameSpec {
+struct FrameDef {
     std::uint32_t during = 1;
     std::int32_t dx = 0;
     std::int32_t dy = 0;
     QRgb colour = qRgb(200, 40, 40);
 };
 
-struct GestureSpec {
+struct GestureDef {
     QString name;
     std::uint8_t style = 0;
     bool enableReturn = false;
     QString prev;
     QString next;
-    std::vector<FrameSpec> frames;
+    std::vector<FrameDef> frames;
     std::uint32_t trailing = 0;
 };
 
@@ -49,7 +49,7 @@ inline std::unique_ptr<base::TDibObject> SolidPicture(int width, int height, QRg
 }
 
 // A version 3 gesture's shared picture: the frames' squares side by side, one frame each.
-inline QByteArray SharedPictureRecord(const std::vector<FrameSpec>& frames)
+inline QByteArray SharedPictureRecord(const std::vector<FrameDef>& frames)
 {
     const int n = int(frames.size());
     QImage strip(kCharFrameSide * (n ? n : 1), kCharFrameSide, QImage::Format_ARGB32_Premultiplied);
@@ -66,16 +66,16 @@ inline QByteArray SharedPictureRecord(const std::vector<FrameSpec>& frames)
     return dib.EncodeDex(100);
 }
 
-inline QByteArray GestureRecord(std::uint32_t version, const GestureSpec& spec)
+inline QByteArray GestureRecord(std::uint32_t version, const GestureDef& def)
 {
     QByteArray out;
     base::ByteWriter w(out);
     if (version < kCharFileVersion3) {
         TGesture gesture;
-        gesture.FStyle = spec.style;
-        gesture.FPrevGes = spec.prev;
-        gesture.FNextGes = spec.next;
-        for (const FrameSpec& f : spec.frames) {
+        gesture.FStyle = def.style;
+        gesture.FPrevGes = def.prev;
+        gesture.FNextGes = def.next;
+        for (const FrameDef& f : def.frames) {
             auto frame = std::make_unique<TFrameObj>();
             frame->FDuring = f.during;
             frame->FDx = f.dx;
@@ -85,27 +85,27 @@ inline QByteArray GestureRecord(std::uint32_t version, const GestureSpec& spec)
         }
         gesture.Write(w);
     } else {
-        w.u8(spec.style);
-        WriteNameField(w, spec.prev);
-        WriteNameField(w, spec.next);
-        w.bytes(SharedPictureRecord(spec.frames));
-        w.u16(std::uint16_t(spec.frames.size()));
-        for (const FrameSpec& f : spec.frames) {
+        w.u8(def.style);
+        WriteNameField(w, def.prev);
+        WriteNameField(w, def.next);
+        w.bytes(SharedPictureRecord(def.frames));
+        w.u16(std::uint16_t(def.frames.size()));
+        for (const FrameDef& f : def.frames) {
             w.u32(f.during);
             w.i32(f.dx);
             w.i32(f.dy);
         }
     }
-    w.u32(spec.trailing);
-    w.zeros(spec.trailing);
+    w.u32(def.trailing);
+    w.zeros(def.trailing);
     return out;
 }
 
 // A whole file: header, directory, then the records in table order.
-inline QByteArray CharacterFile(std::uint32_t version, const std::vector<GestureSpec>& gestures)
+inline QByteArray CharacterFile(std::uint32_t version, const std::vector<GestureDef>& gestures)
 {
     std::vector<QByteArray> records;
-    for (const GestureSpec& g : gestures)
+    for (const GestureDef& g : gestures)
         records.push_back(GestureRecord(version, g));
     std::uint32_t address = kCharFileHeaderSize + kGestureInfoSize * std::uint32_t(gestures.size());
     QByteArray directory;
