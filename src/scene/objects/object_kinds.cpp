@@ -1,6 +1,8 @@
 #include "scene/objects/object_kinds.h"
 
 #include "scene/core/kind_registry.h"
+#include "scene/objects/dialog_object.h"
+#include "scene/objects/path_mover_object.h"
 #include "scene/objects/picture_object.h"
 
 namespace lumora::scene {
@@ -9,6 +11,8 @@ void RegisterSceneObjectKinds()
 {
     if (!Kinds().find(kPictureKindCode))
         Kinds().add(kPictureKindCode, PictureKindInfo());
+    if (!Kinds().find(kDialogKindCode)) Kinds().add(kDialogKindCode, DialogKindInfo());
+    if (!Kinds().find(kPathMoverKindCode)) Kinds().add(kPathMoverKindCode, PathMoverKindInfo());
 }
 
 } // namespace lumora::scene
