@@ -30,6 +30,15 @@ std::uint8_t StyleByte(QStringView text)
     return static_cast<std::uint8_t>(std::clamp<std::int32_t>(DGStrToIntDef(text, 0), 0, 255));
 }
 
+// A float field with a lower limit: NaN reads as the limit, and a value beyond the float
+// range as its largest value.
+float FloatAtLeast(double value, double low)
+{
+    if (std::isnan(value))
+        return static_cast<float>(low);
+    return static_cast<float>(std::clamp<double>(value, low, std::numeric_limits<float>::max()));
+}
+
 bool Flag(double number) { return !std::isnan(number) && number != 0; }
 
 // The handler a mover installs on an object it drives; the mover recognises its own when it
@@ -255,9 +264,9 @@ void TDGObjPathMover::GetPropsToList(base::TDataStringList& list) const
 
 void TDGObjPathMover::SetStep(std::int64_t value) { FStep = static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 1, 50)); }
 
-void TDGObjPathMover::SetFreq(double value) { FFreq = static_cast<float>(std::max(value, 2.0)); }
+void TDGObjPathMover::SetFreq(double value) { FFreq = FloatAtLeast(value, 2.0); }
 
-void TDGObjPathMover::SetAmplify(double value) { FAmplifier = static_cast<float>(std::max(value, 0.5)); }
+void TDGObjPathMover::SetAmplify(double value) { FAmplifier = FloatAtLeast(value, 0.5); }
 
 void TDGObjPathMover::SetCurrent(std::int32_t value)
 {
@@ -299,7 +308,12 @@ void TDGObjPathMover::PathTo(float x, float y)
     else
         segment.CreateLinear(std::nearbyint(Fx), std::nearbyint(Fy), std::nearbyint(x), std::nearbyint(y), step);
     segment.SetAngle(static_cast<float>(base::LineAngle(Fx, Fy, x, y)));
-    segment.CopyToPathMover(FPath);
+    // A script drawing in a loop would otherwise grow the path without end.
+    for (const TPathItem& point : segment.Path().Items()) {
+        if (FPath.Count() >= kMaxPathPoints)
+            break;
+        FPath.Add(point);
+    }
 }
 
 void TDGObjPathMover::BuildSort(TSortList& list, bool byX) const

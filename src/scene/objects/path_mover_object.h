@@ -81,7 +81,8 @@ public:
     // ---- TMoverKind ----
     bool MoveTo(float, float) override { return false; }
     // Appends a segment from the mover's position to (x, y): straight, or a sine wave with
-    // Turbulence; every point gets the segment's direction as its angle.
+    // Turbulence; every point gets the segment's direction as its angle. The path keeps at
+    // most kMaxPathPoints points; the rest of a segment beyond them is dropped.
     void PathTo(float x, float y) override;
     const TPathItemList* MoverPoints() const override { return &FPath; }
 

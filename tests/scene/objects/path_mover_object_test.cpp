@@ -346,6 +346,12 @@ TEST_F(PathMoverTest, PathToAddsSegmentsFromTheMoversPosition)
     zero.SetPropText(QStringLiteral("Step"), QStringLiteral("0"));
     zero.PathTo(10, 10);
     EXPECT_GT(zero.PointCount(), 1);
+    // Segments drawn in a loop stop at the path's limit.
+    TDGObjPathMover loop;
+    loop.SetValue(pcStep, 1, {}, nullptr);
+    for (int i = 0; i < 150; ++i)
+        loop.PathTo(1000, 0);
+    EXPECT_EQ(loop.PointCount(), kMaxPathPoints);
     EXPECT_TRUE(m.Clear());
     EXPECT_EQ(m.PointCount(), 0);
     EXPECT_EQ(m.FCurrent, -1);
