@@ -6,6 +6,7 @@
 
 #include "base/core/bytes.h"
 #include "scene/core/scene.h"
+#include "scene/core/scene_tables.h"
 #include "scene/objects/dialog_object.h"
 
 #include <memory>
