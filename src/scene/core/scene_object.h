@@ -273,7 +273,8 @@ public:
     void DoMouseUpEvent(float x, float y);
     void DoCollideEvent(TDGObjBase* other, int edges);
     void DoDropEvent(TDGObjBase* target);
-    void DoSoundEnd(int soundId);
+    // Kinds that play their own sounds (the dialogue) take the end themselves.
+    virtual void DoSoundEnd(int soundId);
     void DoShowEvent();
     void DoHideEvent();
     void DoMouseWheelEvent(int delta, float x, float y);

@@ -3,6 +3,8 @@
 #include "scene/core/kind_registry.h"
 #include "scene/objects/group_object.h"
 #include "scene/objects/data_table_object.h"
+#include "scene/objects/dialog_object.h"
+#include "scene/objects/path_mover_object.h"
 #include "scene/objects/picture_object.h"
 #include "scene/objects/scroll_bar_object.h"
 
@@ -18,6 +20,8 @@ void RegisterSceneObjectKinds()
     RegisterDataTableFunctions();
     if (!Kinds().find(kScrollbarKindCode))
         Kinds().add(kScrollbarKindCode, ScrollbarKindInfo());
+    if (!Kinds().find(kDialogKindCode)) Kinds().add(kDialogKindCode, DialogKindInfo());
+    if (!Kinds().find(kPathMoverKindCode)) Kinds().add(kPathMoverKindCode, PathMoverKindInfo());
 }
 
 } // namespace lumora::scene
