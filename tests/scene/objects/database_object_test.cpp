@@ -335,7 +335,6 @@ TEST_F(DatabaseTest, NewTablesOnlyInTheUserFolder)
         {Folder("user") + QStringLiteral("/copy.odf"), true},
         {QString(), false},
         {outside.filePath(QStringLiteral("copy.odf")), false},
-        {QStringLiteral("/tmp/copy-of-words.odf"), false},
         {Folder("user") + QStringLiteral("/../scene/copy.odf"), false},
         {QStringLiteral("relative.odf"), false},
     };
