@@ -250,6 +250,16 @@ void groupObjectRecords()
     seed("group_object", QByteArray("\xff\xff\x24\x00\x00\x01\x00\x00" "\x00\x00", 10));
 }
 
+// The database and sound player kinds' records: object records of kinds 38 and 45 whose
+// property texts hold the kinds' own lines (a stored "Active" and a cue with two lines).
+void dataAndSoundObjectRecords()
+{
+    seed("database_object", QByteArray("\x00\x00\x26\x00\x00" "\x44\x00"
+                                       "Active:1\rPath:C:\\D\rFilename:w.odf\rIdxFile:w.idx\rReadOnly:0\rName:DB\r\x00", 75));
+    seed("sound_player_object", QByteArray("\x00\x00\x2D\x00\x00" "\x39\x00"
+                                           "Filename:a\\b.wav\rRecord:500\tLog 1\x1BLog 2\rRecord:x\rName:S\r\x00", 64));
+}
+
 // Image entries (position, size, flags, content) then sound entries (name field, position, size,
 // load flag, data), laid out by hand.
 void sceneTableEntries()
@@ -761,6 +771,7 @@ int main(int argc, char** argv)
     sceneObjectRecords();
     pictureObjectRecords();
     groupObjectRecords();
+    dataAndSoundObjectRecords();
     sceneMotionTexts();
     sceneTableEntries();
     sceneFiles();

@@ -7,6 +7,9 @@
 #include "scene/objects/path_mover_object.h"
 #include "scene/objects/picture_object.h"
 #include "scene/objects/scroll_bar_object.h"
+#include "scene/objects/database_object.h"
+#include "scene/objects/picture_object.h"
+#include "scene/objects/sound_player_object.h"
 
 namespace lumora::scene {
 
@@ -22,6 +25,8 @@ void RegisterSceneObjectKinds()
         Kinds().add(kScrollbarKindCode, ScrollbarKindInfo());
     if (!Kinds().find(kDialogKindCode)) Kinds().add(kDialogKindCode, DialogKindInfo());
     if (!Kinds().find(kPathMoverKindCode)) Kinds().add(kPathMoverKindCode, PathMoverKindInfo());
+    if (!Kinds().find(kDatabaseKindCode)) Kinds().add(kDatabaseKindCode, DatabaseKindInfo());
+    if (!Kinds().find(kSoundPlayerKindCode)) Kinds().add(kSoundPlayerKindCode, SoundPlayerKindInfo());
 }
 
 } // namespace lumora::scene
