@@ -336,7 +336,6 @@ TEST_F(DatabaseTest, NewTablesOnlyInTheUserFolder)
         {QString(), false},
         {outside.filePath(QStringLiteral("copy.odf")), false},
         {Folder("user") + QStringLiteral("/../scene/copy.odf"), false},
-        {QStringLiteral("relative.odf"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.name));
@@ -345,6 +344,11 @@ TEST_F(DatabaseTest, NewTablesOnlyInTheUserFolder)
         EXPECT_EQ(!c.name.isEmpty() && QFileInfo::exists(c.name), c.made);
         EXPECT_EQ(log.size(), c.made || c.name.isEmpty() ? 0 : 1);
     }
+    // A relative name is made in the learner's Data folder, never beside the scene.
+    ASSERT_TRUE(QDir(Folder("user")).mkpath(QStringLiteral("Data")));
+    EXPECT_TRUE(db->CreateNewODF(QStringLiteral("relative.odf")));
+    EXPECT_TRUE(QFileInfo::exists(Folder("user") + QStringLiteral("/Data/relative.odf")));
+    EXPECT_FALSE(QFileInfo::exists(Folder("scene") + QStringLiteral("/relative.odf")));
     auto copy = Object(Folder("user"), QStringLiteral("copy.odf"), false);
     copy->SetActive(true);
     ASSERT_NE(copy->ODF(), nullptr);
