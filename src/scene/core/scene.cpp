@@ -859,6 +859,7 @@ void TDGScene::FreeContent()
 {
     FSoundManager->StopAllNonNotify();
     FControlState = TAnimatorState::anisFreeObjs;
+    FFreeingContent = true;
     for (ObjRef* ref : {&FFocused, &FHotObject, &FHotContainer, &FCaptureMouseObj, &FMouseDownObj, &FDrag,
                         &CurrentObj, &EventObject, &GlobalObject1, &GlobalObject2, &GlobalObject3})
         ref->Reset();
@@ -882,6 +883,7 @@ void TDGScene::FreeContent()
     FGlobalVarList->FreeAll();
     FNotes.clear();
     ClearRunLater();
+    FFreeingContent = false;
 }
 
 void TDGScene::Empty()
