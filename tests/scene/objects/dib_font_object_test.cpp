@@ -80,7 +80,7 @@ public:
     {
         ++Changes;
         Taken = nullptr;
-        TDGObjBase* found = FParent ? FParent->GetObjectName(FontName) : nullptr;
+        TDGObjBase* found = Source ? Source : FParent ? FParent->GetObjectName(FontName) : nullptr;
         if (!found || found->FStyle != kDibFontKindCode)
             return;
         found->SetActive(true);
@@ -90,6 +90,7 @@ public:
     // Reads the font it holds (the sanitizer sees a freed one).
     float Width() const { return Taken ? Taken->TextWidth(QStringLiteral("abc")) : -1; }
     QString FontName = QStringLiteral("F");
+    TDGObjBase* Source = nullptr; // a font object held directly instead of by name
     base::TDibFont* Taken = nullptr;
     int Changes = 0;
 };
@@ -111,6 +112,11 @@ protected:
         WriteFile(dir.filePath(QStringLiteral("pack.dfp")),
                   base::BuildFontPackage(QStringLiteral("Probe"), {{12, false, false, WrittenFont(12)},
                                                                    {14, true, true, WrittenFont(14)}}));
+        // The font manager keeps every package registered: each test has a family of its own.
+        static int registered = 0;
+        family = QStringLiteral("Probe%1").arg(++registered);
+        WriteFile(dir.filePath(QStringLiteral("system.dfp")),
+                  base::BuildFontPackage(family, {{12, false, false, WrittenFont(12)}, {14, true, true, WrittenFont(14)}}));
         WriteFile(dir.filePath(QStringLiteral("PACK.DFP")), base::BuildFontPackage(QStringLiteral("Probe"), {{14, true, true, WrittenFont(14)}}));
         WriteFile(outside.filePath(QStringLiteral("title.dfu")), WrittenFont(13));
         WriteFile(outside.filePath(QStringLiteral("lone.dfu")), WrittenFont(13));
@@ -146,6 +152,7 @@ protected:
 
     QTemporaryDir dir;
     QTemporaryDir outside;
+    QString family;
     TDGScene scene;
 };
 
@@ -369,7 +376,7 @@ TEST_F(DibFontTest, SystemFontsComeFromTheFontManagerAndGoBackToIt)
 {
     base::TDibFontManager* manager = base::CurrentFontManager();
     ASSERT_NE(manager, nullptr);
-    const QString package = dir.filePath(QStringLiteral("pack.dfp"));
+    const QString package = dir.filePath(QStringLiteral("system.dfp"));
     manager->RegisterFontPackage(package);
     auto usersOfPackage = [&] {
         int users = 0;
@@ -383,7 +390,7 @@ TEST_F(DibFontTest, SystemFontsComeFromTheFontManagerAndGoBackToIt)
         TLabelProbe* label = AddLabel();
         base::TDibFont* fileFont = font->Font();
         int told = label->Changes;
-        font->SetValue(pcFontName, 0, QStringLiteral("Probe"), nullptr);
+        font->SetValue(pcFontName, 0, family, nullptr);
         font->SetValue(pcSize, 13.5, {}, nullptr); // halves to even: 14
         font->SetValue(pcBold, 1, {}, nullptr);
         font->SetValue(pcItalic, -3, {}, nullptr);
@@ -460,6 +467,31 @@ TEST_F(DibFontTest, AFreedFontObjectLeavesNoFontBehind)
     scene.DeleteObject(alone);
     scene.FreeQueuedObjects();
     EXPECT_EQ(label->Taken, nullptr);
+}
+
+TEST_F(DibFontTest, AFontObjectBeingFreedIsNotSwitchedOnAgain)
+{
+    // Freed by a path that marks nothing, told to a user that holds it directly.
+    for (const bool shared : {false, true}) {
+        auto font = std::make_unique<TDGObjDibFont>();
+        font->SetParentScene(&scene);
+        font->FName = QStringLiteral("F");
+        if (shared)
+            base::CurrentFontManager()->RegisterFontPackage(dir.filePath(QStringLiteral("system.dfp")));
+        font->FFontname = family;
+        font->SetUseSystem(shared);
+        font->SetFilename(QStringLiteral("title.dfu"));
+        TLabelProbe* label = AddLabel();
+        label->Source = font.get();
+        label->DibFontChanged();
+        ASSERT_NE(label->Taken, nullptr) << shared;
+        font.reset();
+        EXPECT_EQ(label->Taken, nullptr) << shared;
+        EXPECT_EQ(label->Width(), -1) << shared;
+        label->Source = nullptr;
+    }
+    for (const auto& item : base::CurrentFontManager()->ObjList())
+        EXPECT_NE(item->FontFile, dir.filePath(QStringLiteral("system.dfp"))) << "a shared font kept";
 }
 
 TEST_F(DibFontTest, SwitchedOffItIsSwitchedOnAgainByItsUser)
