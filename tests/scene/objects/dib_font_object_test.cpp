@@ -471,7 +471,8 @@ TEST_F(DibFontTest, AFreedFontObjectLeavesNoFontBehind)
 
 TEST_F(DibFontTest, AFontObjectBeingFreedIsNotSwitchedOnAgain)
 {
-    // Freed by a path that marks nothing, told to a user that holds it directly.
+    // An inactive font object freed by a path that marks nothing, told to a user that holds
+    // it directly and switches it on when told.
     for (const bool shared : {false, true}) {
         auto font = std::make_unique<TDGObjDibFont>();
         font->SetParentScene(&scene);
@@ -479,12 +480,10 @@ TEST_F(DibFontTest, AFontObjectBeingFreedIsNotSwitchedOnAgain)
         if (shared)
             base::CurrentFontManager()->RegisterFontPackage(dir.filePath(QStringLiteral("system.dfp")));
         font->FFontname = family;
-        font->SetUseSystem(shared);
-        font->SetFilename(QStringLiteral("title.dfu"));
+        font->FUseSystem = shared;
+        font->FFileName = QStringLiteral("title.dfu");
         TLabelProbe* label = AddLabel();
         label->Source = font.get();
-        label->DibFontChanged();
-        ASSERT_NE(label->Taken, nullptr) << shared;
         font.reset();
         EXPECT_EQ(label->Taken, nullptr) << shared;
         EXPECT_EQ(label->Width(), -1) << shared;
