@@ -288,8 +288,15 @@ TEST_F(DibFontTest, FindsItsFileInTheSceneFolderFirstAndOnlyWhereReadingIsAllowe
 
 TEST_F(DibFontTest, AnOldFontFileLeavesNoFontAndTheReadGoesOn)
 {
-    std::unique_ptr<TDGObjBase> old = Read(Record("Name:F\rFilename:old.dfu\r"));
+    // Two records one after the other, the first naming a font of the old format.
+    const QByteArray both = Record("Name:F\rFilename:old.dfu\r") + Record("Name:G\rFilename:title.dfu\r");
+    base::ByteReader reader(both);
+    std::unique_ptr<TDGObjBase> old = scene.ReadAnObject(reader, kVersion);
+    std::unique_ptr<TDGObjBase> next = scene.ReadAnObject(reader, kVersion);
     ASSERT_NE(old, nullptr);
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(reader.atEnd());
+    EXPECT_NE(next->AsFontSource()->Font(), nullptr);
     EXPECT_EQ(old->AsFontSource()->Font(), nullptr);
     EXPECT_TRUE(old->FActive);
     // What a script's Set reaches: the run goes on, still without a font, then with one.
