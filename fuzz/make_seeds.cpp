@@ -254,6 +254,18 @@ void pictureObjectRecords()
                                       "Repeat:x\rOrient:abc\rMarginLeft:2\rMarginBottom:-3\rOX:-4\r\x00", 64));
 }
 
+// The group kind's records: a group of a picture and a nested group holding a picture, and an
+// empty group.
+void groupObjectRecords()
+{
+    seed("group_object", QByteArray("\xff\xff\x24\x00\x00\x08\x00" "Name:G\r\x00" "\x02\x00"
+                                    "\xff\xff\x01\x00\x00\x11\x00" "Name:P\rWidth:10\r\x00"
+                                    "\xff\xff\x24\x00\x00\x01\x00\x00" "\x01\x00"
+                                    "\xff\xff\x01\x00\x00\x08\x00" "Left:5\r\x00",
+                                    7 + 8 + 2 + 7 + 17 + 8 + 2 + 7 + 8));
+    seed("group_object", QByteArray("\xff\xff\x24\x00\x00\x01\x00\x00" "\x00\x00", 10));
+}
+
 // Image entries (position, size, flags, content) then sound entries (name field, position, size,
 // load flag, data), laid out by hand.
 void sceneTableEntries()
@@ -764,6 +776,7 @@ int main(int argc, char** argv)
     sceneValueTexts();
     sceneObjectRecords();
     pictureObjectRecords();
+    groupObjectRecords();
     dibFontObjectRecords();
     sceneMotionTexts();
     sceneTableEntries();

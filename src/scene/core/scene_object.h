@@ -352,6 +352,13 @@ public:
     virtual void DibFontChanged() {}
     // ---- end of kind capabilities ----
 
+    // ---- scroll bar ----
+    // A scroll bar moved by the learner scrolls its related object by delta units (rows,
+    // lines or pixels, as the kind counts them) along the bar; kinds that scroll answer.
+    virtual void VScroll(int /*delta*/) {}
+    virtual void HScroll(int /*delta*/) {}
+    // ---- end of scroll bar ----
+
     // ---- what the script drawing and text services ask of kinds (kind_services.h) ----
     virtual TPenTargetKind* AsPenTarget() { return nullptr; }
     virtual TMoverKind* AsMover() { return nullptr; }

@@ -2,7 +2,10 @@
 
 #include "scene/core/kind_registry.h"
 #include "scene/objects/dib_font_object.h"
+#include "scene/objects/group_object.h"
+#include "scene/objects/data_table_object.h"
 #include "scene/objects/picture_object.h"
+#include "scene/objects/scroll_bar_object.h"
 
 namespace lumora::scene {
 
@@ -10,6 +13,12 @@ void RegisterSceneObjectKinds()
 {
     if (!Kinds().find(kPictureKindCode))
         Kinds().add(kPictureKindCode, PictureKindInfo());
+    if (!Kinds().find(kGroupKindCode)) Kinds().add(kGroupKindCode, GroupKindInfo());
+    if (!Kinds().find(kDataTableKindCode))
+        Kinds().add(kDataTableKindCode, DataTableKindInfo());
+    RegisterDataTableFunctions();
+    if (!Kinds().find(kScrollbarKindCode))
+        Kinds().add(kScrollbarKindCode, ScrollbarKindInfo());
     if (!Kinds().find(kDibFontKindCode))
         Kinds().add(kDibFontKindCode, DibFontKindInfo());
 }
