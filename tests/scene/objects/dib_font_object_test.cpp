@@ -9,6 +9,7 @@
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
 #include "scene/core/support/stub_kinds.h"
+#include "scene/objects/group_object.h"
 #include "scene/objects/object_kinds.h"
 #include "support/test_output.h"
 
@@ -443,29 +444,37 @@ TEST_F(DibFontTest, KerningReachesTheLoadedFontAtOnce)
 
 TEST_F(DibFontTest, AFreedFontObjectLeavesNoFontBehind)
 {
-    // A group holding a font object and a label, and a label outside that uses the font.
-    auto group = std::make_unique<test::TGroupStub>();
-    group->SetParentScene(&scene);
-    group->FName = QStringLiteral("G");
-    auto inner = std::make_unique<TDGObjDibFont>();
-    inner->FName = QStringLiteral("F");
-    auto innerLabel = std::make_unique<TLabelProbe>();
-    innerLabel->FName = QStringLiteral("IL");
-    TDGObjDibFont* font = inner.get();
-    group->InsertObjectAt(nullptr, std::move(inner));
-    group->InsertObjectAt(nullptr, std::move(innerLabel));
-    TDGObjBase* groupRaw = group.get();
-    scene.AddObject(std::move(group));
-    font->SetFilename(QStringLiteral("title.dfu"));
+    // A group (the stub and the real kind) holding a font object and a label, and a label
+    // outside that uses the font.
     TLabelProbe* label = AddLabel();
-    ASSERT_NE(label->Taken, nullptr);
-    EXPECT_EQ(label->Taken, font->Font());
+    for (const bool real : {false, true}) {
+        std::unique_ptr<TDGObjBase> group;
+        if (real)
+            group = std::make_unique<TDGObjGroup>();
+        else
+            group = std::make_unique<test::TGroupStub>();
+        group->SetParentScene(&scene);
+        group->FName = QStringLiteral("G");
+        auto inner = std::make_unique<TDGObjDibFont>();
+        inner->FName = QStringLiteral("F");
+        auto innerLabel = std::make_unique<TLabelProbe>();
+        innerLabel->FName = QStringLiteral("IL");
+        TDGObjDibFont* font = inner.get();
+        group->AsContainer()->InsertObjectAt(nullptr, std::move(inner));
+        group->AsContainer()->InsertObjectAt(nullptr, std::move(innerLabel));
+        TDGObjBase* groupRaw = group.get();
+        scene.AddObject(std::move(group));
+        font->SetFilename(QStringLiteral("title.dfu"));
+        label->DibFontChanged();
+        ASSERT_NE(label->Taken, nullptr) << real;
+        EXPECT_EQ(label->Taken, font->Font()) << real;
 
-    scene.DeleteObject(groupRaw);
-    scene.FreeQueuedObjects();
-    EXPECT_EQ(label->Taken, nullptr) << "the label falls back to the scene's font";
-    EXPECT_EQ(scene.GetObjectName(QStringLiteral("F")), nullptr);
-    EXPECT_EQ(label->Width(), -1);
+        scene.DeleteObject(groupRaw);
+        scene.FreeQueuedObjects();
+        EXPECT_EQ(label->Taken, nullptr) << "the label falls back to the scene's font; " << real;
+        EXPECT_EQ(scene.GetObjectName(QStringLiteral("F")), nullptr) << real;
+        EXPECT_EQ(label->Width(), -1) << real;
+    }
 
     // A font object freed on its own.
     TDGObjDibFont* alone = AddFont();
