@@ -146,6 +146,22 @@ void fonts()
     seed("font_package", lumora::fuzz::JoinParts({other, QByteArray()}));
 }
 
+// The bitmap-font kind's records, each with the font file it names: a single font, a package
+// picked by the Text spec, and a font of the old format.
+void dibFontObjectRecords()
+{
+    using namespace lumora::fonttest;
+    const SyntheticFont synthetic;
+    const QByteArray single("\xff\xff\x28\x00\x00\x2a\x00"
+                            "Name:F\rActive:0\rFilename:f.dfu\rKerning:2\r\x00", 7 + 42);
+    const QByteArray package("\xff\xff\x28\x00\x00\x2b\x00"
+                             "Text:14I\rFilename:dir\\f.dfp\rSize:x\rBold:1\r\x00", 7 + 43);
+    seed("dib_font_object", lumora::fuzz::JoinParts({single, synthetic.file(2 | 4)}));
+    seed("dib_font_object", lumora::fuzz::JoinParts({package, BuildFontPackage(QStringLiteral("Seed"),
+        {{12, false, false, tinyFont(QStringLiteral("12"))}, {14, false, true, synthetic.file(2)}})}));
+    seed("dib_font_object", lumora::fuzz::JoinParts({single, synthetic.file(0)}));
+}
+
 void tables()
 {
     using namespace lumora::database::test;
@@ -772,6 +788,7 @@ int main(int argc, char** argv)
     pictureObjectRecords();
     groupObjectRecords();
     dataAndSoundObjectRecords();
+    dibFontObjectRecords();
     sceneMotionTexts();
     sceneTableEntries();
     sceneFiles();

@@ -866,6 +866,7 @@ void TDGScene::FreeContent()
 {
     FSoundManager->StopAllNonNotify();
     FControlState = TAnimatorState::anisFreeObjs;
+    FFreeingContent = true;
     for (ObjRef* ref : {&FFocused, &FHotObject, &FHotContainer, &FCaptureMouseObj, &FMouseDownObj, &FDrag,
                         &CurrentObj, &EventObject, &GlobalObject1, &GlobalObject2, &GlobalObject3})
         ref->Reset();
@@ -889,6 +890,7 @@ void TDGScene::FreeContent()
     FGlobalVarList->FreeAll();
     FNotes.clear();
     ClearRunLater();
+    FFreeingContent = false;
 }
 
 void TDGScene::Empty()

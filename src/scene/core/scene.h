@@ -565,6 +565,11 @@ private:
     bool FPlaying = false;
     bool FPaused = false;
     TAnimatorState FControlState = TAnimatorState::anisOK;
+    // ---- bitmap font object ----
+    // Set only while the whole content goes (FreeContent): the font broadcast is skipped then,
+    // but not for queued deletions, whose fonts the remaining objects must let go of.
+    bool FFreeingContent = false;
+    // ---- end ----
     bool FDesigning = false;
     bool FValidFilename = true;
 
@@ -677,7 +682,7 @@ public:
     std::unique_ptr<base::TDibObject> CreateDibFromText(TDGObjBase* font, const QString& text,
                                                         base::TColor color);
     // Tells every object but the font objects, members at any depth, that the fonts
-    // changed; nothing while objects are being freed.
+    // changed; nothing while the whole content is being freed.
     void DibFontChanged();
 
     // Frames of sprites and items of dialogs; PlayFramesEx counts a sprite's frames from its

@@ -1,14 +1,14 @@
 #include "scene/objects/object_kinds.h"
 
 #include "scene/core/kind_registry.h"
-#include "scene/objects/group_object.h"
 #include "scene/objects/data_table_object.h"
+#include "scene/objects/database_object.h"
 #include "scene/objects/dialog_object.h"
+#include "scene/objects/dib_font_object.h"
+#include "scene/objects/group_object.h"
 #include "scene/objects/path_mover_object.h"
 #include "scene/objects/picture_object.h"
 #include "scene/objects/scroll_bar_object.h"
-#include "scene/objects/database_object.h"
-#include "scene/objects/picture_object.h"
 #include "scene/objects/sound_player_object.h"
 
 namespace lumora::scene {
@@ -27,6 +27,8 @@ void RegisterSceneObjectKinds()
     if (!Kinds().find(kPathMoverKindCode)) Kinds().add(kPathMoverKindCode, PathMoverKindInfo());
     if (!Kinds().find(kDatabaseKindCode)) Kinds().add(kDatabaseKindCode, DatabaseKindInfo());
     if (!Kinds().find(kSoundPlayerKindCode)) Kinds().add(kSoundPlayerKindCode, SoundPlayerKindInfo());
+    if (!Kinds().find(kDibFontKindCode))
+        Kinds().add(kDibFontKindCode, DibFontKindInfo());
 }
 
 } // namespace lumora::scene
