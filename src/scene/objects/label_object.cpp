@@ -1132,7 +1132,6 @@ KindInfo LabelKindInfo()
         object->CopyFrom(source);
         return object;
     };
-    info.drawingKind = true;
     return info;
 }
 
