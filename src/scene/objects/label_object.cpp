@@ -817,7 +817,8 @@ bool TDGObjLabel::ImageTooLarge() const { return FWidth > kLabelMaxImageSide || 
 
 void TDGObjLabel::PrepareImage()
 {
-    if (DrawsDirect() || ImageTooLarge()) {
+    FDrawDirect = DrawsDirect();
+    if (FDrawDirect || ImageTooLarge()) {
         FDib = nullptr;
         FDibText.reset();
         FSensRegion = BoundsRect();
@@ -1009,7 +1010,9 @@ void TDGObjLabel::Draw(base::TDGDibContext& context)
     if (!FEnabled)
         return;
     if (!FDibText) {
-        if (DrawsDirect())
+        // A label chosen for direct drawing keeps drawing so until its next rebuild, even
+        // when its text has grown since; one refused an image draws nothing.
+        if (FDrawDirect)
             DrawDirect(context);
         return;
     }

@@ -177,6 +177,8 @@ private:
     // The object that gave FFont: the font is only used while that object lives.
     ObjRef FFontSource;
     QRectF FSensRegion;
+    // What the last PrepareImage chose: writing straight onto the scene.
+    bool FDrawDirect = false;
 };
 
 // The registry entry of kind 30.

@@ -416,6 +416,23 @@ TEST_F(LabelTest, ShortBitmapFontTextsDrawDirect)
         EXPECT_EQ(label->TextImage() != nullptr, !direct) << qPrintable(text);
         EXPECT_NE(label->FontInUse(), nullptr);
     }
+    // A direct label whose text grows keeps writing straight onto the scene until rebuilt.
+    auto growing = DibLabel(QStringLiteral("9"));
+    growing->FWrapText = false;
+    growing->FCurrentColor = 0;
+    growing->PrepareImage();
+    growing->SetTextID(QStringLiteral("123456789012"));
+    EXPECT_EQ(growing->TextImage(), nullptr);
+    base::TDGDibContext context(130, 40);
+    context.Bitmap()->fill(Qt::white);
+    context.BeginScene();
+    growing->Draw(context);
+    context.EndScene();
+    int ink = 0;
+    for (int x = 0; x < 120; ++x)
+        ink += context.Bitmap()->pixel(x, 5) != qRgb(255, 255, 255);
+    EXPECT_GT(ink, 0);
+
     // A transform needs the image.
     auto turned = DibLabel(QStringLiteral("123"));
     turned->FWrapText = false;
