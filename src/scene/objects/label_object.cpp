@@ -952,22 +952,29 @@ void TDGObjLabel::RenderTextImage()
     }
     canvas.EndScene();
     if (const QImage* bitmap = canvas.Bitmap(); bitmap && !bitmap->isNull()) {
-        QImage image(FWidth, FHeight, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
+        // The canvas may be smaller than twice the label (it stops at 4096): its pixels keep
+        // their place and the rest of the image stays transparent.
+        QImage image = scale == 1 ? bitmap->copy()
+                                  : bitmap->scaled(std::max(1, bitmap->width() / 2), std::max(1, bitmap->height() / 2),
+                                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (image.width() != FWidth || image.height() != FHeight) {
+            QImage whole(FWidth, FHeight, QImage::Format_ARGB32_Premultiplied);
+            whole.fill(Qt::transparent);
+            QPainter painter(&whole);
+            painter.drawImage(QPointF(0, 0), image);
+            painter.end();
+            image = std::move(whole);
+        }
+        if (image.format() != QImage::Format_ARGB32_Premultiplied)
+            image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        if (!FParent || FParent->Designing()) {
             QPainter painter(&image);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            // The canvas may be smaller than twice the label (it stops at 4096): its pixels
-            // keep their place.
-            painter.drawImage(QRectF(0, 0, bitmap->width() / scale, bitmap->height() / scale), *bitmap);
-            if (!FParent || FParent->Designing()) {
-                QPen pen(QColor(0xFF, 0x20, 0x00));
-                pen.setStyle(Qt::DashLine);
-                pen.setWidth(1);
-                painter.setPen(pen);
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(QRectF(0, 0, width - 1, height - 1).adjusted(0.5, 0.5, -0.5, -0.5));
-            }
+            QPen pen(QColor(0xFF, 0x20, 0x00));
+            pen.setStyle(Qt::DashLine);
+            pen.setWidth(1);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(0, 0, width - 1, height - 1).adjusted(0.5, 0.5, -0.5, -0.5));
         }
         FDibText->AssignBitmap(image);
         FDib = FDibText.get();
