@@ -34,7 +34,10 @@ constexpr float kMeasureHeight = 2048;
 constexpr int kIdleCanvasSide = 20;
 
 std::int32_t RoundInt(double number) { return static_cast<std::int32_t>(RoundToRange(number, kIntMin, kIntMax)); }
-std::int16_t Clamp16(std::int64_t value) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, INT16_MIN, INT16_MAX)); }
+std::int16_t Clamp16(std::int64_t value)
+{
+    return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, INT16_MIN, INT16_MAX));
+}
 bool Truth(double number) { return number != 0 && !std::isnan(number); }
 
 // A float of a script or a file within lo..hi; NaN is lo.
@@ -855,10 +858,11 @@ void TDGObjLabel::Changed()
         int h = FHeight;
         if (!HasFraction(text)) {
             if (FWrapText) {
-                h = RoundInt(canvas.CalcText(QRectF(0, 0, float(FWidth) - 2, kMeasureHeight), text)) + 4;
+                const float measured = canvas.CalcText(QRectF(0, 0, float(FWidth) - 2, kMeasureHeight), text);
+                h = RoundInt(std::round(measured) + 4.0);
             } else {
-                w = RoundInt(canvas.TextWidth(text)) + 4;
-                h = RoundInt(canvas.LineHeight()) + 4;
+                w = RoundInt(std::round(canvas.TextWidth(text)) + 4.0);
+                h = RoundInt(std::round(canvas.LineHeight()) + 4.0);
             }
         } else {
             CanvasSurface surface(canvas, FFontColor);
@@ -866,8 +870,8 @@ void TDGObjLabel::Changed()
             if (FWrapText) {
                 h = RoundInt(DrawFractionText(surface, options, text, false));
             } else {
-                w = RoundInt(DrawFractionLine(surface, options, text, false, 0, 0)) + 4;
-                h = 2 * RoundInt(canvas.LineHeight());
+                w = RoundInt(std::round(DrawFractionLine(surface, options, text, false, 0, 0)) + 4.0);
+                h = RoundInt(2.0 * std::round(canvas.LineHeight()));
             }
         }
         // A new size comes back here through SizeChanged, which then finds it unchanged and renders.

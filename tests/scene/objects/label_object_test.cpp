@@ -193,7 +193,8 @@ TEST_F(LabelTest, TruncatedAndGarbledRecordsAreRefused)
     longer[6] = char(0x7F);
     EXPECT_EQ(Read(longer), nullptr);
     // Garbled values read into working ones.
-    std::unique_ptr<TDGObjBase> garbled = Read(Record("\x01\x02:\rFontSize:-9\rScaleX:nan\rScaleY:-inf\rSkewDis:1e99\r"));
+    std::unique_ptr<TDGObjBase> garbled =
+        Read(Record("\x01\x02:\rFontSize:-9\rScaleX:nan\rScaleY:-inf\rSkewDis:1e99\r"));
     auto* label = dynamic_cast<TDGObjLabel*>(garbled.get());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->FFontSize, 1);
