@@ -6,6 +6,7 @@
 #include "scene/objects/dialog_object.h"
 #include "scene/objects/dib_font_object.h"
 #include "scene/objects/group_object.h"
+#include "scene/objects/label_object.h"
 #include "scene/objects/path_mover_object.h"
 #include "scene/objects/picture_object.h"
 #include "scene/objects/scroll_bar_object.h"
@@ -29,6 +30,7 @@ void RegisterSceneObjectKinds()
     if (!Kinds().find(kSoundPlayerKindCode)) Kinds().add(kSoundPlayerKindCode, SoundPlayerKindInfo());
     if (!Kinds().find(kDibFontKindCode))
         Kinds().add(kDibFontKindCode, DibFontKindInfo());
+    if (!Kinds().find(kLabelKindCode)) Kinds().add(kLabelKindCode, LabelKindInfo());
 }
 
 } // namespace lumora::scene
