@@ -2,6 +2,7 @@
 
 #include "scene/core/kind_registry.h"
 #include "scene/objects/picture_object.h"
+#include "scene/objects/text_field_object.h"
 
 namespace lumora::scene {
 
@@ -9,6 +10,7 @@ void RegisterSceneObjectKinds()
 {
     if (!Kinds().find(kPictureKindCode))
         Kinds().add(kPictureKindCode, PictureKindInfo());
+    if (!Kinds().find(kTextFieldKindCode)) Kinds().add(kTextFieldKindCode, TextFieldKindInfo());
 }
 
 } // namespace lumora::scene
