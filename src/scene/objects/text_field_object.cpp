@@ -1234,8 +1234,9 @@ void TDGObjTextfield::Draw(base::TDGDibContext& context)
         return;
     const QTransform before = canvas->Matrix();
     canvas->SetMatrix(ToSceneMatrix(Frame(), FieldTransform()) * before);
-    context.DrawDib(FDibText.get(), QPointF(0, 0), QPointF(0, 0), QSizeF(FWidth, FHeight), QPointF(1, 1),
-                    static_cast<std::uint16_t>(FTrans));
+    const QImage& image = FDibText->Image();
+    const QRectF box(0, 0, FWidth, FHeight);
+    canvas->DrawBitmap(image, QRectF(QPointF(0, 0), QSizeF(image.size())), box, float(FTrans) / 100.0f, false);
     const bool focused = FParent && FParent->FocusedObject() == this;
     if (FOneChar && FActive && focused) {
         const float w = float(FWidth);
@@ -1359,7 +1360,7 @@ KindInfo TextFieldKindInfo()
         object->CopyFrom(source);
         return object;
     };
-    info.drawingKind = true;
+    info.receivesImage = KindRegistry::ReceivesImage(kTextFieldKindCode);
     return info;
 }
 

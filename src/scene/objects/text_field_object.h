@@ -132,6 +132,7 @@ public:
 
     // ---- setters (each reacts only to a change) ----
     void SetFontName(const QString& value);
+    using TDGObjBase::SetSize;
     void SetSize(int value);
     void SetBold(bool value);
     void SetItalic(bool value);
