@@ -11,6 +11,9 @@
 #include "scene/core/scene.h"
 #include "scene/objects/object_kinds.h"
 #include "scene/objects/text_caret.h"
+#include "scene/viewer/player.h"
+#include "scene/viewer/viewer.h"
+#include "platform/ui/form.h"
 #include "scene/script/support/script_stage.h"
 #include "support/test_output.h"
 
@@ -516,6 +519,28 @@ TEST_F(TextFieldTest, TypingVietnameseOnARenderedFrame)
     scene.DoDraw(context.get());
     context.reset();
     lumora::test::SaveTestOutput(frame, QStringLiteral("text_field_turned"));
+}
+
+TEST_F(TextFieldTest, CommitStringsOfTheInputMethodReachTheFocusedField)
+{
+    ui::TForm form;
+    form.SetBounds(0, 0, 400, 300);
+    auto* viewer = new TDGViewer(&form);
+    viewer->SetParent(&form);
+    viewer->SetBounds(0, 0, 400, 300);
+    viewer->CreatePlayer();
+    TDGScene& s = viewer->Player()->MainScene();
+    TFixedField* f = FieldOf(s, 300, 100);
+    form.SetFocused(viewer);
+    EXPECT_TRUE(viewer->InputMethodEnabled());
+    ui::TInputMethodEvent event;
+    event.Commit = QStringLiteral("Vi\u1ec7t");
+    form.HandleInputMethod(event);
+    event.Commit = QStringLiteral(" Nam");
+    form.HandleInputMethod(event);
+    EXPECT_EQ(f->FBuffer, QStringLiteral("Vi\u1ec7t Nam"));
+    f->FReadOnly = true;
+    EXPECT_FALSE(viewer->InputMethodEnabled());
 }
 
 } // namespace
