@@ -37,12 +37,12 @@ enum { kEnd = 35, kHome = 36, kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kDe
 class TFixedField : public TDGObjTextfield {
 public:
     float Line = 20;
-    int Measures = 0;
+    long long MeasuredChars = 0;
 
 protected:
     float MeasureText(const QString& text) override
     {
-        ++Measures;
+        MeasuredChars += text.size();
         float w = 0;
         for (QChar c : text)
             w += c == QChar(13) || c == QChar(10) ? 0 : 10;
@@ -307,10 +307,11 @@ TEST_F(TextFieldTest, OneLineFieldKeepsTheLongestPrefixThatFitsInLinearTime)
     auto* f = Field(100, 30, false);
     f->SetText(QStringLiteral("abcdefghijklmnop"));
     EXPECT_EQ(f->FBuffer, QStringLiteral("abcdefghi")); // 90 <= 96
-    f->Measures = 0;
+    f->MeasuredChars = 0;
     f->SetText(QString(100000, QLatin1Char('x')));
     EXPECT_EQ(f->FBuffer, QString(9, QLatin1Char('x')));
-    EXPECT_LT(f->Measures, 300000); // one pass of prefix widths, not one measure per removal
+    // The text is measured whole a few times, not once per removed character.
+    EXPECT_LT(f->MeasuredChars, 1000000);
 }
 
 TEST_F(TextFieldTest, CaretKeysAndClicks)
@@ -351,6 +352,9 @@ TEST_F(TextFieldTest, ALineHeightOfZeroNeverDividesByZero)
         f->Line = line;
         f->FLineHeight = 0;
         f->SetText(QStringLiteral("ab cd"));
+        // A height below 1 counts as 1: half a pixel down is still the first line.
+        f->SetCaretFromPoint(5, 0.5f);
+        EXPECT_EQ(f->FCharPos, 0);
         for (float y : {0.0f, 0.5f, 50.0f, -3.0f, 1e30f}) {
             f->SetCaretFromPoint(5, y);
             EXPECT_GE(f->FCharPos, 0);
