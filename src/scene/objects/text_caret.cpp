@@ -44,8 +44,10 @@ void TDibCaret::DrawCaret(base::TDGDibContext& context, TDGObjBase& owner)
         Fy = owner.FParent->CaretPos().y();
         FColor = owner.FParent->CaretColor();
     }
-    if (FOwner.Get() == &owner)
-        Draw(context);
+    // The scene hands the caret to whatever object it focuses; ShowCaret only restarts the
+    // blink and gives the height.
+    FOwner = owner.Ref();
+    Draw(context);
     if (FRestore) {
         if (base::TCanvas* canvas = context.Canvas())
             canvas->SetMatrix(*FRestore);

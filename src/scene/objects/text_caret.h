@@ -6,8 +6,10 @@
 //
 // The blink counts drawn frames, not time: every Draw takes one frame off the phase, and when
 // the phase runs out the caret flips between shown and hidden and starts a new phase of FSpeed
-// frames. ShowCaret always starts in the shown phase. The owner is a weak reference: a freed
-// owner reads as none and nothing is drawn. Main thread only.
+// frames. ShowCaret always starts in the shown phase. The owner is the scene's caret owner
+// (the focused object), held weakly: a freed owner reads as none and nothing is drawn. The
+// scene draws the caret only after an object that is both focused and the caret's owner, so a
+// caret of any other object neither draws nor blinks. Main thread only.
 
 #include "base/core/general_types.h"
 #include "scene/core/object_ref.h"

@@ -636,8 +636,6 @@ bool TDGObjTextfield::MouseDown(TGestureInfo& gesture, float x, float y)
         return false;
     if (!ref.Get())
         return true;
-    if (FParent)
-        FParent->SetFocus(this);
     SetFocus();
     if (!FOneChar) {
         const QPointF p = AbsolutePoint(x, y);

@@ -419,6 +419,39 @@ TEST_F(TextFieldTest, AFreedFieldLeavesItsEditModel)
     EXPECT_EQ(model.Text(), QStringLiteral("two"));
 }
 
+TEST_F(TextFieldTest, FocusPlacesOrHidesTheCaret)
+{
+    struct Case {
+        bool oneChar, wrap;
+        bool caret;
+        int height;
+        QPoint pos;
+    } cases[] = {
+        {true, true, false, 0, {}},
+        {false, true, true, 20, QPoint(3 + 30, 20)},  // behind "abc" on the second line
+        {false, false, true, 30, QPoint(3 + 60, 0)},  // one line: "xx abc"
+    };
+    for (const Case& c : cases) {
+        TDGScene s;
+        auto* f = new TFixedField;
+        s.AddObject(std::unique_ptr<TDGObjBase>(f));
+        f->FOneChar = c.oneChar;
+        f->FWrapText = c.wrap;
+        f->SetSize(70, 30 + (c.wrap ? 40 : 0));
+        f->SetText(c.wrap ? QStringLiteral("xxxx abc") : QStringLiteral("xx abc"));
+        f->SetFocus();
+        EXPECT_EQ(s.FocusedObject(), f);
+        EXPECT_EQ(s.CaretObject() == f, c.caret) << c.oneChar << c.wrap;
+        if (!c.caret)
+            continue;
+        EXPECT_EQ(TDibCaret::Of(s).FHeight, c.height);
+        EXPECT_EQ(s.CaretPos(), c.pos) << c.wrap;
+        // Hiding or stopping the focused field leaves the scene without focus.
+        f->SetEnabled(false);
+        EXPECT_EQ(s.FocusedObject(), nullptr);
+    }
+}
+
 TEST_F(TextFieldTest, CaretBlinksOnlyWhileItsOwnerIsDrawn)
 {
     QImage target(120, 60, QImage::Format_ARGB32_Premultiplied);
