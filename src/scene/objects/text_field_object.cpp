@@ -955,22 +955,8 @@ void TDGObjTextfield::UpdateLines()
     if (!FWrapText) {
         // The longest prefix that fits, from one pass of prefix widths.
         const float available = float(FWidth) - 4;
-        if (MeasureText(FBuffer) > available) {
-            int fit = 0;
-            float width = 0;
-            for (int i = 0; i < FBuffer.size(); ++i) {
-                width += MeasureText(QString(FBuffer[i]));
-                if (width > available)
-                    break;
-                fit = i + 1;
-            }
-            // Kerning and pairs may make the sum differ from the whole: settle on the measure.
-            while (fit > 0 && MeasureText(FBuffer.left(fit)) > available)
-                --fit;
-            while (fit < FBuffer.size() && MeasureText(FBuffer.left(fit + 1)) <= available)
-                ++fit;
-            FBuffer.truncate(fit);
-        }
+        if (MeasureText(FBuffer) > available)
+            FBuffer.truncate(FitPrefix(FBuffer, available));
         FLines.SetItems(0, FBuffer);
         RedrawText();
         return;
@@ -1041,13 +1027,30 @@ void TDGObjTextfield::UpdateLines()
             newLine(wordStart);
             store(end);
         } else {
-            while (!word.isEmpty() && lineWidth + MeasureText(word) > available)
-                word.chop(1);
-            FBuffer.truncate(wordStart + int(word.size()));
+            FBuffer.truncate(wordStart + FitPrefix(word, available - lineWidth));
             store(int(FBuffer.size()));
         }
     }
     RedrawText();
+}
+
+int TDGObjTextfield::FitPrefix(const QString& text, float available)
+{
+    // The longest prefix whose width fits, found from one pass of character widths; kerning
+    // may make the sum differ a little from the whole, so the measure of the prefix decides.
+    int fit = 0;
+    float width = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        width += MeasureText(QString(text[i]));
+        if (width > available)
+            break;
+        fit = i + 1;
+    }
+    while (fit > 0 && MeasureText(text.left(fit)) > available)
+        --fit;
+    while (fit < text.size() && MeasureText(text.left(fit + 1)) <= available)
+        ++fit;
+    return fit;
 }
 
 int TDGObjTextfield::LineOfCharPos(int index) const

@@ -224,6 +224,8 @@ private:
     void DrawTextLine(const QString& text, float y);
     void DrawDots();
     float LineOffset(float width);
+    // The number of leading characters of text that fit in available pixels.
+    int FitPrefix(const QString& text, float available);
     void Backspace();
     void DeleteChar();
     void InsertChar(QChar ch);

@@ -312,6 +312,13 @@ TEST_F(TextFieldTest, OneLineFieldKeepsTheLongestPrefixThatFitsInLinearTime)
     EXPECT_EQ(f->FBuffer, QString(9, QLatin1Char('x')));
     // The text is measured whole a few times, not once per removed character.
     EXPECT_LT(f->MeasuredChars, 1000000);
+    // A long last word on the last line of a wrapped field is cut the same way.
+    TDGScene s;
+    auto* g = FieldOf(s, 96, 64);
+    g->MeasuredChars = 0;
+    g->SetText(QStringLiteral("aaaa bbbb cccc dddd eeee ff") + QString(100000, QLatin1Char('g')));
+    EXPECT_EQ(g->FBuffer, QStringLiteral("aaaa bbbb cccc dddd eeee ffgg")); // 50 + 40 <= 90
+    EXPECT_LT(g->MeasuredChars, 2000000);
 }
 
 TEST_F(TextFieldTest, CaretKeysAndClicks)
