@@ -256,15 +256,20 @@ TEST_F(TextFieldTest, AtMost255CharactersAreTypedAndReadOnlyTakesNothing)
 
 TEST_F(TextFieldTest, EveryKindOfLineBreakStaysInItsLine)
 {
-    const QString texts[] = {
-        QStringLiteral("ab\ncd"), QStringLiteral("ab\rcd"), QStringLiteral("ab\r\ncd"),
-        QStringLiteral("ab\n\rcd"), QStringLiteral("\n\n\r"), QStringLiteral("a b\nc d\r\ne"),
+    struct Case {
+        QString text;
+        int lines;
+    } cases[] = {
+        {QStringLiteral("ab\ncd"), 2}, {QStringLiteral("ab\rcd"), 2}, {QStringLiteral("ab\r\ncd"), 2},
+        {QStringLiteral("ab\n\rcd"), 3}, {QStringLiteral("\n\n\r"), 4}, {QStringLiteral("a b\nc d\r\ne"), 3},
     };
-    for (const QString& text : texts) {
+    for (const Case& c : cases) {
+        const QString& text = c.text;
         TDGScene s;
         auto* f = FieldOf(s, 200, 400);
         f->SetText(text);
         EXPECT_EQ(Joined(f->FLines), text) << qPrintable(text.toUtf8().toHex());
+        EXPECT_EQ(f->FLines.Count(), c.lines) << qPrintable(text.toUtf8().toHex());
         for (int i = 1; i < f->FLines.Count(); ++i)
             EXPECT_EQ(f->FLines.GetData(i), f->FLines.GetData(i - 1) + f->FLines.GetItems(i - 1).size());
         f->KeyDown(kEnd, 4);
