@@ -524,6 +524,12 @@ TEST_F(TextFieldTest, ChangedMacroThatSetsTheTextEndsAtTheNestingCap)
     f->SetText(QString());
     Type(*f, QStringLiteral("ab"));
     EXPECT_EQ(f->FBuffer, QStringLiteral("zz"));
+    // One that empties it types nothing.
+    auto empty = std::make_unique<TMacroList>(QStringLiteral("$Key := \"\""));
+    empty->Bind(s.scene, f);
+    ASSERT_TRUE(f->SetMacro(ecUser, empty));
+    Type(*f, QStringLiteral("ab"));
+    EXPECT_EQ(f->FBuffer, QStringLiteral("zz"));
 }
 
 TEST_F(TextFieldTest, TypingVietnameseOnARenderedFrame)
