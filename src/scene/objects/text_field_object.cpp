@@ -791,6 +791,7 @@ bool TDGObjTextfield::IsValidChar(QChar ch) const
 
 void TDGObjTextfield::Backspace()
 {
+    FCharPos = std::clamp(FCharPos, 0, int(FBuffer.size()));
     if (FCharPos <= 0)
         return;
     int n = 1;
@@ -802,6 +803,7 @@ void TDGObjTextfield::Backspace()
 
 void TDGObjTextfield::DeleteChar()
 {
+    FCharPos = std::clamp(FCharPos, 0, int(FBuffer.size()));
     if (FCharPos >= FBuffer.size())
         return;
     const int n = std::max(1, BreakLength(FBuffer, FCharPos));
@@ -810,6 +812,7 @@ void TDGObjTextfield::DeleteChar()
 
 void TDGObjTextfield::InsertChar(QChar ch)
 {
+    FCharPos = std::clamp(FCharPos, 0, int(FBuffer.size()));
     FBuffer.insert(FCharPos, ch);
     ++FCharPos;
 }
@@ -863,6 +866,7 @@ bool TDGObjTextfield::KeyPress(QChar key)
             UpdateCaret();
         } else if (code == 13) {
             if (FEnableEnterKey) {
+                FCharPos = std::clamp(FCharPos, 0, int(FBuffer.size()));
                 FBuffer.insert(FCharPos, QStringLiteral("\r\n"));
                 FCharPos += 2;
                 UpdateLines();
@@ -887,6 +891,8 @@ bool TDGObjTextfield::KeyDown(int key, int shift)
 {
     if (!GetObjectVisible() || !FActive || FOneChar)
         return false;
+    // A cut text may have left the caret behind its end.
+    FCharPos = std::clamp(FCharPos, 0, int(FBuffer.size()));
     const bool ctrl = (unsigned(shift) & (ui::ssCtrl | ui::ssCommand)) != 0;
     const int line = LineOfCharPos(FCharPos);
     const int start = FLines.GetData(line);

@@ -375,6 +375,21 @@ TEST_F(TextFieldTest, ALineHeightOfZeroNeverDividesByZero)
     }
 }
 
+TEST_F(TextFieldTest, ATextCutByTheLayoutLeavesTheCaretInside)
+{
+    for (bool enter : {false, true}) {
+        TDGScene s;
+        auto* f = FieldOf(s, 0, 0);
+        f->FEnableEnterKey = enter;
+        f->SetText(QStringLiteral("Noname"));
+        Type(*f, QStringLiteral("a b\r\u1ec7\b\r,1"));
+        for (int key : {kEnd, kHome, kLeft, kUp, kRight, kDown, kDelete})
+            f->KeyDown(key, 0);
+        EXPECT_EQ(Joined(f->FLines), f->FBuffer);
+        EXPECT_LE(f->FCharPos, f->FBuffer.size());
+    }
+}
+
 TEST_F(TextFieldTest, AnswerTestTable)
 {
     struct Case {
