@@ -81,14 +81,13 @@ int TextLengthWithoutBreak(const QString& line)
 
 } // namespace
 
-TDGObjTextfield::TDGObjTextfield() : FDibCanvas(std::make_unique<base::TDibCanvas>())
+TDGObjTextfield::TDGObjTextfield()
 {
     FStyle = kTextFieldKindCode;
     FID = -1;
     FKeysNeeded = true;
     FIgnoreClick = false;
     macroUserName = QStringLiteral("OnKeyPress");
-    FDibCanvas->SetScaleFactor(2);
     ResetLines();
 }
 
@@ -732,9 +731,19 @@ void TDGObjTextfield::UpdateDibFont()
         FindDibFont();
 }
 
+base::TDibCanvas& TDGObjTextfield::Surface()
+{
+    // Made on first use: a field that is never measured or drawn holds no surface or font.
+    if (!FDibCanvas) {
+        FDibCanvas = std::make_unique<base::TDibCanvas>();
+        FDibCanvas->SetScaleFactor(2);
+    }
+    return *FDibCanvas;
+}
+
 void TDGObjTextfield::SetupCanvasFont()
 {
-    base::TDibCanvas& canvas = *FDibCanvas;
+    base::TDibCanvas& canvas = Surface();
     if (!FUseDibFont || FExternalDibFont) {
         canvas.SetUseDibFont(FUseDibFont);
         canvas.SetScaleFactor(2);
@@ -761,13 +770,13 @@ void TDGObjTextfield::SetupCanvasFont()
 float TDGObjTextfield::MeasureText(const QString& text)
 {
     SetupCanvasFont();
-    return FDibCanvas->TextWidth(text);
+    return Surface().TextWidth(text);
 }
 
 float TDGObjTextfield::FontLineHeight()
 {
     SetupCanvasFont();
-    return FDibCanvas->LineHeight();
+    return Surface().LineHeight();
 }
 
 float TDGObjTextfield::GetLineHeight()
@@ -1149,7 +1158,7 @@ void TDGObjTextfield::RedrawText()
 {
     if (!FDibText || FWidth <= 0 || FHeight <= 0 || FDibText->Width() != FWidth || FDibText->Height() != FHeight)
         return;
-    base::TDibCanvas& canvas = *FDibCanvas;
+    base::TDibCanvas& canvas = Surface();
     const float scale = FUseDibFont && !FExternalDibFont ? 1 : 2;
     canvas.SetScaleFactor(scale);
     canvas.SetCanvasSize(int(float(FWidth) * scale), int(float(FHeight) * scale));
@@ -1182,7 +1191,7 @@ void TDGObjTextfield::RedrawText()
 
 void TDGObjTextfield::DrawDots()
 {
-    base::TDibCanvas& canvas = *FDibCanvas;
+    base::TDibCanvas& canvas = Surface();
     const float lh = GetLineHeight();
     for (float y = canvas.BaselineLocal() + 1; y <= float(FHeight); y += lh)
         canvas.Line(0, y, float(FWidth), y, FDotColor, 1, 0.5f);
@@ -1196,12 +1205,12 @@ void TDGObjTextfield::DrawTextLine(const QString& text, float y)
         x = (float(FWidth) - 2.0f * FBorderSize - 4 - width) / 2 + FBorderSize + 2;
     else if (FAlign == 2)
         x = float(FWidth) - FBorderSize - 2 - width;
-    FDibCanvas->TextOut(x, y, text);
+    Surface().TextOut(x, y, text);
 }
 
 void TDGObjTextfield::DrawContent()
 {
-    base::TDibCanvas& canvas = *FDibCanvas;
+    base::TDibCanvas& canvas = Surface();
     if (FDrawDots)
         DrawDots();
     SetupCanvasFont();

@@ -160,7 +160,7 @@ public:
 
     // ---- fields ----
     std::unique_ptr<base::TDibObject> FDibText;
-    std::unique_ptr<base::TDibCanvas> FDibCanvas;
+    std::unique_ptr<base::TDibCanvas> FDibCanvas; // made on first use
     bool FDottedPen = false; // the frame pen of a copy is dotted
     base::TDibFont* FFont = nullptr;
     QString FFontName = QStringLiteral("Times New Roman");
@@ -217,6 +217,7 @@ protected:
     virtual float FontLineHeight();
 
 private:
+    base::TDibCanvas& Surface();
     void FindDibFont();
     void SetupCanvasFont();
     void PrepareTextImage();
