@@ -751,7 +751,10 @@ void TDGObjTextfield::SetupCanvasFont()
         font.Family = FFontName;
         font.Size = FSize;
         font.Style = static_cast<base::TFontStyles>((FBold ? base::fsBold : 0) | (FItalic ? base::fsItalic : 0));
-        canvas.SetFont(font);
+        // Every measure sets the font up: only a changed font is handed on, since the
+        // surface forgets what it measured whenever it is given a font.
+        if (!(canvas.Font() == font))
+            canvas.SetFont(font);
         canvas.SetTextColor(FColor);
         return;
     }
