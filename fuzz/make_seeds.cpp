@@ -238,6 +238,28 @@ void pictureObjectRecords()
                                       "Repeat:x\rOrient:abc\rMarginLeft:2\rMarginBottom:-3\rOX:-4\r\x00", 64));
 }
 
+// The group kind's records: a group of a picture and a nested group holding a picture, and an
+// empty group.
+void groupObjectRecords()
+{
+    seed("group_object", QByteArray("\xff\xff\x24\x00\x00\x08\x00" "Name:G\r\x00" "\x02\x00"
+                                    "\xff\xff\x01\x00\x00\x11\x00" "Name:P\rWidth:10\r\x00"
+                                    "\xff\xff\x24\x00\x00\x01\x00\x00" "\x01\x00"
+                                    "\xff\xff\x01\x00\x00\x08\x00" "Left:5\r\x00",
+                                    7 + 8 + 2 + 7 + 17 + 8 + 2 + 7 + 8));
+    seed("group_object", QByteArray("\xff\xff\x24\x00\x00\x01\x00\x00" "\x00\x00", 10));
+}
+
+// The database and sound player kinds' records: object records of kinds 38 and 45 whose
+// property texts hold the kinds' own lines (a stored "Active" and a cue with two lines).
+void dataAndSoundObjectRecords()
+{
+    seed("database_object", QByteArray("\x00\x00\x26\x00\x00" "\x44\x00"
+                                       "Active:1\rPath:C:\\D\rFilename:w.odf\rIdxFile:w.idx\rReadOnly:0\rName:DB\r\x00", 75));
+    seed("sound_player_object", QByteArray("\x00\x00\x2D\x00\x00" "\x39\x00"
+                                           "Filename:a\\b.wav\rRecord:500\tLog 1\x1BLog 2\rRecord:x\rName:S\r\x00", 64));
+}
+
 // Image entries (position, size, flags, content) then sound entries (name field, position, size,
 // load flag, data), laid out by hand.
 void sceneTableEntries()
@@ -748,6 +770,8 @@ int main(int argc, char** argv)
     sceneValueTexts();
     sceneObjectRecords();
     pictureObjectRecords();
+    groupObjectRecords();
+    dataAndSoundObjectRecords();
     sceneMotionTexts();
     sceneTableEntries();
     sceneFiles();

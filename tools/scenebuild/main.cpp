@@ -4,11 +4,13 @@
 //       DIR holds scene.txt and the pictures it names (scene_source.h); FILE is written
 //       beside its old version and put in its place only once it is whole.
 //
-// The objects are read by plain kinds (their state all in the base record); a scene that needs
-// a kind of its own waits for that kind to be registered here. Exit status 0 on success, 1 on
+// The objects are read by the program's own kinds; a code that has none yet gets a plain kind
+// (its state all in the base record). Exit status 0 on success, 1 on
 // a bad command line or source, 2 on a file that could not be written.
 
 #include "scene_source.h"
+
+#include "scene/objects/object_kinds.h"
 
 #include "../build_steps.h"
 
@@ -23,6 +25,7 @@ int main(int argc, char** argv)
     constexpr const char* usage = "--source DIR --out FILE";
     const QString folder = lumora::tools::RequiredOption(args, "--source", usage);
     const QString target = lumora::tools::RequiredOption(args, "--out", usage);
+    lumora::scene::RegisterSceneObjectKinds();
     QString error;
     switch (lumora::tools::WriteSceneFile(folder, target, error)) {
     case lumora::tools::TSceneWrite::Written: return 0;

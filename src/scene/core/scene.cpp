@@ -3,6 +3,7 @@
 #include "base/core/string_list.h"
 #include "base/canvas/dib_canvas.h"
 #include "base/draw/dib_context.h"
+#include "platform/core/folders.h"
 #include "scene/core/kind_caps.h"
 #include "scene/core/kind_registry.h"
 #include "scene/core/procedures.h"
@@ -104,6 +105,12 @@ TDGScene::TDGScene()
       FGlobalVarList(std::make_unique<TVariableList>()),
       FObjManagement(std::make_unique<TDGObjectManager>())
 {
+    // What the manager refuses a script (a file outside the allowed folders, a handle past the
+    // caps) belongs in the scene's log, where the scene's author looks.
+    FObjManagement->SetLog([this](const QString& line) { Log(line); });
+    // Scripts read the program's data and their scene's folder, and keep what they write in the
+    // learner's own folder; loading a scene file adds its folder.
+    FObjManagement->SetRoots({os::programDataFolder(), {}, os::homeFolder() + QStringLiteral("/Lumora")});
     FSoundManager->OnPlay = [](TBassSoundManager&, TDGObjBase* object, int) {
         if (object)
             object->FSounding = true;

@@ -346,6 +346,13 @@ public:
     TDGObjBase* DragObject() const { return FDrag.Get(); }
     void SetDragObject(TDGObjBase* object) { FDrag = ObjRef(object); }
     const TMouseGestureInfo& LastGestureInfo() const { return FLastGestureInfo; }
+    // ---- group ----
+    // A group's member that takes a pointer move becomes the hot object as a top-level
+    // object would; a group draws each member the way the draw step draws an object (its
+    // draw macros, the host for external objects, the caret after the focused owner).
+    void SetHotObject(TDGObjBase* object) { FHotObject = ObjRef(object); }
+    void DrawMember(TDGObjBase& member, base::TDGDibContext& context) { DrawObject(member, context); }
+    // ---- end of group ----
     // The swipe of the last gesture ("$SwipeX", "$SwipeY"; 0 for a direction without one).
     QPointF LastSwipe;
 

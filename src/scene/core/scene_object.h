@@ -273,7 +273,8 @@ public:
     void DoMouseUpEvent(float x, float y);
     void DoCollideEvent(TDGObjBase* other, int edges);
     void DoDropEvent(TDGObjBase* target);
-    void DoSoundEnd(int soundId);
+    // Kinds that play their own sounds (the dialogue) take the end themselves.
+    virtual void DoSoundEnd(int soundId);
     void DoShowEvent();
     void DoHideEvent();
     void DoMouseWheelEvent(int delta, float x, float y);
@@ -351,6 +352,13 @@ public:
     // The scene's bitmap fonts may have changed (a scene was loaded).
     virtual void DibFontChanged() {}
     // ---- end of kind capabilities ----
+
+    // ---- scroll bar ----
+    // A scroll bar moved by the learner scrolls its related object by delta units (rows,
+    // lines or pixels, as the kind counts them) along the bar; kinds that scroll answer.
+    virtual void VScroll(int /*delta*/) {}
+    virtual void HScroll(int /*delta*/) {}
+    // ---- end of scroll bar ----
 
     // ---- what the script drawing and text services ask of kinds (kind_services.h) ----
     virtual TPenTargetKind* AsPenTarget() { return nullptr; }

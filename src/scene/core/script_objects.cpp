@@ -161,12 +161,43 @@ bool TDGObjectManager::Free(int handle)
     return true;
 }
 
+namespace {
+
+// Where a relative name is taken: the scene's folder, or for writing the user's "Data"
+// folder when the scene's folder is not writable by scripts. Empty when there is none.
+QString RelativeBase(const ScriptPathRoots& roots, bool write)
+{
+    if (!write)
+        return roots.SceneFolder;
+    std::error_code ec;
+    if (!roots.SceneFolder.isEmpty()) {
+        const fs::path scene = fs::weakly_canonical(fs::path(roots.SceneFolder.toStdString()), ec);
+        if (!ec && IsBelow(scene, roots.UserBase))
+            return roots.SceneFolder;
+    }
+    return roots.UserBase.isEmpty() ? QString() : roots.UserBase + QStringLiteral("/Data");
+}
+
+// name as an absolute path (relative names taken where RelativeBase says), not yet
+// canonical; empty when a relative name has nowhere to go.
+fs::path AbsoluteName(const ScriptPathRoots& roots, const QString& name, bool write)
+{
+    fs::path path(name.toStdString());
+    if (name.isEmpty() || path.is_absolute())
+        return path;
+    const QString base = RelativeBase(roots, write);
+    return base.isEmpty() ? fs::path() : fs::path(base.toStdString()) / path;
+}
+
+}  // namespace
+
 // The canonical local path of name when the policy allows it, else empty (and one log line).
 QString PolicyPath(const ScriptPathRoots& roots, const QString& name, bool write)
 {
     std::error_code ec;
-    const fs::path target = name.isEmpty() ? fs::path() : fs::weakly_canonical(fs::path(name.toStdString()), ec);
-    bool ok = !name.isEmpty() && !ec && target.is_absolute();
+    const fs::path absolute = AbsoluteName(roots, name, write);
+    const fs::path target = absolute.empty() ? fs::path() : fs::weakly_canonical(absolute, ec);
+    bool ok = !target.empty() && !ec && target.is_absolute();
     if (ok)
         ok = write ? IsBelow(target, roots.UserBase)
                    : IsBelow(target, roots.UserBase) || IsBelow(target, roots.SceneFolder) ||
@@ -184,10 +215,40 @@ QString TDGObjectManager::Allowed(const QString& name, bool write)
 
 // ---- files ----
 
+bool TDGObjectManager::RoomForHandle()
+{
+    int open = 0;
+    for (const auto& entry : FEntries)
+        open += dynamic_cast<FileObj*>(entry.get()) || dynamic_cast<SearchObj*>(entry.get()) ? 1 : 0;
+    if (open < kMaxScriptOpenHandles)
+        return true;
+    if (FLog)
+        FLog(QStringLiteral("Too many open files"));
+    return false;
+}
+
+bool TDGObjectManager::RoomForBytes(std::int64_t bytes)
+{
+    std::int64_t held = 0;
+    for (const auto& entry : FEntries) {
+        if (const auto* a = dynamic_cast<ArrayObj*>(entry.get()))
+            held += std::int64_t(a->Values.size() * sizeof(a->Values[0]));
+        else if (const auto* d = dynamic_cast<DataObj*>(entry.get()))
+            held += d->Data.Size();
+        else if (const auto* p = dynamic_cast<PictureObj*>(entry.get()); p && p->Picture)
+            held += std::int64_t(p->Picture->Width()) * p->Picture->Height() * 4;
+    }
+    if (held + bytes <= kMaxScriptHeldBytes)
+        return true;
+    if (FLog)
+        FLog(QStringLiteral("Out of script memory"));
+    return false;
+}
+
 int TDGObjectManager::CreateFile(const QString& name)
 {
     const QString path = Allowed(name, true);
-    if (path.isEmpty())
+    if (path.isEmpty() || !RoomForHandle())
         return 0;
     auto file = std::make_unique<FileObj>();
     file->File.setFileName(path);
@@ -199,7 +260,7 @@ int TDGObjectManager::CreateFile(const QString& name)
 int TDGObjectManager::OpenFile(const QString& name, bool readWrite)
 {
     const QString path = Allowed(name, readWrite);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !RoomForHandle())
         return 0;
     auto file = std::make_unique<FileObj>();
     file->File.setFileName(path);
@@ -346,13 +407,43 @@ bool TDGObjectManager::FileWriteText(int h, const QString& text, double length)
     return WriteAll(f->File, bytes.constData(), bytes.size());
 }
 
+bool TDGObjectManager::FileExists(const QString& name)
+{
+    // The link itself is what is asked about, so only its folder is made canonical.
+    const fs::path absolute = AbsoluteName(FRoots, name, false).lexically_normal();
+    if (absolute.empty() || !absolute.has_filename())
+        return false;
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(absolute.parent_path(), ec);
+    if (ec || Allowed(QString::fromStdString(folder.string()), false).isEmpty())
+        return false;
+    const fs::file_status status = fs::symlink_status(folder / absolute.filename(), ec);
+    return !ec && (fs::is_symlink(status) || fs::is_regular_file(status));
+}
+
+bool TDGObjectManager::FileDelete(const QString& name)
+{
+    const fs::path absolute = AbsoluteName(FRoots, name, true).lexically_normal();
+    if (absolute.empty() || !absolute.has_filename())
+        return false;
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(absolute.parent_path(), ec);
+    // Both the name and what it points to must lie where scripts may write.
+    const QString target = Allowed(name, true);
+    if (ec || target.isEmpty() || !IsBelow(folder, FRoots.UserBase))
+        return false;
+    if (!fs::is_regular_file(fs::path(target.toStdString()), ec))
+        return false;
+    return fs::remove(folder / absolute.filename(), ec) && !ec;
+}
+
 // ---- searches ----
 
 int TDGObjectManager::FileFindFirst(const QString& mask)
 {
-    const fs::path maskPath(mask.toStdString());
-    const QString folder = Allowed(QString::fromStdString(maskPath.parent_path().string()), false);
-    if (folder.isEmpty())
+    const fs::path maskPath = AbsoluteName(FRoots, mask, false);
+    const QString folder = maskPath.empty() ? QString() : Allowed(QString::fromStdString(maskPath.parent_path().string()), false);
+    if (folder.isEmpty() || !RoomForHandle())
         return 0;
     const std::string pattern = maskPath.filename().string();
     // "*.*" names every entry, with or without a dot.
@@ -418,7 +509,7 @@ double TDGObjectManager::FileFindGetInfo(int h, int kind)
 int TDGObjectManager::NewArray(double count, bool ints)
 {
     const std::int64_t n = RoundTo64(count);
-    if (n <= 0 || n > kMaxScriptArrayCount)
+    if (n <= 0 || n > kMaxScriptArrayCount || !RoomForBytes(n * std::int64_t(sizeof(std::int32_t))))
         return 0;
     auto array = std::make_unique<ArrayObj>();
     array->Ints = ints;
@@ -462,7 +553,7 @@ bool TDGObjectManager::FreeArray(int h) { return FindArray(h) && Free(h); }
 
 int TDGObjectManager::AddDataFromBuffer(QByteArray bytes)
 {
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() || !RoomForBytes(bytes.size()))
         return 0;
     auto data = std::make_unique<DataObj>();
     data->Data = TDGData(std::move(bytes));
@@ -486,6 +577,15 @@ int TDGObjectManager::GetMemoDib(database::TODFObj* table, const QString& field)
 {
     std::unique_ptr<base::TDibObject> picture = table ? ReadMemoDib(table, field) : nullptr;
     if (!picture)
+        return 0;
+    auto entry = std::make_unique<PictureObj>();
+    entry->Picture = std::move(picture);
+    return Add(std::move(entry));
+}
+
+int TDGObjectManager::AddDib(std::shared_ptr<base::TDibObject> picture)
+{
+    if (!picture || !RoomForBytes(std::int64_t(picture->Width()) * picture->Height() * 4))
         return 0;
     auto entry = std::make_unique<PictureObj>();
     entry->Picture = std::move(picture);

@@ -32,6 +32,12 @@ namespace lumora::scene {
 // Caps on what a script may ask for in one call.
 inline constexpr std::int64_t kMaxScriptArrayCount = 16 * 1024 * 1024;
 inline constexpr std::int64_t kMaxScriptTextBytes = 1024 * 1024;
+// Caps on what a scene holds at once, so a script that forgets to close or free in a loop
+// cannot exhaust the program's file descriptors or memory: open files and searches together,
+// and the bytes of arrays and data blocks together. Past a cap the creating call answers 0
+// and reports one line to the log sink.
+inline constexpr int kMaxScriptOpenHandles = 64;
+inline constexpr std::int64_t kMaxScriptHeldBytes = std::int64_t(256) * 1024 * 1024;
 
 struct ScriptPathRoots {
     QString ProgramData;
@@ -41,7 +47,9 @@ struct ScriptPathRoots {
 
 // The one path policy for names that scenes and scripts hand in: the name made canonical
 // (links and ".." resolved) when it lies below one of the roots (below UserBase only, for
-// write); empty when refused.
+// write); empty when refused. A relative name is taken in the scene's folder; for writing,
+// when the scene's folder is not below UserBase (the program's own scenes are read-only
+// program data), in UserBase's "Data" folder instead.
 QString PolicyPath(const ScriptPathRoots& roots, const QString& name, bool write);
 
 // A data block: bytes the manager owns.
@@ -87,6 +95,12 @@ public:
     double FileSetPosition(int h, double pos);
     double FileSize(int h);
     QString FileReadText(int h, double length);
+    // Whether name is a file (a symbolic link counts by itself; folders never); false when the
+    // policy refuses the name.
+    bool FileExists(const QString& name);
+    // Deletes the file name: only a regular file (a link is followed for the test) below the
+    // write root; false for anything else.
+    bool FileDelete(const QString& name);
     QString FileReadUnicodeText(int h, double count);
     bool FileWriteText(int h, const QString& text, double length);
 
@@ -115,6 +129,9 @@ public:
     // Pictures. The picture is shared: an image entry that takes it keeps it after the handle
     // is freed. 0 without a table or when the field holds no picture.
     int GetMemoDib(database::TODFObj* table, const QString& field);
+    // A picture a script made (scaled, read from a pack, drawn from a text) under a new
+    // handle; 0 for none, or when its pixels would pass the scene's cap on held bytes.
+    int AddDib(std::shared_ptr<base::TDibObject> picture);
     // None for a handle of another kind.
     std::shared_ptr<base::TDibObject> GetDib(int h) const;
     bool FreeDib(int h);
@@ -133,6 +150,10 @@ private:
     ArrayObj* FindArray(int h) const;
     bool Free(int handle);
     int NewArray(double count, bool ints);
+    // False, with one log line, when one more open file or search, or bytes more held, would
+    // pass the scene's caps.
+    bool RoomForHandle();
+    bool RoomForBytes(std::int64_t bytes);
     QString Allowed(const QString& name, bool write);
 
     ScriptPathRoots FRoots;

@@ -1,7 +1,15 @@
 #include "scene/objects/object_kinds.h"
 
 #include "scene/core/kind_registry.h"
+#include "scene/objects/group_object.h"
+#include "scene/objects/data_table_object.h"
+#include "scene/objects/dialog_object.h"
+#include "scene/objects/path_mover_object.h"
 #include "scene/objects/picture_object.h"
+#include "scene/objects/scroll_bar_object.h"
+#include "scene/objects/database_object.h"
+#include "scene/objects/picture_object.h"
+#include "scene/objects/sound_player_object.h"
 #include "scene/objects/text_field_object.h"
 
 namespace lumora::scene {
@@ -10,6 +18,16 @@ void RegisterSceneObjectKinds()
 {
     if (!Kinds().find(kPictureKindCode))
         Kinds().add(kPictureKindCode, PictureKindInfo());
+    if (!Kinds().find(kGroupKindCode)) Kinds().add(kGroupKindCode, GroupKindInfo());
+    if (!Kinds().find(kDataTableKindCode))
+        Kinds().add(kDataTableKindCode, DataTableKindInfo());
+    RegisterDataTableFunctions();
+    if (!Kinds().find(kScrollbarKindCode))
+        Kinds().add(kScrollbarKindCode, ScrollbarKindInfo());
+    if (!Kinds().find(kDialogKindCode)) Kinds().add(kDialogKindCode, DialogKindInfo());
+    if (!Kinds().find(kPathMoverKindCode)) Kinds().add(kPathMoverKindCode, PathMoverKindInfo());
+    if (!Kinds().find(kDatabaseKindCode)) Kinds().add(kDatabaseKindCode, DatabaseKindInfo());
+    if (!Kinds().find(kSoundPlayerKindCode)) Kinds().add(kSoundPlayerKindCode, SoundPlayerKindInfo());
     if (!Kinds().find(kTextFieldKindCode)) Kinds().add(kTextFieldKindCode, TextFieldKindInfo());
 }
 

@@ -1,6 +1,8 @@
 #include "scene/script/script_host_impl.h"
 
+#include "scene/script/functions_file.h"
 #include "scene/script/functions_number.h"
+#include "scene/script/functions_picture.h"
 #include "scene/script/functions_text.h"
 #include "scene/script/macro_compiler.h"
 #include "scene/script/procedures_run.h"
@@ -75,6 +77,8 @@ void RegisterSceneScriptHost()
     RegisterTextFunctions();
     RegisterNumberFunctions();
     RegisterProcedureFunctions();
+    RegisterFileFunctions();
+    RegisterPictureFunctions();
 }
 
 } // namespace lumora::scene

@@ -273,7 +273,8 @@ TEST(ObjectCommands, SoundFilesOnlyFromInsideTheScenesRoots)
         {"PlayFile Ball \"../x.wav\", 1", 0, "File access refused: ../x.wav"},
         // A script may rename the scene's folder, but not to one outside the roots.
         {"@ScenePath := \"/\"\r\nPlayFile Ball \"/etc/passwd\", 1", 0, "File access refused: /etc/passwd"},
-        {"@ScenePath := \"..\"\r\nPlayFileLoop Ball \"x.wav\", 1", 0, "File access refused: x.wav"},
+        // The folder stays, so the relative name is looked for in it, where there is none.
+        {"@ScenePath := \"..\"\r\nPlayFileLoop Ball \"x.wav\", 1", 0, ""},
     };
     for (const auto& row : rows) {
         Stage s;
