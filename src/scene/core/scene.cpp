@@ -817,7 +817,9 @@ void TDGScene::DrawObject(TDGObjBase& target, base::TDGDibContext& context)
         RunMacro(object, ecDraw, macro);
     if ((object = ref.Get()) == nullptr)
         return;
-    if (object == FocusedObject() && object == CaretObject()) {
+    if (object == FocusedObject() && object == CaretObject() && FCaretPainter) {
+        FCaretPainter->DrawCaret(context, *object);
+    } else if (object == FocusedObject() && object == CaretObject()) {
         const auto x = static_cast<float>(FCaretPos.x());
         const auto y = static_cast<float>(FCaretPos.y());
         context.Line(x, y, x, y + kCaretHeight, 1, FCaretColor, 100);
