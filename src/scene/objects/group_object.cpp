@@ -341,6 +341,13 @@ void TDGObjGroup::Action()
 {
     if (!FEnabled || !FActive)
         return;
+    // The group's own walk stores its position; the members follow the change.
+    if (FPathMoving) {
+        const float oldX = Fx, oldY = Fy;
+        PathMovingStep();
+        if (Fx != oldX || Fy != oldY)
+            PositionChanged(oldX, oldY, Fx, Fy);
+    }
     for (const ObjRef& ref : MemberSnapshot()) {
         TDGObjBase* member = ref.Get();
         if (!member || member->FWillDeleted || !member->FEnabled)
