@@ -11,6 +11,7 @@
 #include "scene/objects/picture_object.h"
 #include "scene/objects/scroll_bar_object.h"
 #include "scene/objects/sound_player_object.h"
+#include "scene/objects/table_functions.h"
 
 namespace lumora::scene {
 
@@ -31,6 +32,7 @@ void RegisterSceneObjectKinds()
     if (!Kinds().find(kDibFontKindCode))
         Kinds().add(kDibFontKindCode, DibFontKindInfo());
     if (!Kinds().find(kLabelKindCode)) Kinds().add(kLabelKindCode, LabelKindInfo());
+    RegisterTableFunctions();
 }
 
 } // namespace lumora::scene
