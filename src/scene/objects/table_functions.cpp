@@ -103,12 +103,17 @@ int fnFind(const TToken& call, const TFormulaContext& context, TFormulaValue& va
     return table ? Number(value, table->ODF()->Find(condition)) : Zero(value);
 }
 
-int fnGetMemoDib(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
+// GETMEMODIB and GETMEMODATA: the handle of what the scene's object manager made of the memo
+// field. A field without a readable picture or without bytes gives 0, so a script's test of
+// the handle against 0 holds.
+template <int (TDGObjectManager::*Make)(database::TODFObj*, const QString&)>
+int fnMemoHandle(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
 {
     QString field;
     database::TODFObj* table = TableAndField(call, context, field);
-    // A field without a readable picture gives 0, so a script's test of the handle holds.
-    return table && context.Scene ? Number(value, context.Scene->ObjectManager().GetMemoDib(table, field)) : Zero(value);
+    if (!table || !context.Scene)
+        return Zero(value);
+    return Number(value, (context.Scene->ObjectManager().*Make)(table, field));
 }
 
 int fnGetMemoText(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
@@ -118,13 +123,6 @@ int fnGetMemoText(const TToken& call, const TFormulaContext& context, TFormulaVa
     if (table)
         value.Text = TextOfMemoField(table, field);
     return fkText;
-}
-
-int fnGetMemoData(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
-{
-    QString field;
-    database::TODFObj* table = TableAndField(call, context, field);
-    return table && context.Scene ? Number(value, context.Scene->ObjectManager().GetMemoData(table, field)) : Zero(value);
 }
 
 int fnGetMemoSize(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
@@ -213,9 +211,9 @@ void RegisterTableFunctions()
     } functions[] = {
         {u"SEEK", fnSeek},
         {u"FIND", fnFind},
-        {u"GETMEMODIB", fnGetMemoDib},
+        {u"GETMEMODIB", fnMemoHandle<&TDGObjectManager::GetMemoDib>},
         {u"GETMEMOTEXT", fnGetMemoText},
-        {u"GETMEMODATA", fnGetMemoData},
+        {u"GETMEMODATA", fnMemoHandle<&TDGObjectManager::GetMemoData>},
         {u"GETMEMOSIZE", fnGetMemoSize},
         {u"LOADMEMODIBTOENTRY", fnLoadMemoDibToEntry},
         {u"LOADMEMODIBTOTRACKER", fnLoadMemoDibToTracker},

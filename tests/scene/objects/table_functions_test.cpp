@@ -320,24 +320,29 @@ TEST_F(TableFunctionsTest, SoundsLoadFromAllowedFilesAndMemoFields)
         QString call;
         const char* result;
         bool ready;
+        bool refused; // with a line in the scene's log
     } cases[] = {
-        {QStringLiteral("MEDIALOADFROMFILE(Player,\"%1/voice.wav\")").arg(scenePath), "n:1", true},
-        {QStringLiteral("MEDIALOADFROMFILE(Player,\"%1\\voice.wav\")").arg(scenePath), "n:1", true},
-        {QStringLiteral("MEDIALOADFROMFILE(Player,\"%1/../x.mp3\")").arg(scenePath), "n:0", false},
-        {QStringLiteral("MEDIALOADFROMFILE(Player,\"../x.mp3\")"), "n:0", false},
-        {QStringLiteral("MEDIALOADFROMFILE(Player,\"%1/none.wav\")").arg(scenePath), "n:0", false},
-        {QStringLiteral("MEDIALOADFROMFILE(DB,\"%1/voice.wav\")").arg(scenePath), "n:0", false},
-        {QStringLiteral("MEDIALOADFROMFILE(Player)"), "n:0", false},
-        {QStringLiteral("MEDIALOADFROMODF(Player,DB,\"S\")"), "n:1", true},
-        {QStringLiteral("MEDIALOADFROMODF(Player,DB,\"E\")"), "n:0", false},
-        {QStringLiteral("MEDIALOADFROMODF(Player,Closed,\"S\")"), "n:0", false},
-        {QStringLiteral("MEDIALOADFROMODF(Player,Other,\"S\")"), "n:0", false},
-        {QStringLiteral("MEDIALOADFROMODF(DB,DB,\"S\")"), "n:0", false},
-        {QStringLiteral("MEDIALOADFROMODF(Player,DB)"), "n:0", false},
+        {QStringLiteral("MEDIALOADFROMFILE(Player,\"%1/voice.wav\")").arg(scenePath), "n:1", true, false},
+        {QStringLiteral("MEDIALOADFROMFILE(Player,\"%1\\voice.wav\")").arg(scenePath), "n:1", true, false},
+        {QStringLiteral("MEDIALOADFROMFILE(Player,\"%1/../x.mp3\")").arg(scenePath), "n:0", false, true},
+        {QStringLiteral("MEDIALOADFROMFILE(Player,\"voice.wav\")"), "n:1", true, false}, // in the scene's folder
+        {QStringLiteral("MEDIALOADFROMFILE(Player,\"../x.mp3\")"), "n:0", false, true},
+        {QStringLiteral("MEDIALOADFROMFILE(Player,\"%1/none.wav\")").arg(scenePath), "n:0", false, false},
+        {QStringLiteral("MEDIALOADFROMFILE(DB,\"%1/voice.wav\")").arg(scenePath), "n:0", false, false},
+        {QStringLiteral("MEDIALOADFROMFILE(Player)"), "n:0", false, false},
+        {QStringLiteral("MEDIALOADFROMODF(Player,DB,\"S\")"), "n:1", true, false},
+        {QStringLiteral("MEDIALOADFROMODF(Player,DB,\"E\")"), "n:0", false, false},
+        {QStringLiteral("MEDIALOADFROMODF(Player,Closed,\"S\")"), "n:0", false, false},
+        {QStringLiteral("MEDIALOADFROMODF(Player,Other,\"S\")"), "n:0", false, false},
+        {QStringLiteral("MEDIALOADFROMODF(DB,DB,\"S\")"), "n:0", false, false},
+        {QStringLiteral("MEDIALOADFROMODF(Player,DB)"), "n:0", false, false},
     };
     Table()->Go(2);
     for (const auto& c : cases) {
+        log.clear();
         EXPECT_EQ(Eval(c.call), QString::fromUtf8(c.result)) << c.call.toStdString();
+        EXPECT_EQ(log.join(QLatin1Char('|')).contains(QStringLiteral("File access refused")), c.refused)
+            << c.call.toStdString();
         EXPECT_EQ(player->Ready() && player->Stream() != 0, c.ready) << c.call.toStdString();
     }
 }
