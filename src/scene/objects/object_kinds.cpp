@@ -11,6 +11,7 @@
 #include "scene/objects/picture_object.h"
 #include "scene/objects/scroll_bar_object.h"
 #include "scene/objects/sound_player_object.h"
+#include "scene/objects/table_functions.h"
 #include "scene/objects/text_field_object.h"
 
 namespace lumora::scene {
@@ -33,6 +34,7 @@ void RegisterSceneObjectKinds()
         Kinds().add(kDibFontKindCode, DibFontKindInfo());
     if (!Kinds().find(kLabelKindCode)) Kinds().add(kLabelKindCode, LabelKindInfo());
     if (!Kinds().find(kTextFieldKindCode)) Kinds().add(kTextFieldKindCode, TextFieldKindInfo());
+    RegisterTableFunctions();
 }
 
 } // namespace lumora::scene

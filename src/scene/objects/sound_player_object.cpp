@@ -311,9 +311,14 @@ bool TDGObjSoundPlayer::OpenFromFile(const QString& name)
     file.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (file.isEmpty())
         return false;
-    const QString path = PolicyPath(FParent ? FParent->PathRoots() : ScriptPathRoots{},
-                                    QFileInfo(file).absoluteFilePath(), false);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    // A relative name is the scene's own file: the policy takes it in the scene's folder.
+    const QString path = PolicyPath(FParent ? FParent->PathRoots() : ScriptPathRoots{}, file, false);
+    if (path.isEmpty()) {
+        if (FParent)
+            FParent->Log(QStringLiteral("File access refused: %1").arg(name));
+        return false;
+    }
+    if (!QFileInfo(path).isFile())
         return false;
     return OpenStream(audio::StreamCreateFile(path, 0, 0, audio::kUnicode | audio::kSampleFx));
 }
