@@ -176,6 +176,8 @@ public:
     virtual bool SetCustomMacro(int number, std::unique_ptr<TMacroList>& macro);
     virtual void Pause() {}
     virtual void Resume() {}
+    // The scene deleted its sound entry index: kinds that name sounds by index shift theirs.
+    virtual void SoundRemoved(int /*index*/) {}
 
     // ---- non-virtual operations ----
     void Die();

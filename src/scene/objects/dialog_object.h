@@ -108,7 +108,7 @@ public:
     // Appends the item of a stored "Record:" value; nothing for an empty value.
     void ReadItemText(const QString& text);
     // The scene deleted its sound entry index: later ids move down by one.
-    void SoundRemoved(int index);
+    void SoundRemoved(int index) override;
 
     std::vector<std::unique_ptr<TDialogItem>> FActions;
     std::int32_t FCurrentItem = -1;

@@ -189,9 +189,9 @@ void TDGObjGroup::RenumberObjects()
 
 void TDGObjGroup::SoundRemoved(int index)
 {
+    // Nested groups pass it on and dialogues shift their items; other kinds name no sounds.
     for (const auto& member : FObjs)
-        if (auto* group = dynamic_cast<TDGObjGroup*>(member.get()))
-            group->SoundRemoved(index);
+        member->SoundRemoved(index);
 }
 
 // ---- life cycle and storage ----

@@ -1,4 +1,5 @@
 #include "scene/objects/dialog_object.h"
+#include "scene/objects/group_object.h"
 
 #include "base/draw/dib_context.h"
 #include "platform/audio/audio.h"
@@ -193,6 +194,28 @@ TEST_F(DialogTest, DeletedSoundsMoveLaterIdsDown)
     for (int i = 0; i < d.Count(); ++i)
         ids.push_back(int(d.GetItemData(i)));
     EXPECT_EQ(ids, (std::vector<int>{3, 4, 4, 5, -1}));
+}
+
+// The scene tells its dialogues, and those inside groups, when it deletes a sound entry.
+TEST_F(DialogTest, TheSceneTellsDialoguesAtAnyDepthOfADeletedSound)
+{
+    TDGScene& scene = stage.scene;
+    for (int i = 0; i < 3; ++i)
+        scene.AddSound(QByteArray("sound"));
+    auto top = std::make_unique<TDGObjDialog>();
+    top->ReadItemText(QStringLiteral("2\t\t"));
+    TDGObjDialog* topDialog = top.get();
+    scene.AddObject(std::move(top));
+    auto group = std::make_unique<TDGObjGroup>();
+    auto dialog = std::make_unique<TDGObjDialog>();
+    dialog->ReadItemText(QStringLiteral("1\t\t"));
+    TDGObjDialog* innerDialog = dialog.get();
+    std::unique_ptr<TDGObjBase> inner = std::move(dialog);
+    ASSERT_TRUE(group->AddObject(inner));
+    scene.AddObject(std::move(group));
+    scene.RemoveSound(0);
+    EXPECT_EQ(topDialog->GetItemData(0), 1);
+    EXPECT_EQ(innerDialog->GetItemData(0), 0);
 }
 
 // Items without sound and an interval of 0 run in one frame; the range is kept to the items.
