@@ -323,8 +323,9 @@ public:
     void ShowCaret(int position);
     void HideCaret();
 
-    // Moves by a scroll of the scene: no event, no collision; a locked object stays.
-    void ChangePosition(float dx, float dy);
+    // Moves by a scroll of the scene: no event, no collision; a locked object stays. Kinds
+    // that hold other objects pass it on; kinds whose place is not on the scene ignore it.
+    virtual void ChangePosition(float dx, float dy);
     // SetPosition kept inside the drag region (its upper limits applied last).
     void MoveInDragRegion(float x, float y);
 

@@ -212,9 +212,11 @@ QPointF TDGScene::MoveScrollOffset(float x, float y)
     const float dy = newY - FYPos;
     FXPos = newX;
     FYPos = newY;
+    // Top-level objects only: groups pass the shift on to their members.
     if (dx != 0 || dy != 0)
-        for (TDGObjBase* object : EveryObject())
-            object->ChangePosition(dx, dy);
+        for (int i = 0; i < ObjectCount(); ++i)
+            if (TDGObjBase* object = GetObject(i))
+                object->ChangePosition(dx, dy);
     return QPointF(dx, dy);
 }
 

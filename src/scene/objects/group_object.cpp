@@ -335,6 +335,12 @@ void TDGObjGroup::SetNullImage()
         member->SetNullImage();
 }
 
+void TDGObjGroup::ChangePosition(float dx, float dy)
+{
+    for (const auto& member : FObjs)
+        member->ChangePosition(dx, dy);
+}
+
 // ---- step ----
 
 void TDGObjGroup::Action()

@@ -67,6 +67,8 @@ public:
 
     // ---- moving, step, drawing ----
     void PositionChanged(float oldX, float oldY, float newX, float newY) override;
+    // A shift of the whole scene moves the members, not the group's own position.
+    void ChangePosition(float dx, float dy) override;
     void SetEnabled(bool value) override;
     void UpdateParent() override;
     void UpdateParentDistance() override;

@@ -72,6 +72,8 @@ public:
     void Action() override;
     void BeforePlay() override;
     // The mover's X and Y edit the current point (and keep the mover's own position).
+    // Shifting the whole scene does not shift the path.
+    void ChangePosition(float, float) override {}
     void SetXPos(float x) override;
     void SetYPos(float y) override;
 

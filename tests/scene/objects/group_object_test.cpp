@@ -231,6 +231,20 @@ TEST_F(GroupTest, AGroupWalkingItsPathTakesItsMembersAlong)
     EXPECT_EQ(a->Fx, 13);
 }
 
+TEST_F(GroupTest, AShiftOfTheSceneMovesTheMembersOnceAndNotTheGroup)
+{
+    TDGObjGroup* g = AddGroup("G");
+    TDGObjGroup* inner = AddGroup("Inner", g);
+    TProbe* a = Add("A", 10, 10, 10, 10, inner);
+    stage.Play();
+    const float groupX = g->Fx;
+    stage.scene.SetDibAttr(400, 400);
+    stage.scene.SetViewTo(100, 100);
+    stage.scene.Scroll(nullptr, 30, 0);
+    EXPECT_EQ(a->Fx, 10 - 30);
+    EXPECT_EQ(g->Fx, groupX);
+}
+
 TEST_F(GroupTest, BeforePlayTakesTheMembersBounds)
 {
     struct Case {

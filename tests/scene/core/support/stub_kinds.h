@@ -92,6 +92,13 @@ public:
         out->FGroup.Reset();
         return out;
     }
+    // A shift of the scene reaches members through their group.
+    void ChangePosition(float dx, float dy) override
+    {
+        TDGObjBase::ChangePosition(dx, dy);
+        for (const auto& m : FMembers)
+            m->ChangePosition(dx, dy);
+    }
     bool IsScrollBox() const override { return FStyle == kScrollBoxKind; }
     void ScrollContent(int dy) override { ScrolledBy += dy; }
     std::vector<TDGObjBase*> GetSubObjects() const override
