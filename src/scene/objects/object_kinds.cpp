@@ -7,6 +7,7 @@
 #include "scene/objects/dib_font_object.h"
 #include "scene/objects/group_object.h"
 #include "scene/objects/label_object.h"
+#include "scene/objects/object_functions.h"
 #include "scene/objects/path_mover_object.h"
 #include "scene/objects/picture_object.h"
 #include "scene/objects/scroll_bar_object.h"
@@ -31,6 +32,7 @@ void RegisterSceneObjectKinds()
     if (!Kinds().find(kDibFontKindCode))
         Kinds().add(kDibFontKindCode, DibFontKindInfo());
     if (!Kinds().find(kLabelKindCode)) Kinds().add(kLabelKindCode, LabelKindInfo());
+    RegisterObjectFunctions();
 }
 
 } // namespace lumora::scene
