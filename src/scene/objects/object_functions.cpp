@@ -151,8 +151,8 @@ bool ContainerArgument(const TToken& call, const TFormulaContext& context, std::
             return false;
         break;
     case fkObject:
-        // An empty reference (handle number 0) means the scene; a freed object names nothing.
-        if (!(container = v.Object.Get()) && v.Number != 0)
+        // An empty reference means the scene; a freed object names nothing.
+        if (!(container = v.Object.Get()) && v.Object.Handle() != 0)
             return false;
         break;
     default: return false;

@@ -4,8 +4,10 @@
 #include "scene/core/motion_path.h"
 #include "scene/core/scene.h"
 #include "scene/core/script_objects.h"
+#include "scene/core/variable_list.h"
 #include "scene/core/support/service_stubs.h"
 #include "scene/objects/group_object.h"
+#include "scene/objects/label_object.h"
 #include "scene/objects/object_kinds.h"
 #include "scene/objects/path_mover_object.h"
 #include "scene/objects/picture_object.h"
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
 
 namespace lumora::scene {
@@ -142,6 +145,67 @@ TEST_F(ObjectFunctionsTest, ArgumentCountsAndKindsGiveTheDefaultsWithoutEvaluati
         {"MOVEBYPATH(A,A,0,0,0)", "n:0"},
     });
     EXPECT_EQ(scene.ObjectCount(), 7);
+}
+
+TEST_F(ObjectFunctionsTest, AFreedObjectIsNoContainer)
+{
+    // A variable keeps the reference after the object is gone; it must not mean the scene.
+    TVariableList vars;
+    vars.AddVar(QStringLiteral("$o"), fkObject, {}, static_cast<std::uint32_t>(ObjRef(picture).Handle()), 0);
+    scene.DeleteThis(picture);
+    scene.FreeQueuedObjects();
+    ASSERT_EQ(scene.ObjectCount(), 6);
+    for (const char* text : {"GETOBJCOUNT($o)", "GETOBJECTOF($o,1)"}) {
+        auto formula = TFormula::Parse(QString::fromUtf8(text));
+        formula->Prepare(scene);
+        TFormulaValue value;
+        EvaluateFormula(&scene, nullptr, &vars, *formula, value);
+        EXPECT_EQ(value.Number, 0) << text;
+        EXPECT_FALSE(value.Object) << text;
+    }
+}
+
+TEST_F(ObjectFunctionsTest, ViewAndFocus)
+{
+    scene.SetVisibleBounds(QRect(0, 0, 100, 100));
+    picture->SetSize(20, 20);
+    picture->SetPosition(90, 90);
+    picture->UpdateLocalRect();
+    EXPECT_EQ(Eval("ISINVIEW(A)"), QStringLiteral("n:1"));
+    picture->SetPosition(100, 100);
+    picture->UpdateLocalRect();
+    EXPECT_EQ(Eval("ISINVIEW(A)"), QStringLiteral("n:0"));
+    scene.SetFocus(holder);
+    EXPECT_EQ(Eval("GETFOCUS()"), QStringLiteral("o:H"));
+}
+
+TEST_F(ObjectFunctionsTest, LabelTextQueries)
+{
+    auto font = std::make_unique<test::TFontObjStub>();
+    font->FName = QStringLiteral("Font");
+    scene.AddObject(std::move(font));
+    TDGObjLabel* label = Add<TDGObjLabel>(scene, "T");
+    label->FTextID = QStringLiteral("abc def");
+    label->FFontName = QStringLiteral("Font");
+    label->FUseDibFont = true;
+    label->FWrapText = false;
+    label->FAlign = 0;
+    label->DibFontChanged();
+    const int joined = int(std::lround(label->FontInUse()->TextWidth(QStringLiteral("abc defgh"))));
+    label->SetSize(joined + 1, 40);
+    label->Fx = 30;
+    label->Fy = 20;
+    label->UpdateLocalRect();
+    const int top = label->FAscent + 2;
+    ExpectTable({
+        {"CANADDTEXT(T,\"gh\")", "n:1"},
+        {"CANADDTEXT(T,\"ghijklmnop\")", "n:0"},
+        {"CANADDTEXT(T,5)", "n:0"},
+    });
+    EXPECT_EQ(Eval(QStringLiteral("WORDINTEXTATPOS(T,1,%1)").arg(top)), QStringLiteral("t:abc"));
+    const int d = int(label->FontInUse()->TextWidth(QStringLiteral("abc d")));
+    EXPECT_EQ(Eval(QStringLiteral("WORDINTEXTATPOS(T,%1,%2)").arg(d).arg(top)), QStringLiteral("t:def"));
+    EXPECT_EQ(Eval(QStringLiteral("WORDINTEXTATPOS(T,\"1\",%1)").arg(top)), QStringLiteral("t:"));
 }
 
 TEST_F(ObjectFunctionsTest, ItemsOfDialogsAndLists)
@@ -321,8 +385,8 @@ TEST_F(ObjectFunctionsTest, SceneExistsTestsOnlyScenesInsideTheScenesFolders)
     ASSERT_TRUE(dir.isValid());
     const QString folder = QDir(dir.path()).filePath(QStringLiteral("scenes"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (const char* name : {"Lesson1.scn", "Lesson2.scn", "Notes.txt"}) {
-        QFile file(QDir(folder).filePath(QString::fromUtf8(name)));
+    for (const char* name : {"scenes/Lesson1.scn", "scenes/Lesson2.scn", "scenes/Notes.txt", "Outside.scn"}) {
+        QFile file(QDir(dir.path()).filePath(QString::fromUtf8(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     ASSERT_TRUE(QFile::link(QDir(folder).filePath(QStringLiteral("Lesson2.scn")),
@@ -339,6 +403,7 @@ TEST_F(ObjectFunctionsTest, SceneExistsTestsOnlyScenesInsideTheScenesFolders)
         {"SCENEEXISTS(\"Notes\")", "n:0"},
         {"SCENEEXISTS(\"Linked\")", "n:1"},
         {"SCENEEXISTS(\"Lesson3\")", "n:0"},
+        {"SCENEEXISTS(\"../Outside\")", "n:0"},
         {"SCENEEXISTS(\"../../etc/passwd\")", "n:0"},
         {"SCENEEXISTS(\"/etc/passwd\")", "n:0"},
         {"SCENEEXISTS(5)", "n:0"},
