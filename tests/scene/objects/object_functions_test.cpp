@@ -177,6 +177,11 @@ TEST_F(ObjectFunctionsTest, ViewAndFocus)
     EXPECT_EQ(Eval("ISINVIEW(A)"), QStringLiteral("n:0"));
     scene.SetFocus(holder);
     EXPECT_EQ(Eval("GETFOCUS()"), QStringLiteral("o:H"));
+
+    // GETCONTAINER evaluates its whole list (the copy is made) and finds no target here.
+    EXPECT_EQ(Eval("GETCONTAINER(L,NEWOBJECTFROM(A))"), QStringLiteral("o:none"));
+    EXPECT_EQ(scene.ObjectCount(), 8);
+    EXPECT_EQ(Eval("GETCONTAINER(A)"), QStringLiteral("o:none"));
 }
 
 TEST_F(ObjectFunctionsTest, LabelTextQueries)
