@@ -7,6 +7,7 @@
 // Indexes handed to a kind come from scripts: outside the items they answer empty text or 0
 // and change nothing. No operation throws; failures are answers.
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -69,5 +70,17 @@ public:
     virtual QString GetItemText(int index) const = 0;
     virtual double GetItemData(int index) const = 0;
 };
+
+// ---- exercise holder ----
+// Exercise holders: an exercise added from the bytes of a data block. The bytes are a copy
+// the holder owns and untrusted (a host buffer or a memo field): the exercise reader checks
+// them under its own bounds. Offered by deriving from this class (the scene reaches it by a
+// cross cast, so the object base needs no getter). False when nothing was added.
+class TExerciseHolderKind {
+public:
+    virtual ~TExerciseHolderKind() = default;
+    virtual bool AddExerciseFromData(QByteArray bytes, const QString& title) = 0;
+};
+// ---- end of exercise holder ----
 
 } // namespace lumora::scene

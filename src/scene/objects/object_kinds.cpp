@@ -7,6 +7,7 @@
 #include "scene/objects/dib_font_object.h"
 #include "scene/objects/group_object.h"
 #include "scene/objects/label_object.h"
+#include "scene/objects/object_functions.h"
 #include "scene/objects/path_mover_object.h"
 #include "scene/objects/picture_object.h"
 #include "scene/objects/scroll_bar_object.h"
@@ -35,6 +36,7 @@ void RegisterSceneObjectKinds()
     if (!Kinds().find(kLabelKindCode)) Kinds().add(kLabelKindCode, LabelKindInfo());
     if (!Kinds().find(kTextFieldKindCode)) Kinds().add(kTextFieldKindCode, TextFieldKindInfo());
     RegisterTableFunctions();
+    RegisterObjectFunctions();
 }
 
 } // namespace lumora::scene
