@@ -197,25 +197,6 @@ int fnNewObjectFrom(const TToken& call, const TFormulaContext& context, TFormula
 
 // ---- motion along lines and paths ----
 
-void StopPathMoving(TDGObjBase& object)
-{
-    object.FPathMoving = false;
-    object.FPathObj.Clear();
-}
-
-// Places the object on the first point of its path and sets it walking; nothing for an
-// empty path.
-void StartPathMoving(TDGObjBase& object)
-{
-    if (object.FPathObj.Count() == 0)
-        return;
-    object.FPathObj.SetIndex(0);
-    // Set first: the placement's move macro may stop the walk, and that must hold.
-    object.FPathMoving = true;
-    const QPointF first = object.FPathObj.GetPoint(0) + object.ViewOffset();
-    object.SetPosition(static_cast<float>(first.x()), static_cast<float>(first.y()));
-}
-
 int fnMoveOnLine(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
 {
     if (ArgumentCount(call) < 6)
@@ -229,11 +210,11 @@ int fnMoveOnLine(const TToken& call, const TFormulaContext& context, TFormulaVal
     for (int i = 0; i < 5; ++i)
         if (!WholeArgument(call, i + 1, context, n[i]))
             return Number(value, 0);
-    StopPathMoving(*object);
+    object->StopPathMoving();
     object->FPathObj.EnableRotating = false;
     object->FPathObj.CreateLinear(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]),
                                   static_cast<float>(n[3]), n[4]);
-    StartPathMoving(*object);
+    object->StartPathMoving();
     return Number(value, 1);
 }
 
@@ -252,10 +233,10 @@ int fnMoveByPath(const TToken& call, const TFormulaContext& context, TFormulaVal
         return Number(value, 0);
     // Copied first: the object may be the mover itself.
     const TPathItemList points = *mover->MoverPoints();
-    StopPathMoving(*object);
+    object->StopPathMoving();
     object->FPathObj.CreateFromPathMover(points, QPointF(x, y));
     object->FPathObj.EnableRotating = rotate != 0;
-    StartPathMoving(*object);
+    object->StartPathMoving();
     return Number(value, 1);
 }
 
