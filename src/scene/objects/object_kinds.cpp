@@ -4,6 +4,7 @@
 #include "scene/objects/data_table_object.h"
 #include "scene/objects/database_object.h"
 #include "scene/objects/dialog_object.h"
+#include "scene/objects/external_object.h"
 #include "scene/objects/dib_font_object.h"
 #include "scene/objects/group_object.h"
 #include "scene/objects/label_object.h"
@@ -31,6 +32,7 @@ void RegisterSceneObjectKinds()
     if (!Kinds().find(kDibFontKindCode))
         Kinds().add(kDibFontKindCode, DibFontKindInfo());
     if (!Kinds().find(kLabelKindCode)) Kinds().add(kLabelKindCode, LabelKindInfo());
+    if (!Kinds().find(kExternalKindCode)) Kinds().add(kExternalKindCode, ExternalKindInfo());
 }
 
 } // namespace lumora::scene
