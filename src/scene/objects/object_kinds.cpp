@@ -6,6 +6,7 @@
 #include "scene/objects/dialog_object.h"
 #include "scene/objects/external_object.h"
 #include "scene/objects/dib_font_object.h"
+#include "scene/objects/document_object.h"
 #include "scene/objects/group_object.h"
 #include "scene/objects/label_object.h"
 #include "scene/objects/path_mover_object.h"
@@ -32,6 +33,7 @@ void RegisterSceneObjectKinds()
     if (!Kinds().find(kDibFontKindCode))
         Kinds().add(kDibFontKindCode, DibFontKindInfo());
     if (!Kinds().find(kLabelKindCode)) Kinds().add(kLabelKindCode, LabelKindInfo());
+    if (!Kinds().find(kDocumentKindCode)) Kinds().add(kDocumentKindCode, DocumentKindInfo());
     if (!Kinds().find(kExternalKindCode)) Kinds().add(kExternalKindCode, ExternalKindInfo());
 }
 
