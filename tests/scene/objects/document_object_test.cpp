@@ -3,9 +3,12 @@
 #include "base/core/string_list.h"
 #include "base/draw/dib_context.h"
 #include "base/image/dib_object.h"
+#include "database/odf_file.h"
 #include "editor/document_view.h"
+#include "editor/memo_tool.h"
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
+#include "scene/objects/database_object.h"
 #include "scene/objects/object_kinds.h"
 #include "scene/objects/scroll_bar_object.h"
 #include "scene/objects/support/kind_record.h"
@@ -15,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -270,6 +275,58 @@ TEST_F(DocumentObjectTest, SmallObjectsKeepTheViewSizeAndDesignShowsAPlaceholder
     scene().SetDesigning(false);
     Play();
     EXPECT_EQ(doc->Document()->Width(), 300); // the size the view was made with
+}
+
+// The record's memo field comes from a database object; a macro of the font event that asks
+// for another record gets it once the view has returned from laying out the first.
+TEST_F(DocumentObjectTest, RecordsOfADatabaseObject)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("scene")));
+    const QString folder = root.filePath(QStringLiteral("scene"));
+    scene().SetPathRoots({QString(), folder, QString()});
+    scene().ScenePath = folder + QLatin1Char('/');
+    {
+        using namespace lumora::database;
+        auto s = std::make_unique<TODFStructure>();
+        ASSERT_TRUE(s->Add(ftMemo, QStringLiteral("Body")));
+        s->UpdatePosition();
+        TODFFile table(folder + QStringLiteral("/texts.odf"), std::move(s));
+        ASSERT_EQ(table.odfState, 0);
+        for (const char* text : {"First record text", "Second record text"}) {
+            editor::TDocumentView writer(nullptr);
+            writer.SetFormatText(QStringLiteral("<f0>%1<e0:0>").arg(QLatin1StringView(text)));
+            ASSERT_TRUE(table.AppendBlank());
+            ASSERT_EQ(table.SaveToMemo(QStringLiteral("Body"), editor::CompressEditorDocument(&writer),
+                                       editor::kMemoDocument),
+                      0);
+        }
+        ASSERT_TRUE(table.Flush());
+    }
+    auto db = std::make_unique<TDGObjODF>();
+    db->FName = QStringLiteral("Texts");
+    db->SetParentScene(&scene());
+    db->FODFPath = folder;
+    db->FFileName = QStringLiteral("texts.odf");
+    scene().AddObject(std::move(db));
+    doc->SetPropText(QStringLiteral("ODF"), QStringLiteral("Texts"));
+    doc->SetPropText(QStringLiteral("ODFField"), QStringLiteral("Body"));
+    doc->SetPropText(QStringLiteral("RecNo"), QStringLiteral("1"));
+    On(TDGObjDocument::kOnCreateFont, "Doc.Recno := 2");
+    Play();
+    ASSERT_NE(doc->LinkedDatabase(), nullptr);
+    EXPECT_EQ(Number(*doc, pcRecno), 2);
+    doc->Document()->SetSelect(0, 6);
+    double number = 0;
+    QString text;
+    TDGObjBase* other = nullptr;
+    EXPECT_EQ(doc->GetValue(pcText, number, text, other), kValueText);
+    EXPECT_EQ(text.trimmed(), QStringLiteral("Second"));
+    // A record beyond the table leaves the document shown.
+    doc->SetValue(pcRecno, 9, QString(), nullptr);
+    doc->Document()->SetSelect(0, 6);
+    doc->GetValue(pcText, number, text, other);
+    EXPECT_EQ(text.trimmed(), QStringLiteral("Second"));
 }
 
 } // namespace
