@@ -77,6 +77,15 @@ TDGObjDocument::TDGObjDocument()
 TDGObjDocument::~TDGObjDocument()
 {
     FAfterView.clear();
+    if (FDoc) {
+        // The view's last events would reach an object that is going away.
+        FDoc->OnDocRepaint = nullptr;
+        FDoc->OnUpdateScrollbar = nullptr;
+        FDoc->FOnCreateFont = nullptr;
+        FDoc->OnPageCountChanged = nullptr;
+        FDoc->OnPageChanged = nullptr;
+        FDoc->OnHyperLink = nullptr;
+    }
     FDoc.reset();
     FDib = nullptr;
     FDocDib.reset();
@@ -822,10 +831,13 @@ void TDGObjDocument::Draw(base::TDGDibContext& context)
 void TDGObjDocument::SetEnabled(bool value)
 {
     TDGObjBase::SetEnabled(value);
-    if (auto* bar = FScrollbar.Get())
-        bar->SetEnabled(value);
+    // The bar's show and hide macros, and freeing the image the view may be painting into
+    // right now, wait for the view.
+    AfterView([this, value] {
+        if (auto* bar = FScrollbar.Get())
+            bar->SetEnabled(value);
+    });
     if (!FEnabled)
-        // The view may be painting into the image right now.
         AfterView([this] {
             if (!FEnabled) {
                 FDib = nullptr;
