@@ -264,6 +264,39 @@ TEST_F(DocumentObjectTest, AVerticalSwipeSlowsDownFrameByFrame)
     EXPECT_FALSE(doc->Swiping());
 }
 
+// A release after a tap clears the selection; after a vertical swipe it starts the object's
+// own swipe from the gesture's velocity; in page mode nothing swipes.
+TEST_F(DocumentObjectTest, TapsAndSwipesOnRelease)
+{
+    Play();
+    Load(80);
+    struct Case {
+        TMouseGestureInfo gesture;
+        bool pages, swiping, selected;
+        double distance;
+    };
+    const Case cases[] = {
+        {{false, false, 0, 0, true}, false, false, false, 0},
+        {{false, true, 0, -500, false}, false, true, true, 5},
+        {{false, true, 0, 800, false}, false, true, true, 8},
+        {{false, true, 0, -500, false}, true, false, true, 0},
+        {{true, false, -500, 0, false}, false, false, true, 0}, // sideways only with fixed columns
+    };
+    for (const Case& c : cases) {
+        doc->SetValue(pcViewMode, c.pages ? 1 : 0, QString(), nullptr);
+        doc->FSwiping = false;
+        doc->Document()->SetSelect(0, 5);
+        TTouchPoint touch{doc->Ref(), &scene()};
+        scene().TouchUp(touch, QPointF(100, 100), c.gesture);
+        EXPECT_EQ(doc->Swiping(), c.swiping) << c.gesture.VelocityY;
+        EXPECT_EQ(doc->Document()->SelLength() > 0, c.selected) << c.gesture.VelocityY;
+        if (c.swiping) {
+            EXPECT_DOUBLE_EQ(doc->FSwipeDistance, c.distance);
+            EXPECT_EQ(doc->FSwipeDirection, c.gesture.VelocityY < 0 ? 1 : -1);
+        }
+    }
+}
+
 TEST_F(DocumentObjectTest, SmallObjectsKeepTheViewSizeAndDesignShowsAPlaceholder)
 {
     scene().SetDesigning(true);
