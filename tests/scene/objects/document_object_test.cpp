@@ -19,6 +19,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -294,6 +295,52 @@ TEST_F(DocumentObjectTest, TapsAndSwipesOnRelease)
             EXPECT_DOUBLE_EQ(doc->FSwipeDistance, c.distance);
             EXPECT_EQ(doc->FSwipeDirection, c.gesture.VelocityY < 0 ? 1 : -1);
         }
+    }
+}
+
+// A template named with a folder that is not there is taken from the scene's folder; one
+// outside the folders a scene may read is ignored, and the document keeps its own formats.
+TEST_F(DocumentObjectTest, TemplatesThroughThePathPolicy)
+{
+    QTemporaryDir root;
+    for (const char* sub : {"scene", "elsewhere"})
+        ASSERT_TRUE(QDir(root.path()).mkpath(QString::fromLatin1(sub)));
+    const QString folder = root.filePath(QStringLiteral("scene"));
+    scene().SetPathRoots({QString(), folder, QString()});
+    scene().ScenePath = folder + QLatin1Char('/');
+    auto writeTemplate = [](const QString& path) {
+        editor::TDocumentView writer(nullptr);
+        writer.SetFormatText(QStringLiteral("<f0>look<e0:0>"));
+        for (int size : {20, 30}) {
+            editor::TCharFormat format = editor::TAbstractFormatEditor::DefaultFontFormat();
+            format.ftHeight = std::int16_t(size);
+            writer.AddFontFormat(&format);
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_GT(writer.SaveDataToStream(&file), 23u);
+    };
+    writeTemplate(folder + QStringLiteral("/look.dft"));
+    writeTemplate(root.filePath(QStringLiteral("elsewhere/outside.dft")));
+    struct Case {
+        QString name;
+        int fonts;
+    };
+    const Case cases[] = {
+        {QStringLiteral("look.dft"), 3},
+        {QStringLiteral("C:\\lessons\\look.dft"), 3},
+        {root.filePath(QStringLiteral("elsewhere/outside.dft")), 1},
+        {QStringLiteral("../elsewhere/outside.dft"), 1},
+        {QStringLiteral("missing.dft"), 1},
+    };
+    for (const Case& c : cases) {
+        auto object = std::make_unique<TDGObjDocument>();
+        object->SetParentScene(&scene());
+        object->FUseTemplate = true;
+        object->FTemplateFile = c.name;
+        object->BeforePlay();
+        ASSERT_NE(object->Document(), nullptr);
+        EXPECT_EQ(object->Document()->FontCount(), c.fonts) << qPrintable(c.name);
     }
 }
 
