@@ -265,6 +265,21 @@ TEST_F(DocumentObjectTest, AVerticalSwipeSlowsDownFrameByFrame)
     EXPECT_FALSE(doc->Swiping());
 }
 
+// Columns of the stored width 150 are refused by the view: the mode falls back to what the
+// view shows; a script's width of 150 becomes 200, which the view takes.
+TEST_F(DocumentObjectTest, FixedColumnsTheViewRefusesFallBack)
+{
+    Play();
+    Load(40);
+    doc->SetValue(pcViewMode, 2, QString(), nullptr);
+    EXPECT_EQ(Number(*doc, pcViewMode), 0);
+    EXPECT_FALSE(doc->Document()->UsingFixColumnWidth());
+    doc->SetValue(pcColWidth, 150, QString(), nullptr);
+    doc->SetValue(pcViewMode, 2, QString(), nullptr);
+    EXPECT_EQ(Number(*doc, pcViewMode), 2);
+    EXPECT_TRUE(doc->Document()->UsingFixColumnWidth());
+}
+
 // A release after a tap clears the selection; after a vertical swipe it starts the object's
 // own swipe from the gesture's velocity; in page mode nothing swipes.
 TEST_F(DocumentObjectTest, TapsAndSwipesOnRelease)
