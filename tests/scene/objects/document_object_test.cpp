@@ -280,6 +280,36 @@ TEST_F(DocumentObjectTest, FixedColumnsTheViewRefusesFallBack)
     EXPECT_TRUE(doc->Document()->UsingFixColumnWidth());
 }
 
+// HighlightStart first, HighlightEnd last: the range is highlighted in the image; an end set
+// again to its value changes nothing; a start at or past the end clears the highlight.
+TEST_F(DocumentObjectTest, HighlightFollowsTheEnd)
+{
+    Play();
+    Load(3);
+    auto reddish = [&] {
+        doc->RenderIfNeeded();
+        const QImage& image = doc->DocumentImage()->Image();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += qAlpha(p) > 0 && qRed(p) > qGreen(p) + 60 ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_EQ(reddish(), 0);
+    doc->SetValue(pcHighlightStart, 10, QString(), nullptr);
+    doc->SetValue(pcHighlightEnd, 20, QString(), nullptr);
+    const int highlighted = reddish();
+    EXPECT_GT(highlighted, 20);
+    doc->SetValue(pcHighlightStart, 0, QString(), nullptr);
+    doc->SetValue(pcHighlightEnd, 20, QString(), nullptr); // unchanged end: nothing happens
+    EXPECT_EQ(reddish(), highlighted);
+    doc->SetValue(pcHighlightStart, 20, QString(), nullptr);
+    doc->SetValue(pcHighlightEnd, 10, QString(), nullptr);
+    EXPECT_EQ(reddish(), 0);
+}
+
 // A release after a tap clears the selection; after a vertical swipe it starts the object's
 // own swipe from the gesture's velocity; in page mode nothing swipes.
 TEST_F(DocumentObjectTest, TapsAndSwipesOnRelease)
