@@ -5,6 +5,8 @@
 #include "scene/objects/database_object.h"
 #include "scene/objects/dialog_object.h"
 #include "scene/objects/dib_font_object.h"
+#include "scene/objects/document_object.h"
+#include "scene/objects/external_object.h"
 #include "scene/objects/group_object.h"
 #include "scene/objects/label_object.h"
 #include "scene/objects/object_functions.h"
@@ -37,6 +39,8 @@ void RegisterSceneObjectKinds()
     if (!Kinds().find(kTextFieldKindCode)) Kinds().add(kTextFieldKindCode, TextFieldKindInfo());
     RegisterTableFunctions();
     RegisterObjectFunctions();
+    if (!Kinds().find(kDocumentKindCode)) Kinds().add(kDocumentKindCode, DocumentKindInfo());
+    if (!Kinds().find(kExternalKindCode)) Kinds().add(kExternalKindCode, ExternalKindInfo());
 }
 
 } // namespace lumora::scene
