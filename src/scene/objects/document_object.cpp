@@ -851,6 +851,12 @@ void TDGObjDocument::SetEnabled(bool value)
 
 void TDGObjDocument::Action()
 {
+    if (FPathMoving) {
+        const float oldX = Fx, oldY = Fy;
+        PathMovingStep();
+        if (Fx != oldX || Fy != oldY)
+            PositionChanged(oldX, oldY, Fx, Fy);
+    }
     if (FSwiping)
         SwipeStep();
 }
