@@ -273,7 +273,10 @@ public:
     void DoMouseUpEvent(float x, float y);
     void DoCollideEvent(TDGObjBase* other, int edges);
     void DoDropEvent(TDGObjBase* target);
-    void DoSoundEnd(int soundId);
+    // ---- character kind ----
+    // Overridable: a kind that shows its own pose while a sound plays restores it here.
+    virtual void DoSoundEnd(int soundId);
+    // ---- end of character kind ----
     void DoShowEvent();
     void DoHideEvent();
     void DoMouseWheelEvent(int delta, float x, float y);

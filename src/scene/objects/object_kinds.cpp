@@ -2,6 +2,7 @@
 
 #include "scene/core/kind_registry.h"
 #include "scene/objects/group_object.h"
+#include "scene/objects/character_object.h"
 #include "scene/objects/data_table_object.h"
 #include "scene/objects/picture_object.h"
 #include "scene/objects/scroll_bar_object.h"
@@ -18,6 +19,8 @@ void RegisterSceneObjectKinds()
     RegisterDataTableFunctions();
     if (!Kinds().find(kScrollbarKindCode))
         Kinds().add(kScrollbarKindCode, ScrollbarKindInfo());
+    if (!Kinds().find(kCharacterKindCode)) Kinds().add(kCharacterKindCode, CharacterKindInfo());
+    RegisterCharacterFunctions();
 }
 
 } // namespace lumora::scene
