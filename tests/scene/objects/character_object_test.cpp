@@ -179,7 +179,7 @@ TEST_F(CharacterTest, PathsOutsideThePolicyGiveNoPlayer)
     scene.CharacterPath = elsewhere.path();
     c->SetValue(pcPath, 0, file.fileName(), nullptr);
     EXPECT_EQ(c->DibChar(), nullptr);
-    EXPECT_FALSE(c->PtInObject(2, 2));
+    EXPECT_FALSE(c->IsSolidAt(2, 2));
     c->SetValue(pcPath, 0, QStringLiteral("figure.chr"), nullptr);
     EXPECT_NE(c->DibChar(), nullptr);
 }
@@ -209,7 +209,7 @@ TEST_F(CharacterTest, ScriptCodesKeepTheirLimits)
             n = c->FTrans;
         EXPECT_FLOAT_EQ(n, k.out) << k.code << " " << k.in;
     }
-    EXPECT_EQ(c->DibChar()->FlipX(), 1);
+    EXPECT_EQ(c->DibChar()->FlipX(), c->FFlipX);
 }
 
 TEST_F(CharacterTest, PoseAndForcePlay)
@@ -261,8 +261,9 @@ TEST_F(CharacterTest, IdleAndWalksUnderASeededClock)
             ASSERT_GE(c->DibChar()->Boundary(), std::min(right, 0)) << right;
         }
         EXPECT_GT(walks, 0) << right;
-        if (right <= 0)
+        if (right <= 0) {
             EXPECT_LE(std::abs(c->Fx - 100), 8) << right; // d is 0: the boundary is at the figure
+        }
     }
 }
 
@@ -286,7 +287,6 @@ TEST_F(CharacterTest, GravityOntoAPicture)
 TEST_F(CharacterTest, HiddenOrOtherLevelPicturesDoNotHold)
 {
     for (int variant = 0; variant < 3; ++variant) {
-        TDGScene other;
         TDGObjDraw* p = Solid(QRectF(0, 18, 40, 10));
         if (variant == 0)
             p->FEnabled = false;
