@@ -242,28 +242,42 @@ TEST_F(CharacterTest, GuidesKeepTheirLowBits)
 
 TEST_F(CharacterTest, IdleAndWalksUnderASeededClock)
 {
-    // Bounds of 0 and below ask for a walk distance below 0: the walk stays where it is.
-    for (int right : {0, -5, 440}) {
-        SeedScriptRandom(11);
+    // Over 1000 ticks the figure idles and walks; it walks only between its bounds.
+    TDGObjCharacter* c = Figure(100, 0);
+    c->FIdleList = {QStringLiteral("Wave")};
+    c->FEnableIdle = true;
+    c->FEnableGoing = true;
+    c->FIdleInterval = 0;
+    c->FLeftBound = 40;
+    c->FRightBound = 200;
+    c->BeforePlay();
+    int walks = 0, waves = 0;
+    for (int tick = 0; tick < 1000; ++tick) {
+        c->Action();
+        const QString now = c->DibChar()->CurrentCommand();
+        walks += now.startsWith(QStringLiteral("Go"));
+        waves += now == QStringLiteral("Wave");
+        ASSERT_GE(c->Fx, 40 - 4) << tick;
+        ASSERT_LE(c->Fx, 200 + 4) << tick;
+    }
+    EXPECT_GT(walks, 0);
+    EXPECT_GT(waves, 0);
+}
+
+TEST_F(CharacterTest, WalkBoundsOfZeroAndBelowStayPut)
+{
+    // A right bound of 1 or less leaves no walk distance: the boundary is the figure's x.
+    for (int right : {0, -5, 1}) {
         TDGObjCharacter* c = Figure(100, 0);
-        c->FIdleList = {QStringLiteral("Wave")};
-        c->FEnableIdle = true;
-        c->FEnableGoing = true;
-        c->FIdleInterval = 0;
         c->FLeftBound = 0;
         c->FRightBound = std::int16_t(right);
         c->BeforePlay();
-        int walks = 0;
-        for (int tick = 0; tick < 1000; ++tick) {
-            c->Action();
-            const QString now = c->DibChar()->CurrentCommand();
-            walks += now == QStringLiteral("GoRight") || now == QStringLiteral("GoLeft");
-            ASSERT_GE(c->DibChar()->Boundary(), std::min(right, 0)) << right;
-        }
-        EXPECT_GT(walks, 0) << right;
-        if (right <= 0) {
-            EXPECT_LE(std::abs(c->Fx - 100), 8) << right; // d is 0: the boundary is at the figure
-        }
+        bool walked = false;
+        for (int i = 0; i < 1000 && !walked; ++i)
+            walked = c->TryWalk();
+        ASSERT_TRUE(walked) << right;
+        EXPECT_EQ(c->DibChar()->Boundary(), 100) << right;
+        EXPECT_EQ(c->DibChar()->CurrentCommand(), QStringLiteral("GoLeft")) << right;
     }
 }
 
