@@ -9,7 +9,9 @@
 #include "scene/objects/object_kinds.h"
 #include "scene/objects/picture_object.h"
 #include "scene/objects/support/character_fixture.h"
+#include "scene/script/formula.h"
 #include "scene/script/interpreter.h"
+#include "scene/script/support/script_stage.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
@@ -337,6 +339,117 @@ TEST_F(CharacterTest, RendersItsFrame)
     EXPECT_EQ(image.pixel(1, 1), qRgb(255, 255, 255));
     EXPECT_TRUE(c->PtInObject(6, 8));
     EXPECT_FALSE(c->PtInObject(20, 20));
+}
+
+TEST_F(CharacterTest, GuidesSpeakAndPauseIdle)
+{
+    scene.AddSound(QByteArray("a"));
+    scene.AddSound(QByteArray("b"));
+    TDGObjCharacter* c = Figure();
+    c->FGuides = QStringLiteral("1,0");
+    c->FEnableGuide = true;
+    c->FEnableIdle = true;
+    c->FIdleList = {QStringLiteral("Wave")};
+    c->SetValue(pcGuideInterval, 2, {}, nullptr);
+    c->BeforePlay();
+    c->Action();
+    EXPECT_FALSE(c->IsSpeaking());
+    c->Action();
+    ASSERT_TRUE(c->IsSpeaking());
+    EXPECT_EQ(c->FPose, QStringLiteral("Speaking"));
+    const std::int16_t idleCount = c->FTimeCount;
+    for (int i = 0; i < 10; ++i)
+        c->Action();
+    EXPECT_EQ(c->FTimeCount, idleCount); // idle waits while the guide speaks
+    EXPECT_EQ(c->DibChar()->CurrentCommand(), QStringLiteral("Speaking"));
+    c->DoSoundEnd(0);
+    EXPECT_FALSE(c->IsSpeaking());
+    EXPECT_EQ(c->FPose, QStringLiteral("RestPose"));
+    // A guide whose entry is not in the sound table is refused: the pose stays.
+    c->FGuides = QStringLiteral("9");
+    c->BeforePlay();
+    c->Action();
+    c->Action();
+    EXPECT_FALSE(c->IsSpeaking());
+}
+
+TEST_F(CharacterTest, ACopyHasNoRegionsAndNothingPreloaded)
+{
+    TDGObjCharacter* c = Figure(3, 4);
+    c->FHotRegions.push_back({base::TRect{0, 0, 4, 4}, QStringLiteral("Log 1")});
+    c->FEnableHotRegions = true;
+    c->FPermanentGestures = QStringLiteral("Wave");
+    c->FGravity = 6;
+    std::unique_ptr<TDGObjBase> copy = scene.CreateNewFrom(c);
+    auto* d = dynamic_cast<TDGObjCharacter*>(copy.get());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->HotRegionCount(), 0);
+    EXPECT_FALSE(d->FEnableHotRegions);
+    EXPECT_TRUE(d->FPermanentGestures.isEmpty());
+    EXPECT_EQ(d->FGravity, 6);
+    EXPECT_NE(d->DibChar(), nullptr);
+}
+
+TEST(CharacterScriptTest, HotRegionsRunTheirMacroAndMayBuryTheFigure)
+{
+    RegisterSceneObjectKinds();
+    QTemporaryDir folder;
+    QFile file(QDir(folder.path()).filePath("figure.chr"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(FigureFile());
+    file.close();
+    test::ScriptStage stage;
+    ScriptPathRoots roots;
+    roots.SceneFolder = folder.path();
+    stage.scene.SetPathRoots(roots);
+    stage.scene.ScenePath = folder.path() + QLatin1Char('/');
+    auto owned = std::make_unique<TDGObjCharacter>();
+    TDGObjCharacter* c = owned.get();
+    c->SetParentScene(&stage.scene);
+    c->FName = QStringLiteral("C");
+    c->FPath = QStringLiteral("figure.chr");
+    ASSERT_TRUE(c->LoadCharacter());
+    // The first region reaches past the 8 x 8 frame, where nothing is drawn.
+    c->FHotRegions.push_back({base::TRect{4, 4, 20, 20}, QStringLiteral("Log \"first\"")});
+    c->FHotRegions.push_back({base::TRect{0, 0, 8, 8}, QStringLiteral("Log \"second\"\r\nBury THIS")});
+    c->FEnableHotRegions = true;
+    stage.scene.AddObject(std::move(owned));
+    c->BeforePlay();
+    TDGObjBase::TGestureInfo gesture;
+    EXPECT_FALSE(c->MouseDown(gesture, 12, 12)); // transparent: no region answers
+    EXPECT_TRUE(stage.log.isEmpty());
+    const ObjRef ref = c->Ref();
+    EXPECT_TRUE(c->MouseDown(gesture, 5, 5));
+    ASSERT_EQ(stage.log.size(), 1);
+    EXPECT_TRUE(stage.log[0].contains(QStringLiteral("first"))) << qPrintable(stage.log[0]);
+    EXPECT_TRUE(c->MouseDown(gesture, 2, 2));
+    EXPECT_TRUE(stage.log.value(1).contains(QStringLiteral("second")));
+    stage.scene.FreeQueuedObjects();
+    EXPECT_EQ(ref.Get(), nullptr);
+}
+
+TEST(CharacterScriptTest, CharDrawAnswersZeroWithoutACharacterOrContext)
+{
+    RegisterSceneObjectKinds();
+    test::ScriptStage stage;
+    auto c = std::make_unique<TDGObjCharacter>();
+    c->FName = QStringLiteral("C");
+    c->SetParentScene(&stage.scene);
+    stage.scene.AddObject(std::move(c));
+    struct Case {
+        const char* formula;
+        double result;
+    };
+    // The scene is not drawing (no drawing context), or the arguments are wrong.
+    const Case cases[] = {{"CHARDRAW(C, 0, 0, 0, 0, 8, 8, 1, 1, 100)", 0}, {"CHARDRAW(C, 0, 0)", 0},
+                          {"CHARDRAW(1, 0, 0, 0, 0, 8, 8, 1, 1, 100)", 0}};
+    for (const Case& k : cases) {
+        std::unique_ptr<TFormula> formula = ParseExpressionText(QString::fromLatin1(k.formula));
+        formula->Prepare(stage.scene);
+        TFormulaValue value;
+        EXPECT_EQ(EvaluateFormula(&stage.scene, nullptr, nullptr, *formula, value), fkNumber) << k.formula;
+        EXPECT_EQ(value.Number, k.result) << k.formula;
+    }
 }
 
 // ---- the move as pure logic ----
