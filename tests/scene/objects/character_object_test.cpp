@@ -229,6 +229,15 @@ TEST_F(CharacterTest, PoseAndForcePlay)
     EXPECT_EQ(n, 1);
     c->GetValue(pcPose, n, t, o);
     EXPECT_EQ(t, QStringLiteral("Speaking"));
+
+    // A gesture that has ended starts again under the same name.
+    c->SetValue(pcPose, 0, QStringLiteral("Wave"), nullptr);
+    for (int i = 0; i < 6 && c->DibChar()->Playing(); ++i)
+        c->Action();
+    ASSERT_FALSE(c->DibChar()->Playing());
+    EXPECT_EQ(c->FPose, QStringLiteral("Wave"));
+    c->SetValue(pcPose, 0, QStringLiteral("Wave"), nullptr);
+    EXPECT_EQ(c->DibChar()->CurrentCommand(), QStringLiteral("Wave"));
 }
 
 TEST_F(CharacterTest, GuidesKeepTheirLowBits)
@@ -298,6 +307,19 @@ TEST_F(CharacterTest, GravityOntoAPicture)
         EXPECT_FLOAT_EQ(c->Fy, expected[i]) << i;
         EXPECT_EQ(c->OnGround(), ground[i]) << i;
     }
+}
+
+TEST_F(CharacterTest, WithoutCollideTheFigureWalksThroughAndDoesNotFall)
+{
+    Solid(QRectF(10, 0, 20, 40));
+    TDGObjCharacter* c = Figure(0, 0);
+    c->FGravity = 4;
+    c->BeforePlay();
+    c->SetValue(pcPose, 0, QStringLiteral("GoRight"), nullptr);
+    for (int i = 0; i < 5; ++i)
+        c->Action();
+    EXPECT_GT(c->Fx, 10);
+    EXPECT_EQ(c->Fy, 0);
 }
 
 TEST_F(CharacterTest, HiddenOrOtherLevelPicturesDoNotHold)
