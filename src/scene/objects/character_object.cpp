@@ -51,6 +51,15 @@ int RandomBelow(int n)
 
 QString FloatText(double value) { return DGFloatToStr(value); }
 
+std::vector<TDGObjBase*> SceneObjects(const TDGScene& scene)
+{
+    std::vector<TDGObjBase*> list;
+    list.reserve(std::size_t(scene.ObjectCount()));
+    for (int i = 0; i < scene.ObjectCount(); ++i)
+        list.push_back(scene.Object(i));
+    return list;
+}
+
 } // namespace
 
 QString THotRegionInfo::ToString() const
@@ -671,12 +680,8 @@ void TDGObjCharacter::CollectSolidRects(const std::vector<TDGObjBase*>& list, in
 std::vector<QRectF> TDGObjCharacter::CollectSolidRects() const
 {
     std::vector<QRectF> out;
-    if (!FParent)
-        return out;
-    std::vector<TDGObjBase*> list;
-    for (int i = 0; i < FParent->ObjectCount(); ++i)
-        list.push_back(FParent->Object(i));
-    CollectSolidRects(list, 0, out);
+    if (FParent)
+        CollectSolidRects(SceneObjects(*FParent), 0, out);
     return out;
 }
 
@@ -715,10 +720,7 @@ int TDGObjCharacter::CheckCollide(float dx, ObjRef& hit)
     }
     if (!FEnabled || !FParent)
         return 0;
-    std::vector<TDGObjBase*> list;
-    for (int i = 0; i < FParent->ObjectCount(); ++i)
-        list.push_back(FParent->Object(i));
-    return CollideWithObjects(list, dx, 0, hit);
+    return CollideWithObjects(SceneObjects(*FParent), dx, 0, hit);
 }
 
 void TDGObjCharacter::Movement(QPointF old)
