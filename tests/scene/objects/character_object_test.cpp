@@ -513,8 +513,14 @@ TEST(CharacterMoveTest, NonFiniteAndHugeMovesEndBounded)
         const TResolvedMove move = ResolveMove(inside, {10, 10}, {8, 8}, d, d, true);
         EXPECT_EQ(move.TopLeft, QPointF(10, 10));
     }
-    // A huge box in a huge rectangle: the overlap cannot shrink in float steps; the loops end.
-    const TResolvedMove huge = ResolveMove(inside, {1e20, 1e20}, {1, 1}, 0, 32767, true);
+    // A fall deep into a very tall rectangle slides back up a box height at a time: the
+    // slide-out ends after its capped number of moves instead of running for ages.
+    const std::vector<QRectF> tall{{-10, 0, 30, 1e13}};
+    const TResolvedMove deep = ResolveMove(tall, {0, -8}, {8, 8}, 0, 1e12, true);
+    EXPECT_TRUE(std::isfinite(deep.TopLeft.y()));
+    EXPECT_GE(deep.TopLeft.y(), 1e12 - 8 - 8.0 * (kMaxSlideMoves + 1) * kMaxResolvePasses);
+    // A box in a huge rectangle far from 0, where small moves are lost in rounding.
+    const TResolvedMove huge = ResolveMove(inside, {1e20, 1e20}, {1e5, 1e5}, 3, 32767, true);
     EXPECT_TRUE(std::isfinite(huge.TopLeft.x()) && std::isfinite(huge.TopLeft.y()));
 }
 
