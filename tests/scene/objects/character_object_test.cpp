@@ -6,6 +6,7 @@
 #include "scene/core/scene.h"
 #include "scene/core/script_objects.h"
 #include "scene/objects/character_movement.h"
+#include "scene/objects/group_object.h"
 #include "scene/objects/object_kinds.h"
 #include "scene/objects/picture_object.h"
 #include "scene/objects/support/character_fixture.h"
@@ -340,6 +341,33 @@ TEST_F(CharacterTest, HiddenOrOtherLevelPicturesDoNotHold)
             c->Action();
         EXPECT_FLOAT_EQ(c->Fy, 20) << variant;
         scene.DeleteThis(p);
+        scene.DeleteThis(c);
+        scene.FreeQueuedObjects();
+    }
+}
+
+TEST_F(CharacterTest, PicturesInsideAVisibleGroupHold)
+{
+    for (bool groupVisible : {true, false}) {
+        auto group = std::make_unique<TDGObjGroup>();
+        group->SetParentScene(&scene);
+        group->FEnabled = groupVisible;
+        std::unique_ptr<TDGObjBase> floor = std::make_unique<TDGObjDraw>();
+        floor->SetParentScene(&scene);
+        floor->Fy = 18;
+        floor->FWidth = 40;
+        floor->FHeight = 10;
+        floor->FCollide = true;
+        ASSERT_TRUE(group->AddObject(floor));
+        TDGObjGroup* g = group.get();
+        scene.AddObject(std::move(group));
+        TDGObjCharacter* c = Figure(0, 0);
+        c->FCollide = true;
+        c->FGravity = 4;
+        for (int i = 0; i < 5; ++i)
+            c->Action();
+        EXPECT_FLOAT_EQ(c->Fy, groupVisible ? 10 : 20) << groupVisible;
+        scene.DeleteThis(g);
         scene.DeleteThis(c);
         scene.FreeQueuedObjects();
     }
