@@ -146,6 +146,22 @@ void fonts()
     seed("font_package", lumora::fuzz::JoinParts({other, QByteArray()}));
 }
 
+// The bitmap-font kind's records, each with the font file it names: a single font, a package
+// picked by the Text spec, and a font of the old format.
+void dibFontObjectRecords()
+{
+    using namespace lumora::fonttest;
+    const SyntheticFont synthetic;
+    const QByteArray single("\xff\xff\x28\x00\x00\x2a\x00"
+                            "Name:F\rActive:0\rFilename:f.dfu\rKerning:2\r\x00", 7 + 42);
+    const QByteArray package("\xff\xff\x28\x00\x00\x2b\x00"
+                             "Text:14I\rFilename:dir\\f.dfp\rSize:x\rBold:1\r\x00", 7 + 43);
+    seed("dib_font_object", lumora::fuzz::JoinParts({single, synthetic.file(2 | 4)}));
+    seed("dib_font_object", lumora::fuzz::JoinParts({package, BuildFontPackage(QStringLiteral("Seed"),
+        {{12, false, false, tinyFont(QStringLiteral("12"))}, {14, false, true, synthetic.file(2)}})}));
+    seed("dib_font_object", lumora::fuzz::JoinParts({single, synthetic.file(0)}));
+}
+
 void tables()
 {
     using namespace lumora::database::test;
@@ -248,6 +264,16 @@ void groupObjectRecords()
                                     "\xff\xff\x01\x00\x00\x08\x00" "Left:5\r\x00",
                                     7 + 8 + 2 + 7 + 17 + 8 + 2 + 7 + 8));
     seed("group_object", QByteArray("\xff\xff\x24\x00\x00\x01\x00\x00" "\x00\x00", 10));
+}
+
+// The database and sound player kinds' records: object records of kinds 38 and 45 whose
+// property texts hold the kinds' own lines (a stored "Active" and a cue with two lines).
+void dataAndSoundObjectRecords()
+{
+    seed("database_object", QByteArray("\x00\x00\x26\x00\x00" "\x44\x00"
+                                       "Active:1\rPath:C:\\D\rFilename:w.odf\rIdxFile:w.idx\rReadOnly:0\rName:DB\r\x00", 75));
+    seed("sound_player_object", QByteArray("\x00\x00\x2D\x00\x00" "\x39\x00"
+                                           "Filename:a\\b.wav\rRecord:500\tLog 1\x1BLog 2\rRecord:x\rName:S\r\x00", 64));
 }
 
 // Image entries (position, size, flags, content) then sound entries (name field, position, size,
@@ -761,6 +787,8 @@ int main(int argc, char** argv)
     sceneObjectRecords();
     pictureObjectRecords();
     groupObjectRecords();
+    dataAndSoundObjectRecords();
+    dibFontObjectRecords();
     sceneMotionTexts();
     sceneTableEntries();
     sceneFiles();

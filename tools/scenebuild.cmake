@@ -9,7 +9,8 @@ if(TARGET lumora_scene_core AND TARGET Qt6::Svg)
   add_executable(lumora_scenebuild ${CMAKE_CURRENT_LIST_DIR}/scenebuild/main.cpp)
   # The builder reads each object by its own kind, so a kind's keys are checked as the program
   # will read them.
-  target_link_libraries(lumora_scenebuild PRIVATE lumora_scenesources lumora_scene_objects)
+  target_link_libraries(lumora_scenebuild PRIVATE lumora_scenesources lumora_scene_objects
+    lumora_scene_effects lumora_scene_interactive)
 endif()
 # The tool's test lives in test_scene_core (tests/scene/core), which makes its scenes with it.
 if(TARGET test_scene_core AND TARGET lumora_scenesources)

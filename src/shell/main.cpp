@@ -1,6 +1,8 @@
 // The program's entry point: checks for a display, then starts through the splash.
 #include "editor/model/editor_paras.h"
 #include "equation/equation.h"
+#include "scene/effects/effect_kinds.h"
+#include "scene/interactive/interactive_kinds.h"
 #include "scene/objects/object_kinds.h"
 #include "scene/script/script_host_impl.h"
 #include "shell/forms/document_editor_form.h"
@@ -82,6 +84,8 @@ int main(int argc, char** argv)
     // Scenes run their macros through the scripting language.
     lumora::scene::RegisterSceneScriptHost();
     lumora::scene::RegisterSceneObjectKinds();
+    lumora::scene::RegisterSceneEffectKinds();
+    lumora::scene::RegisterSceneInteractiveKinds();
     for (const QString& message : heldMessages())
         std::fprintf(stderr, "%s\n", qPrintable(message));
     heldMessages().clear();

@@ -10,6 +10,8 @@
 
 #include "scene_source.h"
 
+#include "scene/effects/effect_kinds.h"
+#include "scene/interactive/interactive_kinds.h"
 #include "scene/objects/object_kinds.h"
 
 #include "../build_steps.h"
@@ -26,6 +28,8 @@ int main(int argc, char** argv)
     const QString folder = lumora::tools::RequiredOption(args, "--source", usage);
     const QString target = lumora::tools::RequiredOption(args, "--out", usage);
     lumora::scene::RegisterSceneObjectKinds();
+    lumora::scene::RegisterSceneEffectKinds();
+    lumora::scene::RegisterSceneInteractiveKinds();
     QString error;
     switch (lumora::tools::WriteSceneFile(folder, target, error)) {
     case lumora::tools::TSceneWrite::Written: return 0;

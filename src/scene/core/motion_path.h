@@ -138,9 +138,17 @@ public:
 class TPathWalker {
 public:
     explicit TPathWalker(TPathTarget& target)
-        : FTarget(target)
+        : FTarget(target), FPath(FOwnPath), FPathMoving(FOwnMoving)
     {
     }
+    // A walker over a path and moving flag the target keeps itself (the scene object base
+    // keeps its path and flag as fields that kinds and scripts read).
+    TPathWalker(TPathTarget& target, TDGPathObject& path, bool& moving)
+        : FTarget(target), FPath(path), FPathMoving(moving)
+    {
+    }
+    TPathWalker(const TPathWalker&) = delete;
+    TPathWalker& operator=(const TPathWalker&) = delete;
 
     TDGPathObject& Path() { return FPath; }
     const TDGPathObject& Path() const { return FPath; }
@@ -163,9 +171,11 @@ private:
     // Stores the point at index (plus the offset) and turns to its angle when rotating.
     QPointF StorePoint(int index);
 
+    TDGPathObject FOwnPath;
+    bool FOwnMoving = false;
     TPathTarget& FTarget;
-    TDGPathObject FPath;
-    bool FPathMoving = false;
+    TDGPathObject& FPath;
+    bool& FPathMoving;
 };
 
 } // namespace lumora::scene

@@ -817,7 +817,9 @@ void TDGScene::DrawObject(TDGObjBase& target, base::TDGDibContext& context)
         RunMacro(object, ecDraw, macro);
     if ((object = ref.Get()) == nullptr)
         return;
-    if (object == FocusedObject() && object == CaretObject()) {
+    if (object == FocusedObject() && object == CaretObject() && FCaretPainter) {
+        FCaretPainter->DrawCaret(context, *object);
+    } else if (object == FocusedObject() && object == CaretObject()) {
         const auto x = static_cast<float>(FCaretPos.x());
         const auto y = static_cast<float>(FCaretPos.y());
         context.Line(x, y, x, y + kCaretHeight, 1, FCaretColor, 100);
@@ -866,6 +868,7 @@ void TDGScene::FreeContent()
 {
     FSoundManager->StopAllNonNotify();
     FControlState = TAnimatorState::anisFreeObjs;
+    FFreeingContent = true;
     for (ObjRef* ref : {&FFocused, &FHotObject, &FHotContainer, &FCaptureMouseObj, &FMouseDownObj, &FDrag,
                         &CurrentObj, &EventObject, &GlobalObject1, &GlobalObject2, &GlobalObject3})
         ref->Reset();
@@ -889,6 +892,7 @@ void TDGScene::FreeContent()
     FGlobalVarList->FreeAll();
     FNotes.clear();
     ClearRunLater();
+    FFreeingContent = false;
 }
 
 void TDGScene::Empty()

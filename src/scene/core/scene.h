@@ -186,6 +186,17 @@ public:
     void SetCaretPos(int x, int y);
     QPoint CaretPos() const { return FCaretPos; }
     base::TColor CaretColor() const { return FCaretColor; }
+    // ---- text caret ----
+    // The blinking caret of text fields lives above this library: it is handed in here and
+    // drawn right after its owner in place of the plain caret line.
+    class TCaretPainter {
+    public:
+        virtual ~TCaretPainter() = default;
+        virtual void DrawCaret(base::TDGDibContext& context, TDGObjBase& owner) = 0;
+    };
+    TCaretPainter* CaretPainter() const { return FCaretPainter.get(); }
+    void SetCaretPainter(std::unique_ptr<TCaretPainter> painter) { FCaretPainter = std::move(painter); }
+    // ---- end of text caret ----
     // A focused object that needs keys has moved (the on-screen keyboard may follow it).
     virtual void FocusedObjectMoved(TDGObjBase&);
 
@@ -548,6 +559,7 @@ private:
     QPoint FCaretPos;
     base::TColor FCaretColor = 0;
     int FCaretPosition = 0;
+    std::unique_ptr<TCaretPainter> FCaretPainter; // text caret
 
     // Input.
     ObjRef FFocused, FHotObject, FHotContainer, FCaptureMouseObj, FMouseDownObj, FCaretOwner, FDrag;
@@ -565,6 +577,11 @@ private:
     bool FPlaying = false;
     bool FPaused = false;
     TAnimatorState FControlState = TAnimatorState::anisOK;
+    // ---- bitmap font object ----
+    // Set only while the whole content goes (FreeContent): the font broadcast is skipped then,
+    // but not for queued deletions, whose fonts the remaining objects must let go of.
+    bool FFreeingContent = false;
+    // ---- end ----
     bool FDesigning = false;
     bool FValidFilename = true;
 
@@ -677,7 +694,7 @@ public:
     std::unique_ptr<base::TDibObject> CreateDibFromText(TDGObjBase* font, const QString& text,
                                                         base::TColor color);
     // Tells every object but the font objects, members at any depth, that the fonts
-    // changed; nothing while objects are being freed.
+    // changed; nothing while the whole content is being freed.
     void DibFontChanged();
 
     // Frames of sprites and items of dialogs; PlayFramesEx counts a sprite's frames from its

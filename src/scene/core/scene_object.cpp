@@ -471,6 +471,68 @@ void TDGObjBase::PathFrom(TDGObjBase* mover, bool rotate)
     FPathObj.SetIndex(0);
 }
 
+namespace {
+
+// The object as the path walker sees it.
+class TObjectPathTarget final : public TPathTarget {
+public:
+    explicit TObjectPathTarget(TDGObjBase& object) : FObject(object) {}
+    QPointF Position() const override { return QPointF(FObject.Fx, FObject.Fy); }
+    void SetPosition(QPointF p) override { FObject.SetPosition(float(p.x()), float(p.y())); }
+    void StorePosition(QPointF p) override
+    {
+        FObject.Fx = float(p.x());
+        FObject.Fy = float(p.y());
+    }
+    void PositionChanged(QPointF from, QPointF to) override
+    {
+        FObject.PositionChanged(float(from.x()), float(from.y()), float(to.x()), float(to.y()));
+    }
+    void SetAngle(float degrees) override { FObject.SetValue(pcAngle, degrees, {}, nullptr); }
+    void NotifyFocusedMoved() override
+    {
+        TDGScene* scene = FObject.FParent;
+        if (scene && FObject.KeysNeeded() && scene->FocusedObject() == &FObject)
+            scene->FocusedObjectMoved(FObject);
+    }
+    void DoMoveEvent(bool endPath, float dx, float dy) override { FObject.DoMoveEvent(endPath, dx, dy); }
+    void UpdateLocalRect() override { FObject.UpdateLocalRect(); }
+    QPointF ViewOffset() const override { return FObject.ViewOffset(); }
+
+private:
+    TDGObjBase& FObject;
+};
+
+} // namespace
+
+void TDGObjBase::StartPathMoving()
+{
+    TObjectPathTarget target(*this);
+    TPathWalker(target, FPathObj, FPathMoving).StartPathMoving();
+}
+
+void TDGObjBase::StopPathMoving()
+{
+    TObjectPathTarget target(*this);
+    TPathWalker(target, FPathObj, FPathMoving).StopPathMoving();
+}
+
+void TDGObjBase::PathMovingStep()
+{
+    TObjectPathTarget target(*this);
+    TPathWalker(target, FPathObj, FPathMoving).PathMovingStep();
+}
+
+void TDGObjBase::Action()
+{
+    if (FParentSetPos) {
+        FParentSetPos = false;
+        return;
+    }
+    if (FPathMoving)
+        PathMovingStep();
+}
+
 // ---- names, parent and children ----
 
 TDGObjBase* TDGObjBase::ObjOfName(QStringView name)

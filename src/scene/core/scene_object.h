@@ -133,7 +133,9 @@ public:
     virtual void SetValue(int code, double number, const QString& text, TDGObjBase* object);
     virtual int GetValue(int code, double& number, QString& text, TDGObjBase*& object) const;
     virtual void GetPropsToList(base::TDataStringList& list) const;
-    virtual void Action() {}
+    // One tick: skipped once after a parent group placed the object, else a step along the
+    // motion path while one runs. Kinds with a step of their own call it or PathMovingStep.
+    virtual void Action();
     virtual void BeforePlay();
     virtual void Initialize() {}
     virtual void Update() {}
@@ -151,6 +153,11 @@ public:
     // object stands (less the view offset), from its start and not yet moving; rotate turns
     // the object to each point's angle. Nothing when mover is none or draws no path.
     void PathFrom(TDGObjBase* mover, bool rotate);
+    // The walk along FPathObj: from its first point (nothing for an empty path), its end, and
+    // one step; each step stores the position, the end fires the move event with "$EndPath".
+    void StartPathMoving();
+    void StopPathMoving();
+    void PathMovingStep();
     virtual void ValidateID(base::TDibObject* image, int id);
     virtual void ValidateDibID(base::TDibObject* image, int id);
     virtual void AssignDib(int id, base::TDibObject* image);
@@ -169,6 +176,8 @@ public:
     virtual bool SetCustomMacro(int number, std::unique_ptr<TMacroList>& macro);
     virtual void Pause() {}
     virtual void Resume() {}
+    // The scene deleted its sound entry index: kinds that name sounds by index shift theirs.
+    virtual void SoundRemoved(int /*index*/) {}
 
     // ---- non-virtual operations ----
     void Die();
@@ -273,10 +282,8 @@ public:
     void DoMouseUpEvent(float x, float y);
     void DoCollideEvent(TDGObjBase* other, int edges);
     void DoDropEvent(TDGObjBase* target);
-    // ---- character kind ----
-    // Overridable: a kind that shows its own pose while a sound plays restores it here.
+    // Kinds that play their own sounds (the dialogue) take the end themselves.
     virtual void DoSoundEnd(int soundId);
-    // ---- end of character kind ----
     void DoShowEvent();
     void DoHideEvent();
     void DoMouseWheelEvent(int delta, float x, float y);

@@ -287,7 +287,9 @@ std::unique_ptr<base::TDibObject> TDGScene::CreateDibFromText(TDGObjBase* object
 
 void TDGScene::DibFontChanged()
 {
-    if (FreeingObjects())
+    // While the whole content goes the list is being torn down; a queued deletion frees only
+    // objects already taken out of it, so the rest are told.
+    if (FFreeingContent)
         return;
     for (const ObjRef& ref : AllObjects()) {
         TDGObjBase* object = ref.Get();

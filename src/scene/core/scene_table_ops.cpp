@@ -246,8 +246,13 @@ void TDGScene::AppendSoundEntry(std::shared_ptr<TSoundEntry> entry)
 void TDGScene::RemoveSound(int index)
 {
     // Queued plays hold the entry weakly and read as none once it is gone.
-    if (Inside(FSoundEntries, index))
-        FSoundEntries.erase(FSoundEntries.begin() + index);
+    if (!Inside(FSoundEntries, index))
+        return;
+    FSoundEntries.erase(FSoundEntries.begin() + index);
+    // Objects that name later entries by index follow the shift (groups tell their members).
+    for (int i = 0; i < ObjectCount(); ++i)
+        if (TDGObjBase* object = GetObject(i))
+            object->SoundRemoved(index);
 }
 
 void TDGScene::MoveSoundItemUp(int index)

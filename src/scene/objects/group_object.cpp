@@ -189,9 +189,9 @@ void TDGObjGroup::RenumberObjects()
 
 void TDGObjGroup::SoundRemoved(int index)
 {
+    // Nested groups pass it on and dialogues shift their items; other kinds name no sounds.
     for (const auto& member : FObjs)
-        if (auto* group = dynamic_cast<TDGObjGroup*>(member.get()))
-            group->SoundRemoved(index);
+        member->SoundRemoved(index);
 }
 
 // ---- life cycle and storage ----
@@ -341,6 +341,13 @@ void TDGObjGroup::Action()
 {
     if (!FEnabled || !FActive)
         return;
+    // The group's own walk stores its position; the members follow the change.
+    if (FPathMoving) {
+        const float oldX = Fx, oldY = Fy;
+        PathMovingStep();
+        if (Fx != oldX || Fy != oldY)
+            PositionChanged(oldX, oldY, Fx, Fy);
+    }
     for (const ObjRef& ref : MemberSnapshot()) {
         TDGObjBase* member = ref.Get();
         if (!member || member->FWillDeleted || !member->FEnabled)

@@ -125,7 +125,7 @@ public:
     // Moves every member by (dx, dy) as a move of the group does.
     void OffsetObjects(float dx, float dy);
     // A scene sound entry was deleted: nested groups pass it on.
-    void SoundRemoved(int index);
+    void SoundRemoved(int index) override;
     void ClearObjects();
     void RenumberObjects();
 

@@ -176,9 +176,9 @@ void TDGObjDraw::UpdateSize()
 
 void TDGObjDraw::Action()
 {
-    // The parent group placed the object during this tick.
-    if (FParentSetPos)
-        FParentSetPos = false;
+    // The base's step: nothing in a tick in which the parent group placed the picture, else
+    // a step along its motion path.
+    TDGObjBase::Action();
 }
 
 void TDGObjDraw::ReleaseResource()

@@ -684,6 +684,8 @@ void TDGObjScrollbar::Action()
 {
     if (!FEnabled || !FActive)
         return;
+    if (FPathMoving)
+        PathMovingStep();
     switch (FPressed) {
     case spUp: MoveByLearner(FPosition - kArrowStep); break;
     case spDown: MoveByLearner(FPosition + kArrowStep); break;

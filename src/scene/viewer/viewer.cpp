@@ -645,9 +645,24 @@ void TDGViewer::MouseMove(ui::TShiftState shift, float x, float y)
     base::SharedGestureRecognizer().MouseMove(x, y);
 }
 
+// ---- composed input ----
+
+bool TDGViewer::InputMethodEnabled() const
+{
+    if (!FPlayer)
+        return false;
+    const TDGScene& scene = FPlayer->ModalSub() ? FPlayer->SubScene() : FPlayer->MainScene();
+    const TDGObjBase* focused = scene.FocusedObject();
+    return focused && focused->KeysNeeded();
+}
+
+// ---- end of composed input ----
+
 void TDGViewer::MouseUp(ui::TMouseButton button, ui::TShiftState shift, float x, float y)
 {
     ui::TControl::MouseUp(button, shift, x, y);
+    // A press may have focused a text field of the scene: the input method follows it.
+    UpdateInputMethod();
     if (FMultiTouchEnabled || !FPlayer || !FLeftDown)
         return;
     FLeftDown = false;

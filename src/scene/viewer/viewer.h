@@ -183,6 +183,11 @@ public:
     void DblClick() override;
     void DoMouseLeave() override;
     void KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftState shift) override;
+    // ---- composed input ----
+    // The platform's input method (Vietnamese arrives as a commit string) is on while the
+    // scene's focused object takes keys; the commit reaches KeyDown one character at a time.
+    bool InputMethodEnabled() const override;
+    // ---- end of composed input ----
     void KeyUp(std::uint16_t& key, QChar& keyChar, ui::TShiftState shift) override;
     void DoEnter() override;
     void DoExit() override;

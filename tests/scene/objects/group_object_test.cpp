@@ -212,6 +212,25 @@ TEST_F(GroupTest, MovingTheGroupMovesItsMembersOnce)
     EXPECT_EQ(a->Fx, 20);
 }
 
+TEST_F(GroupTest, AGroupWalkingItsPathTakesItsMembersAlong)
+{
+    TDGObjGroup* g = AddGroup("G");
+    TProbe* a = Add("A", 10, 10, 10, 10, g);
+    stage.Play();
+    ASSERT_EQ(g->Fx, 10);
+    g->FPathObj.CreateLinear(10, 10, 13, 10, 1); // four points to the right
+    g->StartPathMoving();
+    EXPECT_EQ(a->Fx, 10);
+    for (int frame = 0; frame < 3; ++frame)
+        g->Action();
+    EXPECT_EQ(g->Fx, 13);
+    EXPECT_EQ(a->Fx, 13);
+    EXPECT_TRUE(g->FPathMoving);
+    g->Action(); // the end, on the last point
+    EXPECT_FALSE(g->FPathMoving);
+    EXPECT_EQ(a->Fx, 13);
+}
+
 TEST_F(GroupTest, BeforePlayTakesTheMembersBounds)
 {
     struct Case {
