@@ -534,7 +534,10 @@ void TDGObjCharacter::ParseGuides()
         return;
     QString lines = FGuides;
     lines.replace(QLatin1Char(','), QLatin1Char('\n'));
-    const QStringList items = lines.split(QLatin1Char('\n'));
+    QStringList items = lines.split(QLatin1Char('\n'));
+    // A closing separator ends the last item; it does not open an empty one.
+    if (items.size() > 1 && items.back().isEmpty())
+        items.removeLast();
     const int n = std::min<int>(int(items.size()), 256);
     for (int k = 0; k < n; ++k)
         FGuideList[std::size_t(k)] = static_cast<std::uint8_t>(DGStrToIntDef(items[k], 0) & 0xFF);

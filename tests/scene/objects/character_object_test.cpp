@@ -250,6 +250,9 @@ TEST_F(CharacterTest, GuidesKeepTheirLowBits)
     EXPECT_EQ(c->GuideAt(0), 3);
     EXPECT_EQ(c->GuideAt(1), 7);
     EXPECT_EQ(c->GuideAt(2), 44);
+    c->FGuides = QStringLiteral("5,");
+    c->BeforePlay();
+    EXPECT_EQ(c->GuideMax(), 1);
 }
 
 TEST_F(CharacterTest, IdleAndWalksUnderASeededClock)
