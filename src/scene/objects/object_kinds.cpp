@@ -1,6 +1,7 @@
 #include "scene/objects/object_kinds.h"
 
 #include "scene/core/kind_registry.h"
+#include "scene/objects/character_object.h"
 #include "scene/objects/data_table_object.h"
 #include "scene/objects/database_object.h"
 #include "scene/objects/dialog_object.h"
@@ -41,6 +42,8 @@ void RegisterSceneObjectKinds()
     RegisterObjectFunctions();
     if (!Kinds().find(kDocumentKindCode)) Kinds().add(kDocumentKindCode, DocumentKindInfo());
     if (!Kinds().find(kExternalKindCode)) Kinds().add(kExternalKindCode, ExternalKindInfo());
+    if (!Kinds().find(kCharacterKindCode)) Kinds().add(kCharacterKindCode, CharacterKindInfo());
+    RegisterCharacterFunctions();
 }
 
 } // namespace lumora::scene
