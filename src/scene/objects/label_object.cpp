@@ -33,6 +33,33 @@ constexpr float kMeasureHeight = 2048;
 // The canvas between renderings.
 constexpr int kIdleCanvasSide = 20;
 
+// The surface reduced to half its size. For even sides every pixel is the mean of its 2 x 2
+// block, rounded down, exactly as Qt's smooth scaling computes it, without its set-up per
+// call; odd sides (never made by a label) go through Qt.
+QImage HalfSize(const QImage& source)
+{
+    const int w = source.width() / 2;
+    const int h = source.height() / 2;
+    if (source.width() % 2 != 0 || source.height() % 2 != 0 || w == 0 || h == 0 ||
+        source.format() != QImage::Format_ARGB32_Premultiplied)
+        return source.scaled(std::max(1, w), std::max(1, h), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        const auto* upper = reinterpret_cast<const QRgb*>(source.constScanLine(2 * y));
+        const auto* lower = reinterpret_cast<const QRgb*>(source.constScanLine(2 * y + 1));
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb a = upper[2 * x], b = upper[2 * x + 1], c = lower[2 * x], d = lower[2 * x + 1];
+            // Each channel of four 8-bit values sums to at most 10 bits: two channels at a time.
+            const std::uint32_t even = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) + (d & 0x00FF00FFu);
+            const std::uint32_t odd =
+                ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu) + ((c >> 8) & 0x00FF00FFu) + ((d >> 8) & 0x00FF00FFu);
+            row[x] = ((even >> 2) & 0x00FF00FFu) | (((odd >> 2) & 0x00FF00FFu) << 8);
+        }
+    }
+    return out;
+}
+
 std::int32_t RoundInt(double number) { return static_cast<std::int32_t>(RoundToRange(number, kIntMin, kIntMax)); }
 std::int16_t Clamp16(std::int64_t value)
 {
@@ -958,9 +985,7 @@ void TDGObjLabel::RenderTextImage()
     if (const QImage* bitmap = canvas.Bitmap(); bitmap && !bitmap->isNull()) {
         // The canvas may be smaller than twice the label (it stops at 4096): its pixels keep
         // their place and the rest of the image stays transparent.
-        QImage image = scale == 1 ? bitmap->copy()
-                                  : bitmap->scaled(std::max(1, bitmap->width() / 2), std::max(1, bitmap->height() / 2),
-                                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage image = scale == 1 ? bitmap->copy() : HalfSize(*bitmap);
         if (image.width() != FWidth || image.height() != FHeight) {
             QImage whole(FWidth, FHeight, QImage::Format_ARGB32_Premultiplied);
             whole.fill(Qt::transparent);

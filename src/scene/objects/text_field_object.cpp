@@ -1157,17 +1157,106 @@ void TDGObjTextfield::PrepareTextImage()
 
 const QImage* TDGObjTextfield::GetBitmap() const { return FDibText ? &FDibText->Image() : nullptr; }
 
+TDGObjTextfield::TRenderInputs TDGObjTextfield::RenderInputs(float scale)
+{
+    TRenderInputs in;
+    in.Width = FWidth;
+    in.Height = FHeight;
+    in.Scale = scale;
+    in.Fill = FFill;
+    in.FillColor = FFillColor;
+    in.BorderSize = FBorderSize;
+    in.BorderColor = FBorderColor;
+    in.DrawDots = FDrawDots;
+    in.DotColor = FDotColor;
+    in.FontName = FFontName;
+    in.FontSize = FSize;
+    in.Bold = FBold;
+    in.Italic = FItalic;
+    in.Color = FColor;
+    in.UseDibFont = FUseDibFont;
+    in.ExternalDibFont = FExternalDibFont;
+    in.DibFont = FFont;
+    in.Outline = FOutline;
+    in.OutColor = FOutColor;
+    in.Shadow = FShadow;
+    in.ShadColor = FShadColor;
+    in.Align = FAlign;
+    in.OneChar = FOneChar;
+    in.WrapText = FWrapText;
+    in.NumberInput = FNumberInput;
+    in.InPlay = InPlay();
+    in.LineHeight = GetLineHeight();
+    return in;
+}
+
+QStringList TDGObjTextfield::LineTexts() const
+{
+    QStringList lines;
+    lines.reserve(FLines.Count());
+    for (int i = 0; i < FLines.Count(); ++i)
+        lines.append(FLines.GetItems(i));
+    return lines;
+}
+
+std::optional<QRect> TDGObjTextfield::ChangedRows(const TRenderInputs& inputs, const QStringList& lines) const
+{
+    // Only the wrapped lines of a typed text are redrawn in part; anything else that shapes
+    // the image renders all of it.
+    if (!FRendered || !(*FRendered == inputs) || inputs.Scale != 2 || !inputs.WrapText || inputs.OneChar ||
+        !inputs.InPlay || inputs.UseDibFont)
+        return std::nullopt;
+    const QStringList& before = FRenderedLines;
+    const int common = int(std::min(before.size(), lines.size()));
+    int first = 0;
+    while (first < common && before[first] == lines[first])
+        ++first;
+    if (first == common && before.size() == lines.size())
+        return QRect();
+    // A line's glyphs may reach into its neighbours (accents, descenders): one line of margin
+    // on each side.
+    const float lh = inputs.LineHeight;
+    const int last = int(std::max(before.size(), lines.size()));
+    const int top = std::max(0, int(std::floor(float(first - 1) * lh)));
+    const int bottom = std::min(FHeight, int(std::ceil(float(last + 1) * lh)));
+    if (bottom <= top)
+        return QRect();
+    return QRect(0, top, FWidth, bottom - top);
+}
+
 void TDGObjTextfield::RedrawText()
 {
     if (!FDibText || FWidth <= 0 || FHeight <= 0 || FDibText->Width() != FWidth || FDibText->Height() != FHeight)
         return;
     base::TDibCanvas& canvas = Surface();
     const float scale = FUseDibFont && !FExternalDibFont ? 1 : 2;
+    const TRenderInputs inputs = RenderInputs(scale);
+    const QStringList lines = LineTexts();
+    std::optional<QRect> changed = ChangedRows(inputs, lines);
+    if (changed && changed->isEmpty()) {
+        FDib = FDibText.get();
+        return;
+    }
+    FRendered.reset();
     canvas.SetScaleFactor(scale);
     canvas.SetCanvasSize(int(float(FWidth) * scale), int(float(FHeight) * scale));
+    // A surface cut at its largest side is reduced whole into the image.
+    const bool whole =
+        canvas.CanvasWidth() == int(float(FWidth) * scale) && canvas.CanvasHeight() == int(float(FHeight) * scale);
+    if (!whole)
+        changed.reset();
+    // A partial rendering draws the changed rows at the top of the surface and reduces them
+    // into their place in the image; the rest of the image is the earlier rendering's.
+    const QRect rows = changed.value_or(QRect(0, 0, FWidth, FHeight));
     if (!canvas.BeginScene())
         return;
-    canvas.Clear();
+    canvas.SetViewPort(0, -rows.top());
+    if (changed) {
+        if (base::TCanvas* c = canvas.Canvas())
+            c->ClearRect(QRectF(0, 0, float(rows.width()) * scale, float(rows.height()) * scale), 0);
+    } else {
+        canvas.Clear();
+    }
     const float w = float(FWidth);
     const float h = float(FHeight);
     const float b = FBorderSize;
@@ -1179,17 +1268,44 @@ void TDGObjTextfield::RedrawText()
         canvas.Rectangle(QRectF(0, 0, w - 1, h - 1), FBorderColor, b, 1);
     else if (b < 0)
         canvas.Line(0, h, w - 1, h, FBorderColor, -b, 1);
-    DrawContent();
+    DrawContent(float(rows.top()), float(rows.bottom() + 1));
     canvas.EndScene();
+    canvas.SetViewPort(0, 0);
     QImage& target = FDibText->Image();
-    target.fill(Qt::transparent);
-    if (const QImage* surface = canvas.Bitmap()) {
+    const QImage* surface = canvas.Bitmap();
+    if (changed && surface) {
         QPainter painter(&target);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rows, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(0, 0, w, h), *surface);
+        painter.drawImage(QRectF(rows), *surface,
+                          QRectF(0, 0, float(rows.width()) * scale, float(rows.height()) * scale));
+    } else {
+        target.fill(Qt::transparent);
+        if (surface) {
+            QPainter painter(&target);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(0, 0, w, h), *surface);
+        }
     }
-    canvas.SetCanvasSize(20, 20);
+    if (whole) {
+        FRendered = inputs;
+        FRenderedLines = lines;
+    }
+    if (!HasFocus())
+        ReleaseSurface();
     FDib = FDibText.get();
+}
+
+bool TDGObjTextfield::HasFocus() const { return FParent && FParent->FocusedObject() == this; }
+
+void TDGObjTextfield::ReleaseSurface()
+{
+    // Only the focused field keeps a surface of its size between renderings, so typing does
+    // not build one for every key and a scene with many fields holds no large surfaces.
+    if (FDibCanvas)
+        FDibCanvas->SetCanvasSize(20, 20);
 }
 
 void TDGObjTextfield::DrawDots()
@@ -1211,7 +1327,7 @@ void TDGObjTextfield::DrawTextLine(const QString& text, float y)
     Surface().TextOut(x, y, text);
 }
 
-void TDGObjTextfield::DrawContent()
+void TDGObjTextfield::DrawContent(float fromRow, float toRow)
 {
     base::TDibCanvas& canvas = Surface();
     if (FDrawDots)
@@ -1236,8 +1352,12 @@ void TDGObjTextfield::DrawContent()
     } else if (FWrapText) {
         const float lh = GetLineHeight();
         for (int i = 0; i < FLines.Count(); ++i) {
+            // Lines well outside the rows being drawn leave them untouched.
+            const float y = top + float(i) * lh;
+            if (y + 2 * lh < fromRow || y - lh > toRow)
+                continue;
             const QString line = FLines.GetItems(i);
-            DrawTextLine(line.left(TextLengthWithoutBreak(line)), top + float(i) * lh);
+            DrawTextLine(line.left(TextLengthWithoutBreak(line)), y);
         }
     } else {
         DrawTextLine(FBuffer, (h - canvas.TextHeight()) / 2);
@@ -1246,6 +1366,8 @@ void TDGObjTextfield::DrawContent()
 
 void TDGObjTextfield::Draw(base::TDGDibContext& context)
 {
+    if (!HasFocus())
+        ReleaseSurface();
     if (!FEnabled)
         return;
     base::TCanvas* canvas = context.Canvas();

@@ -30,11 +30,14 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRect>
+#include <QStringList>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace lumora::base {
 class TDibCanvas;
@@ -218,10 +221,43 @@ protected:
 
 private:
     base::TDibCanvas& Surface();
+    bool HasFocus() const;
+    void ReleaseSurface();
     void FindDibFont();
     void SetupCanvasFont();
     void PrepareTextImage();
-    void DrawContent();
+    // The inputs of a rendering besides the lines: a change in any of them renders the whole
+    // image again.
+    struct TRenderInputs {
+        int Width = 0, Height = 0;
+        float Scale = 1;
+        bool Fill = false;
+        base::TColor FillColor = 0;
+        int BorderSize = 0;
+        base::TColor BorderColor = 0;
+        bool DrawDots = false;
+        base::TColor DotColor = 0;
+        QString FontName;
+        int FontSize = 0;
+        bool Bold = false, Italic = false;
+        base::TColor Color = 0;
+        bool UseDibFont = false, ExternalDibFont = false;
+        const base::TDibFont* DibFont = nullptr;
+        bool Outline = false;
+        base::TColor OutColor = 0;
+        bool Shadow = false;
+        base::TColor ShadColor = 0;
+        int Align = 0;
+        bool OneChar = false, WrapText = false, NumberInput = false, InPlay = false;
+        float LineHeight = 0;
+        bool operator==(const TRenderInputs&) const = default;
+    };
+    TRenderInputs RenderInputs(float scale);
+    QStringList LineTexts() const;
+    // The image rows (field pixels) a rendering of lines must draw again over the last one;
+    // empty when nothing changed, none when the whole image must be drawn.
+    std::optional<QRect> ChangedRows(const TRenderInputs& inputs, const QStringList& lines) const;
+    void DrawContent(float fromRow, float toRow);
     void DrawTextLine(const QString& text, float y);
     void DrawDots();
     float LineOffset(float width);
@@ -236,6 +272,9 @@ private:
     ObjectTransform FieldTransform() const;
 
     controls::TExerciseCommonEdit* FEditModel = nullptr;
+    // What the text image shows now, for drawing only the rows a typed key changes.
+    std::optional<TRenderInputs> FRendered;
+    QStringList FRenderedLines;
 };
 
 // The registry entry of kind 31.

@@ -23,6 +23,7 @@
 #include <QPainter>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace lumora::scene {
@@ -611,6 +612,64 @@ TEST_F(TextFieldTest, CommitStringsOfTheInputMethodReachTheFocusedField)
     EXPECT_EQ(f->FBuffer, QStringLiteral("Vi\u1ec7t Nam"));
     f->FReadOnly = true;
     EXPECT_FALSE(viewer->InputMethodEnabled());
+}
+
+// A wrapped field in DejaVu Sans with a border and dotted lines, focused in scene.
+TDGObjTextfield* RealField(TDGScene& scene)
+{
+    auto owned = std::make_unique<TDGObjTextfield>();
+    TDGObjTextfield* f = owned.get();
+    f->FFontName = QStringLiteral("DejaVu Sans");
+    f->FBold = false;
+    f->FSize = 12;
+    f->FBorderSize = 2;
+    f->FDrawDots = true;
+    f->FEnableEnterKey = true;
+    scene.AddObject(std::move(owned));
+    f->SetSize(160, 90);
+    f->SizeChanged();
+    scene.SetFocus(f);
+    f->SetFocus();
+    return f;
+}
+
+TEST_F(TextFieldTest, KeysRedrawingPartOfTheImageGiveTheImageOfTheWholeText)
+{
+    TDGObjTextfield* f = RealField(scene);
+    // The image of a field given the same text at once, drawn whole.
+    auto whole = [&] {
+        TDGScene other;
+        TDGObjTextfield* g = RealField(other);
+        g->SetFillColor(f->FFillColor);
+        g->SetText(f->FBuffer);
+        return g->FDibText->Image();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> step;
+    } steps[] = {
+        {"typed words", [&] { Type(*f, QStringLiteral("Xin ch\u00e0o c\u00e1c b\u1ea1n, ti\u1ebfng Vi\u1ec7t")); }},
+        {"typed line break", [&] { f->KeyPress(kEnter); Type(*f, QStringLiteral("gqjy")); }},
+        {"backspace", [&] { Type(*f, QString(2, kBack)); }},
+        {"typed at the start", [&] { f->KeyDown(kHome, ui::ssCtrl); Type(*f, QStringLiteral("\u1ef8 ")); }},
+        {"deleted at the start", [&] { f->KeyDown(kHome, ui::ssCtrl); f->KeyDown(kDelete, 0); }},
+        {"cut at the bottom", [&] { f->KeyDown(kEnd, ui::ssCtrl); Type(*f, QStringLiteral(" lorem ipsum").repeated(8)); }},
+        {"fill colour", [&] { f->SetFillColor(0x00C0F0F0); }},
+        {"typed after the colour", [&] { Type(*f, QString(5, kBack) + QStringLiteral("\u00e2")); }},
+    };
+    for (const auto& s : steps) {
+        s.step();
+        EXPECT_EQ(f->FDibText->Image(), whole()) << s.what;
+    }
+    // The focused field keeps its surface between keys; out of focus the next frame gives it up.
+    EXPECT_EQ(f->FDibCanvas->CanvasWidth(), 2 * f->FWidth);
+    scene.SetFocus(nullptr);
+    base::TDGDibContext context(200, 100);
+    context.BeginScene();
+    f->Draw(context);
+    context.EndScene();
+    EXPECT_LT(f->FDibCanvas->CanvasWidth(), f->FWidth);
+    lumora::test::SaveTestOutput(f->FDibText->Image(), QStringLiteral("text_field_partly_redrawn"));
 }
 
 } // namespace
