@@ -588,6 +588,17 @@ float TDibCanvas::AdvTextOut(float x, float y, const QChar* text, int count,
 
 float TDibCanvas::DrawText(const QRectF& rect, const QString& text, TDibFontDrawTextOptions options)
 {
+    return DrawTextMeasured(rect, text, options, true);
+}
+
+void TDibCanvas::PaintText(const QRectF& rect, const QString& text, TDibFontDrawTextOptions options)
+{
+    DrawTextMeasured(rect, text, options, false);
+}
+
+float TDibCanvas::DrawTextMeasured(const QRectF& rect, const QString& text, TDibFontDrawTextOptions options,
+                                   bool measure)
+{
     QRectF r = ToPixels(rect);
     TCanvas* c = Canvas();
     if (m_currentDibFont) {
@@ -622,7 +633,7 @@ float TDibCanvas::DrawText(const QRectF& rect, const QString& text, TDibFontDraw
     const QString st = SystemText(text);
     if (!options.Has(dtoCalculate) && c)
         c->FillTextInRect(r, st, m_qfont, ColorToAlpha(m_textColor), m_opacity / 100.0f, flags);
-    if (!m_fontEntry || st.isEmpty())
+    if (!measure || !m_fontEntry || st.isEmpty())
         return 0;
     return float(m_fontEntry->metrics.boundingRect(r, flags, st).height()) / m_scale;
 }

@@ -97,6 +97,9 @@ public:
     float AdvTextOut(float x, float y, const QChar* text, int count, std::uint16_t underlineStyle,
                      TColor underlineColor, std::uint16_t strikeStyle, TColor strikeColor);
     float DrawText(const QRectF& rect, const QString& text, TDibFontDrawTextOptions options);
+    // DrawText for callers that lay the text out themselves: the same drawing, without
+    // measuring the height it takes (for a system font, a second layout of the text).
+    void PaintText(const QRectF& rect, const QString& text, TDibFontDrawTextOptions options);
     // Always wraps and draws.
     float DrawText(const QRectF& rect, const QChar* text, int count, TDibFontDrawTextOptions options);
     // Height of the text wrapped into the rectangle's width.
@@ -227,6 +230,8 @@ public:
     TFormatEquationBox FormatEquation(const TFormatEquation& equation, bool draw) override;
 
 private:
+    float DrawTextMeasured(const QRectF& rect, const QString& text, TDibFontDrawTextOptions options,
+                           bool measure);
     void Init();
     void FontChanged();
     void SetupSystemFont();

@@ -912,7 +912,7 @@ void TDGObjLabel::Changed()
 
 void TDGObjLabel::DrawTextAt(const QString& text, float x, float y)
 {
-    FDibCanvas->DrawText(QRectF(x, y, float(FWidth) - 2, float(FHeight) - 2), text, Options());
+    FDibCanvas->PaintText(QRectF(x, y, float(FWidth) - 2, float(FHeight) - 2), text, Options());
 }
 
 void TDGObjLabel::RenderTextImage()
@@ -948,7 +948,7 @@ void TDGObjLabel::RenderTextImage()
                 options.Exclude(base::dtoVCenter);
                 options.Exclude(base::dtoBottom);
             }
-            canvas.DrawText(rect, text, options);
+            canvas.PaintText(rect, text, options);
         } else {
             if (FShadow) {
                 canvas.SetTextColor(FShadColor);
