@@ -2,12 +2,14 @@
 
 #include "scene/core/kind_registry.h"
 #include "scene/effects/brightness_object.h"
+#include "scene/effects/marker_object.h"
 
 namespace lumora::scene {
 
 void RegisterSceneEffectKinds()
 {
     if (!Kinds().find(kBrightnessKindCode)) Kinds().add(kBrightnessKindCode, BrightnessKindInfo());
+    if (!Kinds().find(kMarkerKindCode)) Kinds().add(kMarkerKindCode, MarkerKindInfo());
 }
 
 } // namespace lumora::scene

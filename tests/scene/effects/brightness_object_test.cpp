@@ -7,7 +7,7 @@
 #include "scene/effects/effect_kinds.h"
 #include "scene/objects/object_kinds.h"
 #include "scene/objects/picture_object.h"
-#include "support/effects_scene.h"
+#include "scene/effects/support/effects_scene.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
