@@ -420,6 +420,28 @@ bool TDGObjBackground::PtInObject(float x, float y) const
 
 bool TDGObjBackground::IsSolidAt(float x, float y) const { return PtInObject(x + Fx, y + Fy); }
 
+bool TDGObjBackground::MouseDown(TGestureInfo&, float x, float y)
+{
+    if (FIgnoreClick)
+        return false;
+    const bool down = PtInObject(x, y);
+    FLeftDown = down;
+    if (down && FFloatWhenClick) {
+        FOx = x - Fx;
+        FOy = y - Fy;
+        if (FParent) {
+            FParent->SetCapture(this);
+            FParent->SetDragObject(this);
+            if (FAutoToFront)
+                FParent->BringToFront(*this);
+        }
+    }
+    if (down && Macro(ecMouseDown))
+        if (const std::optional<QPointF> own = AbsolutePoint(x, y))
+            DoMouseDownEvent(float(own->x()), float(own->y()));
+    return down;
+}
+
 // ---- per tick and drawing ----
 
 void TDGObjBackground::Action()

@@ -62,6 +62,9 @@ public:
     bool PtInObject(float x, float y) const override;
     bool IsSolidAt(float x, float y) const override;
     bool HasPlainMask() const override { return false; }
+    // The press as the base takes it, with OnMouseDown's $MouseX and $MouseY in the
+    // background's own, untransformed coordinates.
+    bool MouseDown(TGestureInfo& gesture, float x, float y) override;
     QPointF GetCenterPos() const override { return FCenterPos; }
     QPointF GetScale() const override { return QPointF(FScaleX, FScaleY); }
     float GetAngle() const override { return FAngle; }

@@ -327,6 +327,29 @@ TEST_F(BackgroundTest, HitTestsAndDegenerateTransforms)
     }
 }
 
+TEST_F(BackgroundTest, MouseDownReportsThePointInItsOwnCoordinates)
+{
+    auto owned = Background(40, 20, false);
+    TDGObjBackground* bg = owned.get();
+    bg->Fx = 100;
+    bg->Fy = 100;
+    bg->SetValue(pcAngle, 90, {}, nullptr); // turned about (120, 110)
+    auto macro = std::make_unique<TMacroList>(QStringLiteral("down"));
+    bg->SetMacro(ecMouseDown, macro);
+    scene.AddObject(std::move(owned));
+    bg->BindMacros();
+    host.Log.clear();
+    bg->FIgnoreClick = false;
+    TDGObjBase::TGestureInfo gesture;
+    EXPECT_TRUE(bg->MouseDown(gesture, 125, 128)); // 18 below and 5 right of the centre
+    ASSERT_EQ(host.Log.size(), 1u);
+    EXPECT_EQ(host.Log[0].code, ecMouseDown);
+    EXPECT_NEAR(host.Log[0].v1, 38, 1e-3);
+    EXPECT_NEAR(host.Log[0].v2, 5, 1e-3);
+    EXPECT_FALSE(bg->MouseDown(gesture, 102, 110));
+    EXPECT_EQ(host.Log.size(), 1u);
+}
+
 TEST_F(BackgroundTest, RendersTurnedBorderedAndScaledPictures)
 {
     QImage sheet(200, 80, QImage::Format_ARGB32_Premultiplied);
