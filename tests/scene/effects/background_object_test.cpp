@@ -254,8 +254,8 @@ TEST_F(BackgroundTest, StampsAnInvisibleObjectAndRefusesItself)
     EXPECT_EQ(bg->GraphPos(), QPointF(2, 3));
 
     // The background itself, or a group holding it, is never drawn into its own canvas.
-    bg->MoveTo(10, 10);
-    bg->BarTo(12, 12);
+    bg->MoveTo(0, 0);
+    bg->BarTo(4, 4); // the pen at (4, 4): a copy of the canvas there would show the bar again
     const QImage before = *bg->DrawingCanvas()->Bitmap();
     bg->DrawObject(*bg, false);
     EXPECT_EQ(*bg->DrawingCanvas()->Bitmap(), before);
