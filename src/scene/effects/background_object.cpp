@@ -145,6 +145,8 @@ void TDGObjBackground::SetPropText(const QString& key, const QString& value)
         TDGObjBase::SetPropText(key, value);
     if (FUseBitmap)
         PrepareDrawingCanvas();
+    else if (FDibCanvas && !FStamping)
+        FDibCanvas.reset(); // the canvas lives only in bitmap mode
 }
 
 void TDGObjBackground::SetValue(int code, double number, const QString& text, TDGObjBase* object)

@@ -202,11 +202,21 @@ TEST_F(BackgroundTest, PenDrawsOnTheCanvasInItsOwnCoordinates)
 
     bg->Clear();
     EXPECT_EQ(qAlpha(CanvasPixel(*bg, 10, 10)), 0);
+    // The scene's pen commands reach it.
+    scene.MoveTo(bg.get(), 0, 0);
+    scene.BarTo(bg.get(), 3, 3);
+    EXPECT_EQ(CanvasPixel(*bg, 1, 1), kGreen);
+    scene.executeClear(bg.get());
+    EXPECT_EQ(qAlpha(CanvasPixel(*bg, 1, 1)), 0);
     // Off and on again: a freshly painted canvas (the shape takes the pen's brushes too).
     bg->SetUseBitmap(false);
     EXPECT_EQ(bg->DrawingCanvas(), nullptr);
     bg->SetUseBitmap(true);
     EXPECT_EQ(CanvasPixel(*bg, 10, 10), kGreen);
+
+    // Stored text that leaves bitmap mode leaves no canvas behind.
+    bg->SetPropText(QStringLiteral("AsBitmap"), QStringLiteral("0"));
+    EXPECT_EQ(bg->DrawingCanvas(), nullptr);
 
     // Shape mode has no canvas: only the pen moves.
     auto shape = Background(20, 20, false);
