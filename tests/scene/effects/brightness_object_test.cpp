@@ -74,6 +74,27 @@ TEST_F(BrightnessTest, TheColourSetFollowsTheRecordAndTheNextObjectReadsIntact)
     EXPECT_EQ(twice, out);
 }
 
+TEST_F(BrightnessTest, AMemberOfAGroupCarriesItsColourSetToo)
+{
+    // A group (kind 36) of two members: the brightness object with its set, then a picture;
+    // then a picture after the group.
+    const QByteArray bytes = Record(-1, 36, "Name:G\r") + QByteArray("\x02\x00", 2)
+        + Record(-1, 19, "Name:B\r") + FourColours() + Record(-1, 1, "Name:Inside\r")
+        + Record(-1, 1, "Name:After\r");
+    base::ByteReader reader(bytes);
+    std::unique_ptr<TDGObjBase> group = Read(reader);
+    std::unique_ptr<TDGObjBase> after = Read(reader);
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->FName, QStringLiteral("After"));
+    const std::vector<TDGObjBase*> members = group->GetSubObjects();
+    ASSERT_EQ(members.size(), 2u);
+    auto* b = dynamic_cast<TDGObjBright*>(members[0]);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Colors.count(), 4u);
+    EXPECT_EQ(members[1]->FName, QStringLiteral("Inside"));
+}
+
 TEST_F(BrightnessTest, ARecordCutInsideTheColourSetOrGarbledIsRefused)
 {
     const QByteArray whole = Record(-1, 19, "Name:B\r") + FourColours();
