@@ -337,6 +337,36 @@ TEST_F(BackgroundTest, HitTestsAndDegenerateTransforms)
     }
 }
 
+TEST_F(BackgroundTest, ShearsAboutTheMiddleOfAnEdge)
+{
+    struct Case {
+        int orient;
+        QPointF local, expected;
+    };
+    // 40 x 20 at (100, 50), skew 45 degrees: horizontal about y = 10, vertical about x = 20.
+    const Case cases[] = {
+        {0, QPointF(0, 20), QPointF(110, 70)}, {0, QPointF(0, 0), QPointF(90, 50)},
+        {1, QPointF(40, 0), QPointF(140, 70)}, {1, QPointF(0, 0), QPointF(100, 30)},
+    };
+    for (const Case& c : cases) {
+        auto bg = Background(40, 20, false);
+        bg->Fx = 100;
+        bg->Fy = 50;
+        bg->SetValue(pcSkew, 1, {}, nullptr);
+        bg->SetValue(pcOrientation, c.orient, {}, nullptr);
+        bg->SetValue(pcSkewDistance, 45, {}, nullptr);
+        base::TDGDibContext context(200, 120);
+        base::TRecordingCanvas* rec = lumora::canvastest::AttachRecorder(context);
+        bg->Draw(context);
+        const auto fills = rec->OfKind(base::TCanvasOpKind::FillRect);
+        ASSERT_EQ(fills.size(), 1u);
+        const QPointF p = fills[0].Matrix.map(c.local);
+        EXPECT_NEAR(p.x(), c.expected.x(), 1e-3) << c.orient;
+        EXPECT_NEAR(p.y(), c.expected.y(), 1e-3) << c.orient;
+        EXPECT_TRUE(context.Canvas()->Matrix().isIdentity());
+    }
+}
+
 TEST_F(BackgroundTest, MouseDownReportsThePointInItsOwnCoordinates)
 {
     auto owned = Background(40, 20, false);
