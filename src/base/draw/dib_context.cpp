@@ -365,8 +365,9 @@ void DrawRectBorder(TCanvas* canvas, const QRectF& rect, int borderWidth, float 
     if (!canvas)
         return;
     canvas->Stroke.Thickness = 1;
-    QRectF r = rect;
-    for (int i = 0; i < borderWidth; ++i) {
+    QRectF r = rect.normalized();
+    // However wide the pen, the frames end where the rectangle has nothing left inside.
+    for (int i = 0; i < borderWidth && r.width() > 0 && r.height() > 0; ++i) {
         FrameThinRect(canvas, r, opacity);
         r.adjust(1, 1, -1, -1);
     }

@@ -75,8 +75,13 @@ void TDGDibContext::DrawDib(const TDibObject* dib, const QPointF& pt, const QPoi
         return;
     const double w = size.width();
     const double h = size.height();
+    // Only the part of the request that lies on the picture is drawn, where it would have
+    // been; a part wholly off the picture draws nothing.
+    const QRectF part = QRectF(orgPt, size).intersected(QRectF(0, 0, img->width(), img->height()));
+    if (part.isEmpty())
+        return;
     c->SetMatrix(FlippedAt(w, h, flip.x(), flip.y(), pt.x(), pt.y()));
-    c->DrawBitmap(*img, QRectF(orgPt, size), QRectF(0, 0, w, h), Pct(opacity), true);
+    c->DrawBitmap(*img, part, QRectF(part.topLeft() - orgPt, part.size()), Pct(opacity), true);
 }
 
 void TDGDibContext::DrawDib(const TDibObject* dib, float x, float y, std::uint16_t opacity)

@@ -629,6 +629,12 @@ private:
     // Sets the scroll offset to (x, y) kept within the view's limits and moves every object
     // by the change; answers the change.
     QPointF MoveScrollOffset(float x, float y);
+    // ---- marker ----
+    // While the objects' scroll handlers run (their macros may scroll again), a scroll asked
+    // is kept here and applied once they have all run.
+    bool FScrollHandlersRunning = false;
+    std::optional<QPointF> FPendingScroll;
+    // ---- end of marker ----
     TDGScene* FWorkWithScene = nullptr;
     // ---- end ----
     // ---- queues, steps and lifetime ----

@@ -326,6 +326,11 @@ public:
     // Moves by a scroll of the scene: no event, no collision; a locked object stays. Kinds
     // that hold other objects pass it on; kinds whose place is not on the scene ignore it.
     virtual void ChangePosition(float dx, float dy);
+    // ---- marker ----
+    // Called by the scene's scroll once every object has been moved, with where this one
+    // stood before; kinds that react to being carried across the view's edges override it.
+    virtual void ScrollMoved(float /*oldX*/, float /*oldY*/) {}
+    // ---- end of marker ----
     // SetPosition kept inside the drag region (its upper limits applied last).
     void MoveInDragRegion(float x, float y);
 

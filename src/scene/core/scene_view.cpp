@@ -206,18 +206,50 @@ void TDGScene::ScaleScene(double factor)
 
 QPointF TDGScene::MoveScrollOffset(float x, float y)
 {
-    const float newX = LimitedOffset(x, FViewWidth, FWidth);
-    const float newY = LimitedOffset(y, FViewHeight, FHeight);
-    const float dx = newX - FXPos;
-    const float dy = newY - FYPos;
-    FXPos = newX;
-    FYPos = newY;
-    // Top-level objects only: groups pass the shift on to their members.
-    if (dx != 0 || dy != 0)
+    if (FScrollHandlersRunning) {
+        FPendingScroll = QPointF(x, y);
+        return {};
+    }
+    // Scroll handlers that keep asking for scrolls end after this many.
+    constexpr int kMaxChainedScrolls = 16;
+    QPointF total;
+    for (int round = 0; round < kMaxChainedScrolls; ++round) {
+        const float newX = LimitedOffset(x, FViewWidth, FWidth);
+        const float newY = LimitedOffset(y, FViewHeight, FHeight);
+        const float dx = newX - FXPos;
+        const float dy = newY - FYPos;
+        FXPos = newX;
+        FYPos = newY;
+        total += QPointF(dx, dy);
+        if (dx == 0 && dy == 0)
+            break;
+        // Every object moves first (top-level objects; groups pass the shift on to their
+        // members); the handlers then run over a snapshot of weak references, so objects
+        // their macros delete are skipped.
+        struct Moved {
+            ObjRef ref;
+            float x, y;
+        };
+        std::vector<Moved> moved;
+        for (const ObjRef& ref : AllObjects())
+            if (TDGObjBase* object = ref.Get())
+                moved.push_back({ref, object->Fx, object->Fy});
         for (int i = 0; i < ObjectCount(); ++i)
             if (TDGObjBase* object = GetObject(i))
                 object->ChangePosition(dx, dy);
-    return QPointF(dx, dy);
+        FScrollHandlersRunning = true;
+        for (const Moved& m : moved)
+            if (TDGObjBase* object = m.ref.Get(); object && !object->FWillDeleted)
+                object->ScrollMoved(m.x, m.y);
+        FScrollHandlersRunning = false;
+        if (!FPendingScroll)
+            break;
+        x = float(FPendingScroll->x());
+        y = float(FPendingScroll->y());
+        FPendingScroll.reset();
+    }
+    FPendingScroll.reset();
+    return total;
 }
 
 void TDGScene::Scroll(TDGObjBase* object, float dx, float dy)

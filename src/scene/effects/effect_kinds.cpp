@@ -1,11 +1,17 @@
 #include "scene/effects/effect_kinds.h"
 
 #include "scene/core/kind_registry.h"
+#include "scene/effects/background_object.h"
+#include "scene/effects/brightness_object.h"
+#include "scene/effects/marker_object.h"
 
 namespace lumora::scene {
 
 void RegisterSceneEffectKinds()
 {
+    if (!Kinds().find(kBrightnessKindCode)) Kinds().add(kBrightnessKindCode, BrightnessKindInfo());
+    if (!Kinds().find(kMarkerKindCode)) Kinds().add(kMarkerKindCode, MarkerKindInfo());
+    if (!Kinds().find(kBackgroundKindCode)) Kinds().add(kBackgroundKindCode, BackgroundKindInfo());
 }
 
 } // namespace lumora::scene

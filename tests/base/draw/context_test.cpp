@@ -355,6 +355,53 @@ TEST(ContextSurface, FillsAndLinesSetTheirState)
     EXPECT_EQ(r.rec->Ops.size(), n);
 }
 
+TEST(ContextSurface, RectangleFramesEndWhenTheRectangleIsUsedUp)
+{
+    struct Case {
+        QRectF rect;
+        int width;
+        size_t frames;
+    };
+    for (const Case& c : {Case{QRectF(0, 0, 10, 10), 30000, 5}, Case{QRectF(0, 0, 10, 4), 3, 2},
+                          Case{QRectF(0, 0, 10, 5), 9, 3}, Case{QRectF(0, 0, 0, 8), 4, 0},
+                          Case{QRectF(QPointF(10, 10), QPointF(0, 0)), 30000, 5}}) {
+        RecordingContext r;
+        r.ctx.Rectangle(c.rect, c.width, 0xFF0000, 100);
+        EXPECT_EQ(r.rec->OfKind(TCanvasOpKind::Rect).size(), c.frames) << c.width;
+    }
+}
+
+TEST(ContextGeometry, DibSourcePartIsClippedToThePicture)
+{
+    auto dib = MakeDib(30, 20);
+    struct Case {
+        QPointF org;
+        QSizeF size;
+        QRectF src, dst; // empty src: nothing drawn
+    };
+    const Case cases[] = {
+        {QPointF(0, 0), QSizeF(30, 20), QRectF(0, 0, 30, 20), QRectF(0, 0, 30, 20)},
+        {QPointF(20, 5), QSizeF(30, 20), QRectF(20, 5, 10, 15), QRectF(0, 0, 10, 15)},
+        {QPointF(-5, -2), QSizeF(10, 10), QRectF(0, 0, 5, 8), QRectF(5, 2, 5, 8)},
+        {QPointF(30, 0), QSizeF(10, 10), QRectF(), QRectF()},
+        {QPointF(0, 40), QSizeF(10, 10), QRectF(), QRectF()},
+        {QPointF(-20, 0), QSizeF(10, 10), QRectF(), QRectF()},
+    };
+    for (const Case& c : cases) {
+        RecordingContext r;
+        r.ctx.DrawDib(dib.get(), QPointF(5, 7), c.org, c.size, QPointF(1, 1), 100);
+        if (c.src.isEmpty()) {
+            EXPECT_TRUE(r.rec->Ops.empty()) << c.org.x() << "," << c.org.y();
+            continue;
+        }
+        ASSERT_EQ(r.rec->Ops.size(), 1u);
+        ExpectRectNear(r.Last().Src, c.src);
+        ExpectRectNear(r.Last().Dst, c.dst);
+        // The visible part stays where the whole request would have put it.
+        ExpectPointNear(r.Last().DeviceRect().topLeft(), QPointF(5, 7) + c.dst.topLeft());
+    }
+}
+
 // ---- pixels ----
 
 TEST(ContextPixels, FlippedDibMirrorsInTheSameRectangle)
