@@ -1,11 +1,14 @@
 #include "scene/effects/effect_kinds.h"
 
 #include "scene/core/kind_registry.h"
+#include "scene/effects/sprite_object.h"
 
 namespace lumora::scene {
 
 void RegisterSceneEffectKinds()
 {
+    if (!Kinds().find(kSpriteKindCode))
+        Kinds().add(kSpriteKindCode, SpriteKindInfo());
 }
 
 } // namespace lumora::scene
