@@ -372,6 +372,7 @@ void TDGObjSprite::SetMaxCount(int value)
     if (FDib && FDib->FrameCount() > 0)
         value = FDib->FrameCount();
     FMaxCount = static_cast<std::int16_t>(std::clamp(value, 1, int(INT16_MAX)));
+    SetStandFrames(FStandFrameStr);
 }
 
 void TDGObjSprite::SetSourceFrame(int value)
@@ -520,6 +521,8 @@ void TDGObjSprite::SetImage(base::TDibObject* image)
         FMaxCount = Clamp16(FDib->FrameCount());
         FStartFrame = std::min(FStartFrame, FMaxCount);
         FEndFrame = std::min(FEndFrame, FMaxCount);
+        // Stand frames name frames of the image only.
+        SetStandFrames(FStandFrameStr);
     }
     UpdateFrameSize();
 }
