@@ -8,6 +8,7 @@
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
 #include "scene/core/value_text.h"
+#include "scene/effects/sprite_frames.h"
 #include "scene/objects/record_kind.h"
 #include "scene/script/interpreter.h"
 
@@ -970,46 +971,17 @@ void TDGObjSprite::SetPosition(float x, float y)
 
 // ---- drawing and hit tests ----
 
-bool TDGObjSprite::Degenerate() const
-{
-    auto bad = [](float s) { return !std::isfinite(s) || std::fabs(s) < 1e-6f; };
-    return bad(FScaleX) || bad(FScaleY) || !std::isfinite(FAngle) || !std::isfinite(Fx) || !std::isfinite(Fy) ||
-           FWidth <= 0 || FHeight <= 0;
-}
-
-std::optional<int> TDGObjSprite::DrawnFrame() const
-{
-    if (!FDib || FDib->IsEmpty())
-        return std::nullopt;
-    if (FDib->FrameCount() > 0)
-        return std::clamp(FCount - 1, 0, FDib->FrameCount() - 1);
-    // Strip cells: only whole cells inside the image.
-    if (FWidth <= 0)
-        return std::nullopt;
-    const int cells = std::min<int>(std::max<int>(FMaxCount, 1), FDib->Width() / FWidth);
-    if (cells <= 0)
-        return std::nullopt;
-    return std::clamp(FCount - 1, 0, cells - 1);
-}
+TSpritePlacement TDGObjSprite::Placement() const { return {Frame(), FCenterPos, FAngle, FScaleX, FScaleY}; }
 
 void TDGObjSprite::Draw(base::TDGDibContext& context)
 {
-    if (!FEnabled || !EnsureImage() || Degenerate())
+    if (!FEnabled || !EnsureImage() || DegenerateSprite(Placement()))
         return;
-    const std::optional<int> frame = DrawnFrame();
+    const std::optional<int> frame = SpriteFrameIndex(FDib, FCount, FMaxCount, FWidth);
     if (!frame)
         return;
-    const QPointF flip(FFlipX, FFlipY);
-    const auto opacity = static_cast<std::uint16_t>(std::clamp<int>(FTrans, 0, 100));
-    if (FDib->FrameCount() > 0) {
-        if (FAngle == 0 && FScaleX == 1 && FScaleY == 1)
-            context.DrawFrame(FDib, QPointF(Fx, Fy), *frame, flip, opacity);
-        else
-            context.DrawFrameScaleRotate(FDib, *frame, Fx, Fy, FScaleX, FScaleY, FAngle, FCenterPos, opacity, flip);
-        return;
-    }
-    context.DrawDib(FDib, QPointF(Fx, Fy), QPointF(double(*frame) * FWidth, 0), QSizeF(FWidth, FHeight), flip,
-                    opacity);
+    DrawSpriteFrame(context, *FDib, *frame, Placement(), static_cast<std::uint16_t>(std::clamp<int>(FTrans, 0, 100)),
+                    false);
 }
 
 std::optional<QPointF> TDGObjSprite::AbsolutePoint(float x, float y) const
@@ -1019,23 +991,10 @@ std::optional<QPointF> TDGObjSprite::AbsolutePoint(float x, float y) const
 
 bool TDGObjSprite::PtInObject(float x, float y) const
 {
-    if (!FDib || Degenerate())
+    if (!FDib || DegenerateSprite(Placement()))
         return false;
-    const std::optional<QPointF> local = AbsolutePoint(x, y);
-    if (!local)
-        return false;
-    const QPointF p(std::round(local->x()), std::round(local->y()));
-    if (!(p.x() >= 0 && p.x() < FWidth && p.y() >= 0 && p.y() < FHeight))
-        return false;
-    if (!FAlphaSensitive)
-        return true;
-    const std::optional<int> frame = DrawnFrame();
-    if (!frame)
-        return false;
-    QPointF source;
-    if (!FDib->PosInFrame(p, *frame, std::max<int>(FMaxCount, 1), false, 1, 1, source))
-        return false;
-    return FDib->AlphaAt(int(source.x()), int(source.y())) != 0;
+    const std::optional<int> frame = SpriteFrameIndex(FDib, FCount, FMaxCount, FWidth);
+    return frame && SpriteFrameHit(*FDib, *frame, FMaxCount, Placement(), QPointF(x, y), FAlphaSensitive);
 }
 
 bool TDGObjSprite::IsSolidAt(float x, float y) const { return PtInObject(x + Fx, y + Fy); }

@@ -23,6 +23,7 @@
 #include "scene/core/kind_registry.h"
 #include "scene/core/kind_services.h"
 #include "scene/core/scene_object.h"
+#include "scene/effects/sprite_frames.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -161,10 +162,7 @@ private:
     void BounceAutoMove(TDGObjBase* other, int edges);
     // Ends the play: inactive, OnEnd, removal with AutoDie.
     void EndPlay();
-    // The 0-based frame to draw and hit-test, kept inside the image; none when there is none.
-    std::optional<int> DrawnFrame() const;
-    // A transform that draws and hits nothing (a scale too near 0, or not finite).
-    bool Degenerate() const;
+    TSpritePlacement Placement() const;
     void AfterTransform(bool event);
 };
 
