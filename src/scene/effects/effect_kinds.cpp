@@ -1,6 +1,7 @@
 #include "scene/effects/effect_kinds.h"
 
 #include "scene/core/kind_registry.h"
+#include "scene/effects/pose_sprite_object.h"
 #include "scene/effects/sprite_object.h"
 
 namespace lumora::scene {
@@ -9,6 +10,8 @@ void RegisterSceneEffectKinds()
 {
     if (!Kinds().find(kSpriteKindCode))
         Kinds().add(kSpriteKindCode, SpriteKindInfo());
+    if (!Kinds().find(kPoseSpriteKindCode))
+        Kinds().add(kPoseSpriteKindCode, PoseSpriteKindInfo());
 }
 
 } // namespace lumora::scene

@@ -948,20 +948,6 @@ void TDGObjSprite::BounceAutoMove(TDGObjBase* other, int edges)
     MoveTo(tx - float(offset.x()), ty - float(offset.y()));
 }
 
-void TDGObjSprite::SetXPos(float x)
-{
-    TDGObjBase::SetXPos(x);
-    if (FAutoMove)
-        StartAutoMove();
-}
-
-void TDGObjSprite::SetYPos(float y)
-{
-    TDGObjBase::SetYPos(y);
-    if (FAutoMove)
-        StartAutoMove();
-}
-
 void TDGObjSprite::SetPosition(float x, float y)
 {
     TDGObjBase::SetPosition(x, y);

@@ -55,8 +55,7 @@ public:
     void Draw(base::TDGDibContext& context) override;
     void BeforePlay() override;
     void UpdateChildCenters() override;
-    void SetXPos(float x) override;
-    void SetYPos(float y) override;
+    // The base's SetXPos and SetYPos come here too.
     void SetPosition(float x, float y) override;
     QPointF GetCenterPos() const override { return FCenterPos; }
     QPointF GetScale() const override { return QPointF(FScaleX, FScaleY); }
