@@ -1,5 +1,6 @@
 #include "scene/effects/pose_sprite_object.h"
 
+#include "base/core/geometry.h"
 #include "base/core/string_list.h"
 #include "base/draw/dib_context.h"
 #include "base/image/dex_frames.h"
@@ -10,6 +11,7 @@
 #include "scene/effects/sprite_frames.h"
 #include "scene/effects/sprite_object.h"
 #include "scene/objects/record_kind.h"
+#include "scene/script/interpreter.h"
 
 #include <QStringList>
 
@@ -342,11 +344,26 @@ void TDGObjSpriteEx::SetValue(int code, double number, const QString& text, TDGO
             UpdateChildCenters();
         UpdateLocalRect();
         break;
-    case pcAutoMove: FAutoMove = IsOn(number); break;
+    case pcAutoMove:
+        if (FAutoMove != IsOn(number)) {
+            FAutoMove = IsOn(number);
+            if (!FAutoMove)
+                FAutoMoving = false;
+        }
+        break;
     case pcFrequency: FFreq = std::max(real, 2.0f); break;
     case pcAmplify: FAmplifier = std::max(real, 2.0f); break;
     case pcMoving:
-        if (!IsOn(number) && IsMoving()) {
+        if (IsOn(number) == IsMoving())
+            break;
+        if (FAutoMove) {
+            if (!IsOn(number))
+                FAutoMoving = false;
+            else if (FPathObj.Count() > 0 && FPathObj.Index() < FPathObj.Count())
+                FAutoMoving = true;
+            else
+                StartAutoMove();
+        } else if (!IsOn(number)) {
             FDx = 0;
             FDy = 0;
         }
@@ -549,6 +566,8 @@ void TDGObjSpriteEx::Restart()
     if (!SetCurrentItem(FStartFrame))
         return;
     FPreItem = FCount;
+    if (!FLocated && FAutoMove)
+        StartAutoMove();
 }
 
 void TDGObjSpriteEx::SetPose(const QString& name)
@@ -657,6 +676,18 @@ void TDGObjSpriteEx::Action()
             edges |= 8;
         if (edges != 0)
             CollideAction(nullptr, edges);
+        // Items place a located sprite: a path never moves it.
+        FPathMoving = false;
+    } else if (FPathMoving || FAutoMoving) {
+        const bool own = !FPathMoving;
+        if (StepSpritePath(*this, !own && FPathObj.EnableRotating)) {
+            FPathMoving = false;
+            FAutoMoving = false;
+            if (own && FAutoMove)
+                StartAutoMove();
+            else
+                DoMoveEvent(true, 0, 0);
+        }
     } else {
         DriftStep();
     }
@@ -697,18 +728,88 @@ void TDGObjSpriteEx::DriftStep()
         CollideAction(other.Get(), edges);
 }
 
-bool TDGObjSpriteEx::IsMoving() const { return FEnabled && FActive && (FDx != 0 || FDy != 0); }
+bool TDGObjSpriteEx::IsMoving() const
+{
+    if (!FEnabled || !FActive)
+        return false;
+    return FAutoMove ? FAutoMoving : FDx != 0 || FDy != 0;
+}
+
+bool TDGObjSpriteEx::MoveTo(float x, float y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return true;
+    BuildSpritePath(*this, x, y, FStep, FTurbulent, FAmplifier, FFreq);
+    FAutoMoving = true;
+    return true;
+}
+
+void TDGObjSpriteEx::PathTo(float x, float y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    const QPointF from = QPointF(Fx, Fy) - SpriteScrollOffset(*this);
+    BuildSpritePath(*this, x, y, FStep, FTurbulent, FAmplifier, FFreq);
+    FPathObj.SetAngle(static_cast<float>(base::LineAngle(float(from.x()), float(from.y()), x, y)));
+    FPathMoving = !FLocated;
+}
+
+void TDGObjSpriteEx::StartAutoMove()
+{
+    const QPointF offset = SpriteScrollOffset(*this);
+    const double r1 = ScriptRandom();
+    const double r2 = ScriptRandom();
+    MoveTo(float(FRegion.left() + r1 * FRegion.width() - offset.x()),
+           float(FRegion.top() + r2 * FRegion.height() - offset.y()));
+}
+
+void TDGObjSpriteEx::BounceAutoMove(TDGObjBase* other, int edges)
+{
+    // Target and place are drawn in scene coordinates; the path is built without the scroll
+    // offset, so at a region edge it has no length.
+    float tx = float(FRegion.left() + ScriptRandom() * FRegion.width());
+    float ty = float(FRegion.top() + ScriptRandom() * FRegion.height());
+    float px = tx, py = ty;
+    if (other) {
+        if (edges & 1) {
+            px = other->Fx + float(other->FWidth);
+            tx = float(px + ScriptRandom() * (FRegion.right() - px));
+        }
+        if (edges & 4) {
+            px = other->Fx - float(FWidth);
+            tx = float(FRegion.left() + ScriptRandom() * (px - FRegion.left()));
+        }
+        if (edges & 2) {
+            py = other->Fy + float(other->FHeight);
+            ty = float(py + ScriptRandom() * (FRegion.bottom() - py));
+        }
+        if (edges & 8) {
+            py = other->Fy - float(FHeight);
+            ty = float(FRegion.top() + ScriptRandom() * (py - FRegion.top()));
+        }
+    }
+    Fx = px;
+    Fy = py;
+    const QPointF offset = SpriteScrollOffset(*this);
+    MoveTo(tx - float(offset.x()), ty - float(offset.y()));
+}
 
 void TDGObjSpriteEx::CollideAction(TDGObjBase* other, int edges)
 {
     const ObjRef self = Ref();
+    const ObjRef otherRef = other ? other->Ref() : ObjRef();
     FHasCollided = true;
     DoCollideEvent(other, edges);
     if (!self.Get() || FWillDeleted)
         return;
+    other = otherRef.Get();
     if (!IsMoving()) {
         FHasCollided = false;
         UpdateLocalRect();
+        return;
+    }
+    if (FAutoMove && !FLocated) {
+        BounceAutoMove(other, edges);
         return;
     }
     const bool relative = FLocated && FRelativePos;
@@ -751,6 +852,8 @@ void TDGObjSpriteEx::SetPosition(float x, float y)
     const float oldX = Fx, oldY = Fy;
     TDGObjBase::SetPosition(x, y);
     ShiftFramePos(Fx - oldX, Fy - oldY);
+    if (FAutoMove)
+        StartAutoMove();
 }
 
 // ---- image, drawing and hit tests ----

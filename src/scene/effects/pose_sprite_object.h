@@ -5,7 +5,8 @@
 // backward or back and forth for a number of passes; named poses hold ready-made ranges that
 // a script selects by name. With relative motion the items move the sprite by the step from
 // one item's place to the next (a walking figure advances as its legs move), mirrored with
-// the sprite. Without located items the sprite drifts by (DX, DY) and bounces in its region.
+// the sprite. Without located items the sprite drifts by (DX, DY) and bounces in its region,
+// wanders to random points of it (AutoMove) or follows a path to a point (MoveTo, PathTo).
 // Every change of item runs the user macro ("OnFrameChange", event 17) with $OldFrame and
 // $NewFrame.
 //
@@ -62,7 +63,7 @@ struct TDGSpritePose {
     QString ToString() const;
 };
 
-class TDGObjSpriteEx : public TDGObjBase, public TFramesKind {
+class TDGObjSpriteEx : public TDGObjBase, public TFramesKind, public TMoverKind {
 public:
     TDGObjSpriteEx();
 
@@ -91,12 +92,20 @@ public:
     void CollideAction(TDGObjBase* other, int edges) override;
 
     TFramesKind* AsFrames() override { return this; }
+    TMoverKind* AsMover() override { return this; }
 
     // ---- TFramesKind ----
     bool CountsFrames() const override { return true; }
     int CurrentFrame() const override { return FCount; }
     int SourceFrame() const override { return FSourceFrame; }
     void PlayFrames(int first, int last) override;
+
+    // ---- TMoverKind ----
+    // Both follow their path only while the items do not place the sprite.
+    bool MoveTo(float x, float y) override;
+    void PathTo(float x, float y) override;
+    // The wander's next target, a random point of the region.
+    void StartAutoMove();
 
     // The restart step, when the sprite is active.
     void Restart();
@@ -143,6 +152,7 @@ public:
     bool FAutoDie = false;
     bool FRelativePos = false;
     QString FCurrentPose;
+    bool FAutoMoving = false;
     bool FAutoMove = false;
     std::int32_t FStep = 3;
     bool FTurbulent = false;
@@ -156,6 +166,7 @@ private:
     int RangePosition() const;
     void EndPlay();
     void DriftStep();
+    void BounceAutoMove(TDGObjBase* other, int edges);
     void SetScale(bool x, float value);
     std::optional<int> DrawnFrame() const;
     bool Degenerate() const;

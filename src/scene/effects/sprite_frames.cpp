@@ -2,6 +2,9 @@
 
 #include "base/draw/dib_context.h"
 #include "base/image/dib_object.h"
+#include "scene/core/property_names.h"
+#include "scene/core/scene.h"
+#include "scene/core/scene_object.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +65,50 @@ bool SpriteFrameHit(const base::TDibObject& image, int index, int cells, const T
     if (!image.PosInFrame(pt, index, std::max(cells, 1), false, 1, 1, source))
         return false;
     return image.AlphaAt(int(source.x()), int(source.y())) != 0;
+}
+
+QPointF SpriteScrollOffset(const TDGObjBase& object)
+{
+    if (object.FLocked || !object.FParent)
+        return QPointF(0, 0);
+    return object.FParent->ScrollPos();
+}
+
+void BuildSpritePath(TDGObjBase& object, float x, float y, int step, bool wavy, float amplitude, float frequency)
+{
+    constexpr int kMaxStep = 50;
+    step = std::clamp(step, 1, kMaxStep);
+    const QPointF from = QPointF(object.Fx, object.Fy) - SpriteScrollOffset(object);
+    if (wavy)
+        object.FPathObj.CreateSineLine(step, float(from.x()), float(from.y()), x, y, amplitude, frequency);
+    else
+        object.FPathObj.CreateLinear(std::round(float(from.x())), std::round(float(from.y())), std::round(x),
+                                     std::round(y), step);
+    object.FPathObj.SetIndex(0);
+}
+
+bool StepSpritePath(TDGObjBase& object, bool rotate)
+{
+    TDGPathObject& path = object.FPathObj;
+    const QPointF offset = SpriteScrollOffset(object);
+    const int count = path.Count();
+    if (path.Index() < count - 1) {
+        path.SetIndex(path.Index() + 1);
+        const QPointF p = path.CurrentPoint() + offset;
+        object.Fx = float(p.x());
+        object.Fy = float(p.y());
+        if (rotate)
+            object.SetValue(pcAngle, path.CurrentAngle(), QString(), nullptr);
+        object.UpdateLocalRect();
+        return false;
+    }
+    if (count > 0) {
+        const QPointF p = path.GetPoint(count - 1) + offset;
+        object.Fx = float(p.x());
+        object.Fy = float(p.y());
+    }
+    object.UpdateLocalRect();
+    return true;
 }
 
 } // namespace lumora::scene

@@ -25,7 +25,7 @@ namespace {
 
 constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
-constexpr int kMaxStep = 50;
+constexpr int kMaxStep = 50; // a script's path step
 // Ticks a turn towards the direction of motion takes before the sprite moves.
 constexpr int kTurnTicks = 5;
 
@@ -739,24 +739,9 @@ bool TDGObjSprite::IsMoving() const
     return FDx != 0 || FDy != 0;
 }
 
-QPointF TDGObjSprite::ScrollOffset() const
-{
-    if (FLocked || !FParent)
-        return QPointF(0, 0);
-    return FParent->ScrollPos();
-}
+QPointF TDGObjSprite::ScrollOffset() const { return SpriteScrollOffset(*this); }
 
-void TDGObjSprite::BuildPath(float x, float y)
-{
-    // A stored step is kept as written; the path takes it within 1..50, as a script's step.
-    const int step = std::clamp(FStep, 1, kMaxStep);
-    const QPointF from = QPointF(Fx, Fy) - ScrollOffset();
-    if (FTurbulent)
-        FPathObj.CreateSineLine(step, float(from.x()), float(from.y()), x, y, FAmplifier, FFreq);
-    else
-        FPathObj.CreateLinear(std::round(float(from.x())), std::round(float(from.y())), std::round(x), std::round(y),
-                              step);
-}
+void TDGObjSprite::BuildPath(float x, float y) { BuildSpritePath(*this, x, y, FStep, FTurbulent, FAmplifier, FFreq); }
 
 bool TDGObjSprite::MoveTo(float x, float y)
 {
@@ -792,35 +777,17 @@ void TDGObjSprite::PathTo(float x, float y)
 
 void TDGObjSprite::PathStep(bool ownPath)
 {
-    const QPointF offset = ScrollOffset();
-    const int count = FPathObj.Count();
-    if (FPathObj.Index() < count - 1) {
-        FPathObj.SetIndex(FPathObj.Index() + 1);
-        const QPointF p = FPathObj.CurrentPoint() + offset;
-        Fx = float(p.x());
-        Fy = float(p.y());
-        if (!ownPath && FPathObj.EnableRotating)
-            FAngle = FPathObj.CurrentAngle();
-        UpdateLocalRect();
+    if (!StepSpritePath(*this, !ownPath && FPathObj.EnableRotating))
         return;
-    }
-    // The last point, or a path without points: the sprite stays where it stands then.
-    if (count > 0) {
-        const QPointF p = FPathObj.GetPoint(count - 1) + offset;
-        Fx = float(p.x());
-        Fy = float(p.y());
-    }
     FPathMoving = false;
     if (ownPath) {
         FAutoMoving = false;
-        if (FAutoMove)
+        if (FAutoMove) {
             StartAutoMove();
-        else
-            DoMoveEvent(true, 0, 0);
-    } else {
-        DoMoveEvent(true, 0, 0);
+            return;
+        }
     }
-    UpdateLocalRect();
+    DoMoveEvent(true, 0, 0);
 }
 
 void TDGObjSprite::StartAutoMove()

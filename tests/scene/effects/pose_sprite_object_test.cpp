@@ -7,6 +7,7 @@
 #include "scene/core/support/recording_script_host.h"
 #include "scene/effects/effect_kinds.h"
 #include "scene/objects/object_kinds.h"
+#include "scene/script/interpreter.h"
 #include "support/test_output.h"
 #include "sprite_test_support.h"
 
@@ -246,6 +247,47 @@ TEST_F(PoseSpriteTest, OutOfRangeCountsAndFramesStayBounded)
         ASSERT_EQ(ops.size(), 1u) << c.props;
         EXPECT_LE(ops[0].Src.right(), 120) << c.props;
         EXPECT_EQ(ops[0].Src.x(), 80) << c.props; // the image's last frame
+    }
+}
+
+TEST_F(PoseSpriteTest, PathsMoveASpriteThatItsItemsDoNotPlace)
+{
+    for (bool located : {false, true}) {
+        host.Log.clear();
+        TDGObjSpriteEx* s = Sprite(QStringLiteral("MaxItems:1\rItem:1,1,0,0\rStep:5\rRegion:-1000,-1000,1000,1000\r"));
+        s->FLocated = located;
+        auto macro = std::make_unique<TMacroList>(QStringLiteral("moved"));
+        ASSERT_TRUE(s->SetMacro(ecMove, macro));
+        s->BindMacros();
+        s->BeforePlay();
+        scene.PathTo(s, 20, 0);
+        EXPECT_EQ(s->FPathMoving, !located);
+        for (int t = 0; t < 10; ++t)
+            s->Action();
+        EXPECT_FALSE(s->FPathMoving);
+        EXPECT_EQ(s->Fx, located ? 0 : 20) << located;
+        int ends = 0;
+        for (const auto& r : host.Log)
+            ends += r.code == ecMove && r.v3 == 1;
+        EXPECT_EQ(ends, located ? 0 : 1) << located;
+    }
+}
+
+TEST_F(PoseSpriteTest, WanderBounceOnAScrolledSceneStaysInItsRegion)
+{
+    SeedScriptRandom(11);
+    scene.SetScrollPos(QPointF(200, 0));
+    TDGObjSpriteEx* s = Sprite(QStringLiteral("AutoMove:1\rRegion:0,0,100,100\r"));
+    s->FLocated = false;
+    for (int round = 0; round < 10; ++round) {
+        s->Fx = 99;
+        s->FAutoMoving = true;
+        s->CollideAction(nullptr, 4);
+        // Set at a random point of the region, with a path of no length.
+        EXPECT_GE(s->Fx, 0);
+        EXPECT_LE(s->Fx, 100);
+        ASSERT_EQ(s->FPathObj.Count(), 1);
+        EXPECT_NEAR(s->FPathObj.GetPoint(0).x() + 200, s->Fx, 0.5);
     }
 }
 
