@@ -4,6 +4,8 @@
 #include "scene/effects/background_object.h"
 #include "scene/effects/brightness_object.h"
 #include "scene/effects/marker_object.h"
+#include "scene/effects/pose_sprite_object.h"
+#include "scene/effects/sprite_object.h"
 
 namespace lumora::scene {
 
@@ -12,6 +14,10 @@ void RegisterSceneEffectKinds()
     if (!Kinds().find(kBrightnessKindCode)) Kinds().add(kBrightnessKindCode, BrightnessKindInfo());
     if (!Kinds().find(kMarkerKindCode)) Kinds().add(kMarkerKindCode, MarkerKindInfo());
     if (!Kinds().find(kBackgroundKindCode)) Kinds().add(kBackgroundKindCode, BackgroundKindInfo());
+    if (!Kinds().find(kSpriteKindCode))
+        Kinds().add(kSpriteKindCode, SpriteKindInfo());
+    if (!Kinds().find(kPoseSpriteKindCode))
+        Kinds().add(kPoseSpriteKindCode, PoseSpriteKindInfo());
 }
 
 } // namespace lumora::scene
