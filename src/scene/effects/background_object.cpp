@@ -449,8 +449,16 @@ bool TDGObjBackground::MouseDown(TGestureInfo&, float x, float y)
 void TDGObjBackground::Action()
 {
     // The parent group placed the object during this tick.
-    if (FParentSetPos)
+    if (FParentSetPos) {
         FParentSetPos = false;
+        return;
+    }
+    if (FPathMoving) {
+        const float oldX = Fx, oldY = Fy;
+        PathMovingStep();
+        if (Fx != oldX || Fy != oldY)
+            PositionChanged(oldX, oldY, Fx, Fy);
+    }
 }
 
 void TDGObjBackground::BeforePlay()

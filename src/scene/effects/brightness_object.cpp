@@ -148,8 +148,11 @@ void TDGObjBright::Action()
     if (!FDib)
         return;
     // The cycle's level is kept as stored: nothing steps it.
-    if (FActive)
+    if (FActive) {
+        if (FPathMoving)
+            PathMovingStep();
         FParentSetPos = false;
+    }
 }
 
 void TDGObjBright::Draw(base::TDGDibContext& context)

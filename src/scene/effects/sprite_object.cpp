@@ -690,6 +690,13 @@ void TDGObjSprite::BeforePlay()
     SetActive(FActive);
 }
 
+void TDGObjSprite::ChangePosition(float dx, float dy)
+{
+    TDGObjBase::ChangePosition(dx, dy);
+    if (!FLocked)
+        FRegion.translate(dx, dy);
+}
+
 void TDGObjSprite::Action()
 {
     if (!FEnabled)

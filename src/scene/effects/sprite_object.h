@@ -52,6 +52,8 @@ public:
     void SetImage(base::TDibObject* image) override;
     void SetActive(bool value) override;
     void Action() override;
+    // A scroll of the scene carries the motion region along (not for a locked sprite).
+    void ChangePosition(float dx, float dy) override;
     void Draw(base::TDGDibContext& context) override;
     void BeforePlay() override;
     void UpdateChildCenters() override;

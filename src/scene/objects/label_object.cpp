@@ -632,6 +632,15 @@ void TDGObjLabel::DibFontChanged()
 
 // ---- per tick ----
 
+void TDGObjLabel::ChangePosition(float dx, float dy)
+{
+    TDGObjBase::ChangePosition(dx, dy);
+    // The bounce region travels with a scrolled label, so it keeps bouncing in the same place
+    // relative to what moved it.
+    if (!FLocked)
+        FRegion.translate(dx, dy);
+}
+
 void TDGObjLabel::Action()
 {
     if (!FEnabled || !FActive)
@@ -653,7 +662,9 @@ void TDGObjLabel::Action()
     }
     const float oldX = Fx;
     const float oldY = Fy;
-    if (!FPathMoving && (FDx != 0 || FDy != 0)) {
+    if (FPathMoving) {
+        PathMovingStep();
+    } else if (FDx != 0 || FDy != 0) {
         int edge = 0;
         ObjRef other;
         if (FCollide)

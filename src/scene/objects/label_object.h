@@ -63,6 +63,7 @@ public:
     void SetEnabled(bool value) override;
     void SetSensitive(bool value) override;
     void Action() override;
+    void ChangePosition(float dx, float dy) override;
     void Draw(base::TDGDibContext& context) override;
     void BeforePlay() override;
     void Changed() override;

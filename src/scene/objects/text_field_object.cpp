@@ -647,6 +647,8 @@ void TDGObjTextfield::Action()
 {
     if (!FEnabled || !FActive)
         return;
+    if (FPathMoving)
+        PathMovingStep();
     if (!FOneChar || !FParent || FParent->FocusedObject() != this)
         return;
     if (FLineBlink) {

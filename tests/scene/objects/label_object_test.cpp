@@ -92,6 +92,29 @@ double Number(const TDGObjBase& object, int code)
     return number;
 }
 
+// A label walks its motion path one point a tick, and a scroll carries its bounce region.
+TEST_F(LabelTest, WalksItsPathAndTakesItsRegionAlongOnAScroll)
+{
+    auto label = Label(QStringLiteral("Hi"));
+    label->FActive = true;
+    label->FPathObj.CreateLinear(0, 0, 2, 0, 1);
+    label->StartPathMoving();
+    label->Action();
+    EXPECT_EQ(label->Fx, 1);
+    label->Action();
+    label->Action();
+    EXPECT_EQ(label->Fx, 2);
+    EXPECT_FALSE(label->FPathMoving);
+
+    label->SetValue(pcRegionLeft, 10, {}, nullptr);
+    label->ChangePosition(5, 0);
+    EXPECT_EQ(Number(*label, pcRegionLeft), 15);
+    EXPECT_EQ(label->Fx, 7);
+    label->FLocked = true;
+    label->ChangePosition(5, 0);
+    EXPECT_EQ(Number(*label, pcRegionLeft), 15);
+}
+
 TEST_F(LabelTest, ANewLabelHasItsDefaults)
 {
     TDGObjLabel label;
