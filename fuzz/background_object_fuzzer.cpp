@@ -2,7 +2,7 @@
 // scene's object reader hands it over. A record either fails or gives a background whose
 // hit tests, draws and pen commands stay inside its canvas, and whose written record reads
 // back to the same property text.
-#include "fuzz_support.h"
+#include "object_record_fuzz.h"
 
 #include "base/core/bytes.h"
 #include "base/draw/dib_context.h"
@@ -16,19 +16,13 @@ using namespace lumora::scene;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     lumora::fuzz::Init();
-    lumora::base::ByteReader reader(data, size);
-    std::int16_t id = 0;
-    std::uint8_t kind = 0;
-    if (!reader.i16(id) || !reader.u8(kind))
-        return 0;
     TDGScene scene;
     const KindInfo info = BackgroundKindInfo();
-    std::unique_ptr<TDGObjBase> object = info.readFactory(scene, nullptr, reader, 0x00090000);
+    const auto object = lumora::fuzz::ReadKindRecord<TDGObjBackground>(scene, info, nullptr, data, size,
+        "the background kind made another kind");
     if (!object)
         return 0;
-    auto* bg = dynamic_cast<TDGObjBackground*>(object.get());
-    if (!bg)
-        lumora::fuzz::Fail("the background kind made another kind");
+    TDGObjBackground* bg = object.get();
     // Canvases of stored sizes are clamped by the canvas; keep the run short all the same.
     if (bg->FWidth > 512 || bg->FHeight > 512)
         return 0;

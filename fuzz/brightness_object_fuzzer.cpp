@@ -1,7 +1,7 @@
 // The brightness kind's object record followed by its 32-byte colour set, read through the
 // kind's registry entry as the scene's object reader hands it over. A record either fails or
 // gives an object whose written record (set included) reads back to the same bytes.
-#include "fuzz_support.h"
+#include "object_record_fuzz.h"
 
 #include "base/core/bytes.h"
 #include "base/draw/dib_context.h"
@@ -15,19 +15,13 @@ using namespace lumora::scene;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     lumora::fuzz::Init();
-    lumora::base::ByteReader reader(data, size);
-    std::int16_t id = 0;
-    std::uint8_t kind = 0;
-    if (!reader.i16(id) || !reader.u8(kind))
-        return 0;
     TDGScene scene;
     const KindInfo info = BrightnessKindInfo();
-    std::unique_ptr<TDGObjBase> object = info.readFactory(scene, nullptr, reader, 0x00090000);
+    const auto object = lumora::fuzz::ReadKindRecord<TDGObjBright>(scene, info, nullptr, data, size,
+        "the brightness kind made another kind");
     if (!object)
         return 0;
-    auto* bright = dynamic_cast<TDGObjBright*>(object.get());
-    if (!bright)
-        lumora::fuzz::Fail("the brightness kind made another kind");
+    TDGObjBright* bright = object.get();
     bright->SetParentScene(&scene);
     bright->Action();
     lumora::base::TDGDibContext context(16, 16);

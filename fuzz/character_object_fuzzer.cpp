@@ -3,7 +3,7 @@
 // fails or gives a character whose hit tests, draw and script codes stay safe and whose
 // written record reads back to the same property text. The record's numbers also drive one
 // move among solid rectangles, which must end with a finite box or the box unmoved.
-#include "fuzz_support.h"
+#include "object_record_fuzz.h"
 
 #include "base/core/bytes.h"
 #include "base/draw/dib_context.h"
@@ -20,19 +20,13 @@ using namespace lumora::scene;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     lumora::fuzz::Init();
-    lumora::base::ByteReader reader(data, size);
-    std::int16_t id = 0;
-    std::uint8_t kind = 0;
-    if (!reader.i16(id) || !reader.u8(kind))
-        return 0;
     TDGScene scene;
     const KindInfo info = CharacterKindInfo();
-    std::unique_ptr<TDGObjBase> object = info.readFactory(scene, nullptr, reader, 0x00090000);
+    const auto object = lumora::fuzz::ReadKindRecord<TDGObjCharacter>(scene, info, nullptr, data, size,
+        "the character kind made another kind");
     if (!object)
         return 0;
-    auto* c = dynamic_cast<TDGObjCharacter*>(object.get());
-    if (!c)
-        lumora::fuzz::Fail("the character kind made another kind");
+    TDGObjCharacter* c = object.get();
     for (int y = -2; y < 10; ++y)
         for (int x = -2; x < 10; ++x)
             (void)(c->PtInObject(float(x), float(y)) || c->IsSolidAt(float(x), float(y)));

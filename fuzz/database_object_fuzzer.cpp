@@ -2,7 +2,7 @@
 // own lines), read through the kind's registry entry as the scene's object reader hands it
 // over. A record either fails or gives a closed database object whose reads answer nothing
 // and whose written record reads back to the same property text.
-#include "fuzz_support.h"
+#include "object_record_fuzz.h"
 
 #include "base/core/bytes.h"
 #include "scene/core/property_names.h"
@@ -16,19 +16,13 @@ using namespace lumora::scene;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     lumora::fuzz::Init();
-    lumora::base::ByteReader reader(data, size);
-    std::int16_t id = 0;
-    std::uint8_t kind = 0;
-    if (!reader.i16(id) || !reader.u8(kind))
-        return 0;
     TDGScene scene;
     const KindInfo info = DatabaseKindInfo();
-    std::unique_ptr<TDGObjBase> object = info.readFactory(scene, nullptr, reader, 0x00090000);
+    const auto object = lumora::fuzz::ReadKindRecord<TDGObjODF>(scene, info, nullptr, data, size,
+        "the database kind made another kind");
     if (!object)
         return 0;
-    auto* db = dynamic_cast<TDGObjODF*>(object.get());
-    if (!db)
-        lumora::fuzz::Fail("the database kind made another kind");
+    TDGObjODF* db = object.get();
     if (db->ODF())
         lumora::fuzz::Fail("a read record opened its table");
     for (int code : {pcRecno, pcReccount, pcDeleted}) {

@@ -2,7 +2,7 @@
 // lines), read through the kind's registry entry as the scene's object reader hands it over.
 // A record either fails or gives a label whose hit tests, text image and drawing stay inside
 // their sizes, and whose written record reads back to the same property text.
-#include "fuzz_support.h"
+#include "object_record_fuzz.h"
 
 #include "base/core/bytes.h"
 #include "base/draw/dib_context.h"
@@ -37,19 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)warm;
-    lumora::base::ByteReader reader(data, size);
-    std::int16_t id = 0;
-    std::uint8_t kind = 0;
-    if (!reader.i16(id) || !reader.u8(kind))
-        return 0;
     TDGScene scene;
     const KindInfo info = LabelKindInfo();
-    std::unique_ptr<TDGObjBase> object = info.readFactory(scene, nullptr, reader, 0x00090000);
+    const auto object = lumora::fuzz::ReadKindRecord<TDGObjLabel>(scene, info, nullptr, data, size,
+        "the label kind made another kind");
     if (!object)
         return 0;
-    auto* label = dynamic_cast<TDGObjLabel*>(object.get());
-    if (!label)
-        lumora::fuzz::Fail("the label kind made another kind");
+    TDGObjLabel* label = object.get();
     label->SetParentScene(&scene);
     // Keep the rendering small: the record may ask for any size. The text goes through the
     // bitmap-font path (the system-font path draws through the platform's font engine, whose

@@ -2,7 +2,7 @@
 // own lines), read through the kind's registry entry as the scene's object reader hands it
 // over. A record either fails or gives a picture whose hit tests and draws stay inside its
 // image, and whose written record reads back to the same property text.
-#include "fuzz_support.h"
+#include "object_record_fuzz.h"
 
 #include "base/core/bytes.h"
 #include "base/draw/dib_context.h"
@@ -42,19 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     const bool emptyImage = data[0] & 1;
-    lumora::base::ByteReader reader(data + 1, size - 1);
-    std::int16_t id = 0;
-    std::uint8_t kind = 0;
-    if (!reader.i16(id) || !reader.u8(kind))
-        return 0;
     TDGScene scene;
     const KindInfo info = PictureKindInfo();
-    std::unique_ptr<TDGObjBase> object = info.readFactory(scene, FixtureImage(emptyImage), reader, 0x00090000);
+    const auto object = lumora::fuzz::ReadKindRecord<TDGObjDraw>(scene, info, FixtureImage(emptyImage), data + 1, size - 1,
+        "the picture kind made another kind");
     if (!object)
         return 0;
-    auto* picture = dynamic_cast<TDGObjDraw*>(object.get());
-    if (!picture)
-        lumora::fuzz::Fail("the picture kind made another kind");
+    TDGObjDraw* picture = object.get();
     picture->SetParentScene(&scene);
     picture->FDib = FixtureImage(emptyImage);
     // Hit tests over the object and a little around it, at whole and half pixels.

@@ -2,7 +2,7 @@
 // object reader hands it over. A record either fails or gives a bar whose pointer input, ticks
 // and drawing keep the position within 0..Max, and whose written record reads back to the
 // same property text.
-#include "fuzz_support.h"
+#include "object_record_fuzz.h"
 
 #include "base/core/bytes.h"
 #include "base/draw/dib_context.h"
@@ -17,19 +17,13 @@ using namespace lumora::scene;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     lumora::fuzz::Init();
-    lumora::base::ByteReader reader(data, size);
-    std::int16_t id = 0;
-    std::uint8_t kind = 0;
-    if (!reader.i16(id) || !reader.u8(kind))
-        return 0;
     TDGScene scene;
     const KindInfo info = ScrollbarKindInfo();
-    std::unique_ptr<TDGObjBase> object = info.readFactory(scene, nullptr, reader, 0x00090000);
+    const auto object = lumora::fuzz::ReadKindRecord<TDGObjScrollbar>(scene, info, nullptr, data, size,
+        "the scroll bar kind made another kind");
     if (!object)
         return 0;
-    auto* bar = dynamic_cast<TDGObjScrollbar*>(object.get());
-    if (!bar)
-        lumora::fuzz::Fail("the scroll bar kind made another kind");
+    TDGObjScrollbar* bar = object.get();
     bar->SetParentScene(&scene);
     TDGObjBase::TGestureInfo gesture;
     for (int step = 0; step < 6; ++step) {

@@ -2,7 +2,7 @@
 // file name and the position cues), read through the kind's registry entry as the scene's
 // object reader hands it over. A record either fails or gives a player without a stream
 // whose written record reads back to the same property text, cue for cue.
-#include "fuzz_support.h"
+#include "object_record_fuzz.h"
 
 #include "base/core/bytes.h"
 #include "scene/core/scene.h"
@@ -15,19 +15,13 @@ using namespace lumora::scene;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     lumora::fuzz::Init();
-    lumora::base::ByteReader reader(data, size);
-    std::int16_t id = 0;
-    std::uint8_t kind = 0;
-    if (!reader.i16(id) || !reader.u8(kind))
-        return 0;
     TDGScene scene;
     const KindInfo info = SoundPlayerKindInfo();
-    std::unique_ptr<TDGObjBase> object = info.readFactory(scene, nullptr, reader, 0x00090000);
+    const auto object = lumora::fuzz::ReadKindRecord<TDGObjSoundPlayer>(scene, info, nullptr, data, size,
+        "the sound player kind made another kind");
     if (!object)
         return 0;
-    auto* player = dynamic_cast<TDGObjSoundPlayer*>(object.get());
-    if (!player)
-        lumora::fuzz::Fail("the sound player kind made another kind");
+    TDGObjSoundPlayer* player = object.get();
     if (player->Ready() || player->Stream() != 0)
         lumora::fuzz::Fail("a read record opened a stream");
     // Without a stream the segment and position setters change nothing.

@@ -3,7 +3,7 @@
 // hands it over. A record either fails or gives a field whose settings take typing, caret
 // keys, a script's text and clicks with the lines always holding exactly the text and the
 // caret inside it, and whose written record reads back to the same property text.
-#include "fuzz_support.h"
+#include "object_record_fuzz.h"
 
 #include "base/core/bytes.h"
 #include "base/image/dib_object.h"
@@ -50,19 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     const std::uint8_t mode = data[0];
-    lumora::base::ByteReader reader(data + 1, size - 1);
-    std::int16_t id = 0;
-    std::uint8_t kind = 0;
-    if (!reader.i16(id) || !reader.u8(kind))
-        return 0;
     TDGScene scene;
     const KindInfo info = TextFieldKindInfo();
-    std::unique_ptr<TDGObjBase> object = info.readFactory(scene, nullptr, reader, 0x00090000);
+    const auto object = lumora::fuzz::ReadKindRecord<TDGObjTextfield>(scene, info, nullptr, data + 1, size - 1,
+        "the text field kind made another kind");
     if (!object)
         return 0;
-    auto* field = dynamic_cast<TDGObjTextfield*>(object.get());
-    if (!field)
-        lumora::fuzz::Fail("the text field kind made another kind");
+    TDGObjTextfield* field = object.get();
     // Editing runs on a copy of the record's settings with fixed metrics and no text image:
     // Qt keeps the font engines it makes until the process ends, which the leak checker
     // would report, so this target lays out and edits without fonts.

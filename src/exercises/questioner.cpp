@@ -12,7 +12,6 @@ namespace lumora::exercises {
 
 namespace {
 
-constexpr std::size_t kHeader = 22;
 constexpr int kTile = 2048;
 
 void WriteText(base::ByteWriter& w, const QString& text)

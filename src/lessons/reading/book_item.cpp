@@ -289,7 +289,7 @@ bool TReadingBookItem::startFetch(TDownloadJob*& slot, const QString& url, qsize
         return false;
     auto* job = new TDownloadJob(this);
     job->SetStallTimeoutMs(StallTimeoutMs);
-    job->OnEnd = [this, &slot, ended = std::move(ended)](const TDownloadJobResult& result) {
+    job->OnEnd = [&slot, ended = std::move(ended)](const TDownloadJobResult& result) {
         slot->Release();
         slot = nullptr;
         if (!result.Cancelled)

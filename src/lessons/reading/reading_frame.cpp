@@ -59,7 +59,6 @@ constexpr base::TColor kHelpColour = 10249508;
 constexpr std::uint32_t kHighlightColour = 32256;
 constexpr std::uint16_t kColumnSpacing = 80;
 constexpr float kPictureScale = 2;
-constexpr float kToolsHeight = 60;
 constexpr float kButtonSize = 44;
 constexpr float kListTitleHeight = 50;
 constexpr int kListIndent = 4;

@@ -70,6 +70,8 @@ public:
     void SetKerning(int kerning);
     void SetUseSystem(bool value);
     void SetFontName(const QString& name);
+    // The font's size; the object's own size is the base's SetSize(width, height).
+    using TDGObjBase::SetSize;
     void SetSize(int size);
     void SetBold(bool value);
     void SetItalic(bool value);

@@ -97,6 +97,8 @@ public:
 
     // ---- positions, in milliseconds ----
     std::uint32_t GetPosition() const;
+    // The play position; the object's place is the base's SetPosition(x, y).
+    using TDGObjBase::SetPosition;
     void SetPosition(std::int64_t ms);
     void SetStartPos(std::int64_t ms);
     void SetEndPos(std::int64_t ms);
