@@ -131,7 +131,12 @@ void TDGObjButton::CopyFrom(const TDGObjBase& source)
     FEnd = FNEnd;
     FCurrentState = bsNone;
     macroUserName = QStringLiteral("OnFrameChange");
+    // The copy is not in its scene yet: it takes its resting state without running its
+    // macros (a state macro that copies its button would copy again, and so on).
+    TDGScene* const scene = FParent;
+    FParent = nullptr;
     SetNormal();
+    FParent = scene;
 }
 
 // ---- property text and codes ----
@@ -583,8 +588,9 @@ void TDGObjButton::ReleaseGroup()
 
 void TDGObjButton::SetActive(bool value)
 {
+    const bool was = FActive;
     TDGObjBase::SetActive(value);
-    if (!FActive) {
+    if (was && !FActive) {
         FMousePressed = false;
         SetNormal();
         SetMouseIn(false);
@@ -593,6 +599,8 @@ void TDGObjButton::SetActive(bool value)
 
 void TDGObjButton::SetEnabled(bool value)
 {
+    if (value == FEnabled)
+        return;
     TDGObjBase::SetEnabled(value);
     if (FEnabled) {
         SetNormal();
