@@ -1,11 +1,13 @@
 #include "scene/interactive/interactive_kinds.h"
 
 #include "scene/core/kind_registry.h"
+#include "scene/interactive/button_object.h"
 
 namespace lumora::scene {
 
 void RegisterSceneInteractiveKinds()
 {
+    if (!Kinds().find(kButtonKindCode)) Kinds().add(kButtonKindCode, ButtonKindInfo());
 }
 
 } // namespace lumora::scene
