@@ -3,6 +3,7 @@
 #include "scene/core/kind_registry.h"
 #include "scene/effects/merge_object.h"
 #include "scene/effects/run_scale_object.h"
+#include "scene/effects/running_strip_object.h"
 
 namespace lumora::scene {
 
@@ -10,6 +11,8 @@ void RegisterSceneEffectKinds()
 {
     if (!Kinds().find(kRunScaleKindCode)) Kinds().add(kRunScaleKindCode, RunScaleKindInfo());
     if (!Kinds().find(kMergeKindCode)) Kinds().add(kMergeKindCode, MergeKindInfo());
+    if (!Kinds().find(kRunHorzKindCode)) Kinds().add(kRunHorzKindCode, RunHorzKindInfo());
+    if (!Kinds().find(kRunVertKindCode)) Kinds().add(kRunVertKindCode, RunVertKindInfo());
 }
 
 } // namespace lumora::scene
