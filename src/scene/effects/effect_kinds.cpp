@@ -1,6 +1,7 @@
 #include "scene/effects/effect_kinds.h"
 
 #include "scene/core/kind_registry.h"
+#include "scene/effects/float_object.h"
 #include "scene/effects/merge_object.h"
 #include "scene/effects/run_scale_object.h"
 #include "scene/effects/running_strip_object.h"
@@ -13,6 +14,7 @@ void RegisterSceneEffectKinds()
     if (!Kinds().find(kMergeKindCode)) Kinds().add(kMergeKindCode, MergeKindInfo());
     if (!Kinds().find(kRunHorzKindCode)) Kinds().add(kRunHorzKindCode, RunHorzKindInfo());
     if (!Kinds().find(kRunVertKindCode)) Kinds().add(kRunVertKindCode, RunVertKindInfo());
+    if (!Kinds().find(kFloatKindCode)) Kinds().add(kFloatKindCode, FloatKindInfo());
 }
 
 } // namespace lumora::scene
