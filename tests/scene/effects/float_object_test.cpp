@@ -2,6 +2,7 @@
 
 #include "scene/core/kind_registry.h"
 #include "scene/core/property_names.h"
+#include "scene/core/support/recording_script_host.h"
 #include "scene/effects/effect_kinds.h"
 #include "scene/effects/support/moving_picture_stage.h"
 #include "scene/objects/object_kinds.h"
@@ -193,6 +194,39 @@ TEST_F(FloatTest, ASlideOffAnotherObjectGivesTheCollisionTestBack)
         EXPECT_FALSE(f->Bouncing()) << end;
         EXPECT_TRUE(f->FCollide) << end;
     }
+}
+
+TEST_F(FloatTest, TurningAndScalingTellTheScripts)
+{
+    test::RecordingScriptHost host;
+    auto owned = Float();
+    TDGObjFloat* f = owned.get();
+    f->FName = QStringLiteral("F");
+    stage.AddObject(std::move(owned));
+    for (int event : {ecTransform, ecCollide}) {
+        auto macro = std::make_unique<TMacroList>(QStringLiteral("seen"));
+        ASSERT_TRUE(f->SetMacro(event, macro));
+    }
+    f->BindMacros();
+    struct Step {
+        int code;
+        double value;
+        std::size_t runs; // macro runs so far
+    };
+    // ScaleY alone does not fire; ScaleX and Angle do, and only on a change.
+    for (const Step& s : {Step{pcScaleY, 2, 0}, Step{pcScaleX, 2, 1}, Step{pcScaleX, 2, 1}, Step{pcAngle, 45, 2}}) {
+        f->SetValue(s.code, s.value, {}, nullptr);
+        EXPECT_EQ(host.Log.size(), s.runs) << s.code;
+    }
+    // A region edge fires the collide macro.
+    f->FRegion = QRectF(0, 0, 100, 100);
+    f->FDx = 5;
+    f->Fx = 98;
+    f->Fy = 50;
+    f->Action();
+    ASSERT_EQ(host.Log.size(), 3u);
+    EXPECT_EQ(host.Log[2].code, ecCollide);
+    EXPECT_EQ(host.Log[0].code, ecTransform);
 }
 
 TEST_F(FloatTest, ScriptScalesAndTheSourceFrame)
