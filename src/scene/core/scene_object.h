@@ -323,6 +323,11 @@ public:
 
     // Moves by a scroll of the scene: no event, no collision; a locked object stays.
     void ChangePosition(float dx, float dy);
+    // ---- moving picture kinds ----
+    // Called by ChangePosition once an unlocked object has moved by a scroll of the scene:
+    // a kind that keeps scene coordinates of its own (a region, a start point) moves them too.
+    virtual void ScrolledBy(float /*dx*/, float /*dy*/) {}
+    // ---- end ----
     // SetPosition kept inside the drag region (its upper limits applied last).
     void MoveInDragRegion(float x, float y);
 

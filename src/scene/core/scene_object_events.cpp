@@ -680,6 +680,7 @@ void TDGObjBase::ChangePosition(float dx, float dy)
     FLocalRect.translate(dx, dy);
     if (!FDragRegion.isEmpty())
         FDragRegion.translate(dx, dy);
+    ScrolledBy(dx, dy);
 }
 
 void TDGObjBase::PositionChanged(float oldX, float oldY, float newX, float newY)

@@ -53,6 +53,8 @@ public:
     bool PtInObject(float x, float y) const override;
     bool IsSolidAt(float x, float y) const override;
     void CollideAction(TDGObjBase* other, int edges) override;
+    // The region follows a scroll of the scene.
+    void ScrolledBy(float dx, float dy) override { FRegion.translate(dx, dy); }
 
     void SetSpeed(int speed);
     void SetSourceFrame(int frame);

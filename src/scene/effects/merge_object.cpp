@@ -240,6 +240,17 @@ void TDGObjMerge::CollideAction(TDGObjBase* other, int edges)
     DoCollideEvent(other, edges);
 }
 
+void TDGObjMerge::ScrolledBy(float dx, float dy)
+{
+    const std::int32_t x = RoundInt(FScrolledX);
+    const std::int32_t y = RoundInt(FScrolledY);
+    FScrolledX += dx;
+    FScrolledY += dy;
+    FromX = RoundInt(double(FromX) + (RoundInt(FScrolledX) - x));
+    FromY = RoundInt(double(FromY) + (RoundInt(FScrolledY) - y));
+    Region.translate(dx, dy);
+}
+
 // ---- drawing ----
 
 void TDGObjMerge::Draw(base::TDGDibContext& context)

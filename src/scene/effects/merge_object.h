@@ -37,6 +37,10 @@ public:
     void Action() override;
     void Draw(base::TDGDibContext& context) override;
     void CollideAction(TDGObjBase* other, int edges) override;
+    // The region and the start point follow a scroll of the scene. The start point is whole:
+    // it moves by the change of the rounded sum of the scrolls, so many small scrolls take it
+    // as far as the region.
+    void ScrolledBy(float dx, float dy) override;
 
     std::int16_t MinTrans = 0, MaxTrans = 100;
     std::int16_t Dt = 5;
@@ -50,6 +54,7 @@ public:
 
 private:
     void StepOpacity();
+    double FScrolledX = 0, FScrolledY = 0;
     void StepMove();
 };
 

@@ -229,6 +229,18 @@ TEST_F(FloatTest, TurningAndScalingTellTheScripts)
     EXPECT_EQ(host.Log[0].code, ecTransform);
 }
 
+TEST_F(FloatTest, AScrollTakesTheRegionAlong)
+{
+    auto f = Float();
+    f->FRegion = QRectF(QPointF(0, 0), QPointF(100, 100));
+    f->ChangePosition(5, -2);
+    EXPECT_EQ(f->FRegion, QRectF(QPointF(5, -2), QPointF(105, 98)));
+    EXPECT_EQ(f->Fx, 5);
+    f->FLocked = true;
+    f->ChangePosition(5, 5);
+    EXPECT_EQ(f->FRegion, QRectF(QPointF(5, -2), QPointF(105, 98)));
+}
+
 TEST_F(FloatTest, ScriptScalesAndTheSourceFrame)
 {
     auto f = Float(1);

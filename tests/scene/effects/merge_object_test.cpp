@@ -275,6 +275,29 @@ TEST_F(MergeTest, ScriptValuesAndTheirList)
     EXPECT_EQ(m->FTrans, INT16_MAX);
 }
 
+TEST_F(MergeTest, AScrollTakesTheStartPointAndTheRegionAlong)
+{
+    struct Case {
+        float step;
+        int steps;
+        bool locked;
+        int fromX;
+        double left;
+    };
+    for (const Case& c : {Case{0.5f, 20, false, 20, 10}, Case{3, 2, false, 16, 6}, Case{-0.5f, 3, false, 8, -1.5},
+                          Case{5, 2, true, 10, 0}}) {
+        auto m = Merge();
+        m->FromX = 10;
+        m->Region = QRectF(QPointF(0, 0), QPointF(100, 50));
+        m->FLocked = c.locked;
+        for (int i = 0; i < c.steps; ++i)
+            m->ChangePosition(c.step, 0);
+        EXPECT_EQ(m->FromX, c.fromX) << c.step << " x" << c.steps;
+        EXPECT_DOUBLE_EQ(m->Region.left(), c.left) << c.step << " x" << c.steps;
+        EXPECT_EQ(m->FromY, 0);
+    }
+}
+
 TEST_F(MergeTest, RendersAFadingPicture)
 {
     base::TDGDibContext context(120, 40);
