@@ -3,8 +3,12 @@
 #include "scene/core/kind_registry.h"
 #include "scene/effects/background_object.h"
 #include "scene/effects/brightness_object.h"
+#include "scene/effects/float_object.h"
 #include "scene/effects/marker_object.h"
+#include "scene/effects/merge_object.h"
 #include "scene/effects/pose_sprite_object.h"
+#include "scene/effects/run_scale_object.h"
+#include "scene/effects/running_strip_object.h"
 #include "scene/effects/sprite_object.h"
 
 namespace lumora::scene {
@@ -18,6 +22,11 @@ void RegisterSceneEffectKinds()
         Kinds().add(kSpriteKindCode, SpriteKindInfo());
     if (!Kinds().find(kPoseSpriteKindCode))
         Kinds().add(kPoseSpriteKindCode, PoseSpriteKindInfo());
+    if (!Kinds().find(kRunScaleKindCode)) Kinds().add(kRunScaleKindCode, RunScaleKindInfo());
+    if (!Kinds().find(kMergeKindCode)) Kinds().add(kMergeKindCode, MergeKindInfo());
+    if (!Kinds().find(kRunHorzKindCode)) Kinds().add(kRunHorzKindCode, RunHorzKindInfo());
+    if (!Kinds().find(kRunVertKindCode)) Kinds().add(kRunVertKindCode, RunVertKindInfo());
+    if (!Kinds().find(kFloatKindCode)) Kinds().add(kFloatKindCode, FloatKindInfo());
 }
 
 } // namespace lumora::scene
