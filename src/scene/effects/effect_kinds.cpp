@@ -2,12 +2,14 @@
 
 #include "scene/core/kind_registry.h"
 #include "scene/effects/rotate_object.h"
+#include "scene/effects/scale_object.h"
 
 namespace lumora::scene {
 
 void RegisterSceneEffectKinds()
 {
     if (!Kinds().find(kRotateKindCode)) Kinds().add(kRotateKindCode, RotateKindInfo());
+    if (!Kinds().find(kScaleKindCode)) Kinds().add(kScaleKindCode, ScaleKindInfo());
 }
 
 } // namespace lumora::scene
