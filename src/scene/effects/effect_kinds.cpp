@@ -3,6 +3,7 @@
 #include "scene/core/kind_registry.h"
 #include "scene/effects/rotate_object.h"
 #include "scene/effects/scale_object.h"
+#include "scene/effects/scale_rotate_object.h"
 
 namespace lumora::scene {
 
@@ -10,6 +11,7 @@ void RegisterSceneEffectKinds()
 {
     if (!Kinds().find(kRotateKindCode)) Kinds().add(kRotateKindCode, RotateKindInfo());
     if (!Kinds().find(kScaleKindCode)) Kinds().add(kScaleKindCode, ScaleKindInfo());
+    if (!Kinds().find(kScaleRotateKindCode)) Kinds().add(kScaleRotateKindCode, ScaleRotateKindInfo());
 }
 
 } // namespace lumora::scene
