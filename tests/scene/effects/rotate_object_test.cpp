@@ -27,7 +27,7 @@ TEST_F(RotateTest, ReadsTheHandLaidRecord)
 {
     // Bad numbers read the stored defaults, not those of a new object.
     const QByteArray text("Name:R\rWidth:20\rDX:2.5\rRegion:1,2,30,40\rCenterX:0.25\rAngle:x\rDAngle:?\r"
-                          "Rocking:0\rMinAngle:-7\rBouncing:0\rTransChilds:\r");
+                          "Rocking:0\rMinAngle:-7\rMaxAngle:1E39\rBouncing:0\rTransChilds:\r");
     std::unique_ptr<TDGObjBase> object = test::ReadEffect(scene, test::EffectRecord(kRotateKindCode, text));
     auto* r = dynamic_cast<TDGObjRotate*>(object.get());
     ASSERT_NE(r, nullptr);
@@ -39,7 +39,7 @@ TEST_F(RotateTest, ReadsTheHandLaidRecord)
     EXPECT_EQ(r->FDelta, 1);
     EXPECT_FALSE(r->FRocking);
     EXPECT_EQ(r->FMinAngle, -7);
-    EXPECT_EQ(r->FMaxAngle, 5);
+    EXPECT_EQ(r->FMaxAngle, 0); // beyond the float range: the bad-number default
     EXPECT_FALSE(r->FEnableBouncing);
     EXPECT_TRUE(r->FTransformChildren);
 }

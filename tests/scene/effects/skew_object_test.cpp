@@ -108,9 +108,10 @@ TEST_F(SkewTest, StoppingASteadySwingKeepsItsSettings)
     SeedScriptRandom(3);
     for (int i = 0; i < 1000; ++i) {
         k->SetActive(false);
+        ASSERT_FALSE(k->FAni.Running()) << i; // stopped where it was
+        ASSERT_TRUE(k->FAni.AutoReverse()) << i;
         k->SetActive(true);
     }
-    EXPECT_TRUE(k->FAni.AutoReverse());
     EXPECT_EQ(k->FAni.StartValue(), -10);
     EXPECT_EQ(k->FAni.StopValue(), 10);
     EXPECT_EQ(k->FAni.Duration(), 30u);
