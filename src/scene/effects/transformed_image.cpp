@@ -23,7 +23,7 @@ const base::TDibObject* HeldImage(const TDGObjBase& object)
     return object.FDib && !object.FDib->IsEmpty() ? object.FDib : nullptr;
 }
 
-bool DegenerateScale(double factor) { return !(std::fabs(factor) >= 1e-6); }
+bool DegenerateScale(double factor) { return !(std::fabs(factor) >= 1e-6) || !std::isfinite(factor); }
 
 bool DegenerateFrame(const TDGObjBase& object)
 {

@@ -20,7 +20,7 @@ base::TDibObject* FetchImage(TDGObjBase& object);
 // The held image when it has pixels, else null.
 const base::TDibObject* HeldImage(const TDGObjBase& object);
 
-// Whether a scale factor is too small to draw or hit anything (or no number at all).
+// Whether a scale factor is too small to draw or hit anything, or no finite number.
 bool DegenerateScale(double factor);
 // Whether a width, height or position leaves nothing to draw or hit.
 bool DegenerateFrame(const TDGObjBase& object);

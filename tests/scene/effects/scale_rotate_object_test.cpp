@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -244,6 +245,9 @@ TEST_F(ScaleRotateTest, DrawsTheTurnedAndScaledPicture)
         ASSERT_EQ(bitmaps.size(), 1u);
         EXPECT_EQ(bitmaps[0].DeviceRect().toRect(), QRect(35, 5, 10, 40));
         s->FScaleY = 0;
+        s->Draw(context);
+        s->FScaleY = 1;
+        s->FScaleX = std::numeric_limits<float>::infinity(); // stepped past the float range
         s->Draw(context);
         EXPECT_EQ(canvas->OfKind(base::TCanvasOpKind::Bitmap).size(), 1u);
     }
