@@ -11,6 +11,7 @@
 #include "base/image/dib_object.h"
 #include "scene/core/kind_registry.h"
 #include "scene/core/scene.h"
+#include "scene/core/scene_object.h"
 
 #include <QImage>
 
