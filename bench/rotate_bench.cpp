@@ -1,8 +1,8 @@
 // A rotate object showing a 1024 x 768 premultiplied ARGB picture, turned by 30 degrees about
 // its middle, drawn into a 1280 x 1024 drawing context (BeginScene, Draw, EndScene); beside
 // the same picture drawn into an image of the same size and format through one QPainter with
-// smooth sampling, under the same QTransform. Both draw the same pixels (checked before timing)
-// and run warm.
+// smooth sampling and antialiased edges (as the drawing context paints), under the same
+// QTransform. Both draw the same pixels (checked before timing) and run warm.
 
 #include "base/draw/dib_context.h"
 #include "base/image/dib_object.h"
@@ -72,6 +72,7 @@ struct TPeer {
     void Frame()
     {
         QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setTransform(matrix);
         painter.drawImage(QRectF(0, 0, kPictureW, kPictureH), picture, QRectF(0, 0, kPictureW, kPictureH));
