@@ -34,21 +34,18 @@ void TDGObjRotate::UpdateLocalRect() { FLocalRect = RotatedBounds(Frame(), FCent
 QString TDGObjRotate::GetPropsText() const
 {
     QString text = TDGObjBase::GetPropsText();
-    auto line = [&](const char* key, const QString& value) {
-        text += QLatin1StringView(key) + QLatin1Char(':') + value + QLatin1Char('\r');
-    };
-    line("DX", DGFloatToStr(FDx));
-    line("DY", DGFloatToStr(FDy));
-    line("Region", DGRectFToStr(FRegion));
-    line("CenterX", DGFloatToStr(FCenterPos.x()));
-    line("CenterY", DGFloatToStr(FCenterPos.y()));
-    line("Angle", DGFloatToStr(FAngle));
-    line("DAngle", DGFloatToStr(FDelta));
-    line("Rocking", DGBoolToStr(FRocking));
-    line("MinAngle", DGFloatToStr(FMinAngle));
-    line("MaxAngle", DGFloatToStr(FMaxAngle));
-    line("TransChilds", DGBoolToStr(FTransformChildren));
-    line("Bouncing", DGBoolToStr(FEnableBouncing));
+    AppendPropLine(text, "DX", DGFloatToStr(FDx));
+    AppendPropLine(text, "DY", DGFloatToStr(FDy));
+    AppendPropLine(text, "Region", DGRectFToStr(FRegion));
+    AppendPropLine(text, "CenterX", DGFloatToStr(FCenterPos.x()));
+    AppendPropLine(text, "CenterY", DGFloatToStr(FCenterPos.y()));
+    AppendPropLine(text, "Angle", DGFloatToStr(FAngle));
+    AppendPropLine(text, "DAngle", DGFloatToStr(FDelta));
+    AppendPropLine(text, "Rocking", DGBoolToStr(FRocking));
+    AppendPropLine(text, "MinAngle", DGFloatToStr(FMinAngle));
+    AppendPropLine(text, "MaxAngle", DGFloatToStr(FMaxAngle));
+    AppendPropLine(text, "TransChilds", DGBoolToStr(FTransformChildren));
+    AppendPropLine(text, "Bouncing", DGBoolToStr(FEnableBouncing));
     return text;
 }
 

@@ -22,19 +22,16 @@ void TDGObjScale::UpdateLocalRect() { FLocalRect = ScaledRotatedBounds(Frame(), 
 QString TDGObjScale::GetPropsText() const
 {
     QString text = TDGObjBase::GetPropsText();
-    auto line = [&](const char* key, const QString& value) {
-        text += QLatin1StringView(key) + QLatin1Char(':') + value + QLatin1Char('\r');
-    };
-    line("Scale", DGFloatToStr(FScale));
-    line("Min", DGFloatToStr(FMin));
-    line("Max", DGFloatToStr(FMax));
-    line("Return", DGBoolToStr(FReturn));
-    line("DS", DGFloatToStr(FDs));
-    line("Region", DGRectFToStr(FRegion));
-    line("Rebirth", DGBoolToStr(FRebirth));
-    line("Random", DGBoolToStr(FRandom));
-    line("CenterX", DGFloatToStr(FCenterPos.x()));
-    line("CenterY", DGFloatToStr(FCenterPos.y()));
+    AppendPropLine(text, "Scale", DGFloatToStr(FScale));
+    AppendPropLine(text, "Min", DGFloatToStr(FMin));
+    AppendPropLine(text, "Max", DGFloatToStr(FMax));
+    AppendPropLine(text, "Return", DGBoolToStr(FReturn));
+    AppendPropLine(text, "DS", DGFloatToStr(FDs));
+    AppendPropLine(text, "Region", DGRectFToStr(FRegion));
+    AppendPropLine(text, "Rebirth", DGBoolToStr(FRebirth));
+    AppendPropLine(text, "Random", DGBoolToStr(FRandom));
+    AppendPropLine(text, "CenterX", DGFloatToStr(FCenterPos.x()));
+    AppendPropLine(text, "CenterY", DGFloatToStr(FCenterPos.y()));
     return text;
 }
 

@@ -40,26 +40,23 @@ void TDGObjScaleRotate::UpdateLocalRect()
 QString TDGObjScaleRotate::GetPropsText() const
 {
     QString text = TDGObjBase::GetPropsText();
-    auto line = [&](const char* key, const QString& value) {
-        text += QLatin1StringView(key) + QLatin1Char(':') + value + QLatin1Char('\r');
-    };
-    line("DAngle", DGFloatToStr(FDAngle));
-    line("OScaleX", DGFloatToStr(FOScaleX));
-    line("OScaleY", DGFloatToStr(FOScaleY));
-    line("DScaleX", DGFloatToStr(FDScaleX));
-    line("DScaleY", DGFloatToStr(FDScaleY));
-    line("MScaleX", DGFloatToStr(FMScaleX));
-    line("MScaleY", DGFloatToStr(FMScaleY));
-    line("DX", DGFloatToStr(FDx));
-    line("DY", DGFloatToStr(FDy));
-    line("Region", DGRectFToStr(FRegion));
-    line("Return", DGBoolToStr(FReturn));
-    line("Rocking", DGBoolToStr(FRocking));
-    line("MinAngle", DGFloatToStr(FMinAngle));
-    line("MaxAngle", DGFloatToStr(FMaxAngle));
-    line("CenterX", DGFloatToStr(FCenterPos.x()));
-    line("CenterY", DGFloatToStr(FCenterPos.y()));
-    line("TransChilds", DGBoolToStr(FTransformChildren));
+    AppendPropLine(text, "DAngle", DGFloatToStr(FDAngle));
+    AppendPropLine(text, "OScaleX", DGFloatToStr(FOScaleX));
+    AppendPropLine(text, "OScaleY", DGFloatToStr(FOScaleY));
+    AppendPropLine(text, "DScaleX", DGFloatToStr(FDScaleX));
+    AppendPropLine(text, "DScaleY", DGFloatToStr(FDScaleY));
+    AppendPropLine(text, "MScaleX", DGFloatToStr(FMScaleX));
+    AppendPropLine(text, "MScaleY", DGFloatToStr(FMScaleY));
+    AppendPropLine(text, "DX", DGFloatToStr(FDx));
+    AppendPropLine(text, "DY", DGFloatToStr(FDy));
+    AppendPropLine(text, "Region", DGRectFToStr(FRegion));
+    AppendPropLine(text, "Return", DGBoolToStr(FReturn));
+    AppendPropLine(text, "Rocking", DGBoolToStr(FRocking));
+    AppendPropLine(text, "MinAngle", DGFloatToStr(FMinAngle));
+    AppendPropLine(text, "MaxAngle", DGFloatToStr(FMaxAngle));
+    AppendPropLine(text, "CenterX", DGFloatToStr(FCenterPos.x()));
+    AppendPropLine(text, "CenterY", DGFloatToStr(FCenterPos.y()));
+    AppendPropLine(text, "TransChilds", DGBoolToStr(FTransformChildren));
     return text;
 }
 

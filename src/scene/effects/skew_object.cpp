@@ -65,23 +65,20 @@ void TDGObjSkew::UpdateLocalRect() { FLocalRect = SkewedBounds(Frame(), UsedSkew
 QString TDGObjSkew::GetPropsText() const
 {
     QString text = TDGObjBase::GetPropsText();
-    auto line = [&](const char* key, const QString& value) {
-        text += QLatin1StringView(key) + QLatin1Char(':') + value + QLatin1Char('\r');
-    };
-    line("DX", DGFloatToStr(FDx));
-    line("DY", DGFloatToStr(FDy));
-    line("Region", DGRectFToStr(FRegion));
-    line("Return", DGBoolToStr(FReturn));
-    line("Orient", QString::number(FOrient));
-    line("Center", DGFloatToStr(FCenter));
-    line("Duration", QString::number(FDuration));
-    line("AutoReverse", DGBoolToStr(FAni.AutoReverse()));
-    line("AniType", QString::number(FAni.AnimationType()));
-    line("Interpolation", QString::number(FAni.Interpolation()));
-    line("Min", DGFloatToStr(FMin));
-    line("Max", DGFloatToStr(FMax));
-    line("Current", DGFloatToStr(FCurrent));
-    line("Turbulent", DGBoolToStr(FTurbulence));
+    AppendPropLine(text, "DX", DGFloatToStr(FDx));
+    AppendPropLine(text, "DY", DGFloatToStr(FDy));
+    AppendPropLine(text, "Region", DGRectFToStr(FRegion));
+    AppendPropLine(text, "Return", DGBoolToStr(FReturn));
+    AppendPropLine(text, "Orient", QString::number(FOrient));
+    AppendPropLine(text, "Center", DGFloatToStr(FCenter));
+    AppendPropLine(text, "Duration", QString::number(FDuration));
+    AppendPropLine(text, "AutoReverse", DGBoolToStr(FAni.AutoReverse()));
+    AppendPropLine(text, "AniType", QString::number(FAni.AnimationType()));
+    AppendPropLine(text, "Interpolation", QString::number(FAni.Interpolation()));
+    AppendPropLine(text, "Min", DGFloatToStr(FMin));
+    AppendPropLine(text, "Max", DGFloatToStr(FMax));
+    AppendPropLine(text, "Current", DGFloatToStr(FCurrent));
+    AppendPropLine(text, "Turbulent", DGBoolToStr(FTurbulence));
     return text;
 }
 

@@ -68,6 +68,11 @@ bool GetRegionSide(const QRectF& region, int code, double& value)
     }
 }
 
+void AppendPropLine(QString& text, const char* key, const QString& value)
+{
+    text += QLatin1StringView(key) + QLatin1Char(':') + value + QLatin1Char('\r');
+}
+
 float PropFloat(QStringView text, float def)
 {
     const double value = DGStrToFloatDef(text, def);

@@ -36,6 +36,8 @@ bool SolidAtLocal(const TDGObjBase& object, std::optional<QPointF> local);
 bool SetRegionSide(QRectF& region, int code, double value);
 bool GetRegionSide(const QRectF& region, int code, double& value);
 
+// Appends one property-text line: the key, a colon, the value and CR.
+void AppendPropLine(QString& text, const char* key, const QString& value);
 // A property-text float: def when the text is no number or the number does not fit a float.
 float PropFloat(QStringView text, float def);
 // A script's number as a Boolean: any value other than 0 (and no NaN) is true.

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <vector>
 
 namespace lumora::scene {
@@ -59,20 +58,7 @@ TEST_F(RotateTest, RecordRoundTripsAndCorruptRecordsAreRefused)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetPropsText(), r->GetPropsText());
 
-    for (int size = 0; size < bytes.size(); ++size)
-        EXPECT_EQ(test::ReadEffect(scene, bytes.left(size)), nullptr) << size;
-    std::mt19937 random(1234);
-    for (int round = 0; round < 300; ++round) {
-        QByteArray garbled = bytes;
-        for (int i = 0; i < 4; ++i)
-            garbled[int(random() % garbled.size())] = char(random());
-        std::unique_ptr<TDGObjBase> read = test::ReadEffect(scene, garbled);
-        if (read) {
-            read->SetParentScene(&scene);
-            read->Action();
-            (void)read->PtInObject(5, 5);
-        }
-    }
+    test::ExpectCorruptRecordsHandled(scene, bytes, 1234);
 }
 
 TEST_F(RotateTest, TurnsEachTickAsTheStepAndRockingSay)

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace lumora::scene {
@@ -56,19 +55,7 @@ TEST_F(ScaleTest, RecordRoundTripsAndCorruptRecordsAreRefused)
     std::unique_ptr<TDGObjBase> back = test::ReadEffect(scene, bytes);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetPropsText(), s->GetPropsText());
-    for (int size = 0; size < bytes.size(); ++size)
-        EXPECT_EQ(test::ReadEffect(scene, bytes.left(size)), nullptr) << size;
-    std::mt19937 random(99);
-    for (int round = 0; round < 300; ++round) {
-        QByteArray garbled = bytes;
-        for (int i = 0; i < 4; ++i)
-            garbled[int(random() % garbled.size())] = char(random());
-        if (std::unique_ptr<TDGObjBase> read = test::ReadEffect(scene, garbled)) {
-            read->SetParentScene(&scene);
-            read->Action();
-            (void)read->PtInObject(5, 5);
-        }
-    }
+    test::ExpectCorruptRecordsHandled(scene, bytes, 99);
 }
 
 TEST_F(ScaleTest, StepsTheFactorEachTick)

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <random>
 #include <vector>
 
 namespace lumora::scene {
@@ -85,19 +84,7 @@ TEST_F(ScaleRotateTest, RecordRoundTripsCopiesStartUnturnedAndCorruptRecordsAreR
     EXPECT_EQ(copy.FScaleX, 1);
     EXPECT_EQ(copy.FMScaleY, 4.5f);
 
-    for (int size = 0; size < bytes.size(); ++size)
-        EXPECT_EQ(test::ReadEffect(scene, bytes.left(size)), nullptr) << size;
-    std::mt19937 random(5);
-    for (int round = 0; round < 300; ++round) {
-        QByteArray garbled = bytes;
-        for (int i = 0; i < 4; ++i)
-            garbled[int(random() % garbled.size())] = char(random());
-        if (std::unique_ptr<TDGObjBase> read = test::ReadEffect(scene, garbled)) {
-            read->SetParentScene(&scene);
-            read->Action();
-            (void)read->PtInObject(5, 5);
-        }
-    }
+    test::ExpectCorruptRecordsHandled(scene, bytes, 5);
 }
 
 TEST_F(ScaleRotateTest, FromTheDefaultsEachTickTurnsScalesAndDrifts)

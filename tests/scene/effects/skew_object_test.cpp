@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace lumora::scene {
@@ -61,20 +60,7 @@ TEST_F(SkewTest, RecordRoundTripsAndCorruptRecordsAreRefused)
     std::unique_ptr<TDGObjBase> back = test::ReadEffect(scene, bytes);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetPropsText(), k->GetPropsText());
-    for (int size = 0; size < bytes.size(); ++size)
-        EXPECT_EQ(test::ReadEffect(scene, bytes.left(size)), nullptr) << size;
-    std::mt19937 random(41);
-    for (int round = 0; round < 300; ++round) {
-        QByteArray garbled = bytes;
-        for (int i = 0; i < 4; ++i)
-            garbled[int(random() % garbled.size())] = char(random());
-        if (std::unique_ptr<TDGObjBase> read = test::ReadEffect(scene, garbled)) {
-            read->SetParentScene(&scene);
-            read->BeforePlay();
-            read->Action();
-            (void)read->PtInObject(5, 5);
-        }
-    }
+    test::ExpectCorruptRecordsHandled(scene, bytes, 41);
 }
 
 TEST_F(SkewTest, SwingsFromMinToMaxAndBackUnderDrivenTicks)

@@ -11,6 +11,9 @@
 #include <QImage>
 
 #include <memory>
+#include <random>
+
+#include <gtest/gtest.h>
 
 namespace lumora::scene::test {
 
@@ -69,6 +72,26 @@ std::unique_ptr<Kind> StandingEffect(TEffectScene& scene, float x = 0, float y =
     object->Fy = y;
     object->UpdateLocalRect();
     return object;
+}
+
+// Every truncation of a good record is refused; garbled copies read or are refused, and what
+// they read plays a tick and answers a hit test without a sanitizer report.
+inline void ExpectCorruptRecordsHandled(TEffectScene& scene, const QByteArray& bytes, unsigned seed)
+{
+    for (int size = 0; size < bytes.size(); ++size)
+        EXPECT_EQ(ReadEffect(scene, bytes.left(size)), nullptr) << size;
+    std::mt19937 random(seed);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray garbled = bytes;
+        for (int i = 0; i < 4; ++i)
+            garbled[int(random() % garbled.size())] = char(random());
+        if (std::unique_ptr<TDGObjBase> read = ReadEffect(scene, garbled)) {
+            read->SetParentScene(&scene);
+            read->BeforePlay();
+            read->Action();
+            (void)read->PtInObject(5, 5);
+        }
+    }
 }
 
 } // namespace lumora::scene::test
