@@ -7,8 +7,12 @@
 #include "scene/effects/marker_object.h"
 #include "scene/effects/merge_object.h"
 #include "scene/effects/pose_sprite_object.h"
+#include "scene/effects/rotate_object.h"
 #include "scene/effects/run_scale_object.h"
 #include "scene/effects/running_strip_object.h"
+#include "scene/effects/scale_object.h"
+#include "scene/effects/scale_rotate_object.h"
+#include "scene/effects/skew_object.h"
 #include "scene/effects/sprite_object.h"
 
 namespace lumora::scene {
@@ -27,6 +31,10 @@ void RegisterSceneEffectKinds()
     if (!Kinds().find(kRunHorzKindCode)) Kinds().add(kRunHorzKindCode, RunHorzKindInfo());
     if (!Kinds().find(kRunVertKindCode)) Kinds().add(kRunVertKindCode, RunVertKindInfo());
     if (!Kinds().find(kFloatKindCode)) Kinds().add(kFloatKindCode, FloatKindInfo());
+    if (!Kinds().find(kRotateKindCode)) Kinds().add(kRotateKindCode, RotateKindInfo());
+    if (!Kinds().find(kScaleKindCode)) Kinds().add(kScaleKindCode, ScaleKindInfo());
+    if (!Kinds().find(kScaleRotateKindCode)) Kinds().add(kScaleRotateKindCode, ScaleRotateKindInfo());
+    if (!Kinds().find(kSkewKindCode)) Kinds().add(kSkewKindCode, SkewKindInfo());
 }
 
 } // namespace lumora::scene
