@@ -1,6 +1,7 @@
 #include "scene/effects/effect_kinds.h"
 
 #include "scene/core/kind_registry.h"
+#include "scene/effects/particle_object.h"
 #include "scene/effects/squares_object.h"
 
 namespace lumora::scene {
@@ -8,6 +9,7 @@ namespace lumora::scene {
 void RegisterSceneEffectKinds()
 {
     if (!Kinds().find(kSquaresKindCode)) Kinds().add(kSquaresKindCode, SquaresKindInfo());
+    if (!Kinds().find(kParticleKindCode)) Kinds().add(kParticleKindCode, ParticleKindInfo());
 }
 
 } // namespace lumora::scene
