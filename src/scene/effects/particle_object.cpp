@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace lumora::scene {
 
@@ -241,10 +242,14 @@ void TDGObjParticle::Forget(const TDGObjBase& particle)
 
 int TDGObjParticle::LiveParticlesOfScene() const
 {
+    // An emitter that is itself a particle is reached through the scene and through its
+    // emitter: count each once.
+    std::unordered_set<std::uint64_t> seen;
     int count = 0;
     for (const ObjRef& ref : FParent->AllObjects())
         if (const auto* emitter = dynamic_cast<const TDGObjParticle*>(ref.Get()))
-            count += int(emitter->GetSubObjects().size());
+            if (seen.insert(emitter->Handle()).second)
+                count += int(emitter->GetSubObjects().size());
     return count;
 }
 
