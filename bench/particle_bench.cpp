@@ -1,5 +1,5 @@
 // One tick of a playing scene whose emitter (Interval 1, Maximum 50, LifeTime 1) gives birth
-// every tick: the particle of the tick before is deleted, and a new copy of the named source
+// every tick: the particle of two ticks before is freed (its deletion queued a tick before), and a new copy of the named source
 // (a 40 x 30 picture with five macros and its property text) is made through the scene's copy
 // operation, named, placed at random and listed; beside plain C++ value copies of the same
 // record (name, the five macro texts, the property fields) into a list, named and placed at
@@ -79,8 +79,9 @@ void BM_ParticleBirth(benchmark::State& state)
     TScene s;
     for (int i = 0; i < 4; ++i)
         s.scene.DoAction(&s.context);
-    if (s.emitter->Particles().size() != 1) {
-        std::fprintf(stderr, "the emitter holds %zu particles, not 1\n", s.emitter->Particles().size());
+    // The one born this tick and the one of the tick before, whose deletion is queued.
+    if (s.emitter->Particles().size() != 2) {
+        std::fprintf(stderr, "the emitter holds %zu particles, not 2\n", s.emitter->Particles().size());
         std::exit(1);
     }
     for (auto _ : state) {
