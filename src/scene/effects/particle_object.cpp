@@ -4,6 +4,7 @@
 #include "scene/core/scene.h"
 #include "scene/core/value_text.h"
 #include "scene/effects/effect_random.h"
+#include "scene/effects/effect_values.h"
 #include "scene/objects/record_kind.h"
 
 #include <algorithm>
@@ -18,12 +19,8 @@ constexpr int kFadeTicks = 10;
 constexpr int kFreePositionDraws = 64;
 int gSceneParticleCap = 2000;
 
-std::int16_t Round16(double number) { return static_cast<std::int16_t>(RoundToRange(number, INT16_MIN, INT16_MAX)); }
-
-std::int16_t Clamp16(std::int32_t value)
-{
-    return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, INT16_MIN, INT16_MAX));
-}
+using effects::Clamp16;
+using effects::Round16;
 
 // A region's extent as a whole number of pixels (0 for one that is no number).
 int Extent(double size) { return static_cast<int>(RoundToRange(size, INT32_MIN / 2, INT32_MAX / 2)); }
@@ -139,7 +136,7 @@ void TDGObjParticle::SetValue(int code, double number, const QString& text, TDGO
     case pcMaximum: FMax = std::max<std::int16_t>(Round16(number), 2); break;
     case pcInterval: FInterval = std::max<std::int16_t>(Round16(number), 1); break;
     case pcLifeTime: FLifeTime = std::max<std::int16_t>(Round16(number), 0); break;
-    case pcFaded: FFade = number != 0 && !std::isnan(number); break;
+    case pcFaded: FFade = effects::Flag(number); break;
     case pcGetObjX:
     case pcGetObjY: break; // read only
     default: TDGObjBase::SetValue(code, number, text, object); break;

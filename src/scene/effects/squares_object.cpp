@@ -5,6 +5,7 @@
 #include "scene/core/scene.h"
 #include "scene/core/value_text.h"
 #include "scene/effects/effect_random.h"
+#include "scene/effects/effect_values.h"
 #include "scene/objects/record_kind.h"
 
 #include <algorithm>
@@ -17,14 +18,9 @@ namespace {
 constexpr int kMinSquares = 4;
 constexpr int kMaxSquares = 100;
 
-std::int16_t Round16(double number) { return static_cast<std::int16_t>(RoundToRange(number, INT16_MIN, INT16_MAX)); }
-
-std::int16_t Clamp16(std::int32_t value)
-{
-    return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, INT16_MIN, INT16_MAX));
-}
-
-bool Flag(double number) { return number != 0 && !std::isnan(number); }
+using effects::Clamp16;
+using effects::Flag;
+using effects::Round16;
 
 } // namespace
 

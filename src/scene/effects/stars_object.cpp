@@ -8,6 +8,7 @@
 #include "scene/core/scene.h"
 #include "scene/core/value_text.h"
 #include "scene/effects/effect_random.h"
+#include "scene/effects/effect_values.h"
 #include "scene/objects/record_kind.h"
 
 #include <algorithm>
@@ -22,15 +23,11 @@ constexpr int kMinStars = 5;
 constexpr int kMaxStars = 200;
 constexpr float kClassStep = 0.05f;
 
-std::int16_t Round16(double number) { return static_cast<std::int16_t>(RoundToRange(number, INT16_MIN, INT16_MAX)); }
+using effects::Clamp16;
+using effects::Flag;
+using effects::Round16;
+
 std::int32_t Round32(double number) { return static_cast<std::int32_t>(RoundToRange(number, INT32_MIN, INT32_MAX)); }
-
-std::int16_t Clamp16(std::int32_t value)
-{
-    return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, INT16_MIN, INT16_MAX));
-}
-
-bool Flag(double number) { return number != 0 && !std::isnan(number); }
 
 // A float of the property text or a script: a text that is no (finite) number reads def.
 float FloatOf(const QString& text, float def)

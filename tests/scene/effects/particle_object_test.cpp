@@ -10,6 +10,7 @@
 #include "scene/objects/object_kinds.h"
 #include "scene/objects/picture_object.h"
 #include "scene/script/interpreter.h"
+#include "scene/effects/support/effect_record.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
@@ -23,18 +24,7 @@ namespace {
 
 constexpr std::uint32_t kVersion = 0x00090000;
 
-// An object record laid out byte by byte: image id -1, kind 32, no macros, then the property
-// text with its 16-bit size (text + NUL) and the NUL.
-QByteArray Record(const QByteArray& text)
-{
-    QByteArray out("\xFF\xFF" "\x20" "\x00\x00", 5);
-    const int size = int(text.size()) + 1;
-    out.append(char(size & 0xFF));
-    out.append(char(size >> 8));
-    out.append(text);
-    out.append('\0');
-    return out;
-}
+QByteArray Record(const QByteArray& text) { return test::EffectRecord(kParticleKindCode, text); }
 
 class ParticleTest : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include "scene/core/support/recording_script_host.h"
 #include "scene/effects/effect_kinds.h"
 #include "scene/script/interpreter.h"
+#include "scene/effects/support/effect_record.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
@@ -22,18 +23,7 @@ namespace {
 
 constexpr std::uint32_t kVersion = 0x00090000;
 
-// An object record laid out byte by byte: image id -1, kind 22, no macros, then the property
-// text with its 16-bit size (text + NUL) and the NUL.
-QByteArray Record(const QByteArray& text)
-{
-    QByteArray out("\xFF\xFF" "\x16" "\x00\x00", 5);
-    const int size = int(text.size()) + 1;
-    out.append(char(size & 0xFF));
-    out.append(char(size >> 8));
-    out.append(text);
-    out.append('\0');
-    return out;
-}
+QByteArray Record(const QByteArray& text) { return test::EffectRecord(kStarsKindCode, text); }
 
 std::shared_ptr<base::TDibObject> Dot(QRgb color, int w = 8, int h = 8)
 {
