@@ -6,6 +6,7 @@
 #include "scene/effects/float_object.h"
 #include "scene/effects/marker_object.h"
 #include "scene/effects/merge_object.h"
+#include "scene/effects/particle_object.h"
 #include "scene/effects/pose_sprite_object.h"
 #include "scene/effects/rotate_object.h"
 #include "scene/effects/run_scale_object.h"
@@ -14,6 +15,8 @@
 #include "scene/effects/scale_rotate_object.h"
 #include "scene/effects/skew_object.h"
 #include "scene/effects/sprite_object.h"
+#include "scene/effects/squares_object.h"
+#include "scene/effects/stars_object.h"
 
 namespace lumora::scene {
 
@@ -35,6 +38,9 @@ void RegisterSceneEffectKinds()
     if (!Kinds().find(kScaleKindCode)) Kinds().add(kScaleKindCode, ScaleKindInfo());
     if (!Kinds().find(kScaleRotateKindCode)) Kinds().add(kScaleRotateKindCode, ScaleRotateKindInfo());
     if (!Kinds().find(kSkewKindCode)) Kinds().add(kSkewKindCode, SkewKindInfo());
+    if (!Kinds().find(kSquaresKindCode)) Kinds().add(kSquaresKindCode, SquaresKindInfo());
+    if (!Kinds().find(kParticleKindCode)) Kinds().add(kParticleKindCode, ParticleKindInfo());
+    if (!Kinds().find(kStarsKindCode)) Kinds().add(kStarsKindCode, StarsKindInfo());
 }
 
 } // namespace lumora::scene
