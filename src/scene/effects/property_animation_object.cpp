@@ -158,8 +158,6 @@ void TDGObjAnimation::Action()
     ++FProcessing;
     FModel->ProcessTick(1);
     --FProcessing;
-    if (FActive && FModel->Running() && !FObj.Get() && !FPendingActive)
-        FPendingActive = false;
     ApplyPending();
 }
 
