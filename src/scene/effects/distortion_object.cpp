@@ -82,10 +82,11 @@ TDGObjDistort::~TDGObjDistort() { FreeLinkContext(); }
 
 void TDGObjDistort::CopyFrom(const TDGObjBase& source)
 {
-    TDGObjBase::CopyFrom(source);
-    FStyle = std::uint8_t(FColumns ? kDistortXKindCode : kDistortYKindCode);
+    // Before the base's copy, which takes the source's image.
     FLinkObj.Reset();
     FreeLinkContext();
+    TDGObjBase::CopyFrom(source);
+    FStyle = std::uint8_t(FColumns ? kDistortXKindCode : kDistortYKindCode);
     if (const auto* d = dynamic_cast<const TDGObjDistort*>(&source)) {
         FDx = d->FDx;
         FDy = d->FDy;

@@ -286,6 +286,15 @@ TEST_F(DistortionTest, StripDrawsFollowPhaseMaskAndShear)
         }
         EXPECT_TRUE(rec->Matrix().isIdentity());
     }
+    // A copy draws the same strips from the same image.
+    d.FDib = scene.ImageOfID(d.FID);
+    std::unique_ptr<TDGObjBase> copy = scene.CreateNewFrom(&d);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->FDib, d.FDib);
+    base::TDGDibContext context(64, 64);
+    base::TRecordingCanvas* rec = lumora::canvastest::AttachRecorder(context);
+    copy->Draw(context);
+    EXPECT_EQ(rec->OfKind(base::TCanvasOpKind::Bitmap).size(), 3u);
 }
 
 TEST_F(DistortionTest, KnownPixelsOfBothKinds)
