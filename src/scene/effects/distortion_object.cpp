@@ -491,23 +491,90 @@ void TDGObjDistort::Draw(base::TDGDibContext& context)
     if (!(shear * object).mapRect(reach).intersects(QRectF(0, 0, context.Width(), context.Height())))
         return;
 
-    const QImage& image = source->Image();
-    const int strips = FColumns ? source->Width() : source->Height();
-    const int length = FColumns ? source->Height() : source->Width();
-    const int period = Period();
     const float opacity = float(FTrans) / 100.0f;
     canvas->SetMatrix(object);
+    if (FSkew)
+        DrawStrips(*canvas, source->Image(), shear, opacity);
+    else
+        DrawComposed(*canvas, source->Image(), opacity);
+    canvas->SetMatrix(QTransform());
+}
+
+int TDGObjDistort::StripOffset(int strip) const
+{
+    const int period = Period();
+    return FLine[std::size_t((int(FDLine) % period + period + strip % period) % period)];
+}
+
+float TDGObjDistort::StripOpacity(int strip, int strips, float opacity) const
+{
+    const float o = opacity * FMask.GetValue(float(strip) / float(strips));
+    return o > 0 ? std::min(o, 1.0f) : 0.0f;
+}
+
+void TDGObjDistort::DrawStrips(base::TCanvas& canvas, const QImage& image, const QTransform& shear, float opacity)
+{
+    const int strips = FColumns ? image.width() : image.height();
+    const int length = FColumns ? image.height() : image.width();
     for (int i = 0; i < strips; ++i) {
-        const int index = (int(FDLine) % period + period + i % period) % period;
-        const double d = FLine[std::size_t(index)];
-        const float o = opacity * FMask.GetValue(float(i) / float(strips));
+        const float o = StripOpacity(i, strips, opacity);
         if (!(o > 0))
             continue;
+        const double d = StripOffset(i);
         const QPointF at = shear.map(FColumns ? QPointF(i, d) : QPointF(d, i));
         const QRectF src = FColumns ? QRectF(i, 0, 1, length) : QRectF(0, i, length, 1);
-        canvas->DrawBitmap(image, src, QRectF(at, src.size()), std::min(o, 1.0f), false);
+        canvas.DrawBitmap(image, src, QRectF(at, src.size()), o, false);
     }
-    canvas->SetMatrix(QTransform());
+}
+
+void TDGObjDistort::DrawComposed(base::TCanvas& canvas, const QImage& picture, float opacity)
+{
+    const QImage image = picture.format() == QImage::Format_ARGB32_Premultiplied
+        ? picture
+        : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int strips = FColumns ? image.width() : image.height();
+    const int length = FColumns ? image.height() : image.width();
+    int lo = 0;
+    int hi = 0;
+    for (int i = 0; i < std::min(strips, Period()); ++i) {
+        lo = std::min(lo, StripOffset(i));
+        hi = std::max(hi, StripOffset(i));
+    }
+    const int span = length + hi - lo;
+    const QSize size = FColumns ? QSize(strips, span) : QSize(span, strips);
+    if (FComposed.size() != size || FComposed.format() != QImage::Format_ARGB32_Premultiplied)
+        FComposed = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (FComposed.isNull())
+        return;
+    FComposed.fill(Qt::transparent);
+    const qsizetype srcStride = image.bytesPerLine() / 4;
+    const qsizetype dstStride = FComposed.bytesPerLine() / 4;
+    const auto* src = reinterpret_cast<const QRgb*>(image.constBits());
+    auto* dst = reinterpret_cast<QRgb*>(FComposed.bits());
+    // A premultiplied pixel faded by scale / 256, every channel alike.
+    auto fade = [](QRgb p, std::uint32_t scale) {
+        const std::uint32_t rb = (((p & 0x00FF00FFu) * scale) >> 8) & 0x00FF00FFu;
+        const std::uint32_t ag = (((p >> 8) & 0x00FF00FFu) * scale) & 0xFF00FF00u;
+        return QRgb(rb | ag);
+    };
+    bool any = false;
+    for (int i = 0; i < strips; ++i) {
+        const float o = StripOpacity(i, strips, opacity);
+        if (!(o > 0))
+            continue;
+        any = true;
+        const auto scale = std::uint32_t(std::lround(o * 256));
+        const int shift = StripOffset(i) - lo;
+        for (int k = 0; k < length; ++k) {
+            const QRgb p = FColumns ? src[k * srcStride + i] : src[i * srcStride + k];
+            QRgb& out = FColumns ? dst[(k + shift) * dstStride + i] : dst[i * dstStride + k + shift];
+            out = scale >= 256 ? p : fade(p, scale);
+        }
+    }
+    if (!any)
+        return;
+    const QPointF at = FColumns ? QPointF(0, lo) : QPointF(lo, 0);
+    canvas.DrawBitmap(FComposed, QRectF(QPointF(), QSizeF(size)), QRectF(at, QSizeF(size)), 1, false);
 }
 
 // ---- lifecycle ----

@@ -35,6 +35,7 @@
 #include "scene/core/kind_registry.h"
 #include "scene/core/scene_object.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>
@@ -127,7 +128,17 @@ private:
     // degenerate (a number that is not finite).
     bool Matrices(QTransform& object, QTransform& shear) const;
 
+    // Without a shear every strip moves by whole pixels: the strips are composed into
+    // FComposed, each faded by its opacity, and drawn in one draw. With a shear the strips'
+    // origins fall between pixels and each strip is drawn by itself.
+    void DrawComposed(base::TCanvas& canvas, const QImage& image, float opacity);
+    void DrawStrips(base::TCanvas& canvas, const QImage& image, const QTransform& shear, float opacity);
+    // The strip's table entry and its opacity (0 or less: not drawn).
+    int StripOffset(int strip) const;
+    float StripOpacity(int strip, int strips, float opacity) const;
+
     const bool FColumns;
+    QImage FComposed;
     ObjRef FLinkObj;
     std::unique_ptr<base::TDibObject> FLinkDib;
     std::unique_ptr<base::TDGDibContext> FContext;

@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace lumora::scene {
 namespace {
@@ -236,9 +239,10 @@ TEST_F(DistortionTest, FramesAdvanceThePhaseAndBounceTheStep)
     EXPECT_EQ(flipper.FDLine, 1); // the phase moves while the object moves too
 }
 
-TEST_F(DistortionTest, StripDrawsFollowPhaseMaskAndShear)
+TEST_F(DistortionTest, StripsFollowPhaseMaskAndShear)
 {
-    auto& d = Add<TDGObjDistortX>(Stripes(4, 3), "D");
+    const QImage picture = Stripes(4, 3);
+    auto& d = Add<TDGObjDistortX>(picture, "D");
     d.Fx = 10;
     d.Fy = 20;
     d.FLine = {};
@@ -248,43 +252,73 @@ TEST_F(DistortionTest, StripDrawsFollowPhaseMaskAndShear)
     d.FLine[3] = 5;
     struct Case {
         int phase, period;
-        bool skew;
-        float skewDis;
+        float skewDis; // NaN: no shear
         base::TGradientMask mask;
-        std::vector<double> dy;        // destination top of each column drawn
-        std::vector<double> opacities; // of each column drawn
-        std::vector<int> sources;      // source column of each draw
+        std::vector<double> dy;        // where each column's top moved
+        std::vector<double> opacities; // of each column (0: not drawn)
     };
+    const float none = std::numeric_limits<float>::quiet_NaN();
     const base::TGradientMask full{1, 1, 0, 1};
     const base::TGradientMask ramp{0, 1, 0.2f, 0.8f};
     const Case cases[] = {
-        {0, 4, false, 0, full, {0, 2, -1, 5}, {1, 1, 1, 1}, {0, 1, 2, 3}},
-        {1, 4, false, 0, full, {2, -1, 5, 0}, {1, 1, 1, 1}, {0, 1, 2, 3}},
-        {3, 2, false, 0, full, {2, 0, 2, 0}, {1, 1, 1, 1}, {0, 1, 2, 3}},
-        // t = tan 45 = 1: the column at x moves down by x - 2.
-        {0, 4, true, 45, full, {-2, 1, -1, 6}, {1, 1, 1, 1}, {0, 1, 2, 3}},
+        {0, 4, none, full, {0, 2, -1, 5}, {1, 1, 1, 1}},
+        {1, 4, none, full, {2, -1, 5, 0}, {1, 1, 1, 1}},
+        {3, 2, none, full, {2, 0, 2, 0}, {1, 1, 1, 1}},
         // Column 0 (position 0) is below MinPos: not drawn; 0.25 gives 1/12, 0.5 gives 1/2.
-        {0, 4, false, 0, ramp, {2, -1, 5}, {0.05f / 0.6f, 0.5f, 0.55f / 0.6f}, {1, 2, 3}},
+        {0, 4, none, ramp, {0, 2, -1, 5}, {0, 0.05f / 0.6f, 0.5f, 0.55f / 0.6f}},
+        // t = tan 45 = 1: the column at x moves down by x - 2.
+        {0, 4, 45, full, {-2, 1, -1, 6}, {1, 1, 1, 1}},
+        {0, 4, 45, ramp, {-2, 1, -1, 6}, {0, 0.05f / 0.6f, 0.5f, 0.55f / 0.6f}},
     };
     for (const Case& c : cases) {
         d.FDLine = std::int16_t(c.phase);
         d.FDMax = std::int16_t(c.period);
-        d.FSkew = c.skew;
-        d.FSkewDistance = c.skewDis;
+        d.FSkew = !std::isnan(c.skewDis);
+        d.FSkewDistance = d.FSkew ? c.skewDis : 0;
         d.FMask = c.mask;
         base::TDGDibContext context(64, 64);
         base::TRecordingCanvas* rec = lumora::canvastest::AttachRecorder(context);
         d.Draw(context);
         const auto draws = rec->OfKind(base::TCanvasOpKind::Bitmap);
-        ASSERT_EQ(draws.size(), c.dy.size()) << c.phase;
-        for (std::size_t k = 0; k < draws.size(); ++k) {
-            const int column = c.sources[k];
-            EXPECT_EQ(draws[k].Src, QRectF(column, 0, 1, 3)) << k;
-            EXPECT_EQ(draws[k].DeviceRect(), QRectF(10 + column, 20 + c.dy[k], 1, 3)) << c.phase << " " << k;
-            EXPECT_NEAR(draws[k].Opacity, c.opacities[k], 1e-5) << c.phase << " " << k;
-            EXPECT_FALSE(draws[k].HighSpeed);
-        }
         EXPECT_TRUE(rec->Matrix().isIdentity());
+        if (d.FSkew) {
+            // Each drawn column by itself, at its sheared origin.
+            std::size_t k = 0;
+            for (int column = 0; column < 4; ++column) {
+                if (c.opacities[std::size_t(column)] == 0)
+                    continue;
+                ASSERT_LT(k, draws.size()) << c.phase;
+                EXPECT_EQ(draws[k].Src, QRectF(column, 0, 1, 3)) << k;
+                EXPECT_EQ(draws[k].DeviceRect(), QRectF(10 + column, 20 + c.dy[std::size_t(column)], 1, 3)) << k;
+                EXPECT_NEAR(draws[k].Opacity, c.opacities[std::size_t(column)], 1e-5) << k;
+                EXPECT_FALSE(draws[k].HighSpeed);
+                ++k;
+            }
+            EXPECT_EQ(k, draws.size());
+            continue;
+        }
+        // One draw of the columns composed at their places, each faded by its opacity.
+        ASSERT_EQ(draws.size(), 1u) << c.phase;
+        const double lo = std::min(0.0, *std::min_element(c.dy.begin(), c.dy.end()));
+        const double hi = std::max(0.0, *std::max_element(c.dy.begin(), c.dy.end()));
+        EXPECT_EQ(draws[0].DeviceRect(), QRectF(10, 20 + lo, 4, 3 + hi - lo)) << c.phase;
+        EXPECT_EQ(draws[0].Opacity, 1);
+        ASSERT_NE(draws[0].ImagePtr, nullptr);
+        const QImage& composed = *draws[0].ImagePtr;
+        for (int column = 0; column < 4; ++column) {
+            const int top = int(c.dy[std::size_t(column)] - lo);
+            const double o = c.opacities[std::size_t(column)];
+            for (int y = 0; y < 3; ++y) {
+                const QRgb got = composed.pixel(column, top + y);
+                EXPECT_NEAR(qAlpha(got), 255 * o, 1.5) << c.phase << " column " << column;
+                if (o == 1) {
+                    EXPECT_EQ(got, picture.pixel(column, y)) << c.phase << " column " << column;
+                }
+            }
+            if (top > 0) {
+                EXPECT_EQ(qAlpha(composed.pixel(column, top - 1)), 0) << c.phase << " column " << column;
+            }
+        }
     }
     // A copy draws the same strips from the same image.
     d.FDib = scene.ImageOfID(d.FID);
@@ -294,7 +328,7 @@ TEST_F(DistortionTest, StripDrawsFollowPhaseMaskAndShear)
     base::TDGDibContext context(64, 64);
     base::TRecordingCanvas* rec = lumora::canvastest::AttachRecorder(context);
     copy->Draw(context);
-    EXPECT_EQ(rec->OfKind(base::TCanvasOpKind::Bitmap).size(), 3u);
+    EXPECT_EQ(rec->OfKind(base::TCanvasOpKind::Bitmap).size(), 3u); // the last case: sheared, three columns drawn
 }
 
 TEST_F(DistortionTest, KnownPixelsOfBothKinds)
@@ -386,7 +420,7 @@ TEST_F(DistortionTest, AHugeLinkedObjectIsRenderedWithinBounds)
     EXPECT_EQ(d.FWidth, kDistortMaxLinkSide);
     EXPECT_EQ(d.FHeight, 30);
     const auto draws = rec->OfKind(base::TCanvasOpKind::Bitmap);
-    ASSERT_EQ(draws.size(), 30u);
+    ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].ImageSize, QSize(kDistortMaxLinkSide, 30));
 }
 
