@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace lumora::scene {
 
@@ -557,18 +558,35 @@ void TDGObjDistort::DrawComposed(base::TCanvas& canvas, const QImage& picture, f
         const std::uint32_t ag = (((p >> 8) & 0x00FF00FFu) * scale) & 0xFF00FF00u;
         return QRgb(rb | ag);
     };
+    // The strips' shifts and fades first, so that the copy walks both pictures row by row.
+    std::vector<int> shift(std::size_t(strips), 0);
+    std::vector<std::uint32_t> scale(std::size_t(strips), 0);
     bool any = false;
     for (int i = 0; i < strips; ++i) {
         const float o = StripOpacity(i, strips, opacity);
         if (!(o > 0))
             continue;
         any = true;
-        const auto scale = std::uint32_t(std::lround(o * 256));
-        const int shift = StripOffset(i) - lo;
+        scale[std::size_t(i)] = std::max<std::uint32_t>(1, std::uint32_t(std::lround(o * 256)));
+        shift[std::size_t(i)] = StripOffset(i) - lo;
+    }
+    auto put = [&](QRgb p, std::uint32_t s) { return s >= 256 ? p : fade(p, s); };
+    if (FColumns) {
         for (int k = 0; k < length; ++k) {
-            const QRgb p = FColumns ? src[k * srcStride + i] : src[i * srcStride + k];
-            QRgb& out = FColumns ? dst[(k + shift) * dstStride + i] : dst[i * dstStride + k + shift];
-            out = scale >= 256 ? p : fade(p, scale);
+            const QRgb* row = src + k * srcStride;
+            for (int i = 0; i < strips; ++i)
+                if (const std::uint32_t s = scale[std::size_t(i)])
+                    dst[(k + shift[std::size_t(i)]) * dstStride + i] = put(row[i], s);
+        }
+    } else {
+        for (int i = 0; i < strips; ++i) {
+            const std::uint32_t s = scale[std::size_t(i)];
+            if (!s)
+                continue;
+            const QRgb* row = src + i * srcStride;
+            QRgb* out = dst + i * dstStride + shift[std::size_t(i)];
+            for (int k = 0; k < length; ++k)
+                out[k] = put(row[k], s);
         }
     }
     if (!any)
