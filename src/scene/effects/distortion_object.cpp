@@ -494,7 +494,7 @@ void TDGObjDistort::Draw(base::TDGDibContext& context)
 
     const float opacity = float(FTrans) / 100.0f;
     canvas->SetMatrix(object);
-    if (FSkew)
+    if (FSkew || FMaxAmplify > 2 * kDistortMaxLinkSide)
         DrawStrips(*canvas, source->Image(), shear, opacity);
     else
         DrawComposed(*canvas, source->Image(), opacity);

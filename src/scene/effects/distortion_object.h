@@ -130,7 +130,8 @@ private:
 
     // Without a shear every strip moves by whole pixels: the strips are composed into
     // FComposed, each faded by its opacity, and drawn in one draw. With a shear the strips'
-    // origins fall between pixels and each strip is drawn by itself.
+    // origins fall between pixels and each strip is drawn by itself, as it is when the
+    // table's spread would make the composed picture huge.
     void DrawComposed(base::TCanvas& canvas, const QImage& image, float opacity);
     void DrawStrips(base::TCanvas& canvas, const QImage& image, const QTransform& shear, float opacity);
     // The strip's table entry and its opacity (0 or less: not drawn).

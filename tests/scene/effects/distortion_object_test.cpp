@@ -320,6 +320,26 @@ TEST_F(DistortionTest, StripsFollowPhaseMaskAndShear)
             }
         }
     }
+    // A spread too wide for one composed picture: the strips are drawn one by one.
+    d.FSkew = false;
+    d.FMask = full;
+    d.FLine[1] = -30000;
+    d.FLine[2] = 30000;
+    d.UpdateMaxAmplify();
+    {
+        base::TDGDibContext context(64, 64);
+        base::TRecordingCanvas* rec = lumora::canvastest::AttachRecorder(context);
+        d.Draw(context);
+        const auto draws = rec->OfKind(base::TCanvasOpKind::Bitmap);
+        ASSERT_EQ(draws.size(), 4u);
+        EXPECT_EQ(draws[2].DeviceRect(), QRectF(12, 30020, 1, 3));
+    }
+    d.FLine[1] = 2;
+    d.FLine[2] = -1;
+    d.UpdateMaxAmplify();
+    d.FSkew = true;
+    d.FMask = ramp;
+
     // A copy draws the same strips from the same image.
     d.FDib = scene.ImageOfID(d.FID);
     std::unique_ptr<TDGObjBase> copy = scene.CreateNewFrom(&d);
