@@ -3,11 +3,13 @@
 #include "scene/core/kind_registry.h"
 #include "scene/effects/background_object.h"
 #include "scene/effects/brightness_object.h"
+#include "scene/effects/distortion_object.h"
 #include "scene/effects/float_object.h"
 #include "scene/effects/marker_object.h"
 #include "scene/effects/merge_object.h"
 #include "scene/effects/particle_object.h"
 #include "scene/effects/pose_sprite_object.h"
+#include "scene/effects/property_animation_object.h"
 #include "scene/effects/rotate_object.h"
 #include "scene/effects/run_scale_object.h"
 #include "scene/effects/running_strip_object.h"
@@ -41,6 +43,9 @@ void RegisterSceneEffectKinds()
     if (!Kinds().find(kSquaresKindCode)) Kinds().add(kSquaresKindCode, SquaresKindInfo());
     if (!Kinds().find(kParticleKindCode)) Kinds().add(kParticleKindCode, ParticleKindInfo());
     if (!Kinds().find(kStarsKindCode)) Kinds().add(kStarsKindCode, StarsKindInfo());
+    if (!Kinds().find(kDistortXKindCode)) Kinds().add(kDistortXKindCode, DistortXKindInfo());
+    if (!Kinds().find(kDistortYKindCode)) Kinds().add(kDistortYKindCode, DistortYKindInfo());
+    if (!Kinds().find(kAnimationKindCode)) Kinds().add(kAnimationKindCode, AnimationKindInfo());
 }
 
 } // namespace lumora::scene
