@@ -1,6 +1,7 @@
 # The scenes of the program data, from content/scenes: one folder a scene (scene.txt and its
 # PNG or SVG pictures, content/scenes/README.md), written by lumora_scenebuild as
-# StartUp/<folder>.gmf. Each scene is rebuilt only when its folder (or the builder) changed.
+# StartUp/<folder>.gmf, its character files beside it and its sounds spoken by espeak-ng. Each
+# scene is rebuilt only when its folder (or the builder) changed.
 if(TARGET lumora_scenebuild)
   file(GLOB scene_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/scenes/*)
   list(SORT scene_dirs)
@@ -14,6 +15,7 @@ if(TARGET lumora_scenebuild)
     add_custom_command(OUTPUT ${LUMORA_STARTUP_DIR}/${name}.gmf
       COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
               $<TARGET_FILE:lumora_scenebuild> --source ${dir} --out ${LUMORA_STARTUP_DIR}/${name}.gmf
+              --cache ${CMAKE_CURRENT_BINARY_DIR}/scene-speech
       DEPENDS lumora_scenebuild ${scene_files}
       COMMENT "Scenes: ${name}.gmf"
       VERBATIM)
