@@ -3,8 +3,8 @@
 //   lumora_scenebuild --source DIR --out FILE --cache SPEECH
 //       DIR holds scene.txt and the pictures it names (scene_source.h); FILE is written
 //       beside its old version and put in its place only once it is whole. The scene's
-//       sounds are spoken by espeak-ng (each spoken line kept in SPEECH) and its character
-//       files are written beside FILE.
+//       sounds are spoken by espeak-ng (each spoken line kept in SPEECH); its character
+//       files and tables of documents are written beside FILE.
 //
 // The objects are read by the program's own kinds; a code that has none yet gets a plain kind
 // (its state all in the base record). Exit status 0 on success, 1 on
@@ -38,7 +38,8 @@ int main(int argc, char** argv)
     QString error;
     auto prepare = [&cache](lumora::tools::TSceneSource& source, const QString& from, const QString& to, QString& why) {
         return lumora::tools::SpeakSceneSounds(source, cache, why)
-            && lumora::tools::WriteSceneCharacters(source, from, QFileInfo(to).absolutePath(), why);
+            && lumora::tools::WriteSceneCharacters(source, from, QFileInfo(to).absolutePath(), why)
+            && lumora::tools::WriteSceneDocuments(source, from, QFileInfo(to).absolutePath(), why);
     };
     switch (lumora::tools::WriteSceneFile(folder, target, error, prepare)) {
     case lumora::tools::TSceneWrite::Written: return 0;

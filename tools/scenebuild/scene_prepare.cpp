@@ -1,12 +1,16 @@
 #include "scene_prepare.h"
 
+#include "../document_source.h"
+#include "../fresh_table.h"
 #include "../listenbuild/speech.h"
 
 #include "base/core/bytes.h"
+#include "base/core/general_types.h"
 #include "base/image/dib_object.h"
 #include "scene/objects/character_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
 
 #include <cstring>
@@ -105,6 +109,61 @@ bool WriteSceneCharacters(const TSceneSource& source, const QString& folder, con
         QSaveFile file(path);
         if (!QDir().mkpath(outputFolder) || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
             error = QStringLiteral("cannot write %1").arg(path);
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+constexpr std::uint16_t kDocumentMemo = 10;
+
+// The compressed document of one source file of folder.
+bool DocumentMemo(const QString& folder, const QString& name, int line, QByteArray& memo, QString& error)
+{
+    QFile in(QDir(folder).filePath(name));
+    if (!in.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("line %1: cannot read %2").arg(line).arg(name);
+        return false;
+    }
+    const QString all = QString::fromUtf8(in.readAll()).remove(u'\r');
+    QString why;
+    const QByteArray block = BuildDocumentBlock(all.split(u'\n'), 1, why);
+    memo = block.isEmpty() ? QByteArray() : base::CompressBuffer(block);
+    if (memo.isEmpty()) {
+        error = QStringLiteral("line %1: %2: %3").arg(line).arg(name, block.isEmpty() ? why : QStringLiteral("does not compress"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteSceneDocuments(const TSceneSource& source, const QString& folder, const QString& outputFolder, QString& error)
+{
+    using namespace lumora::database;
+    for (const TSceneDocumentsSource& documents : source.Documents) {
+        // Every source is read first, so a bad one leaves no half-built table behind.
+        std::vector<QByteArray> memos;
+        for (const auto& [name, line] : documents.Records) {
+            memos.emplace_back();
+            if (!DocumentMemo(folder, name, line, memos.back(), error))
+                return false;
+        }
+        auto s = std::make_unique<TODFStructure>();
+        s->Add(ftMemo, QStringLiteral("Content"), kDocumentMemo);
+        const QString path = QDir(outputFolder).filePath(documents.File);
+        auto table = CreateFreshTable(path, std::move(s), error);
+        if (!table)
+            return false;
+        for (const QByteArray& memo : memos)
+            if (!table->AppendBlank() || table->SaveToMemo(QStringLiteral("Content"), memo, kDocumentMemo) != 0) {
+                error = QStringLiteral("cannot write %1: %2").arg(path, table->LastError());
+                return false;
+            }
+        if (!table->Flush()) {
+            error = QStringLiteral("cannot write %1: %2").arg(path, table->LastError());
             return false;
         }
     }

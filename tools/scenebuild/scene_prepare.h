@@ -1,7 +1,8 @@
 #pragma once
 // The builder's steps between a scene's source and its scene file (main.cpp hands them to
 // WriteSceneFile): the sounds spoken by espeak-ng, the characters written beside the scene file
-// with the character file's own writers. Main thread only. Nothing throws.
+// with the character file's own writers, the tables of documents with the document model's and
+// the table engine's. Main thread only. Nothing throws.
 
 #include "scene_source.h"
 
@@ -17,5 +18,9 @@ bool CharacterFileBytes(const TSceneCharacterSource& character, const QString& f
 
 // Writes every character of source into outputFolder (each file whole or not at all).
 bool WriteSceneCharacters(const TSceneSource& source, const QString& folder, const QString& outputFolder, QString& error);
+
+// Writes every table of documents of source into outputFolder, built fresh: one memo field
+// "Content" holding each record's document as one zlib stream (memo kind 10).
+bool WriteSceneDocuments(const TSceneSource& source, const QString& folder, const QString& outputFolder, QString& error);
 
 } // namespace lumora::tools

@@ -94,10 +94,18 @@ bool IsPictureName(const QString& name)
         || name.endsWith(QLatin1StringView(".svg"), Qt::CaseInsensitive);
 }
 
-bool IsCharacterFileName(const QString& name)
+// A file the builder writes beside the scene file: a plain name with the given ending.
+bool IsOutputFileName(const QString& name, const char* ending)
 {
-    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_-]{1,64}\\.chr$"));
-    return form.match(name).hasMatch();
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_-]{1,64}\\.[a-z]{3}$"));
+    return form.match(name).hasMatch() && name.endsWith(QLatin1StringView(ending));
+}
+
+// A document source of the scene's own folder.
+bool IsDocumentSourceName(const QString& name)
+{
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_-]{1,64}\\.txt$"));
+    return form.match(name).hasMatch() && name != QLatin1StringView("scene.txt");
 }
 
 // An espeak-ng voice name ("en-us", "en-gb-x-rp"): it goes to the speaker as one argument.
@@ -192,7 +200,7 @@ int SceneMacroOfName(QStringView name) { return CodeOfName(kSceneMacroNames, nam
 bool ParseSceneSource(const QString& text, TSceneSource& result, QString& error)
 {
     TSceneSource source;
-    enum class TBlock { None, Scene, Object, Sound, Character };
+    enum class TBlock { None, Scene, Object, Sound, Character, Documents };
     TBlock block = TBlock::None;
     bool sceneSeen = false, sizeSeen = false, viewSeen = false;
     int lineNumber = 0;
@@ -275,7 +283,7 @@ bool ParseSceneSource(const QString& text, TSceneSource& result, QString& error)
                 source.Sounds.push_back(std::move(sound));
                 block = TBlock::Sound;
             } else if (word == QLatin1StringView("character") && !name.isEmpty()) {
-                if (!IsCharacterFileName(name))
+                if (!IsOutputFileName(name, ".chr"))
                     return fail(lineNumber, QStringLiteral("a character file is a plain name ending \".chr\""));
                 for (const TSceneCharacterSource& o : source.Characters)
                     if (o.File.compare(name, Qt::CaseInsensitive) == 0)
@@ -285,6 +293,17 @@ bool ParseSceneSource(const QString& text, TSceneSource& result, QString& error)
                 character.Line = lineNumber;
                 source.Characters.push_back(std::move(character));
                 block = TBlock::Character;
+            } else if (word == QLatin1StringView("documents") && !name.isEmpty()) {
+                if (!IsOutputFileName(name, ".odf"))
+                    return fail(lineNumber, QStringLiteral("a table of documents is a plain name ending \".odf\""));
+                for (const TSceneDocumentsSource& o : source.Documents)
+                    if (o.File.compare(name, Qt::CaseInsensitive) == 0)
+                        return fail(lineNumber, QStringLiteral("a second table %1 (line %2)").arg(name).arg(o.Line));
+                TSceneDocumentsSource documents;
+                documents.File = name;
+                documents.Line = lineNumber;
+                source.Documents.push_back(std::move(documents));
+                block = TBlock::Documents;
             } else if (word == QLatin1StringView("macro") && !name.isEmpty()) {
                 const int code = SceneMacroOfName(name);
                 if (code == 0)
@@ -293,7 +312,7 @@ bool ParseSceneSource(const QString& text, TSceneSource& result, QString& error)
                     return false;
                 block = TBlock::None;
             } else {
-                return fail(lineNumber, QStringLiteral("%1 is no block (scene, object NAME, sound NAME, character FILE or macro NAME)").arg(line));
+                return fail(lineNumber, QStringLiteral("%1 is no block (scene, object NAME, sound NAME, character FILE, documents FILE or macro NAME)").arg(line));
             }
             continue;
         }
@@ -383,6 +402,11 @@ bool ParseSceneSource(const QString& text, TSceneSource& result, QString& error)
             }
             break;
         }
+        case TBlock::Documents:
+            if (key != QLatin1StringView("Record") || !IsDocumentSourceName(value))
+                return fail(lineNumber, QStringLiteral("a table of documents has Record: lines, each a .txt document source of the folder"));
+            source.Documents.back().Records.emplace_back(value, lineNumber);
+            break;
         }
     }
     if (!endMacro())
@@ -392,6 +416,9 @@ bool ParseSceneSource(const QString& text, TSceneSource& result, QString& error)
     for (const TSceneSoundSource& sound : source.Sounds)
         if (sound.Say.isEmpty())
             return fail(sound.Line, QStringLiteral("the sound %1 has no Say: line").arg(sound.Name));
+    for (const TSceneDocumentsSource& documents : source.Documents)
+        if (documents.Records.empty())
+            return fail(documents.Line, QStringLiteral("the table %1 has no record").arg(documents.File));
     for (const TSceneCharacterSource& character : source.Characters) {
         if (character.Width == 0 || character.Gestures.empty())
             return fail(character.Line, QStringLiteral("the character %1 needs its Size and a gesture").arg(character.File));

@@ -27,6 +27,10 @@
 //                              "Gesture: NAME [once|bounce|repeat]" and its frames, each a line
 //                              "Frame: PICTURE STEPS [DX DY]" (a picture of the folder, steps
 //                              on screen, the move when it ends)
+//   [documents FILE]           a table of documents written beside the scene file (FILE a
+//                              plain name ending ".odf"; its memos beside it), one memo field
+//                              "Content": each line "Record: SOURCE" (a tagged-text document
+//                              of the folder, tools/document_source.h) is the next record
 // Macro texts lose their leading and trailing empty lines and the indentation all their lines
 // share; their lines are joined by CR LF.
 //
@@ -94,6 +98,12 @@ struct TSceneCharacterSource {
     int Line = 0;
 };
 
+struct TSceneDocumentsSource {
+    QString File;
+    std::vector<std::pair<QString, int>> Records; // source file, line
+    int Line = 0;
+};
+
 struct TSceneSource {
     int Width = 0, Height = 0;
     int ViewWidth = 0, ViewHeight = 0;
@@ -101,6 +111,7 @@ struct TSceneSource {
     std::vector<TSceneMacroSource> SceneMacros;
     std::vector<TSceneSoundSource> Sounds;
     std::vector<TSceneCharacterSource> Characters;
+    std::vector<TSceneDocumentsSource> Documents;
 };
 
 inline constexpr int kMaxSceneSide = 8192;
