@@ -12,10 +12,22 @@ if(TARGET lumora_scenebuild)
     endif()
     get_filename_component(name ${dir} NAME)
     file(GLOB scene_files CONFIGURE_DEPENDS ${dir}/*)
+    # The character files and tables of documents the builder writes beside the scene file.
+    file(STRINGS ${dir}/scene.txt extra_blocks REGEX "^\\[(character|documents) [A-Za-z0-9_.-]+\\]")
+    set(scene_byproducts)
+    foreach(block ${extra_blocks})
+      string(REGEX REPLACE "^\\[(character|documents) ([A-Za-z0-9_.-]+)\\].*$" "\\2" extra "${block}")
+      list(APPEND scene_byproducts ${LUMORA_STARTUP_DIR}/${extra})
+      if(extra MATCHES "\\.odf$")
+        string(REGEX REPLACE "\\.odf$" ".odm" memo "${extra}")
+        list(APPEND scene_byproducts ${LUMORA_STARTUP_DIR}/${memo})
+      endif()
+    endforeach()
     add_custom_command(OUTPUT ${LUMORA_STARTUP_DIR}/${name}.gmf
       COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
               $<TARGET_FILE:lumora_scenebuild> --source ${dir} --out ${LUMORA_STARTUP_DIR}/${name}.gmf
               --cache ${CMAKE_CURRENT_BINARY_DIR}/scene-speech
+      BYPRODUCTS ${scene_byproducts}
       DEPENDS lumora_scenebuild ${scene_files}
       COMMENT "Scenes: ${name}.gmf"
       VERBATIM)

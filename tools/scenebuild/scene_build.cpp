@@ -40,10 +40,11 @@ QMultiMap<QString, QString> WrittenProperties(const TDGObjBase& object)
 }
 
 // A value as the kind keeps it: the same text, or the same number in another form ("45"
-// kept as "45.00").
+// kept as "45.00"). Source values lose their trailing blanks, so a kept value ending in an
+// empty field ("0 TAB macro TAB") counts without them.
 bool KeptAs(const QString& given, const QString& kept)
 {
-    if (given == kept)
+    if (given == kept || given == QStringView(kept).trimmed())
         return true;
     bool givenNumber = false, keptNumber = false;
     const double a = given.toDouble(&givenNumber);
