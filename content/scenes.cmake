@@ -12,6 +12,7 @@ if(TARGET lumora_scenebuild)
     endif()
     get_filename_component(name ${dir} NAME)
     file(GLOB scene_files CONFIGURE_DEPENDS ${dir}/*)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dir}/scene.txt)
     # The character files and tables of documents the builder writes beside the scene file.
     file(STRINGS ${dir}/scene.txt extra_blocks REGEX "^\\[(character|documents) [A-Za-z0-9_.-]+\\]")
     set(scene_byproducts)
