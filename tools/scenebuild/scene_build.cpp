@@ -5,6 +5,7 @@
 #include "scene/core/kind_registry.h"
 #include "scene/core/scene.h"
 #include "scene/core/scene_object.h"
+#include "scene/core/scene_tables.h"
 #include "scene/core/script_host.h"
 
 #include <QDir>
@@ -27,32 +28,6 @@ namespace {
 
 bool FitsScene(QSize size) { return size.width() >= 1 && size.height() >= 1 && size.width() <= kMaxSceneSide && size.height() <= kMaxSceneSide; }
 
-// An SVG is drawn at its own size (its width and height, else its view box).
-bool ReadPicture(const QString& path, QImage& image, QString& error)
-{
-    if (path.endsWith(QLatin1StringView(".svg"), Qt::CaseInsensitive)) {
-        QSvgRenderer svg(path);
-        if (!svg.isValid() || !FitsScene(svg.defaultSize())) {
-            error = QStringLiteral("%1 is not a readable SVG picture of 1 to %2 pixels a side").arg(path).arg(kMaxSceneSide);
-            return false;
-        }
-        image = QImage(svg.defaultSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        svg.render(&painter);
-        return true;
-    }
-    QImageReader reader(path, "png");
-    // The size is asked first, so a picture far larger than a scene is never decoded.
-    if (!FitsScene(reader.size()) || !reader.read(&image)) {
-        error = QStringLiteral("%1 is not a readable PNG picture of 1 to %2 pixels a side").arg(path).arg(kMaxSceneSide);
-        return false;
-    }
-    image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    return true;
-}
-
 // The property lines the object writes back, key to values in order.
 QMultiMap<QString, QString> WrittenProperties(const TDGObjBase& object)
 {
@@ -65,10 +40,11 @@ QMultiMap<QString, QString> WrittenProperties(const TDGObjBase& object)
 }
 
 // A value as the kind keeps it: the same text, or the same number in another form ("45"
-// kept as "45.00").
+// kept as "45.00"). Source values lose their trailing blanks, so a kept value ending in an
+// empty field ("0 TAB macro TAB") counts without them.
 bool KeptAs(const QString& given, const QString& kept)
 {
-    if (given == kept)
+    if (given == kept || given == QStringView(kept).trimmed())
         return true;
     bool givenNumber = false, keptNumber = false;
     const double a = given.toDouble(&givenNumber);
@@ -117,6 +93,32 @@ bool ObjectRecord(const TSceneObjectSource& object, int imageId, QSize pictureSi
 
 } // namespace
 
+// An SVG is drawn at its own size (its width and height, else its view box).
+bool ReadScenePicture(const QString& path, QImage& image, QString& error)
+{
+    if (path.endsWith(QLatin1StringView(".svg"), Qt::CaseInsensitive)) {
+        QSvgRenderer svg(path);
+        if (!svg.isValid() || !FitsScene(svg.defaultSize())) {
+            error = QStringLiteral("%1 is not a readable SVG picture of 1 to %2 pixels a side").arg(path).arg(kMaxSceneSide);
+            return false;
+        }
+        image = QImage(svg.defaultSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        svg.render(&painter);
+        return true;
+    }
+    QImageReader reader(path, "png");
+    // The size is asked first, so a picture far larger than a scene is never decoded.
+    if (!FitsScene(reader.size()) || !reader.read(&image)) {
+        error = QStringLiteral("%1 is not a readable PNG picture of 1 to %2 pixels a side").arg(path).arg(kMaxSceneSide);
+        return false;
+    }
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return true;
+}
+
 bool BuildScene(const TSceneSource& source, const QString& folder, TDGScene& scene, QString& error)
 {
     scene.SetDibAttr(source.Width, source.Height);
@@ -129,7 +131,7 @@ bool BuildScene(const TSceneSource& source, const QString& folder, TDGScene& sce
         if (object.Picture.isEmpty() || entryOfPicture.contains(object.Picture))
             continue;
         QImage image;
-        if (!ReadPicture(QDir(folder).filePath(object.Picture), image, error))
+        if (!ReadScenePicture(QDir(folder).filePath(object.Picture), image, error))
             return false;
         auto dib = std::make_shared<base::TDibObject>(true);
         dib->AssignBitmap(image);
@@ -184,14 +186,26 @@ bool BuildScene(const TSceneSource& source, const QString& folder, TDGScene& sce
         }
         scene.SetSceneMacro(macro.Code, std::move(list));
     }
+
+    for (const TSceneSoundSource& sound : source.Sounds) {
+        if (sound.Wave.isEmpty()) {
+            error = QStringLiteral("line %1: the sound %2 has not been spoken").arg(sound.Line).arg(sound.Name);
+            return false;
+        }
+        scene.AddSound(sound.Wave)->SoundName = sound.Name;
+    }
     return true;
 }
 
-TSceneWrite WriteSceneFile(const QString& folder, const QString& target, QString& error)
+TSceneWrite WriteSceneFile(const QString& folder, const QString& target, QString& error, const TScenePrepare& prepare)
 {
     TSceneSource source;
     if (!ReadSceneSource(folder, source, error))
         return TSceneWrite::BadSource;
+    if (prepare && !prepare(source, folder, target, error)) {
+        error = folder + QStringLiteral("/scene.txt, ") + error;
+        return TSceneWrite::NotWritten;
+    }
     RegisterPlainSceneKinds();
     TDGScene scene;
     if (!BuildScene(source, folder, scene, error)) {

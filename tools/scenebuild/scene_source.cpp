@@ -3,6 +3,7 @@
 #include "scene/core/kind_registry.h"
 #include "scene/core/scene.h"
 #include "scene/core/scene_object.h"
+#include "scene/core/scene_tables.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -24,7 +25,15 @@ struct TNamedCode {
 };
 
 // The kinds a source may name; later kinds add their names here.
-constexpr std::array kKindNames{TNamedCode{"picture", 1}};
+constexpr std::array kKindNames{
+    TNamedCode{"picture", 1},    TNamedCode{"character", 29}, TNamedCode{"label", 30},
+    TNamedCode{"textfield", 31}, TNamedCode{"dialog", 35},    TNamedCode{"database", 38},
+    TNamedCode{"document", 46},
+};
+
+constexpr std::array kGestureStyles{
+    TNamedCode{"once", 0}, TNamedCode{"bounce", 1}, TNamedCode{"repeat", 2},
+};
 
 constexpr std::array kEventNames{
     TNamedCode{"Click", ecClick},           TNamedCode{"Move", ecMove},
@@ -85,6 +94,60 @@ bool IsPictureName(const QString& name)
         || name.endsWith(QLatin1StringView(".svg"), Qt::CaseInsensitive);
 }
 
+// A file the builder writes beside the scene file: a plain name with the given ending.
+bool IsOutputFileName(const QString& name, const char* ending)
+{
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_-]{1,64}\\.[a-z]{3}$"));
+    return form.match(name).hasMatch() && name.endsWith(QLatin1StringView(ending));
+}
+
+// A document source of the scene's own folder.
+bool IsDocumentSourceName(const QString& name)
+{
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_-]{1,64}\\.txt$"));
+    return form.match(name).hasMatch() && name != QLatin1StringView("scene.txt");
+}
+
+// An espeak-ng voice name ("en-us", "en-gb-x-rp"): it goes to the speaker as one argument.
+bool IsVoiceName(const QString& name)
+{
+    static const QRegularExpression form(QStringLiteral("^[a-z]{2,3}(-[a-z0-9]{1,8}){0,3}$"));
+    return form.match(name).hasMatch();
+}
+
+// "NAME [once|bounce|repeat]": a name the character file's 16-byte field keeps whole.
+bool ParseGesture(const QString& value, TSceneGestureSource& gesture)
+{
+    static const QRegularExpression form(QStringLiteral("^([A-Za-z0-9_]{1,15})(?:\\s+([A-Za-z]+))?$"));
+    const QRegularExpressionMatch m = form.match(value);
+    if (!m.hasMatch())
+        return false;
+    gesture.Name = m.captured(1);
+    if (m.captured(2).isEmpty())
+        return true;
+    for (const TNamedCode& style : kGestureStyles)
+        if (m.captured(2).compare(QLatin1StringView(style.name), Qt::CaseInsensitive) == 0) {
+            gesture.Style = std::uint8_t(style.code);
+            return true;
+        }
+    return false;
+}
+
+// "PICTURE STEPS [DX DY]".
+bool ParseFrame(const QString& value, TSceneFrameSource& frame)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\S+)\\s+(\\d{1,4})(?:\\s+(-?\\d{1,4})\\s+(-?\\d{1,4}))?$"));
+    const QRegularExpressionMatch m = form.match(value);
+    if (!m.hasMatch() || !IsPictureName(m.captured(1)))
+        return false;
+    frame.Picture = m.captured(1);
+    frame.Steps = m.captured(2).toUInt();
+    frame.Dx = m.captured(3).toInt();
+    frame.Dy = m.captured(4).toInt();
+    const auto inRange = [](int v) { return v >= -1000 && v <= 1000; };
+    return frame.Steps >= 1 && frame.Steps <= 1000 && inRange(frame.Dx) && inRange(frame.Dy);
+}
+
 int Indentation(const QString& line)
 {
     int n = 0;
@@ -137,7 +200,7 @@ int SceneMacroOfName(QStringView name) { return CodeOfName(kSceneMacroNames, nam
 bool ParseSceneSource(const QString& text, TSceneSource& result, QString& error)
 {
     TSceneSource source;
-    enum class TBlock { None, Scene, Object };
+    enum class TBlock { None, Scene, Object, Sound, Character, Documents };
     TBlock block = TBlock::None;
     bool sceneSeen = false, sizeSeen = false, viewSeen = false;
     int lineNumber = 0;
@@ -208,6 +271,39 @@ bool ParseSceneSource(const QString& text, TSceneSource& result, QString& error)
                 object.Line = lineNumber;
                 source.Objects.push_back(std::move(object));
                 block = TBlock::Object;
+            } else if (word == QLatin1StringView("sound") && !name.isEmpty()) {
+                if (name.size() > TSoundEntry::kMaxNameLength)
+                    return fail(lineNumber, QStringLiteral("a sound name has at most %1 characters").arg(TSoundEntry::kMaxNameLength));
+                for (const TSceneSoundSource& o : source.Sounds)
+                    if (o.Name.compare(name, Qt::CaseInsensitive) == 0)
+                        return fail(lineNumber, QStringLiteral("a second sound named %1 (line %2)").arg(name).arg(o.Line));
+                TSceneSoundSource sound;
+                sound.Name = name;
+                sound.Line = lineNumber;
+                source.Sounds.push_back(std::move(sound));
+                block = TBlock::Sound;
+            } else if (word == QLatin1StringView("character") && !name.isEmpty()) {
+                if (!IsOutputFileName(name, ".chr"))
+                    return fail(lineNumber, QStringLiteral("a character file is a plain name ending \".chr\""));
+                for (const TSceneCharacterSource& o : source.Characters)
+                    if (o.File.compare(name, Qt::CaseInsensitive) == 0)
+                        return fail(lineNumber, QStringLiteral("a second character %1 (line %2)").arg(name).arg(o.Line));
+                TSceneCharacterSource character;
+                character.File = name;
+                character.Line = lineNumber;
+                source.Characters.push_back(std::move(character));
+                block = TBlock::Character;
+            } else if (word == QLatin1StringView("documents") && !name.isEmpty()) {
+                if (!IsOutputFileName(name, ".odf"))
+                    return fail(lineNumber, QStringLiteral("a table of documents is a plain name ending \".odf\""));
+                for (const TSceneDocumentsSource& o : source.Documents)
+                    if (o.File.compare(name, Qt::CaseInsensitive) == 0)
+                        return fail(lineNumber, QStringLiteral("a second table %1 (line %2)").arg(name).arg(o.Line));
+                TSceneDocumentsSource documents;
+                documents.File = name;
+                documents.Line = lineNumber;
+                source.Documents.push_back(std::move(documents));
+                block = TBlock::Documents;
             } else if (word == QLatin1StringView("macro") && !name.isEmpty()) {
                 const int code = SceneMacroOfName(name);
                 if (code == 0)
@@ -216,7 +312,7 @@ bool ParseSceneSource(const QString& text, TSceneSource& result, QString& error)
                     return false;
                 block = TBlock::None;
             } else {
-                return fail(lineNumber, QStringLiteral("%1 is no block (scene, object NAME or macro NAME)").arg(line));
+                return fail(lineNumber, QStringLiteral("%1 is no block (scene, object NAME, sound NAME, character FILE, documents FILE or macro NAME)").arg(line));
             }
             continue;
         }
@@ -271,12 +367,65 @@ bool ParseSceneSource(const QString& text, TSceneSource& result, QString& error)
             }
             break;
         }
+        case TBlock::Sound: {
+            TSceneSoundSource& sound = source.Sounds.back();
+            if (key == QLatin1StringView("Say") && sound.Say.isEmpty() && !value.isEmpty())
+                sound.Say = value;
+            else if (key == QLatin1StringView("Voice") && IsVoiceName(value))
+                sound.Voice = value;
+            else
+                return fail(lineNumber, QStringLiteral("a sound has Say: TEXT (once) and Voice: a voice name"));
+            break;
+        }
+        case TBlock::Character: {
+            TSceneCharacterSource& character = source.Characters.back();
+            if (key == QLatin1StringView("Size") && character.Width == 0 && character.Gestures.empty()) {
+                if (!ParseSize(value, character.Width, character.Height))
+                    return fail(lineNumber, QStringLiteral("the size is W x H, each 1 to %1").arg(kMaxSceneSide));
+            } else if (key == QLatin1StringView("Gesture")) {
+                TSceneGestureSource gesture;
+                if (!ParseGesture(value, gesture))
+                    return fail(lineNumber, QStringLiteral("a gesture is NAME (at most 15 letters, digits or _) [once|bounce|repeat]"));
+                for (const TSceneGestureSource& g : character.Gestures)
+                    if (g.Name.compare(gesture.Name, Qt::CaseInsensitive) == 0)
+                        return fail(lineNumber, QStringLiteral("a second gesture %1 (line %2)").arg(gesture.Name).arg(g.Line));
+                gesture.Line = lineNumber;
+                character.Gestures.push_back(std::move(gesture));
+            } else if (key == QLatin1StringView("Frame") && !character.Gestures.empty()) {
+                TSceneFrameSource frame;
+                if (!ParseFrame(value, frame))
+                    return fail(lineNumber, QStringLiteral("a frame is PICTURE STEPS [DX DY]: a picture of the folder, 1 to 1000 steps, moves of -1000 to 1000"));
+                frame.Line = lineNumber;
+                character.Gestures.back().Frames.push_back(std::move(frame));
+            } else {
+                return fail(lineNumber, QStringLiteral("a character has Size: W x H, then Gesture: lines each followed by its Frame: lines"));
+            }
+            break;
+        }
+        case TBlock::Documents:
+            if (key != QLatin1StringView("Record") || !IsDocumentSourceName(value))
+                return fail(lineNumber, QStringLiteral("a table of documents has Record: lines, each a .txt document source of the folder"));
+            source.Documents.back().Records.emplace_back(value, lineNumber);
+            break;
         }
     }
     if (!endMacro())
         return false;
     if (!sizeSeen)
         return fail(lineNumber, QStringLiteral("no [scene] block with its Size"));
+    for (const TSceneSoundSource& sound : source.Sounds)
+        if (sound.Say.isEmpty())
+            return fail(sound.Line, QStringLiteral("the sound %1 has no Say: line").arg(sound.Name));
+    for (const TSceneDocumentsSource& documents : source.Documents)
+        if (documents.Records.empty())
+            return fail(documents.Line, QStringLiteral("the table %1 has no record").arg(documents.File));
+    for (const TSceneCharacterSource& character : source.Characters) {
+        if (character.Width == 0 || character.Gestures.empty())
+            return fail(character.Line, QStringLiteral("the character %1 needs its Size and a gesture").arg(character.File));
+        for (const TSceneGestureSource& g : character.Gestures)
+            if (g.Frames.empty())
+                return fail(g.Line, QStringLiteral("the gesture %1 has no frame").arg(g.Name));
+    }
     if (!viewSeen) {
         source.ViewWidth = source.Width;
         source.ViewHeight = source.Height;

@@ -19,6 +19,18 @@
 //                              at the start of a line are its text, as they stand
 //   [macro NAME]               a scene macro (OnInit, OnClose, ...: SceneMacroOfName); the
 //                              lines up to the next "[" at the start of a line are its text
+//   [sound NAME]               the next entry of the scene's sound table (ids from 0 in the
+//                              order of these blocks): Say: the English text espeak-ng speaks
+//                              at build time (required), Voice: its voice (en-us when left out)
+//   [character FILE]           a character file written beside the scene file (FILE a plain
+//                              name ending ".chr"): Size: W x H, then per gesture a line
+//                              "Gesture: NAME [once|bounce|repeat]" and its frames, each a line
+//                              "Frame: PICTURE STEPS [DX DY]" (a picture of the folder, steps
+//                              on screen, the move when it ends)
+//   [documents FILE]           a table of documents written beside the scene file (FILE a
+//                              plain name ending ".odf"; its memos beside it), one memo field
+//                              "Content": each line "Record: SOURCE" (a tagged-text document
+//                              of the folder, tools/document_source.h) is the next record
 // Macro texts lose their leading and trailing empty lines and the indentation all their lines
 // share; their lines are joined by CR LF.
 //
@@ -28,6 +40,11 @@
 #include <QString>
 #include <QStringView>
 
+#include <QByteArray>
+#include <QImage>
+
+#include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -52,11 +69,49 @@ struct TSceneObjectSource {
     int Line = 0;      // of its "[object ...]" line
 };
 
+struct TSceneSoundSource {
+    QString Name;
+    QString Say;
+    QString Voice = QStringLiteral("en-us");
+    QByteArray Wave;   // the spoken WAVE file, filled before the build (SpeakSceneSounds)
+    int Line = 0;
+};
+
+struct TSceneFrameSource {
+    QString Picture;
+    std::uint32_t Steps = 1;
+    int Dx = 0, Dy = 0;
+    int Line = 0;
+};
+
+struct TSceneGestureSource {
+    QString Name;
+    std::uint8_t Style = 0; // 0 once, 1 back and forth, 2 repeat
+    std::vector<TSceneFrameSource> Frames;
+    int Line = 0;
+};
+
+struct TSceneCharacterSource {
+    QString File;
+    int Width = 0, Height = 0;
+    std::vector<TSceneGestureSource> Gestures;
+    int Line = 0;
+};
+
+struct TSceneDocumentsSource {
+    QString File;
+    std::vector<std::pair<QString, int>> Records; // source file, line
+    int Line = 0;
+};
+
 struct TSceneSource {
     int Width = 0, Height = 0;
     int ViewWidth = 0, ViewHeight = 0;
     std::vector<TSceneObjectSource> Objects;
     std::vector<TSceneMacroSource> SceneMacros;
+    std::vector<TSceneSoundSource> Sounds;
+    std::vector<TSceneCharacterSource> Characters;
+    std::vector<TSceneDocumentsSource> Documents;
 };
 
 inline constexpr int kMaxSceneSide = 8192;
@@ -74,20 +129,29 @@ bool ParseSceneSource(const QString& text, TSceneSource& source, QString& error)
 // Reads and parses folder/scene.txt (error names the file).
 bool ReadSceneSource(const QString& folder, TSceneSource& source, QString& error);
 
+// A picture file as the scene stores it: a PNG, or an SVG drawn at its own size. False, with
+// the reason in error, for a file that does not read or is larger than a scene.
+bool ReadScenePicture(const QString& path, QImage& image, QString& error);
+
 // Registers a plain kind, one that keeps all its state in the base record, for every kind
 // code the sources can name that has no kind yet. Kinds registered before stay.
 void RegisterPlainSceneKinds();
 
 // Fills scene (empty, not playing) from source through the scene's own operations: its size,
 // one image entry a picture file (stored in the scene), each object read by its kind from a
-// record made of its image id, kind, macros and property text, the scene macros. Pictures are
-// read from folder. False, with the reason in error, when a picture cannot be read, a kind is
-// not registered, a key is not the kind's or a text does not fit its stored size.
+// record made of its image id, kind, macros and property text, the scene macros, one sound
+// entry a sound (named as its block). Pictures are read from folder. False, with the reason in
+// error, when a picture cannot be read, a kind is not registered, a key is not the kind's, a
+// text does not fit its stored size or a sound has not been spoken.
 bool BuildScene(const TSceneSource& source, const QString& folder, scene::TDGScene& scene, QString& error);
 
 enum class TSceneWrite { Written, BadSource, NotWritten };
-// Reads folder's source, builds the scene (with RegisterPlainSceneKinds) and writes it to
-// target with the scene's writer (the old target stays whole when writing fails).
-TSceneWrite WriteSceneFile(const QString& folder, const QString& target, QString& error);
+// What the builder does between reading a source and building its scene (speaking its sounds,
+// writing its characters beside target); false with the reason in error stops the build.
+using TScenePrepare = std::function<bool(TSceneSource& source, const QString& folder, const QString& target, QString& error)>;
+// Reads folder's source, runs prepare, builds the scene (with RegisterPlainSceneKinds) and
+// writes it to target with the scene's writer (the old target stays whole when writing fails).
+TSceneWrite WriteSceneFile(const QString& folder, const QString& target, QString& error,
+                           const TScenePrepare& prepare = {});
 
 } // namespace lumora::tools

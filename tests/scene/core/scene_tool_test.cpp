@@ -117,7 +117,24 @@ TEST(SceneToolSource, RefusesBrokenSourcesNamingTheLine)
         {scene + QStringLiteral("[macro OnInit]\nShow A\n[macro OnInit]\nHide A\n"), "line 5: a second macro OnInit"},
         {scene + QStringLiteral("[object A]\nX 5\n"), "line 4: expected \"Key: value\""},
         {scene + QStringLiteral("[object A]\nKind: 3\n"), "line 4: 3 is no kind"},
-        {scene + QStringLiteral("[object A]\nKind: label\n"), "line 4: label is no kind"},
+        {scene + QStringLiteral("[object A]\nKind: button\n"), "line 4: button is no kind"},
+        {scene + QStringLiteral("[sound A]\n"), "line 3: the sound A has no Say: line"},
+        {scene + QStringLiteral("[sound A]\nSay: Hi\nSay: Ho\n"), "line 5: a sound has Say"},
+        {scene + QStringLiteral("[sound A]\nSay: Hi\nVoice: en us;rm\n"), "line 5: a sound has Say"},
+        {scene + QStringLiteral("[sound A]\nSay: a\n[sound a]\nSay: b\n"), "line 5: a second sound named a (line 3)"},
+        {scene + QStringLiteral("[character ../t.chr]\n"), "line 3: a character file is a plain name"},
+        {scene + QStringLiteral("[character t.chr]\nSize: 10 x 10\n"), "line 3: the character t.chr needs its Size"},
+        {scene + QStringLiteral("[character t.chr]\nFrame: a.png 1\n"), "line 4: a character has Size"},
+        {scene + QStringLiteral("[character t.chr]\nSize: 9 x 9\nGesture: Walk sideways\n"), "line 5: a gesture is NAME"},
+        {scene + QStringLiteral("[character t.chr]\nSize: 9 x 9\nGesture: AVeryLongGestureName\n"), "line 5: a gesture is NAME"},
+        {scene + QStringLiteral("[character t.chr]\nSize: 9 x 9\nGesture: Walk\n"), "line 5: the gesture Walk has no frame"},
+        {scene + QStringLiteral("[character t.chr]\nSize: 9 x 9\nGesture: W\nFrame: ../a.png 1\n"), "line 6: a frame is"},
+        {scene + QStringLiteral("[character t.chr]\nSize: 9 x 9\nGesture: W\nFrame: a.png 0\n"), "line 6: a frame is"},
+        {scene + QStringLiteral("[character t.chr]\nSize: 9 x 9\nGesture: W\nFrame: a.png 2 5000 0\n"), "line 6: a frame is"},
+        {scene + QStringLiteral("[documents d.txt]\n"), "line 3: a table of documents is a plain name"},
+        {scene + QStringLiteral("[documents d.odf]\n"), "line 3: the table d.odf has no record"},
+        {scene + QStringLiteral("[documents d.odf]\nRecord: scene.txt\n"), "line 4: a table of documents has Record:"},
+        {scene + QStringLiteral("[documents d.odf]\nRecord: ../notes.txt\n"), "line 4: a table of documents has Record:"},
         {scene + QStringLiteral("[object A]\nPicture: ../secret.png\n"), "line 4: a picture is a PNG or SVG file"},
         {scene + QStringLiteral("[object A]\nPicture: card.jpg\n"), "line 4: a picture is a PNG or SVG file"},
         {scene + QStringLiteral("[object A]\nName: B\n"), "line 4: the object's name is the one"},
@@ -220,6 +237,41 @@ TEST_F(SceneTool, ObjectsAreMadeByTheKindRegisteredBeforeTheTool)
     EXPECT_EQ(scene.GetObject(1)->FDib, scene.GetDib(1));
 }
 
+// Sounds go into the sound table in their order, under their names; the builder's prepare
+// step (here a stand-in for the speaker) fills them before the build.
+TEST_F(SceneTool, SpokenSoundsBecomeNamedSoundEntries)
+{
+    RegisterPlainSceneKinds();
+    QTemporaryDir dir;
+    QFile text(dir.filePath(QStringLiteral("scene.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("[scene]\nSize: 10 x 10\n[sound Hello]\nSay: Hello!\n[sound Bye]\nSay: Goodbye.\nVoice: en-gb\n");
+    text.close();
+    QStringList asked;
+    auto speak = [&asked](TSceneSource& source, const QString&, const QString&, QString&) {
+        for (TSceneSoundSource& sound : source.Sounds) {
+            asked << sound.Voice + u'|' + sound.Say;
+            sound.Wave = sound.Say.toUtf8();
+        }
+        return true;
+    };
+    const QString target = dir.filePath(QStringLiteral("S.gmf"));
+    QString error;
+    ASSERT_EQ(WriteSceneFile(dir.path(), target, error, speak), TSceneWrite::Written) << error.toStdString();
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("en-us|Hello!"), QStringLiteral("en-gb|Goodbye.")}));
+    TDGScene scene;
+    ASSERT_TRUE(scene.LoadFromFile(target));
+    ASSERT_EQ(scene.SoundCount(), 2);
+    EXPECT_EQ(scene.GetSoundName(QStringLiteral("Bye")), 1);
+    EXPECT_EQ(scene.GetSoundEntry(0)->Size, 6u);
+    auto refuse = [](TSceneSource&, const QString&, const QString&, QString& why) {
+        why = QStringLiteral("espeak-ng gave no sound");
+        return false;
+    };
+    EXPECT_EQ(WriteSceneFile(dir.path(), target, error, refuse), TSceneWrite::NotWritten);
+    EXPECT_TRUE(error.endsWith(QLatin1StringView("espeak-ng gave no sound"))) << error.toStdString();
+}
+
 TEST_F(SceneTool, RefusesWhatTheSceneWouldNotKeepAndLeavesTheOldFile)
 {
     RegisterPlainSceneKinds();
@@ -245,6 +297,7 @@ TEST_F(SceneTool, RefusesWhatTheSceneWouldNotKeepAndLeavesTheOldFile)
         {QStringLiteral("Kind: 2\n"), "line 3: kind 2 is not registered"},
         {QStringLiteral("[object B]\nPicture: fake.png\n"), "fake.png is not a readable PNG picture"},
         {QStringLiteral("[object B]\nPicture: gone.svg\n"), "gone.svg is not a readable SVG picture"},
+        {QStringLiteral("[sound S]\nSay: Hello\n"), "line 5: the sound S has not been spoken"},
     };
     for (const Case& c : cases) {
         TSceneSource source;
