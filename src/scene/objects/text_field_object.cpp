@@ -1375,8 +1375,10 @@ void TDGObjTextfield::Draw(base::TDGDibContext& context)
     base::TCanvas* canvas = context.Canvas();
     if (!canvas || !FDibText || FDibText->IsEmpty())
         return;
+    // Every drawing operation of the context sets its own matrix, so what the canvas holds now
+    // is the last object's; the field's matrix is its own place in the scene.
     const QTransform before = canvas->Matrix();
-    canvas->SetMatrix(ToSceneMatrix(Frame(), FieldTransform()) * before);
+    canvas->SetMatrix(ToSceneMatrix(Frame(), FieldTransform()));
     const QImage& image = FDibText->Image();
     const QRectF box(0, 0, FWidth, FHeight);
     canvas->DrawBitmap(image, QRectF(QPointF(0, 0), QSizeF(image.size())), box, float(FTrans) / 100.0f, false);
@@ -1394,8 +1396,13 @@ void TDGObjTextfield::Draw(base::TDGDibContext& context)
         } else {
             const float inset = float(FBorderSize + FBlinkCount / 5) + 0.5f;
             const double opacity = std::max(0.0, FTrans / 100.0 - FBlinkCount / 36.0);
-            context.Rectangle(QRectF(QPointF(inset, inset), QPointF(w - 1 - inset, h - 1 - inset)), 2, FBlinkColor,
-                              static_cast<std::uint16_t>(std::lround(opacity * 100)));
+            // In the field's coordinates: the context's Rectangle would draw in the scene's.
+            canvas->Stroke.Color = base::ColorToAlpha(FBlinkColor);
+            canvas->Stroke.Dash = base::TStrokeDash::Solid;
+            canvas->Stroke.Join = base::TStrokeJoin::Miter;
+            canvas->Stroke.Cap = base::TStrokeCap::Flat;
+            base::DrawRectBorder(canvas, QRectF(QPointF(inset, inset), QPointF(w - 1 - inset, h - 1 - inset)), 2,
+                                 float(std::lround(opacity * 100)) / 100.0f);
         }
     }
     // The caret draws next in the field's coordinates; it puts the scene's transform back.

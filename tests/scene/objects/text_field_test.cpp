@@ -480,6 +480,26 @@ TEST_F(TextFieldTest, FocusPlacesOrHidesTheCaret)
     }
 }
 
+// The drawing context leaves the last object's matrix on the canvas: the field draws at its own
+// place in the scene whatever was drawn before it.
+TEST_F(TextFieldTest, DrawsAtItsOwnPlaceWhateverWasDrawnBefore)
+{
+    QImage target(200, 100, QImage::Format_ARGB32_Premultiplied);
+    auto context = base::TDGDibContext::CreateFrom(&target);
+    auto owned = std::make_unique<base::TRecordingCanvas>(&target);
+    base::TRecordingCanvas* canvas = owned.get();
+    context->AttachCanvas(std::move(owned));
+    auto* f = Field(100, 30);
+    f->Fx = 10;
+    f->Fy = 5;
+    f->SetText(QStringLiteral("xin chào"));
+    canvas->SetMatrix(QTransform::fromTranslate(40, 20));
+    f->Draw(*context);
+    const auto bitmaps = canvas->OfKind(base::TCanvasOpKind::Bitmap);
+    ASSERT_EQ(bitmaps.size(), 1u);
+    EXPECT_EQ(bitmaps[0].DeviceRect(), QRectF(10, 5, 100, 30));
+}
+
 TEST_F(TextFieldTest, CaretBlinksOnlyWhileItsOwnerIsDrawn)
 {
     QImage target(120, 60, QImage::Format_ARGB32_Premultiplied);
