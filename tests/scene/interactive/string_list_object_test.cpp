@@ -178,6 +178,7 @@ TEST_F(StringListTest, SelectedTextReadsAndWritesOnlyInsideTheItems)
         {1.6, 2, "c", "a|1 b|2 new|3"},
         {10, 10, "", "a|1 b|2 c|3"},
         {-1, -1, "", "a|1 b|2 c|3"},
+        {1e12, 2147483647, "", "a|1 b|2 c|3"},
     };
     for (const Case& c : cases) {
         TDGStringList list;
