@@ -437,5 +437,34 @@ TEST_F(PoseSpriteTest, DrawDesignShowsTheItemsOfItsMode)
     EXPECT_FALSE(lumora::test::SaveTestOutput(*context.Bitmap(), QStringLiteral("pose_sprite_object_design")).isEmpty());
 }
 
+TEST_F(PoseSpriteTest, AChildOfItsOwnTransformKeepsItsDistanceThroughTheItems)
+{
+    struct Case {
+        float angle;
+        QPointF child; // the child's corner once the second item shows
+    };
+    // The sprite is 40 x 30, the child 10 x 10 at (60, 0); the second item stands at (100, 0).
+    for (const Case& c : {Case{0, QPointF(160, 0)}, Case{180, QPointF(70, 20)}}) {
+        TDGObjSpriteEx* s = Sprite(QStringLiteral("MaxItems:2\rItem:1,1,0,0\rItem:2,1,100,0,%1,1,1\r"
+                                                  "TransChilds:1\rStartFrame:1\rEndFrame:2\rReturn:0\r")
+                                       .arg(c.angle));
+        s->FName = QStringLiteral("P%1").arg(c.angle);
+        auto owned = std::make_unique<TDGObjBase>();
+        TDGObjBase* child = owned.get();
+        child->FName = QStringLiteral("C%1").arg(c.angle);
+        child->FOwnTransform = true;
+        child->Fx = 60;
+        child->FWidth = child->FHeight = 10;
+        scene.AddObject(std::move(owned));
+        child->SetParentName(s->FName);
+        ASSERT_EQ(child->ParentObject(), s);
+        s->BeforePlay();
+        s->Action();
+        ASSERT_EQ(s->FCount, 2);
+        EXPECT_NEAR(child->Fx, c.child.x(), 0.01) << c.angle;
+        EXPECT_NEAR(child->Fy, c.child.y(), 0.01) << c.angle;
+    }
+}
+
 } // namespace
 } // namespace lumora::scene
