@@ -326,9 +326,10 @@ void TDGObjSpriteEx::SetValue(int code, double number, const QString& text, TDGO
             if (FTransformChildren)
                 TransformChildren();
             UpdateLocalRect();
-            DoTransformEvent();
+            // Written back before the event, whose macro may delete the sprite.
             if (DesigningMode)
                 Changed();
+            DoTransformEvent();
         }
         break;
     case pcFrame: SetCurrentItem(RoundInt(number)); break;
