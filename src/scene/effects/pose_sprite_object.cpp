@@ -146,6 +146,11 @@ void TDGObjSpriteEx::CopyFrom(const TDGObjBase& source)
         FTurbulent = s->FTurbulent;
         FAmplifier = s->FAmplifier;
         FFreq = s->FFreq;
+        // A copy goes on along the same path from the same place in it.
+        FPathObj = s->FPathObj;
+        FAutoMoving = s->FAutoMoving && FPathObj.Count() > 0;
+    } else {
+        FAutoMoving = false;
     }
     FCount = 0;
     FPreItem = 0;
@@ -153,6 +158,8 @@ void TDGObjSpriteEx::CopyFrom(const TDGObjBase& source)
     FSpeed = 1;
     FAngle = 0;
     FCurrentPose.clear();
+    DesigningMode = false;
+    ShowMode = 1;
     macroUserName = QStringLiteral("OnFrameChange");
     UpdateFrameSize();
     if (FActive)
@@ -319,6 +326,9 @@ void TDGObjSpriteEx::SetValue(int code, double number, const QString& text, TDGO
             if (FTransformChildren)
                 TransformChildren();
             UpdateLocalRect();
+            // Written back before the event, whose macro may delete the sprite.
+            if (DesigningMode)
+                Changed();
             DoTransformEvent();
         }
         break;
@@ -473,6 +483,36 @@ void TDGObjSpriteEx::Changed()
     ResizeItems();
     FFrame = static_cast<std::int16_t>(std::clamp<int>(FFrame, 1, std::max<int>(FMaxCount, 1)));
     FCount = std::clamp<std::int32_t>(FCount, 1, std::max<std::int32_t>(std::int32_t(FFrames.size()), 1));
+    if (DesigningMode)
+        SyncDesignItem();
+}
+
+void TDGObjSpriteEx::SyncDesignItem()
+{
+    if (FFrames.empty())
+        return;
+    TFrameItem& item = FFrames[std::size_t(FCount - 1)];
+    if (FCount != FPreItem) {
+        FSpeed = item.fiInterval;
+        FFrame = static_cast<std::int16_t>(std::clamp<int>(item.fiFrame, 1, std::max<int>(FMaxCount, 1)));
+        if (FLocated) {
+            Fx = FrameX = item.fiX;
+            Fy = FrameY = item.fiY;
+            FAngle = item.fiAngle;
+            FScaleX = item.fiScaleX;
+            FScaleY = item.fiScaleY;
+        }
+        FPreItem = FCount;
+        UpdateLocalRect();
+        return;
+    }
+    item.fiInterval = FSpeed;
+    item.fiFrame = FFrame;
+    item.fiX = Fx;
+    item.fiY = Fy;
+    item.fiAngle = FAngle;
+    item.fiScaleX = FScaleX;
+    item.fiScaleY = FScaleY;
 }
 
 void TDGObjSpriteEx::SetStartItem(int value)
@@ -527,7 +567,13 @@ bool TDGObjSpriteEx::SetCurrentItem(int n)
             return true;
         FCount = std::clamp(FCount, 1, int(FFrames.size()));
     }
-    const TFrameItem item = FFrames[std::size_t(FCount - 1)];
+    ApplyItem(FFrames[std::size_t(FCount - 1)]);
+    return true;
+}
+
+void TDGObjSpriteEx::ApplyItem(const TFrameItem& source)
+{
+    const TFrameItem item = source; // the children's transform may reach back into the list
     FrameX = item.fiX;
     FrameY = item.fiY;
     FFrame = item.fiFrame;
@@ -551,7 +597,6 @@ bool TDGObjSpriteEx::SetCurrentItem(int n)
     }
     UpdateLocalRect();
     FSpeedCount = FSpeed;
-    return true;
 }
 
 void TDGObjSpriteEx::Restart()
@@ -647,6 +692,13 @@ void TDGObjSpriteEx::BeforePlay()
         FFrames[i].FDy = i == 0 ? 0 : FFrames[i].fiY - FFrames[i - 1].fiY;
     }
     SetActive(FActive);
+    // The sprite stands as its first item shows it, active or not; the play has not begun, so
+    // no frame-change event.
+    const int items = std::min<int>(FMaxItems, int(FFrames.size()));
+    if (items <= 0)
+        return;
+    FCount = std::clamp<std::int32_t>(FStartFrame, 1, items);
+    ApplyItem(FFrames[std::size_t(FCount - 1)]);
 }
 
 bool TDGObjSpriteEx::EnsureImage()
@@ -851,9 +903,24 @@ void TDGObjSpriteEx::SetPosition(float x, float y)
 {
     const float oldX = Fx, oldY = Fy;
     TDGObjBase::SetPosition(x, y);
-    ShiftFramePos(Fx - oldX, Fy - oldY);
+    if (DesigningMode)
+        Changed();
+    else
+        ShiftFramePos(Fx - oldX, Fy - oldY);
     if (FAutoMove)
         StartAutoMove();
+}
+
+void TDGObjSpriteEx::ChangePosition(float dx, float dy)
+{
+    TDGObjBase::ChangePosition(dx, dy);
+    if (FLocked)
+        return;
+    FRegion.translate(dx, dy);
+    if (!FRelativePos)
+        ShiftFramePos(dx, dy);
+    FrameX += dx;
+    FrameY += dy;
 }
 
 // ---- image, drawing and hit tests ----
@@ -901,6 +968,50 @@ void TDGObjSpriteEx::Draw(base::TDGDibContext& context)
     if (const std::optional<int> frame = SpriteFrameIndex(FDib, FFrame, FMaxCount, FWidth))
         DrawSpriteFrame(context, *FDib, *frame, placement, static_cast<std::uint16_t>(std::clamp<int>(FTrans, 0, 100)),
                         true);
+}
+
+void TDGObjSpriteEx::DrawItem(base::TDGDibContext& context, const TFrameItem& item, float dx, float dy, int opacity)
+{
+    TSpritePlacement placement{Frame(), FCenterPos, item.fiAngle, FScaleX, FScaleY};
+    placement.Frame.X = (FLocated ? item.fiX : Fx) - dx;
+    placement.Frame.Y = (FLocated ? item.fiY : Fy) - dy;
+    if (DegenerateSprite(placement))
+        return;
+    if (const std::optional<int> frame = SpriteFrameIndex(FDib, item.fiFrame, FMaxCount, FWidth))
+        DrawSpriteFrame(context, *FDib, *frame, placement, static_cast<std::uint16_t>(std::clamp(opacity, 0, 100)),
+                        true);
+}
+
+void TDGObjSpriteEx::DrawDesign(base::TDGDibContext& context, float dx, float dy)
+{
+    if (FFrames.empty() || (!FLocated && !FRelativePos)) {
+        Draw(context);
+        return;
+    }
+    if (!FEnabled || !EnsureImage())
+        return;
+    const int count = int(FFrames.size());
+    const int n = std::clamp<int>(FCount, 1, count);
+    const int faded = FTrans - 50;
+    auto item = [&](int i, int opacity) {
+        if (i >= 1 && i <= count)
+            DrawItem(context, FFrames[std::size_t(i - 1)], dx, dy, opacity);
+    };
+    switch (ShowMode) {
+    case 1:
+        item(n - 1, faded);
+        item(n, FTrans);
+        break;
+    case 2:
+        item(n, FTrans);
+        item(n + 1, faded);
+        break;
+    case 3:
+        for (int i = count; i >= 1; --i)
+            item(i, i == n ? FTrans : faded);
+        break;
+    default: item(n, FTrans); break;
+    }
 }
 
 bool TDGObjSpriteEx::PtInObject(float x, float y) const

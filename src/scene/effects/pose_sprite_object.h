@@ -83,6 +83,9 @@ public:
     void Changed() override;
     // The base's SetXPos and SetYPos come here too.
     void SetPosition(float x, float y) override;
+    // A scroll of the scene carries the region and the items' places along (items of relative
+    // motion hold steps, not places, and stay).
+    void ChangePosition(float dx, float dy) override;
     QPointF GetCenterPos() const override { return FCenterPos; }
     QPointF GetScale() const override { return QPointF(FScaleX, FScaleY); }
     float GetAngle() const override { return FAngle; }
@@ -113,6 +116,11 @@ public:
     // Moves every item's place by the delta.
     void ShiftFramePos(float dx, float dy);
     std::optional<QPointF> AbsolutePoint(float x, float y) const;
+    // The items for editing, shifted by (-dx, -dy): ShowMode 1 the item before the current one
+    // faded and the current one, 2 the current one and the next faded, 3 every item (the
+    // current one at full opacity), any other the current one only. Without items, or when
+    // the items neither place nor move the sprite, as Draw.
+    void DrawDesign(base::TDGDibContext& context, float dx, float dy);
     bool IsMoving() const;
     // Makes item n (brought into the list) the current one; false when the frame-change
     // macro freed or queued the sprite for removal.
@@ -159,8 +167,17 @@ public:
     float FAmplifier = 5;
     float FFreq = 3;
     std::vector<TFrameItem> FFrames;
+    // In design mode edits of the sprite (place, turn, scale, frame, ticks) are written back
+    // into the current item by Changed; choosing another item takes that item's values.
+    bool DesigningMode = false;
+    std::uint8_t ShowMode = 1;
 
 private:
+    // Takes item's frame, ticks, place and (located) transform, and moves a relative sprite
+    // by its step; no event.
+    void ApplyItem(const TFrameItem& item);
+    void SyncDesignItem();
+    void DrawItem(base::TDGDibContext& context, const TFrameItem& item, float dx, float dy, int opacity);
     bool EnsureImage();
     void ItemStep();
     int RangePosition() const;

@@ -308,5 +308,163 @@ TEST_F(PoseSpriteTest, RendersItsItemsTurnedAndScaled)
     EXPECT_FALSE(lumora::test::SaveTestOutput(*context.Bitmap(), QStringLiteral("pose_sprite_object_items")).isEmpty());
 }
 
+TEST_F(PoseSpriteTest, AScrollCarriesRegionItemsAndPlace)
+{
+    struct Case {
+        bool relative, locked;
+        float regionLeft, itemX, frameX;
+    };
+    for (const Case& c : {Case{false, false, 15, 25, 25}, Case{true, false, 15, 10, 25}, Case{false, true, 0, 10, 10}}) {
+        TDGObjSpriteEx* s = Sprite(QStringLiteral("MaxItems:1\rItem:1,1,10,0\rRegion:0,0,100,100\r"));
+        s->FRelativePos = c.relative;
+        s->FLocked = c.locked;
+        s->FrameX = 10;
+        s->ChangePosition(15, 5);
+        EXPECT_EQ(s->FRegion.left(), c.regionLeft) << c.relative << c.locked;
+        EXPECT_EQ(s->FFrames[0].fiX, c.itemX) << c.relative << c.locked;
+        EXPECT_EQ(s->FrameX, c.frameX) << c.relative << c.locked;
+    }
+}
+
+TEST_F(PoseSpriteTest, BeforePlayShowsTheFirstItemWithoutAnEvent)
+{
+    struct Case {
+        int start;
+        int item; // 1-based
+    };
+    for (const Case& c : {Case{2, 2}, Case{9, 3}, Case{0, 1}}) {
+        host.Log.clear();
+        TDGObjSpriteEx* s = Sprite(QStringLiteral("MaxItems:3\rItem:1,4,0,0\rItem:2,5,10,5\rItem:3,6,20,7\r"));
+        s->FStartFrame = c.start;
+        auto macro = std::make_unique<TMacroList>(QStringLiteral("changed"));
+        ASSERT_TRUE(s->SetMacro(ecUser, macro));
+        s->BindMacros();
+        s->FActive = false;
+        s->BeforePlay();
+        const TFrameItem& item = s->FFrames[std::size_t(c.item - 1)];
+        EXPECT_EQ(s->FCount, c.item) << c.start;
+        EXPECT_EQ(s->FFrame, item.fiFrame) << c.start;
+        EXPECT_EQ(s->FSpeed, item.fiInterval) << c.start;
+        EXPECT_EQ(s->Fx, item.fiX) << c.start;
+        EXPECT_EQ(s->Fy, item.fiY) << c.start;
+        EXPECT_TRUE(host.Log.empty()) << c.start;
+    }
+}
+
+TEST_F(PoseSpriteTest, ACopyGoesOnAlongThePath)
+{
+    TDGObjSpriteEx* s = Sprite(QStringLiteral("Step:5\rRegion:-1000,-1000,1000,1000\r"));
+    s->FLocated = false;
+    s->BeforePlay();
+    s->MoveTo(50, 0);
+    s->Action();
+    s->Action();
+    TDGObjSpriteEx copy;
+    copy.CopyFrom(*s);
+    EXPECT_TRUE(copy.FAutoMoving);
+    ASSERT_EQ(copy.FPathObj.Count(), s->FPathObj.Count());
+    EXPECT_EQ(copy.FPathObj.Index(), s->FPathObj.Index());
+    EXPECT_EQ(copy.FPathObj.GetPoint(copy.FPathObj.Count() - 1), s->FPathObj.GetPoint(s->FPathObj.Count() - 1));
+}
+
+TEST_F(PoseSpriteTest, DesignModeWritesEditsBackIntoTheCurrentItem)
+{
+    struct Case {
+        bool design;
+        float item1X, item2X; // after the sprite is moved from (0, 0) to (70, 30)
+    };
+    for (const Case& c : {Case{true, 70, 10}, Case{false, 70, 80}}) {
+        TDGObjSpriteEx* s = Sprite(QStringLiteral("MaxItems:2\rItem:1,1,0,0\rItem:2,3,10,5,40,1,1\r"));
+        s->BeforePlay();
+        s->DesigningMode = c.design;
+        s->SetPosition(70, 30);
+        EXPECT_EQ(s->FFrames[0].fiX, c.item1X) << c.design;
+        EXPECT_EQ(s->FFrames[1].fiX, c.item2X) << c.design;
+        s->SetValue(pcAngle, 15, QString(), nullptr);
+        EXPECT_EQ(s->FFrames[0].fiAngle, c.design ? 15 : 0) << c.design;
+    }
+    // Choosing another item takes its values instead of writing over it.
+    TDGObjSpriteEx* s = Sprite(QStringLiteral("MaxItems:2\rItem:1,1,0,0\rItem:2,3,10,5,40,1,1\r"));
+    s->BeforePlay();
+    s->DesigningMode = true;
+    s->FCount = 2;
+    s->Changed();
+    EXPECT_EQ(s->FPreItem, 2);
+    EXPECT_EQ(s->Fx, 10);
+    EXPECT_EQ(s->FAngle, 40);
+    EXPECT_EQ(s->FSpeed, 3);
+    EXPECT_EQ(s->FFrames[1].fiX, 10);
+}
+
+TEST_F(PoseSpriteTest, DrawDesignShowsTheItemsOfItsMode)
+{
+    struct Shown {
+        float x;
+        bool full;
+    };
+    struct Case {
+        int mode;
+        std::vector<Shown> shown;
+    };
+    const QString props = QStringLiteral("MaxItems:3\rItem:1,1,0,10\rItem:2,1,50,10\rItem:3,1,100,10\r");
+    for (const Case& c : {Case{1, {{-5, false}, {45, true}}}, Case{2, {{45, true}, {95, false}}},
+                          Case{3, {{95, false}, {45, true}, {-5, false}}}, Case{0, {{45, true}}}}) {
+        TDGObjSpriteEx* s = Sprite(props);
+        s->BeforePlay();
+        s->FCount = 2;
+        s->ShowMode = static_cast<std::uint8_t>(c.mode);
+        base::TDGDibContext context(200, 100);
+        auto owned = std::make_unique<base::TRecordingCanvas>(context.Bitmap());
+        base::TRecordingCanvas* canvas = owned.get();
+        context.AttachCanvas(std::move(owned));
+        s->DrawDesign(context, 5, 0);
+        const auto ops = canvas->OfKind(base::TCanvasOpKind::Bitmap);
+        ASSERT_EQ(ops.size(), c.shown.size()) << c.mode;
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            EXPECT_NEAR(ops[i].DeviceRect().x(), c.shown[i].x, 0.5) << c.mode << " " << i;
+            EXPECT_EQ(ops[i].Opacity > 0.9f, c.shown[i].full) << c.mode << " " << i;
+        }
+    }
+    TDGObjSpriteEx* s = Sprite(props);
+    s->BeforePlay();
+    s->FCount = 2;
+    s->ShowMode = 3;
+    base::TDGDibContext context(200, 60);
+    context.BeginScene();
+    context.FillRect(QRectF(0, 0, 200, 60), 0xF0F0F0, 100);
+    s->DrawDesign(context, -20, 0);
+    context.EndScene();
+    EXPECT_FALSE(lumora::test::SaveTestOutput(*context.Bitmap(), QStringLiteral("pose_sprite_object_design")).isEmpty());
+}
+
+TEST_F(PoseSpriteTest, AChildOfItsOwnTransformKeepsItsDistanceThroughTheItems)
+{
+    struct Case {
+        float angle;
+        QPointF child; // the child's corner once the second item shows
+    };
+    // The sprite is 40 x 30, the child 10 x 10 at (60, 0); the second item stands at (100, 0).
+    for (const Case& c : {Case{0, QPointF(160, 0)}, Case{180, QPointF(70, 20)}}) {
+        TDGObjSpriteEx* s = Sprite(QStringLiteral("MaxItems:2\rItem:1,1,0,0\rItem:2,1,100,0,%1,1,1\r"
+                                                  "TransChilds:1\rStartFrame:1\rEndFrame:2\rReturn:0\r")
+                                       .arg(c.angle));
+        s->FName = QStringLiteral("P%1").arg(c.angle);
+        auto owned = std::make_unique<TDGObjBase>();
+        TDGObjBase* child = owned.get();
+        child->FName = QStringLiteral("C%1").arg(c.angle);
+        child->FOwnTransform = true;
+        child->Fx = 60;
+        child->FWidth = child->FHeight = 10;
+        scene.AddObject(std::move(owned));
+        child->SetParentName(s->FName);
+        ASSERT_EQ(child->ParentObject(), s);
+        s->BeforePlay();
+        s->Action();
+        ASSERT_EQ(s->FCount, 2);
+        EXPECT_NEAR(child->Fx, c.child.x(), 0.01) << c.angle;
+        EXPECT_NEAR(child->Fy, c.child.y(), 0.01) << c.angle;
+    }
+}
+
 } // namespace
 } // namespace lumora::scene
