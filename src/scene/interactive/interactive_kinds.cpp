@@ -2,12 +2,14 @@
 
 #include "scene/core/kind_registry.h"
 #include "scene/interactive/button_object.h"
+#include "scene/interactive/track_bar_object.h"
 
 namespace lumora::scene {
 
 void RegisterSceneInteractiveKinds()
 {
     if (!Kinds().find(kButtonKindCode)) Kinds().add(kButtonKindCode, ButtonKindInfo());
+    if (!Kinds().find(kTrackBarKindCode)) Kinds().add(kTrackBarKindCode, TrackBarKindInfo());
 }
 
 } // namespace lumora::scene
