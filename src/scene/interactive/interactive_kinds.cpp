@@ -2,6 +2,7 @@
 
 #include "scene/core/kind_registry.h"
 #include "scene/interactive/button_object.h"
+#include "scene/interactive/moving_button_object.h"
 #include "scene/interactive/track_bar_object.h"
 
 namespace lumora::scene {
@@ -10,6 +11,7 @@ void RegisterSceneInteractiveKinds()
 {
     if (!Kinds().find(kButtonKindCode)) Kinds().add(kButtonKindCode, ButtonKindInfo());
     if (!Kinds().find(kTrackBarKindCode)) Kinds().add(kTrackBarKindCode, TrackBarKindInfo());
+    if (!Kinds().find(kMovingButtonKindCode)) Kinds().add(kMovingButtonKindCode, MovingButtonKindInfo());
 }
 
 } // namespace lumora::scene
