@@ -173,7 +173,12 @@ TEST_F(MovingButtonTest, DriftBouncesOffTheRegion)
     EXPECT_EQ(xs.join(QLatin1Char(',')), QStringLiteral("186 ,188 ,188m,186m,184m"));
     EXPECT_EQ(Log(), QStringLiteral("hit"));
     EXPECT_EQ(b->FDx, -2.0f);
+    surface.fill(0xFF203040u);
+    context->BeginScene();
+    b->Draw(*context);
+    context->EndScene();
     lumora::test::SaveTestOutput(surface, QStringLiteral("moving_button_drift"));
+    EXPECT_EQ(surface.pixel(189, 15), 0xFFDC2828u); // the first frame, where the button stands
 
     // Stopping clears both velocities; starting again does not bring them back.
     b->SetValue(pcMoving, 0, {}, nullptr);
