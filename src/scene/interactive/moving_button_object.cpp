@@ -22,7 +22,20 @@ constexpr int kMaxScriptStep = 50;
 
 bool Truth(double number) { return number != 0 && !std::isnan(number); }
 
-float Finite(double number, float fallback) { return std::isfinite(number) ? static_cast<float>(number) : fallback; }
+// Pixels per frame a drift may take: far beyond any view, and far enough from the float
+// range that positions stay numbers.
+constexpr double kMaxVelocity = 1e6;
+
+float Finite(double number, float fallback)
+{
+    const auto value = static_cast<float>(number);
+    return std::isfinite(value) ? value : fallback;
+}
+
+float Velocity(double number, float fallback)
+{
+    return std::isnan(number) ? fallback : static_cast<float>(std::clamp(number, -kMaxVelocity, kMaxVelocity));
+}
 
 } // namespace
 
@@ -320,9 +333,9 @@ QString TDGObjButtonEx::GetPropsText() const
 void TDGObjButtonEx::SetPropText(const QString& key, const QString& value)
 {
     if (key == QLatin1StringView("DX"))
-        FDx = Finite(DGStrToFloatDef(value, 0), 0);
+        FDx = Velocity(DGStrToFloatDef(value, 0), 0);
     else if (key == QLatin1StringView("DY"))
-        FDy = Finite(DGStrToFloatDef(value, 0), 0);
+        FDy = Velocity(DGStrToFloatDef(value, 0), 0);
     else if (key == QLatin1StringView("Region"))
         FRegion = DGStrToRectF(value);
     else if (key == QLatin1StringView("Flip"))
@@ -378,8 +391,8 @@ void TDGObjButtonEx::SetValue(int code, double number, const QString& text, TDGO
             (FRegion.*setter)(number);
     };
     switch (code) {
-    case pcDX: FDx = Finite(number, FDx); break;
-    case pcDY: FDy = Finite(number, FDy); break;
+    case pcDX: FDx = Velocity(number, FDx); break;
+    case pcDY: FDy = Velocity(number, FDy); break;
     case pcRegionLeft: regionEdge(&QRectF::setLeft); break;
     case pcRegionTop: regionEdge(&QRectF::setTop); break;
     case pcRegionRight: regionEdge(&QRectF::setRight); break;

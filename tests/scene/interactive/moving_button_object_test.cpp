@@ -15,6 +15,7 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <memory>
 
 namespace lumora::scene {
@@ -135,6 +136,10 @@ TEST_F(MovingButtonTest, ReadsTheHandLaidRecordAndWritesItBack)
     std::unique_ptr<TDGObjBase> second = scene().ReadAnObject(again, kVersion);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetPropsText(), b->GetPropsText());
+
+    // A velocity beyond the float range stays a number.
+    b->SetPropText(QStringLiteral("DX"), QStringLiteral("1e300"));
+    EXPECT_TRUE(std::isfinite(b->FDx));
 
     std::unique_ptr<TDGObjBase> copy = Kinds().find(kMovingButtonKindCode)->copyFactory(*b);
     EXPECT_EQ(copy->FStyle, kMovingButtonKindCode);
