@@ -137,16 +137,16 @@ TEST_F(MovingButtonTest, ReadsTheHandLaidRecordAndWritesItBack)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetPropsText(), b->GetPropsText());
 
-    // A velocity beyond the float range stays a number.
-    b->SetPropText(QStringLiteral("DX"), QStringLiteral("1e300"));
-    EXPECT_TRUE(std::isfinite(b->FDx));
-
     std::unique_ptr<TDGObjBase> copy = Kinds().find(kMovingButtonKindCode)->copyFactory(*b);
     EXPECT_EQ(copy->FStyle, kMovingButtonKindCode);
     const auto* copied = dynamic_cast<const TDGObjButtonEx*>(copy.get());
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->FRegion, b->FRegion);
     EXPECT_EQ(copied->FDx, 2.5f);
+
+    // A velocity beyond the float range stays a number.
+    b->SetPropText(QStringLiteral("DX"), QStringLiteral("1e300"));
+    EXPECT_TRUE(std::isfinite(b->FDx));
 }
 
 TEST_F(MovingButtonTest, RefusesTruncatedAndGarbledRecords)
