@@ -260,5 +260,24 @@ TEST_F(MovingButtonTest, AutoRotateTurnsBeforeMoving)
     EXPECT_EQ(seen.join(QLatin1Char(' ')), QStringLiteral("36@10 72@10 108@10 144@10 180@10 180@11 180@12"));
 }
 
+// A pressed button stands still while its animation runs on; a scene shift carries the region.
+TEST_F(MovingButtonTest, PressedStandsStillAndShiftsCarryTheRegion)
+{
+    TDGObjButtonEx* b = Add(20, 10, QStringLiteral("DX:2\rRegion:0,0,200,100\r"));
+    Play();
+    b->FMousePressed = true;
+    Frames(3);
+    EXPECT_EQ(b->Fx, 20.0f);
+    b->FMousePressed = false;
+    Frames(1);
+    EXPECT_EQ(b->Fx, 22.0f);
+
+    b->ChangePosition(30, 5);
+    EXPECT_EQ(b->FRegion, QRectF(QPointF(30, 5), QPointF(230, 105)));
+    b->FLocked = true;
+    b->ChangePosition(30, 5);
+    EXPECT_EQ(b->FRegion, QRectF(QPointF(30, 5), QPointF(230, 105)));
+}
+
 } // namespace
 } // namespace lumora::scene
