@@ -41,6 +41,14 @@ void TDGObjKeyControl::SetEnabled(bool value)
     TDGObjBase::SetEnabled(value);
 }
 
+void TDGObjKeyControl::SetActive(bool value)
+{
+    // An inactive pad takes no pointer, so no release would ever come.
+    if (!value)
+        SetCurrentKey(0);
+    TDGObjBase::SetActive(value);
+}
+
 QString TDGObjKeyControl::GetPropsText() const
 {
     QString text = TDGObjBase::GetPropsText();

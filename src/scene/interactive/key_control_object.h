@@ -4,8 +4,8 @@
 // for those keys can be played by pointer. A press reaches the scene on the pad's next frame,
 // a release at once; a press and a release between two frames reach it as nothing. A region
 // with another slot is found and held, but changes no key state. In a sub scene the keys go to
-// the main scene. The key held is let up when the pad is hidden, freed or its scene emptied,
-// so no slot stays down without a pad holding it.
+// the main scene. The key held is let up when the pad is hidden, deactivated, freed or its
+// scene emptied, so no slot stays down without a pad holding it.
 //
 // The stored record is the base's (scene_object.h); the kind adds, after the base's lines, one
 // line per region in list order, ended by CR: "Region:" left,top,right,bottom (decimal, relative
@@ -33,6 +33,7 @@ public:
     TDGObjKeyControl();
 
     void SetEnabled(bool value) override;
+    void SetActive(bool value) override;
     QString GetPropsText() const override;
     void SetPropText(const QString& key, const QString& value) override;
     void CopyFrom(const TDGObjBase& source) override;

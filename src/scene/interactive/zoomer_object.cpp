@@ -112,6 +112,13 @@ void TDGObjZoomer::GetPropsToList(base::TDataStringList& list) const
     AddPropertyName(list, pcZoom);
 }
 
+void TDGObjZoomer::BeforeFree()
+{
+    if (FActive && FParent)
+        FParent->SetZoom(1);
+    TDGObjBase::BeforeFree();
+}
+
 KindInfo ZoomerKindInfo() { return RecordKindInfo<TDGObjZoomer>(kZoomerKindCode); }
 
 } // namespace lumora::scene

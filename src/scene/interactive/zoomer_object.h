@@ -2,7 +2,8 @@
 // TDGObjZoomer, object kind 60 of a scene: an invisible object that, while it is active, has
 // its scene show the view magnified by Zoom about the zoomer's position; moving the zoomer
 // moves the centre. The scene does the magnifying (TDGScene::SetZoom, SetZoomCenter); the
-// zoomer only sets them. Deactivating it returns the scene to factor 1.
+// zoomer only sets them. Deactivating it returns the scene to factor 1, and so does freeing an
+// active zoomer: no object would be left to undo the magnification.
 //
 // The stored record is the base's (scene_object.h); the kind adds one property-text line after
 // the base's, ended by CR: "Zoom:" two decimals (no finite number reads 1; kept as written, the
@@ -29,6 +30,7 @@ public:
     void SetValue(int code, double number, const QString& text, TDGObjBase* object) override;
     int GetValue(int code, double& number, QString& text, TDGObjBase*& object) const override;
     void GetPropsToList(base::TDataStringList& list) const override;
+    void BeforeFree() override;
 
     // The script property: below 1 (or no number) stores 1; applied at once while active.
     void SetZoom(float value);

@@ -151,10 +151,10 @@ TEST_F(KeyControlTest, HoldsTheSlotsOfThePressedRegions)
 // The pad stands in a sub scene, so the main scene's key slots outlive it.
 TEST_F(KeyControlTest, LetsTheHeldKeyUpWhenThePadGoes)
 {
-    enum How { Hidden, Deleted, Emptied, Destroyed };
-    const char* names[] = {"hidden", "deleted", "sub scene emptied", "sub scene destroyed"};
+    enum How { Hidden, Deactivated, Deleted, Emptied, Destroyed };
+    const char* names[] = {"hidden", "deactivated", "deleted", "sub scene emptied", "sub scene destroyed"};
     Play();
-    for (How how : {Hidden, Deleted, Emptied, Destroyed}) {
+    for (How how : {Hidden, Deactivated, Deleted, Emptied, Destroyed}) {
         auto sub = std::make_unique<TDGScene>();
         sub->ThisIsSubScene = true;
         sub->MainScene = &scene();
@@ -165,6 +165,7 @@ TEST_F(KeyControlTest, LetsTheHeldKeyUpWhenThePadGoes)
         EXPECT_EQ(Step(), QStringLiteral("d1")) << names[how];
         switch (how) {
         case Hidden: pad->SetEnabled(false); break;
+        case Deactivated: pad->SetActive(false); break;
         case Deleted:
             sub->DeleteObject(pad);
             sub->FreeQueuedObjects();

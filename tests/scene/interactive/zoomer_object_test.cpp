@@ -100,6 +100,30 @@ TEST_F(ZoomerTest, TheLastActivatedOrChangedSetsTheFactorTheLastMovedTheCentre)
     EXPECT_EQ(scene().ZoomCenter(), QPointF(11, 21));
 }
 
+TEST_F(ZoomerTest, FreeingAnActiveZoomerEndsTheMagnification)
+{
+    struct Case {
+        const char* name;
+        bool active;
+        float zoomAfter;
+    };
+    const Case cases[] = {{"active", true, 1}, {"inactive leaves another zoomer's factor", false, 4}};
+    for (const Case& c : cases) {
+        TDGObjZoomer* other = AddZoomer(0, 0, 4);
+        TDGObjZoomer* z = AddZoomer(10, 10, 2);
+        other->SetActive(true);
+        z->SetActive(c.active);
+        if (!c.active)
+            other->SetActive(true);
+        scene().DeleteObject(z);
+        scene().FreeQueuedObjects();
+        EXPECT_FLOAT_EQ(scene().Zoom(), c.zoomAfter) << c.name;
+        other->SetActive(false);
+        scene().DeleteObject(other);
+        scene().FreeQueuedObjects();
+    }
+}
+
 TEST_F(ZoomerTest, ScriptPropertyAndCopy)
 {
     TDGObjZoomer z;
