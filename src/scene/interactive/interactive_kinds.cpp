@@ -2,9 +2,12 @@
 
 #include "scene/core/kind_registry.h"
 #include "scene/interactive/button_object.h"
+#include "scene/interactive/key_control_object.h"
 #include "scene/interactive/moving_button_object.h"
 #include "scene/interactive/string_list_object.h"
+#include "scene/interactive/timer_object.h"
 #include "scene/interactive/track_bar_object.h"
+#include "scene/interactive/zoomer_object.h"
 
 namespace lumora::scene {
 
@@ -14,6 +17,9 @@ void RegisterSceneInteractiveKinds()
     if (!Kinds().find(kStringListKindCode)) Kinds().add(kStringListKindCode, StringListKindInfo());
     if (!Kinds().find(kTrackBarKindCode)) Kinds().add(kTrackBarKindCode, TrackBarKindInfo());
     if (!Kinds().find(kMovingButtonKindCode)) Kinds().add(kMovingButtonKindCode, MovingButtonKindInfo());
+    if (!Kinds().find(kTimerKindCode)) Kinds().add(kTimerKindCode, TimerKindInfo());
+    if (!Kinds().find(kKeyControlKindCode)) Kinds().add(kKeyControlKindCode, KeyControlKindInfo());
+    if (!Kinds().find(kZoomerKindCode)) Kinds().add(kZoomerKindCode, ZoomerKindInfo());
 }
 
 } // namespace lumora::scene
