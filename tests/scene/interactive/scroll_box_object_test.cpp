@@ -83,7 +83,7 @@ protected:
         auto item = std::make_unique<TDGObjDraw>();
         item->FName = QStringLiteral("I%1").arg(box.Members().size());
         item->SetParentScene(&scene());
-        item->SetImage(images.back().get());
+        item->FDib = images.back().get(); // shown without an image table
         item->FWidth = width;
         item->FHeight = 50;
         item->UpdateLocalRect();
@@ -274,7 +274,7 @@ TEST_F(ScrollBoxTest, GesturesScrollSwipeAndClick)
     };
     const Case cases[] = {
         {"tap", 300, {false, false, 0, 0, true}, "click"},
-        {"drag 30", 330, {false, false, 0, 0, false}, "up"},
+        {"drag 30", 270, {false, false, 0, 0, false}, "up"},
         {"vertical swipe ignored", 300, {false, true, 0, -1000, false}, "up"},
     };
     for (const Case& c : cases) {
@@ -368,7 +368,8 @@ TEST_F(ScrollBoxTest, DrawsItsMembersClippedToTheBox)
     const QRgb colours[] = {0xFFC03030u, 0xFF30C030u, 0xFF3030C0u};
     for (QRgb c : colours)
         AddItem(*box, c);
-    Play();
+    scene().SetPlaying(true);
+    box->LayoutItems();
     box->ScrollTo(50);
     base::TDGDibContext canvas(260, 80);
     canvas.Bitmap()->fill(Qt::white);
