@@ -325,6 +325,37 @@ TEST_F(ScrollBoxTest, SwipeSlowsDownAndEndsAtTheEndOfTheRange)
     EXPECT_EQ(box->FItemIndex, 9);
 }
 
+TEST_F(ScrollBoxTest, APressAMemberCapturedIsNotOfferedBelowTheBox)
+{
+    images.push_back(SolidImage(640, 200, 0xFF808080u));
+    auto below = std::make_unique<TDGObjDraw>();
+    below->FName = QStringLiteral("Below");
+    below->SetParentScene(&scene());
+    below->FDib = images.back().get();
+    below->FWidth = 640;
+    below->FHeight = 200;
+    below->FIgnoreClick = false;
+    below->UpdateLocalRect();
+    TDGObjDraw* under = below.get();
+    scene().AddObject(std::move(below));
+    TDGObjScrollbox* box = AddBox();
+    for (int i = 0; i < 10; ++i)
+        AddItem(*box);
+    On(*under, ecMouseDown, QStringLiteral("Log \"below\""), false);
+    Play();
+    Frames(10);
+    TDGObjBase* item = box->Members()[1].get();
+    item->FIgnoreClick = false;
+    item->FFloatWhenClick = true; // a member that takes the pointer for a drag
+    item->FActive = true;
+    const float x = item->Fx + 10;
+    ASSERT_TRUE(item->PtInObject(x, 100));
+    ASSERT_TRUE(box->PtInObject(x, 100));
+    scene().MouseDown(x, 100);
+    EXPECT_EQ(scene().CaptureObject(), item);
+    EXPECT_EQ(Log(), QString());
+}
+
 TEST_F(ScrollBoxTest, WheelMovesByTenWithinTheRange)
 {
     TDGObjScrollbox* box = AddBox();
