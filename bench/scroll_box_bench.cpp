@@ -95,7 +95,7 @@ void BM_QPainterClipFrame(benchmark::State& state)
     const std::vector<std::unique_ptr<lumora::base::TDibObject>> images = Images();
     std::vector<QImage> bitmaps;
     for (const auto& image : images)
-        bitmaps.push_back(*image->Bitmap());
+        bitmaps.push_back(image->Image());
     QImage scene(800, 300, QImage::Format_ARGB32_Premultiplied);
     scene.fill(Qt::white);
     const QRect clip(80, 50, 640, 200);
