@@ -10,7 +10,8 @@
 #include "base/draw/dib_context.h"
 #include "scene/core/scene.h"
 #include "scene/objects/group_object.h"
-#include "scene/objects/object_kinds.h"
+#include "scene/core/kind_registry.h"
+#include "scene/objects/picture_object.h"
 
 #include <algorithm>
 #include <memory>
@@ -36,7 +37,15 @@ int Depth(const TDGObjBase& object)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     lumora::fuzz::Init();
-    RegisterSceneObjectKinds();
+    // Members of kinds without text only: the platform's font engine keeps every face and
+    // glyph it loads until the process ends, which the leak check would report as the run's
+    // (the text kinds have targets of their own).
+    static const bool registered = [] {
+        Kinds().add(kPictureKindCode, PictureKindInfo());
+        Kinds().add(kGroupKindCode, GroupKindInfo());
+        return true;
+    }();
+    (void)registered;
     lumora::base::ByteReader reader(data, size);
     std::int16_t id = 0;
     std::uint8_t kind = 0;

@@ -8,9 +8,12 @@
 #include "base/core/bytes.h"
 #include "base/draw/dib_context.h"
 #include "scene/core/scene.h"
-#include "scene/interactive/interactive_kinds.h"
+#include "scene/core/kind_registry.h"
 #include "scene/interactive/scroll_box_object.h"
-#include "scene/objects/object_kinds.h"
+#include "scene/objects/group_object.h"
+#include "scene/objects/picture_object.h"
+
+#include <sanitizer/lsan_interface.h>
 
 #include <memory>
 
@@ -19,9 +22,28 @@ using namespace lumora::scene;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     lumora::fuzz::Init();
+    // Members of kinds without text only: the platform's font engine keeps every face and
+    // glyph it loads until the process ends, which the leak check would report as the run's
+    // (the text kinds have targets of their own).
     static const bool registered = [] {
-        RegisterSceneObjectKinds();
-        RegisterSceneInteractiveKinds();
+        Kinds().add(kPictureKindCode, PictureKindInfo());
+        Kinds().add(kGroupKindCode, GroupKindInfo());
+        Kinds().add(kScrollBoxKindCode, ScrollBoxKindInfo());
+        // The box draws through a drawing surface of its own, whose first use loads the
+        // platform's default font for good: done once here, outside the leak check.
+        __lsan_disable();
+        {
+            TDGScene scene;
+            TDGObjScrollbox box;
+            box.SetParentScene(&scene);
+            box.SetSize(32, 24);
+            box.BeforePlay();
+            lumora::base::TDGDibContext context(32, 24);
+            context.BeginScene();
+            box.Draw(context);
+            context.EndScene();
+        }
+        __lsan_enable();
         return true;
     }();
     (void)registered;
