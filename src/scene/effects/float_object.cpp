@@ -335,7 +335,7 @@ void TDGObjFloat::Action()
     } else {
         Fx += FDx;
         Fy += FDy;
-        if (const int edges = effects::RegionEdges(FRegion, Fx, Fy))
+        if (const int edges = RegionEdges(FRegion, Fx, Fy))
             CollideAction(nullptr, edges);
     }
     FCount = FSpeed;

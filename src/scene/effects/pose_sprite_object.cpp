@@ -5,6 +5,7 @@
 #include "base/draw/dib_context.h"
 #include "base/image/dex_frames.h"
 #include "base/image/dib_object.h"
+#include "scene/core/object_geometry.h"
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
 #include "scene/core/value_text.h"
@@ -717,16 +718,7 @@ void TDGObjSpriteEx::Action()
     const ObjRef self = Ref();
     const float oldX = Fx, oldY = Fy;
     if (FLocated) {
-        int edges = 0;
-        if (Fx < FRegion.left())
-            edges = 1;
-        if (Fx > FRegion.right())
-            edges = 4;
-        if (Fy < FRegion.top())
-            edges |= 2;
-        if (Fy > FRegion.bottom())
-            edges |= 8;
-        if (edges != 0)
+        if (const int edges = RegionEdges(FRegion, Fx, Fy, true))
             CollideAction(nullptr, edges);
         // Items place a located sprite: a path never moves it.
         FPathMoving = false;
@@ -766,16 +758,8 @@ void TDGObjSpriteEx::DriftStep()
         Collide(other, edges, FDx, FDy);
     Fx += FDx;
     Fy += FDy;
-    if (edges == 0) {
-        if (FRegion.left() >= Fx && FDx < 0)
-            edges = 1;
-        if (Fx + float(FWidth) >= FRegion.right() && FDx > 0)
-            edges = 4;
-        if (FRegion.top() >= Fy && FDy < 0)
-            edges |= 2;
-        if (Fy + float(FHeight) >= FRegion.bottom() && FDy > 0)
-            edges |= 8;
-    }
+    if (edges == 0)
+        edges = MovingRegionEdges(FRegion, Fx, Fy, float(FWidth), float(FHeight), FDx, FDy);
     if (edges != 0)
         CollideAction(other.Get(), edges);
 }

@@ -5,6 +5,7 @@
 #include "base/draw/dib_context.h"
 #include "base/image/dex_frames.h"
 #include "base/image/dib_object.h"
+#include "scene/core/object_geometry.h"
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
 #include "scene/core/value_text.h"
@@ -836,16 +837,8 @@ void TDGObjSprite::DriftStep()
     }
     Fx += FDx;
     Fy += FDy;
-    if (edges == 0) {
-        if (FRegion.left() >= Fx && FDx < 0)
-            edges = 1;
-        if (Fx + float(FWidth) >= FRegion.right() && FDx > 0)
-            edges = 4;
-        if (FRegion.top() >= Fy && FDy < 0)
-            edges |= 2;
-        if (Fy + float(FHeight) >= FRegion.bottom() && FDy > 0)
-            edges |= 8;
-    }
+    if (edges == 0)
+        edges = MovingRegionEdges(FRegion, Fx, Fy, float(FWidth), float(FHeight), FDx, FDy);
     if (edges != 0) {
         const ObjRef self = Ref();
         CollideAction(other.Get(), edges);
