@@ -10,6 +10,7 @@
 #include "scene/core/scene.h"
 #include "scene/core/value_text.h"
 #include "scene/effects/sprite_frames.h"
+#include "scene/effects/transformed_image.h"
 #include "scene/objects/record_kind.h"
 #include "scene/script/interpreter.h"
 
@@ -291,13 +292,11 @@ int TDGObjSprite::GetValue(int code, double& number, QString& text, TDGObjBase*&
 {
     text.clear();
     object = nullptr;
+    if (GetRegionSide(FRegion, code, number))
+        return kValueNumber;
     switch (code) {
     case pcDX: number = FDx; break;
     case pcDY: number = FDy; break;
-    case pcRegionLeft: number = FRegion.left(); break;
-    case pcRegionTop: number = FRegion.top(); break;
-    case pcRegionRight: number = FRegion.right(); break;
-    case pcRegionBottom: number = FRegion.bottom(); break;
     case pcFlip: number = FFlip; break;
     case pcEnableFlipX: number = FEnableFlipX; break;
     case pcEnableFlipY: number = FEnableFlipY; break;
