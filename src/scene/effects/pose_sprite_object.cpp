@@ -294,6 +294,8 @@ void TDGObjSpriteEx::SetPropText(const QString& key, const QString& value)
 void TDGObjSpriteEx::SetValue(int code, double number, const QString& text, TDGObjBase* object)
 {
     const float real = std::isfinite(number) ? static_cast<float>(number) : 0.0f;
+    if (SetRegionSide(FRegion, code, real))
+        return;
     auto poseOption = [&](bool& field) {
         if (field != IsOn(number)) {
             field = IsOn(number);
@@ -303,10 +305,6 @@ void TDGObjSpriteEx::SetValue(int code, double number, const QString& text, TDGO
     switch (code) {
     case pcDX: FDx = real; break;
     case pcDY: FDy = real; break;
-    case pcRegionLeft: FRegion.setLeft(real); break;
-    case pcRegionTop: FRegion.setTop(real); break;
-    case pcRegionRight: FRegion.setRight(real); break;
-    case pcRegionBottom: FRegion.setBottom(real); break;
     case pcFlip: poseOption(FFlip); break;
     case pcReturn: poseOption(FReturn); break;
     case pcMaxFrames:

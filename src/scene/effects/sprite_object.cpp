@@ -245,13 +245,11 @@ void TDGObjSprite::SetPropText(const QString& key, const QString& value)
 void TDGObjSprite::SetValue(int code, double number, const QString& text, TDGObjBase* object)
 {
     const float real = std::isfinite(number) ? static_cast<float>(number) : 0.0f;
+    if (SetRegionSide(FRegion, code, real))
+        return;
     switch (code) {
     case pcDX: FDx = real; break;
     case pcDY: FDy = real; break;
-    case pcRegionLeft: FRegion.setLeft(real); break;
-    case pcRegionTop: FRegion.setTop(real); break;
-    case pcRegionRight: FRegion.setRight(real); break;
-    case pcRegionBottom: FRegion.setBottom(real); break;
     case pcFlip: FFlip = IsOn(number); break;
     case pcEnableFlipX: FEnableFlipX = IsOn(number); break;
     case pcEnableFlipY: FEnableFlipY = IsOn(number); break;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -463,6 +464,28 @@ TEST_F(PoseSpriteTest, AChildOfItsOwnTransformKeepsItsDistanceThroughTheItems)
         ASSERT_EQ(s->FCount, 2);
         EXPECT_NEAR(child->Fx, c.child.x(), 0.01) << c.angle;
         EXPECT_NEAR(child->Fy, c.child.y(), 0.01) << c.angle;
+    }
+}
+
+TEST_F(PoseSpriteTest, RegionSidesAreSetAndReadByCode)
+{
+    const struct {
+        int code;
+        double set;
+        double expected;
+    } cases[] = {
+        {pcRegionLeft, -5, -5}, {pcRegionTop, 7.5, 7.5}, {pcRegionRight, 300, 300}, {pcRegionBottom, std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases) {
+        TDGObjSpriteEx* s = Sprite(QString());
+        s->SetValue(c.code, c.set, QString(), nullptr);
+        double number = 1;
+        QString text = QStringLiteral("x");
+        TDGObjBase* object = s;
+        EXPECT_EQ(s->GetValue(c.code, number, text, object), kValueNumber);
+        EXPECT_EQ(number, c.expected) << c.code;
+        EXPECT_TRUE(text.isEmpty());
+        EXPECT_EQ(object, nullptr);
     }
 }
 

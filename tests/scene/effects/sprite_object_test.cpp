@@ -18,6 +18,7 @@
 
 #include <QImage>
 
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -440,6 +441,28 @@ TEST_F(SpriteTest, RendersTurnedAndScaledFrames)
     const QImage& image = *context.Bitmap();
     EXPECT_NE(image.pixel(30, 65), 0xFFF0F0F0u);
     EXPECT_FALSE(lumora::test::SaveTestOutput(image, QStringLiteral("sprite_object_frames")).isEmpty());
+}
+
+TEST_F(SpriteTest, RegionSidesAreSetAndReadByCode)
+{
+    const struct {
+        int code;
+        double set;
+        double expected;
+    } cases[] = {
+        {pcRegionLeft, -5, -5}, {pcRegionTop, 7.5, 7.5}, {pcRegionRight, 300, 300}, {pcRegionBottom, std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases) {
+        TDGObjSprite* s = Sprite();
+        s->SetValue(c.code, c.set, QString(), nullptr);
+        double number = 1;
+        QString text = QStringLiteral("x");
+        TDGObjBase* object = s;
+        EXPECT_EQ(s->GetValue(c.code, number, text, object), kValueNumber);
+        EXPECT_EQ(number, c.expected) << c.code;
+        EXPECT_TRUE(text.isEmpty());
+        EXPECT_EQ(object, nullptr);
+    }
 }
 
 } // namespace
