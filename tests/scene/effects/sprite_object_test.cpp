@@ -11,6 +11,7 @@
 #include "scene/effects/effect_kinds.h"
 #include "scene/objects/object_kinds.h"
 #include "scene/script/interpreter.h"
+#include "support/region_sides.h"
 #include "support/test_output.h"
 #include "sprite_test_support.h"
 
@@ -18,7 +19,6 @@
 
 #include <QImage>
 
-#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -445,24 +445,7 @@ TEST_F(SpriteTest, RendersTurnedAndScaledFrames)
 
 TEST_F(SpriteTest, RegionSidesAreSetAndReadByCode)
 {
-    const struct {
-        int code;
-        double set;
-        double expected;
-    } cases[] = {
-        {pcRegionLeft, -5, -5}, {pcRegionTop, 7.5, 7.5}, {pcRegionRight, 300, 300}, {pcRegionBottom, std::numeric_limits<double>::quiet_NaN(), 0},
-    };
-    for (const auto& c : cases) {
-        TDGObjSprite* s = Sprite();
-        s->SetValue(c.code, c.set, QString(), nullptr);
-        double number = 1;
-        QString text = QStringLiteral("x");
-        TDGObjBase* object = s;
-        EXPECT_EQ(s->GetValue(c.code, number, text, object), kValueNumber);
-        EXPECT_EQ(number, c.expected) << c.code;
-        EXPECT_TRUE(text.isEmpty());
-        EXPECT_EQ(object, nullptr);
-    }
+    test::ExpectRegionSidesByCode(*Sprite());
 }
 
 } // namespace
