@@ -129,12 +129,7 @@ bool TDGObjSprite::ReadFromStream(base::ByteReader& reader, int version)
 QString TDGObjSprite::GetPropsText() const
 {
     QString text = TDGObjBase::GetPropsText();
-    auto put = [&](const char* key, const QString& value) {
-        text += QLatin1StringView(key);
-        text += QLatin1Char(':');
-        text += value;
-        text += QLatin1Char('\r');
-    };
+    auto put = [&](const char* key, const QString& value) { AppendPropLine(text, key, value); };
     auto flag = [&](const char* key, bool value) { put(key, DGBoolToStr(value)); };
     auto real = [&](const char* key, double value) { put(key, DGFloatToStr(value)); };
     auto whole = [&](const char* key, std::int64_t value) { put(key, QString::number(value)); };
