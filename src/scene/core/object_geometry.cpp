@@ -196,4 +196,36 @@ QRectF ScaledSkewedBounds(const ObjectFrame& object, float scaleX, float scaleY,
     return SceneBounds(object, ScaledSkewedTurn(scaleX, scaleY, skew, centre, angle));
 }
 
+int RegionEdges(const QRectF& region, double x, double y, bool farEdgeWins)
+{
+    const bool left = region.left() > x;
+    const bool right = x > region.right();
+    const bool top = region.top() > y;
+    const bool bottom = y > region.bottom();
+    int edges = 0;
+    if (right && (farEdgeWins || !left))
+        edges = 4;
+    else if (left)
+        edges = 1;
+    if (bottom && (farEdgeWins || !top))
+        edges |= 8;
+    else if (top)
+        edges |= 2;
+    return edges;
+}
+
+int MovingRegionEdges(const QRectF& region, float x, float y, float width, float height, float dx, float dy)
+{
+    int edges = 0;
+    if (region.left() >= x && dx < 0)
+        edges = 1;
+    if (x + width >= region.right() && dx > 0)
+        edges = 4;
+    if (region.top() >= y && dy < 0)
+        edges |= 2;
+    if (y + height >= region.bottom() && dy > 0)
+        edges |= 8;
+    return edges;
+}
+
 } // namespace lumora::scene

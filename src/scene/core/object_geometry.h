@@ -122,4 +122,13 @@ std::optional<QPointF> SceneToLocalScaledSkewed(const ObjectFrame& object, float
 QRectF ScaledSkewedBounds(const ObjectFrame& object, float scaleX, float scaleY, const ObjectSkew& skew,
                           QPointF centre, float angle);
 
+// The edges of `region` a position has passed, as bits: 1 left (left > x) or 4 right
+// (x > right), plus 2 top (top > y) or 8 bottom (y > bottom). Only an inverted region can be
+// passed on both sides of one axis at once; then the near edge (left, top) wins, or the far
+// edge (right, bottom) with `farEdgeWins`.
+int RegionEdges(const QRectF& region, double x, double y, bool farEdgeWins = false);
+// The same for an object of size (width, height) at (x, y) moving by (dx, dy): an edge counts
+// only when the object touches or passes it while moving towards it.
+int MovingRegionEdges(const QRectF& region, float x, float y, float width, float height, float dx, float dy);
+
 } // namespace lumora::scene

@@ -4,6 +4,7 @@
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
 #include "scene/core/value_text.h"
+#include "scene/effects/transformed_image.h"
 #include "scene/objects/record_kind.h"
 
 #include <QStringList>
@@ -150,12 +151,7 @@ bool TDGObjDistort::Write(QByteArray& out) const
 QString TDGObjDistort::GetPropsText() const
 {
     QString text = TDGObjBase::GetPropsText();
-    auto put = [&](const char* key, const QString& value) {
-        text += QLatin1StringView(key);
-        text += QLatin1Char(':');
-        text += value;
-        text += QLatin1Char('\r');
-    };
+    auto put = [&](const char* key, const QString& value) { AppendPropLine(text, key, value); };
     put("DX", DGFloatToStr(FDx));
     put("DY", DGFloatToStr(FDy));
     put("Flip", DGBoolToStr(FFlip));

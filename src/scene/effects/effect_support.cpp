@@ -28,20 +28,6 @@ base::TDibObject* FetchImage(TDGObjBase& object)
     return object.FDib;
 }
 
-int RegionEdges(const QRectF& region, double x, double y)
-{
-    int edges = 0;
-    if (region.left() > x)
-        edges = 1;
-    else if (x > region.right())
-        edges = 4;
-    if (region.top() > y)
-        edges += 2;
-    else if (y > region.bottom())
-        edges += 8;
-    return edges;
-}
-
 void DrawPartInside(base::TDGDibContext& context, const base::TDibObject* dib, QPointF at, QPointF source,
                     QSizeF size, QPointF flip, int opacity)
 {

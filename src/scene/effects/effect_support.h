@@ -20,9 +20,6 @@ std::int16_t Clamp16(std::int64_t value);
 // The object's image, fetched from the scene's table by its image id when it holds none.
 base::TDibObject* FetchImage(TDGObjBase& object);
 
-// 1 when left > x, replaced by 4 when x > right; 2 added when top > y, 8 when y > bottom.
-int RegionEdges(const QRectF& region, double x, double y);
-
 // Draws the part of size `size` from `source` of the picture at `at`, mirrored by `flip` about
 // the part's centre, with the part first cut to the picture: what lies outside is not drawn and
 // the rest stays where it would have stood. An empty or non-finite part draws nothing.

@@ -8,6 +8,7 @@
 #include "scene/core/scene.h"
 #include "scene/core/value_text.h"
 #include "scene/effects/effect_support.h"
+#include "scene/effects/transformed_image.h"
 #include "scene/objects/record_kind.h"
 
 #include <algorithm>
@@ -267,13 +268,11 @@ void TDGObjFloat::SetValue(int code, double number, const QString& text, TDGObjB
 
 int TDGObjFloat::GetValue(int code, double& number, QString& text, TDGObjBase*& object) const
 {
+    if (GetRegionSide(FRegion, code, number))
+        return kValueNumber;
     switch (code) {
     case pcDX: number = FDx; break;
     case pcDY: number = FDy; break;
-    case pcRegionLeft: number = FRegion.left(); break;
-    case pcRegionTop: number = FRegion.top(); break;
-    case pcRegionRight: number = FRegion.right(); break;
-    case pcRegionBottom: number = FRegion.bottom(); break;
     case pcFlip: number = FFlip; break;
     case pcEnableFlipX: number = FEnableFlipX; break;
     case pcEnableFlipY: number = FEnableFlipY; break;
@@ -335,7 +334,7 @@ void TDGObjFloat::Action()
     } else {
         Fx += FDx;
         Fy += FDy;
-        if (const int edges = effects::RegionEdges(FRegion, Fx, Fy))
+        if (const int edges = RegionEdges(FRegion, Fx, Fy))
             CollideAction(nullptr, edges);
     }
     FCount = FSpeed;

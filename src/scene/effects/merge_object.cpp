@@ -2,6 +2,7 @@
 
 #include "base/draw/dib_context.h"
 #include "base/image/dib_object.h"
+#include "scene/core/object_geometry.h"
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
 #include "scene/core/value_text.h"
@@ -208,7 +209,7 @@ void TDGObjMerge::StepMove()
     Fy = static_cast<float>(Fy + Dy);
     TDGObjBase* other = found.Get();
     if (!other)
-        edges = effects::RegionEdges(Region, Fx, Fy);
+        edges = RegionEdges(Region, Fx, Fy);
     if (edges != 0)
         CollideAction(other, edges);
     if (IsFlip) {

@@ -5,11 +5,13 @@
 #include "base/draw/dib_context.h"
 #include "base/image/dex_frames.h"
 #include "base/image/dib_object.h"
+#include "scene/core/object_geometry.h"
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
 #include "scene/core/value_text.h"
 #include "scene/effects/sprite_frames.h"
 #include "scene/effects/sprite_object.h"
+#include "scene/effects/transformed_image.h"
 #include "scene/objects/record_kind.h"
 #include "scene/script/interpreter.h"
 
@@ -181,12 +183,7 @@ bool TDGObjSpriteEx::ReadFromStream(base::ByteReader& reader, int version)
 QString TDGObjSpriteEx::GetPropsText() const
 {
     QString text = TDGObjBase::GetPropsText();
-    auto put = [&](const char* key, const QString& value) {
-        text += QLatin1StringView(key);
-        text += QLatin1Char(':');
-        text += value;
-        text += QLatin1Char('\r');
-    };
+    auto put = [&](const char* key, const QString& value) { AppendPropLine(text, key, value); };
     auto flag = [&](const char* key, bool value) { put(key, DGBoolToStr(value)); };
     auto real = [&](const char* key, double value) { put(key, DGFloatToStr(value)); };
     auto whole = [&](const char* key, std::int64_t value) { put(key, QString::number(value)); };
@@ -292,6 +289,8 @@ void TDGObjSpriteEx::SetPropText(const QString& key, const QString& value)
 void TDGObjSpriteEx::SetValue(int code, double number, const QString& text, TDGObjBase* object)
 {
     const float real = std::isfinite(number) ? static_cast<float>(number) : 0.0f;
+    if (SetRegionSide(FRegion, code, real))
+        return;
     auto poseOption = [&](bool& field) {
         if (field != IsOn(number)) {
             field = IsOn(number);
@@ -301,10 +300,6 @@ void TDGObjSpriteEx::SetValue(int code, double number, const QString& text, TDGO
     switch (code) {
     case pcDX: FDx = real; break;
     case pcDY: FDy = real; break;
-    case pcRegionLeft: FRegion.setLeft(real); break;
-    case pcRegionTop: FRegion.setTop(real); break;
-    case pcRegionRight: FRegion.setRight(real); break;
-    case pcRegionBottom: FRegion.setBottom(real); break;
     case pcFlip: poseOption(FFlip); break;
     case pcReturn: poseOption(FReturn); break;
     case pcMaxFrames:
@@ -399,13 +394,11 @@ int TDGObjSpriteEx::GetValue(int code, double& number, QString& text, TDGObjBase
 {
     text.clear();
     object = nullptr;
+    if (GetRegionSide(FRegion, code, number))
+        return kValueNumber;
     switch (code) {
     case pcDX: number = FDx; break;
     case pcDY: number = FDy; break;
-    case pcRegionLeft: number = FRegion.left(); break;
-    case pcRegionTop: number = FRegion.top(); break;
-    case pcRegionRight: number = FRegion.right(); break;
-    case pcRegionBottom: number = FRegion.bottom(); break;
     case pcFlip: number = FFlip; break;
     case pcReturn: number = FReturn; break;
     case pcMaxFrames: number = FMaxCount; break;
@@ -717,16 +710,7 @@ void TDGObjSpriteEx::Action()
     const ObjRef self = Ref();
     const float oldX = Fx, oldY = Fy;
     if (FLocated) {
-        int edges = 0;
-        if (Fx < FRegion.left())
-            edges = 1;
-        if (Fx > FRegion.right())
-            edges = 4;
-        if (Fy < FRegion.top())
-            edges |= 2;
-        if (Fy > FRegion.bottom())
-            edges |= 8;
-        if (edges != 0)
+        if (const int edges = RegionEdges(FRegion, Fx, Fy, true))
             CollideAction(nullptr, edges);
         // Items place a located sprite: a path never moves it.
         FPathMoving = false;
@@ -766,16 +750,8 @@ void TDGObjSpriteEx::DriftStep()
         Collide(other, edges, FDx, FDy);
     Fx += FDx;
     Fy += FDy;
-    if (edges == 0) {
-        if (FRegion.left() >= Fx && FDx < 0)
-            edges = 1;
-        if (Fx + float(FWidth) >= FRegion.right() && FDx > 0)
-            edges = 4;
-        if (FRegion.top() >= Fy && FDy < 0)
-            edges |= 2;
-        if (Fy + float(FHeight) >= FRegion.bottom() && FDy > 0)
-            edges |= 8;
-    }
+    if (edges == 0)
+        edges = MovingRegionEdges(FRegion, Fx, Fy, float(FWidth), float(FHeight), FDx, FDy);
     if (edges != 0)
         CollideAction(other.Get(), edges);
 }

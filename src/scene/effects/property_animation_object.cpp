@@ -5,6 +5,7 @@
 #include "scene/core/script_host.h"
 #include "scene/core/value_text.h"
 #include "scene/core/variable_list.h"
+#include "scene/effects/transformed_image.h"
 #include "scene/objects/record_kind.h"
 #include "scene/script/interpreter.h"
 #include "scene/script/macro_compiler.h"
@@ -215,12 +216,7 @@ void TDGObjAnimation::DoFinish()
 QString TDGObjAnimation::GetPropsText() const
 {
     QString text = TDGObjBase::GetPropsText();
-    auto put = [&](const char* key, const QString& value) {
-        text += QLatin1StringView(key);
-        text += QLatin1Char(':');
-        text += value;
-        text += QLatin1Char('\r');
-    };
+    auto put = [&](const char* key, const QString& value) { AppendPropLine(text, key, value); };
     put("ObjName", FAffectObjName);
     put("Property", FPropname);
     put("Duration", QString::number(FModel->Duration()));

@@ -5,10 +5,12 @@
 #include "base/draw/dib_context.h"
 #include "base/image/dex_frames.h"
 #include "base/image/dib_object.h"
+#include "scene/core/object_geometry.h"
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
 #include "scene/core/value_text.h"
 #include "scene/effects/sprite_frames.h"
+#include "scene/effects/transformed_image.h"
 #include "scene/objects/record_kind.h"
 #include "scene/script/interpreter.h"
 
@@ -127,12 +129,7 @@ bool TDGObjSprite::ReadFromStream(base::ByteReader& reader, int version)
 QString TDGObjSprite::GetPropsText() const
 {
     QString text = TDGObjBase::GetPropsText();
-    auto put = [&](const char* key, const QString& value) {
-        text += QLatin1StringView(key);
-        text += QLatin1Char(':');
-        text += value;
-        text += QLatin1Char('\r');
-    };
+    auto put = [&](const char* key, const QString& value) { AppendPropLine(text, key, value); };
     auto flag = [&](const char* key, bool value) { put(key, DGBoolToStr(value)); };
     auto real = [&](const char* key, double value) { put(key, DGFloatToStr(value)); };
     auto whole = [&](const char* key, std::int64_t value) { put(key, QString::number(value)); };
@@ -243,13 +240,11 @@ void TDGObjSprite::SetPropText(const QString& key, const QString& value)
 void TDGObjSprite::SetValue(int code, double number, const QString& text, TDGObjBase* object)
 {
     const float real = std::isfinite(number) ? static_cast<float>(number) : 0.0f;
+    if (SetRegionSide(FRegion, code, real))
+        return;
     switch (code) {
     case pcDX: FDx = real; break;
     case pcDY: FDy = real; break;
-    case pcRegionLeft: FRegion.setLeft(real); break;
-    case pcRegionTop: FRegion.setTop(real); break;
-    case pcRegionRight: FRegion.setRight(real); break;
-    case pcRegionBottom: FRegion.setBottom(real); break;
     case pcFlip: FFlip = IsOn(number); break;
     case pcEnableFlipX: FEnableFlipX = IsOn(number); break;
     case pcEnableFlipY: FEnableFlipY = IsOn(number); break;
@@ -290,13 +285,11 @@ int TDGObjSprite::GetValue(int code, double& number, QString& text, TDGObjBase*&
 {
     text.clear();
     object = nullptr;
+    if (GetRegionSide(FRegion, code, number))
+        return kValueNumber;
     switch (code) {
     case pcDX: number = FDx; break;
     case pcDY: number = FDy; break;
-    case pcRegionLeft: number = FRegion.left(); break;
-    case pcRegionTop: number = FRegion.top(); break;
-    case pcRegionRight: number = FRegion.right(); break;
-    case pcRegionBottom: number = FRegion.bottom(); break;
     case pcFlip: number = FFlip; break;
     case pcEnableFlipX: number = FEnableFlipX; break;
     case pcEnableFlipY: number = FEnableFlipY; break;
@@ -836,16 +829,8 @@ void TDGObjSprite::DriftStep()
     }
     Fx += FDx;
     Fy += FDy;
-    if (edges == 0) {
-        if (FRegion.left() >= Fx && FDx < 0)
-            edges = 1;
-        if (Fx + float(FWidth) >= FRegion.right() && FDx > 0)
-            edges = 4;
-        if (FRegion.top() >= Fy && FDy < 0)
-            edges |= 2;
-        if (Fy + float(FHeight) >= FRegion.bottom() && FDy > 0)
-            edges |= 8;
-    }
+    if (edges == 0)
+        edges = MovingRegionEdges(FRegion, Fx, Fy, float(FWidth), float(FHeight), FDx, FDy);
     if (edges != 0) {
         const ObjRef self = Ref();
         CollideAction(other.Get(), edges);

@@ -4,6 +4,7 @@
 #include "base/core/string_list.h"
 #include "base/draw/dib_context.h"
 #include "base/image/dib_object.h"
+#include "scene/core/object_geometry.h"
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
 #include "scene/core/value_text.h"
@@ -671,16 +672,8 @@ void TDGObjLabel::Action()
             Collide(other, edge, FDx, FDy);
         Fx += FDx;
         Fy += FDy;
-        if (edge == 0) {
-            if (FRegion.left() > Fx)
-                edge = 1;
-            if (Fx > FRegion.right())
-                edge = 4;
-            if (FRegion.top() > Fy)
-                edge |= 2;
-            if (Fy > FRegion.bottom())
-                edge |= 8;
-        }
+        if (edge == 0)
+            edge = RegionEdges(FRegion, Fx, Fy, true);
         if (edge != 0) {
             const ObjRef self = Ref();
             CollideAction(other.Get(), edge);

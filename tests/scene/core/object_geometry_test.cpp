@@ -234,5 +234,39 @@ TEST(ObjectGeometry, NonFiniteInputsGiveNumbers)
     }
 }
 
+TEST(ObjectGeometry, RegionEdgesNameTheSidesPassed)
+{
+    const QRectF region(QPointF(0, 0), QPointF(100, 50));
+    const QRectF inverted(QPointF(100, 50), QPointF(0, 0));
+    struct Case {
+        QRectF region;
+        double x, y;
+        int nearWins, farWins;
+    } const cases[] = {
+        {region, 50, 25, 0, 0},       {region, 0, 0, 0, 0},         {region, 100, 50, 0, 0},
+        {region, -1, 25, 1, 1},       {region, 101, 25, 4, 4},      {region, 50, -1, 2, 2},
+        {region, 50, 51, 8, 8},       {region, -1, 51, 9, 9},       {region, 101, -1, 6, 6},
+        {inverted, 50, 25, 3, 12},    {inverted, 150, 25, 6, 12},   {inverted, 50, 75, 9, 12},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RegionEdges(c.region, c.x, c.y), c.nearWins) << c.x << "," << c.y;
+        EXPECT_EQ(RegionEdges(c.region, c.x, c.y, true), c.farWins) << c.x << "," << c.y;
+    }
+}
+
+TEST(ObjectGeometry, MovingRegionEdgesCountOnlyTheSideMovedTowards)
+{
+    const QRectF region(QPointF(0, 0), QPointF(100, 50));
+    struct Case {
+        float x, y, dx, dy;
+        int edges;
+    } const cases[] = {
+        {50, 20, 1, 1, 0},   {0, 20, -1, 0, 1},  {0, 20, 1, 0, 0},   {90, 20, 1, 0, 4},
+        {90, 20, -1, 0, 0},  {50, 0, 0, -1, 2},  {50, 40, 0, 1, 8},  {-5, 45, -1, 1, 9},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MovingRegionEdges(region, c.x, c.y, 10, 10, c.dx, c.dy), c.edges) << c.x << "," << c.y;
+}
+
 } // namespace
 } // namespace lumora::scene

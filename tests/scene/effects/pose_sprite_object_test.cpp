@@ -8,6 +8,7 @@
 #include "scene/effects/effect_kinds.h"
 #include "scene/objects/object_kinds.h"
 #include "scene/script/interpreter.h"
+#include "support/region_sides.h"
 #include "support/test_output.h"
 #include "sprite_test_support.h"
 
@@ -464,6 +465,11 @@ TEST_F(PoseSpriteTest, AChildOfItsOwnTransformKeepsItsDistanceThroughTheItems)
         EXPECT_NEAR(child->Fx, c.child.x(), 0.01) << c.angle;
         EXPECT_NEAR(child->Fy, c.child.y(), 0.01) << c.angle;
     }
+}
+
+TEST_F(PoseSpriteTest, RegionSidesAreSetAndReadByCode)
+{
+    test::ExpectRegionSidesByCode(*Sprite(QString()));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "scene/effects/effect_kinds.h"
 #include "scene/objects/object_kinds.h"
 #include "scene/script/interpreter.h"
+#include "support/region_sides.h"
 #include "support/test_output.h"
 #include "sprite_test_support.h"
 
@@ -440,6 +441,11 @@ TEST_F(SpriteTest, RendersTurnedAndScaledFrames)
     const QImage& image = *context.Bitmap();
     EXPECT_NE(image.pixel(30, 65), 0xFFF0F0F0u);
     EXPECT_FALSE(lumora::test::SaveTestOutput(image, QStringLiteral("sprite_object_frames")).isEmpty());
+}
+
+TEST_F(SpriteTest, RegionSidesAreSetAndReadByCode)
+{
+    test::ExpectRegionSidesByCode(*Sprite());
 }
 
 } // namespace
