@@ -28,6 +28,15 @@ private:
     services::TTextToSpeechComponent FComponent;
 };
 
+class TNullSpeechEngine final : public TSpeechEngine {
+public:
+    void SetLanguage(const QString&) override {}
+    bool Ready() const override { return false; }
+    bool IsSpeaking() const override { return false; }
+    void Speak(const QString&) override {}
+    void StopSpeaking() override {}
+};
+
 SpeechEngineFactory& EngineFactory()
 {
     static SpeechEngineFactory factory;
@@ -57,6 +66,8 @@ bool IsQuote(QChar c)
 }
 
 } // namespace
+
+std::unique_ptr<TSpeechEngine> NullSpeechEngine() { return std::make_unique<TNullSpeechEngine>(); }
 
 SpeechEngineFactory SetSpeechEngineFactory(SpeechEngineFactory factory)
 {

@@ -41,6 +41,10 @@ public:
 
 using SpeechEngineFactory = std::function<std::unique_ptr<TSpeechEngine>()>;
 
+// An engine that is never ready: it speaks nothing, and a speech object over it ends on the
+// frame after its activation.
+std::unique_ptr<TSpeechEngine> NullSpeechEngine();
+
 // Replaces the engine every new speech object gets (an empty factory restores the program's
 // own); returns the previous factory.
 SpeechEngineFactory SetSpeechEngineFactory(SpeechEngineFactory factory);

@@ -179,6 +179,25 @@ TEST_F(SpeechTest, AnEndMacroThatSpeaksAgainWaitsAFrameEachTime)
     EXPECT_EQ(stage.log.filter(QStringLiteral("end")).size(), 100);
 }
 
+TEST_F(SpeechTest, OverTheNullEngineEachActivationEndsOnTheNextFrame)
+{
+    SetSpeechEngineFactory(NullSpeechEngine);
+    TDGObjSpeech* s = AddSpeech("Hello", "Log \"end\"\r\nSet S.Active 1");
+    Play();
+    double ready = -1;
+    QString text;
+    TDGObjBase* object = nullptr;
+    s->GetValue(pcReady, ready, text, object);
+    EXPECT_EQ(ready, 0);
+    s->SetActive(true);
+    EXPECT_EQ(Log(), QString());
+    Frames(3);
+    EXPECT_EQ(Log(), QStringLiteral("end end end"));
+    s->SetActive(false);
+    Frames(2);
+    EXPECT_EQ(stage.log.size(), 3);
+}
+
 TEST_F(SpeechTest, ChangesWhileSpeakingStopFirst)
 {
     struct Case {
