@@ -5,6 +5,7 @@
 #include "scene/interactive/key_control_object.h"
 #include "scene/interactive/moving_button_object.h"
 #include "scene/interactive/scroll_box_object.h"
+#include "scene/interactive/speech_object.h"
 #include "scene/interactive/string_list_object.h"
 #include "scene/interactive/timer_object.h"
 #include "scene/interactive/track_bar_object.h"
@@ -22,6 +23,7 @@ void RegisterSceneInteractiveKinds()
     if (!Kinds().find(kKeyControlKindCode)) Kinds().add(kKeyControlKindCode, KeyControlKindInfo());
     if (!Kinds().find(kZoomerKindCode)) Kinds().add(kZoomerKindCode, ZoomerKindInfo());
     if (!Kinds().find(kScrollBoxKindCode)) Kinds().add(kScrollBoxKindCode, ScrollBoxKindInfo());
+    if (!Kinds().find(kSpeechKindCode)) Kinds().add(kSpeechKindCode, SpeechKindInfo());
 }
 
 } // namespace lumora::scene
