@@ -2,6 +2,7 @@
 
 #include "scene/core/kind_registry.h"
 #include "scene/interactive/button_object.h"
+#include "scene/interactive/downloader_object.h"
 #include "scene/interactive/key_control_object.h"
 #include "scene/interactive/moving_button_object.h"
 #include "scene/interactive/string_list_object.h"
@@ -20,6 +21,7 @@ void RegisterSceneInteractiveKinds()
     if (!Kinds().find(kTimerKindCode)) Kinds().add(kTimerKindCode, TimerKindInfo());
     if (!Kinds().find(kKeyControlKindCode)) Kinds().add(kKeyControlKindCode, KeyControlKindInfo());
     if (!Kinds().find(kZoomerKindCode)) Kinds().add(kZoomerKindCode, ZoomerKindInfo());
+    if (!Kinds().find(kDownloaderKindCode)) Kinds().add(kDownloaderKindCode, DownloaderKindInfo());
 }
 
 } // namespace lumora::scene
