@@ -147,7 +147,7 @@ void fonts()
 }
 
 // The bitmap-font kind's records, each with the font file it names: a single font, a package
-// picked by the Text spec, and a font of the old format.
+// picked by the Text line, and a font of the old format.
 void dibFontObjectRecords()
 {
     using namespace lumora::fonttest;

@@ -352,7 +352,7 @@ TEST_F(DibFontTest, PathIsATextThatReloadsEveryTime)
 TEST_F(DibFontTest, PackageFontsBySizeAndStyle)
 {
     struct Case {
-        QString spec;
+        QString fontText;
         int height;
     };
     const Case cases[] = {{QStringLiteral("14BI"), 14}, {QString(), 12}, {QStringLiteral(" 12 "), 12},
@@ -360,9 +360,9 @@ TEST_F(DibFontTest, PackageFontsBySizeAndStyle)
     for (const Case& c : cases) {
         TDGObjDibFont font;
         font.SetParentScene(&scene);
-        font.FTextID = c.spec;
+        font.FTextID = c.fontText;
         font.SetFilename(QStringLiteral("pack.dfp"));
-        EXPECT_EQ(HeightOf(font), c.height) << c.spec.toStdString();
+        EXPECT_EQ(HeightOf(font), c.height) << c.fontText.toStdString();
     }
     // The extension in capitals is a package too.
     TDGObjDibFont capitals;
