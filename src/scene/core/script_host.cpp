@@ -18,7 +18,21 @@ void SetScriptHost(ScriptHost* host) { g_host = host; }
 
 bool StoredText(const QString& text, QByteArray& bytes)
 {
-    QByteArray stored = base::EncodeAnsi(database::EscapeCodes(text));
+    QString escaped = database::EscapeCodes(text);
+    // A character below 256 that the stored code page has no byte for (the C1 controls among
+    // them) would read back as another character: it is stored as its escape too.
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        const QChar c = escaped.at(i);
+        if (c.unicode() < 128)
+            continue;
+        const QByteArray byte = base::EncodeAnsi(QStringView(&c, 1));
+        if (byte.size() == 1 && base::AnsiByteToChar(std::uint8_t(byte[0])) == c)
+            continue;
+        const QString code = QStringLiteral("&#%1#").arg(unsigned(c.unicode()));
+        escaped.replace(i, 1, code);
+        i += code.size() - 1;
+    }
+    QByteArray stored = base::EncodeAnsi(escaped);
     if (stored.size() + 1 > TMacroList::kMaxStoredSize)
         return false;
     stored.append('\0');

@@ -211,6 +211,22 @@ TEST(ScriptHostRuns, MacroCopiesItsOwnObjectInTheMiddleOfAWalk)
 // punctuation), "&#digits" with an optional closing "#" as the unit of the number's low 16
 // bits, an empty or oversized number and 0 as nothing, the first NUL as the end; runs of plain
 // bytes are read eight at a time, so the cases put escapes on both sides of such a run.
+// Every text reads back as written, also characters below 256 that the stored code page has
+// no byte for (code 147 would come back as the curly quote its byte stands for).
+TEST(StoredTexts, TextsReadBackAsWritten)
+{
+    const QString texts[] = {
+        QStringLiteral("Name:Ball\r"),
+        QString::fromUtf8("Text:\u0093!#\u02dc"),
+        QString::fromUtf8("\u0080\u0081\u008d\u009f\u00a0\u00e9 \u2018\u201c\u1ea1 \u20ac"),
+    };
+    for (const QString& text : texts) {
+        QByteArray bytes;
+        ASSERT_TRUE(StoredText(text, bytes));
+        EXPECT_EQ(TextOfStored(bytes), text) << text.toStdString();
+    }
+}
+
 TEST(StoredTexts, BytesAndEscapesBecomeTheirCharacters)
 {
     const struct {
