@@ -1,7 +1,7 @@
 // A 50 MiB download to disk through a scene's downloader object (kind 58), from python's
 // http.server on the loopback serving a file of a temporary folder: the object is activated in
 // a playing scene and the round ends when its transfer has ended (HEAD, GET streamed through
-// the size cap into a temporary file beside the target, flushed to disk and renamed over it).
+// the size cap into a save file beside the target, flushed to disk and put in its place).
 // Beside it, QFile writing the same 50 MiB to a file of the same folder in 1 MiB writes,
 // flushed to disk the same way (fdatasync, as the save file does) before it is closed: the
 // cost of the disk write alone, so the ratio is what the transfer adds on top of it.
