@@ -367,6 +367,7 @@ TEST_F(ExerciseComplexTest, DataHandlesCarryCopiesOfTheExercise)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(b->GetItem(i)->Text(), QString::fromLatin1(kGaps[i].answer));
     EXPECT_NE(scene().ObjectManager().GetData(int(h1)), nullptr); // the handle stays
+    EXPECT_EQ(b->GetDataBuffer(), a->GetDataBuffer());
 
     // A block cut short is refused whole; an unknown handle changes nothing.
     const QByteArray whole = GapBlock();
