@@ -2,6 +2,7 @@
 
 #include "scene/core/kind_registry.h"
 #include "scene/interactive/button_object.h"
+#include "scene/interactive/connector_object.h"
 #include "scene/interactive/downloader_object.h"
 #include "scene/interactive/key_control_object.h"
 #include "scene/interactive/moving_button_object.h"
@@ -26,6 +27,7 @@ void RegisterSceneInteractiveKinds()
     if (!Kinds().find(kScrollBoxKindCode)) Kinds().add(kScrollBoxKindCode, ScrollBoxKindInfo());
     if (!Kinds().find(kSpeechKindCode)) Kinds().add(kSpeechKindCode, SpeechKindInfo());
     if (!Kinds().find(kDownloaderKindCode)) Kinds().add(kDownloaderKindCode, DownloaderKindInfo());
+    if (!Kinds().find(kConnectorKindCode)) Kinds().add(kConnectorKindCode, ConnectorKindInfo());
 }
 
 } // namespace lumora::scene
