@@ -72,6 +72,15 @@ TDGObjConnector::TDGObjConnector()
     InitModel();
 }
 
+TDGObjConnector::~TDGObjConnector()
+{
+    // The model outlives this part of the object: its item events must not reach it.
+    if (Model()) {
+        Matcher().OnMeasureItem = nullptr;
+        Matcher().OnDrawItem = nullptr;
+    }
+}
+
 std::unique_ptr<controls::TExerciseModel> TDGObjConnector::CreateModel()
 {
     return std::make_unique<exercises::TExerciseMatcherModel>(BoundsRect());
@@ -97,23 +106,38 @@ void TDGObjConnector::SetLineColor(base::TColor value)
 void TDGObjConnector::SetOnMeasureItem(TExerciseMeasureItem handler)
 {
     FOnMeasureItem = std::move(handler);
-    if (FOnMeasureItem)
-        Matcher().OnMeasureItem = [this](const QRectF& rect, const QString& content) {
-            return FOnMeasureItem(*this, rect, content);
-        };
-    else
-        Matcher().OnMeasureItem = nullptr;
+    HookItemEvents();
 }
 
 void TDGObjConnector::SetOnDrawItem(TExerciseDrawItem handler)
 {
     FOnDrawItem = std::move(handler);
+    HookItemEvents();
+}
+
+void TDGObjConnector::HookItemEvents()
+{
+    if (!Model())
+        return;
+    exercises::TExerciseMatcherModel& m = Matcher();
+    if (FOnMeasureItem)
+        m.OnMeasureItem = [this](const QRectF& rect, const QString& content) {
+            return FOnMeasureItem(*this, rect, content);
+        };
+    else
+        m.OnMeasureItem = nullptr;
     if (FOnDrawItem)
-        Matcher().OnDrawItem = [this](base::TDibCanvas& canvas, const QRectF& rect, const QString& content) {
+        m.OnDrawItem = [this](base::TDibCanvas& canvas, const QRectF& rect, const QString& content) {
             FOnDrawItem(*this, canvas, rect, content);
         };
     else
-        Matcher().OnDrawItem = nullptr;
+        m.OnDrawItem = nullptr;
+}
+
+void TDGObjConnector::ModelCreated()
+{
+    TDGObjExercise::ModelCreated();
+    HookItemEvents();
 }
 
 // ---- stored form ----

@@ -57,6 +57,7 @@ public:
                                                  const QString& content)>;
 
     TDGObjConnector();
+    ~TDGObjConnector() override;
 
     QString GetPropsText() const override;
     void SetPropText(const QString& key, const QString& value) override;
@@ -108,8 +109,12 @@ public:
 
 protected:
     std::unique_ptr<controls::TExerciseModel> CreateModel() override;
+    void ModelCreated() override;
 
 private:
+    // The model's item events call the object's while these are assigned.
+    void HookItemEvents();
+
     QString FOrgText;
     TExerciseMeasureItem FOnMeasureItem;
     TExerciseDrawItem FOnDrawItem;
