@@ -6,6 +6,7 @@
 #include "scene/objects/record_kind.h"
 #include "scene/objects/scroll_bar_object.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kWheelStep = 8;
 constexpr int kDefaultSpacing = 80;
+constexpr int kMaxFixedWidth = 0xFFFF;
 
 std::int32_t RoundInt(double number)
 {
@@ -95,6 +97,16 @@ void TDGObjConnector::SetDataText(const QString& text)
 {
     FOrgText = text;
     Matcher().SetDataText(text);
+}
+
+void TDGObjConnector::SetFixedLeftWidth(int width)
+{
+    Matcher().SetFixedLeftWidth(std::clamp(width, 0, kMaxFixedWidth));
+}
+
+void TDGObjConnector::SetFixedRightWidth(int width)
+{
+    Matcher().SetFixedRightWidth(std::clamp(width, 0, kMaxFixedWidth));
 }
 
 void TDGObjConnector::SetLineColor(base::TColor value)
@@ -184,7 +196,7 @@ bool TDGObjConnector::ReadFromStream(base::ByteReader& reader, int version)
 {
     const bool ok = TDGObjExercise::ReadFromStream(reader, version);
     FStyle = kConnectorKindCode;
-    if (!FOrgText.isEmpty()) {
+    if (ok && !FOrgText.isEmpty()) {
         SizeChanged();
         Matcher().SetDataText(FOrgText);
     }

@@ -18,7 +18,8 @@
 //   "HighColor:"   highlight colour, "LineColor:" line colour (colour texts)
 //   "AutoShuffle:" "1" or "0"
 //   "Spacing:"     space between the columns (decimal; no integer reads 80)
-//   "FixLeft:", "FixRight:" fixed column widths (decimal, 0 automatic; no integer reads 0)
+//   "FixLeft:", "FixRight:" fixed column widths (decimal, 0 automatic; no integer reads 0;
+//                  kept within 0..65535)
 // The model is loaded from the text once the whole record is read, so the order of the lines
 // does not matter. A copy has the exercise object's settings, no data and default colours.
 //
@@ -84,8 +85,10 @@ public:
     void AddRightItem(const QString& text) { Matcher().AddRightItem(text); }
     void AddLeftPicItem(const QImage& picture, int index) { Matcher().AddLeftPicItem(picture, index); }
     void AddRighPictItem(const QImage& picture) { Matcher().AddRighPictItem(picture); }
-    void SetFixedLeftWidth(int width) { Matcher().SetFixedLeftWidth(width); }
-    void SetFixedRightWidth(int width) { Matcher().SetFixedRightWidth(width); }
+    // Kept within 0..65535 (the widths of SetOption's words): the model shrinks a fixed column
+    // that does not fit in steps of 8 units, which a larger float no longer notices.
+    void SetFixedLeftWidth(int width);
+    void SetFixedRightWidth(int width);
     // Left width in the low 16 bits, right in the high 16.
     void SetOption(unsigned packed) { Matcher().SetOption(packed); }
 

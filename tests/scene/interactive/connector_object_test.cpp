@@ -322,6 +322,7 @@ TEST_F(ConnectorTest, ScriptPropertiesAndDefaults)
         {pcHighlightColor, 0x123456, 0x123456}, {pcLineColor, 255.5, 256}, {pcLineColor, 254.5, 254},
         {pcAutoShuffle, 0.25, 1}, {pcAutoShuffle, 0, 0}, {pcSpacing, 30.4, 30}, {pcSpacing, -5, 0},
         {pcFixLeft, 120, 120}, {pcFixLeft, 40, 80}, {pcFixRight, 100.5, 100}, {pcFixRight, -3, 0},
+        {pcFixRight, 3e9, 65535},
     };
     for (const Case& k : cases) {
         c->SetValue(k.code, k.write, {}, nullptr);
@@ -354,6 +355,21 @@ TEST_F(ConnectorTest, ScriptPropertiesAndDefaults)
     EXPECT_EQ(fresh.FID, -1);
     EXPECT_EQ(fresh.BetweenSpace(), 80);
     EXPECT_TRUE(fresh.OrgText().isEmpty());
+}
+
+// A fixed width far wider than any object is shrunk to fit in a bounded number of steps.
+TEST_F(ConnectorTest, HugeStoredColumnWidthsStillLayOut)
+{
+    const QByteArray bytes = Record("Width:300\rHeight:200\rFixLeft:2000000000\rFixRight:2147483647\rText:go\x1b"
+                                    "eat\x1b\\2,1\x1b" "ate\x1bwent\x1b\r");
+    base::ByteReader reader(bytes);
+    std::unique_ptr<TDGObjBase> object = scene().ReadAnObject(reader, kVersion);
+    ASSERT_NE(object, nullptr);
+    auto& c = dynamic_cast<TDGObjConnector&>(*object);
+    EXPECT_EQ(c.FixLeftWidth(), 65535);
+    EXPECT_EQ(c.FixRightWidth(), 65535);
+    ASSERT_EQ(c.Matcher().LeftCount(), 2);
+    EXPECT_LE(c.Matcher().LeftWidth() + c.Matcher().RightWidth(), 300.0f);
 }
 
 TEST_F(ConnectorTest, ItemEventsReachTheHostWithTheObject)
