@@ -271,7 +271,11 @@ bool TDGObjConnector::MouseMove(float x, float y)
 
 bool TDGObjConnector::MouseUp(TGestureInfo& gesture, float x, float y)
 {
+    const bool drawing = Matcher().Dragging();
     const bool result = TDGObjExercise::MouseUp(gesture, x, y);
+    // A quick line is no fling of the content either.
+    if (drawing)
+        StopSwipe();
     // Always: a line dragged out of the object ends there, without a connection.
     const QPointF p = AbsolutePoint(x, y);
     Matcher().MouseUp(ui::TMouseButton::Left, float(p.x()), float(p.y()));

@@ -25,8 +25,9 @@
 //
 // Pointer input reaches the model in object coordinates (rotation and skew undone about the
 // centre); a move is passed on only inside the object's rectangle, the release always, so a
-// line dragged out of the object still ends (without a connection). The wheel scrolls 8 units
-// per notch over the object.
+// line dragged out of the object still ends (without a connection). While a line is dragged
+// the content neither pans nor flings, so the line's end can reach any row shown. The wheel
+// scrolls 8 units per notch over the object.
 //
 // Main thread only. Nothing throws.
 
