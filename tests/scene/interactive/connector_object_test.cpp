@@ -180,6 +180,22 @@ TEST_F(ConnectorTest, PointerOutsideTheObjectAndDuringALineDrag)
     EXPECT_FALSE(c->Pressed());
     EXPECT_EQ(Joined(*c), (std::vector<int>{-1, -1, -1, -1, -1}));
 
+    // A quick line drag released as a fling leaves the content still; the same fling begun on
+    // a left item's text pans the content on.
+    TMouseGestureInfo fling;
+    fling.SwipingY = true;
+    fling.VelocityY = -2000;
+    for (bool onConnector : {true, false}) {
+        const QPointF from = onConnector ? a : ScenePoint(*c, QPointF(20, 60));
+        const QPointF to = ScenePoint(*c, QPointF(onConnector ? LeftButton(*c, 0).x() : 20, 10));
+        scene().MouseDown(float(from.x()), float(from.y()));
+        scene().MouseMove(float(to.x()), float(to.y()));
+        scene().MouseUp(fling, float(to.x()), float(to.y()));
+        EXPECT_EQ(c->Swiping(), !onConnector) << onConnector;
+        c->StopSwipe();
+        c->SetOrigin(QPointF(0, 0));
+    }
+
     // Over a left connector without a press the model answers that a line can start there.
     EXPECT_TRUE(c->MouseMove(float(a.x()), float(a.y())));
     const QPointF text = ScenePoint(*c, QPointF(20, 10));
