@@ -131,11 +131,13 @@ TEST_F(ConnectorTest, DraggedLinesAreCheckedIntoMarks)
     for (const Case& k : cases) {
         TDGObjConnector* c = Connector(40, 30, 400, 200, kHalves, 10, 8);
         Play();
+        Frames(2);
         for (const Line& line : k.lines) {
             Drag(*c, line.left, line.right >= 0 ? RightButton(*c, line.right) : QPointF(200, 260));
             EXPECT_FALSE(c->Matcher().Dragging()) << k.what;
             EXPECT_FALSE(c->Pressed()) << k.what;
         }
+        Frames(2);
         EXPECT_EQ(Joined(*c), k.joined) << k.what;
         c->SetValue(pcStatus, 0, QStringLiteral(" done "), nullptr);
         double mark = -1;
@@ -270,7 +272,28 @@ TEST_F(ConnectorTest, ReadsTheHandLaidRecordWhateverTheOrderOfItsLines)
         EXPECT_TRUE(again.atEnd());
         EXPECT_EQ(second->GetPropsText(), c->GetPropsText());
         EXPECT_EQ(dynamic_cast<TDGObjConnector&>(*second).OrgText(), kHalves);
+        EXPECT_EQ(dynamic_cast<TDGObjConnector&>(*second).Matcher().LeftCount(), 3);
     }
+}
+
+// A copy is a connector with a model of its own and the exercise object's settings; the
+// exercise data and the kind's settings are not copied.
+TEST_F(ConnectorTest, ACopyIsAnEmptyConnector)
+{
+    TDGObjConnector* c = Connector(10, 20, 300, 200, kHalves, 15);
+    c->SetBetweenSpace(30);
+    std::unique_ptr<TDGObjBase> copy = Kinds().find(kConnectorKindCode)->copyFactory(*c);
+    auto* copied = dynamic_cast<TDGObjConnector*>(copy.get());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->FStyle, kConnectorKindCode);
+    EXPECT_NE(&copied->Matcher(), &c->Matcher());
+    EXPECT_EQ(copied->Angle(), 15.0f);
+    EXPECT_EQ(copied->Matcher().LeftCount(), 0);
+    EXPECT_TRUE(copied->OrgText().isEmpty());
+    EXPECT_EQ(copied->BetweenSpace(), 80);
+    copied->SetDataText(kHalves);
+    EXPECT_EQ(copied->Matcher().LeftCount(), 3);
+    EXPECT_EQ(c->Matcher().LeftCount(), 3);
 }
 
 // Line breaks of every form survive a store and read; the text never spills into other keys.
