@@ -9,6 +9,7 @@
 
 #include <sanitizer/lsan_interface.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -55,6 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lumora::fuzz::FuzzInteractiveRecord<TDGObjConnector>(
         ConnectorKindInfo(), data, size, "the connector kind made another kind",
         [](TDGScene& scene, TDGObjConnector& connector) {
+            // Keep the drawn size small and the fonts those loaded above: the platform keeps
+            // every font it loads until the process ends.
+            connector.SetSize(std::min(connector.FWidth, 240), std::min(connector.FHeight, 160));
+            connector.SetFontName(QStringLiteral("Arial"));
+            connector.SetFontSize(12);
+            connector.SetFontBold(false);
+            connector.SetFontItalic(false);
             scene.BeforePlay();
             CheckConnections(connector);
             const lumora::exercises::TExerciseMatcherModel& m = connector.Matcher();
