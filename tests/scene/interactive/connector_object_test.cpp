@@ -151,6 +151,47 @@ TEST_F(ConnectorTest, DraggedLinesAreCheckedIntoMarks)
     }
 }
 
+// Every line joined runs "OnChanged"; a tapped left item takes the hint; the status commands
+// answer and start again.
+TEST_F(ConnectorTest, JoinsRunOnChangedAndTheStatusCommandsWork)
+{
+    TDGObjConnector* c = Connector(40, 30, 400, 200, kHalves, 10, 8);
+    auto macro = Compiled(QStringLiteral("Log \"changed\""));
+    ASSERT_TRUE(c->SetCustomMacro(1, macro));
+    c->BindMacros();
+    int told = 0;
+    c->SetOnChanged([&](TDGObjBase&) { ++told; });
+    Play();
+    Drag(*c, 0, RightButton(*c, 1));
+    Drag(*c, 1, QPointF(200, 260)); // out of the object: nothing changed
+    EXPECT_EQ(Log(), QStringLiteral("changed"));
+    EXPECT_EQ(told, 1);
+
+    // A tap on the text of "They play football" picks it; the hint joins it to its end.
+    const QPointF text = ScenePoint(*c, c->Matcher().Left(2).Region.center());
+    TMouseGestureInfo tap;
+    tap.JustTapped = true;
+    scene().MouseDown(float(text.x()), float(text.y()));
+    scene().MouseUp(tap, float(text.x()), float(text.y()));
+    EXPECT_EQ(c->Matcher().CurrentIndex(), 2);
+    c->SetValue(pcStatus, 0, QStringLiteral("Hint"), nullptr);
+    EXPECT_EQ(Joined(*c), (std::vector<int>{1, -1, 0}));
+    // Two right, one hint, of three.
+    EXPECT_NEAR(c->Done(), 1.0f / 3, 1e-6);
+
+    c->SetValue(pcStatus, 0, QStringLiteral("Redo"), nullptr);
+    EXPECT_EQ(Joined(*c), (std::vector<int>{-1, -1, -1}));
+    EXPECT_EQ(c->GetExerciseStatus(), QStringLiteral("Doing"));
+    c->SetValue(pcStatus, 0, QStringLiteral("Answer"), nullptr);
+    EXPECT_EQ(Joined(*c), (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(c->GetExerciseStatus(), QStringLiteral("Answered"));
+    // An answered exercise takes no new line.
+    stage.log.clear();
+    Drag(*c, 2, RightButton(*c, 2));
+    EXPECT_EQ(Joined(*c), (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(Log(), QString());
+}
+
 // The release always reaches the model; a move outside the object's rectangle does not, and
 // while a line is dragged the content does not pan under it.
 TEST_F(ConnectorTest, PointerOutsideTheObjectAndDuringALineDrag)
