@@ -2,6 +2,7 @@
 
 #include "scene/core/kind_registry.h"
 #include "scene/interactive/button_object.h"
+#include "scene/interactive/connector_object.h"
 #include "scene/interactive/downloader_object.h"
 #include "scene/interactive/exercise_complex.h"
 #include "scene/interactive/key_control_object.h"
@@ -28,6 +29,7 @@ void RegisterSceneInteractiveKinds()
     if (!Kinds().find(kSpeechKindCode)) Kinds().add(kSpeechKindCode, SpeechKindInfo());
     if (!Kinds().find(kDownloaderKindCode)) Kinds().add(kDownloaderKindCode, DownloaderKindInfo());
     if (!Kinds().find(kComplexKindCode)) Kinds().add(kComplexKindCode, ComplexKindInfo());
+    if (!Kinds().find(kConnectorKindCode)) Kinds().add(kConnectorKindCode, ConnectorKindInfo());
 }
 
 } // namespace lumora::scene
