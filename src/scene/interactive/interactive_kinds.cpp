@@ -2,9 +2,12 @@
 
 #include "scene/core/kind_registry.h"
 #include "scene/interactive/button_object.h"
+#include "scene/interactive/checker_object.h"
 #include "scene/interactive/downloader_object.h"
 #include "scene/interactive/key_control_object.h"
 #include "scene/interactive/moving_button_object.h"
+#include "scene/interactive/multi_checker_object.h"
+#include "scene/interactive/qa_object.h"
 #include "scene/interactive/scroll_box_object.h"
 #include "scene/interactive/speech_object.h"
 #include "scene/interactive/string_list_object.h"
@@ -26,6 +29,9 @@ void RegisterSceneInteractiveKinds()
     if (!Kinds().find(kScrollBoxKindCode)) Kinds().add(kScrollBoxKindCode, ScrollBoxKindInfo());
     if (!Kinds().find(kSpeechKindCode)) Kinds().add(kSpeechKindCode, SpeechKindInfo());
     if (!Kinds().find(kDownloaderKindCode)) Kinds().add(kDownloaderKindCode, DownloaderKindInfo());
+    if (!Kinds().find(kExerQAKindCode)) Kinds().add(kExerQAKindCode, ExerQAKindInfo());
+    if (!Kinds().find(kCheckerKindCode)) Kinds().add(kCheckerKindCode, CheckerKindInfo());
+    if (!Kinds().find(kMultiCheckerKindCode)) Kinds().add(kMultiCheckerKindCode, MultiCheckerKindInfo());
 }
 
 } // namespace lumora::scene
