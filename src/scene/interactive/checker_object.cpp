@@ -23,10 +23,26 @@ int RoundInt(double value) { return int(RoundToRange(value, kIntMin, kIntMax)); 
 
 TDGObjChecker::TDGObjChecker()
 {
-    InitModel();
     FID = -1;
     FDib = nullptr;
     FStyle = kCheckerKindCode;
+    InitModel();
+}
+
+TDGObjChecker::~TDGObjChecker()
+{
+    // The model outlives this part of the object: its events must not reach it any more.
+    if (Model()) {
+        Checker().OnMeasureItem = nullptr;
+        Checker().OnDrawItem = nullptr;
+    }
+}
+
+void TDGObjChecker::ModelCreated()
+{
+    TDGObjExercise::ModelCreated();
+    SetOnMeasureItem(std::move(FOnMeasureItem));
+    SetOnDrawItem(std::move(FOnDrawItem));
 }
 
 std::unique_ptr<controls::TExerciseModel> TDGObjChecker::CreateModel()

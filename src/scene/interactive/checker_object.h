@@ -33,6 +33,7 @@ inline constexpr int kCheckerKindCode = 51;
 class TDGObjChecker : public TDGObjExercise {
 public:
     TDGObjChecker();
+    ~TDGObjChecker() override;
 
     void CopyFrom(const TDGObjBase& source) override;
     bool ReadFromStream(base::ByteReader& reader, int version) override;
@@ -70,6 +71,8 @@ public:
 
 protected:
     std::unique_ptr<controls::TExerciseModel> CreateModel() override;
+    // Binds the host events to a new model.
+    void ModelCreated() override;
 
 private:
     void TakeSceneImages();

@@ -43,11 +43,27 @@ float DrawnHeaderSize(float size)
 
 TDGObjMultiChecker::TDGObjMultiChecker()
 {
-    InitModel();
     FID = -1;
     FDib = nullptr;
     FStyle = kMultiCheckerKindCode;
+    InitModel();
     FHeaderFontSize = MultiCheck().HeaderFont().Size;
+}
+
+TDGObjMultiChecker::~TDGObjMultiChecker()
+{
+    // The model outlives this part of the object: its events must not reach it any more.
+    if (Model()) {
+        MultiCheck().OnMeasureItem = nullptr;
+        MultiCheck().OnDrawItem = nullptr;
+    }
+}
+
+void TDGObjMultiChecker::ModelCreated()
+{
+    TDGObjExercise::ModelCreated();
+    SetOnMeasureItem(std::move(FOnMeasureItem));
+    SetOnDrawItem(std::move(FOnDrawItem));
 }
 
 std::unique_ptr<controls::TExerciseModel> TDGObjMultiChecker::CreateModel()

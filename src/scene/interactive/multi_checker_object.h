@@ -42,6 +42,7 @@ inline constexpr float kHeaderFontMaxSize = 500;
 class TDGObjMultiChecker : public TDGObjExercise {
 public:
     TDGObjMultiChecker();
+    ~TDGObjMultiChecker() override;
 
     void CopyFrom(const TDGObjBase& source) override;
     bool ReadFromStream(base::ByteReader& reader, int version) override;
@@ -82,6 +83,8 @@ public:
 
 protected:
     std::unique_ptr<controls::TExerciseModel> CreateModel() override;
+    // Binds the host events to a new model.
+    void ModelCreated() override;
 
 private:
     void TakeSceneImages();

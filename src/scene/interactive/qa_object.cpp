@@ -75,11 +75,21 @@ QString ExerciseLineToDataText(const QString& value)
 
 TDGObjExerQA::TDGObjExerQA()
 {
-    InitModel();
     FID = -1;
     FDib = nullptr;
     FStyle = kExerQAKindCode;
-    BindModel();
+    InitModel();
+}
+
+TDGObjExerQA::~TDGObjExerQA()
+{
+    // The model outlives this part of the object: its events must not reach it any more.
+    if (Model()) {
+        exercises::TQAExerciseModel& m = QA();
+        m.OnTopChange = nullptr;
+        m.OnMeasureItem = nullptr;
+        m.OnDrawItem = nullptr;
+    }
 }
 
 std::unique_ptr<controls::TExerciseModel> TDGObjExerQA::CreateModel()
@@ -89,8 +99,9 @@ std::unique_ptr<controls::TExerciseModel> TDGObjExerQA::CreateModel()
 
 exercises::TQAExerciseModel& TDGObjExerQA::QA() const { return static_cast<exercises::TQAExerciseModel&>(*Model()); }
 
-void TDGObjExerQA::BindModel()
+void TDGObjExerQA::ModelCreated()
 {
+    TDGObjExercise::ModelCreated();
     exercises::TQAExerciseModel& m = QA();
     m.OnTopChange = [this](exercises::TQAExerciseModel*) {
         if (OnTopChange)
@@ -128,7 +139,6 @@ void TDGObjExerQA::CopyFrom(const TDGObjBase& source)
     FID = -1;
     FDib = nullptr;
     FStyle = kExerQAKindCode;
-    BindModel();
     FOrgText.clear();
     const auto* qa = dynamic_cast<const TDGObjExerQA*>(&source);
     if (!qa)

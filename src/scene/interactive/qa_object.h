@@ -45,6 +45,7 @@ QString ExerciseLineToDataText(const QString& value);
 class TDGObjExerQA : public TDGObjExercise {
 public:
     TDGObjExerQA();
+    ~TDGObjExerQA() override;
 
     void CopyFrom(const TDGObjBase& source) override;
     bool ReadFromStream(base::ByteReader& reader, int version) override;
@@ -83,9 +84,10 @@ public:
 
 protected:
     std::unique_ptr<controls::TExerciseModel> CreateModel() override;
+    // Hooks the model's top change and host events to the object; automatic columns off.
+    void ModelCreated() override;
 
 private:
-    void BindModel();
     void TakeSceneImages();
 
     TMeasureItem FOnMeasureItem;
