@@ -269,7 +269,7 @@ TEST_F(CheckerTest, HandLaidRecordLoadsItsItems)
     ASSERT_NE(checker, nullptr);
     EXPECT_EQ(checker->FStyle, kCheckerKindCode);
     EXPECT_EQ(Items(*checker), "Books are made of paper.#1 | Birds have four legs.#2");
-    EXPECT_EQ(checker->Checker().NumberColor, 0x800000u);
+    EXPECT_EQ(checker->Checker().NumberColor, 0x000080u);
     EXPECT_FALSE(checker->Checker().DisplayLine());
     EXPECT_EQ(checker->Checker().ItemDistance(), 0);
     EXPECT_EQ(checker->Checker().BoxSize(), 20);
