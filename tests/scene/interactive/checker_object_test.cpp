@@ -92,6 +92,15 @@ protected:
         const QRectF r = checker.Checker().Item(item).Region;
         Tap(checker, QPointF(r.left() + 4, r.center().y()));
     }
+    // Plays the scene; an object added after the scene first played is readied on its own
+    // and takes input from the next frame on.
+    void Start(TDGObjExercise& object)
+    {
+        Play();
+        if (!object.Initialized())
+            object.BeforePlay();
+        Frames(1);
+    }
     void Status(TDGObjChecker& checker, const char* command)
     {
         checker.SetValue(pcStatus, 0, QString::fromUtf8(command), nullptr);
@@ -144,14 +153,18 @@ TEST_F(CheckerTest, TapsCycleTheBoxByTheNumberOfMarks)
         {2, "1212"},
         {3, "1201"},
     };
+    TDGObjBase* shown = nullptr;
     for (const Case& c : cases) {
-        scene().Empty();
+        // Each case on a new object laid over the last one, which is hidden.
+        if (shown)
+            shown->SetEnabled(false);
         TDGObjChecker* checker = AddChecker(kFacts);
+        shown = checker;
         if (c.statusNumber == 1)
             checker->Checker().SetStatusNumber(1);
         else
             checker->SetValue(pcThreeStates, c.statusNumber == 3 ? 1 : 0, {}, nullptr);
-        Play();
+        Start(*checker);
         std::string seen;
         for (int i = 0; i < 4; ++i) {
             TapBox(*checker, 1);

@@ -72,6 +72,15 @@ protected:
         raw->SetDataText(data);
         return raw;
     }
+    // Plays the scene; an object added after the scene first played is readied on its own
+    // and takes input from the next frame on.
+    void Start(TDGObjExercise& object)
+    {
+        Play();
+        if (!object.Initialized())
+            object.BeforePlay();
+        Frames(1);
+    }
     void TapCell(const TDGObjMultiChecker& multi, int row, int column)
     {
         const QPointF p = multi.MultiCheck().CellRect(row, column).center() - multi.Origin() + QPointF(multi.Fx, multi.Fy);
@@ -203,14 +212,18 @@ TEST_F(MultiCheckerTest, TappedMarksAreScoredByDone)
         // Check boxes: a column expected unmarked needs two taps.
         {0, {{0, 0}, {0, 1}, {0, 1}, {1, 1}, {1, 0}, {1, 0}, {2, 0}}, 2.0 / 3},
     };
+    TDGObjBase* shown = nullptr;
     for (const Case& c : cases) {
-        scene().Empty();
+        // Each case on a new object laid over the last one, which is hidden.
+        if (shown)
+            shown->SetEnabled(false);
         TDGObjMultiChecker* multi = AddTable(kWords);
+        shown = multi;
         multi->SetValue(pcCheckMode, c.mode, {}, nullptr);
         auto macro = Compiled(QStringLiteral("Log \"changed\""));
         ASSERT_TRUE(multi->SetCustomMacro(1, macro));
         multi->BindMacros();
-        Play();
+        Start(*multi);
         for (const auto& [row, column] : c.taps)
             TapCell(*multi, row, column);
         EXPECT_EQ(stage.log.size(), qsizetype(c.taps.size())) << c.mode;

@@ -88,6 +88,15 @@ protected:
         scene().MouseDown(float(p.x()), float(p.y()));
         scene().MouseUp(tap, float(p.x()), float(p.y()));
     }
+    // Plays the scene; an object added after the scene first played is readied on its own
+    // and takes input from the next frame on.
+    void Start(TDGObjExercise& object)
+    {
+        Play();
+        if (!object.Initialized())
+            object.BeforePlay();
+        Frames(1);
+    }
     void Status(TDGObjExerQA& qa, const char* command)
     {
         qa.SetValue(pcStatus, 0, QString::fromUtf8(command), nullptr);
@@ -130,13 +139,17 @@ TEST_F(ExerQATest, TappedAnswersAreScoredByDone)
         {{0, -1, -1}, 0.0},
         {{-1, -1, -1}, 0.0},
     };
+    TDGObjBase* shown = nullptr;
     for (const Case& c : cases) {
-        scene().Empty();
+        // Each case on a new object laid over the last one, which is hidden.
+        if (shown)
+            shown->SetEnabled(false);
         TDGObjExerQA* qa = AddQuiz(kQuiz);
+        shown = qa;
         auto macro = Compiled(QStringLiteral("Log \"changed\""));
         ASSERT_TRUE(qa->SetCustomMacro(1, macro));
         qa->BindMacros();
-        Play();
+        Start(*qa);
         Frames(1);
         int taps = 0;
         for (std::size_t q = 0; q < c.choices.size(); ++q) {
