@@ -57,6 +57,9 @@ QString ExerciseDataTextToLine(const QString& text)
                 ++i;
         } else if (c == QLatin1Char('\n')) {
             line += QChar(kLineMark);
+        } else if (c.unicode() == 0) {
+            // The stored property text ends at a NUL: one here would lose every line after it.
+            continue;
         } else {
             line += c;
         }

@@ -36,8 +36,9 @@ namespace lumora::scene {
 inline constexpr int kExerQAKindCode = 50;
 
 // The data text as the value of one property line: every line break (CR LF, a lone CR, a lone
-// LF) becomes the character 27. The question-answer, checker and multiple checker objects
-// store their data texts this way.
+// LF) becomes the character 27, and a NUL, which would end the stored property text, is left
+// out. The question-answer, checker and multiple checker objects store their data texts this
+// way.
 QString ExerciseDataTextToLine(const QString& text);
 // A stored line back to the data text: every character 27 becomes CR LF.
 QString ExerciseLineToDataText(const QString& value);

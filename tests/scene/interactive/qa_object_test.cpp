@@ -235,6 +235,8 @@ TEST_F(ExerQATest, SavedRecordReadsBackWithItsLineBreaks)
         QStringLiteral("Choose the past form of \"eat\".\\3\\eated\neat\nate\\"),
         QStringLiteral("Which word is a noun?\\1\\teacher\rquickly\rblue\\"),
         QStringLiteral("Where do you live?\\2\\in Hà Nội\r\nat Hà Nội\non Hà Nội\r\\"),
+        // A NUL would end the stored text: it is left out, and the settings after it are kept.
+        QStringLiteral("Pick the verb.\\1\\run\r\nrunner\\").insert(5, QChar(0)),
     };
     for (const QString& data : texts) {
         TDGObjExerQA* qa = AddQuiz(data);
@@ -247,16 +249,20 @@ TEST_F(ExerQATest, SavedRecordReadsBackWithItsLineBreaks)
         std::unique_ptr<TDGObjBase> object = ReadRecord(scene(), written);
         auto* again = dynamic_cast<TDGObjExerQA*>(object.get());
         ASSERT_NE(again, nullptr) << qPrintable(data);
-        EXPECT_EQ(Questions(*again), Questions(*qa)) << qPrintable(data);
         EXPECT_EQ(again->GetPropsText(), qa->GetPropsText());
         EXPECT_EQ(Number(*again, pcIndent), 30);
         EXPECT_EQ(Number(*again, pcStartNumber), 5);
         EXPECT_EQ(Number(*again, pcShowNumber), 1);
         EXPECT_EQ(Number(*again, pcNumberColor), 0x123456);
         QString normalised = data;
+        normalised.remove(QChar(0));
         normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         normalised.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         EXPECT_EQ(Text(*again, pcDataText), normalised);
+        TDGObjExerQA expected;
+        expected.SetDataText(normalised);
+        EXPECT_EQ(Questions(*again), Questions(expected)) << qPrintable(data);
+        EXPECT_EQ(again->Count(), qa->Count());
     }
 }
 
