@@ -4,6 +4,7 @@
 #include "scene/interactive/button_object.h"
 #include "scene/interactive/checker_object.h"
 #include "scene/interactive/downloader_object.h"
+#include "scene/interactive/exercise_complex.h"
 #include "scene/interactive/key_control_object.h"
 #include "scene/interactive/moving_button_object.h"
 #include "scene/interactive/multi_checker_object.h"
@@ -29,6 +30,7 @@ void RegisterSceneInteractiveKinds()
     if (!Kinds().find(kScrollBoxKindCode)) Kinds().add(kScrollBoxKindCode, ScrollBoxKindInfo());
     if (!Kinds().find(kSpeechKindCode)) Kinds().add(kSpeechKindCode, SpeechKindInfo());
     if (!Kinds().find(kDownloaderKindCode)) Kinds().add(kDownloaderKindCode, DownloaderKindInfo());
+    if (!Kinds().find(kComplexKindCode)) Kinds().add(kComplexKindCode, ComplexKindInfo());
     if (!Kinds().find(kExerQAKindCode)) Kinds().add(kExerQAKindCode, ExerQAKindInfo());
     if (!Kinds().find(kCheckerKindCode)) Kinds().add(kCheckerKindCode, CheckerKindInfo());
     if (!Kinds().find(kMultiCheckerKindCode)) Kinds().add(kMultiCheckerKindCode, MultiCheckerKindInfo());
