@@ -6,6 +6,7 @@
 #include "platform/core/types.h"
 #include "scene/core/property_names.h"
 #include "scene/interactive/support/interactive_stage.h"
+#include "scene/objects/scroll_bar_object.h"
 #include "scene/objects/support/kind_record.h"
 #include "support/test_output.h"
 
@@ -225,6 +226,34 @@ TEST_F(ExerQATest, KeysScrollOnlyWithoutShiftCtrlOrCommand)
     EXPECT_EQ(qa->Origin().y(), 30);
     EXPECT_FALSE(qa->MouseWheel(-1, 500, 40));
     EXPECT_EQ(qa->Origin().y(), 30);
+}
+
+TEST_F(ExerQATest, LinkedScrollBarFollowsTheQuestions)
+{
+    auto barObject = std::make_unique<TDGObjScrollbar>();
+    barObject->FName = QStringLiteral("Bar");
+    barObject->SetSize(16, 40);
+    TDGObjScrollbar* bar = Add(std::move(barObject));
+    QString many;
+    for (int i = 0; i < 3; ++i)
+        many += kQuiz;
+    TDGObjExerQA* qa = AddQuiz(many, 0, 0, 300, 120);
+    qa->SetPropText(QStringLiteral("Scrollbar"), QStringLiteral("Bar"));
+    Play();
+    ASSERT_EQ(qa->Scrollbar(), bar);
+    // The range reaches the last question and shows the bar.
+    EXPECT_EQ(bar->FMax, qa->QA().GetExerciseHeight() - 120);
+    EXPECT_TRUE(bar->FEnabled);
+    qa->KeyDown(ui::vkNext, 0);
+    EXPECT_FLOAT_EQ(bar->FPosition, 120);
+    qa->KeyDown(ui::vkEnd, 0);
+    EXPECT_FLOAT_EQ(bar->FPosition, float(bar->FMax));
+    // The bar moved by the learner scrolls the questions back.
+    qa->VScroll(-50);
+    EXPECT_EQ(qa->Origin().y(), bar->FMax - 50);
+    // Panning reaches no further than the last question.
+    qa->SetValue(pcPosition, 1e9, {}, nullptr);
+    EXPECT_EQ(qa->Origin().y(), bar->FMax);
 }
 
 TEST_F(ExerQATest, SavedRecordReadsBackWithItsLineBreaks)
