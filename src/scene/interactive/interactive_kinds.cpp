@@ -3,10 +3,13 @@
 #include "scene/core/kind_registry.h"
 #include "scene/interactive/button_object.h"
 #include "scene/interactive/connector_object.h"
+#include "scene/interactive/checker_object.h"
 #include "scene/interactive/downloader_object.h"
 #include "scene/interactive/exercise_complex.h"
 #include "scene/interactive/key_control_object.h"
 #include "scene/interactive/moving_button_object.h"
+#include "scene/interactive/multi_checker_object.h"
+#include "scene/interactive/qa_object.h"
 #include "scene/interactive/scroll_box_object.h"
 #include "scene/interactive/speech_object.h"
 #include "scene/interactive/string_list_object.h"
@@ -30,6 +33,9 @@ void RegisterSceneInteractiveKinds()
     if (!Kinds().find(kDownloaderKindCode)) Kinds().add(kDownloaderKindCode, DownloaderKindInfo());
     if (!Kinds().find(kComplexKindCode)) Kinds().add(kComplexKindCode, ComplexKindInfo());
     if (!Kinds().find(kConnectorKindCode)) Kinds().add(kConnectorKindCode, ConnectorKindInfo());
+    if (!Kinds().find(kExerQAKindCode)) Kinds().add(kExerQAKindCode, ExerQAKindInfo());
+    if (!Kinds().find(kCheckerKindCode)) Kinds().add(kCheckerKindCode, CheckerKindInfo());
+    if (!Kinds().find(kMultiCheckerKindCode)) Kinds().add(kMultiCheckerKindCode, MultiCheckerKindInfo());
 }
 
 } // namespace lumora::scene
