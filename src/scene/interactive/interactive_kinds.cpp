@@ -10,6 +10,7 @@
 #include "scene/interactive/string_list_object.h"
 #include "scene/interactive/timer_object.h"
 #include "scene/interactive/track_bar_object.h"
+#include "scene/interactive/tracker_object.h"
 #include "scene/interactive/zoomer_object.h"
 
 namespace lumora::scene {
@@ -26,6 +27,7 @@ void RegisterSceneInteractiveKinds()
     if (!Kinds().find(kScrollBoxKindCode)) Kinds().add(kScrollBoxKindCode, ScrollBoxKindInfo());
     if (!Kinds().find(kSpeechKindCode)) Kinds().add(kSpeechKindCode, SpeechKindInfo());
     if (!Kinds().find(kDownloaderKindCode)) Kinds().add(kDownloaderKindCode, DownloaderKindInfo());
+    if (!Kinds().find(kTrackerKindCode)) Kinds().add(kTrackerKindCode, TrackerKindInfo());
 }
 
 } // namespace lumora::scene
