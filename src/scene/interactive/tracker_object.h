@@ -108,7 +108,9 @@ public:
     // The memo field of record `record` (from 1) of an open table; false when the table is
     // closed, the memo empty or its block damaged.
     bool LoadFromODFMemo(database::TODFObj* table, const QString& fieldName, std::uint32_t record);
-    // Replaces the picture; the items stay, the origin goes back to 0.
+    // Replaces the picture; the items stay, the origin goes back to 0. (The object base's
+    // SetImage sets the image of the object's record, which a tracker does not show.)
+    using TDGObjExercise::SetImage;
     void SetImage(const QImage& picture);
     // Null outside 0..ItemCount()-1.
     exercises::TTrackerItem* GetItem(int index) const;
