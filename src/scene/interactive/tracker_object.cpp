@@ -149,7 +149,7 @@ QByteArray TDGObjTracker::GetDataBuffer() const
     // Released pictures would store an exercise without its picture: decode them for the
     // moment, then give them up again.
     if (!m->ReloadImagesFrom(FBlock))
-        return {};
+        return FBlock; // the bytes the exercise was loaded from, rather than none
     QByteArray block = m->GetDataBuffer(100);
     m->ReleaseImages();
     return block;
@@ -322,8 +322,14 @@ void TDGObjTracker::SetEnabled(bool value)
         return;
     TDGObjExercise::SetEnabled(value);
     TTrackerModel* m = Tracker();
-    if (!m || !Playing())
+    if (!m)
         return;
+    if (!Playing()) {
+        // Pictures given up while playing come back whenever the object shows.
+        if (value)
+            ReloadImages();
+        return;
+    }
     if (!value) {
         if (MayReleaseImages())
             ReleaseImages();
@@ -627,8 +633,12 @@ bool TDGObjTracker::MouseUp(TGestureInfo& gesture, float x, float y)
     bool ran = false;
     if (m->EnableTracking && m->ItemCount() > 0 && m->MouseDownItem) {
         TTrackerItem* item = ItemAt(p);
+        const ObjRef self = Ref();
         if (item && item == m->MouseDownItem)
             ran = DoHottrack(*item);
+        // The macro may have freed this object.
+        if (!self.Get())
+            return ran;
     } else {
         m->SetSelItem(nullptr);
     }
@@ -658,8 +668,11 @@ bool TDGObjTracker::DoHottrack(TTrackerItem& item)
         FParent->EventString = text;
         FParent->EventValue1 = isNumber ? number : 0;
         FParent->EventValue2 = 0;
+        const ObjRef self = Ref();
         FParent->RunMacro(this, kDataEventCode, macro);
         ran = true;
+        if (!self.Get())
+            return ran;
     }
     if (FOnHottrack)
         FOnHottrack(*this, region, text);

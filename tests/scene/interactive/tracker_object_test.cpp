@@ -401,6 +401,19 @@ TEST_F(TrackerTest, MacroThatLoadsNewDataLeavesTheHostTheTappedItem)
     EXPECT_EQ(hostText, QStringLiteral("chair"));
 }
 
+TEST_F(TrackerTest, MacroThatFreesTheTrackerEndsTheTap)
+{
+    TDGObjTracker* tracker = AddClassroom();
+    On(*tracker, ecUser, QStringLiteral("Bury Map"));
+    QString hostText;
+    tracker->SetOnHottrack([&](TDGObjTracker&, const QRect&, const QString& text) { hostText = text; });
+    Play();
+    Tap(40, 30);
+    Frames(2);
+    EXPECT_EQ(hostText, QStringLiteral("desk"));
+    EXPECT_EQ(scene().ObjectOfName(u"Map"), nullptr);
+}
+
 TEST_F(TrackerTest, WheelAndScrollMoveTheOrigin)
 {
     TDGObjTracker* tracker = AddClassroom();
