@@ -3,6 +3,8 @@
 #include "base/core/bytes.h"
 #include "base/draw/dib_context.h"
 #include "base/image/dib_object.h"
+#include "database/odf_file.h"
+#include "database/table_component.h"
 #include "exercises/sentence_list.h"
 #include "exercises/tracker.h"
 #include "scene/core/kind_caps.h"
@@ -546,6 +548,53 @@ TEST_F(TrackerTest, ScriptsEnableItemsAndReplaceThePicture)
     picture->SetTrackerPicture(Classroom(200, 800));
     EXPECT_EQ(tracker->DataHeight(), 800);
     EXPECT_EQ(tracker->ItemCount(), 3);
+}
+
+TEST_F(TrackerTest, MemoFieldsLoadTheExerciseOfTheirRecord)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto structure = std::make_unique<database::TODFStructure>();
+    ASSERT_TRUE(structure->Add(database::ftString, QStringLiteral("Title"), 30));
+    ASSERT_TRUE(structure->Add(database::ftMemo, QStringLiteral("Map")));
+    structure->UpdatePosition();
+    auto file = std::make_unique<database::TODFFile>(folder.filePath(QStringLiteral("maps.odf")), std::move(structure));
+    ASSERT_EQ(file->odfState, 0);
+    const QByteArray classroom = HandBlock(Classroom(200, 400), kClassroom);
+    const QByteArray kitchen =
+        HandBlock(Classroom(200, 300), {{QRect(0, 0, 60, 40), QStringLiteral("cup")}, {QRect(80, 0, 60, 40), QStringLiteral("spoon")}});
+    ASSERT_TRUE(file->AppendBlank());
+    file->setFs(QStringLiteral("Title"), "In the classroom");
+    ASSERT_EQ(file->SaveToMemo(QStringLiteral("Map"), classroom, database::mkData), 0);
+    ASSERT_TRUE(file->AppendBlank());
+    file->setFs(QStringLiteral("Title"), "In the kitchen");
+    ASSERT_EQ(file->SaveToMemo(QStringLiteral("Map"), kitchen, database::mkData), 0);
+    ASSERT_TRUE(file->AppendBlank()); // no exercise yet
+    ASSERT_TRUE(file->Flush());
+    database::TODFObj table;
+    table.SetODF(std::move(file));
+    ASSERT_TRUE(table.Active());
+
+    TDGObjTracker* tracker = AddClassroom();
+    Play();
+    const struct {
+        std::uint32_t record;
+        bool loaded;
+        int items;
+    } cases[] = {{2, true, 2}, {3, false, 2}, {4, false, 2}, {0, false, 2}, {1, true, 3}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(tracker->LoadFromODFMemo(&table, QStringLiteral("Map"), c.record), c.loaded) << c.record;
+        EXPECT_EQ(tracker->ItemCount(), c.items) << c.record;
+    }
+    // Loaded from a memo, the exercise is given up and brought back like one of the scene file.
+    const QByteArray before = tracker->GetDataBuffer();
+    tracker->SetEnabled(false);
+    EXPECT_TRUE(tracker->ImagesReleased());
+    tracker->SetEnabled(true);
+    EXPECT_TRUE(tracker->Tracker()->HasPicture());
+    EXPECT_EQ(tracker->GetDataBuffer(), before);
+    EXPECT_EQ(tracker->DataHeight(), 400);
+    EXPECT_EQ(tracker->LoadFromODFMemo(nullptr, QStringLiteral("Map"), 1), false);
 }
 
 TEST_F(TrackerTest, DrawnInAScene)
