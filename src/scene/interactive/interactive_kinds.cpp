@@ -15,6 +15,7 @@
 #include "scene/interactive/string_list_object.h"
 #include "scene/interactive/timer_object.h"
 #include "scene/interactive/track_bar_object.h"
+#include "scene/interactive/tracker_object.h"
 #include "scene/interactive/zoomer_object.h"
 
 namespace lumora::scene {
@@ -36,6 +37,7 @@ void RegisterSceneInteractiveKinds()
     if (!Kinds().find(kExerQAKindCode)) Kinds().add(kExerQAKindCode, ExerQAKindInfo());
     if (!Kinds().find(kCheckerKindCode)) Kinds().add(kCheckerKindCode, CheckerKindInfo());
     if (!Kinds().find(kMultiCheckerKindCode)) Kinds().add(kMultiCheckerKindCode, MultiCheckerKindInfo());
+    if (!Kinds().find(kTrackerKindCode)) Kinds().add(kTrackerKindCode, TrackerKindInfo());
 }
 
 } // namespace lumora::scene
