@@ -1,9 +1,11 @@
 #include "scene/interactive/interactive_kinds.h"
 
 #include "scene/core/kind_registry.h"
+#include "scene/interactive/arranger_object.h"
 #include "scene/interactive/button_object.h"
 #include "scene/interactive/downloader_object.h"
 #include "scene/interactive/key_control_object.h"
+#include "scene/interactive/list_box_object.h"
 #include "scene/interactive/moving_button_object.h"
 #include "scene/interactive/scroll_box_object.h"
 #include "scene/interactive/speech_object.h"
@@ -26,6 +28,8 @@ void RegisterSceneInteractiveKinds()
     if (!Kinds().find(kScrollBoxKindCode)) Kinds().add(kScrollBoxKindCode, ScrollBoxKindInfo());
     if (!Kinds().find(kSpeechKindCode)) Kinds().add(kSpeechKindCode, SpeechKindInfo());
     if (!Kinds().find(kDownloaderKindCode)) Kinds().add(kDownloaderKindCode, DownloaderKindInfo());
+    if (!Kinds().find(kListBoxKindCode)) Kinds().add(kListBoxKindCode, ListBoxKindInfo());
+    if (!Kinds().find(kArrangerKindCode)) Kinds().add(kArrangerKindCode, ArrangerKindInfo());
 }
 
 } // namespace lumora::scene
