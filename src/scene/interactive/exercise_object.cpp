@@ -133,6 +133,7 @@ void TDGObjExercise::EnsureDibFont() {}
 void TDGObjExercise::ApplyFont() {}
 void TDGObjExercise::ApplySystemFont() {}
 void TDGObjExercise::FontChanged() {}
+void TDGObjExercise::UnhookModel() {}
 void TDGObjExercise::CancelPress() { FLeftDown = false; }
 ObjectSkew TDGObjExercise::SkewOf() const { return ObjectSkew{FSkew, FSkewOrient != 0, FSkewDistance}; }
 
