@@ -28,9 +28,13 @@ TDGObjArranger::TDGObjArranger() : TDGObjListBox(TDeferModel{})
     FStyle = kArrangerKindCode;
     FUseExternalDibFont = true;
     InitModel();
-    BindListModel();
     if (controls::TQRTListModel* m = ListModel())
         m->DisableOpacity = 1.0f;
+}
+
+void TDGObjArranger::ModelCreated()
+{
+    TDGObjListBox::ModelCreated();
     BindDraggerEvents();
 }
 
@@ -81,7 +85,6 @@ void TDGObjArranger::CopyFrom(const TDGObjBase& source)
     FDragger.Reset();
     FDragBm.reset();
     FUseExternalDibFont = true;
-    BindDraggerEvents();
     const auto* src = dynamic_cast<const TDGObjArranger*>(&source);
     if (src && src->ArrangerModel() && ArrangerModel()) {
         ArrangerModel()->AutoShuffle = src->ArrangerModel()->AutoShuffle;
@@ -114,9 +117,20 @@ QString TDGObjArranger::StoredListText() const
         items.emplace_back(m->GetItemData(i), m->GetItem(i));
     std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QStringList lines;
-    for (auto& item : items)
+    bool slash = false;
+    for (auto& item : items) {
+        slash = slash || item.second.contains(u'\\');
         lines << std::move(item.second);
-    return lines.join(QStringLiteral("\r\n"));
+    }
+    QString text = lines.join(QStringLiteral("\r\n"));
+    // A "\" inside a line would be read as the start of the positions: then the positions
+    // (in this order 1..n) follow the last line, so the lines read back whole.
+    if (slash) {
+        text += u'\\';
+        for (int i = 1; i <= int(lines.size()); ++i)
+            text += (i > 1 ? QStringLiteral(",") : QString()) + QString::number(i);
+    }
+    return text;
 }
 
 void TDGObjArranger::Shuffle()

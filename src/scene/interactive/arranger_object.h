@@ -72,6 +72,7 @@ public:
     std::unique_ptr<base::TDibObject> FDragBm;
 
 protected:
+    void ModelCreated() override;
     QString StoredListText() const override;
 
 private:

@@ -62,7 +62,6 @@ TDGObjListBox::TDGObjListBox(TDeferModel)
 TDGObjListBox::TDGObjListBox() : TDGObjListBox(TDeferModel{})
 {
     InitModel();
-    BindListModel();
     if (controls::TQRTListModel* m = ListModel())
         m->DisableOpacity = 1.0f;
 }
@@ -89,6 +88,12 @@ std::unique_ptr<controls::TExerciseModel> TDGObjListBox::CreateModel()
 controls::TQRTListModel* TDGObjListBox::ListModel() const
 {
     return static_cast<controls::TQRTListModel*>(Model());
+}
+
+void TDGObjListBox::ModelCreated()
+{
+    TDGObjExercise::ModelCreated();
+    BindListModel();
 }
 
 void TDGObjListBox::BindListModel()

@@ -187,11 +187,11 @@ public:
     std::int32_t FTrailIconID = -1;
 
 protected:
-    // For derived kinds: makes no model; the kind's constructor calls InitModel and then
-    // BindListModel.
+    // For derived kinds: makes no model; the kind's constructor calls InitModel.
     struct TDeferModel {};
     explicit TDGObjListBox(TDeferModel);
-    // Binds the list model's selection event to this object (after every new model).
+    // Binds the list model's selection event (and the image mode's events) to this object.
+    void ModelCreated() override;
     void BindListModel();
     // The current item becomes item (null for none) at index.
     void SetCurrent(controls::TQRTListItem* item, int index);
