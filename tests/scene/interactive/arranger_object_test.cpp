@@ -194,6 +194,46 @@ TEST_F(ArrangerTest, TapsPickUpAndPlaceAnItem)
     EXPECT_EQ(arranger->ItemIndex(), 2);
 }
 
+// The learner's taps in the playing scene, scored by "Done": the lines stand as written (no
+// shuffle), so each sequence of picks and places gives a known order. The answered exercise
+// is then saved and read back unchanged.
+TEST_F(ArrangerTest, TappedOrdersAreScored)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> taps; // rows tapped in turn
+        float mark;
+    };
+    const std::vector<Case> cases = {
+        {"no move", {}, 0.0f},
+        {"the first line picked up and put last", {0, 0, 2}, 1.0f},
+        {"the second line put first", {1, 1, 0}, 1.0f / 3},
+        {"picked up and put back on itself", {2, 2, 2}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        TDGObjArranger* arranger = Arranger(40, 20, 300, 200);
+        arranger->SetValue(pcAutoShuffle, 0, {}, nullptr);
+        arranger->SetValue(pcDataText, 0, kStory, nullptr);
+        arranger->ListModel()->UpdateControl();
+        Play();
+        Frames(1);
+        for (int row : c.taps) {
+            const QPointF at = arranger->GetItemRect(row).center() + QPointF(40, 20);
+            scene().MouseDown(float(at.x()), float(at.y()));
+            scene().MouseUp({false, false, 0, 0, true}, float(at.x()), float(at.y())); // a tap
+            Frames(1);
+        }
+        arranger->SetExerciseStatus(QStringLiteral("Done"));
+        EXPECT_FLOAT_EQ(arranger->FResultMark, c.mark) << c.what;
+        std::unique_ptr<TDGObjArranger> again = ReadBack(*arranger);
+        ASSERT_NE(again, nullptr) << c.what;
+        EXPECT_EQ(again->GetPropsText(), arranger->GetPropsText()) << c.what;
+        EXPECT_EQ(Key(*again), kRightOrder) << c.what;
+        scene().DeleteThis(arranger);
+        scene().FreeQueuedObjects();
+    }
+}
+
 // The dragger moves along the arranger only; an arranger narrower than the margin keeps it
 // at its left edge.
 TEST_F(ArrangerTest, DraggerStaysAlongTheArranger)
