@@ -122,6 +122,16 @@ void BM_ListBoxRefresh(benchmark::State& state)
 }
 BENCHMARK(BM_ListBoxRefresh)->Unit(benchmark::kMicrosecond);
 
+// The layout alone (every row measured), to split the refresh's cost.
+void BM_ListBoxLayoutOnly(benchmark::State& state)
+{
+    Ours ours;
+    for (auto _ : state)
+        ours.list->ListModel()->UpdateControl();
+    state.SetItemsProcessed(state.iterations() * kItems);
+}
+BENCHMARK(BM_ListBoxLayoutOnly)->Unit(benchmark::kMicrosecond);
+
 void BM_ListViewRefreshPeer(benchmark::State& state)
 {
     Peer peer;
