@@ -94,6 +94,8 @@ TDGObjExercise::~TDGObjExercise()
 
 void TDGObjExercise::InitModel()
 {
+    if (FStyle != 0)
+        FKindCode = FStyle;
     UnhookModel();
     FModel.reset();
     FModel = CreateModel();
@@ -164,7 +166,10 @@ void TDGObjExercise::CopyFrom(const TDGObjBase& source)
 
 bool TDGObjExercise::ReadFromStream(base::ByteReader& reader, int version)
 {
-    if (!TDGObjBase::ReadFromStream(reader, version))
+    const bool ok = TDGObjBase::ReadFromStream(reader, version);
+    if (FKindCode != 0)
+        FStyle = FKindCode;
+    if (!ok)
         return false;
     SizeChanged();
     return true;

@@ -4,6 +4,7 @@
 #include "scene/interactive/arranger_object.h"
 #include "scene/interactive/button_object.h"
 #include "scene/interactive/downloader_object.h"
+#include "scene/interactive/exercise_complex.h"
 #include "scene/interactive/key_control_object.h"
 #include "scene/interactive/list_box_object.h"
 #include "scene/interactive/moving_button_object.h"
@@ -30,6 +31,7 @@ void RegisterSceneInteractiveKinds()
     if (!Kinds().find(kDownloaderKindCode)) Kinds().add(kDownloaderKindCode, DownloaderKindInfo());
     if (!Kinds().find(kListBoxKindCode)) Kinds().add(kListBoxKindCode, ListBoxKindInfo());
     if (!Kinds().find(kArrangerKindCode)) Kinds().add(kArrangerKindCode, ArrangerKindInfo());
+    if (!Kinds().find(kComplexKindCode)) Kinds().add(kComplexKindCode, ComplexKindInfo());
 }
 
 } // namespace lumora::scene

@@ -390,6 +390,7 @@ TEST_F(ExerciseObjectTest, PropertyTextReadsBackAsWrittenAndFallsBackOnBadNumber
     EXPECT_EQ(ex.ContentDib()->Width(), 320);
 
     // Written and read again: the same text.
+    EXPECT_EQ(ex.FStyle, kTestKind);
     QByteArray written;
     ASSERT_TRUE(ex.Write(written));
     TestExercise again;
