@@ -437,7 +437,13 @@ void TDGObjExercise::Action()
     const ObjRef self = Ref();
     // The path step moves the object through SetPosition, which places the scroll bar.
     TDGObjBase::Action();
-    if (self.Get() && FSwiping)
+    if (!self.Get())
+        return;
+    // A bar that made its own links before play (it stands after this object) and names no
+    // related object of its own is linked to this one again.
+    if (TDGObjScrollbar* bar = Scrollbar(); bar && !bar->RelatedObject() && bar->FRelObjName.isEmpty())
+        bar->SetRelatedObject(this);
+    if (FSwiping)
         SwipeStep();
 }
 

@@ -511,6 +511,19 @@ TEST_F(ExerciseObjectTest, AVerticalScrollBarStandsAtTheRightEdgeAndShowsOnlyWit
     EXPECT_EQ(ex->Scrollbar(), nullptr);
 }
 
+TEST_F(ExerciseObjectTest, ABarStandingAfterTheObjectIsLinkedBothWays)
+{
+    TestExercise* ex = AddExercise();
+    ex->SetPropText(QStringLiteral("Scrollbar"), QStringLiteral("Bar"));
+    auto barObject = std::make_unique<TDGObjScrollbar>();
+    barObject->FName = QStringLiteral("Bar");
+    TDGObjScrollbar* bar = Add(std::move(barObject));
+    Play();
+    Frames(1);
+    EXPECT_EQ(ex->Scrollbar(), bar);
+    EXPECT_EQ(bar->RelatedObject(), ex);
+}
+
 TEST_F(ExerciseObjectTest, EitherSideOfTheScrollBarLinkMayGoFirst)
 {
     for (const bool barFirst : {true, false}) {
