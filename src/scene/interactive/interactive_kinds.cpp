@@ -3,8 +3,11 @@
 #include "scene/core/kind_registry.h"
 #include "scene/interactive/button_object.h"
 #include "scene/interactive/downloader_object.h"
+#include "scene/interactive/filling_object.h"
 #include "scene/interactive/key_control_object.h"
 #include "scene/interactive/moving_button_object.h"
+#include "scene/interactive/picture_matcher_object.h"
+#include "scene/interactive/questioner_object.h"
 #include "scene/interactive/scroll_box_object.h"
 #include "scene/interactive/speech_object.h"
 #include "scene/interactive/string_list_object.h"
@@ -26,6 +29,9 @@ void RegisterSceneInteractiveKinds()
     if (!Kinds().find(kScrollBoxKindCode)) Kinds().add(kScrollBoxKindCode, ScrollBoxKindInfo());
     if (!Kinds().find(kSpeechKindCode)) Kinds().add(kSpeechKindCode, SpeechKindInfo());
     if (!Kinds().find(kDownloaderKindCode)) Kinds().add(kDownloaderKindCode, DownloaderKindInfo());
+    if (!Kinds().find(kFillingKindCode)) Kinds().add(kFillingKindCode, FillingKindInfo());
+    if (!Kinds().find(kQuestionerKindCode)) Kinds().add(kQuestionerKindCode, QuestionerKindInfo());
+    if (!Kinds().find(kPicMatcherKindCode)) Kinds().add(kPicMatcherKindCode, PicMatcherKindInfo());
 }
 
 } // namespace lumora::scene
