@@ -75,6 +75,8 @@ public:
 
     // ---- overrides of the object base ----
     void CopyFrom(const TDGObjBase& source) override;
+    // The record, then the content and the model at the size read.
+    bool ReadFromStream(base::ByteReader& reader, int version) override;
     void PositionChanged(float oldX, float oldY, float newX, float newY) override;
     void SizeChanged() override;
     void UpdateLocalRect() override;
