@@ -156,26 +156,39 @@ TEST_F(FillingTest, ScriptPropertiesReachTheModel)
     EXPECT_TRUE(f->DataText().isEmpty());
 }
 
-TEST_F(FillingTest, AnswersAreScored)
+TEST_F(FillingTest, TheLearnerTypesEachGapAndTheCheckGivesTheMark)
 {
     struct Case {
-        const char* answers;
-        float mark;
+        const char* answers[3];
+        double mark;
     };
     const Case cases[] = {
-        {"goes\r\nworks\r\nplay\r\n", 1},
-        {"goes\r\nwork\r\nplay\r\n", 2.0f / 3},
-        {"go\r\nwork\r\nplays\r\n", 0},
+        {{"goes", "works", "play"}, 1.0},
+        {{"goes", "work", "play"}, 2.0 / 3},
+        {{"go", "work", "plays"}, 0.0},
     };
     TDGObjFilling* f = AddFilling(Joined("\r\n"));
     Play();
     Frames(1);
     for (const Case& c : cases) {
-        f->ReDo();
-        f->Filling()->SetEditContents(QString::fromLatin1(c.answers));
-        Frames(1);
-        const float mark = f->Done();
-        EXPECT_NEAR(mark, c.mark, 0.01f) << c.answers;
+        f->SetValue(pcStatus, 0, QStringLiteral("Redo"), nullptr);
+        for (int i = 0; i < 3; ++i) {
+            const QPointF gap = QRectF(f->Filling()->GetItem(i)->frRegion).center() - f->Origin();
+            scene().MouseDown(float(f->Fx + gap.x()), float(f->Fy + gap.y()));
+            scene().MouseUp({false, false, 0, 0, true}, float(f->Fx + gap.x()), float(f->Fy + gap.y()));
+            Frames(1);
+            ASSERT_NE(f->FieldControl(), nullptr) << i;
+            for (QChar ch : QString::fromLatin1(c.answers[i]))
+                scene().KeyPress(ch);
+            scene().KeyPress(QChar(13));
+            Frames(1);
+        }
+        f->SetValue(pcStatus, 0, QStringLiteral("Done"), nullptr);
+        double number = 0;
+        QString text;
+        TDGObjBase* object = nullptr;
+        f->GetValue(pcResultMark, number, text, object);
+        EXPECT_NEAR(number, c.mark, 1e-6) << c.answers[1];
         EXPECT_EQ(f->GetExerciseStatus(), QStringLiteral("Done"));
     }
 }
