@@ -277,6 +277,13 @@ void TDGObjPicMatcher::CopyFrom(const TDGObjBase& source)
     SetEnableUpdate(true);
 }
 
+bool TDGObjPicMatcher::ReadFromStream(base::ByteReader& reader, int version)
+{
+    const bool ok = TDGObjCustomComplex::ReadFromStream(reader, version);
+    FStyle = kPicMatcherKindCode;
+    return ok;
+}
+
 void TDGObjPicMatcher::SetValue(int code, double number, const QString& text, TDGObjBase* object)
 {
     switch (code) {

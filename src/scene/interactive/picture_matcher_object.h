@@ -81,6 +81,8 @@ public:
     QString GetPropsText() const override;
     void SetPropText(const QString& key, const QString& value) override;
     void CopyFrom(const TDGObjBase& source) override;
+    // The record's object keeps this kind's code.
+    bool ReadFromStream(base::ByteReader& reader, int version) override;
     void SetValue(int code, double number, const QString& text, TDGObjBase* object) override;
     int GetValue(int code, double& number, QString& text, TDGObjBase*& object) const override;
     void GetPropsToList(base::TDataStringList& list) const override;

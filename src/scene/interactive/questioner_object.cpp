@@ -146,6 +146,13 @@ void TDGObjQuestioner::CopyFrom(const TDGObjBase& source)
     FWrongBitmap = questioner->FWrongBitmap;
 }
 
+bool TDGObjQuestioner::ReadFromStream(base::ByteReader& reader, int version)
+{
+    const bool ok = TDGObjCustomComplex::ReadFromStream(reader, version);
+    FStyle = kQuestionerKindCode;
+    return ok;
+}
+
 void TDGObjQuestioner::SetValue(int code, double number, const QString& text, TDGObjBase* object)
 {
     switch (code) {

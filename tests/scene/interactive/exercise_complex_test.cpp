@@ -404,8 +404,11 @@ TEST_F(ExerciseComplexTest, PropertyTextAndCodesReadBackAsWritten)
     EXPECT_EQ(ex->NormalColor(), base::TColor(0x00203040));
     EXPECT_EQ(ex->macroUserName, QStringLiteral("OnHotrack"));
 
+    EXPECT_EQ(ex->FStyle, kComplexKindCode);
     QByteArray written;
     ASSERT_TRUE(ex->Write(written));
+    ASSERT_GT(written.size(), 3);
+    EXPECT_EQ(std::uint8_t(written[2]), kComplexKindCode);
     base::ByteReader back(written.constData() + 3, written.size() - 3);
     std::unique_ptr<TDGObjBase> again = info->readFactory(scene(), nullptr, back, kVersion);
     ASSERT_NE(again, nullptr);
