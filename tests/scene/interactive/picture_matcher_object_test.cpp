@@ -1,6 +1,7 @@
 #include "scene/interactive/picture_matcher_object.h"
 
 #include "base/draw/dib_context.h"
+#include "base/image/dib_object.h"
 #include "exercises/picture_matcher.h"
 #include "scene/core/kind_registry.h"
 #include "scene/core/property_names.h"
@@ -279,6 +280,40 @@ TEST_F(PicMatcherTest, DrawsItsWordsInAScene)
     EXPECT_EQ(QColor(shot.pixel(300, 190)), QColor(0xDD, 0xEE, 0xCC));
     const QPoint word = ButtonCentre(*p, 1).toPoint();
     EXPECT_NE(QColor(shot.pixel(word.x(), word.y() - 6)), QColor(0xDD, 0xEE, 0xCC));
+}
+
+TEST_F(PicMatcherTest, WithoutAPlayingSceneBothPictureKindsShowTheirCaption)
+{
+    auto inked = [](const TDGObjCustomComplex& object) {
+        const base::TDibObject* dib = object.ContentDib();
+        if (!dib)
+            return false;
+        const QImage& image = dib->Image();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) != 0)
+                    return true;
+        return false;
+    };
+    TDGObjPicMatcher matcher;
+    matcher.SetSize(200, 80);
+    matcher.RefreshContent();
+    EXPECT_TRUE(inked(matcher));
+    TDGObjQuestioner questioner;
+    questioner.SetSize(200, 80);
+    questioner.RefreshContent();
+    EXPECT_TRUE(inked(questioner));
+
+    // While designing too; in play an empty exercise shows nothing of it.
+    scene().SetDesigning(true);
+    TDGObjPicMatcher* designed = AddMatcher();
+    designed->RefreshContent();
+    EXPECT_TRUE(inked(*designed));
+    scene().SetDesigning(false);
+    TDGObjPicMatcher* played = AddMatcher(QStringLiteral("Q"));
+    Play();
+    played->RefreshContent();
+    EXPECT_FALSE(inked(*played));
 }
 
 TEST_F(PicMatcherTest, DamagedRecordsAreRefusedOrReadSafely)
