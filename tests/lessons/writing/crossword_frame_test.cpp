@@ -12,6 +12,7 @@
 #include "controls/keyboard_service.h"
 #include "database/odf_file.h"
 #include "database/table_component.h"
+#include "dictionaries/core/dict_sounds.h"
 #include "dictionaries/module/dict_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/timer.h"
@@ -29,6 +30,7 @@
 #include "scene/viewer/viewer.h"
 #include "services/data_module.h"
 #include "services/fake_shell.h"
+#include "support/loopback_http.h"
 #include "support/test_output.h"
 
 #include <QDir>
@@ -237,6 +239,36 @@ TEST(CrosswordFrame, AWordWithoutASoundAnswersNoBuffer)
         EXPECT_TRUE(buffer.isEmpty());
     }
     EXPECT_FALSE(f.dict.SoundFetching());
+}
+
+// Without the sound pack the word's sound lives on the content server: the scene's request
+// never waits for it. The first request answers no buffer and starts the download in the
+// background; once it is in, the next request for that record gets it.
+TEST(CrosswordFrame, ASoundFromTheServerIsFetchedInTheBackgroundForTheNextRequest)
+{
+    const std::vector<QString> words = TableWords();
+    ASSERT_FALSE(words.empty());
+    Crossword f(1280, 600, false);
+    f.dict.Open(ProgramData(), QString());
+    const std::int64_t n = f.dict.SoundPosOfWord(words.front());
+    if (n <= 0)
+        GTEST_SKIP() << "the build has not made the dictionary with its sounds";
+    ASSERT_TRUE(f.dict.SoundFromPack(n).isEmpty());
+    test::TScriptedHttpServer server;
+    const QByteArray mp3 = "ID3 the word's sound";
+    const QByteArray path = "/" + dictionaries::SoundServerPath(n).toLatin1();
+    server.On(path, test::TScriptedHttpServer::BodyHandler(mp3, test::TScriptedHttpServer::TBodyAnswer::Whole));
+    f.dict.SetServerBaseUrl(server.Url(QStringLiteral("/")));
+    f.start();
+
+    QByteArray buffer;
+    EXPECT_FALSE(f.request(QStringLiteral("1"), QStringLiteral("1"), buffer));
+    EXPECT_TRUE(buffer.isEmpty());
+    EXPECT_TRUE(f.dict.SoundFetching());
+    ASSERT_TRUE(test::SpinUntil([&] { return !f.dict.SoundFetching(); }, 10000));
+    EXPECT_TRUE(f.request(QStringLiteral("1"), QStringLiteral("1"), buffer));
+    EXPECT_EQ(buffer, mp3);
+    EXPECT_EQ(server.Log().count(QStringLiteral("GET ") + QString::fromLatin1(path)), 1);
 }
 
 TEST(CrosswordFrame, TheKeyboardQueryAndTheLookUps)
