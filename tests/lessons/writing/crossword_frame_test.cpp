@@ -186,6 +186,11 @@ TEST(CrosswordFrame, ThePlayerStandsAt32To15InTheMiddleOfTheFrame)
     f.form->SetClientSize(600, 800);
     EXPECT_NEAR(f.frame->Player->Position().y(), 259.375, 1e-3);
     EXPECT_NEAR(f.frame->Player->Height(), 281.25, 1e-3);
+    f.Frame();
+    // The frame's colour around the player, with its white outline.
+    lumora::test::SaveTestOutput(f.shot(), QStringLiteral("crossword_frame_portrait"));
+    const QImage shot = f.shot();
+    EXPECT_EQ(shot.pixelColor(300, 100).rgb(), QColor(0x2E, 0x3F, 0x53).rgb());
 }
 
 TEST(CrosswordFrame, WordSoundsForRecordNumbersWithinTheTableOnly)
