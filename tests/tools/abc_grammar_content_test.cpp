@@ -6,6 +6,8 @@
 
 #include "base/core/general_types.h"
 #include "database/odf_file.h"
+#include "editor/document_view.h"
+#include "editor/memo_tool.h"
 #include "editor/model/data_block.h"
 #include "editor/model/editor_buffer.h"
 #include "editor/model/editor_fonts.h"
@@ -13,7 +15,10 @@
 #include "editor/model/font_engine.h"
 #include "editor/model/hyperlinks.h"
 #include "platform/audio/decoder.h"
+#include "platform/ui/form.h"
 #include "services/zip_unpack.h"
+
+#include "support/test_output.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +62,23 @@ std::unique_ptr<Document> loadDocument(TODFFile& t, const char* field)
     if (block.isEmpty() || !editor::LoadData(d->info, block) || d->info.TextLength() == 0)
         return nullptr;
     return d;
+}
+
+// The document as the lesson page's view loads it, saved for a person to read.
+bool showDocument(TODFFile& t, const char* field, const QString& name)
+{
+    const QByteArray memo = t.ReadFromMemo(QLatin1String(field)).value_or(QByteArray());
+    ui::TForm form;
+    form.SetSize(560, 900);
+    auto* view = new editor::TDocumentView(&form);
+    view->SetParent(&form);
+    view->SetBounds(0, 0, 560, 900);
+    if (editor::LoadDocumentFromBuffer(memo, view) != editor::TDocumentLoad::Loaded)
+        return false;
+    view->Refresh();
+    if (!name.isEmpty())
+        lumora::test::SaveTestOutput(form.PaintToImage(), name);
+    return true;
 }
 
 // One word line read in the vocabulary lesson's order: picture, word, kind, meaning.
@@ -134,6 +156,9 @@ TEST(AbcGrammarContent, EveryLessonHasItsNumberTitleDocumentAndWordList)
             << title.toStdString();
         EXPECT_NE(loadDocument(t, "Content"), nullptr) << "the lesson document loads";
         EXPECT_NE(loadDocument(t, "Vocabulary"), nullptr) << "the notes on the words load";
+        const bool saved = r == 1 || r == t.Reccount();
+        EXPECT_TRUE(showDocument(t, "Content", saved ? QStringLiteral("abc_lesson_%1").arg(r) : QString()));
+        EXPECT_TRUE(showDocument(t, "Vocabulary", saved ? QStringLiteral("abc_lesson_%1_notes").arg(r) : QString()));
 
         // The list is UTF-16 text with a closing 0 unit, as a plain Unicode memo holds it.
         const QByteArray memo = t.ReadFromMemo(QStringLiteral("VocList")).value_or(QByteArray());
