@@ -467,5 +467,66 @@ TEST(VocUserGames, RetypingIsPlayedToItsScoreThroughThePage)
     EXPECT_TRUE(f.page->cmdRetype->Enabled());
 }
 
+int IndexOfWord(const std::vector<Word>& words, const std::string& word)
+{
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (word == words[i].word)
+            return int(i);
+    return -1;
+}
+
+TEST(VocUserGames, LearningShowsEachWordAndAsksItBack)
+{
+    // "go" is too short to learn: it is no item, and the others keep their places.
+    const std::vector<Word> words = {{"apple", "quả táo"}, {"go", "đi"}, {"river", "dòng sông"}, {"house", "ngôi nhà"}};
+    GamePage f(words);
+    for (const auto& w : f.page->WordList())
+        w->SoundReady = true;
+    f.start(f.page->cmdLearn);
+    ASSERT_EQ(f.page->GameKind(), vgLearning);
+    EXPECT_EQ(f.page->WordListText(), QStringLiteral("apple:quả táo\\0\r\nriver:dòng sông\\2\r\nhouse:ngôi nhà\\3"));
+    EXPECT_TRUE(f.shell.shown.empty()) << "every sound at hand: no message";
+    EXPECT_EQ(f.internetChecks, 0);
+    EXPECT_EQ(f.text("Note"), "");
+    EXPECT_FALSE(f.page->cmdLearn->Enabled());
+    f.save("vocabulary_games_learning_start");
+
+    std::vector<std::string> learnt;
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(f.text("Progress"), "Từ " + std::to_string(n + 1) + "/3");
+        const std::string word = f.text("Word");
+        const int index = IndexOfWord(words, word);
+        ASSERT_GE(index, 0) << word;
+        learnt.push_back(word);
+        EXPECT_TRUE(f.visible("Word"));
+        EXPECT_EQ(f.text("Meaning"), words[std::size_t(index)].meaning);
+        EXPECT_EQ(f.requests.back(), index) << "the word is spoken as it is shown";
+        EXPECT_FALSE(f.visible("Choice1"));
+        f.click("Next");
+        // Asked back: the meaning and two words of the list, one of them the right one.
+        EXPECT_FALSE(f.visible("Word"));
+        EXPECT_EQ(f.text("Meaning"), words[std::size_t(index)].meaning);
+        const std::string a = f.text("Choice1"), b = f.text("Choice2");
+        ASSERT_TRUE(a == word || b == word) << a << " " << b;
+        EXPECT_NE(a, b);
+        EXPECT_GE(IndexOfWord(words, a == word ? b : a), 0);
+        const bool wrong = n == 1;
+        f.click((a == word) != wrong ? "Choice1" : "Choice2");
+        EXPECT_EQ(f.text("Result"), wrong ? "Chưa đúng. Từ đúng là: " + word
+                                          : "Đúng rồi! " + word + ": " + words[std::size_t(index)].meaning);
+        // A second click does not count again.
+        f.click("Choice1");
+        f.click("Next");
+    }
+    std::sort(learnt.begin(), learnt.end());
+    EXPECT_EQ(learnt, (std::vector<std::string>{"apple", "house", "river"}));
+    EXPECT_EQ(f.count(101), 2);
+    EXPECT_EQ(f.count(102), 1);
+    ASSERT_EQ(f.count(103), 1);
+    EXPECT_EQ(f.lastValue(103), 2);
+    EXPECT_EQ(f.text("Final"), "Hoàn thành! Bạn nhớ đúng 2/3 từ.");
+    f.save("vocabulary_games_learning_end");
+}
+
 } // namespace
 } // namespace lumora::lessons
