@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -526,6 +527,68 @@ TEST(VocUserGames, LearningShowsEachWordAndAsksItBack)
     EXPECT_EQ(f.lastValue(103), 2);
     EXPECT_EQ(f.text("Final"), "Hoàn thành! Bạn nhớ đúng 2/3 từ.");
     f.save("vocabulary_games_learning_end");
+}
+
+TEST(VocUserGames, MatchingPairsEveryWordWithItsMeaningInRoundsOfFive)
+{
+    const std::vector<Word> words = {{"apple", "quả táo"}, {"river", "dòng sông"},   {"house", "ngôi nhà"},
+                                     {"school", "trường học"}, {"green", "màu xanh lá"}, {"bread", "bánh mì"},
+                                     {"window", "cửa sổ"}};
+    GamePage f(words);
+    f.start(f.page->cmdMatch);
+    ASSERT_EQ(f.page->GameKind(), vgMatching);
+    EXPECT_EQ(f.count(100), 1);
+    f.save("vocabulary_games_matching_start");
+    const auto wordOf = WordOfMeaning(words);
+    const char* const wordSlots[] = {"W1", "W2", "W3", "W4", "W5"};
+    const char* const meaningSlots[] = {"M1", "M2", "M3", "M4", "M5"};
+    std::set<std::string> seen;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(f.text("Progress"), "Lượt " + std::to_string(round + 1) + "/2");
+        // Every meaning on the right belongs to one word on the left.
+        std::map<std::string, const char*> slotOfMeaning;
+        for (const char* m : meaningSlots)
+            slotOfMeaning[wordOf.at(f.text(m))] = m;
+        for (const char* w : wordSlots)
+            ASSERT_EQ(slotOfMeaning.count(f.text(w)), 1u) << f.text(w);
+        if (round == 0) {
+            // A meaning before any word, then a wrong pair.
+            f.click("M1");
+            EXPECT_EQ(f.text("Result"), "Hãy chọn một từ trước.");
+            f.click("W1");
+            EXPECT_EQ(f.requests.back(), IndexOfWord(words, f.text("W1"))) << "a word picked is spoken";
+            const char* other = slotOfMeaning.at(f.text("W2"));
+            f.click(other);
+            EXPECT_EQ(f.text("Result"), "Chưa đúng, hãy thử lại.");
+            EXPECT_EQ(f.count(102), 1);
+            EXPECT_EQ(f.lastValue(102), IndexOfWord(words, f.text("W1")));
+        }
+        for (const char* w : wordSlots) {
+            const std::string word = f.text(w);
+            seen.insert(word);
+            f.click(w);
+            f.click(slotOfMeaning.at(word));
+            EXPECT_EQ(f.lastValue(101), IndexOfWord(words, word));
+        }
+        if (round == 0) {
+            EXPECT_EQ(f.text("Result"), "Xong lượt này! Bấm Tiếp để sang lượt sau.");
+            f.click("Next");
+        }
+    }
+    EXPECT_EQ(seen.size(), words.size()) << "the last round takes the words left";
+    EXPECT_EQ(f.count(101), 10);
+    EXPECT_EQ(f.count(102), 1);
+    ASSERT_EQ(f.count(103), 1);
+    EXPECT_EQ(f.lastValue(103), 9);
+    EXPECT_EQ(f.text("Final"), "Hoàn thành! Bạn ghép đúng ngay 9/10 từ.");
+    f.save("vocabulary_games_matching_end");
+
+    // Another game from this one starts at once, the pressed button marking it.
+    f.start(f.page->cmdRetype);
+    EXPECT_EQ(f.page->GameKind(), vgRetyping);
+    EXPECT_FALSE(f.page->cmdRetype->Enabled());
+    EXPECT_TRUE(f.page->cmdMatch->Enabled());
+    EXPECT_EQ(f.text("Progress"), "Từ 1/7");
 }
 
 } // namespace
