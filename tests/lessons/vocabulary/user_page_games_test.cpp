@@ -591,5 +591,30 @@ TEST(VocUserGames, MatchingPairsEveryWordWithItsMeaningInRoundsOfFive)
     EXPECT_EQ(f.text("Progress"), "Từ 1/7");
 }
 
+TEST(VocUserGames, TheViewerFollowsTheLearningAreaAndTheActivation)
+{
+    // The page's title strip is 48 high: the learning area is 745 x 553.
+    GamePage f(kFiveWords, 745, 601);
+    f.start(f.page->cmdMatch);
+    ASSERT_EQ(f.page->GameKind(), vgMatching);
+    ASSERT_NEAR(f.page->layoutLearning->Width(), 745, 0.01);
+    ASSERT_NEAR(f.page->layoutLearning->Height(), 553, 0.01);
+    EXPECT_NEAR(f.page->Player->Width(), 1179.73, 0.01);
+    EXPECT_NEAR(f.page->Player->Height(), 553, 0.01);
+    EXPECT_NEAR(f.page->Player->Position().x(), -217.37, 0.01);
+    EXPECT_NEAR(f.page->Player->Position().y(), 0, 0.01);
+    // Taller than wide: the full width, centred from top to bottom.
+    f.form->SetClientSize(500, 748);
+    EXPECT_NEAR(f.page->Player->Width(), 500, 0.01);
+    EXPECT_NEAR(f.page->Player->Height(), 234.375, 0.01);
+    EXPECT_NEAR(f.page->Player->Position().y(), (700 - 234.375) / 2, 0.01);
+
+    f.page->ActiveChanged(false);
+    EXPECT_TRUE(f.page->Player->Pausing());
+    f.page->ActiveChanged(true);
+    EXPECT_FALSE(f.page->Player->Pausing());
+    EXPECT_TRUE(f.page->Player->IsFocused());
+}
+
 } // namespace
 } // namespace lumora::lessons
