@@ -222,7 +222,6 @@ void TLMVocUserFrm::StartGame(int kind)
         Player->SetAppData(3, 0);
     panLoading->SetVisible(false);
     panTitle->SetEnabled(true);
-    Player->SetFocus();
     if (!FWordsSoundReady && InternetCheck) {
         std::weak_ptr<int> life = FLife;
         InternetCheck([life](bool available) {

@@ -271,6 +271,8 @@ struct GamePage {
         button->OnClick(button);
         if (page->timeShowTask->Enabled()) {
             EXPECT_TRUE(page->panLoading->Visible());
+            EXPECT_FALSE(page->panTitle->Enabled()) << "no other task while the scene loads";
+            EXPECT_FALSE(page->layoutInput->Visible());
             page->timeShowTask->OnTimer(page->timeShowTask);
         }
         Frame();
