@@ -25,7 +25,11 @@
 #include "scene/viewer/viewer.h"
 #include "services/data_module.h"
 #include "services/fake_shell.h"
+#include "support/loopback_http.h"
 #include "support/test_output.h"
+
+#include "dictionaries/core/fake_dict_table.h"
+#include "dictionaries/module/dict_manager.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -616,6 +620,42 @@ TEST(VocUserGames, TheViewerFollowsTheLearningAreaAndTheActivation)
     f.page->ActiveChanged(true);
     EXPECT_FALSE(f.page->Player->Pausing());
     EXPECT_TRUE(f.page->Player->IsFocused());
+}
+
+// A word whose sound is neither loaded nor in a pack is not waited for inside the scene's
+// frame: the request is answered with nothing at once while the sound comes from the server in
+// the background, and the next request hands it over.
+TEST(VocUserGames, ASoundNotAtHandIsFetchedInTheBackgroundForTheNextRequest)
+{
+    test::TScriptedHttpServer server;
+    const QByteArray mp3("ID3-apple-from-the-server");
+    server.On("/DicSounds/012/00012345.mp3",
+              test::TScriptedHttpServer::BodyHandler(mp3, test::TScriptedHttpServer::TBodyAnswer::Whole));
+    QTemporaryDir data;
+    dictionaries::TDictManager dict;
+    dict.Open(data.path(), data.path());
+    dict.SetServerBaseUrl(server.Url(QStringLiteral("/")));
+    dictionaries::test::FakeRecord apple(QStringLiteral("apple"));
+    apple.SoundPos = 12345;
+    dictionaries::test::FakeDictTable table({apple});
+    dict.SetDicDatabase(&table);
+    {
+        GamePage f({{"apple", "quả táo"}, {"kiwi", "quả kiwi"}});
+        ASSERT_TRUE(f.page->WordList()[0]->HasSound);
+        ASSERT_FALSE(f.page->WordList()[0]->SoundReady);
+        QByteArray buffer;
+        EXPECT_FALSE(f.page->PlayerRequireBuffer(1, 0, buffer));
+        EXPECT_TRUE(dict.SoundFetching()) << "answered at once, fetched behind";
+        ASSERT_TRUE(test::SpinUntil([&] { return !dict.SoundFetching(); }, 10000));
+        EXPECT_TRUE(f.page->PlayerRequireBuffer(1, 0, buffer));
+        EXPECT_EQ(buffer, mp3);
+        // Kept by the word: the next request asks nobody.
+        EXPECT_TRUE(f.page->PlayerRequireBuffer(1, 0, buffer));
+        EXPECT_FALSE(f.page->PlayerRequireBuffer(1, 1, buffer)) << "a word without a sound";
+        EXPECT_FALSE(dict.SoundFetching());
+        EXPECT_EQ(server.Log().size(), 1);
+    }
+    dict.SetDicDatabase(nullptr);
 }
 
 } // namespace
