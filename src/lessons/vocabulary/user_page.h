@@ -109,7 +109,8 @@ int VocGameWordsNeeded(int kind);
 // blank-separated part above 14, matching 1 to 27, retyping 3 to 14.
 bool WordFitsGame(const QString& word, int kind);
 // The game's items: one "word:meaning\index" per fitting word in list order, joined by CR LF,
-// the index being the word's position among all of them. Word and meaning go as they stand.
+// the index being the word's place among all the words, fitting or not (from 0). Word and
+// meaning go as they stand.
 // count gets the number of items, soundReady whether every item's sound is at hand.
 QString VocGameItems(const std::vector<std::unique_ptr<TLMVocWord>>& words, int kind, int& count, bool& soundReady);
 // The message for too few fitting words, by the number of words in the list.
