@@ -22,6 +22,7 @@
 #include "services/data_module.h"
 #include "services/shell_routines.h"
 #include "services/sound_player.h"
+#include "scene/viewer/viewer.h"
 
 #include <QPainter>
 
@@ -137,6 +138,7 @@ TLMVocUserFrm::TLMVocUserFrm(ui::TComponent* AOwner) : TLMVocChildFrm(AOwner)
     buildPaper();
     buildSettings();
     buildPopups();
+    buildGames();
 }
 
 TLMVocUserFrm::~TLMVocUserFrm()
@@ -148,6 +150,9 @@ TLMVocUserFrm::~TLMVocUserFrm()
     if (Board)
         memory.BoardText = Board->BoardText();
     *FLife = 1;
+    // The scene goes before the words and the handlers it calls.
+    if (Player)
+        Player->Close();
     if (Speaker)
         Speaker->OnStop = nullptr;
     odfVoc->SetActive(false);
@@ -180,10 +185,6 @@ void TLMVocUserFrm::buildTitle()
     cmdLearn = titleButton(114);
     cmdInput = titleButton(113);
     cmdInput->SetEnabled(false);
-    // The games come with the learning area; until then the buttons only close the drawer
-    // and the page stays in input mode.
-    for (TDexButton* b : {cmdLearn, cmdMatch, cmdRetype})
-        b->OnClick = [this](TObject*) { popupSettings->Hide(); };
 }
 
 void TLMVocUserFrm::buildInput()
@@ -721,8 +722,15 @@ void TLMVocUserFrm::Setup()
 
 void TLMVocUserFrm::ActiveChanged(bool OnOff)
 {
-    if (!FInputMode)
+    if (!FInputMode) {
+        if (OnOff) {
+            Player->Resume();
+            Player->SetFocus();
+        } else {
+            Player->Pause();
+        }
         return;
+    }
     if (OnOff)
         Board->UpdateIdleTimer();
     else

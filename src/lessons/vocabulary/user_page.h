@@ -9,7 +9,16 @@
 // typed text can only ever go to the row whose editing began. The edits take word and
 // meaning from the word object, not from the list's display text.
 //
-// The word list opens read-write in odfVoc for as long as the page lives. Main thread only.
+// The word list opens read-write in odfVoc for as long as the page lives.
+//
+// The three task buttons after INPUT turn the shown words into a game (learning, matching,
+// retyping), a scene of the program data played in the page's viewer: the page hands it the
+// items "word:meaning\index" joined by CR LF as application string 2, starts it with the
+// application value 1 and, when some words' sounds are not at hand, tells it so with the
+// application value 3. A word's MP3 is answered for the scene's buffer request kind 1 with
+// the word's index, without ever waiting on the server inside the scene's frame.
+//
+// Main thread only.
 
 #include "lessons/vocabulary/sticker_board.h"
 #include "lessons/vocabulary/voc_child_frame.h"
@@ -20,15 +29,20 @@
 
 #include <QDate>
 #include <QImage>
+#include <QObject>
 #include <QPointF>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 namespace lumora::base {
+class TAdvPanel;
 class TDEXImage;
 class TDexButton;
 class TQRTResourceFile;
@@ -45,6 +59,9 @@ class TODFObj;
 namespace lumora::dictionaries {
 class TDictTable;
 }
+namespace lumora::scene {
+class TDGViewer;
+}
 namespace lumora::services {
 class TBassSoundPlayer;
 }
@@ -55,6 +72,7 @@ class TLayout;
 class TMultiView;
 class TRectangle;
 class TSwitch;
+class TTimer;
 } // namespace lumora::ui
 
 namespace lumora::lessons {
@@ -80,6 +98,34 @@ extern const TVocWordKind kVocWordKinds[16];
 int DrawDictionaryWord(dictionaries::TDictTable& table, std::int32_t mask, TLessonRandom& random);
 
 inline const QString kNoWordOfKind = QStringLiteral("Không tìm thấy từ thuộc loại này.");
+
+// ---- the games of the shown words ----
+enum TVocGameKind : int { vgLearning = 1, vgMatching = 2, vgRetyping = 3 };
+// The scene file of a game in the program data; empty for another kind.
+QString VocGameScene(int kind);
+// The fitting words a game needs before it starts.
+int VocGameWordsNeeded(int kind);
+// Whether a word can be played in the game: learning 3 to 28 characters with no
+// blank-separated part above 14, matching 1 to 27, retyping 3 to 14.
+bool WordFitsGame(const QString& word, int kind);
+// The game's items: one "word:meaning\index" per fitting word in list order, joined by CR LF,
+// the index being the word's place among all the words, fitting or not (from 0). Word and
+// meaning go as they stand.
+// count gets the number of items, soundReady whether every item's sound is at hand.
+QString VocGameItems(const std::vector<std::unique_ptr<TLMVocWord>>& words, int kind, int& count, bool& soundReady);
+// The message for too few fitting words, by the number of words in the list.
+QString NotEnoughWordsText(int kind, int wordCount);
+// The viewer's place in the learning area, 32 : 15 and centred (cut at the sides when the
+// area is wider than that).
+QRectF VocGamePlayerBounds(QSizeF area);
+// The buffer request kind a scene asks a word's MP3 with, and the user event that asks the
+// viewer to take the keyboard.
+inline constexpr int kVocGameSoundRequest = 1;
+inline constexpr int kVocGameFocusEvent = 100;
+inline const QString kVocGameOpenFailed = QStringLiteral("Không mở được game!");
+inline const QString kVocGameNoSoundOffline =
+    QStringLiteral("Một số từ trong danh sách chưa tải phần phát âm và bạn cũng đang không kết nối internet nên "
+                   "bạn sẽ không nghe đọc được.");
 
 class TLMVocUserFrm : public TLMVocChildFrm {
 public:
@@ -125,6 +171,27 @@ public:
     void HidePopups();
     void AutoWord();
     void SearchWord();
+
+    // ---- the games ----
+    // A game button: closes the drawer, builds the items and starts the game, or says why not.
+    void GameClicked(base::TDexButton* button, int kind);
+    // Builds FWordListText and FWordsSoundReady from the shown words; the number of items.
+    int BuildVocabularyGameList(int kind);
+    void ShowNotEnoughWords(int kind);
+    void StartLearning(base::TDexButton* button, int kind);
+    void StartGame(int kind);
+    void FitPlayer();
+    void SetTaskButtons(base::TDexButton* button);
+    // Back to input mode (the INPUT button, and a game that does not open).
+    void InputClicked();
+    // The scene's buffer request: the MP3 of the word at index for kind 1; false for the rest.
+    bool PlayerRequireBuffer(int kind, int index, QByteArray& buffer);
+    const QString& WordListText() const { return FWordListText; }
+    bool WordsSoundReady() const { return FWordsSoundReady; }
+    // The game being played; 0 in input mode.
+    int GameKind() const { return FGameKind; }
+    // check(done) answers done(available), at once or later on the main thread.
+    std::function<void(std::function<void(bool available)> done)> InternetCheck;
 
     // ---- state ----
     const std::vector<std::unique_ptr<TLMVocWord>>& WordList() const { return FWordList; }
@@ -201,6 +268,10 @@ public:
     ui::TCalendar* TheDate = nullptr;
     ui::TRectangle* panFilters = nullptr;
     controls::TQRTListControl* ListFilter = nullptr;
+    // The games.
+    scene::TDGViewer* Player = nullptr;
+    base::TAdvPanel* panLoading = nullptr;
+    ui::TTimer* timeShowTask = nullptr;
     // Non-visual.
     database::TODFObj* odfVoc = nullptr;
     base::TDEXImage* dexIcons = nullptr;
@@ -226,6 +297,7 @@ private:
     void buildPaper();
     void buildSettings();
     void buildPopups();
+    void buildGames();
     void loadPictures(const base::TQRTResourceFile* pack);
     void showWords(bool month);
     void wordChanged();
@@ -254,6 +326,10 @@ private:
     // What the edits showed when the modifying began: unchanged text writes the stored one.
     QString FEditStartWord;
     bool FInputMode = true;
+    QString FWordListText;
+    bool FWordsSoundReady = true;
+    int FGameKind = 0;
+    std::unique_ptr<QObject> FCheckContext;
     // Pictures.
     QImage FBackground, FWordBoardDib, FCalendarDib, FTornPaper;
     QImage FPaperContent;
