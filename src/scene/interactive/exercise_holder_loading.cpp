@@ -51,8 +51,10 @@ TDGExerciseItem* TDGObjExerHolder::AddExercise(int kind, QByteArrayView data, st
     if (code != 0 && FParent) {
         object = NewKindObject(*FParent, code);
         exercise = dynamic_cast<TDGObjExercise*>(object.get());
-        if (!exercise || object->FStyle != code)
-            object.reset(), exercise = nullptr;
+        if (!exercise)
+            object.reset();
+        else
+            object->FStyle = std::uint8_t(code);
     }
     if (!TakesRequestPicture(kind))
         request.reset();
@@ -62,12 +64,17 @@ TDGExerciseItem* TDGObjExerHolder::AddExercise(int kind, QByteArrayView data, st
     }
     if (!FMultiple)
         RemoveAll();
-    else if (FCurrentExer)
-        FCurrentExer->SetVisible(false);
     if (!exercise)
         return nullptr;
+    // Hidden only for one that replaces it on screen: a record of an unknown kind leaves
+    // the series as the learner sees it.
+    if (FMultiple && FCurrentExer)
+        FCurrentExer->SetVisible(false);
     // A name of its own, so the scroll bar and scripts can find the exercise.
-    exercise->FName = FParent->GetDuplicateName(FName + QStringLiteral("_Exercise"));
+    // Exercises added in one step join the list together, so the counter keeps them apart.
+    do
+        exercise->FName = QStringLiteral("%1_Exercise%2").arg(FName).arg(++FNameCounter);
+    while (FParent->GetObjectName(exercise->FName));
     FParent->InsertObjectAbove(this, std::move(object));
     auto entry = std::make_shared<TDGExerciseItem>();
     entry->SetExercise(exercise);
@@ -106,6 +113,10 @@ void TDGObjExerHolder::SetupExercise(int kind, TDGObjExercise& exercise, std::ui
     };
     exercise.BeforePlay();
     SetupKind(kind, exercise, style, request);
+    // The kinds that show a request picture own it from here on; for the others it was
+    // never made.
+    if (request && TakesRequestPicture(kind))
+        exercise.SetRequestBitmap(std::move(request));
     exercise.SetEnableUpdate(true);
 }
 

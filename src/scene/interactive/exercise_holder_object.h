@@ -180,6 +180,11 @@ public:
     QString GetHelpText() const { return FCurrentExer ? FCurrentExer->HelpText : QString(); }
     float GetMark() const { return FCurrentExer ? FCurrentExer->Mark : 0.0f; }
     const controls::TSentenceList* GetSentences() const { return FSentences.get(); }
+    // The sentence SetSoundPos last selected; null for none.
+    const controls::TWaveSentence* CurrentSentence() const
+    {
+        return FSentences && FCurrSent >= 0 ? FSentences->Items(FCurrSent) : nullptr;
+    }
     void SetSelText(const QString& text);
     QString GetSelText() const;
     void SetEnableTracking(bool value);
