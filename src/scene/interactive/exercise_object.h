@@ -25,8 +25,9 @@
 //
 // How a kind makes its model: a C++ constructor cannot reach an override, so the base's
 // constructor makes no model. Every kind's constructor ends with InitModel(), which calls the
-// kind's CreateModel, wires the model's events to the object, sets the canvas scale 1, looks
-// up the bitmap font and sizes the content (what making an object does). CopyFrom calls
+// kind's CreateModel, wires the model's events to the object, calls the virtual ModelCreated
+// (where a kind hooks its model's own events), sets the canvas scale 1, looks up the bitmap
+// font and sizes the content (what making an object does). CopyFrom calls
 // InitModel() again for the copy's new model before copying the base's settings; a kind's
 // CopyFrom calls this class's first and then copies its own settings and data. Kinds read
 // their model through Model() and static_cast it to their own model class. Until InitModel
@@ -74,6 +75,8 @@ public:
 
     // ---- overrides of the object base ----
     void CopyFrom(const TDGObjBase& source) override;
+    // The record, then the content and the model at the size read.
+    bool ReadFromStream(base::ByteReader& reader, int version) override;
     void PositionChanged(float oldX, float oldY, float newX, float newY) override;
     void SizeChanged() override;
     void UpdateLocalRect() override;
@@ -247,6 +250,12 @@ protected:
     // Makes the model through CreateModel and wires it (see the header comment); every kind's
     // constructor calls it last. A model made before is freed first.
     void InitModel();
+    // Called by InitModel once the new model exists and the base's events are wired: kinds
+    // hook their model's own events here (calling their base class's first).
+    virtual void ModelCreated() {}
+    // Unhooks every model event this object set; kinds that hook more unhook theirs in their
+    // own destructor (the model outlives the kind's part of the object).
+    void UnhookModel();
     // Links the scene's scroll bar object named FScrollbarName, both ways.
     void LinkScrollbar();
     // Places a linked scroll bar without an image of its own against the object.

@@ -106,6 +106,8 @@ public:
     bool Vertical() const { return FOrient != 0; }
     int Length() const { return Vertical() ? FHeight : FWidth; }
     TDGObjBase* RelatedObject() const { return FRelObj.Get(); }
+    // A scrolling object that links this bar by its own setting (held weakly, as RelObj).
+    void SetRelatedObject(TDGObjBase* object) { FRelObj = ObjRef(object); }
     const base::TDibObject* PaintedBackground() const { return FDibBk.get(); }
     const base::TDibObject* PaintedThumb() const { return FDibThumb.get(); }
 
