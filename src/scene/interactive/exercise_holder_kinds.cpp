@@ -4,6 +4,7 @@
 // its records add nothing.
 #include "scene/interactive/exercise_holder_object.h"
 
+#include "controls/exercise_model.h"
 #include "scene/interactive/exercise_object.h"
 
 namespace lumora::scene {

@@ -2,6 +2,9 @@
 
 #include "base/core/general_types.h"
 #include "base/core/string_list.h"
+#include "database/memo_text.h"
+#include "database/odf_file.h"
+#include "database/odf_structure.h"
 #include "controls/exercise_model.h"
 #include "editor/document_view.h"
 #include "exercises/exercise_record.h"
@@ -21,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <memory>
@@ -625,6 +630,117 @@ TEST_F(HolderTest, ChangesOfHeldExercisesRunOnChanged)
     AddRecord(1);
     Set(pcStatus, 0, QStringLiteral("Answer"));
     EXPECT_EQ(Log(), QStringLiteral("changed"));
+}
+
+// ---- a database object of the scene ----
+
+// A table file "lessons.odf" in the scene's folder, written with the table engine: a memo
+// field "Exercise" holding stored exercise records, a text field "Help" and a memo "Note".
+// Record r holds a filling exercise with the help text "Exercise r"; record 4 has no exercise.
+class HolderTableTest : public HolderTest {
+protected:
+    void SetUp() override
+    {
+        HolderTest::SetUp();
+        ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("scene")));
+        const QString folder = root.filePath(QStringLiteral("scene"));
+        scene().SetPathRoots({QString(), folder, QString()});
+        scene().ScenePath = folder + QLatin1Char('/');
+        {
+            using namespace lumora::database;
+            auto s = std::make_unique<TODFStructure>();
+            ASSERT_TRUE(s->Add(ftMemo, QStringLiteral("Exercise")));
+            ASSERT_TRUE(s->Add(ftString, QStringLiteral("Help"), 40));
+            ASSERT_TRUE(s->Add(ftMemo, QStringLiteral("Note")));
+            s->UpdatePosition();
+            TODFFile table(folder + QStringLiteral("/lessons.odf"), std::move(s));
+            ASSERT_EQ(table.odfState, 0);
+            for (int r = 1; r <= 8; ++r) {
+                ASSERT_TRUE(table.AppendBlank());
+                table.SetStringValue(QStringLiteral("Help"), QStringLiteral("Exercise %1").arg(r));
+                if (r != 4) {
+                    const QString text = QStringLiteral("Record %1: She ___ (go) to school every day.").arg(r);
+                    ASSERT_EQ(table.SaveToMemo(QStringLiteral("Exercise"), Stored(RawRecord(1, 0, Utf16(text))), mkData), 0);
+                }
+                if (r == 5) {
+                    ASSERT_EQ(table.SaveToMemo(QStringLiteral("Note"), Utf16(QStringLiteral("Đọc kỹ câu hỏi.")), mkUnicode), 0);
+                }
+            }
+            ASSERT_TRUE(table.Flush());
+        }
+        auto db = std::make_unique<TDGObjODF>();
+        db->FName = QStringLiteral("Lessons");
+        db->FODFPath = folder;
+        db->FFileName = QStringLiteral("lessons.odf");
+        Add(std::move(db));
+        holder->FODFName = QStringLiteral("Lessons");
+        holder->FFieldname = QStringLiteral("Exercise");
+        holder->FHelpname = QStringLiteral("Help");
+    }
+    QStringList HelpTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < holder->Count(); ++i)
+            texts << holder->Item(i)->HelpText;
+        return texts;
+    }
+    QTemporaryDir root;
+};
+
+TEST_F(HolderTableTest, ARecordListLoadsItsRecordsInOrder)
+{
+    holder->FMultiple = true;
+    Play();
+    ASSERT_NE(holder->LinkedODF(), nullptr);
+    Set(pcAddExercises, 0, QStringLiteral("3, 5, x, 0,7"));
+    EXPECT_EQ(HelpTexts(), (QStringList{QStringLiteral("Exercise 3"), QStringLiteral("Exercise 5"), QStringLiteral("Exercise 7")}));
+    EXPECT_EQ(Number(*holder, pcIndex), 2);
+    EXPECT_EQ(Text(*holder, pcHelpText), QStringLiteral("Exercise 7"));
+    // Out of range, no exercise in the memo, not a number: nothing.
+    Set(pcAddExercises, 0, QStringLiteral("9,4,-2,two"));
+    EXPECT_EQ(holder->Count(), 0);
+    // A list needs a series.
+    Set(pcMultiple, 0);
+    Set(pcAddExercises, 0, QStringLiteral("1"));
+    EXPECT_EQ(holder->Count(), 0);
+}
+
+TEST_F(HolderTableTest, ARecordNumberFromAScriptLoadsAtTheNextFrame)
+{
+    holder->SetPropText(QStringLiteral("RecNo"), QStringLiteral("2"));
+    Play();
+    Frames(1);
+    EXPECT_EQ(holder->Count(), 0);
+    Set(pcRecno, 2);
+    Frames(1);
+    EXPECT_EQ(holder->Count(), 0);
+    Set(pcRecno, 6);
+    EXPECT_EQ(holder->Count(), 0);
+    Frames(1);
+    ASSERT_EQ(holder->Count(), 1);
+    EXPECT_EQ(Text(*holder, pcHelpText), QStringLiteral("Exercise 6"));
+    // Another record replaces it; one beyond the table empties the holder.
+    Set(pcRecno, 1);
+    Frames(1);
+    EXPECT_EQ(Text(*holder, pcHelpText), QStringLiteral("Exercise 1"));
+    Set(pcRecno, 40);
+    Frames(1);
+    EXPECT_EQ(holder->Count(), 0);
+}
+
+TEST_F(HolderTableTest, HelpTextsFromTextAndMemoFields)
+{
+    Play();
+    auto* db = dynamic_cast<TDGObjODF*>(holder->LinkedODF());
+    ASSERT_NE(db, nullptr);
+    db->SetActive(true);
+    ASSERT_NE(db->ODF(), nullptr);
+    db->ODF()->ODF()->Go(5);
+    EXPECT_EQ(holder->ReadHelpTextField(5), QStringLiteral("Exercise 5"));
+    holder->FHelpname = QStringLiteral("Note");
+    EXPECT_EQ(holder->ReadHelpTextField(5), QStringLiteral("Đọc kỹ câu hỏi."));
+    holder->FHelpname = QStringLiteral("Missing");
+    EXPECT_EQ(holder->ReadHelpTextField(5), QString());
 }
 
 // ---- requests ----
