@@ -11,6 +11,8 @@
 #include "exercises/sentence_list.h"
 #include "scene/core/kind_registry.h"
 #include "scene/core/property_names.h"
+#include "exercises/complex_model.h"
+#include "scene/interactive/exercise_complex.h"
 #include "scene/interactive/exercise_object.h"
 #include "scene/interactive/interactive_kinds.h"
 #include "scene/objects/database_object.h"
@@ -20,6 +22,7 @@
 #include "scene/objects/scroll_bar_object.h"
 #include "support/byte_mutator.h"
 #include "support/interactive_stage.h"
+#include "support/test_output.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <functional>
 #include <memory>
 
 namespace lumora::scene {
@@ -741,6 +745,123 @@ TEST_F(HolderTableTest, HelpTextsFromTextAndMemoFields)
     EXPECT_EQ(holder->ReadHelpTextField(5), QStringLiteral("Đọc kỹ câu hỏi."));
     holder->FHelpname = QStringLiteral("Missing");
     EXPECT_EQ(holder->ReadHelpTextField(5), QString());
+}
+
+
+// ---- the real kinds, loaded from a table ----
+
+// One exercise record of a holder kind with what the holder's set-up must have given the
+// exercise. Rows of kinds whose scene class is not linked are passed over.
+struct KindRow {
+    const char* name;
+    int kind;
+    std::uint32_t style;
+    QByteArray data;
+    std::function<void(TDGObjExerHolder& holder, TDGObjExercise& exercise)> check;
+};
+
+std::vector<KindRow> KindRows()
+{
+    std::vector<KindRow> rows;
+    rows.push_back({"complex, colour in the style word", 7, (1u << 28) | (1u << 30) | 0x123456, QByteArray("QRTDF"),
+                    [](TDGObjExerHolder&, TDGObjExercise& exercise) {
+                        auto& complex = dynamic_cast<TDGObjComplex&>(exercise);
+                        EXPECT_EQ(complex.Complex()->HighlightColor, 0x123456u);
+                        EXPECT_EQ(complex.ConnectLineColor(), 0x123456u);
+                        EXPECT_NE(complex.Options() & exercises::dmOptionCheck, 0);
+                        EXPECT_NE(complex.Options() & exercises::dmHighlight, 0);
+                        EXPECT_EQ(complex.Options() & exercises::dmThreeState, 0);
+                        EXPECT_FALSE(complex.FontBold());
+                    }});
+    rows.push_back({"complex, no colour in the style word", 7, 1u << 25, QByteArray("QRTDF"),
+                    [](TDGObjExerHolder& holder, TDGObjExercise& exercise) {
+                        auto& complex = dynamic_cast<TDGObjComplex&>(exercise);
+                        EXPECT_EQ(complex.Complex()->HighlightColor, 0xF2D6B4u);
+                        EXPECT_EQ(complex.ConnectLineColor(), holder.FLineColor);
+                        EXPECT_TRUE(complex.FontBold());
+                        EXPECT_EQ(complex.NormalColor(), holder.FNormalColor);
+                    }});
+    return rows;
+}
+
+// A playing scene with the program's kinds, a holder "Holder" 400 x 300 and a database
+// object "Lessons" over a table of one record per row.
+class HolderKindsTest : public test::InteractiveStage {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("scene")));
+        const QString folder = root.filePath(QStringLiteral("scene"));
+        scene().SetPathRoots({QString(), folder, QString()});
+        scene().ScenePath = folder + QLatin1Char('/');
+        for (const KindRow& row : KindRows()) {
+            const KindInfo* info = Kinds().find(HolderKindSceneCode(row.kind));
+            if (info)
+                rows.push_back(row);
+        }
+        {
+            using namespace lumora::database;
+            auto s = std::make_unique<TODFStructure>();
+            ASSERT_TRUE(s->Add(ftMemo, QStringLiteral("Exercise")));
+            s->UpdatePosition();
+            TODFFile table(folder + QStringLiteral("/lessons.odf"), std::move(s));
+            ASSERT_EQ(table.odfState, 0);
+            for (const KindRow& row : rows) {
+                ASSERT_TRUE(table.AppendBlank());
+                const QByteArray request = RequestBlock(QStringLiteral("Làm bài tập sau: %1.").arg(QLatin1StringView(row.name)));
+                ASSERT_EQ(table.SaveToMemo(QStringLiteral("Exercise"),
+                                           Stored(RawRecord(row.kind, row.style, row.data, request)), mkData),
+                          0);
+            }
+            ASSERT_TRUE(table.Flush());
+        }
+        auto db = std::make_unique<TDGObjODF>();
+        db->FName = QStringLiteral("Lessons");
+        db->FODFPath = folder;
+        db->FFileName = QStringLiteral("lessons.odf");
+        Add(std::move(db));
+        auto object = std::make_unique<TDGObjExerHolder>();
+        object->FName = QStringLiteral("Holder");
+        object->Fx = 10;
+        object->Fy = 10;
+        object->FWidth = 400;
+        object->FHeight = 300;
+        object->FMultiple = true;
+        object->FODFName = QStringLiteral("Lessons");
+        object->FFieldname = QStringLiteral("Exercise");
+        holder = Add(std::move(object));
+    }
+    QTemporaryDir root;
+    std::vector<KindRow> rows;
+    TDGObjExerHolder* holder = nullptr;
+};
+
+TEST_F(HolderKindsTest, EveryLinkedKindLoadsFromTheTableWithTheHoldersSettings)
+{
+    if (rows.empty())
+        GTEST_SKIP() << "no exercise kind is linked";
+    Play();
+    QStringList numbers;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        numbers << QString::number(i + 1);
+    holder->SetValue(pcAddExercises, 0, numbers.join(QLatin1Char(',')), nullptr);
+    ASSERT_EQ(holder->Count(), int(rows.size()));
+    Frames(1);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        TDGExerciseItem* item = holder->Item(int(i));
+        ASSERT_NE(item->Exercise(), nullptr);
+        EXPECT_EQ(item->Exercise()->FStyle, HolderKindSceneCode(rows[i].kind));
+        EXPECT_EQ(item->Exercise()->FWidth, 400);
+        EXPECT_FALSE(item->Request.riData.isEmpty());
+        rows[i].check(*holder, *item->Exercise());
+    }
+    // The scene with the last exercise shown.
+    QImage shot(420, 320, QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::white);
+    auto drawing = base::TDGDibContext::CreateFrom(&shot);
+    scene().DoDraw(drawing.get());
+    lumora::test::SaveTestOutput(shot, QStringLiteral("exercise_holder_object_series"));
 }
 
 // ---- requests ----
