@@ -114,6 +114,8 @@ void TDGObjExercise::InitModel()
     FInitialized = false;
 }
 
+std::unique_ptr<controls::TExerciseModel> TDGObjExercise::CreateModel() { return nullptr; }
+
 void TDGObjExercise::UnhookModel()
 {
     if (!FModel)
@@ -405,9 +407,9 @@ void TDGObjExercise::DrawPlaceholder(const QString& caption)
     base::TCanvas* canvas = context ? context->Canvas() : nullptr;
     if (!canvas)
         return;
+    canvas->BeginScene();
     // Object units onto the content image, which may be cut to its largest side.
     canvas->SetMatrix(QTransform::fromScale(double(image.width()) / FWidth, double(image.height()) / FHeight));
-    canvas->BeginScene();
     canvas->Fill.Color = 0xFFFFFFFFu;
     canvas->FillRect(QRectF(0, 0, FWidth, FHeight), 0.2f);
     const QRectF box(0, 0, 150, 32);
