@@ -212,6 +212,10 @@ std::unique_ptr<QImage> TDGObjExerHolder::MakeRequestBitmap(const QByteArray& da
     view.SetBounds(0, 0, float(std::min(FWidth, kMaxRequestWidth)), 100);
     view.Clear();
     view.SetData(data);
+    // The view makes a document's fonts as stored; with a font event they are made again
+    // through it.
+    if (HasFontEvent())
+        view.RecreateFonts();
     if (FScalePara != 1.0f)
         view.ScaleParagraphs(FScalePara);
     QImage picture = view.RenderToBitmap();

@@ -297,6 +297,7 @@ private:
     void QuestionClicked(std::int32_t index, const QString& question, const QString& answer, std::int32_t sound);
     void CreateFont(editor::TCharFormatHelper& format);
     void RunPlain(const std::shared_ptr<TMacroList>& macro);
+    bool HasFontEvent() const { return macroCreateFont != nullptr; }
 
     TEntries FExers;
     TDGExerciseItem* FCurrentExer = nullptr;

@@ -937,6 +937,20 @@ TEST_F(HolderRequestTest, MergedRequestPicturesGoOnlyToTheKindsThatTakeThem)
     EXPECT_EQ(holder->MakeRequestBitmap(request, 1, false), nullptr);
 }
 
+TEST_F(HolderRequestTest, TheRequestViewAsksTheFontEventForItsFonts)
+{
+    auto macro = Compiled(QStringLiteral("Log $Name\r\n$Size := 30\r\n$Name := \"Times\""));
+    holder->SetCustomMacro(TDGObjExerHolder::kOnCreateFont, macro);
+    holder->BindMacros();
+    Play();
+    const QByteArray request = RequestBlock(QStringLiteral("Listen and repeat."));
+    std::unique_ptr<QImage> small = holder->MakeRequestBitmap(request, 0, false);
+    ASSERT_NE(small, nullptr);
+    // The document's own face first; what the macro gave back is the face from then on.
+    ASSERT_FALSE(stage.log.isEmpty());
+    EXPECT_NE(stage.log.first(), QStringLiteral("Times"));
+}
+
 TEST_F(HolderRequestTest, ArrangingKeepsTheBottomEdgeAndNeverANegativeHeight)
 {
     holder->FAutoArrange = true;
