@@ -5,9 +5,55 @@
 #include "scene/interactive/exercise_holder_object.h"
 
 #include "controls/exercise_model.h"
+#include "controls/list_model.h"
+#include "exercises/arranger.h"
+#include "exercises/checker.h"
 #include "exercises/complex_model.h"
+#include "exercises/exercise_record.h"
+#include "exercises/matcher.h"
+#include "exercises/multi_check.h"
+#include "exercises/qa_exercise.h"
 #include "scene/interactive/exercise_complex.h"
 #include "scene/interactive/exercise_object.h"
+
+// The kinds are linked as their scene classes are: a kind whose class is not in this build
+// is no case below.
+#if __has_include("scene/interactive/filling_object.h")
+#include "scene/interactive/filling_object.h"
+#define LUMORA_HOLDER_FILLING 1
+#endif
+#if __has_include("scene/interactive/qa_object.h")
+#include "scene/interactive/qa_object.h"
+#define LUMORA_HOLDER_QA 1
+#endif
+#if __has_include("scene/interactive/checker_object.h")
+#include "scene/interactive/checker_object.h"
+#define LUMORA_HOLDER_CHECKER 1
+#endif
+#if __has_include("scene/interactive/arranger_object.h")
+#include "scene/interactive/arranger_object.h"
+#define LUMORA_HOLDER_ARRANGER 1
+#endif
+#if __has_include("scene/interactive/connector_object.h")
+#include "scene/interactive/connector_object.h"
+#define LUMORA_HOLDER_CONNECTOR 1
+#endif
+#if __has_include("scene/interactive/multi_checker_object.h")
+#include "scene/interactive/multi_checker_object.h"
+#define LUMORA_HOLDER_MULTI_CHECKER 1
+#endif
+#if __has_include("scene/interactive/tracker_object.h")
+#include "scene/interactive/tracker_object.h"
+#define LUMORA_HOLDER_TRACKER 1
+#endif
+#if __has_include("scene/interactive/questioner_object.h")
+#include "scene/interactive/questioner_object.h"
+#define LUMORA_HOLDER_QUESTIONER 1
+#endif
+#if __has_include("scene/interactive/picture_matcher_object.h")
+#include "scene/interactive/picture_matcher_object.h"
+#define LUMORA_HOLDER_PICTURE_MATCHER 1
+#endif
 
 namespace lumora::scene {
 
@@ -35,6 +81,76 @@ bool TDGObjExerHolder::SetupKind(int kind, TDGObjExercise& exercise, std::uint32
             holder->ExerciseHottrack(text);
     };
     switch (kind) {
+#ifdef LUMORA_HOLDER_QA
+    case 2: {
+        auto* qa = dynamic_cast<TDGObjExerQA*>(&exercise);
+        if (!qa)
+            return false;
+        qa->QA().NumberColor = FNumberColor;
+        qa->QA().LineColor = FLineColor;
+        qa->QA().UseFormatText = true;
+        return true;
+    }
+#endif
+#ifdef LUMORA_HOLDER_CHECKER
+    case 3: {
+        auto* checker = dynamic_cast<TDGObjChecker*>(&exercise);
+        if (!checker)
+            return false;
+        checker->Checker().SetStatusNumber(int(style));
+        checker->SetUseDibFont(FUseDibFont);
+        checker->Checker().NumberColor = FNumberColor;
+        checker->Checker().LineColor = FLineColor;
+        checker->Checker().HighlightColor = FHighlightColor;
+        return true;
+    }
+#endif
+#ifdef LUMORA_HOLDER_ARRANGER
+    case 4: {
+        auto* arranger = dynamic_cast<TDGObjArranger*>(&exercise);
+        if (!arranger || !arranger->ArrangerModel())
+            return false;
+        arranger->ArrangerModel()->UseFormatText = true;
+        arranger->SetTextColors(FNormalColor, FAnswerColor, FWrongColor);
+        arranger->ArrangerModel()->AutoLineHeight = true;
+        arranger->ArrangerModel()->SetNumberColor(FRedColor);
+        arranger->SetAutoShuffle(FAutoShuffle);
+        return true;
+    }
+#endif
+#ifdef LUMORA_HOLDER_CONNECTOR
+    case 5: {
+        auto* connector = dynamic_cast<TDGObjConnector*>(&exercise);
+        if (!connector)
+            return false;
+        connector->SetBetweenSpace(FSpace);
+        connector->SetLineColor(FLineColor);
+        connector->SetHighlightColor(FHighlightColor);
+        // Narrow exercises keep their columns apart by less.
+        if (connector->FWidth / 4 < 100)
+            connector->SetBetweenSpace(45);
+        connector->SetOption(style);
+        connector->SetAutoShuffle(FAutoShuffle);
+        return true;
+    }
+#endif
+#ifdef LUMORA_HOLDER_MULTI_CHECKER
+    case 6: {
+        auto* multi = dynamic_cast<TDGObjMultiChecker*>(&exercise);
+        if (!multi)
+            return false;
+        multi->MultiCheck().NumberColor = FNumberColor;
+        multi->MultiCheck().LineColor = FLineColor;
+        multi->MultiCheck().HighlightColor = FHighlightColor;
+        multi->SetHeaderFontName(FHeaderFontName);
+        multi->SetHeaderFontSize(FHeaderFontSize);
+        multi->SetHeaderFontBold(FHeaderFontBold);
+        multi->MultiCheck().HeaderColor = FHeaderColor;
+        multi->MultiCheck().HeaderTextColor = FHeaderTextColor;
+        multi->SetCheckMode(style != 0 ? 0 : 1);
+        return true;
+    }
+#endif
     case 7: {
         auto* complex = dynamic_cast<TDGObjComplex*>(&exercise);
         if (!complex)
@@ -65,7 +181,39 @@ bool TDGObjExerHolder::SetupKind(int kind, TDGObjExercise& exercise, std::uint32
 
 void TDGObjExerHolder::LoadKindData(int kind, TDGObjExercise& exercise, QByteArrayView data)
 {
+    // Text kinds take their text only when there is some; binary kinds always take theirs.
+    const QString text = kind >= 1 && kind <= 6 ? exercises::ExerciseTextOf(data) : QString();
     switch (kind) {
+#ifdef LUMORA_HOLDER_QA
+    case 2:
+        if (auto* qa = dynamic_cast<TDGObjExerQA*>(&exercise); qa && !data.isEmpty())
+            qa->SetDataText(text);
+        break;
+#endif
+#ifdef LUMORA_HOLDER_CHECKER
+    case 3:
+        if (auto* checker = dynamic_cast<TDGObjChecker*>(&exercise); checker && !data.isEmpty())
+            checker->SetDataText(text);
+        break;
+#endif
+#ifdef LUMORA_HOLDER_ARRANGER
+    case 4:
+        if (auto* arranger = dynamic_cast<TDGObjArranger*>(&exercise); arranger && !data.isEmpty())
+            arranger->SetDataText(text);
+        break;
+#endif
+#ifdef LUMORA_HOLDER_CONNECTOR
+    case 5:
+        if (auto* connector = dynamic_cast<TDGObjConnector*>(&exercise); connector && !data.isEmpty())
+            connector->SetDataText(text);
+        break;
+#endif
+#ifdef LUMORA_HOLDER_MULTI_CHECKER
+    case 6:
+        if (auto* multi = dynamic_cast<TDGObjMultiChecker*>(&exercise); multi && !data.isEmpty())
+            multi->SetDataText(text);
+        break;
+#endif
     case 7:
     case 9:
     case 10:

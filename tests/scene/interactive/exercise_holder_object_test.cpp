@@ -24,6 +24,29 @@
 #include "support/interactive_stage.h"
 #include "support/test_output.h"
 
+#if __has_include("scene/interactive/qa_object.h")
+#include "scene/interactive/qa_object.h"
+#define HOLDER_TEST_QA 1
+#endif
+#if __has_include("scene/interactive/checker_object.h")
+#include "scene/interactive/checker_object.h"
+#define HOLDER_TEST_CHECKER 1
+#endif
+#if __has_include("scene/interactive/multi_checker_object.h")
+#include "scene/interactive/multi_checker_object.h"
+#define HOLDER_TEST_MULTI_CHECKER 1
+#endif
+#if __has_include("scene/interactive/arranger_object.h")
+#include "controls/list_model.h"
+#include "exercises/arranger.h"
+#include "scene/interactive/arranger_object.h"
+#define HOLDER_TEST_ARRANGER 1
+#endif
+#if __has_include("scene/interactive/connector_object.h")
+#include "scene/interactive/connector_object.h"
+#define HOLDER_TEST_CONNECTOR 1
+#endif
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -763,6 +786,63 @@ struct KindRow {
 std::vector<KindRow> KindRows()
 {
     std::vector<KindRow> rows;
+#ifdef HOLDER_TEST_QA
+    rows.push_back({"question-answer", 2, 0x7FFFFFFF,
+                    Utf16(QStringLiteral("Where ___ you from?\\2\\\r\nis\r\nare\r\nam\r\n\\"
+                                         "She ___ to school every day.\\1\\\r\ngoes\r\ngo\r\n\\")),
+                    [](TDGObjExerHolder& holder, TDGObjExercise& exercise) {
+                        auto& qa = dynamic_cast<TDGObjExerQA&>(exercise);
+                        EXPECT_EQ(qa.Count(), 2);
+                        EXPECT_EQ(qa.QA().NumberColor, holder.FNumberColor);
+                        EXPECT_EQ(qa.QA().LineColor, holder.FLineColor);
+                        EXPECT_TRUE(qa.QA().UseFormatText);
+                        qa.Answer();
+                        EXPECT_FLOAT_EQ(qa.Done(), 1.0f);
+                    }});
+#endif
+#ifdef HOLDER_TEST_CHECKER
+    rows.push_back({"checker", 3, 3,
+                    Utf16(QStringLiteral("1\\The sun rises in the east.\r\n2\\Cats can fly.\r\n1\\Water is wet.")),
+                    [](TDGObjExerHolder& holder, TDGObjExercise& exercise) {
+                        auto& checker = dynamic_cast<TDGObjChecker&>(exercise);
+                        EXPECT_EQ(checker.Checker().StatusNumber(), 3);
+                        EXPECT_EQ(checker.Checker().HighlightColor, holder.FHighlightColor);
+                        EXPECT_EQ(checker.Checker().NumberColor, holder.FNumberColor);
+                    }});
+#endif
+#ifdef HOLDER_TEST_ARRANGER
+    rows.push_back({"put in order", 4, 0,
+                    Utf16(QStringLiteral("Good morning, Lan.\r\nGood morning, Nam. How are you?\r\nI'm fine, thank you.")),
+                    [](TDGObjExerHolder& holder, TDGObjExercise& exercise) {
+                        auto& arranger = dynamic_cast<TDGObjArranger&>(exercise);
+                        EXPECT_EQ(arranger.ArrangerModel()->Count(), 3);
+                        EXPECT_TRUE(arranger.ArrangerModel()->UseFormatText);
+                        EXPECT_EQ(arranger.AutoShuffle(), holder.FAutoShuffle);
+                    }});
+#endif
+#ifdef HOLDER_TEST_CONNECTOR
+    rows.push_back({"connector", 5, 0,
+                    Utf16(QStringLiteral("apple\r\ndog\r\n\\2,1\r\ncon cho\r\nqua tao")),
+                    [](TDGObjExerHolder& holder, TDGObjExercise& exercise) {
+                        auto& connector = dynamic_cast<TDGObjConnector&>(exercise);
+                        // 400 wide: the holder's spacing stands.
+                        EXPECT_EQ(connector.BetweenSpace(), holder.FSpace);
+                        EXPECT_EQ(connector.LineColor(), holder.FLineColor);
+                        EXPECT_EQ(connector.AutoShuffle(), holder.FAutoShuffle);
+                    }});
+#endif
+#ifdef HOLDER_TEST_MULTI_CHECKER
+    for (std::uint32_t style : {0u, 5u})
+        rows.push_back({style ? "multiple checker, style 5" : "multiple checker, style 0", 6, style,
+                        Utf16(QStringLiteral("True\tFalse\r\n0\\The sun rises in the east.\r\n1\\Cats can fly.")),
+                        [style](TDGObjExerHolder& holder, TDGObjExercise& exercise) {
+                            auto& multi = dynamic_cast<TDGObjMultiChecker&>(exercise);
+                            EXPECT_EQ(multi.CheckMode(), style == 0 ? 1 : 0);
+                            EXPECT_EQ(multi.HeaderFontName(), holder.FHeaderFontName);
+                            EXPECT_EQ(multi.MultiCheck().HeaderColor, holder.FHeaderColor);
+                            EXPECT_EQ(multi.MultiCheck().HeaderTextColor, holder.FHeaderTextColor);
+                        }});
+#endif
     rows.push_back({"complex, colour in the style word", 7, (1u << 28) | (1u << 30) | 0x123456, QByteArray("QRTDF"),
                     [](TDGObjExerHolder&, TDGObjExercise& exercise) {
                         auto& complex = dynamic_cast<TDGObjComplex&>(exercise);
