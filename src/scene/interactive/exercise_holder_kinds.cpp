@@ -13,6 +13,9 @@
 #include "exercises/matcher.h"
 #include "exercises/multi_check.h"
 #include "exercises/qa_exercise.h"
+#include "exercises/questioner.h"
+
+#include <algorithm>
 #include "scene/interactive/exercise_complex.h"
 #include "scene/interactive/exercise_object.h"
 
@@ -175,8 +178,101 @@ bool TDGObjExerHolder::SetupKind(int kind, TDGObjExercise& exercise, std::uint32
         }
         return true;
     }
+#ifdef LUMORA_HOLDER_FILLING
+    case 1: {
+        auto* filling = dynamic_cast<TDGObjFilling*>(&exercise);
+        if (!filling)
+            return false;
+        filling->SetNormalColor(FNormalColor);
+        filling->SetAnswerColor(FAnswerColor);
+        filling->SetWrongColor(FWrongColor);
+        filling->SetLabelColor(FNumberColor);
+        filling->SetTitleColor(FRedColor);
+        filling->SetBoldColor(FBlueColor);
+        filling->SetDotColor(FDotColor);
+        return true;
+    }
+#endif
+#ifdef LUMORA_HOLDER_TRACKER
+    case 8: {
+        auto* tracker = dynamic_cast<TDGObjTracker*>(&exercise);
+        if (!tracker)
+            return false;
+        tracker->SetShowHotRegion(StyleBit(style, 30));
+        tracker->SetUseFrameRegion(!StyleBit(style, 31));
+        if (StyleColor(style) != 0)
+            tracker->SetHotColor(StyleColor(style));
+        return true;
+    }
+#endif
+#ifdef LUMORA_HOLDER_QUESTIONER
+    case 9: {
+        auto* questioner = dynamic_cast<TDGObjQuestioner*>(&exercise);
+        if (!questioner)
+            return false;
+        questioner->SetOnQuestionClick([self](TDGObjQuestioner&, exercises::TExerQuestionItem& question) {
+            if (auto* holder = dynamic_cast<TDGObjExerHolder*>(self.Get()))
+                holder->QuestionClicked(question.ItemIndex, question.Question, question.CurrentAnswer,
+                                        std::int32_t(question.QuesSound));
+        });
+        questioner->SetOptions(StyleBit(style, 30) ? std::uint8_t(exercises::dmHighlight) : std::uint8_t(0));
+        if (StyleColor(style) != 0)
+            questioner->SetHighlightColor(StyleColor(style));
+        return true;
+    }
+#endif
+#ifdef LUMORA_HOLDER_PICTURE_MATCHER
+    case 10: {
+        auto* matcher = dynamic_cast<TDGObjPicMatcher*>(&exercise);
+        if (!matcher)
+            return false;
+        matcher->SetOnHottrack(hottrack);
+        matcher->SetOnButtonClick([self](TDGObjPicMatcher&, const QString& text) {
+            if (auto* holder = dynamic_cast<TDGObjExerHolder*>(self.Get()))
+                holder->ButtonClicked(text);
+        });
+        matcher->SetOnAttached([self](TDGObjBase&) {
+            if (auto* holder = dynamic_cast<TDGObjExerHolder*>(self.Get()))
+                holder->ButtonAttached();
+        });
+        matcher->SetOptions(StyleBit(style, 30) ? std::uint8_t(exercises::dmHighlight) : std::uint8_t(0));
+        matcher->SetShowText(false);
+        if (StyleColor(style) != 0)
+            matcher->SetHighlightColor(StyleColor(style));
+        return true;
+    }
+#endif
     default: return false;
     }
+}
+
+void TDGObjExerHolder::PrepareKind(int kind, TDGObjExercise& exercise)
+{
+    (void)kind;
+    (void)exercise;
+#ifdef LUMORA_HOLDER_TRACKER
+    if (auto* tracker = kind == 8 ? dynamic_cast<TDGObjTracker*>(&exercise) : nullptr) {
+        // The holder hands the data over once: pictures released while hidden could not come
+        // back from a block the tracker does not keep.
+        tracker->AutoReleaseImage = false;
+        const ObjRef self(this);
+        tracker->SetOnHottrack([self](TDGObjTracker&, const QRect&, const QString& text) {
+            if (auto* holder = dynamic_cast<TDGObjExerHolder*>(self.Get()))
+                holder->ExerciseHottrack(text);
+        });
+    }
+#endif
+}
+
+void TDGObjExerHolder::FinishKind(int kind, TDGObjExercise& exercise, std::uint32_t style)
+{
+    (void)kind;
+    (void)exercise;
+    (void)style;
+#ifdef LUMORA_HOLDER_FILLING
+    if (auto* filling = kind == 1 ? dynamic_cast<TDGObjFilling*>(&exercise) : nullptr)
+        filling->SetExerciseStyle(std::uint8_t(std::min<std::uint32_t>(style, 0xFF)));
+#endif
 }
 
 void TDGObjExerHolder::LoadKindData(int kind, TDGObjExercise& exercise, QByteArrayView data)
@@ -214,12 +310,24 @@ void TDGObjExerHolder::LoadKindData(int kind, TDGObjExercise& exercise, QByteArr
             multi->SetDataText(text);
         break;
 #endif
+#ifdef LUMORA_HOLDER_FILLING
+    case 1:
+        if (auto* filling = dynamic_cast<TDGObjFilling*>(&exercise); filling && !data.isEmpty())
+            filling->SetDataText(text);
+        break;
+#endif
     case 7:
     case 9:
     case 10:
         if (auto* composite = Composite(&exercise, kind))
             composite->SetDataBuffer(data);
         break;
+#ifdef LUMORA_HOLDER_TRACKER
+    case 8:
+        if (auto* tracker = dynamic_cast<TDGObjTracker*>(&exercise))
+            tracker->SetDataBuffer(data);
+        break;
+#endif
     default: break;
     }
 }
@@ -228,7 +336,30 @@ void TDGObjExerHolder::UnhookKind(TDGObjExercise& exercise)
 {
     if (auto* composite = dynamic_cast<TDGObjCustomComplex*>(&exercise))
         composite->SetOnHottrack(nullptr);
+#ifdef LUMORA_HOLDER_TRACKER
+    if (auto* tracker = dynamic_cast<TDGObjTracker*>(&exercise))
+        tracker->SetOnHottrack(nullptr);
+#endif
+#ifdef LUMORA_HOLDER_QUESTIONER
+    if (auto* questioner = dynamic_cast<TDGObjQuestioner*>(&exercise))
+        questioner->SetOnQuestionClick(nullptr);
+#endif
+#ifdef LUMORA_HOLDER_PICTURE_MATCHER
+    if (auto* matcher = dynamic_cast<TDGObjPicMatcher*>(&exercise)) {
+        matcher->SetOnButtonClick(nullptr);
+        matcher->SetOnAttached(nullptr);
+    }
+#endif
 }
+
+#ifdef LUMORA_HOLDER_TRACKER
+namespace {
+TDGObjTracker* Tracker(TDGObjExercise* exercise, int kind)
+{
+    return kind == 8 ? dynamic_cast<TDGObjTracker*>(exercise) : nullptr;
+}
+} // namespace
+#endif
 
 void TDGObjExerHolder::SetSelText(const QString& text)
 {
@@ -236,6 +367,10 @@ void TDGObjExerHolder::SetSelText(const QString& text)
         return;
     if (TDGObjCustomComplex* composite = Composite(CurrentExercise(), FCurrentExer->Style))
         composite->SetSelText(text);
+#ifdef LUMORA_HOLDER_TRACKER
+    if (TDGObjTracker* tracker = Tracker(CurrentExercise(), FCurrentExer->Style))
+        tracker->SetSelText(text);
+#endif
 }
 
 QString TDGObjExerHolder::GetSelText() const
@@ -244,6 +379,10 @@ QString TDGObjExerHolder::GetSelText() const
         return {};
     if (TDGObjCustomComplex* composite = Composite(CurrentExercise(), FCurrentExer->Style))
         return composite->SelText();
+#ifdef LUMORA_HOLDER_TRACKER
+    if (TDGObjTracker* tracker = Tracker(CurrentExercise(), FCurrentExer->Style))
+        return tracker->SelText();
+#endif
     return {};
 }
 
@@ -254,16 +393,55 @@ void TDGObjExerHolder::SetEnableTracking(bool value)
         return;
     if (TDGObjCustomComplex* composite = Composite(CurrentExercise(), FCurrentExer->Style))
         composite->SetEnableTracking(value);
+#ifdef LUMORA_HOLDER_TRACKER
+    if (TDGObjTracker* tracker = Tracker(CurrentExercise(), FCurrentExer->Style))
+        tracker->SetEnableTracking(value);
+#endif
 }
 
+#ifdef LUMORA_HOLDER_QUESTIONER
+namespace {
+TDGObjQuestioner* Questioner(const TDGExerciseItem* item)
+{
+    return item && item->Style == 9 ? dynamic_cast<TDGObjQuestioner*>(item->Exercise()) : nullptr;
+}
+} // namespace
+
+int TDGObjExerHolder::QuestionIndex() const
+{
+    const TDGObjQuestioner* questioner = Questioner(FCurrentExer);
+    return questioner ? questioner->QuestionIndex() : -1;
+}
+
+void TDGObjExerHolder::SetQuestionIndex(int index)
+{
+    if (TDGObjQuestioner* questioner = Questioner(FCurrentExer))
+        questioner->SetQuestionIndex(index);
+}
+
+QString TDGObjExerHolder::QuestionText() const
+{
+    const TDGObjQuestioner* questioner = Questioner(FCurrentExer);
+    return questioner ? questioner->Question() : QString();
+}
+
+QString TDGObjExerHolder::QuestionAnswer() const
+{
+    const TDGObjQuestioner* questioner = Questioner(FCurrentExer);
+    return questioner ? questioner->CurrentAnswer() : QString();
+}
+
+void TDGObjExerHolder::SetQuestionAnswer(const QString& answer)
+{
+    if (TDGObjQuestioner* questioner = Questioner(FCurrentExer))
+        questioner->SetCurrentAnswer(answer);
+}
+#else
 int TDGObjExerHolder::QuestionIndex() const { return -1; }
-
-void TDGObjExerHolder::SetQuestionIndex(int index) { (void)index; }
-
+void TDGObjExerHolder::SetQuestionIndex(int) {}
 QString TDGObjExerHolder::QuestionText() const { return {}; }
-
 QString TDGObjExerHolder::QuestionAnswer() const { return {}; }
-
-void TDGObjExerHolder::SetQuestionAnswer(const QString& answer) { (void)answer; }
+void TDGObjExerHolder::SetQuestionAnswer(const QString&) {}
+#endif
 
 } // namespace lumora::scene

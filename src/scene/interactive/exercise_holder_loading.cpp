@@ -31,7 +31,8 @@ std::unique_ptr<TDGObjBase> NewKindObject(TDGScene& scene, int code)
     const KindInfo* info = Kinds().find(code);
     if (!info || !info->readFactory)
         return nullptr;
-    static constexpr std::uint8_t kEmptyRecord[] = {0, 0, 1, 0, 0};
+    // A kind that stores a data block after its record (the tracker) finds an empty one.
+    static constexpr std::uint8_t kEmptyRecord[] = {0, 0, 1, 0, 0, 0, 0, 0, 0};
     base::ByteReader reader(kEmptyRecord, sizeof kEmptyRecord);
     return info->readFactory(scene, nullptr, reader, int(kSceneVersion9));
 }
@@ -90,6 +91,7 @@ TDGExerciseItem* TDGObjExerHolder::AddExercise(int kind, QByteArrayView data, st
 void TDGObjExerHolder::SetupExercise(int kind, TDGObjExercise& exercise, std::uint32_t style,
                                      std::unique_ptr<QImage>& request)
 {
+    PrepareKind(kind, exercise);
     exercise.SetEnableUpdate(false);
     exercise.SetParentScene(FParent);
     exercise.Fx = Fx;
@@ -118,6 +120,7 @@ void TDGObjExerHolder::SetupExercise(int kind, TDGObjExercise& exercise, std::ui
     if (request && TakesRequestPicture(kind))
         exercise.SetRequestBitmap(std::move(request));
     exercise.SetEnableUpdate(true);
+    FinishKind(kind, exercise, style);
 }
 
 void TDGObjExerHolder::Unhook(TDGObjExercise& exercise)

@@ -273,6 +273,9 @@ private:
     // the class the kind needs.
     bool SetupKind(int kind, TDGObjExercise& exercise, std::uint32_t style, std::unique_ptr<QImage>& request);
     void LoadKindData(int kind, TDGObjExercise& exercise, QByteArrayView data);
+    // What a kind needs right after it was made, and once its model updates again.
+    void PrepareKind(int kind, TDGObjExercise& exercise);
+    void FinishKind(int kind, TDGObjExercise& exercise, std::uint32_t style);
     void SetupExercise(int kind, TDGObjExercise& exercise, std::uint32_t style, std::unique_ptr<QImage>& request);
     // Takes every handler the holder gave the exercise back.
     void Unhook(TDGObjExercise& exercise);
