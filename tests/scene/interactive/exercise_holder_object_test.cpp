@@ -47,6 +47,23 @@
 #define HOLDER_TEST_CONNECTOR 1
 #endif
 
+#if __has_include("scene/interactive/filling_object.h")
+#include "scene/interactive/filling_object.h"
+#define HOLDER_TEST_FILLING 1
+#endif
+#if __has_include("scene/interactive/tracker_object.h")
+#include "scene/interactive/tracker_object.h"
+#define HOLDER_TEST_TRACKER 1
+#endif
+#if __has_include("scene/interactive/questioner_object.h")
+#include "scene/interactive/questioner_object.h"
+#define HOLDER_TEST_QUESTIONER 1
+#endif
+#if __has_include("scene/interactive/picture_matcher_object.h")
+#include "scene/interactive/picture_matcher_object.h"
+#define HOLDER_TEST_PICTURE_MATCHER 1
+#endif
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -786,6 +803,48 @@ struct KindRow {
 std::vector<KindRow> KindRows()
 {
     std::vector<KindRow> rows;
+#ifdef HOLDER_TEST_FILLING
+    rows.push_back({"filling, option style", 1, 4, Utf16(kFillText),
+                    [](TDGObjExerHolder& holder, TDGObjExercise& exercise) {
+                        auto& filling = dynamic_cast<TDGObjFilling&>(exercise);
+                        EXPECT_EQ(filling.ExerciseStyle(), 4);
+                        EXPECT_NE(filling.Options() & exercises::dmOptionCheck, 0);
+                        EXPECT_EQ(filling.LabelColor(), holder.FNumberColor);
+                        EXPECT_EQ(filling.TitleColor(), holder.FRedColor);
+                        EXPECT_EQ(filling.BoldColor(), holder.FBlueColor);
+                        EXPECT_EQ(filling.NormalColor(), holder.FNormalColor);
+                        EXPECT_FALSE(filling.DataText().isEmpty());
+                    }});
+#endif
+#ifdef HOLDER_TEST_TRACKER
+    rows.push_back({"tracker, hot regions as bars in a colour", 8, (1u << 30) | (1u << 31) | 0x00AA33, QByteArray("no map"),
+                    [](TDGObjExerHolder&, TDGObjExercise& exercise) {
+                        auto& tracker = dynamic_cast<TDGObjTracker&>(exercise);
+                        EXPECT_TRUE(tracker.ShowHotRegion());
+                        EXPECT_FALSE(tracker.UseFrameRegion());
+                        EXPECT_EQ(tracker.HotColor(), 0x00AA33u);
+                        EXPECT_FALSE(tracker.AutoReleaseImage);
+                    }});
+#endif
+#ifdef HOLDER_TEST_QUESTIONER
+    rows.push_back({"questioner, highlighted", 9, (1u << 30) | 0x0000FF, QByteArray("no block"),
+                    [](TDGObjExerHolder&, TDGObjExercise& exercise) {
+                        auto& questioner = dynamic_cast<TDGObjQuestioner&>(exercise);
+                        EXPECT_EQ(questioner.Options(), exercises::dmHighlight);
+                        EXPECT_EQ(questioner.HighlightColor(), 0x0000FFu);
+                        EXPECT_TRUE(bool(questioner.OnQuestionClick()));
+                    }});
+#endif
+#ifdef HOLDER_TEST_PICTURE_MATCHER
+    rows.push_back({"picture matcher", 10, 0, QByteArray("no block"),
+                    [](TDGObjExerHolder&, TDGObjExercise& exercise) {
+                        auto& matcher = dynamic_cast<TDGObjPicMatcher&>(exercise);
+                        EXPECT_EQ(matcher.Options(), 0);
+                        EXPECT_FALSE(matcher.ShowText());
+                        EXPECT_TRUE(bool(matcher.OnButtonClick()));
+                        EXPECT_TRUE(bool(matcher.OnAttached()));
+                    }});
+#endif
 #ifdef HOLDER_TEST_QA
     rows.push_back({"question-answer", 2, 0x7FFFFFFF,
                     Utf16(QStringLiteral("Where ___ you from?\\2\\\r\nis\r\nare\r\nam\r\n\\"
@@ -942,6 +1001,61 @@ TEST_F(HolderKindsTest, EveryLinkedKindLoadsFromTheTableWithTheHoldersSettings)
     auto drawing = base::TDGDibContext::CreateFrom(&shot);
     scene().DoDraw(drawing.get());
     lumora::test::SaveTestOutput(shot, QStringLiteral("exercise_holder_object_series"));
+}
+
+#ifdef HOLDER_TEST_CONNECTOR
+TEST_F(HolderKindsTest, ANarrowConnectorKeepsItsColumnsCloser)
+{
+    Play();
+    for (int width : {399, 400}) {
+        holder->FWidth = width;
+        QByteArray stored = Stored(RawRecord(5, 0, Utf16(QStringLiteral("apple\r\ndog\r\n\\2,1\r\ncon cho\r\nqua tao"))));
+        TDGExerciseItem* item = holder->AddExerciseEx(stored, QString());
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(dynamic_cast<TDGObjConnector&>(*item->Exercise()).BetweenSpace(), width < 400 ? 45 : holder->FSpace);
+    }
+}
+#endif
+
+TEST_F(HolderKindsTest, ClearedExercisesLoseTheHoldersHandlers)
+{
+    if (rows.empty())
+        GTEST_SKIP() << "no exercise kind is linked";
+    Play();
+    std::vector<ObjRef> made;
+    for (const KindRow& row : rows) {
+        QByteArray stored = Stored(RawRecord(row.kind, row.style, row.data));
+        TDGExerciseItem* item = holder->AddExerciseEx(stored, QString());
+        ASSERT_NE(item, nullptr) << row.name;
+        made.push_back(ObjRef(item->Exercise()));
+    }
+    holder->Clear();
+    for (const ObjRef& ref : made) {
+        auto* exercise = dynamic_cast<TDGObjExercise*>(ref.Get());
+        ASSERT_NE(exercise, nullptr);
+        EXPECT_FALSE(bool(exercise->FOnChanged));
+        if (auto* composite = dynamic_cast<TDGObjCustomComplex*>(exercise)) {
+            EXPECT_FALSE(bool(composite->OnHottrack()));
+        }
+#ifdef HOLDER_TEST_QUESTIONER
+        if (auto* questioner = dynamic_cast<TDGObjQuestioner*>(exercise)) {
+            EXPECT_FALSE(bool(questioner->OnQuestionClick()));
+        }
+#endif
+#ifdef HOLDER_TEST_PICTURE_MATCHER
+        if (auto* matcher = dynamic_cast<TDGObjPicMatcher*>(exercise)) {
+            EXPECT_FALSE(bool(matcher->OnButtonClick()));
+        }
+#endif
+#ifdef HOLDER_TEST_TRACKER
+        if (auto* tracker = dynamic_cast<TDGObjTracker*>(exercise)) {
+            EXPECT_FALSE(bool(tracker->OnHottrack()));
+        }
+#endif
+    }
+    Frames(1);
+    for (const ObjRef& ref : made)
+        EXPECT_FALSE(ref);
 }
 
 // ---- requests ----
