@@ -319,9 +319,12 @@ void TDGObjExerHolder::AddExercisesFromRecords(const QString& text)
     if (!FMultiple || !FODF || FFieldname.isEmpty())
         return;
     RemoveAll();
+    // One number a line, lines ended by CR, LF or CR LF; a comma ends a line too.
     QString lines = text;
-    lines.replace(QLatin1Char(','), QStringLiteral("\r\n"));
-    for (const QString& line : lines.split(QStringLiteral("\r\n"))) {
+    lines.replace(QLatin1Char(','), QLatin1Char('\n'));
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString& line : lines.split(QLatin1Char('\n'))) {
         bool ok = false;
         const int n = line.trimmed().toInt(&ok);
         if (ok && n > 0)

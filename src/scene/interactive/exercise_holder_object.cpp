@@ -320,7 +320,8 @@ void TDGObjExerHolder::Action()
     // list only at the next action step: the link is made once the exercise is there.
     if (auto* bar = dynamic_cast<TDGObjScrollbar*>(FScrollbar.Get())) {
         TDGObjExercise* exercise = CurrentExercise();
-        if (exercise && bar->RelatedObject() != exercise && FParent && FParent->GetObjectName(exercise->FName) == exercise)
+        if (exercise && bar->RelatedObject() != exercise && bar->FRelObjName == exercise->FName && FParent
+            && FParent->GetObjectName(exercise->FName) == exercise)
             bar->LoadImages();
     }
     TDGObjBase::Action();

@@ -743,6 +743,9 @@ TEST_F(HolderTableTest, ARecordListLoadsItsRecordsInOrder)
     // Out of range, no exercise in the memo, not a number: nothing.
     Set(pcAddExercises, 0, QStringLiteral("9,4,-2,two"));
     EXPECT_EQ(holder->Count(), 0);
+    // Lines of a script's text are numbers too.
+    Set(pcAddExercises, 0, QStringLiteral("2\r8\n1"));
+    EXPECT_EQ(HelpTexts(), (QStringList{QStringLiteral("Exercise 2"), QStringLiteral("Exercise 8"), QStringLiteral("Exercise 1")}));
     // A list needs a series.
     Set(pcMultiple, 0);
     Set(pcAddExercises, 0, QStringLiteral("1"));
