@@ -746,10 +746,10 @@ TEST_F(HolderTableTest, ARecordListLoadsItsRecordsInOrder)
     // Lines of a script's text are numbers too.
     Set(pcAddExercises, 0, QStringLiteral("2\r8\n1"));
     EXPECT_EQ(HelpTexts(), (QStringList{QStringLiteral("Exercise 2"), QStringLiteral("Exercise 8"), QStringLiteral("Exercise 1")}));
-    // A list needs a series.
+    // A list needs a series: without one it changes nothing.
     Set(pcMultiple, 0);
     Set(pcAddExercises, 0, QStringLiteral("1"));
-    EXPECT_EQ(holder->Count(), 0);
+    EXPECT_EQ(holder->Count(), 3);
 }
 
 TEST_F(HolderTableTest, ARecordNumberFromAScriptLoadsAtTheNextFrame)
