@@ -47,6 +47,7 @@ class TDibObject;
 
 namespace lumora::controls {
 class TExerciseCommonEdit;
+class TSentenceList;
 }
 
 namespace lumora::exercises {
@@ -196,6 +197,8 @@ protected:
     ObjRef FFieldControl;
     controls::TExerciseCommonEdit* FEditedField = nullptr;
     bool FInDraggerMoved = false;
+    // The sentences handed out last (GetSentences), kept until the next call.
+    mutable std::unique_ptr<controls::TSentenceList> FSentences;
 };
 
 // The complex exercise, kind 47: a page of mixed exercise items over a picture.

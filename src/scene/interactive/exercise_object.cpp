@@ -94,6 +94,8 @@ TDGObjExercise::~TDGObjExercise()
 
 void TDGObjExercise::InitModel()
 {
+    if (FStyle != 0)
+        FKindCode = FStyle;
     UnhookModel();
     FModel.reset();
     FModel = CreateModel();
@@ -164,7 +166,10 @@ void TDGObjExercise::CopyFrom(const TDGObjBase& source)
 
 bool TDGObjExercise::ReadFromStream(base::ByteReader& reader, int version)
 {
-    if (!TDGObjBase::ReadFromStream(reader, version))
+    const bool ok = TDGObjBase::ReadFromStream(reader, version);
+    if (FKindCode != 0)
+        FStyle = FKindCode;
+    if (!ok)
         return false;
     SizeChanged();
     return true;
@@ -432,7 +437,13 @@ void TDGObjExercise::Action()
     const ObjRef self = Ref();
     // The path step moves the object through SetPosition, which places the scroll bar.
     TDGObjBase::Action();
-    if (self.Get() && FSwiping)
+    if (!self.Get())
+        return;
+    // A bar that made its own links before play (it stands after this object) and names no
+    // related object of its own is linked to this one again.
+    if (TDGObjScrollbar* bar = Scrollbar(); bar && !bar->RelatedObject() && bar->FRelObjName.isEmpty())
+        bar->SetRelatedObject(this);
+    if (FSwiping)
         SwipeStep();
 }
 

@@ -27,7 +27,8 @@
 // constructor makes no model. Every kind's constructor ends with InitModel(), which calls the
 // kind's CreateModel, wires the model's events to the object, calls the virtual ModelCreated
 // (where a kind hooks its model's own events), sets the canvas scale 1, looks up the bitmap
-// font and sizes the content (what making an object does). CopyFrom calls
+// font and sizes the content (what making an object does). The kind code (FStyle) is set
+// before InitModel; a record read into the object keeps it. CopyFrom calls
 // InitModel() again for the copy's new model before copying the base's settings; a kind's
 // CopyFrom calls this class's first and then copies its own settings and data. Kinds read
 // their model through Model() and static_cast it to their own model class. Until InitModel
@@ -285,6 +286,10 @@ protected:
     ObjRef FFontObject;
     // This class's own press flag (the base's is not used by exercise objects).
     bool FLeftDown = false;
+
+private:
+    // The kind code the kind's constructor set before InitModel; reading a record keeps it.
+    std::uint8_t FKindCode = 0;
 };
 
 } // namespace lumora::scene

@@ -3,6 +3,7 @@
 #include "scene/core/kind_registry.h"
 #include "scene/interactive/button_object.h"
 #include "scene/interactive/downloader_object.h"
+#include "scene/interactive/exercise_complex.h"
 #include "scene/interactive/exercise_holder_object.h"
 #include "scene/interactive/key_control_object.h"
 #include "scene/interactive/moving_button_object.h"
@@ -27,6 +28,7 @@ void RegisterSceneInteractiveKinds()
     if (!Kinds().find(kScrollBoxKindCode)) Kinds().add(kScrollBoxKindCode, ScrollBoxKindInfo());
     if (!Kinds().find(kSpeechKindCode)) Kinds().add(kSpeechKindCode, SpeechKindInfo());
     if (!Kinds().find(kDownloaderKindCode)) Kinds().add(kDownloaderKindCode, DownloaderKindInfo());
+    if (!Kinds().find(kComplexKindCode)) Kinds().add(kComplexKindCode, ComplexKindInfo());
     if (!Kinds().find(kExerHolderKindCode)) Kinds().add(kExerHolderKindCode, ExerHolderKindInfo());
 }
 

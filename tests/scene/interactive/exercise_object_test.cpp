@@ -390,6 +390,7 @@ TEST_F(ExerciseObjectTest, PropertyTextReadsBackAsWrittenAndFallsBackOnBadNumber
     EXPECT_EQ(ex.ContentDib()->Width(), 320);
 
     // Written and read again: the same text.
+    EXPECT_EQ(ex.FStyle, kTestKind);
     QByteArray written;
     ASSERT_TRUE(ex.Write(written));
     TestExercise again;
@@ -508,6 +509,19 @@ TEST_F(ExerciseObjectTest, AVerticalScrollBarStandsAtTheRightEdgeAndShowsOnlyWit
     // Renaming to a name that is no scroll bar unlinks, silently.
     ex->SetValue(pcScrollbar, 0, QStringLiteral("Ex"), nullptr);
     EXPECT_EQ(ex->Scrollbar(), nullptr);
+}
+
+TEST_F(ExerciseObjectTest, ABarStandingAfterTheObjectIsLinkedBothWays)
+{
+    TestExercise* ex = AddExercise();
+    ex->SetPropText(QStringLiteral("Scrollbar"), QStringLiteral("Bar"));
+    auto barObject = std::make_unique<TDGObjScrollbar>();
+    barObject->FName = QStringLiteral("Bar");
+    TDGObjScrollbar* bar = Add(std::move(barObject));
+    Play();
+    Frames(1);
+    EXPECT_EQ(ex->Scrollbar(), bar);
+    EXPECT_EQ(bar->RelatedObject(), ex);
 }
 
 TEST_F(ExerciseObjectTest, EitherSideOfTheScrollBarLinkMayGoFirst)
