@@ -998,7 +998,13 @@ TEST_F(HolderKindsTest, EveryLinkedKindLoadsFromTheTableWithTheHoldersSettings)
         EXPECT_FALSE(item->Request.riData.isEmpty());
         rows[i].check(*holder, *item->Exercise());
     }
-    // The scene with the last exercise shown.
+    // The scene with a text exercise shown when one is linked.
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].kind >= 1 && rows[i].kind <= 6) {
+            holder->ShowExerise(int(i));
+            break;
+        }
+    Frames(1);
     QImage shot(420, 320, QImage::Format_ARGB32_Premultiplied);
     shot.fill(Qt::white);
     auto drawing = base::TDGDibContext::CreateFrom(&shot);
