@@ -1012,6 +1012,22 @@ TEST_F(HolderKindsTest, EveryLinkedKindLoadsFromTheTableWithTheHoldersSettings)
     lumora::test::SaveTestOutput(shot, QStringLiteral("exercise_holder_object_series"));
 }
 
+TEST_F(HolderKindsTest, HotTrackingInAHeldCompositeRunsTheHoldersUserEvent)
+{
+    if (!Kinds().find(kComplexKindCode))
+        GTEST_SKIP() << "the complex kind is not linked";
+    On(*holder, ecUser, QStringLiteral("Log $DataText\r\nLog $DataID"));
+    Play();
+    QByteArray stored = Stored(RawRecord(7, 0, QByteArray("QRTDF")));
+    TDGExerciseItem* item = holder->AddExerciseEx(stored, QString());
+    ASSERT_NE(item, nullptr);
+    auto& complex = dynamic_cast<TDGObjComplex&>(*item->Exercise());
+    ASSERT_TRUE(bool(complex.OnHottrack()));
+    complex.OnHottrack()(complex, QRect(0, 0, 10, 10), QStringLiteral("3"));
+    complex.OnHottrack()(complex, QRect(0, 0, 10, 10), QStringLiteral("school"));
+    EXPECT_EQ(Log(), QStringLiteral("3 3.00 school 0.00"));
+}
+
 #ifdef HOLDER_TEST_CONNECTOR
 TEST_F(HolderKindsTest, ANarrowConnectorKeepsItsColumnsCloser)
 {
