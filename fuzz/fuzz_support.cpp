@@ -1,6 +1,8 @@
 #include "fuzz_support.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,6 +33,11 @@ void Init()
     static char name[] = "lumora-fuzz";
     static char* argv[] = {name, nullptr};
     g_app = std::make_unique<QApplication>(argc, argv);
+    // Qt keeps its font engines in a per-thread store made at the first font use. Made here,
+    // before the exit handler below is registered, it outlives the application, whose end
+    // frees the engines; made later by a target that draws text, it would be gone first and
+    // every engine would be reported as a leak at exit.
+    (void)QFontMetricsF(QFont()).ascent();
     std::atexit([] {
         g_scratch.reset();
         g_app.reset();

@@ -74,18 +74,23 @@ QString ServerURL(const QString& relPath)
     return ServerBaseURL() + relPath;
 }
 
-void CheckInternetAvailable(QObject* context, std::function<void(bool)> done)
+TServerAddress InternetCheckAddress()
 {
     // A host setting may name its port ("127.0.0.1:8080", "[::1]:8080"): the server the
     // addresses point at is the one checked.
-    QString host = ServerHost();
-    quint16 port = kInternetCheckPort;
-    const QUrl url(QStringLiteral("http://") + host + u'/');
+    TServerAddress address{ServerHost(), kInternetCheckPort};
+    const QUrl url(QStringLiteral("http://") + address.Host + u'/');
     if (url.isValid() && url.port() > 0 && !url.host().isEmpty()) {
-        host = url.host();
-        port = quint16(url.port());
+        address.Host = url.host();
+        address.Port = quint16(url.port());
     }
-    lumora::net::CheckReachableAsync(host, port, kInternetCheckTimeoutMs, context,
+    return address;
+}
+
+void CheckInternetAvailable(QObject* context, std::function<void(bool)> done)
+{
+    const TServerAddress address = InternetCheckAddress();
+    lumora::net::CheckReachableAsync(address.Host, address.Port, kInternetCheckTimeoutMs, context,
                                      [done = std::move(done)](lumora::net::TReachability r) {
                                          UseIPv6 = r.Reachable && r.OverIPv6;
                                          if (done)

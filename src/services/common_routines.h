@@ -43,6 +43,14 @@ QString ServerBaseURL();
 // ServerBaseURL() directly followed by relPath (no separator added or removed).
 QString ServerURL(const QString& relPath);
 
+// The host and port the internet check connects to: the host setting's host, and its port
+// when it names one ("host:port", "[::1]:8080"), else 80.
+struct TServerAddress {
+    QString Host;
+    quint16 Port = kInternetCheckPort;
+};
+TServerAddress InternetCheckAddress();
+
 // The internet check: a TCP connection to the content server's port (80 unless the host
 // setting names one, "host:port"), IPv4 then IPv6,
 // each attempt bounded by 2000 ms. It runs on a worker and never holds the calling thread;

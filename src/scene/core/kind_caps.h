@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+class QImage;
+
 namespace lumora::scene {
 
 class TDGObjBase;
@@ -82,5 +84,15 @@ public:
     virtual bool AddExerciseFromData(QByteArray bytes, const QString& title) = 0;
 };
 // ---- end of exercise holder ----
+
+// ---- tracker picture ----
+// Trackers: a picture a script read from a table's memo field replaces the tracker's picture
+// (its items stay). Offered by deriving from this class (reached by a cross cast).
+class TTrackerPictureKind {
+public:
+    virtual ~TTrackerPictureKind() = default;
+    virtual void SetTrackerPicture(const QImage& picture) = 0;
+};
+// ---- end of tracker picture ----
 
 } // namespace lumora::scene

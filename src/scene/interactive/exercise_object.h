@@ -28,9 +28,9 @@
 // kind's CreateModel, wires the model's events to the object, calls the virtual ModelCreated
 // (where a kind hooks its model's own events), sets the canvas scale 1, looks up the bitmap
 // font and sizes the content (what making an object does). The kind code (FStyle) is set
-// before InitModel; a record read into the object keeps it. CopyFrom calls
-// InitModel() again for the copy's new model before copying the base's settings; a kind's
-// CopyFrom calls this class's first and then copies its own settings and data. Kinds read
+// before InitModel; a record read into the object keeps it. CopyFrom takes the source's
+// settings and then makes the copy's own new model through InitModel(); a kind's CopyFrom
+// calls this class's first and then copies its own settings and data into that model. Kinds read
 // their model through Model() and static_cast it to their own model class. Until InitModel
 // has run Model() is null and every operation that needs the model does nothing.
 //

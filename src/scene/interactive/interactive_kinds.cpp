@@ -1,17 +1,24 @@
 #include "scene/interactive/interactive_kinds.h"
 
 #include "scene/core/kind_registry.h"
+#include "scene/interactive/arranger_object.h"
 #include "scene/interactive/button_object.h"
+#include "scene/interactive/checker_object.h"
+#include "scene/interactive/connector_object.h"
 #include "scene/interactive/downloader_object.h"
 #include "scene/interactive/exercise_complex.h"
 #include "scene/interactive/exercise_holder_object.h"
 #include "scene/interactive/key_control_object.h"
+#include "scene/interactive/list_box_object.h"
 #include "scene/interactive/moving_button_object.h"
+#include "scene/interactive/multi_checker_object.h"
+#include "scene/interactive/qa_object.h"
 #include "scene/interactive/scroll_box_object.h"
 #include "scene/interactive/speech_object.h"
 #include "scene/interactive/string_list_object.h"
 #include "scene/interactive/timer_object.h"
 #include "scene/interactive/track_bar_object.h"
+#include "scene/interactive/tracker_object.h"
 #include "scene/interactive/zoomer_object.h"
 
 namespace lumora::scene {
@@ -28,7 +35,14 @@ void RegisterSceneInteractiveKinds()
     if (!Kinds().find(kScrollBoxKindCode)) Kinds().add(kScrollBoxKindCode, ScrollBoxKindInfo());
     if (!Kinds().find(kSpeechKindCode)) Kinds().add(kSpeechKindCode, SpeechKindInfo());
     if (!Kinds().find(kDownloaderKindCode)) Kinds().add(kDownloaderKindCode, DownloaderKindInfo());
+    if (!Kinds().find(kListBoxKindCode)) Kinds().add(kListBoxKindCode, ListBoxKindInfo());
+    if (!Kinds().find(kArrangerKindCode)) Kinds().add(kArrangerKindCode, ArrangerKindInfo());
     if (!Kinds().find(kComplexKindCode)) Kinds().add(kComplexKindCode, ComplexKindInfo());
+    if (!Kinds().find(kConnectorKindCode)) Kinds().add(kConnectorKindCode, ConnectorKindInfo());
+    if (!Kinds().find(kExerQAKindCode)) Kinds().add(kExerQAKindCode, ExerQAKindInfo());
+    if (!Kinds().find(kCheckerKindCode)) Kinds().add(kCheckerKindCode, CheckerKindInfo());
+    if (!Kinds().find(kMultiCheckerKindCode)) Kinds().add(kMultiCheckerKindCode, MultiCheckerKindInfo());
+    if (!Kinds().find(kTrackerKindCode)) Kinds().add(kTrackerKindCode, TrackerKindInfo());
     if (!Kinds().find(kExerHolderKindCode)) Kinds().add(kExerHolderKindCode, ExerHolderKindInfo());
 }
 

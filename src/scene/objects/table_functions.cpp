@@ -9,7 +9,9 @@
 
 #include "base/image/dib_object.h"
 #include "database/odf_file.h"
+#include "database/pictures/memo_pictures.h"
 #include "database/table_component.h"
+#include "scene/core/kind_caps.h"
 #include "scene/core/scene.h"
 #include "scene/core/scene_tables.h"
 #include "scene/core/script_objects.h"
@@ -149,15 +151,26 @@ int fnLoadMemoDibToEntry(const TToken& call, const TFormulaContext& context, TFo
     return table && context.Scene ? Truth(value, context.Scene->LoadDibMemoToEntry(table, field, index)) : Zero(value);
 }
 
-// The scene has no tracker kind yet, so no object takes the picture; the arguments are still
-// evaluated as the call asks, and the result is 0 in every case.
+// The picture of the memo field of the table's current record replaces the tracker's picture;
+// the result is 0 in every case.
 int fnLoadMemoDibToTracker(const TToken& call, const TFormulaContext& context, TFormulaValue& value)
 {
     if (ArgumentCount(call) != 3)
         return Zero(value);
     QString field;
-    if (ObjectArgument(call, 0, context) && ObjectArgument(call, 1, context))
-        TextArgument(call, 2, context, field);
+    TDGObjBase* first = ObjectArgument(call, 0, context);
+    TDGObjBase* second = first ? ObjectArgument(call, 1, context) : nullptr;
+    if (!second || !TextArgument(call, 2, context, field))
+        return Zero(value);
+    // ---- tracker picture ----
+    auto* tracker = dynamic_cast<TTrackerPictureKind*>(first);
+    database::TODFObj* table = OpenTable(second);
+    if (tracker && table) {
+        const QImage picture = database::ReadMemoBitmap(table, table->ODF()->Position(), field);
+        if (!picture.isNull())
+            tracker->SetTrackerPicture(picture);
+    }
+    // ---- end of tracker picture ----
     return Zero(value);
 }
 

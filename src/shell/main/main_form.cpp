@@ -26,6 +26,7 @@
 #include "lessons/speaking/speaking_frame.h"
 #include "lessons/vocabulary/vocabulary_frame.h"
 #include "lessons/writing/writing_frame.h"
+#include "scene/interactive/downloader_object.h"
 
 #include "shell/forms/about_box.h"
 #include "shell/forms/settings_frame.h"
@@ -380,6 +381,10 @@ void TLumMainFrm::Setup(lumora::ui::TLabel* iLabel, lumora::ui::TNotifyEvent onD
         dm->CheckedTables = programTables();
         dm->Setup();
     }
+    // A scene's "CheckOnline" asks the content server the host setting names, like every
+    // other internet check of the program (the host is read by the set-up above).
+    const services::TServerAddress server = services::InternetCheckAddress();
+    lumora::scene::TDGObjDownloader::SetOnlineProbe(server.Host, server.Port);
 
     step(u"Loading sound manager . . .");
     // No sound device is no reason to stop: sounds then play on the silent sink.

@@ -15,6 +15,7 @@
 #include "scene/objects/picture_object.h"
 #include "scene/objects/text_field_object.h"
 #include "scene/script/support/script_stage.h"
+#include "support/byte_mutator.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -365,6 +367,7 @@ TEST_F(ExerciseComplexTest, DataHandlesCarryCopiesOfTheExercise)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(b->GetItem(i)->Text(), QString::fromLatin1(kGaps[i].answer));
     EXPECT_NE(scene().ObjectManager().GetData(int(h1)), nullptr); // the handle stays
+    EXPECT_EQ(b->GetDataBuffer(), a->GetDataBuffer());
 
     // A block cut short is refused whole; an unknown handle changes nothing.
     const QByteArray whole = GapBlock();
@@ -436,6 +439,49 @@ TEST_F(ExerciseComplexTest, PropertyTextAndCodesReadBackAsWritten)
     EXPECT_EQ(number, 0x112233);
     ex->GetValue(pcEnableTracking, number, value, object);
     EXPECT_EQ(number, 0);
+}
+
+TEST_F(ExerciseComplexTest, DamagedRecordsFailOrGiveAnObjectThatReadsBack)
+{
+    const QByteArray text = "Name:Cx\rWidth:300\rHeight:160\rFontname:Arial\rSize:14\rUseDibFont:1\r"
+                            "Scrollbar:Bar\rAngle:15.00\rSkew:1\rOrient:1\rSkewDis:95.00\rDrawDots:1\r"
+                            "CheckMode:2\rAutoShuffle:0\r";
+    QByteArray record("\xFF\xFF", 2);
+    record.append(char(kComplexKindCode));
+    record.append("\x00\x00", 2);
+    record.append(char((text.size() + 1) & 0xFF));
+    record.append(char((text.size() + 1) >> 8));
+    record.append(text);
+    record.append('\0');
+    const KindInfo* info = Kinds().find(kComplexKindCode);
+    ASSERT_NE(info, nullptr);
+    int read = 0;
+    const int rounds = lumora::test::runCorruption(record, 2000, [&](const QByteArray& mutated) {
+        if (mutated.size() < 3)
+            return;
+        base::ByteReader in(mutated.constData() + 3, mutated.size() - 3);
+        std::unique_ptr<TDGObjBase> object = info->readFactory(scene(), nullptr, in, kVersion);
+        if (!object)
+            return;
+        ++read;
+        auto* ex = dynamic_cast<TDGObjComplex*>(object.get());
+        ASSERT_NE(ex, nullptr);
+        ASSERT_EQ(ex->FStyle, kComplexKindCode);
+        if (ex->ContentDib()) {
+            ASSERT_LE(ex->ContentDib()->Width(), kExerciseContentMaxSide);
+            ASSERT_LE(ex->ContentDib()->Height(), kExerciseContentMaxSide);
+        }
+        ASSERT_TRUE(std::isfinite(ex->FLocalRect.width()) && std::isfinite(ex->FLocalRect.height()));
+        QByteArray written;
+        if (!ex->Write(written))
+            return;
+        base::ByteReader back(written.constData() + 3, written.size() - 3);
+        std::unique_ptr<TDGObjBase> again = info->readFactory(scene(), nullptr, back, kVersion);
+        ASSERT_NE(again, nullptr);
+        ASSERT_EQ(again->GetPropsText(), ex->GetPropsText());
+    });
+    EXPECT_EQ(rounds, 2000);
+    EXPECT_GT(read, 100);
 }
 
 TEST_F(ExerciseComplexTest, ACopyHasTheSettingsButNoItems)

@@ -4,6 +4,7 @@
 #include "database/odf_file.h"
 #include "database/table_component.h"
 #include "platform/audio/audio.h"
+#include "scene/core/kind_caps.h"
 #include "scene/core/scene.h"
 #include "scene/core/scene_tables.h"
 #include "scene/core/script_objects.h"
@@ -259,6 +260,39 @@ TEST_F(TableFunctionsTest, MemoPicturesAndDataComeUnderHandles)
     ASSERT_NE(scene.ObjectManager().GetData(data), nullptr);
     EXPECT_EQ(scene.ObjectManager().GetData(data)->Bytes(), QByteArray("hello\0junk", 10));
     EXPECT_NE(data, picture);
+}
+
+// An object that takes memo pictures as a tracker does, keeping the size of each it was given.
+class PictureTaker : public TDGObjBase, public TTrackerPictureKind {
+public:
+    void SetTrackerPicture(const QImage& picture) override { taken.push_back(picture.size()); }
+    std::vector<QSize> taken;
+};
+
+TEST_F(TableFunctionsTest, MemoPictureGoesToATrackerOnly)
+{
+    auto* map = Add<PictureTaker>("Map");
+    const struct {
+        int record;
+        const char* call;
+        std::vector<QSize> taken;
+    } cases[] = {
+        {2, "LOADMEMODIBTOTRACKER(Map,DB,\"P\")", {QSize(6, 4)}},
+        {3, "LOADMEMODIBTOTRACKER(Map,DB,\"P\")", {QSize(3, 2)}},
+        {2, "LOADMEMODIBTOTRACKER(Map,DB,\"E\")", {}},      // an empty memo
+        {2, "LOADMEMODIBTOTRACKER(Map,DB,\"T\")", {}},      // a text, no picture
+        {2, "LOADMEMODIBTOTRACKER(Map,Closed,\"P\")", {}},  // a closed table
+        {2, "LOADMEMODIBTOTRACKER(Map,Other,\"P\")", {}},   // no table
+        {2, "LOADMEMODIBTOTRACKER(Other,DB,\"P\")", {}},    // no tracker
+        {2, "LOADMEMODIBTOTRACKER(Map,DB)", {}},
+    };
+    for (const auto& c : cases) {
+        map->taken.clear();
+        Table()->Go(c.record);
+        EXPECT_EQ(Eval(c.call), QStringLiteral("n:0")) << c.call;
+        EXPECT_EQ(map->taken, c.taken) << c.call;
+        EXPECT_EQ(Position(), c.record) << c.call;
+    }
 }
 
 TEST_F(TableFunctionsTest, MemoPictureReplacesOnlyAnEntryThatExists)
