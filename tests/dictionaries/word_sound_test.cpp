@@ -340,6 +340,62 @@ TEST(DictWordSound, PackSoundAndReplay)
     m.SetDicDatabase(nullptr);
 }
 
+// A scene's frame asks for sounds without waiting: a sound in its pack comes at once; one that
+// is not is fetched in the background, answered empty now and found by a later request; a
+// failed fetch is tried again; a request for the sound being fetched starts no second fetch.
+TEST(DictWordSound, SoundsWithoutWaitingComeFromThePackOrAnEarlierBackgroundFetch)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        auto s = std::make_unique<database::TODFStructure>();
+        s->Add(database::ftMemo, u"Sound"_qs);
+        s->UpdatePosition();
+        database::TODFFile pack(dir.filePath(u"EDS01.oda"_qs), std::move(s));
+        ASSERT_EQ(pack.odfState, 0);
+        pack.AppendBlank();
+        pack.SaveToMemo(u"Sound"_qs, wavSound(), database::mkMp3);
+        ASSERT_TRUE(pack.Flush());
+    }
+    QFile manifest(dir.filePath(kPackManifestFileName));
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    manifest.write("EDS01.oda " + QByteArray::number(QFileInfo(dir.filePath(u"EDS01.oda"_qs)).size()) + "\n");
+    manifest.close();
+    CannedServer server;
+    const QByteArray wav = wavSound() + "fetched";
+    server.Replies["/DicSounds/012/00012345.mp3"] = reply(200, wav, wav.size());
+    server.Replies["/DicSounds/012/00012346.mp3"] = reply(404, "gone", 4);
+    TDictManager m;
+    m.Open(dir.path(), dir.path());
+    m.SetServerBaseUrl(server.Base());
+
+    EXPECT_EQ(m.SoundWithoutWaiting(1), wavSound());
+    for (std::int64_t n : {0, -5})
+        EXPECT_TRUE(m.SoundWithoutWaiting(n).isEmpty());
+    EXPECT_FALSE(m.SoundFetching());
+
+    EXPECT_TRUE(m.SoundWithoutWaiting(12345).isEmpty());
+    EXPECT_TRUE(m.SoundFetching());
+    EXPECT_TRUE(m.SoundWithoutWaiting(12345).isEmpty()) << "still on its way";
+    ASSERT_TRUE(waitFor([&] { return !m.SoundFetching(); }, 10000));
+    EXPECT_EQ(m.SoundWithoutWaiting(12345), wav);
+    EXPECT_EQ(server.Requests.count("/DicSounds/012/00012345.mp3"), 1);
+
+    EXPECT_TRUE(m.SoundWithoutWaiting(12346).isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !m.SoundFetching(); }, 10000));
+    EXPECT_TRUE(m.SoundWithoutWaiting(12346).isEmpty()) << "a failed fetch brings nothing";
+    ASSERT_TRUE(waitFor([&] { return !m.SoundFetching(); }, 10000));
+    EXPECT_EQ(server.Requests.count("/DicSounds/012/00012346.mp3"), 2) << "and is tried again";
+    // The word form goes through the table's sound number.
+    test::FakeRecord hello(u"hello"_qs);
+    hello.SoundPos = 12345;
+    test::FakeDictTable table({hello});
+    m.SetDicDatabase(&table);
+    EXPECT_EQ(m.WordSoundWithoutWaiting(u"hello"_qs), wav);
+    EXPECT_TRUE(m.WordSoundWithoutWaiting(u"nothing"_qs).isEmpty());
+    m.SetDicDatabase(nullptr);
+}
+
 // Where a pack is used from: the learner's downloaded copy when it checks valid, else the
 // copy shipped with the program at its manifest's size, else none (the server's turn).
 TEST(DictWordSound, DownloadedPackWinsOnlyWhenValidElseTheShippedOne)

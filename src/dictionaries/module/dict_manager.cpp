@@ -102,6 +102,7 @@ TDictManager::~TDictManager()
         current() = nullptr;
     // The download goes first: its reply must not reach a half-destroyed module.
     m_fetch.Cancel();
+    m_background.Cancel();
     // The pop-up searches through this module; its parent must not keep it beyond us.
     delete m_subDict->Form;
 }
@@ -273,6 +274,33 @@ QByteArray TDictManager::GetSoundWordAt(std::int64_t n)
         return {};
     const QByteArray bytes = SoundFromPack(n);
     return bytes.isEmpty() ? fetchBlocking(SoundServerPath(n)) : bytes;
+}
+
+QByteArray TDictManager::SoundWithoutWaiting(std::int64_t n)
+{
+    if (!IsValidSoundNumber(n))
+        return {};
+    if (QByteArray bytes = SoundFromPack(n); !bytes.isEmpty())
+        return bytes;
+    for (const auto& [number, bytes] : m_fetched)
+        if (number == n)
+            return bytes;
+    if (m_background.Running() && m_backgroundNumber == n)
+        return {};
+    const QUrl url = serverUrl(SoundServerPath(n));
+    if (url.isEmpty())
+        return {};
+    m_backgroundNumber = n;
+    m_background.Get(url, m_limits, [this, n](net::THttpResult result) {
+        if (!result.Usable() || result.Body.isEmpty())
+            return;
+        // A few recent sounds are enough: a scene asks again for the word it plays.
+        constexpr std::size_t kKept = 16;
+        if (m_fetched.size() >= kKept)
+            m_fetched.erase(m_fetched.begin());
+        m_fetched.emplace_back(n, result.Body);
+    });
+    return {};
 }
 
 QByteArray TDictManager::GetSound(int idx)

@@ -50,6 +50,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace lumora::database {
 class TODFObj;
@@ -125,6 +127,13 @@ public:
     // The sound of dictionary record idx (empty when it has none) and of a word.
     QByteArray GetSound(int idx);
     QByteArray GetWordSound(const QString& word) { return GetSoundWordAt(SoundPosOfWord(word)); }
+    // The bytes of sound n without waiting on the network, for callers inside a frame of a
+    // running scene: from its pack, else from the sounds fetched earlier in the background.
+    // A sound that is in neither answers empty and starts its fetch (one at a time, a newer
+    // one replacing it), so that a later call finds it; a failed fetch is tried again then.
+    QByteArray SoundWithoutWaiting(std::int64_t n);
+    QByteArray WordSoundWithoutWaiting(const QString& word) { return SoundWithoutWaiting(SoundPosOfWord(word)); }
+    bool SoundFetching() const { return m_background.Running(); }
     // The DEX bytes of picture n: from the picture pack when it is present and holds the
     // picture, else from the content server; empty when neither works.
     QByteArray GetDicPicture(std::int64_t n);
@@ -217,6 +226,10 @@ private:
     std::array<std::unique_ptr<database::TODFObj>, kSoundPackCount + 1> m_packs; // 1..6
     std::unique_ptr<services::TBassSoundPlayer> m_speaker;
     net::THttpFetch m_fetch;
+    // The fetches that no one waits for, and what they brought (a few recent sounds).
+    net::THttpFetch m_background;
+    std::int64_t m_backgroundNumber = 0;
+    std::vector<std::pair<std::int64_t, QByteArray>> m_fetched;
     net::THttpLimits m_limits;
     QString m_serverBase;
     std::int64_t m_lastWordSpoken = 0;

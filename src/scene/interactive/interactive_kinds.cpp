@@ -8,11 +8,14 @@
 #include "scene/interactive/downloader_object.h"
 #include "scene/interactive/exercise_complex.h"
 #include "scene/interactive/exercise_holder_object.h"
+#include "scene/interactive/filling_object.h"
 #include "scene/interactive/key_control_object.h"
 #include "scene/interactive/list_box_object.h"
 #include "scene/interactive/moving_button_object.h"
 #include "scene/interactive/multi_checker_object.h"
+#include "scene/interactive/picture_matcher_object.h"
 #include "scene/interactive/qa_object.h"
+#include "scene/interactive/questioner_object.h"
 #include "scene/interactive/scroll_box_object.h"
 #include "scene/interactive/speech_object.h"
 #include "scene/interactive/string_list_object.h"
@@ -43,6 +46,9 @@ void RegisterSceneInteractiveKinds()
     if (!Kinds().find(kCheckerKindCode)) Kinds().add(kCheckerKindCode, CheckerKindInfo());
     if (!Kinds().find(kMultiCheckerKindCode)) Kinds().add(kMultiCheckerKindCode, MultiCheckerKindInfo());
     if (!Kinds().find(kTrackerKindCode)) Kinds().add(kTrackerKindCode, TrackerKindInfo());
+    if (!Kinds().find(kFillingKindCode)) Kinds().add(kFillingKindCode, FillingKindInfo());
+    if (!Kinds().find(kQuestionerKindCode)) Kinds().add(kQuestionerKindCode, QuestionerKindInfo());
+    if (!Kinds().find(kPicMatcherKindCode)) Kinds().add(kPicMatcherKindCode, PicMatcherKindInfo());
     if (!Kinds().find(kExerHolderKindCode)) Kinds().add(kExerHolderKindCode, ExerHolderKindInfo());
 }
 
