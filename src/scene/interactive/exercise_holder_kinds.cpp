@@ -1,7 +1,6 @@
 // What the exercise holder object does per holder kind: the kind's own set-up, its data, the
 // handlers it is given (and taken back), and the selections and questions that reach only
-// some kinds. Each kind is one case; a kind whose scene class is not linked is no case and
-// its records add nothing.
+// some kinds. Each kind is one case of each switch.
 #include "scene/interactive/exercise_holder_object.h"
 
 #include "controls/exercise_model.h"
@@ -14,49 +13,19 @@
 #include "exercises/multi_check.h"
 #include "exercises/qa_exercise.h"
 #include "exercises/questioner.h"
-
-#include <algorithm>
+#include "scene/interactive/arranger_object.h"
+#include "scene/interactive/checker_object.h"
+#include "scene/interactive/connector_object.h"
 #include "scene/interactive/exercise_complex.h"
 #include "scene/interactive/exercise_object.h"
-
-// The kinds are linked as their scene classes are: a kind whose class is not in this build
-// is no case below.
-#if __has_include("scene/interactive/filling_object.h")
 #include "scene/interactive/filling_object.h"
-#define LUMORA_HOLDER_FILLING 1
-#endif
-#if __has_include("scene/interactive/qa_object.h")
-#include "scene/interactive/qa_object.h"
-#define LUMORA_HOLDER_QA 1
-#endif
-#if __has_include("scene/interactive/checker_object.h")
-#include "scene/interactive/checker_object.h"
-#define LUMORA_HOLDER_CHECKER 1
-#endif
-#if __has_include("scene/interactive/arranger_object.h")
-#include "scene/interactive/arranger_object.h"
-#define LUMORA_HOLDER_ARRANGER 1
-#endif
-#if __has_include("scene/interactive/connector_object.h")
-#include "scene/interactive/connector_object.h"
-#define LUMORA_HOLDER_CONNECTOR 1
-#endif
-#if __has_include("scene/interactive/multi_checker_object.h")
 #include "scene/interactive/multi_checker_object.h"
-#define LUMORA_HOLDER_MULTI_CHECKER 1
-#endif
-#if __has_include("scene/interactive/tracker_object.h")
-#include "scene/interactive/tracker_object.h"
-#define LUMORA_HOLDER_TRACKER 1
-#endif
-#if __has_include("scene/interactive/questioner_object.h")
-#include "scene/interactive/questioner_object.h"
-#define LUMORA_HOLDER_QUESTIONER 1
-#endif
-#if __has_include("scene/interactive/picture_matcher_object.h")
 #include "scene/interactive/picture_matcher_object.h"
-#define LUMORA_HOLDER_PICTURE_MATCHER 1
-#endif
+#include "scene/interactive/qa_object.h"
+#include "scene/interactive/questioner_object.h"
+#include "scene/interactive/tracker_object.h"
+
+#include <algorithm>
 
 namespace lumora::scene {
 
@@ -84,7 +53,6 @@ bool TDGObjExerHolder::SetupKind(int kind, TDGObjExercise& exercise, std::uint32
             holder->ExerciseHottrack(text);
     };
     switch (kind) {
-#ifdef LUMORA_HOLDER_QA
     case 2: {
         auto* qa = dynamic_cast<TDGObjExerQA*>(&exercise);
         if (!qa)
@@ -94,8 +62,6 @@ bool TDGObjExerHolder::SetupKind(int kind, TDGObjExercise& exercise, std::uint32
         qa->QA().UseFormatText = true;
         return true;
     }
-#endif
-#ifdef LUMORA_HOLDER_CHECKER
     case 3: {
         auto* checker = dynamic_cast<TDGObjChecker*>(&exercise);
         if (!checker)
@@ -107,8 +73,6 @@ bool TDGObjExerHolder::SetupKind(int kind, TDGObjExercise& exercise, std::uint32
         checker->Checker().HighlightColor = FHighlightColor;
         return true;
     }
-#endif
-#ifdef LUMORA_HOLDER_ARRANGER
     case 4: {
         auto* arranger = dynamic_cast<TDGObjArranger*>(&exercise);
         if (!arranger || !arranger->ArrangerModel())
@@ -120,8 +84,6 @@ bool TDGObjExerHolder::SetupKind(int kind, TDGObjExercise& exercise, std::uint32
         arranger->SetAutoShuffle(FAutoShuffle);
         return true;
     }
-#endif
-#ifdef LUMORA_HOLDER_CONNECTOR
     case 5: {
         auto* connector = dynamic_cast<TDGObjConnector*>(&exercise);
         if (!connector)
@@ -136,8 +98,6 @@ bool TDGObjExerHolder::SetupKind(int kind, TDGObjExercise& exercise, std::uint32
         connector->SetAutoShuffle(FAutoShuffle);
         return true;
     }
-#endif
-#ifdef LUMORA_HOLDER_MULTI_CHECKER
     case 6: {
         auto* multi = dynamic_cast<TDGObjMultiChecker*>(&exercise);
         if (!multi)
@@ -153,7 +113,6 @@ bool TDGObjExerHolder::SetupKind(int kind, TDGObjExercise& exercise, std::uint32
         multi->SetCheckMode(style != 0 ? 0 : 1);
         return true;
     }
-#endif
     case 7: {
         auto* complex = dynamic_cast<TDGObjComplex*>(&exercise);
         if (!complex)
@@ -178,7 +137,6 @@ bool TDGObjExerHolder::SetupKind(int kind, TDGObjExercise& exercise, std::uint32
         }
         return true;
     }
-#ifdef LUMORA_HOLDER_FILLING
     case 1: {
         auto* filling = dynamic_cast<TDGObjFilling*>(&exercise);
         if (!filling)
@@ -192,8 +150,6 @@ bool TDGObjExerHolder::SetupKind(int kind, TDGObjExercise& exercise, std::uint32
         filling->SetDotColor(FDotColor);
         return true;
     }
-#endif
-#ifdef LUMORA_HOLDER_TRACKER
     case 8: {
         auto* tracker = dynamic_cast<TDGObjTracker*>(&exercise);
         if (!tracker)
@@ -204,8 +160,6 @@ bool TDGObjExerHolder::SetupKind(int kind, TDGObjExercise& exercise, std::uint32
             tracker->SetHotColor(StyleColor(style));
         return true;
     }
-#endif
-#ifdef LUMORA_HOLDER_QUESTIONER
     case 9: {
         auto* questioner = dynamic_cast<TDGObjQuestioner*>(&exercise);
         if (!questioner)
@@ -220,8 +174,6 @@ bool TDGObjExerHolder::SetupKind(int kind, TDGObjExercise& exercise, std::uint32
             questioner->SetHighlightColor(StyleColor(style));
         return true;
     }
-#endif
-#ifdef LUMORA_HOLDER_PICTURE_MATCHER
     case 10: {
         auto* matcher = dynamic_cast<TDGObjPicMatcher*>(&exercise);
         if (!matcher)
@@ -241,16 +193,12 @@ bool TDGObjExerHolder::SetupKind(int kind, TDGObjExercise& exercise, std::uint32
             matcher->SetHighlightColor(StyleColor(style));
         return true;
     }
-#endif
     default: return false;
     }
 }
 
 void TDGObjExerHolder::PrepareKind(int kind, TDGObjExercise& exercise)
 {
-    (void)kind;
-    (void)exercise;
-#ifdef LUMORA_HOLDER_TRACKER
     if (auto* tracker = kind == 8 ? dynamic_cast<TDGObjTracker*>(&exercise) : nullptr) {
         // The holder hands the data over once: pictures released while hidden could not come
         // back from a block the tracker does not keep.
@@ -261,18 +209,12 @@ void TDGObjExerHolder::PrepareKind(int kind, TDGObjExercise& exercise)
                 holder->ExerciseHottrack(text);
         });
     }
-#endif
 }
 
 void TDGObjExerHolder::FinishKind(int kind, TDGObjExercise& exercise, std::uint32_t style)
 {
-    (void)kind;
-    (void)exercise;
-    (void)style;
-#ifdef LUMORA_HOLDER_FILLING
     if (auto* filling = kind == 1 ? dynamic_cast<TDGObjFilling*>(&exercise) : nullptr)
         filling->SetExerciseStyle(std::uint8_t(std::min<std::uint32_t>(style, 0xFF)));
-#endif
 }
 
 void TDGObjExerHolder::LoadKindData(int kind, TDGObjExercise& exercise, QByteArrayView data)
@@ -280,54 +222,40 @@ void TDGObjExerHolder::LoadKindData(int kind, TDGObjExercise& exercise, QByteArr
     // Text kinds take their text only when there is some; binary kinds always take theirs.
     const QString text = kind >= 1 && kind <= 6 ? exercises::ExerciseTextOf(data) : QString();
     switch (kind) {
-#ifdef LUMORA_HOLDER_QA
     case 2:
         if (auto* qa = dynamic_cast<TDGObjExerQA*>(&exercise); qa && !data.isEmpty())
             qa->SetDataText(text);
         break;
-#endif
-#ifdef LUMORA_HOLDER_CHECKER
     case 3:
         if (auto* checker = dynamic_cast<TDGObjChecker*>(&exercise); checker && !data.isEmpty())
             checker->SetDataText(text);
         break;
-#endif
-#ifdef LUMORA_HOLDER_ARRANGER
     case 4:
         if (auto* arranger = dynamic_cast<TDGObjArranger*>(&exercise); arranger && !data.isEmpty())
             arranger->SetDataText(text);
         break;
-#endif
-#ifdef LUMORA_HOLDER_CONNECTOR
     case 5:
         if (auto* connector = dynamic_cast<TDGObjConnector*>(&exercise); connector && !data.isEmpty())
             connector->SetDataText(text);
         break;
-#endif
-#ifdef LUMORA_HOLDER_MULTI_CHECKER
     case 6:
         if (auto* multi = dynamic_cast<TDGObjMultiChecker*>(&exercise); multi && !data.isEmpty())
             multi->SetDataText(text);
         break;
-#endif
-#ifdef LUMORA_HOLDER_FILLING
     case 1:
         if (auto* filling = dynamic_cast<TDGObjFilling*>(&exercise); filling && !data.isEmpty())
             filling->SetDataText(text);
         break;
-#endif
     case 7:
     case 9:
     case 10:
         if (auto* composite = Composite(&exercise, kind))
             composite->SetDataBuffer(data);
         break;
-#ifdef LUMORA_HOLDER_TRACKER
     case 8:
         if (auto* tracker = dynamic_cast<TDGObjTracker*>(&exercise))
             tracker->SetDataBuffer(data);
         break;
-#endif
     default: break;
     }
 }
@@ -336,30 +264,22 @@ void TDGObjExerHolder::UnhookKind(TDGObjExercise& exercise)
 {
     if (auto* composite = dynamic_cast<TDGObjCustomComplex*>(&exercise))
         composite->SetOnHottrack(nullptr);
-#ifdef LUMORA_HOLDER_TRACKER
     if (auto* tracker = dynamic_cast<TDGObjTracker*>(&exercise))
         tracker->SetOnHottrack(nullptr);
-#endif
-#ifdef LUMORA_HOLDER_QUESTIONER
     if (auto* questioner = dynamic_cast<TDGObjQuestioner*>(&exercise))
         questioner->SetOnQuestionClick(nullptr);
-#endif
-#ifdef LUMORA_HOLDER_PICTURE_MATCHER
     if (auto* matcher = dynamic_cast<TDGObjPicMatcher*>(&exercise)) {
         matcher->SetOnButtonClick(nullptr);
         matcher->SetOnAttached(nullptr);
     }
-#endif
 }
 
-#ifdef LUMORA_HOLDER_TRACKER
 namespace {
 TDGObjTracker* Tracker(TDGObjExercise* exercise, int kind)
 {
     return kind == 8 ? dynamic_cast<TDGObjTracker*>(exercise) : nullptr;
 }
 } // namespace
-#endif
 
 void TDGObjExerHolder::SetSelText(const QString& text)
 {
@@ -367,10 +287,8 @@ void TDGObjExerHolder::SetSelText(const QString& text)
         return;
     if (TDGObjCustomComplex* composite = Composite(CurrentExercise(), FCurrentExer->Style))
         composite->SetSelText(text);
-#ifdef LUMORA_HOLDER_TRACKER
     if (TDGObjTracker* tracker = Tracker(CurrentExercise(), FCurrentExer->Style))
         tracker->SetSelText(text);
-#endif
 }
 
 QString TDGObjExerHolder::GetSelText() const
@@ -379,10 +297,8 @@ QString TDGObjExerHolder::GetSelText() const
         return {};
     if (TDGObjCustomComplex* composite = Composite(CurrentExercise(), FCurrentExer->Style))
         return composite->SelText();
-#ifdef LUMORA_HOLDER_TRACKER
     if (TDGObjTracker* tracker = Tracker(CurrentExercise(), FCurrentExer->Style))
         return tracker->SelText();
-#endif
     return {};
 }
 
@@ -393,13 +309,10 @@ void TDGObjExerHolder::SetEnableTracking(bool value)
         return;
     if (TDGObjCustomComplex* composite = Composite(CurrentExercise(), FCurrentExer->Style))
         composite->SetEnableTracking(value);
-#ifdef LUMORA_HOLDER_TRACKER
     if (TDGObjTracker* tracker = Tracker(CurrentExercise(), FCurrentExer->Style))
         tracker->SetEnableTracking(value);
-#endif
 }
 
-#ifdef LUMORA_HOLDER_QUESTIONER
 namespace {
 TDGObjQuestioner* Questioner(const TDGExerciseItem* item)
 {
@@ -436,12 +349,5 @@ void TDGObjExerHolder::SetQuestionAnswer(const QString& answer)
     if (TDGObjQuestioner* questioner = Questioner(FCurrentExer))
         questioner->SetCurrentAnswer(answer);
 }
-#else
-int TDGObjExerHolder::QuestionIndex() const { return -1; }
-void TDGObjExerHolder::SetQuestionIndex(int) {}
-QString TDGObjExerHolder::QuestionText() const { return {}; }
-QString TDGObjExerHolder::QuestionAnswer() const { return {}; }
-void TDGObjExerHolder::SetQuestionAnswer(const QString&) {}
-#endif
 
 } // namespace lumora::scene

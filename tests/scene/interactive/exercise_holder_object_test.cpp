@@ -2,19 +2,31 @@
 
 #include "base/core/general_types.h"
 #include "base/core/string_list.h"
+#include "controls/exercise_model.h"
+#include "controls/list_model.h"
 #include "database/memo_text.h"
 #include "database/odf_file.h"
 #include "database/odf_structure.h"
-#include "controls/exercise_model.h"
 #include "editor/document_view.h"
+#include "exercises/arranger.h"
+#include "exercises/complex_model.h"
 #include "exercises/exercise_record.h"
+#include "exercises/questioner.h"
 #include "exercises/sentence_list.h"
 #include "scene/core/kind_registry.h"
 #include "scene/core/property_names.h"
-#include "exercises/complex_model.h"
+#include "scene/interactive/arranger_object.h"
+#include "scene/interactive/checker_object.h"
+#include "scene/interactive/connector_object.h"
 #include "scene/interactive/exercise_complex.h"
 #include "scene/interactive/exercise_object.h"
+#include "scene/interactive/filling_object.h"
 #include "scene/interactive/interactive_kinds.h"
+#include "scene/interactive/multi_checker_object.h"
+#include "scene/interactive/picture_matcher_object.h"
+#include "scene/interactive/qa_object.h"
+#include "scene/interactive/questioner_object.h"
+#include "scene/interactive/tracker_object.h"
 #include "scene/objects/database_object.h"
 #include "scene/objects/document_object.h"
 #include "scene/objects/object_kinds.h"
@@ -23,46 +35,6 @@
 #include "support/byte_mutator.h"
 #include "support/interactive_stage.h"
 #include "support/test_output.h"
-
-#if __has_include("scene/interactive/qa_object.h")
-#include "scene/interactive/qa_object.h"
-#define HOLDER_TEST_QA 1
-#endif
-#if __has_include("scene/interactive/checker_object.h")
-#include "scene/interactive/checker_object.h"
-#define HOLDER_TEST_CHECKER 1
-#endif
-#if __has_include("scene/interactive/multi_checker_object.h")
-#include "scene/interactive/multi_checker_object.h"
-#define HOLDER_TEST_MULTI_CHECKER 1
-#endif
-#if __has_include("scene/interactive/arranger_object.h")
-#include "controls/list_model.h"
-#include "exercises/arranger.h"
-#include "scene/interactive/arranger_object.h"
-#define HOLDER_TEST_ARRANGER 1
-#endif
-#if __has_include("scene/interactive/connector_object.h")
-#include "scene/interactive/connector_object.h"
-#define HOLDER_TEST_CONNECTOR 1
-#endif
-
-#if __has_include("scene/interactive/filling_object.h")
-#include "scene/interactive/filling_object.h"
-#define HOLDER_TEST_FILLING 1
-#endif
-#if __has_include("scene/interactive/tracker_object.h")
-#include "scene/interactive/tracker_object.h"
-#define HOLDER_TEST_TRACKER 1
-#endif
-#if __has_include("scene/interactive/questioner_object.h")
-#include "scene/interactive/questioner_object.h"
-#define HOLDER_TEST_QUESTIONER 1
-#endif
-#if __has_include("scene/interactive/picture_matcher_object.h")
-#include "scene/interactive/picture_matcher_object.h"
-#define HOLDER_TEST_PICTURE_MATCHER 1
-#endif
 
 #include <gtest/gtest.h>
 
@@ -806,7 +778,6 @@ struct KindRow {
 std::vector<KindRow> KindRows()
 {
     std::vector<KindRow> rows;
-#ifdef HOLDER_TEST_FILLING
     rows.push_back({"filling, option style", 1, 4, Utf16(kFillText),
                     [](TDGObjExerHolder& holder, TDGObjExercise& exercise) {
                         auto& filling = dynamic_cast<TDGObjFilling&>(exercise);
@@ -818,8 +789,6 @@ std::vector<KindRow> KindRows()
                         EXPECT_EQ(filling.NormalColor(), holder.FNormalColor);
                         EXPECT_FALSE(filling.DataText().isEmpty());
                     }});
-#endif
-#ifdef HOLDER_TEST_TRACKER
     rows.push_back({"tracker, hot regions as bars in a colour", 8, (1u << 30) | (1u << 31) | 0x00AA33, QByteArray("no map"),
                     [](TDGObjExerHolder&, TDGObjExercise& exercise) {
                         auto& tracker = dynamic_cast<TDGObjTracker&>(exercise);
@@ -828,8 +797,6 @@ std::vector<KindRow> KindRows()
                         EXPECT_EQ(tracker.HotColor(), 0x00AA33u);
                         EXPECT_FALSE(tracker.AutoReleaseImage);
                     }});
-#endif
-#ifdef HOLDER_TEST_QUESTIONER
     rows.push_back({"questioner, highlighted", 9, (1u << 30) | 0x0000FF, QByteArray("no block"),
                     [](TDGObjExerHolder&, TDGObjExercise& exercise) {
                         auto& questioner = dynamic_cast<TDGObjQuestioner&>(exercise);
@@ -837,8 +804,6 @@ std::vector<KindRow> KindRows()
                         EXPECT_EQ(questioner.HighlightColor(), 0x0000FFu);
                         EXPECT_TRUE(bool(questioner.OnQuestionClick()));
                     }});
-#endif
-#ifdef HOLDER_TEST_PICTURE_MATCHER
     rows.push_back({"picture matcher", 10, 0, QByteArray("no block"),
                     [](TDGObjExerHolder&, TDGObjExercise& exercise) {
                         auto& matcher = dynamic_cast<TDGObjPicMatcher&>(exercise);
@@ -847,8 +812,6 @@ std::vector<KindRow> KindRows()
                         EXPECT_TRUE(bool(matcher.OnButtonClick()));
                         EXPECT_TRUE(bool(matcher.OnAttached()));
                     }});
-#endif
-#ifdef HOLDER_TEST_QA
     rows.push_back({"question-answer", 2, 0x7FFFFFFF,
                     Utf16(QStringLiteral("Where ___ you from?\\2\\\r\nis\r\nare\r\nam\r\n\\"
                                          "She ___ to school every day.\\1\\\r\ngoes\r\ngo\r\n\\")),
@@ -861,8 +824,6 @@ std::vector<KindRow> KindRows()
                         qa.Answer();
                         EXPECT_FLOAT_EQ(qa.Done(), 1.0f);
                     }});
-#endif
-#ifdef HOLDER_TEST_CHECKER
     rows.push_back({"checker", 3, 3,
                     Utf16(QStringLiteral("1\\The sun rises in the east.\r\n2\\Cats can fly.\r\n1\\Water is wet.")),
                     [](TDGObjExerHolder& holder, TDGObjExercise& exercise) {
@@ -871,8 +832,6 @@ std::vector<KindRow> KindRows()
                         EXPECT_EQ(checker.Checker().HighlightColor, holder.FHighlightColor);
                         EXPECT_EQ(checker.Checker().NumberColor, holder.FNumberColor);
                     }});
-#endif
-#ifdef HOLDER_TEST_ARRANGER
     rows.push_back({"put in order", 4, 0,
                     Utf16(QStringLiteral("Good morning, Lan.\r\nGood morning, Nam. How are you?\r\nI'm fine, thank you.")),
                     [](TDGObjExerHolder& holder, TDGObjExercise& exercise) {
@@ -881,8 +840,6 @@ std::vector<KindRow> KindRows()
                         EXPECT_TRUE(arranger.ArrangerModel()->UseFormatText);
                         EXPECT_EQ(arranger.AutoShuffle(), holder.FAutoShuffle);
                     }});
-#endif
-#ifdef HOLDER_TEST_CONNECTOR
     rows.push_back({"connector", 5, 0,
                     Utf16(QStringLiteral("apple\r\ndog\r\n\\2,1\r\ncon cho\r\nqua tao")),
                     [](TDGObjExerHolder& holder, TDGObjExercise& exercise) {
@@ -892,8 +849,6 @@ std::vector<KindRow> KindRows()
                         EXPECT_EQ(connector.LineColor(), holder.FLineColor);
                         EXPECT_EQ(connector.AutoShuffle(), holder.FAutoShuffle);
                     }});
-#endif
-#ifdef HOLDER_TEST_MULTI_CHECKER
     for (std::uint32_t style : {0u, 5u})
         rows.push_back({style ? "multiple checker, style 5" : "multiple checker, style 0", 6, style,
                         Utf16(QStringLiteral("True\tFalse\r\n0\\The sun rises in the east.\r\n1\\Cats can fly.")),
@@ -904,7 +859,6 @@ std::vector<KindRow> KindRows()
                             EXPECT_EQ(multi.MultiCheck().HeaderColor, holder.FHeaderColor);
                             EXPECT_EQ(multi.MultiCheck().HeaderTextColor, holder.FHeaderTextColor);
                         }});
-#endif
     rows.push_back({"complex, colour in the style word", 7, (1u << 28) | (1u << 30) | 0x123456, QByteArray("QRTDF"),
                     [](TDGObjExerHolder&, TDGObjExercise& exercise) {
                         auto& complex = dynamic_cast<TDGObjComplex&>(exercise);
@@ -1028,7 +982,31 @@ TEST_F(HolderKindsTest, HotTrackingInAHeldCompositeRunsTheHoldersUserEvent)
     EXPECT_EQ(Log(), QStringLiteral("3 3.00 school 0.00"));
 }
 
-#ifdef HOLDER_TEST_CONNECTOR
+TEST_F(HolderKindsTest, QuestionAndButtonEventsOfHeldExercisesRunTheHoldersCustomEvents)
+{
+    auto question = Compiled(QStringLiteral("Log $Index\r\nLog $Question\r\nLog $CurAnswer\r\nLog $QuesSoundID"));
+    holder->SetCustomMacro(TDGObjExerHolder::kOnQuestion, question);
+    auto button = Compiled(QStringLiteral("Log $Text"));
+    holder->SetCustomMacro(TDGObjExerHolder::kOnButtonClick, button);
+    auto attached = Compiled(QStringLiteral("Log \"attached\""));
+    holder->SetCustomMacro(TDGObjExerHolder::kOnButtonAttached, attached);
+    holder->BindMacros();
+    Play();
+    QByteArray first = Stored(RawRecord(9, 0, QByteArray("no block")));
+    auto& questioner = dynamic_cast<TDGObjQuestioner&>(*holder->AddExerciseEx(first, QString())->Exercise());
+    exercises::TExerQuestionItem item;
+    item.ItemIndex = 2;
+    item.Question = QStringLiteral("What is this?");
+    item.CurrentAnswer = QStringLiteral("a cat");
+    item.QuesSound = 7;
+    questioner.OnQuestionClick()(questioner, item);
+    QByteArray second = Stored(RawRecord(10, 0, QByteArray("no block")));
+    auto& matcher = dynamic_cast<TDGObjPicMatcher&>(*holder->AddExerciseEx(second, QString())->Exercise());
+    matcher.OnButtonClick()(matcher, QStringLiteral("apple"));
+    matcher.OnAttached()(matcher);
+    EXPECT_EQ(Log(), QStringLiteral("2.00 What is this? a cat 7.00 apple attached"));
+}
+
 TEST_F(HolderKindsTest, ANarrowConnectorKeepsItsColumnsCloser)
 {
     Play();
@@ -1040,7 +1018,6 @@ TEST_F(HolderKindsTest, ANarrowConnectorKeepsItsColumnsCloser)
         EXPECT_EQ(dynamic_cast<TDGObjConnector&>(*item->Exercise()).BetweenSpace(), width < 400 ? 45 : holder->FSpace);
     }
 }
-#endif
 
 TEST_F(HolderKindsTest, ClearedExercisesLoseTheHoldersHandlers)
 {
@@ -1062,21 +1039,15 @@ TEST_F(HolderKindsTest, ClearedExercisesLoseTheHoldersHandlers)
         if (auto* composite = dynamic_cast<TDGObjCustomComplex*>(exercise)) {
             EXPECT_FALSE(bool(composite->OnHottrack()));
         }
-#ifdef HOLDER_TEST_QUESTIONER
         if (auto* questioner = dynamic_cast<TDGObjQuestioner*>(exercise)) {
             EXPECT_FALSE(bool(questioner->OnQuestionClick()));
         }
-#endif
-#ifdef HOLDER_TEST_PICTURE_MATCHER
         if (auto* matcher = dynamic_cast<TDGObjPicMatcher*>(exercise)) {
             EXPECT_FALSE(bool(matcher->OnButtonClick()));
         }
-#endif
-#ifdef HOLDER_TEST_TRACKER
         if (auto* tracker = dynamic_cast<TDGObjTracker*>(exercise)) {
             EXPECT_FALSE(bool(tracker->OnHottrack()));
         }
-#endif
     }
     Frames(1);
     for (const ObjRef& ref : made)
