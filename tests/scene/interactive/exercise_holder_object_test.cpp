@@ -15,6 +15,7 @@
 #include "exercises/sentence_list.h"
 #include "scene/core/kind_registry.h"
 #include "scene/core/property_names.h"
+#include "scene/core/script_objects.h"
 #include "scene/interactive/arranger_object.h"
 #include "scene/interactive/checker_object.h"
 #include "scene/interactive/connector_object.h"
@@ -614,6 +615,31 @@ TEST_F(HolderTest, PropertyTextReadsBackAsWrittenAndLoadsNothing)
     EXPECT_FALSE(holder->FNeedLoading);
     Set(pcRecno, 4);
     EXPECT_TRUE(holder->FNeedLoading);
+}
+
+TEST_F(HolderTest, AScriptAddsAnExerciseFromADataBlock)
+{
+    holder->FMultiple = true;
+    Play();
+    TDGObjectManager& manager = scene().ObjectManager();
+    const int kept = manager.AddDataFromBuffer(Stored(RawRecord(2, 0, Utf16(QStringLiteral("Where ___ you from?")))));
+    const int damaged = manager.AddDataFromBuffer(QByteArrayLiteral("not a record"));
+    auto macro = Compiled(QStringLiteral("Log ADDEXERCISE(Holder, %1, \"Đọc kỹ\", 0)\r\nLog ADDEXERCISE(Holder, %2)")
+                              .arg(kept)
+                              .arg(damaged));
+    macro->Bind(scene(), holder);
+    scene().RunMacro(holder, ecClick, macro.get());
+    EXPECT_EQ(Log(), QStringLiteral("1.00 0.00"));
+    ASSERT_EQ(holder->Count(), 1);
+    EXPECT_EQ(holder->Item(0)->HelpText, QStringLiteral("Đọc kỹ"));
+    // The holder took a copy: the kept block is whole, the other one released.
+    ASSERT_NE(manager.GetData(kept), nullptr);
+    EXPECT_FALSE(manager.GetData(kept)->Bytes().isEmpty());
+    EXPECT_EQ(manager.GetData(damaged), nullptr);
+    // The same through the holder's own call.
+    EXPECT_NE(holder->AddExerciseFromID(kept, QString()), nullptr);
+    EXPECT_EQ(holder->AddExerciseFromID(9999, QString()), nullptr);
+    EXPECT_EQ(holder->Count(), 2);
 }
 
 TEST_F(HolderTest, CustomEventsAndTheirNames)
