@@ -992,6 +992,24 @@ TEST_F(HolderKindsTest, EveryLinkedKindLoadsFromTheTableWithTheHoldersSettings)
     lumora::test::SaveTestOutput(shot, QStringLiteral("exercise_holder_object_series"));
 }
 
+TEST_F(HolderKindsTest, TextDataEndsAtItsSizeWithoutANul)
+{
+    Play();
+    const QString text = QStringLiteral("Where ___ you from?\\2\\\r\nis\r\nare\r\n\\");
+    QByteArray bare(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    for (const Case& c : {Case{"no NUL", bare}, Case{"no NUL, odd size", bare + QByteArray(1, 'x')},
+                          Case{"text after a NUL", Utf16(text) + Utf16(QStringLiteral("Ignored\\1\\\r\nyes\r\n\\"))}}) {
+        QByteArray stored = Stored(RawRecord(2, 0, c.data));
+        TDGExerciseItem* item = holder->AddExerciseEx(stored, QString());
+        ASSERT_NE(item, nullptr) << c.name;
+        EXPECT_EQ(dynamic_cast<TDGObjExerQA&>(*item->Exercise()).Count(), 1) << c.name;
+    }
+}
+
 TEST_F(HolderKindsTest, HotTrackingInAHeldCompositeRunsTheHoldersUserEvent)
 {
     if (!Kinds().find(kComplexKindCode))
