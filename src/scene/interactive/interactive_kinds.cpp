@@ -7,6 +7,7 @@
 #include "scene/interactive/connector_object.h"
 #include "scene/interactive/downloader_object.h"
 #include "scene/interactive/exercise_complex.h"
+#include "scene/interactive/exercise_holder_object.h"
 #include "scene/interactive/filling_object.h"
 #include "scene/interactive/key_control_object.h"
 #include "scene/interactive/list_box_object.h"
@@ -48,6 +49,7 @@ void RegisterSceneInteractiveKinds()
     if (!Kinds().find(kFillingKindCode)) Kinds().add(kFillingKindCode, FillingKindInfo());
     if (!Kinds().find(kQuestionerKindCode)) Kinds().add(kQuestionerKindCode, QuestionerKindInfo());
     if (!Kinds().find(kPicMatcherKindCode)) Kinds().add(kPicMatcherKindCode, PicMatcherKindInfo());
+    if (!Kinds().find(kExerHolderKindCode)) Kinds().add(kExerHolderKindCode, ExerHolderKindInfo());
 }
 
 } // namespace lumora::scene
