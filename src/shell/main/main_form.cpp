@@ -24,6 +24,7 @@
 #include "lessons/speaking/conversation_frame.h"
 #include "lessons/speaking/pronunciation_frame.h"
 #include "lessons/speaking/speaking_frame.h"
+#include "lessons/vocabulary/abc_grammar_frame.h"
 #include "lessons/vocabulary/vocabulary_frame.h"
 #include "lessons/writing/writing_frame.h"
 #include "scene/interactive/downloader_object.h"
@@ -588,6 +589,8 @@ services::TLMChildFrm* TLumMainFrm::defaultFrame(int id, int course)
         return new lumora::lessons::TLMQALibraryFrm(this);
     if (id == services::kTaskExamTest)
         return new lumora::lessons::TLMQATestFrm(this);
+    if (id == services::kTaskBeginnerGrammar)
+        return new lumora::lessons::TLMABCGramFrm(this);
     if (id == services::kTaskNoListening) {
         // The listening module opens an installed course only (course i of the registry).
         const lumora::lessons::TLMListeningInfo* info = ListeningManager().GetListenings(course);
