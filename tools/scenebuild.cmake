@@ -22,3 +22,7 @@ if(TARGET test_scene_core AND TARGET lumora_scenesources)
   target_link_libraries(test_scene_core PRIVATE lumora_scenesources)
   target_compile_definitions(test_scene_core PRIVATE LUMORA_SCENE_SOURCES="${PROJECT_SOURCE_DIR}/content/scenes")
 endif()
+# The beginner lesson's games are hosted in tests over small scenes made with the tool.
+if(TARGET test_lessons_vocabulary AND TARGET lumora_scenesources)
+  target_link_libraries(test_lessons_vocabulary PRIVATE lumora_scenesources)
+endif()
