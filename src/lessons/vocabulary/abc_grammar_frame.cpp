@@ -20,6 +20,8 @@
 #include "base/image/resource_file.h"
 #include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/controls/dex_button.h"
+#include "base/imagelist/controls/dex_picture.h"
+#include "base/imagelist/dex_image.h"
 #include "controls/fx_label.h"
 #include "database/odf_file.h"
 #include "database/table_component.h"
@@ -136,6 +138,10 @@ TLMABCGramFrm::TLMABCGramFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     caption->SetHeight(kTitleHeight);
     caption->SetTextAlign(controls::TTextAlign::Center);
     caption->SetVertTextAlign(controls::TTextAlign::Center);
+    dexDeco = new base::TDEXImage(this);
+    picDeco = MakePicture(this, panList, dexDeco);
+    picDeco->SetAlign(TAlignLayout::Bottom);
+    picDeco->SetHeight(0);
     Units = new exercises::TTrackerControl(this);
     Units->SetParent(panList);
     Units->SetAlign(TAlignLayout::Client);
@@ -242,6 +248,9 @@ void TLMABCGramFrm::loadImages()
     if (FBkObj)
         FBkObj->DefaultCapInsets(32);
     Units->LoadFromResource(*pack, kEntryABCGramMenu);
+    dexDeco->DEXBitmap()->LoadFromResource(pack.get(), kEntryABCGramDeco);
+    dexDeco->SetScale(2);
+    picDeco->SetHeight(float(dexDeco->Height()));
     cmdShowList->Glyph()->LoadFromResource(pack.get(), kEntryABCGramShowList);
     cmdShowList->SetGlyphScale(2);
     cmdVoc->Glyph()->LoadFromResource(pack.get(), kEntryABCGramVocabulary);

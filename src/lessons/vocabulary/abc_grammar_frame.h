@@ -29,7 +29,9 @@ class QObject;
 
 namespace lumora::base {
 class TAdvPanel;
+class TDEXImage;
 class TDexButton;
+class TDexPicture;
 class TDibObject;
 }
 namespace lumora::controls {
@@ -65,13 +67,12 @@ inline constexpr const char* kABCSentencePack = "ABCSents.zip";
 inline const QString kABCGrammarKey = QStringLiteral("ABCGrammar");
 inline constexpr int kABCLessonCount = 60;
 
-// The interface pack entries of the frame. The lesson menu's tracker data is not at 366,
-// which the listening catalogue's refresh glyph holds.
+// The interface pack entries of the frame; the lesson menu's tracker data is entry 366.
 inline constexpr int kEntryABCGramBackground = 52;
 inline constexpr int kEntryABCGramDeco = 53;
 inline constexpr int kEntryABCGramShowList = 33;
 inline constexpr int kEntryABCGramVocabulary = 122;
-inline constexpr int kEntryABCGramMenu = 370;
+inline constexpr int kEntryABCGramMenu = 366;
 
 inline const QString kABCRemindSounds = QStringLiteral("Bạn hãy DOWNLOAD SOUNDS để nghe đọc từ hoặc câu này.");
 inline const QString kABCNoInternet = QStringLiteral("Bạn đang không kết nối internet!");
@@ -134,6 +135,8 @@ public:
     ui::TLayout* pbDownload = nullptr;
     base::TAdvPanel* panList = nullptr;
     exercises::TTrackerControl* Units = nullptr;
+    base::TDEXImage* dexDeco = nullptr;
+    base::TDexPicture* picDeco = nullptr;
     ui::TLayout* panLoading = nullptr;
     ui::TTimer* Waiting = nullptr;
     services::TBassSoundPlayer* Player = nullptr;

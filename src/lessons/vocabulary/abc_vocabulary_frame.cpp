@@ -85,7 +85,7 @@ TLMABCVocFrm::TLMABCVocFrm(ui::TComponent* AOwner) : TFrame(AOwner)
     picTitle->SetWidth(220);
     picTitle->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) {
         if (FTitleDib && !FTitleDib->IsEmpty())
-            FTitleDib->Draw(canvas, QPointF(0, 0), 0.5f, 1);
+            FTitleDib->Draw(canvas, QPointF(0, 0), 2, 1);
     };
     cmdBack = MakeButton(this, picTitle, QString(), PageFont(13, true), 0, [this] { cmdBackClick(); });
     cmdBack->SetBounds(8, 8, 40, 40);

@@ -260,7 +260,7 @@ void TLMVocCard::RockerProcess()
 void TLMVocCard::Paint(QPainter& canvas)
 {
     if (FCard && !FCard->IsEmpty())
-        FCard->Draw(canvas, QPointF(0, 0), 0.5f, 1);
+        FCard->Draw(canvas, QPointF(0, 0), 2, 1);
     else {
         canvas.setPen(QColor(0xC8, 0xB8, 0x90));
         canvas.setBrush(QColor(0xFF, 0xFB, 0xEE));

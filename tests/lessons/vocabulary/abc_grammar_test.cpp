@@ -11,6 +11,8 @@
 
 #include "lessons/common/module_config.h"
 
+#include "abc_fixtures.h"
+
 #include "services/common_routines.h"
 #include "services/data_module.h"
 #include "services/fake_shell.h"
@@ -142,87 +144,10 @@ TEST(ABCLessonTitles, OnlyTheVisibleTextIsUpperCase)
 
 // ---------------------------------------------------------------- the frame
 
-QByteArray documentMemo(const QStringList& lines)
-{
-    QString error;
-    const QByteArray block = tools::BuildDocumentBlock(lines, 1, error);
-    EXPECT_FALSE(block.isEmpty()) << error.toStdString();
-    return base::CompressBuffer(block);
-}
-
-std::unique_ptr<database::TODFFile> newTable(const QString& path,
-                                             const std::vector<std::tuple<database::TODFFieldType, const char*, int>>& fields)
-{
-    auto st = std::make_unique<database::TODFStructure>();
-    for (const auto& [type, name, size] : fields)
-        st->Add(type, QString::fromLatin1(name), size);
-    st->UpdatePosition();
-    auto t = std::make_unique<database::TODFFile>(path, std::move(st));
-    EXPECT_EQ(t->odfState, 0);
-    return t;
-}
-
-const QString kWordList = QStringLiteral("one: (num) một\r\ntwo: hai\r\n\r\nfour:(num)bốn\\5\r\n");
-
-// Three lessons: 1 with words and notes, 2 without words, 3 with words only.
-void makeLessons(const QString& folder)
-{
-    const QString odf = QDir(folder).filePath(QStringLiteral("ABCGrams.odf"));
-    {
-        auto t = newTable(odf, {{database::ftString, "Title", 80}, {database::ftByte, "Lesson", 1},
-                                {database::ftMemo, "Content", 10}, {database::ftMemo, "VocList", 10},
-                                {database::ftMemo, "Vocabulary", 10}});
-        for (int n = 1; n <= 3; ++n) {
-            ASSERT_TRUE(t->AppendBlank());
-            t->SetStringValue(QStringLiteral("Title"), QStringLiteral("Numbers ~Mpart~N %1").arg(n));
-            t->SetValue(QStringLiteral("Lesson"), n);
-            ASSERT_EQ(t->SaveToMemo(QStringLiteral("Content"),
-                                    documentMemo({QStringLiteral("#font Arial|12|b|000000"),
-                                                  QStringLiteral("Say <f1>twenty<f0> and <f1>extraordinarily<f0> please")}),
-                                    10), 0);
-            if (n != 2) {
-                const QString list = n == 1 ? kWordList : QStringLiteral("six: sáu\r\n");
-                QByteArray utf16(reinterpret_cast<const char*>(list.utf16()), list.size() * 2);
-                utf16.append(2, '\0');
-                ASSERT_EQ(t->SaveToMemo(QStringLiteral("VocList"), utf16, 7), 0);
-            }
-            if (n == 1) {
-                ASSERT_EQ(t->SaveToMemo(QStringLiteral("Vocabulary"), documentMemo({QStringLiteral("Notes on numbers")}), 10), 0);
-            }
-        }
-        ASSERT_TRUE(t->Flush());
-        ASSERT_TRUE(t->CreateArchive(QDir(folder).filePath(QStringLiteral("ABCGrams.oda"))));
-    }
-    QFile::remove(odf);
-    QFile::remove(QDir(folder).filePath(QStringLiteral("ABCGrams.odm")));
-}
-
-QByteArray sentencePack(const QString& work, int count)
-{
-    const QString odf = QDir(work).filePath(QStringLiteral("pack/ABCSents.odf"));
-    QDir().mkpath(QFileInfo(odf).path());
-    auto t = newTable(odf, {{database::ftMemo, "Sound", 10}});
-    std::vector<std::int16_t> samples;
-    services::testing::tone(samples, 22050, 0.5, 8000);
-    const QByteArray wav = services::testing::makeWav(22050, 1, samples);
-    for (int n = 1; n <= count; ++n) {
-        EXPECT_TRUE(t->AppendBlank());
-        EXPECT_EQ(t->SaveToMemo(QStringLiteral("Sound"), wav, database::mkData), 0);
-    }
-    EXPECT_TRUE(t->Flush());
-    const QString archive = QDir(work).filePath(QStringLiteral("pack/ABCSents.oda"));
-    EXPECT_TRUE(t->CreateArchive(archive));
-    QFile f(archive);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray zipOf(const QString& work, const std::vector<lumora::test::TZipEntry>& entries)
-{
-    const QString path = QDir(work).filePath(QStringLiteral("served.zip"));
-    EXPECT_TRUE(lumora::test::WriteZip(path, entries));
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using abc_fixtures::kWordList;
+using abc_fixtures::makeLessons;
+using abc_fixtures::sentencePack;
+using abc_fixtures::zipOf;
 
 struct Lookup : services::FakeShell {
     std::vector<QString> words;
@@ -514,18 +439,7 @@ TEST_F(ABCGrammar, TheLessonsWordsStandAsCardsThatSpeakAndFeedTheGames)
 TEST_F(ABCGrammar, AGameOfTheProgramDataPlaysAndAMissingOneReturnsToTheCards)
 {
     // A small game standing in for the learning scene: the host's contract only.
-    tools::RegisterPlainSceneKinds();
-    QDir().mkpath(dir.filePath(QStringLiteral("scene")));
-    {
-        QFile text(dir.filePath(QStringLiteral("scene/scene.txt")));
-        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-        text.write("[scene]\nSize: 320 x 150\n");
-    }
-    QString error;
-    ASSERT_EQ(tools::WriteSceneFile(dir.filePath(QStringLiteral("scene")),
-                                    QDir(dm.AppAlias->Path()).filePath(QStringLiteral("Learning.gmf")), error),
-              tools::TSceneWrite::Written)
-        << error.toStdString();
+    ASSERT_TRUE(abc_fixtures::writeGameScene(dir.path(), QDir(dm.AppAlias->Path()).filePath(QStringLiteral("Learning.gmf"))));
     ASSERT_TRUE(WriteModuleInt(kABCGrammarKey, 1));
     open();
     TLMABCVocFrm& voc = openVocabulary();
