@@ -213,6 +213,13 @@ void TLMABCVocFrm::loadImages()
         button->Glyph()->LoadFromResource(pack.get(), entry);
         button->SetGlyphScale(2);
     }
+    // The game buttons' pictures carry their captions.
+    for (base::TDexButton* b : {cmdLearn, cmdMatch, cmdRetype}) {
+        if (b->Glyph()->FrameWidth() > 0) {
+            b->SetText(QString());
+            b->SetWidth(float(b->Glyph()->FrameWidth()) / 2 + 8);
+        }
+    }
     EndUpdate();
 }
 

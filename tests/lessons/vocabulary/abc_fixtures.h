@@ -108,8 +108,8 @@ inline QByteArray zipOf(const QString& work, const std::vector<lumora::test::TZi
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The learning game of the program data at folder/name, made with the scene tool: a scene of
-// its own size and nothing else, which the hosts load, play and ask on the scene's behalf.
+// The learning game of the program data at target, made with the scene tool: a board picture
+// and nothing else, which the hosts load and play; the tests ask on the scene's behalf.
 inline bool writeGameScene(const QString& work, const QString& target)
 {
     tools::RegisterPlainSceneKinds();
@@ -118,8 +118,15 @@ inline bool writeGameScene(const QString& work, const QString& target)
     QFile text(QDir(folder).filePath(QStringLiteral("scene.txt")));
     if (!text.open(QIODevice::WriteOnly))
         return false;
-    text.write("[scene]\nSize: 320 x 150\n");
+    text.write("[scene]\nSize: 320 x 150\n\n[object Board]\nPicture: board.svg\nX: 0\nY: 0\n");
     text.close();
+    QFile board(QDir(folder).filePath(QStringLiteral("board.svg")));
+    if (!board.open(QIODevice::WriteOnly))
+        return false;
+    board.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"320\" height=\"150\">"
+                "<rect width=\"320\" height=\"150\" fill=\"#2a9d8f\"/>"
+                "<rect x=\"100\" y=\"45\" width=\"120\" height=\"60\" rx=\"8\" fill=\"#ffffff\"/></svg>");
+    board.close();
     QString error;
     const bool written = tools::WriteSceneFile(folder, target, error) == tools::TSceneWrite::Written;
     EXPECT_TRUE(written) << error.toStdString();
