@@ -313,8 +313,11 @@ void TLMABCGramFrm::FrameResize()
     panList->SetHeight(Height());
     FList->Arrange(W - panList->Width() > kDockedContentWidth);
     lbLesTitle->SetMargins(ui::TBounds(FList->Pinned() ? 4 : 48, 0, 0, 0));
-    if (FVocForm)
+    if (FVocForm) {
+        // The lesson's words cover the frame: the list comes back when they close.
+        panList->SetVisible(false);
         FVocForm->SetBounds(0, 0, W, Height());
+    }
 }
 
 void TLMABCGramFrm::cmdShowListClick()

@@ -25,6 +25,7 @@
 
 #include "base/core/general_types.h"
 #include "base/core/path_alias.h"
+#include "base/image/dib_object.h"
 #include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
@@ -434,6 +435,38 @@ TEST_F(ABCGrammar, TheLessonsWordsStandAsCardsThatSpeakAndFeedTheGames)
     EXPECT_EQ(lookup.references, (std::vector<bool>{false, true}));
     frame.reset();
     services::SetLumMainFrm(&shell);
+}
+
+TEST_F(ABCGrammar, APictureCardKeepsItsSizeAndATextCardTakesHalfItsImage)
+{
+    base::TDibObject image;
+    image.SetSize(200, 100);
+    TLMVocCard::PictureSource() = [](int picture, QSizeF fit) {
+        if (picture != 12)
+            return QImage();
+        QImage thumb(int(fit.width()), int(fit.height()) / 2, QImage::Format_ARGB32);
+        thumb.fill(Qt::red);
+        return thumb;
+    };
+    TLMVocCard card(nullptr);
+    card.SetPictureParams(QStringLiteral("house"), QStringLiteral("(n)"), 12, &image);
+    EXPECT_TRUE(card.HasPicture());
+    EXPECT_TRUE(card.Pic->Visible());
+    EXPECT_FALSE(card.lbMeaning->Visible());
+    EXPECT_EQ(card.Width(), TLMVocCard::kDesignWidth);
+    EXPECT_EQ(card.Height(), TLMVocCard::kDesignHeight);
+    card.SetPictureParams(QStringLiteral("house"), QStringLiteral("(n)"), 3, &image);
+    EXPECT_FALSE(card.HasPicture());
+    card.SetTextParams(QStringLiteral("house"), QStringLiteral("(n)"), QStringLiteral("ngôi nhà"), &image);
+    EXPECT_FALSE(card.Pic->Visible());
+    EXPECT_TRUE(card.lbMeaning->Visible());
+    EXPECT_EQ(card.Width(), 100);
+    EXPECT_EQ(card.Height(), 50);
+    // The sound is asked for by the word as parsed, whatever markup the label shows.
+    card.SetTextParams(QStringLiteral("a~Ib"), QString(), QString(), &image);
+    EXPECT_EQ(card.lbWord->Text(), QStringLiteral("~Ba~Ib"));
+    card.PrepareSound();
+    EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("a~Ib")});
 }
 
 TEST_F(ABCGrammar, AGameOfTheProgramDataPlaysAndAMissingOneReturnsToTheCards)
