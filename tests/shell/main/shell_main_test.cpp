@@ -583,12 +583,12 @@ TEST(TaskSwitching, ModulesOfThisVersionOpenTheirStandIn)
     MainFixture f(false);
     // Vocabulary Study (2), the grammar course (3), the advanced conversations (6), the exam
     // design (8), the Q&A library (9), the exam tests (10), the pronunciation lessons (15), the
-    // basic conversations (16), the writing assistant (5) and the reading books (4) have their modules
-    // (vocabulary_task_test.cpp, grammar_task_test.cpp, conversation_task_test.cpp,
-    // exam_design_task_test.cpp, qa_library_task_test.cpp, exam_test_task_test.cpp,
-    // pronunciation_task_test.cpp, speaking_task_test.cpp, writing_task_test.cpp,
-    // reading_task_test.cpp).
-    for (int id : {12, 14}) {
+    // basic conversations (16), the writing assistant (5), the reading books (4) and the beginners'
+    // grammar (14) have their modules (vocabulary_task_test.cpp, grammar_task_test.cpp,
+    // conversation_task_test.cpp, exam_design_task_test.cpp, qa_library_task_test.cpp,
+    // exam_test_task_test.cpp, pronunciation_task_test.cpp, speaking_task_test.cpp,
+    // writing_task_test.cpp, reading_task_test.cpp, beginner_grammar_task_test.cpp).
+    for (int id : {12}) {
         SCOPED_TRACE(id);
         f.switchTo(id, false);
         auto* frame = dynamic_cast<TLMUnavailableFrm*>(f.form.ChildWin());
