@@ -495,6 +495,11 @@ TEST_F(ABCGrammar, AGameOfTheProgramDataPlaysAndAMissingOneReturnsToTheCards)
     EXPECT_TRUE(voc.Player->Player()->MainScene().RequireBuffer(QStringLiteral("1"), QStringLiteral("0"), buffer));
     EXPECT_EQ(buffer, QByteArray("mp3:one"));
     voc.PlayerUserEvent(100);
+    // The host's activation reaches the game.
+    frame->ActiveChanged(false);
+    EXPECT_TRUE(voc.Player->Pausing());
+    frame->ActiveChanged(true);
+    EXPECT_FALSE(voc.Player->Pausing());
     lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("abc_vocabulary_game"));
 
     // No matching game in the program data: said so, and the cards again.
