@@ -11,7 +11,6 @@
 #include "platform/ui/layout.h"
 
 #include <QPainter>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -57,12 +56,20 @@ TVocLine ParseVocLine(const QString& line)
 
 std::vector<TVocLine> ParseVocList(const QString& text)
 {
-    static const QRegularExpression lineEnds(QStringLiteral("\\r\\n|\\r|\\n"));
+    // Parted by hand: a pattern match gives up on text that is no valid UTF-16 (a stray
+    // surrogate of a damaged memo) and would leave the whole list as one line.
     std::vector<TVocLine> cards;
-    for (const QString& line : text.split(lineEnds)) {
-        if (line.trimmed().isEmpty())
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && text[i] != u'\r' && text[i] != u'\n')
             continue;
-        cards.push_back(ParseVocLine(line));
+        const QString line = text.mid(start, i - start);
+        if (!line.trimmed().isEmpty())
+            cards.push_back(ParseVocLine(line));
+        if (i < n && text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
     }
     return cards;
 }

@@ -98,6 +98,9 @@ TEST(ABCWordLines, BlankLinesMakeNoCardAndTheIndexCountsCards)
         EXPECT_EQ(SceneWordText(cards), wanted);
     }
     EXPECT_TRUE(ParseVocList(QStringLiteral("\r\n  \r\n")).empty());
+    // A stray surrogate of a damaged memo still leaves one card a line.
+    const QString damaged = QStringLiteral("one: m") + QChar(char16_t(0xD800)) + QStringLiteral("\r\ntwo: hai");
+    EXPECT_EQ(ParseVocList(damaged).size(), 2u);
 }
 
 TEST(ABCWordCards, TheGridCentresWholeColumnsAndTheGameViewKeeps32To15)
