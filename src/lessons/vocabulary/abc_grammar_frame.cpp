@@ -261,6 +261,8 @@ void TLMABCGramFrm::loadImages()
 
 bool TLMABCGramFrm::QueryClose()
 {
+    // The learner is leaving: the download stops without a message about it.
+    FLeaving = true;
     if (FDownload)
         FDownload->Cancel();
     return true;
@@ -467,7 +469,7 @@ void TLMABCGramFrm::downloadEnded(bool success)
     const bool unpacked = success && unpackPack(zip);
     QFile::remove(zip);
     updateSoundButtons();
-    if (!unpacked)
+    if (!unpacked && !FLeaving)
         services::AppMessageDialog(kABCDownloadFailed, services::TMsgDlgType::mtError, services::mbOK);
 }
 

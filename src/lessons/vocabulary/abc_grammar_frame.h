@@ -163,6 +163,7 @@ private:
     int FCurrentRecord = 0;
     bool FHasRemindSound = false;
     bool FChecking = false;
+    bool FLeaving = false;
     float FProgress = 0;
     TDownloadJob* FDownload = nullptr;
     std::unique_ptr<QObject> FCheckContext;

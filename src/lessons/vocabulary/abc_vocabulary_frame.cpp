@@ -248,6 +248,7 @@ void TLMABCVocFrm::SetupWith(database::TODFObj* odf, database::TODFObj* sents, i
                                                                kVocabularyField) == editor::TDocumentLoad::Loaded;
             }
         }
+        odfLessons->SetActive(false);
     }
     buildCards(list.trimmed().isEmpty() ? QString() : list);
     panNotes->SetVisible(FNotesAvailable);

@@ -378,9 +378,11 @@ TEST_F(ABCGrammar, ThePackDownloadsUnderItsOwnNameAndOnlyATableLands)
     frame->InternetCheck = [](std::function<void(bool)> done) { done(true); };
     frame->cmdDownload->Click();
     ASSERT_TRUE(frame->Downloading());
+    shell.shown.clear();
     EXPECT_TRUE(frame->QueryClose());
     ASSERT_TRUE(SpinUntil([&] { return !frame->Downloading(); }));
     EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList{});
+    EXPECT_EQ(shell.shown, std::vector<QString>{});
 }
 
 TEST_F(ABCGrammar, TheLessonsWordsStandAsCardsThatSpeakAndFeedTheGames)
