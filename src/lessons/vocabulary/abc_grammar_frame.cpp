@@ -150,6 +150,8 @@ TLMABCGramFrm::TLMABCGramFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     // The lesson.
     panMain = MakePanel(this, this, TAlignLayout::None, 0xFFFFFFFFu);
     panMain->SetClipChildren(true);
+    // Inside the page the background draws, clear of its soft edge.
+    panMain->SetPadding(ui::TBounds(12, 6, 12, 6));
     panMain->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF&) {
         if (FBkObj)
             FBkObj->Draw9Patches(canvas, panMain->LocalRect(), 0.5f, 1);
