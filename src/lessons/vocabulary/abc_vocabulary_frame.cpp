@@ -26,7 +26,6 @@
 
 #include <QObject>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -464,19 +463,12 @@ bool TLMABCVocFrm::PlayerRequireBuffer(int dataId, int index, QByteArray& buffer
     if (index < 0 || index >= int(FCards.size()))
         return true;
     TLMVocCard* card = FCards[std::size_t(index)];
-    if (card->HasSound()) {
+    // A sound the pack holds comes at once; one from the content server comes later, and the
+    // game's next request for the word gets it: the request never waits on the server.
+    if (!card->HasSound())
+        card->FetchSoundLater(FFetchContext.get());
+    if (card->HasSound())
         buffer = card->ReadSound();
-        return true;
-    }
-    // The fetch may go to the content server: it runs after the request has been answered,
-    // and the game's next request for the word gets the sound.
-    if (card->SoundNeeded()) {
-        ui::TWeakRef<TLMVocCard> weak(card);
-        QTimer::singleShot(0, FFetchContext.get(), [weak] {
-            if (TLMVocCard* c = weak.Get())
-                c->PrepareSound();
-        });
-    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "base/image/dib_object.h"
 #include "controls/fx_label.h"
 #include "platform/ui/animation.h"
+#include "platform/net/http_fetch.h"
 #include "platform/ui/layout.h"
 
 #include <QPainter>
@@ -125,6 +126,25 @@ std::function<QByteArray(const QString&)>& TLMVocCard::SoundSource()
     return source;
 }
 
+TLMVocCard::TSoundFetch& TLMVocCard::SoundFetch()
+{
+    static TSoundFetch fetch = [](const QString& word, QObject* context, std::function<void(QByteArray)> done) {
+        dictionaries::TDictManager* dict = dictionaries::DictManager();
+        if (!dict)
+            return false;
+        dict->SetDicDatabase(dict->EVDic());
+        auto* transfer = new net::THttpFetch(context);
+        const bool started = dict->FetchWordSound(word, *transfer, [transfer, done](QByteArray bytes) {
+            transfer->deleteLater();
+            done(std::move(bytes));
+        });
+        if (!started)
+            delete transfer;
+        return started;
+    };
+    return fetch;
+}
+
 std::function<QImage(int, QSizeF)>& TLMVocCard::PictureSource()
 {
     static std::function<QImage(int, QSizeF)> source = [](int picture, QSizeF fit) {
@@ -193,6 +213,7 @@ void TLMVocCard::setLabels(const QString& AWord, const QString& AKind)
     FSoundBuffer.clear();
 }
 
+
 void TLMVocCard::SetTextParams(const QString& AWord, const QString& AKind, const QString& AMeaning, base::TDibObject* ACard)
 {
     FCard = ACard;
@@ -224,6 +245,27 @@ void TLMVocCard::PrepareSound()
     FSoundBuffer = SoundSource() ? SoundSource()(FWord) : QByteArray();
     // A word the dictionaries could not give is asked for again next time.
     FSoundNeeded = FSoundBuffer.isEmpty();
+}
+
+void TLMVocCard::FetchSoundLater(QObject* context)
+{
+    if (!FSoundNeeded || FFetching || !SoundFetch())
+        return;
+    FFetching = true;
+    ui::TWeakRef<TLMVocCard> self(this);
+    const bool started = SoundFetch()(FWord, context, [self](QByteArray bytes) {
+        TLMVocCard* card = self.Get();
+        if (!card)
+            return;
+        card->FFetching = false;
+        // A tap may have fetched it meanwhile; a failed fetch is tried again next time.
+        if (card->FSoundNeeded && !bytes.isEmpty()) {
+            card->FSoundBuffer = std::move(bytes);
+            card->FSoundNeeded = false;
+        }
+    });
+    if (!started)
+        FFetching = false;
 }
 
 bool TLMVocCard::Speak(services::TBassSoundPlayer* Player)

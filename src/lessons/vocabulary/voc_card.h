@@ -32,6 +32,8 @@
 #include <functional>
 #include <vector>
 
+class QObject;
+
 namespace lumora::base {
 class TDibObject;
 }
@@ -85,6 +87,10 @@ public:
     // it played.
     bool Speak(services::TBassSoundPlayer* Player);
     void PrepareSound();
+    // Starts fetching the sound without waiting, once at a time (the games' requests): the
+    // bytes are kept when they come. Fetches live under context: freeing it drops them.
+    void FetchSoundLater(QObject* context);
+    bool Fetching() const { return FFetching; }
     // A copy of the sound bytes; empty when there is none.
     QByteArray ReadSound() const { return HasSound() ? FSoundBuffer : QByteArray(); }
     bool HasSound() const { return !FSoundNeeded && !FSoundBuffer.isEmpty(); }
@@ -95,6 +101,11 @@ public:
     // Where the cards take word sounds from (tests replace it); the default asks the
     // English-Vietnamese dictionary.
     static std::function<QByteArray(const QString& word)>& SoundSource();
+    // Where the games' requests take word sounds from without waiting (tests replace it): false
+    // when the word has none; else done(bytes) runs at once or later. The default asks the
+    // English-Vietnamese dictionary's pack, then the content server.
+    using TSoundFetch = std::function<bool(const QString& word, QObject* context, std::function<void(QByteArray)> done)>;
+    static TSoundFetch& SoundFetch();
     // Where picture cards take pictures from (tests replace it); the default asks the
     // dictionaries' picture pack.
     static std::function<QImage(int picture, QSizeF fit)>& PictureSource();
@@ -116,6 +127,7 @@ private:
     QString FWord;
     QByteArray FSoundBuffer;
     bool FSoundNeeded = true;
+    bool FFetching = false;
     QImage FPicture;
 };
 

@@ -180,6 +180,7 @@ protected:
                                                                                   : QByteArray();
         };
         savedPictures = TLMVocCard::PictureSource();
+        savedFetch = TLMVocCard::SoundFetch();
         TLMVocCard::PictureSource() = [](int, QSizeF) { return QImage(); };
         form.SetClientSize(1200, 700);
     }
@@ -188,6 +189,7 @@ protected:
         frame.reset();
         TLMVocCard::SoundSource() = nullptr;
         TLMVocCard::PictureSource() = savedPictures;
+        TLMVocCard::SoundFetch() = savedFetch;
         QFile::remove(dm.ConfigFilename);
         services::SetLumMainFrm(nullptr);
     }
@@ -222,6 +224,7 @@ protected:
     ui::TForm form;
     std::vector<QString> asked;
     std::function<QImage(int, QSizeF)> savedPictures;
+    TLMVocCard::TSoundFetch savedFetch;
     std::unique_ptr<TLMABCGramFrm> frame;
 };
 
@@ -406,20 +409,42 @@ TEST_F(ABCGrammar, TheLessonsWordsStandAsCardsThatSpeakAndFeedTheGames)
     EXPECT_TRUE(voc.panNotes->Visible());
     lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("abc_vocabulary_cards"));
 
-    // The scene's requests: only card indexes, and a word not yet held answers at once.
+    // The scene's requests: only card indexes. A word its pack holds is answered at once; one
+    // from the content server answers none until its fetch has come, and is fetched once.
+    std::vector<std::pair<QString, std::function<void(QByteArray)>>> fetches;
+    TLMVocCard::SoundFetch() = [&fetches](const QString& word, QObject*, std::function<void(QByteArray)> done) {
+        if (word == QStringLiteral("one")) {
+            done(QByteArray("pack:one"));
+            return true;
+        }
+        fetches.emplace_back(word, std::move(done));
+        return true;
+    };
     QByteArray buffer("x");
     EXPECT_FALSE(voc.PlayerRequireBuffer(2, 0, buffer));
     EXPECT_TRUE(voc.PlayerRequireBuffer(1, -1, buffer));
     EXPECT_TRUE(buffer.isEmpty());
     EXPECT_TRUE(voc.PlayerRequireBuffer(1, 3, buffer));
     EXPECT_TRUE(buffer.isEmpty());
+    EXPECT_TRUE(voc.PlayerRequireBuffer(1, 0, buffer));
+    EXPECT_EQ(buffer, QByteArray("pack:one"));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(voc.PlayerRequireBuffer(1, 2, buffer));
+        EXPECT_TRUE(buffer.isEmpty());
+    }
+    ASSERT_EQ(fetches.size(), 1u);
+    EXPECT_EQ(fetches[0].first, QStringLiteral("four"));
+    // A failed fetch is tried again at the next request.
+    fetches[0].second(QByteArray());
     EXPECT_TRUE(voc.PlayerRequireBuffer(1, 2, buffer));
     EXPECT_TRUE(buffer.isEmpty());
-    EXPECT_TRUE(asked.empty());
-    ASSERT_TRUE(SpinUntil([&] { return voc.Cards()[2]->HasSound(); }));
-    EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("four")});
+    ASSERT_EQ(fetches.size(), 2u);
+    fetches[1].second(QByteArray("server:four"));
     EXPECT_TRUE(voc.PlayerRequireBuffer(1, 2, buffer));
-    EXPECT_EQ(buffer, QByteArray("mp3:four"));
+    EXPECT_EQ(buffer, QByteArray("server:four"));
+    EXPECT_EQ(fetches.size(), 2u);
+    EXPECT_TRUE(asked.empty());
+    TLMVocCard::SoundFetch() = savedFetch;
 
     // A word without a sound is asked for again; its card still rocks.
     asked.clear();
