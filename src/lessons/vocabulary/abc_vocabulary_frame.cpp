@@ -350,7 +350,7 @@ void TLMABCVocFrm::layoutLearningResize()
 
 void TLMABCVocFrm::WordListMouseDown(float x, float y)
 {
-    base::SharedGestureRecognizer().MouseDown(x, y);
+    (FGesture ? *FGesture : base::SharedGestureRecognizer()).MouseDown(x, y);
     FDragging = true;
     FDragFrom = y + FScrollY;
 }
@@ -359,7 +359,7 @@ void TLMABCVocFrm::WordListMouseMove(float x, float y)
 {
     if (!FDragging)
         return;
-    base::SharedGestureRecognizer().MouseMove(x, y);
+    (FGesture ? *FGesture : base::SharedGestureRecognizer()).MouseMove(x, y);
     scrollTo(FDragFrom - y);
 }
 
@@ -368,7 +368,7 @@ void TLMABCVocFrm::WordListMouseUp(float x, float y)
     if (!FDragging)
         return;
     FDragging = false;
-    base::TGestureRecognizer& g = base::SharedGestureRecognizer();
+    base::TGestureRecognizer& g = FGesture ? *FGesture : base::SharedGestureRecognizer();
     g.MouseUp(x, y);
     if (!g.JustTapped())
         return;

@@ -32,6 +32,7 @@ class QObject;
 namespace lumora::base {
 class TDexButton;
 class TDibObject;
+class TGestureRecognizer;
 }
 namespace lumora::controls {
 class TFxLabel;
@@ -97,6 +98,10 @@ public:
     void PlayerUserEvent(int eventNumber);
     void cmdBackClick();
 
+    // The recogniser the card grid feeds (tests give one on a driven clock); the shared one
+    // when none is given.
+    void SetGestureRecognizer(base::TGestureRecognizer* recognizer) { FGesture = recognizer; }
+
     const std::vector<TLMVocCard*>& Cards() const { return FCards; }
     const QString& WordText() const { return FWordText; }
     bool NotesAvailable() const { return FNotesAvailable; }
@@ -151,6 +156,7 @@ private:
     float FDragFrom = 0;
     bool FDragging = false;
     std::unique_ptr<QObject> FFetchContext;
+    base::TGestureRecognizer* FGesture = nullptr;
 };
 
 } // namespace lumora::lessons

@@ -26,6 +26,7 @@
 #include "base/core/general_types.h"
 #include "base/core/path_alias.h"
 #include "base/image/dib_object.h"
+#include "base/input/gesture.h"
 #include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
@@ -445,6 +446,22 @@ TEST_F(ABCGrammar, TheLessonsWordsStandAsCardsThatSpeakAndFeedTheGames)
     EXPECT_EQ(fetches.size(), 2u);
     EXPECT_TRUE(asked.empty());
     TLMVocCard::SoundFetch() = savedFetch;
+
+    // A tap on a card speaks it; a drag scrolls and speaks nothing.
+    std::uint32_t now = 1000;
+    base::TGestureRecognizer gestures(nullptr, [&now] { return now; });
+    voc.SetGestureRecognizer(&gestures);
+    const QRectF second = voc.Cards()[1]->BoundsRect();
+    voc.WordListMouseDown(float(second.center().x()), float(second.center().y()));
+    now += 80;
+    voc.WordListMouseUp(float(second.center().x()), float(second.center().y()));
+    EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("two")});
+    voc.WordListMouseDown(float(second.center().x()), float(second.center().y()));
+    now += 80;
+    voc.WordListMouseMove(float(second.center().x()), float(second.center().y() + 40));
+    voc.WordListMouseUp(float(second.center().x()), float(second.center().y() + 40));
+    EXPECT_EQ(asked.size(), 1u);
+    voc.SetGestureRecognizer(nullptr);
 
     // A word without a sound is asked for again; its card still rocks.
     asked.clear();
