@@ -653,6 +653,15 @@ void errorIndex()
 }
 
 // Phrase lessons: the prefixes, escapes, the WinAnsi quote and ellipsis, and a NUL.
+// A beginner lesson's word list as its memo holds it (UTF-16): a picture, "(n)" with the
+// meaning at once, a line without ":", a blank line, "\\abc" and LF-only ends.
+void beginnerWordList()
+{
+    const QString list = QStringLiteral("house: (n) ng\u00f4i nh\u00e0\\12\r\nhome:(n)nh\u00e0\r\nno colon\r\n\r\n"
+                                        "cat: (n) con m\u00e8o\\abc\ndog: ch\u00f3\\3\\4\n");
+    seed("voc_list", QByteArray(reinterpret_cast<const char*>(list.utf16()), list.size() * 2));
+}
+
 void phraseLessons()
 {
     seed("phrase_lines", QByteArray("|Ch&#224#o b&#7841#n\r\n#1#@12@~BHello!~B\\n~IXin ch&#224#o!~I\r\n\r\n"
@@ -799,6 +808,7 @@ int main(int argc, char** argv)
     configurationFiles();
     serverLists();
     phraseLessons();
+    beginnerWordList();
     errorIndex();
     questionImport();
     readingVocabularies();

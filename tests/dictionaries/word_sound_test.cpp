@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -236,6 +238,42 @@ TEST(DictWordSound, SynchronousFetchesOfSoundsAndPictures)
     EXPECT_FALSE(m.LoadDicPicture(43));
     EXPECT_FALSE(m.LoadDicPicture(44));
     EXPECT_FALSE(m.LoadDicPicture(0));
+}
+
+// The fetch that does not wait: the reply comes later through the caller's fetch, a failed
+// one as no bytes, and a fetch freed first calls nothing.
+TEST(DictWordSound, AFetchWithoutWaitingAnswersLater)
+{
+    CannedServer server;
+    const QByteArray wav = wavSound();
+    server.Replies["/DicSounds/012/00012345.mp3"] = reply(200, wav, wav.size());
+    const QByteArray page = "<html>gone</html>";
+    server.Replies["/DicSounds/012/00012346.mp3"] = reply(404, page, page.size());
+    TDictManager m;
+    m.SetServerBaseUrl(server.Base());
+    struct Case {
+        std::int64_t n;
+        QByteArray bytes;
+    };
+    for (const Case& c : {Case{12345, wav}, Case{12346, QByteArray()}}) {
+        SCOPED_TRACE(c.n);
+        net::THttpFetch fetch;
+        std::optional<QByteArray> got;
+        ASSERT_TRUE(m.FetchSoundAt(c.n, fetch, [&got](QByteArray b) { got = std::move(b); }));
+        EXPECT_FALSE(got.has_value());
+        ASSERT_TRUE(waitFor([&] { return got.has_value(); }, 5000));
+        EXPECT_EQ(*got, c.bytes);
+    }
+    net::THttpFetch unused;
+    EXPECT_FALSE(m.FetchSoundAt(-1, unused, [](QByteArray) { ADD_FAILURE(); }));
+    {
+        // No reply for this path: the fetch is freed while it waits.
+        auto held = std::make_unique<net::THttpFetch>();
+        ASSERT_TRUE(m.FetchSoundAt(777, *held, [](QByteArray) { ADD_FAILURE(); }));
+        ASSERT_TRUE(waitFor([&] { return !server.Requests.isEmpty() && server.Requests.last().contains("777"); }, 5000));
+        held.reset();
+    }
+    waitFor([] { return false; }, 100);
 }
 
 TEST(DictWordSound, InternetCheckBeforeADownload)

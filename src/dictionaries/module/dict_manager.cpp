@@ -301,6 +301,26 @@ QByteArray TDictManager::SoundWithoutWaiting(std::int64_t n)
         m_fetched.emplace_back(n, result.Body);
     });
     return {};
+bool TDictManager::FetchWordSound(const QString& word, net::THttpFetch& fetch, std::function<void(QByteArray)> done)
+{
+    return FetchSoundAt(SoundPosOfWord(word), fetch, std::move(done));
+}
+
+bool TDictManager::FetchSoundAt(std::int64_t n, net::THttpFetch& fetch, std::function<void(QByteArray)> done)
+{
+    if (!IsValidSoundNumber(n))
+        return false;
+    if (QByteArray bytes = SoundFromPack(n); !bytes.isEmpty()) {
+        done(std::move(bytes));
+        return true;
+    }
+    const QUrl url = serverUrl(SoundServerPath(n));
+    if (url.isEmpty())
+        return false;
+    fetch.Get(url, m_limits, [done = std::move(done)](net::THttpResult result) {
+        done(result.Usable() ? result.Body : QByteArray());
+    });
+    return true;
 }
 
 QByteArray TDictManager::GetSound(int idx)

@@ -134,6 +134,13 @@ public:
     QByteArray SoundWithoutWaiting(std::int64_t n);
     QByteArray WordSoundWithoutWaiting(const QString& word) { return SoundWithoutWaiting(SoundPosOfWord(word)); }
     bool SoundFetching() const { return m_background.Running(); }
+    // The word's sound without waiting on the content server: false when the word has no
+    // sound; otherwise done gets the bytes from the pack at once or, when the pack lacks them,
+    // later from the server through fetch (empty when no usable reply came). A fetch that is
+    // cancelled or freed first calls nothing.
+    bool FetchWordSound(const QString& word, net::THttpFetch& fetch, std::function<void(QByteArray)> done);
+    // The same for sound n.
+    bool FetchSoundAt(std::int64_t n, net::THttpFetch& fetch, std::function<void(QByteArray)> done);
     // The DEX bytes of picture n: from the picture pack when it is present and holds the
     // picture, else from the content server; empty when neither works.
     QByteArray GetDicPicture(std::int64_t n);

@@ -24,6 +24,7 @@
 #include "lessons/speaking/conversation_frame.h"
 #include "lessons/speaking/pronunciation_frame.h"
 #include "lessons/speaking/speaking_frame.h"
+#include "lessons/vocabulary/abc_grammar_frame.h"
 #include "lessons/vocabulary/vocabulary_frame.h"
 #include "lessons/writing/crossword_frame.h"
 #include "lessons/writing/writing_frame.h"
@@ -591,6 +592,8 @@ services::TLMChildFrm* TLumMainFrm::defaultFrame(int id, int course)
         return new lumora::lessons::TLMQATestFrm(this);
     if (id == services::kTaskCrossword)
         return new lumora::lessons::TLMCrosswordFrm(this);
+    if (id == services::kTaskBeginnerGrammar)
+        return new lumora::lessons::TLMABCGramFrm(this);
     if (id == services::kTaskNoListening) {
         // The listening module opens an installed course only (course i of the registry).
         const lumora::lessons::TLMListeningInfo* info = ListeningManager().GetListenings(course);

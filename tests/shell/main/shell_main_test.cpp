@@ -578,24 +578,10 @@ TEST(TaskSwitching, FirstSwitchWaits100MsLaterOnes30AndAFrameMaySwitchFromItsOwn
     EXPECT_EQ(f.alive, 0);
 }
 
-TEST(TaskSwitching, ModulesOfThisVersionOpenTheirStandIn)
+TEST(TaskSwitching, TasksWithoutAModuleOpenNothing)
 {
     MainFixture f(false);
-    // Vocabulary Study (2), the grammar course (3), the advanced conversations (6), the exam
-    // design (8), the Q&A library (9), the exam tests (10), the pronunciation lessons (15), the
-    // basic conversations (16), the writing assistant (5), the reading books (4) and the crossword
-    // (12) have their modules (vocabulary_task_test.cpp, grammar_task_test.cpp,
-    // conversation_task_test.cpp, exam_design_task_test.cpp, qa_library_task_test.cpp,
-    // exam_test_task_test.cpp, pronunciation_task_test.cpp, speaking_task_test.cpp,
-    // writing_task_test.cpp, reading_task_test.cpp, crossword_task_test.cpp).
-    for (int id : {14}) {
-        SCOPED_TRACE(id);
-        f.switchTo(id, false);
-        auto* frame = dynamic_cast<TLMUnavailableFrm*>(f.form.ChildWin());
-        ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(frame->lbMessage->Text(), UnavailableModuleText());
-        EXPECT_FALSE(frame->Title.isEmpty());
-    }
+    // Every task of this version has its module (the *_task_test.cpp files open each one).
     // Listening with no course installed, and the movies, open nothing.
     for (int id : {7, 7001, 17}) {
         f.switchTo(id, false);
