@@ -301,6 +301,8 @@ QByteArray TDictManager::SoundWithoutWaiting(std::int64_t n)
         m_fetched.emplace_back(n, result.Body);
     });
     return {};
+}
+
 bool TDictManager::FetchWordSound(const QString& word, net::THttpFetch& fetch, std::function<void(QByteArray)> done)
 {
     return FetchSoundAt(SoundPosOfWord(word), fetch, std::move(done));

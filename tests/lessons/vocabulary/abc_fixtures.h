@@ -12,6 +12,9 @@
 #include "base/core/general_types.h"
 #include "database/odf_file.h"
 #include "database/odf_structure.h"
+#include "scene/effects/effect_kinds.h"
+#include "scene/interactive/interactive_kinds.h"
+#include "scene/objects/object_kinds.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,7 +115,12 @@ inline QByteArray zipOf(const QString& work, const std::vector<lumora::test::TZi
 // and nothing else, which the hosts load and play; the tests ask on the scene's behalf.
 inline bool writeGameScene(const QString& work, const QString& target)
 {
-    tools::RegisterPlainSceneKinds();
+    // The scene tool stands plain kinds in for the codes that have none yet, and the registry
+    // keeps the first kind of a code: the program's own kinds go first, so the scenes that
+    // later tests play keep them.
+    scene::RegisterSceneObjectKinds();
+    scene::RegisterSceneEffectKinds();
+    scene::RegisterSceneInteractiveKinds();
     const QString folder = QDir(work).filePath(QStringLiteral("scene"));
     QDir().mkpath(folder);
     QFile text(QDir(folder).filePath(QStringLiteral("scene.txt")));

@@ -167,6 +167,9 @@ protected:
     {
         services::SetLumMainFrm(&shell);
         QFile::remove(dm.ConfigFilename);
+        // The aliases are the program's own: the tests after these find them as they were.
+        savedApp = dm.AppAlias->Path();
+        savedData = dm.DataAlias->Path();
         dm.AppAlias->SetPath(dir.filePath(QStringLiteral("app")));
         dm.DataAlias->SetPath(dir.filePath(QStringLiteral("data")));
         QDir().mkpath(dm.AppAlias->Path());
@@ -192,6 +195,8 @@ protected:
         TLMVocCard::PictureSource() = savedPictures;
         TLMVocCard::SoundFetch() = savedFetch;
         QFile::remove(dm.ConfigFilename);
+        dm.AppAlias->SetPath(savedApp);
+        dm.DataAlias->SetPath(savedData);
         services::SetLumMainFrm(nullptr);
     }
     void open()
@@ -225,6 +230,7 @@ protected:
     ui::TForm form;
     std::vector<QString> asked;
     std::function<QImage(int, QSizeF)> savedPictures;
+    QString savedApp, savedData;
     TLMVocCard::TSoundFetch savedFetch;
     std::unique_ptr<TLMABCGramFrm> frame;
 };

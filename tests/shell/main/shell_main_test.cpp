@@ -582,7 +582,9 @@ TEST(TaskSwitching, TasksWithoutAModuleOpenNothing)
 {
     MainFixture f(false);
     // Every task of this version has its module (the *_task_test.cpp files open each one).
-    // Listening with no course installed, and the movies, open nothing.
+    // Listening with no course installed, and the movies, open nothing in its place.
+    f.switchTo(kTaskCrossword, false);
+    ASSERT_NE(f.form.ChildWin(), nullptr);
     for (int id : {7, 7001, 17}) {
         f.switchTo(id, false);
         EXPECT_EQ(f.form.ChildWin(), nullptr);
