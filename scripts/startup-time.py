@@ -57,6 +57,7 @@ def one_run(program):
 def x_helpers():
     """The window search and closing of the start-up test, shared rather than copied."""
     here = os.path.dirname(os.path.abspath(__file__))
+    sys.dont_write_bytecode = True  # leave no cache folder in the source tree
     spec = importlib.util.spec_from_file_location("start_and_close", os.path.join(here, "start-and-close.py"))
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
