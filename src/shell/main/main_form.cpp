@@ -92,24 +92,12 @@ QStringList programTables()
             QStringLiteral("Tables.oda"),   QStringLiteral("IrrVerbs.oda"), QStringLiteral("Instructions.oda")};
 }
 
-// The modules of this version's tasks and their titles; those without a module of their own
-// open a stand-in.
+// The title of a task that has no module frame of its own yet and opens a stand-in; every
+// other task opens its module or, as its id has none, nothing.
 QString moduleTitle(int id)
 {
     switch (id) {
-    case services::kTaskVocabulary: return QStringLiteral("Vocabulary Study");
-    case services::kTaskGrammar: return QStringLiteral("Grammar");
-    case services::kTaskReading: return QStringLiteral("Reading Books");
-    case services::kTaskWriting: return QStringLiteral("Writing Assistant");
-    case services::kTaskAdvancedConversations: return QStringLiteral("Advanced Conversations");
-    case services::kTaskNoListening: return QStringLiteral("Listening");
-    case services::kTaskExamDesign: return QStringLiteral("Design Q&A Exams");
-    case services::kTaskQALibrary: return QStringLiteral("Q&A Library");
-    case services::kTaskExamTest: return QStringLiteral("Exam Test");
-    case services::kTaskCrossword: return QStringLiteral("Crossword Puzzle");
     case services::kTaskBeginnerGrammar: return QStringLiteral("Grammar for Beginners");
-    case services::kTaskPronunciations: return QStringLiteral("Pronunciations");
-    case services::kTaskBasicConversations: return QStringLiteral("Basic Conversations");
     default: return {};
     }
 }
