@@ -82,7 +82,8 @@ namespace {
 
 // The shipped tables the dictionaries, the references panel and the study modules open from
 // the program data (the tips are the data module's own): each is checked at start, so a damaged one is named
-// in the start-up warning instead of showing empty rows. The thesaurus table is not shipped.
+// in the start-up warning instead of showing empty rows. The thesaurus table is made only where
+// the build finds WordNet, so its absence is no damage and it is not checked.
 QStringList programTables()
 {
     namespace dict = lumora::dictionaries;
