@@ -762,6 +762,9 @@ void TLumMainFrm::BuildTaskMenu()
             p->Indent = 0;
             p->TextColor = model.NumberColor();
             p->Color = model.LineColor();
+        } else if (!entry.Enabled) {
+            // The listening placeholder reads as a note, in the headers' colour.
+            p->TextColor = model.NumberColor();
         }
         p->Enabled = entry.Enabled;
     }

@@ -197,6 +197,7 @@ TEST(TaskTable, IdsWithoutAModuleOpenNothingAndKeepTheTitle)
     const int none = menuIndex(f.form, services::kTaskNoListening);
     ASSERT_GE(none, 0);
     EXPECT_FALSE(f.form.TaskMenu()[std::size_t(none)].Enabled);
+    EXPECT_EQ(f.form.toolList->GetListItem(none)->TextColor, f.form.toolList->Model().NumberColor());
     f.form.ShowMenu();
     f.form.ChooseMenuItem(none);
     EXPECT_TRUE(f.form.MenuShown());
