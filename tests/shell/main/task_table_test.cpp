@@ -146,6 +146,7 @@ TEST(TaskTable, EveryTaskOpensItsModuleFromTheStartScreenAndTheSideMenu)
         ASSERT_TRUE(button->OnClick);
         button->OnClick(button);
         f.expectModule(row);
+        f.save(qPrintable(QStringLiteral("task_table_%1_1366x768").arg(row.ID)));
         f.expectReferencesReachable();
         f.backToStart();
 
