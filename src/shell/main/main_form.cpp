@@ -83,7 +83,8 @@ namespace {
 
 // The shipped tables the dictionaries, the references panel and the study modules open from
 // the program data (the tips are the data module's own): each is checked at start, so a damaged one is named
-// in the start-up warning instead of showing empty rows. The thesaurus table is not shipped.
+// in the start-up warning instead of showing empty rows. The thesaurus table is made only where
+// the build finds WordNet, so its absence is no damage and it is not checked.
 QStringList programTables()
 {
     namespace dict = lumora::dictionaries;
@@ -93,24 +94,12 @@ QStringList programTables()
             QStringLiteral("Tables.oda"),   QStringLiteral("IrrVerbs.oda"), QStringLiteral("Instructions.oda")};
 }
 
-// The modules of this version's tasks and their titles; those without a module of their own
-// open a stand-in.
+// The title of a task that has no module frame of its own yet and opens a stand-in; every
+// other task opens its module or, as its id has none, nothing.
 QString moduleTitle(int id)
 {
     switch (id) {
-    case services::kTaskVocabulary: return QStringLiteral("Vocabulary Study");
-    case services::kTaskGrammar: return QStringLiteral("Grammar");
-    case services::kTaskReading: return QStringLiteral("Reading Books");
-    case services::kTaskWriting: return QStringLiteral("Writing Assistant");
-    case services::kTaskAdvancedConversations: return QStringLiteral("Advanced Conversations");
-    case services::kTaskNoListening: return QStringLiteral("Listening");
-    case services::kTaskExamDesign: return QStringLiteral("Design Q&A Exams");
-    case services::kTaskQALibrary: return QStringLiteral("Q&A Library");
-    case services::kTaskExamTest: return QStringLiteral("Exam Test");
-    case services::kTaskCrossword: return QStringLiteral("Crossword Puzzle");
     case services::kTaskBeginnerGrammar: return QStringLiteral("Grammar for Beginners");
-    case services::kTaskPronunciations: return QStringLiteral("Pronunciations");
-    case services::kTaskBasicConversations: return QStringLiteral("Basic Conversations");
     default: return {};
     }
 }
@@ -776,6 +765,9 @@ void TLumMainFrm::BuildTaskMenu()
             p->Indent = 0;
             p->TextColor = model.NumberColor();
             p->Color = model.LineColor();
+        } else if (!entry.Enabled) {
+            // The listening placeholder reads as a note, in the headers' colour.
+            p->TextColor = model.NumberColor();
         }
         p->Enabled = entry.Enabled;
     }

@@ -12,8 +12,10 @@
 // wide above 1500, else 258; from a width of 1320 it is docked beside the content (unless the
 // learner hid it), below that it lies outside and slides in over the content on cmdShowRef.
 //
-// Task ids are those of shell_routines.h. Vocabulary Study (2) opens the vocabulary module;
-// modules whose subsystem is not in this version open a TLMUnavailableFrm; "English Movies" (17) and unknown ids open nothing and keep the title.
+// Task ids are those of shell_routines.h; each opens its module frame (the start screen 0 is
+// made once and kept). Only the beginners' grammar (14) still opens a TLMUnavailableFrm until
+// its module is in; "English Movies" (17), 1, 11, 13 and unknown ids open nothing and keep the
+// title; the listening task 7 opens the first installed course, or nothing when there is none.
 // The menu's LISTENING section comes from the installed courses (lessons::ListeningManager):
 // "(no Listenings installed)" (7, not choosable) when there is none, else course i under its
 // name with the id 7000 + i, which opens course i (under its name) while it is installed.
@@ -105,7 +107,7 @@ public:
     void Setup(lumora::ui::TLabel* iLabel, lumora::ui::TNotifyEvent onDone);
 
     // Makes the frame of a task; tests replace it with fakes. The default builds the start
-    // frame for 0 and the stand-ins of the modules; null for ids without a frame.
+    // frame for 0 and the module frame of every other task that has one; null for the rest.
     std::function<services::TLMChildFrm*(int id, int course)> FrameFactory;
     // Sees every set-up caption as it is shown (the splash passes its own hook on).
     std::function<void(const QString&)> OnStepCaption;

@@ -3,7 +3,6 @@
 // taken away again, so the other tests see none.
 
 #include "shell/main/main_form.h"
-#include "shell/main/standins.h"
 
 #include "lessons/listening/listening_frame.h"
 #include "lessons/listening/listening_manager.h"
