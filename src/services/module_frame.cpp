@@ -1,27 +1,10 @@
 #include "services/module_frame.h"
 
-#include "controls/fx_label.h"
-
 namespace lumora::services {
 
 QString UnavailableModuleText()
 {
     return QStringLiteral("Phần này chưa có trong phiên bản này.");
-}
-
-lumora::controls::TFxLabel* NewUnavailableLabel(lumora::ui::TComponent* owner, lumora::ui::TControl* parent)
-{
-    auto* label = new lumora::controls::TFxLabel(owner);
-    label->SetParent(parent);
-    label->SetAlign(lumora::ui::TAlignLayout::Client);
-    lumora::base::TCanvasFont font;
-    font.Size = 18;
-    label->SetFont(font);
-    label->SetFontColor(0xFFFFFF);
-    label->SetTextAlign(lumora::controls::TTextAlign::Center);
-    label->SetVertTextAlign(lumora::controls::TTextAlign::Center);
-    label->SetText(UnavailableModuleText());
-    return label;
 }
 
 TLMChildFrm::TLMChildFrm(lumora::ui::TComponent* owner) : TFrame(owner)

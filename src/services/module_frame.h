@@ -15,16 +15,10 @@
 
 #include <cstdint>
 
-namespace lumora::controls {
-class TFxLabel;
-}
-
 namespace lumora::services {
 
-// The one Vietnamese line that a module, or a page of a module, shows when it is not part of
-// this version, and the label that says it: white, centred both ways, filling parent.
+// The one Vietnamese line said when a part of the program is not at hand in this version.
 QString UnavailableModuleText();
-lumora::controls::TFxLabel* NewUnavailableLabel(lumora::ui::TComponent* owner, lumora::ui::TControl* parent);
 
 enum class TScreenOrientation { Portrait, Landscape, InvertedPortrait, InvertedLandscape };
 

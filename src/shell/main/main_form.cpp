@@ -32,7 +32,6 @@
 
 #include "shell/forms/about_box.h"
 #include "shell/forms/settings_frame.h"
-#include "shell/main/standins.h"
 #include "shell/main/start_frame.h"
 #include "services/common_routines.h"
 #include "services/configuration.h"
@@ -92,16 +91,6 @@ QStringList programTables()
             dict::kUsageFileName,           QStringLiteral("Prefixes.oda"), QStringLiteral("Suffixes.oda"),
             QStringLiteral("CommWords.oda"), QStringLiteral("GrammarSum.oda"), QStringLiteral("Phrases.oda"),
             QStringLiteral("Tables.oda"),   QStringLiteral("IrrVerbs.oda"), QStringLiteral("Instructions.oda")};
-}
-
-// The title of a task that has no module frame of its own yet and opens a stand-in; every
-// other task opens its module or, as its id has none, nothing.
-QString moduleTitle(int id)
-{
-    switch (id) {
-    case services::kTaskBeginnerGrammar: return QStringLiteral("Grammar for Beginners");
-    default: return {};
-    }
 }
 
 TDexButton* makeGlyphButton(TLumMainFrm* form, lumora::ui::TControl* parent, const QString& text)
@@ -593,8 +582,7 @@ services::TLMChildFrm* TLumMainFrm::defaultFrame(int id, int course)
             frame->Title = info->lisName;
         return frame;
     }
-    const QString title = moduleTitle(id);
-    return title.isEmpty() ? nullptr : new TLMUnavailableFrm(this, title);
+    return nullptr;
 }
 
 void TLumMainFrm::TaskSelected(int id)

@@ -13,9 +13,8 @@
 // learner hid it), below that it lies outside and slides in over the content on cmdShowRef.
 //
 // Task ids are those of shell_routines.h; each opens its module frame (the start screen 0 is
-// made once and kept). Only the beginners' grammar (14) still opens a TLMUnavailableFrm until
-// its module is in; "English Movies" (17), 1, 11, 13 and unknown ids open nothing and keep the
-// title; the listening task 7 opens the first installed course, or nothing when there is none.
+// made once and kept); "English Movies" (17), 1, 11, 13 and unknown ids open nothing and keep
+// the title; the listening task 7 opens the first installed course, or nothing when there is none.
 // The menu's LISTENING section comes from the installed courses (lessons::ListeningManager):
 // "(no Listenings installed)" (7, not choosable) when there is none, else course i under its
 // name with the id 7000 + i, which opens course i (under its name) while it is installed.

@@ -2,7 +2,6 @@
 #include "shell/forms/settings_frame.h"
 #include "services/download_manager.h"
 #include "shell/main/splash.h"
-#include "shell/main/standins.h"
 #include "dictionaries/module/dict_manager.h"
 #include "dictionaries/module/ev_dic_frm.h"
 #include "dictionaries/module/reference_frm.h"

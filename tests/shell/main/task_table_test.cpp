@@ -54,9 +54,6 @@ struct TTaskRow {
     int ID;
     const char* Frame;
     const char* Title;
-    // False while the task still opens a stand-in under its module's title: then only the
-    // title is checked.
-    bool ModuleBuilt = true;
 };
 
 const TTaskRow kTasks[] = {
@@ -69,7 +66,7 @@ const TTaskRow kTasks[] = {
     {services::kTaskQALibrary, "TLMQALibraryFrm", "Create Q&A Library"},
     {services::kTaskExamTest, "TLMQATestFrm", "Exam Tests (Q&A)"},
     {services::kTaskCrossword, "TLMCrosswordFrm", "Crossword Puzzle"},
-    {services::kTaskBeginnerGrammar, "TLMABCGramFrm", "Grammar for Beginners", /*ModuleBuilt=*/false},
+    {services::kTaskBeginnerGrammar, "TLMABCGramFrm", "Grammar for Beginners"},
     {services::kTaskPronunciations, "TLMPronunciationFrm", "Pronunciations"},
     {services::kTaskBasicConversations, "TLMSpeakingFrm", "Basic Conversations"},
 };
@@ -102,9 +99,7 @@ struct TaskTableFixture : lumora::test::MainFormFixture {
         services::TLMChildFrm* frame = opened<services::TLMChildFrm>();
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(form.CurrentTaskID(), row.ID);
-        if (row.ModuleBuilt) {
-            EXPECT_EQ(className(*frame).toStdString(), row.Frame);
-        }
+        EXPECT_EQ(className(*frame).toStdString(), row.Frame);
         EXPECT_EQ(frame->Title.toStdString(), row.Title);
         EXPECT_EQ(form.lbTaskTitle->Text(), QString::fromLatin1(row.Title).toUpper());
         EXPECT_TRUE(frame->Visible());
