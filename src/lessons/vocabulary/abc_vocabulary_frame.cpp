@@ -1,6 +1,7 @@
 #include "lessons/vocabulary/abc_vocabulary_frame.h"
 
 #include "lessons/common/doc_formats.h"
+#include "lessons/common/game_view.h"
 #include "lessons/common/page_controls.h"
 
 #include "services/common_routines.h"
@@ -341,7 +342,7 @@ void TLMABCVocFrm::scrollTo(float y)
 
 void TLMABCVocFrm::layoutLearningResize()
 {
-    const QRectF r = FitGameView(QSizeF(layoutLearning->Width(), layoutLearning->Height()));
+    const QRectF r = GameViewBounds(QSizeF(layoutLearning->Width(), layoutLearning->Height()));
     Player->SetBounds(float(r.x()), float(r.y()), float(r.width()), float(r.height()));
     Player->CheckResize();
 }

@@ -115,9 +115,6 @@ bool WordFitsGame(const QString& word, int kind);
 QString VocGameItems(const std::vector<std::unique_ptr<TLMVocWord>>& words, int kind, int& count, bool& soundReady);
 // The message for too few fitting words, by the number of words in the list.
 QString NotEnoughWordsText(int kind, int wordCount);
-// The viewer's place in the learning area, 32 : 15 and centred (cut at the sides when the
-// area is wider than that).
-QRectF VocGamePlayerBounds(QSizeF area);
 // The buffer request kind a scene asks a word's MP3 with, and the user event that asks the
 // viewer to take the keyboard.
 inline constexpr int kVocGameSoundRequest = 1;

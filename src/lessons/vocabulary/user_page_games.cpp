@@ -3,6 +3,7 @@
 // for the scene's buffer requests.
 #include "lessons/vocabulary/user_page.h"
 
+#include "lessons/common/game_view.h"
 #include "lessons/common/module_frame.h"
 
 #include "base/core/path_alias.h"
@@ -25,8 +26,6 @@ using services::TMsgDlgType;
 
 namespace {
 
-constexpr float kAspectWidth = 32;
-constexpr float kAspectHeight = 15;
 constexpr int kShowTaskInterval = 10;
 
 // The request's numbers as the scene sent them; false for text that is no whole number.
@@ -94,18 +93,6 @@ QString NotEnoughWordsText(int kind, int wordCount)
     return wordCount <= 4
                ? QStringLiteral("Bạn cần có ít nhất 5 từ trong danh sách để học bằng chức năng này!")
                : QStringLiteral("Bạn cần ít nhất 5 từ hợp lệ để học bằng chức năng này (từ hợp lệ là từ không quá dài).");
-}
-
-QRectF VocGamePlayerBounds(QSizeF area)
-{
-    const float w = float(area.width());
-    const float h = float(area.height());
-    if (w > h) {
-        const float width = h * kAspectWidth / kAspectHeight;
-        return {(w - width) / 2, 0, width, h};
-    }
-    const float height = w * kAspectHeight / kAspectWidth;
-    return {0, (h - height) / 2, w, height};
 }
 
 // ---- building ----
@@ -233,7 +220,7 @@ void TLMVocUserFrm::StartGame(int kind)
 
 void TLMVocUserFrm::FitPlayer()
 {
-    const QRectF r = VocGamePlayerBounds(QSizeF(layoutLearning->Width(), layoutLearning->Height()));
+    const QRectF r = GameViewBounds(QSizeF(layoutLearning->Width(), layoutLearning->Height()));
     Player->SetBounds(float(r.x()), float(r.y()), float(r.width()), float(r.height()));
     Player->CheckResize();
 }

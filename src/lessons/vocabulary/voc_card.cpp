@@ -100,18 +100,6 @@ std::vector<QPointF> CardGrid(QSizeF boxSize, QSizeF cardSize, int count)
     return places;
 }
 
-QRectF FitGameView(QSizeF size)
-{
-    const double W = size.width();
-    const double H = size.height();
-    if (W > H) {
-        const double w = H * 32 / 15;
-        return QRectF((W - w) / 2, 0, w, H);
-    }
-    const double h = W * 15 / 32;
-    return QRectF(0, (H - h) / 2, W, h);
-}
-
 // ---------------------------------------------------------------- the card
 
 std::function<QByteArray(const QString&)>& TLMVocCard::SoundSource()

@@ -67,9 +67,6 @@ QString SceneWordText(const std::vector<TVocLine>& cards);
 // from 8. Empty when not one column fits.
 std::vector<QPointF> CardGrid(QSizeF boxSize, QSizeF cardSize, int count);
 
-// The scene player's bounds in a layout of size at 32 : 15: the full height and centred
-// across in a layout wider than high, else the full width and centred up and down.
-QRectF FitGameView(QSizeF size);
 
 class TLMVocCard : public ui::TFrame {
 public:

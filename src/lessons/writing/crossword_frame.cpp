@@ -1,5 +1,6 @@
 #include "lessons/writing/crossword_frame.h"
 
+#include "lessons/common/game_view.h"
 #include "lessons/common/module_frame.h"
 
 #include "base/imagelist/controls/adv_panel.h"
@@ -26,8 +27,6 @@ using ui::TAlignLayout;
 
 namespace {
 
-constexpr float kAspectWidth = 32;
-constexpr float kAspectHeight = 15;
 constexpr float kStrokeOpacity = 0.75f;
 
 // The request's numbers as the scene sent them; false for text that is no whole number.
@@ -39,18 +38,6 @@ bool WholeNumber(const QString& text, int& value)
 }
 
 } // namespace
-
-QRectF CrosswordPlayerBounds(QSizeF frame)
-{
-    const float w = float(frame.width());
-    const float h = float(frame.height());
-    if (w > h) {
-        const float width = h * kAspectWidth / kAspectHeight;
-        return {(w - width) / 2, 0, width, h};
-    }
-    const float height = w * kAspectHeight / kAspectWidth;
-    return {0, (h - height) / 2, w, height};
-}
 
 TLMCrosswordFrm::TLMCrosswordFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
 {
@@ -143,7 +130,7 @@ void TLMCrosswordFrm::StartGame()
 
 void TLMCrosswordFrm::FitPlayer()
 {
-    const QRectF r = CrosswordPlayerBounds(QSizeF(Width(), Height()));
+    const QRectF r = GameViewBounds(QSizeF(Width(), Height()));
     Player->SetBounds(float(r.x()), float(r.y()), float(r.width()), float(r.height()));
     Player->CheckResize();
     Repaint();

@@ -57,10 +57,6 @@ inline constexpr int kCrosswordSoundRequest = 1;
 inline constexpr int kCrosswordLookUpEvent = 255;
 inline const QString kUseKeyboardQuery = QStringLiteral("UseKeyboard");
 
-// Where the player stands in a frame of a size: at 32 : 15, the full height when the frame is
-// wider than high (centred across, possibly beyond both sides), else the full width (centred
-// down).
-QRectF CrosswordPlayerBounds(QSizeF frame);
 
 class TLMCrosswordFrm : public services::TLMChildFrm {
 public:

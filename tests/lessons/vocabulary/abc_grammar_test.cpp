@@ -5,6 +5,7 @@
 // its question; the download reminder once; bold look-ups; the lesson's word cards with their
 // sound requests, and a game played from a scene made with the scene tool.
 
+#include "lessons/common/game_view.h"
 #include "lessons/vocabulary/abc_grammar_frame.h"
 #include "lessons/vocabulary/abc_vocabulary_frame.h"
 #include "lessons/vocabulary/voc_card.h"
@@ -135,9 +136,9 @@ TEST(ABCWordCards, TheGridCentresWholeColumnsAndTheGameViewKeeps32To15)
     };
     for (const FitCase& f : fits) {
         SCOPED_TRACE(f.layout.width());
-        EXPECT_EQ(FitGameView(f.layout), f.want);
+        EXPECT_EQ(GameViewBounds(f.layout), f.want);
     }
-    EXPECT_NEAR(FitGameView(QSizeF(1000, 400)).width(), 853.33, 0.01);
+    EXPECT_NEAR(GameViewBounds(QSizeF(1000, 400)).width(), 853.33, 0.01);
 }
 
 // Bold marks of either case go, "~M" and "~N" become bold; the marks keep their case.
@@ -537,7 +538,7 @@ TEST_F(ABCGrammar, AGameOfTheProgramDataPlaysAndAMissingOneReturnsToTheCards)
     ASSERT_TRUE(voc.Player->Playing());
     EXPECT_TRUE(voc.layoutLearning->Visible());
     EXPECT_FALSE(voc.layoutList->Visible());
-    const QRectF want = FitGameView(QSizeF(voc.layoutLearning->Width(), voc.layoutLearning->Height()));
+    const QRectF want = GameViewBounds(QSizeF(voc.layoutLearning->Width(), voc.layoutLearning->Height()));
     EXPECT_NEAR(voc.Player->BoundsRect().x(), want.x(), 0.01);
     EXPECT_NEAR(voc.Player->BoundsRect().y(), want.y(), 0.01);
     EXPECT_NEAR(voc.Player->BoundsRect().width(), want.width(), 0.01);

@@ -3,6 +3,7 @@
 // scene's buffer requests, a game that does not open, and the three shipped scenes played
 // through the page to their end under a driven clock with clicks and keys, checked by the
 // events and scores they raise.
+#include "lessons/common/game_view.h"
 #include "lessons/vocabulary/user_page.h"
 
 #include "lessons/vocabulary/word_lists.h"
@@ -169,7 +170,7 @@ TEST(VocUserGames, ThePlayerIsFittedAt32To15)
         {500, 500, QRectF(0, 132.8125f, 500, 234.375f)},
     };
     for (const Case& c : cases) {
-        const QRectF r = VocGamePlayerBounds(QSizeF(c.w, c.h));
+        const QRectF r = GameViewBounds(QSizeF(c.w, c.h));
         EXPECT_NEAR(r.x(), c.bounds.x(), 0.01) << c.w << "x" << c.h;
         EXPECT_NEAR(r.y(), c.bounds.y(), 0.01) << c.w << "x" << c.h;
         EXPECT_NEAR(r.width(), c.bounds.width(), 0.01) << c.w << "x" << c.h;

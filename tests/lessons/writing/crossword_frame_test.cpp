@@ -3,6 +3,7 @@
 // look-ups, a scene that does not open, and the shipped crossword solved through the frame
 // under a driven clock with clicks and keys.
 
+#include "lessons/common/game_view.h"
 #include "lessons/writing/crossword_frame.h"
 
 #include "base/core/path_alias.h"
@@ -165,7 +166,7 @@ TEST(CrosswordFrame, ThePlayerStandsAt32To15InTheMiddleOfTheFrame)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.w);
-        const QRectF r = lessons::CrosswordPlayerBounds(QSizeF(c.w, c.h));
+        const QRectF r = lessons::GameViewBounds(QSizeF(c.w, c.h));
         EXPECT_NEAR(r.x(), c.player.x(), 1e-3);
         EXPECT_NEAR(r.y(), c.player.y(), 1e-3);
         EXPECT_NEAR(r.width(), c.player.width(), 1e-3);
