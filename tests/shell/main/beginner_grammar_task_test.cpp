@@ -17,6 +17,7 @@
 #include "base/imagelist/controls/adv_panel.h"
 #include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
+#include "exercises/tracker.h"
 #include "platform/ui/layout.h"
 #include "scene/viewer/viewer.h"
 
@@ -98,6 +99,37 @@ TEST(BeginnerGrammarTask, ALearnerOpensALessonItsWordsAndALearningGame)
     EXPECT_EQ(g->VocForm(), nullptr);
     EXPECT_TRUE(g->panMain->Visible());
     TLMVocCard::SoundSource() = nullptr;
+    lumora::lessons::WriteModuleInt(lumora::lessons::kABCGrammarKey, 0);
+}
+
+// The same path on the program's own data: the course's first lesson, its menu of lessons,
+// the cards of its word list and the learning game the word lists play.
+TEST(BeginnerGrammarTask, TheBuiltInCourseOpensItsFirstLessonWordsAndGame)
+{
+    lumora::test::MainFormFixture f;
+    ASSERT_TRUE(lumora::lessons::WriteModuleInt(lumora::lessons::kABCGrammarKey, 1));
+    f.form.TaskSelected(services::kTaskBeginnerGrammar);
+    TLMABCGramFrm* g = f.opened<TLMABCGramFrm>();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->CurrentRecord(), 1);
+    EXPECT_TRUE(g->lbLesTitle->Text().contains(QStringLiteral("LESSON 1:")));
+    EXPECT_GE(g->Units->Tracker().ItemCount(), 20);
+    ASSERT_TRUE(g->cmdVoc->Visible());
+    f.save("beginner_grammar_builtin_lesson");
+
+    click(g->cmdVoc);
+    g->WaitingTimer();
+    TLMABCVocFrm* voc = g->VocForm();
+    ASSERT_NE(voc, nullptr);
+    EXPECT_GE(voc->Cards().size(), 10u);
+    f.save("beginner_grammar_builtin_cards");
+
+    click(voc->cmdLearn);
+    voc->WaitingTimer();
+    ASSERT_TRUE(voc->Player->Playing());
+    f.save("beginner_grammar_builtin_game");
+    click(voc->cmdBack);
+    EXPECT_EQ(g->VocForm(), nullptr);
     lumora::lessons::WriteModuleInt(lumora::lessons::kABCGrammarKey, 0);
 }
 
