@@ -1,0 +1,326 @@
+// The learner's files under a program killed while it saves: a child process (this executable,
+// running only the saving script below, over the parent's home) saves settings, a word list
+// and a completion through the program's own save paths, one save after another, and is killed
+// with SIGKILL at a point drawn from a fixed seed. After each kill every file of the learner's
+// must read, through its own reader, as it was after the last save reported done or after the
+// one that was running; no damaged copy may have been set aside and no temporary left in the
+// learner's folders.
+
+#include "lessons/common/module_config.h"
+#include "lessons/speaking/completion_store.h"
+#include "lessons/vocabulary/word_lists.h"
+
+#include "base/core/path_alias.h"
+#include "database/table_component.h"
+#include "services/configuration.h"
+#include "services/data_module.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace lumora;
+
+// Set in the child's environment: the home folder whose files it saves.
+constexpr const char* kChildHome = "LUMORA_KILL_RUN_HOME";
+const QString kList = QStringLiteral("KillRun.odf");
+const QString kNoteKey = QStringLiteral("KillRunNote");
+constexpr std::uint16_t kCompletionRecno = 7;
+// Saves in one child run, of five kinds in turn.
+constexpr int kSaves = 150;
+constexpr int kRounds = 24;
+
+// What the learner's files hold.
+struct TLearnerFiles {
+    QString note;
+    int unit = 0;
+    std::vector<QString> words;
+    QString completion;
+    bool operator==(const TLearnerFiles&) const = default;
+};
+
+std::string describe(const TLearnerFiles& s)
+{
+    std::string out = "note \"" + s.note.toStdString() + "\", unit " + std::to_string(s.unit) + ", words";
+    for (const QString& w : s.words)
+        out += " " + w.toStdString();
+    return out + ", completion \"" + s.completion.toStdString() + "\"";
+}
+
+// The files before the first save, and after save k (1 based) of the script.
+TLearnerFiles stateAfter(int saves)
+{
+    TLearnerFiles s{QStringLiteral("start"), 0, {}, QString()};
+    for (int k = 1; k <= saves; ++k) {
+        switch ((k - 1) % 5) {
+        case 0: s.note = QStringLiteral("note %1;").arg(k).repeated(1 + k % 5); break;
+        case 1: s.unit = k; break;
+        case 2: s.words.push_back(QStringLiteral("w%1|meaning %1").arg(k)); break;
+        case 3:
+            s.words.front() = s.words.front().section(u'|', 0, 0) + u'|'
+                + QStringLiteral("changed at %1 ").arg(k).repeated(1 + k % 3);
+            break;
+        case 4: s.completion = QStringLiteral("line %1\r\n").arg(k).repeated(1 + k % 4); break;
+        }
+    }
+    return s;
+}
+
+std::unique_ptr<database::TODFObj> openList(database::TODFOpenMode mode)
+{
+    auto list = std::make_unique<database::TODFObj>();
+    list->SetFilename(lessons::VocabularyFilePath(kList));
+    list->SetOpenMode(mode);
+    list->SetActive(true);
+    return list;
+}
+
+std::vector<QString> wordsOf(database::TODFObj* list)
+{
+    std::vector<QString> out;
+    for (const lessons::TVocEntry& e : lessons::ReadVocabulary(list))
+        out.push_back(e.Word + u'|' + e.Meaning);
+    return out;
+}
+
+// Save k of the script, through the path the program saves that piece by.
+bool save(int k, const services::TLMDataObj& dm, database::TODFObj* list, lessons::TCompletionStore& store)
+{
+    const TLearnerFiles after = stateAfter(k);
+    switch ((k - 1) % 5) {
+    case 0: return services::WriteConfigString(dm.ConfigFilename, kNoteKey, after.note);
+    case 1: return lessons::WriteModuleInt(QString::fromLatin1(lessons::kKeyGrammar), after.unit);
+    case 2: {
+        const QString& w = after.words.back();
+        return lessons::AppendVocabulary(list, QDate(2026, 12, 31), w.section(u'|', 0, 0), w.section(u'|', 1)) != 0;
+    }
+    case 3: {
+        const std::vector<lessons::TVocEntry> rows = lessons::ReadVocabulary(list);
+        return !rows.empty()
+            && lessons::ModifyVocabulary(list, rows.front().Row, rows.front().Word,
+                                         after.words.front().section(u'|', 1));
+    }
+    default: return store.Save(kCompletionRecno, after.completion) == lessons::TCompletionStore::TSaveResult::Saved;
+    }
+}
+
+void report(const QByteArray& line)
+{
+    const QByteArray out = line + '\n';
+    if (::write(STDOUT_FILENO, out.constData(), std::size_t(out.size())) != out.size())
+        std::abort();
+}
+
+// The child's part: run only when the parent starts this executable for it.
+TEST(KillRunChild, DISABLED_SavesUntilKilled)
+{
+    const QString home = qEnvironmentVariable(kChildHome);
+    if (home.isEmpty())
+        GTEST_SKIP() << "run by the kill run only";
+    qputenv("HOME", home.toLocal8Bit());
+    services::TLMDataObj dm;
+    const std::unique_ptr<database::TODFObj> list = openList(database::TODFOpenMode::omReadWrite);
+    ASSERT_TRUE(list->Active());
+    lessons::TCompletionStore store;
+    ASSERT_TRUE(store.Prepare());
+    report("ready");
+    for (int k = 1; k <= kSaves; ++k) {
+        ASSERT_TRUE(save(k, dm, list.get(), store)) << k;
+        report("saved " + QByteArray::number(k));
+    }
+    report("finished");
+}
+
+// The files as their readers see them now; false (with the reason) when one does not read.
+bool readFiles(TLearnerFiles& s, std::string& why)
+{
+    services::TLMDataObj dm;
+    if (!QFileInfo(dm.ConfigFilename).isFile()) {
+        why = "the settings file is gone";
+        return false;
+    }
+    s.note = services::ReadConfigString(dm.ConfigFilename, kNoteKey, QStringLiteral("(none)"));
+    s.unit = lessons::ReadModuleInt(QString::fromLatin1(lessons::kKeyGrammar), -1);
+    const std::unique_ptr<database::TODFObj> list = openList(database::TODFOpenMode::omRead);
+    if (!list->Active()) {
+        why = "the word list does not open";
+        return false;
+    }
+    s.words = wordsOf(list.get());
+    lessons::TCompletionStore store;
+    if (!store.Prepare()) {
+        why = "the completions do not open";
+        return false;
+    }
+    s.completion = store.Find(kCompletionRecno);
+    return true;
+}
+
+// Files in the learner's folder that none of the savers owns: a temporary left behind or a
+// damaged file set aside.
+QStringList strayFiles(const QString& folder)
+{
+    const QSet<QString> known = {QString::fromLatin1(services::kConfigFileName), kList, QStringLiteral("KillRun.odm"),
+                                 lessons::kCompletionsFile, QStringLiteral("Completions.odm")};
+    QStringList stray;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo f(it.next());
+        if (!known.contains(f.fileName()))
+            stray << QDir(folder).relativeFilePath(f.filePath());
+    }
+    return stray;
+}
+
+struct TChildRun {
+    int saved = 0;
+    bool finished = false;
+    bool killed = false;
+    qint64 savingMs = 0;
+    std::string failure;
+};
+
+// One child over the home: killed `killAfterUs` microseconds after it is ready to save, or
+// left to run to its end when negative.
+TChildRun runChild(const QString& home, qint64 killAfterUs)
+{
+    TChildRun run;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildHome), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=KillRunChild.DISABLED_SavesUntilKilled"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    if (!child.waitForStarted(30000)) {
+        run.failure = "the child did not start";
+        return run;
+    }
+    QByteArray out;
+    QElapsedTimer wait;
+    wait.start();
+    while (!out.contains("ready\n") && child.state() == QProcess::Running && wait.elapsed() < 60000) {
+        child.waitForReadyRead(50);
+        out += child.readAllStandardOutput();
+    }
+    if (!out.contains("ready\n")) {
+        child.kill();
+        child.waitForFinished();
+        run.failure = "the child was never ready: " + (out + child.readAllStandardError()).toStdString();
+        return run;
+    }
+    QElapsedTimer saving;
+    saving.start();
+    if (killAfterUs >= 0) {
+        ::usleep(useconds_t(killAfterUs));
+        ::kill(pid_t(child.processId()), SIGKILL);
+    }
+    child.waitForFinished(120000);
+    run.savingMs = saving.elapsed();
+    out += child.readAllStandardOutput();
+    run.killed = child.exitStatus() == QProcess::CrashExit;
+    run.finished = out.contains("finished\n");
+    for (const QByteArray& line : out.split('\n'))
+        if (line.startsWith("saved "))
+            run.saved = line.mid(6).toInt();
+    if (!run.killed && !run.finished)
+        run.failure = "the child's saves failed: " + (out + child.readAllStandardError()).toStdString();
+    return run;
+}
+
+// The files as before the first save, in a fresh home folder.
+bool prepareFiles()
+{
+    services::TLMDataObj dm;
+    QDir(dm.UserAlias->Folder()).removeRecursively();
+    QFile::remove(dm.ConfigFilename);
+    return services::WriteConfigString(dm.ConfigFilename, kNoteKey, QStringLiteral("start"))
+        && lessons::WriteModuleInt(QString::fromLatin1(lessons::kKeyGrammar), 0)
+        && lessons::CreateVocabularyFile(kList) && lessons::TCompletionStore().Prepare();
+}
+
+TEST(KillRun, EveryFileOfTheLearnersIsTheOldOrTheNewWholeVersionAfterAKill)
+{
+    ASSERT_EQ(stateAfter(0).note, QStringLiteral("start"));
+    const QString home = QDir::homePath();
+    const QString lumora = home + QStringLiteral("/Lumora");
+    const bool hadLumora = QDir(lumora).exists();
+
+    // A run to the end measures how long the saves take, so that the kill points spread over
+    // them whatever the speed of the build.
+    ASSERT_TRUE(prepareFiles());
+    const TChildRun whole = runChild(home, -1);
+    ASSERT_TRUE(whole.failure.empty()) << whole.failure;
+    ASSERT_TRUE(whole.finished);
+    ASSERT_EQ(whole.saved, kSaves);
+    {
+        TLearnerFiles now;
+        std::string why;
+        ASSERT_TRUE(readFiles(now, why)) << why;
+        EXPECT_EQ(now, stateAfter(kSaves)) << describe(now);
+    }
+    const qint64 spanUs = std::max<qint64>(1000, whole.savingMs * 1000);
+
+    std::mt19937 random(59);
+    std::uniform_int_distribution<qint64> at(0, spanUs);
+    int kills = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        ASSERT_TRUE(prepareFiles());
+        const qint64 killAt = at(random);
+        const TChildRun run = runChild(home, killAt);
+        const std::string where = "round " + std::to_string(round) + ", killed at " + std::to_string(killAt)
+            + " us, after save " + std::to_string(run.saved);
+        ASSERT_TRUE(run.failure.empty()) << where << ": " << run.failure;
+        kills += run.killed;
+
+        TLearnerFiles now;
+        std::string why;
+        ASSERT_TRUE(readFiles(now, why)) << where << ": " << why;
+        const bool old = now == stateAfter(run.saved);
+        const bool next = run.saved < kSaves && now == stateAfter(run.saved + 1);
+        EXPECT_TRUE(old || next) << where << ": " << describe(now);
+        EXPECT_EQ(strayFiles(lumora), QStringList()) << where;
+        // The program goes on saving over what the kill left.
+        services::TLMDataObj dm;
+        lessons::TCompletionStore store;
+        ASSERT_TRUE(store.Prepare()) << where;
+        EXPECT_EQ(store.Save(kCompletionRecno + 1, QStringLiteral("after\r\n")),
+                  lessons::TCompletionStore::TSaveResult::Saved)
+            << where;
+        const std::unique_ptr<database::TODFObj> list = openList(database::TODFOpenMode::omReadWrite);
+        ASSERT_TRUE(list->Active()) << where;
+        EXPECT_NE(lessons::AppendVocabulary(list.get(), QDate(2027, 1, 1), QStringLiteral("after"),
+                                            QStringLiteral("sau")),
+                  0)
+            << where;
+    }
+    EXPECT_GT(kills, kRounds / 2);
+    std::printf("[ kills ] %d of %d rounds, saves taking %lld ms\n", kills, kRounds,
+                static_cast<long long>(whole.savingMs));
+    if (!hadLumora)
+        QDir(lumora).removeRecursively();
+}
+
+} // namespace
