@@ -13,6 +13,10 @@
 #include "shell/main/start_frame.h"
 
 #include "lessons/common/module_config.h"
+#include "lessons/exams/exam_design_page.h"
+#include "lessons/exams/exam_normal_runner.h"
+#include "lessons/exams/exam_options.h"
+#include "lessons/exams/exam_test_frame.h"
 #include "lessons/grammar/grammar_frame.h"
 #include "lessons/listening/catalogue.h"
 #include "lessons/listening/listening_manager.h"
@@ -25,14 +29,18 @@
 #include "lessons/speaking/completion_store.h"
 #include "lessons/speaking/conversation_dialogues.h"
 #include "lessons/speaking/conversation_frame.h"
+#include "lessons/speaking/conversation_practice.h"
 #include "lessons/speaking/dialog_sounds.h"
+#include "lessons/speaking/role_play_view.h"
 #include "lessons/vocabulary/user_page.h"
 #include "lessons/vocabulary/word_lists.h"
 
 #include "base/core/path_alias.h"
 #include "base/imagelist/controls/dex_button.h"
+#include "controls/fx_label.h"
 #include "controls/list_control.h"
 #include "controls/multi_line_edit.h"
+#include "controls/spin_box.h"
 #include "controls/single_line_edit.h"
 #include "dictionaries/module/dict_manager.h"
 #include "dictionaries/module/ev_dic_frm.h"
@@ -41,6 +49,8 @@
 #include "editor/document_view.h"
 #include "exercises/exercise_holder.h"
 #include "exercises/filling.h"
+#include "exercises/qa_exercise.h"
+#include "platform/audio/capture.h"
 #include "platform/audio/audio.h"
 #include "platform/core/timer.h"
 #include "platform/ui/animation.h"
@@ -54,8 +64,11 @@
 #include "scene/viewer/player.h"
 #include "scene/viewer/viewer.h"
 #include "services/common_routines.h"
+#include "services/message_frame.h"
+#include "services/recorder.h"
 #include "services/sound_player.h"
 
+#include "services/sound_fixture.h"
 #include "support/event_loop.h"
 #include "support/exercise_solving.h"
 #include "support/loopback_http.h"
@@ -185,6 +198,40 @@ void tick(lessons::TDialogSounds& d)
             p->PlayTimerTick();
 }
 
+// Each take of the microphone speaks a turn from WAV blocks; the test pumps the newest take.
+struct SpeakingMicrophone {
+    audio::TWaveCaptureDevice* take = nullptr;
+    SpeakingMicrophone()
+    {
+        audio::RecordFree();
+        audio::SetCaptureDeviceFactory([this] {
+            auto device = std::make_unique<audio::TWaveCaptureDevice>(services::testing::spokenTurn(), 1000);
+            take = device.get();
+            return device;
+        });
+    }
+    ~SpeakingMicrophone()
+    {
+        audio::RecordFree();
+        audio::SetCaptureDeviceFactory(nullptr);
+    }
+};
+
+QStringList designNames(const lessons::TLMQADesignFrm* page)
+{
+    QStringList list;
+    for (const auto& item : page->Items())
+        list << item->FName;
+    return list;
+}
+
+void agree(TLumMainFrm& form)
+{
+    ASSERT_NE(form.MessageBox(), nullptr);
+    ASSERT_TRUE(form.MessageBox()->Visible());
+    form.MessageBox()->cmdYes()->OnClick(form.MessageBox()->cmdYes());
+}
+
 // One start of the program: the data module and the main form over the home, the content
 // server's host named after the set-up has read its own.
 struct ProgramRun {
@@ -210,6 +257,9 @@ struct DayLeft {
     int bookChapter = -1;
     int bookPage = -1;
     QString bookWord;
+    QString examFile;
+    int examQuestions = 0;
+    QStringList examItems;
 };
 
 TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
@@ -238,6 +288,8 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
     test::VocabularyRunMemory memory(lessons::VocUserMemory());
     TLMConversationFrm::PageChoice() = TLMConversationFrm::kIntroPage;
     DayLeft left;
+    left.examFile = QDir::home().filePath(QStringLiteral("Lumora/User/DayExam.qaf"));
+    auto mic = std::make_unique<SpeakingMicrophone>();
     {
         ProgramRun run(server->Port());
         TLumMainFrm& form = run.form;
@@ -369,7 +421,8 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
         EXPECT_EQ(form.CurrentTaskID(), services::kTaskListeningBase);
         run.save("learners_day_7_listening_open");
 
-        // A dialogue: its pack downloaded, its first line heard; then a completion written.
+        // A dialogue: its pack downloaded, its first line heard, then the learner's role
+        // practised with the microphone and the takes replayed.
         TLMConversationFrm* conv = openTask<TLMConversationFrm>(form, services::kTaskAdvancedConversations);
         ASSERT_NE(conv, nullptr);
         conv->cmdDialogs->OnClick(conv->cmdDialogs);
@@ -378,30 +431,92 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
         dialogs->cmdDownloadClick();
         ASSERT_TRUE(SpinUntil([&] { return dialogs->DataAvailable() && !dialogs->Downloading(); }));
         lessons::TDialogSounds* d = dialogs->SampleDialog;
-        ASSERT_GE(d->Count(), 1);
+        ASSERT_GE(d->Count(), 2);
         dialogs->docDialogHyperLink(1);
         ASSERT_TRUE(d->Playing());
         for (int t = 0; t < 30000 && d->Playing(); t += 100)
             tick(*d);
         EXPECT_FALSE(d->Playing());
         run.save("learners_day_8_dialogue");
-        conv->cmdComplete->OnClick(conv->cmdComplete);
-        auto* completion = dynamic_cast<lessons::TLMConvCompleteFrm*>(conv->Completion().Frame);
-        ASSERT_NE(completion, nullptr);
-        left.completionRecno = completion->CompleteRecno();
-        ASSERT_GT(left.completionRecno, 0);
-        exercises::TExerFillingModel& filling = completion->Filler->Filling();
-        const qsizetype blanks = filling.GetEditContents().count(QStringLiteral("\r\n"));
-        ASSERT_GE(blanks, 1);
-        for (qsizetype i = 0; i < blanks; ++i)
-            left.completion += QStringLiteral("A table for two, please. (%1)\r\n").arg(i + 1);
-        filling.SetEditContents(left.completion);
-        // Another exercise chosen: the written one goes to the learner's file.
-        completion->CompleteButtons()[1]->Click();
-        EXPECT_EQ(lessons::TCompletionStore().Find(std::uint16_t(left.completionRecno)), left.completion);
-        run.save("learners_day_9_completion");
+        d->NormalizeTimer()->SetInterval(3600 * 1000);
+        dialogs->cmdPracticeClick();
+        auto* practice = dynamic_cast<lessons::TLMConvPracticeFrm*>(conv->Practice().Frame);
+        ASSERT_NE(practice, nullptr);
+        lessons::TRolePlayView& view = *practice->View;
+        lessons::TRoleButton* role = nullptr;
+        for (lessons::TRoleButton* b : view.Person)
+            if (b->Visible() && b->RoleNumber() == 1)
+                role = b;
+        ASSERT_NE(role, nullptr);
+        view.ChooseRole(role);
+        view.StartPractice();
+        ASSERT_TRUE(d->Practicing());
+        int turns = 0;
+        for (int step = 0; step < 100000 && d->Practicing(); ++step) {
+            if (d->Recorder()->Recording()) {
+                ++turns;
+                for (int i = 0; i < 100000 && d->Recorder()->Recording() && mic->take && mic->take->Pump(); ++i)
+                    QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+                continue;
+            }
+            tick(*d);
+        }
+        ASSERT_TRUE(d->Finished());
+        EXPECT_GT(turns, 0);
+        for (int i = 0; i < 1000 && d->Normalizing(); ++i)
+            d->NormalizeTick();
+        ASSERT_TRUE(view.cmdReplay->Enabled());
+        view.ReplayClick();
+        ASSERT_TRUE(d->RecordingPlaying());
+        for (int t = 0; t < 120000 && d->Playing(); t += 100)
+            tick(*d);
+        EXPECT_FALSE(d->Playing());
+        run.save("learners_day_9_practised");
 
-        // A book from the server shelf: downloaded, read, and a word of its page added.
+        // An exam designed with ten questions of bank B, saved, then taken in the normal runner.
+        auto* design = openTask<lessons::TLMQADesignFrm>(form, services::kTaskExamDesign);
+        ASSERT_NE(design, nullptr);
+        design->FileChooser = [&](lessons::TQADesignFileKind) { return left.examFile; };
+        click(design->cmdB);
+        design->edCount->SetValue(10);
+        click(design->cmdRandom);
+        agree(form);
+        for (const auto& item : design->Items())
+            left.examQuestions += item->FQACount;
+        ASSERT_GT(left.examQuestions, 0);
+        EXPECT_LE(left.examQuestions, 10);
+        left.examItems = designNames(design);
+        design->edTitle->SetText(QStringLiteral("Bài kiểm tra trong ngày"));
+        click(design->cmdSave);
+        ASSERT_TRUE(QFileInfo::exists(left.examFile));
+        auto* exam = openTask<lessons::TLMQATestFrm>(form, services::kTaskExamTest);
+        ASSERT_NE(exam, nullptr);
+        lessons::TQAOptionsFrm& options = *exam->FOptionForm;
+        options.FileChooser = [&](lessons::TQAOptionsFileKind) { return left.examFile; };
+        options.Option3Click();
+        options.cmdQAFileClick();
+        ASSERT_EQ(options.DesignFilename(), left.examFile);
+        click(options.cmdStartNormal);
+        exam->WaitingTimer();
+        auto* normal = dynamic_cast<lessons::TLMQANormalFrm*>(exam->Runner());
+        ASSERT_NE(normal, nullptr);
+        exercises::TQAExerciseModel& questions = normal->QAExercises->QAModel();
+        ASSERT_EQ(questions.Count(), left.examQuestions);
+        int right = 0;
+        for (int i = 0; i < questions.Count(); ++i) {
+            exercises::TQAQuestionItem& q = *questions.GetItem(i);
+            if (q.CorrectIsValid() && i % 3 != 2) {
+                q.CurrentSelect = q.Correct - 1;
+                ++right;
+            }
+        }
+        click(normal->cmdDone);
+        EXPECT_TRUE(normal->lbResult->Visible());
+        EXPECT_EQ(normal->Score(), right);
+        run.save("learners_day_10_exam");
+
+        // A book from the server shelf: downloaded, read a page on, and a word of it added.
         auto* r = openTask<TLMReadingFrm>(form, services::kTaskReading);
         ASSERT_NE(r, nullptr);
         lessons::TLMBookLibFrm* lib = r->BookLibrary();
@@ -420,17 +535,35 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
         ASSERT_GT(r->docRead->TextLength(), 0u);
         left.bookFile = r->BookFile();
         left.bookChapter = r->CurrentIndex();
-        // A page on.
         ASSERT_GT(r->docRead->PageCount(), 1);
         r->docRead->SetPageIndex(r->docRead->PageIndex() + 1);
         left.bookPage = r->docRead->PageIndex();
         lessons::TReaderWordList& words = r->Words();
-        left.bookWord = QStringLiteral("bicycle");
+        left.bookWord = QStringLiteral("lantern");
         words.edWord->SetText(left.bookWord);
-        words.edMeaning->SetText(QStringLiteral("xe đạp"));
+        words.edMeaning->SetText(QStringLiteral("đèn lồng"));
         words.cmdAddClick();
         ASSERT_GE(words.FindWord(left.bookWord), 0);
-        run.save("learners_day_10_book_word");
+        run.save("learners_day_11_book_word");
+
+        // A completion of the dialogues' chapter written; another exercise chosen, the written
+        // one goes to the learner's file.
+        conv = openTask<TLMConversationFrm>(form, services::kTaskAdvancedConversations);
+        ASSERT_NE(conv, nullptr);
+        conv->cmdComplete->OnClick(conv->cmdComplete);
+        auto* completion = dynamic_cast<lessons::TLMConvCompleteFrm*>(conv->Completion().Frame);
+        ASSERT_NE(completion, nullptr);
+        left.completionRecno = completion->CompleteRecno();
+        ASSERT_GT(left.completionRecno, 0);
+        exercises::TExerFillingModel& filling = completion->Filler->Filling();
+        const qsizetype blanks = filling.GetEditContents().count(QStringLiteral("\r\n"));
+        ASSERT_GE(blanks, 1);
+        for (qsizetype i = 0; i < blanks; ++i)
+            left.completion += QStringLiteral("A table for two, please. (%1)\r\n").arg(i + 1);
+        filling.SetEditContents(left.completion);
+        completion->CompleteButtons()[1]->Click();
+        EXPECT_EQ(lessons::TCompletionStore().Find(std::uint16_t(left.completionRecno)), left.completion);
+        run.save("learners_day_12_completion");
         // The learner quits from the start screen.
         form.ViewTask(services::kTaskStart);
         form.WaitingTimer(nullptr);
@@ -443,7 +576,7 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
     {
         ProgramRun run(server->Port());
         TLumMainFrm& form = run.form;
-        run.save("learners_day_11_next_start");
+        run.save("learners_day_13_next_start");
 
         // The word list is the working one, with its words.
         EXPECT_EQ(lessons::GetVocabularyFilename(), QStringLiteral("My Day"));
@@ -470,6 +603,14 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
         ASSERT_EQ(completion->CompleteRecno(), left.completionRecno);
         EXPECT_EQ(completion->Filler->Filling().GetEditContents(), left.completion);
 
+        // The exam's design loads again with its questions.
+        auto* design = openTask<lessons::TLMQADesignFrm>(form, services::kTaskExamDesign);
+        ASSERT_NE(design, nullptr);
+        design->FileChooser = [&](lessons::TQADesignFileKind) { return left.examFile; };
+        click(design->cmdLoad);
+        EXPECT_EQ(designNames(design), left.examItems);
+        EXPECT_EQ(design->edTitle->Text(), QStringLiteral("Bài kiểm tra trong ngày"));
+
         // The book opens where it was left, the word on its page.
         auto* r = openTask<TLMReadingFrm>(form, services::kTaskReading);
         ASSERT_NE(r, nullptr);
@@ -478,7 +619,7 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
         EXPECT_EQ(r->CurrentIndex(), left.bookChapter);
         EXPECT_EQ(r->docRead->PageIndex(), left.bookPage);
         EXPECT_GE(r->Words().FindWord(left.bookWord), 0);
-        run.save("learners_day_12_book_again");
+        run.save("learners_day_14_book_again");
         form.ViewTask(services::kTaskStart);
         form.WaitingTimer(nullptr);
         test::RunDeferredDeletes();
@@ -487,6 +628,7 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
     memory.Forget();
     services::SetServerHost(QString());
     server.reset();
+    mic.reset();
     services::FreeBassAudio();
     scene::SetScriptHost(nullptr);
 }
