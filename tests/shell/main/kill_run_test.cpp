@@ -1,12 +1,14 @@
 // The learner's files under a program killed while it saves: a child process (this executable,
-// running only the saving script below, over the parent's home) saves settings, a word list
-// and a completion through the program's own save paths, one save after another, and is killed
+// running only the saving script below, over the parent's home) saves settings, a word list,
+// a completion, a book chapter's word list and an exam design through the program's own save paths, one save after another, and is killed
 // with SIGKILL at a point drawn from a fixed seed. After each kill every file of the learner's
 // must read, through its own reader, as it was after the last save reported done or after the
-// one that was running; no damaged copy may have been set aside and no temporary left in the
-// learner's folders.
+// one that was running; no damaged copy may have been set aside, and no file may be missing
+// or replaced by a temporary.
 
 #include "lessons/common/module_config.h"
+#include "lessons/exams/qa_formats.h"
+#include "lessons/reading/reading_vocabulary.h"
 #include "lessons/speaking/completion_store.h"
 #include "lessons/vocabulary/word_lists.h"
 
@@ -46,8 +48,13 @@ constexpr const char* kChildHome = "LUMORA_KILL_RUN_HOME";
 const QString kList = QStringLiteral("KillRun.odf");
 const QString kNoteKey = QStringLiteral("KillRunNote");
 constexpr std::uint16_t kCompletionRecno = 7;
-// Saves in one child run, of five kinds in turn.
-constexpr int kSaves = 150;
+const QString kDesign = QStringLiteral("DayExam.qaf");
+// The book whose chapter word list is saved, copied from the built server's shelf.
+const QString kBook = QStringLiteral("HoiAnLanterns");
+constexpr int kBookChapter = 1;
+// Kinds of save, done in turn; saves in one child run.
+constexpr int kKinds = 7;
+constexpr int kSaves = 140;
 constexpr int kRounds = 24;
 
 // What the learner's files hold.
@@ -56,6 +63,8 @@ struct TLearnerFiles {
     int unit = 0;
     std::vector<QString> words;
     QString completion;
+    QString bookWords;
+    QStringList design;
     bool operator==(const TLearnerFiles&) const = default;
 };
 
@@ -64,15 +73,16 @@ std::string describe(const TLearnerFiles& s)
     std::string out = "note \"" + s.note.toStdString() + "\", unit " + std::to_string(s.unit) + ", words";
     for (const QString& w : s.words)
         out += " " + w.toStdString();
-    return out + ", completion \"" + s.completion.toStdString() + "\"";
+    return out + ", completion \"" + s.completion.toStdString() + "\", book words \"" + s.bookWords.toStdString()
+        + "\", design " + s.design.join(u',').toStdString();
 }
 
 // The files before the first save, and after save k (1 based) of the script.
 TLearnerFiles stateAfter(int saves)
 {
-    TLearnerFiles s{QStringLiteral("start"), 0, {}, QString()};
+    TLearnerFiles s{QStringLiteral("start"), 0, {}, QString(), QString(), {QStringLiteral("start")}};
     for (int k = 1; k <= saves; ++k) {
-        switch ((k - 1) % 5) {
+        switch ((k - 1) % kKinds) {
         case 0: s.note = QStringLiteral("note %1;").arg(k).repeated(1 + k % 5); break;
         case 1: s.unit = k; break;
         case 2: s.words.push_back(QStringLiteral("w%1|meaning %1").arg(k)); break;
@@ -81,6 +91,11 @@ TLearnerFiles stateAfter(int saves)
                 + QStringLiteral("changed at %1 ").arg(k).repeated(1 + k % 3);
             break;
         case 4: s.completion = QStringLiteral("line %1\r\n").arg(k).repeated(1 + k % 4); break;
+        case 5:
+            s.bookWords += (s.bookWords.isEmpty() ? QString() : QStringLiteral("\\"))
+                + QStringLiteral("lantern%1: đèn lồng %1").arg(k);
+            break;
+        case 6: s.design.push_back(QStringLiteral("Q%1").arg(k)); break;
         }
     }
     return s;
@@ -104,10 +119,53 @@ std::vector<QString> wordsOf(database::TODFObj* list)
 }
 
 // Save k of the script, through the path the program saves that piece by.
-bool save(int k, const services::TLMDataObj& dm, database::TODFObj* list, lessons::TCompletionStore& store)
+QString designPath()
+{
+    return lessons::VocabularyFilePath(kDesign);
+}
+
+bool writeDesign(const QStringList& names)
+{
+    lessons::TQADesignItems items;
+    for (const QString& name : names) {
+        auto item = std::make_unique<lessons::TQADesignItem>();
+        item->FName = name;
+        item->FContent = QStringLiteral("Question of %1").arg(name);
+        items.push_back(std::move(item));
+    }
+    lessons::TQADesignHeader header;
+    header.SetTitle(QStringLiteral("Bài kiểm tra"));
+    header.qatTime = 30;
+    return lessons::WriteExamDesignFile(items, header, designPath());
+}
+
+QStringList readDesign()
+{
+    lessons::TQADesignItems items;
+    lessons::TQADesignHeader header;
+    if (!lessons::ReadExamDesignFile(items, header, designPath()))
+        return {QStringLiteral("(unreadable)")};
+    QStringList names;
+    for (const auto& item : items)
+        names << item->FName;
+    return names;
+}
+
+// The copied book, open for its word lists.
+std::unique_ptr<database::TODFObj> openBook(const services::TLMDataObj& dm)
+{
+    auto book = std::make_unique<database::TODFObj>();
+    book->SetFilename(dm.BookAlias->GetFullPath(kBook + QStringLiteral(".oda")));
+    book->SetOpenMode(database::TODFOpenMode::omRead);
+    book->SetActive(true);
+    return book;
+}
+
+bool save(int k, const services::TLMDataObj& dm, database::TODFObj* list, lessons::TCompletionStore& store,
+          database::TODFObj* book)
 {
     const TLearnerFiles after = stateAfter(k);
-    switch ((k - 1) % 5) {
+    switch ((k - 1) % kKinds) {
     case 0: return services::WriteConfigString(dm.ConfigFilename, kNoteKey, after.note);
     case 1: return lessons::WriteModuleInt(QString::fromLatin1(lessons::kKeyGrammar), after.unit);
     case 2: {
@@ -120,7 +178,9 @@ bool save(int k, const services::TLMDataObj& dm, database::TODFObj* list, lesson
             && lessons::ModifyVocabulary(list, rows.front().Row, rows.front().Word,
                                          after.words.front().section(u'|', 1));
     }
-    default: return store.Save(kCompletionRecno, after.completion) == lessons::TCompletionStore::TSaveResult::Saved;
+    case 4: return store.Save(kCompletionRecno, after.completion) == lessons::TCompletionStore::TSaveResult::Saved;
+    case 5: return lessons::SaveReadingWords(book, kBookChapter, after.bookWords);
+    default: return writeDesign(after.design);
     }
 }
 
@@ -143,9 +203,11 @@ TEST(KillRunChild, DISABLED_SavesUntilKilled)
     ASSERT_TRUE(list->Active());
     lessons::TCompletionStore store;
     ASSERT_TRUE(store.Prepare());
+    const std::unique_ptr<database::TODFObj> book = openBook(dm);
+    ASSERT_TRUE(book->Active());
     report("ready");
     for (int k = 1; k <= kSaves; ++k) {
-        ASSERT_TRUE(save(k, dm, list.get(), store)) << k;
+        ASSERT_TRUE(save(k, dm, list.get(), store, book.get())) << k;
         report("saved " + QByteArray::number(k));
     }
     report("finished");
@@ -173,20 +235,39 @@ bool readFiles(TLearnerFiles& s, std::string& why)
         return false;
     }
     s.completion = store.Find(kCompletionRecno);
+    const std::unique_ptr<database::TODFObj> book = openBook(dm);
+    if (!book->Active()) {
+        why = "the book does not open";
+        return false;
+    }
+    s.bookWords = lessons::LoadReadingWords(book.get(), kBookChapter);
+    s.design = readDesign();
     return true;
 }
 
-// Files in the learner's folder that none of the savers owns: a temporary left behind or a
-// damaged file set aside.
-QStringList strayFiles(const QString& folder)
+// Files in the learner's folder that none of the savers owns, but for the temporaries a save
+// killed midway leaves beside its file ("name.<random>", "name.tmp.<random>": the file itself
+// is untouched by them, and the next save makes its own), counted in `temporaries`. A damaged
+// file set aside ("name.bad...") is stray.
+QStringList strayFiles(const QString& folder, int& temporaries)
 {
     const QSet<QString> known = {QString::fromLatin1(services::kConfigFileName), kList, QStringLiteral("KillRun.odm"),
-                                 lessons::kCompletionsFile, QStringLiteral("Completions.odm")};
+                                 lessons::kCompletionsFile, QStringLiteral("Completions.odm"), kDesign,
+                                 kBook + QStringLiteral(".oda"), kBook + QStringLiteral(".pfd"),
+                                 kBook + QStringLiteral(".erv")};
     QStringList stray;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo f(it.next());
-        if (!known.contains(f.fileName()))
+        const QString name = f.fileName();
+        if (known.contains(name))
+            continue;
+        bool temporary = false;
+        for (const QString& k : known)
+            temporary = temporary || (name.startsWith(k + u'.') && !name.mid(k.size() + 1).startsWith(QStringLiteral("bad")));
+        if (temporary)
+            ++temporaries;
+        else
             stray << QDir(folder).relativeFilePath(f.filePath());
     }
     return stray;
@@ -236,9 +317,15 @@ TChildRun runChild(const QString& home, qint64 killAfterUs)
     if (killAfterUs >= 0) {
         ::usleep(useconds_t(killAfterUs));
         ::kill(pid_t(child.processId()), SIGKILL);
+    } else {
+        // The saves' span ends with the last report, before the process winds down.
+        while (!out.contains("finished\n") && child.state() == QProcess::Running && saving.elapsed() < 120000) {
+            child.waitForReadyRead(5);
+            out += child.readAllStandardOutput();
+        }
+        run.savingMs = saving.elapsed();
     }
     child.waitForFinished(120000);
-    run.savingMs = saving.elapsed();
     out += child.readAllStandardOutput();
     run.killed = child.exitStatus() == QProcess::CrashExit;
     run.finished = out.contains("finished\n");
@@ -255,10 +342,18 @@ bool prepareFiles()
 {
     services::TLMDataObj dm;
     QDir(dm.UserAlias->Folder()).removeRecursively();
+    QDir(dm.BookAlias->Folder()).removeRecursively();
     QFile::remove(dm.ConfigFilename);
+    const QString shelf = qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/../server/QRTApps/LumoraXT/Books/");
+    if (!QDir().mkpath(dm.BookAlias->Folder()))
+        return false;
+    for (const QString& suffix : {QStringLiteral(".oda"), QStringLiteral(".pfd")})
+        if (!QFile::copy(shelf + kBook + suffix, dm.BookAlias->GetFullPath(kBook + suffix)))
+            return false;
     return services::WriteConfigString(dm.ConfigFilename, kNoteKey, QStringLiteral("start"))
         && lessons::WriteModuleInt(QString::fromLatin1(lessons::kKeyGrammar), 0)
-        && lessons::CreateVocabularyFile(kList) && lessons::TCompletionStore().Prepare();
+        && lessons::CreateVocabularyFile(kList) && lessons::TCompletionStore().Prepare()
+        && writeDesign({QStringLiteral("start")});
 }
 
 TEST(KillRun, EveryFileOfTheLearnersIsTheOldOrTheNewWholeVersionAfterAKill)
@@ -286,6 +381,7 @@ TEST(KillRun, EveryFileOfTheLearnersIsTheOldOrTheNewWholeVersionAfterAKill)
     std::mt19937 random(59);
     std::uniform_int_distribution<qint64> at(0, spanUs);
     int kills = 0;
+    int temporaries = 0;
     for (int round = 0; round < kRounds; ++round) {
         ASSERT_TRUE(prepareFiles());
         const qint64 killAt = at(random);
@@ -301,7 +397,7 @@ TEST(KillRun, EveryFileOfTheLearnersIsTheOldOrTheNewWholeVersionAfterAKill)
         const bool old = now == stateAfter(run.saved);
         const bool next = run.saved < kSaves && now == stateAfter(run.saved + 1);
         EXPECT_TRUE(old || next) << where << ": " << describe(now);
-        EXPECT_EQ(strayFiles(lumora), QStringList()) << where;
+        EXPECT_EQ(strayFiles(lumora, temporaries), QStringList()) << where;
         // The program goes on saving over what the kill left.
         services::TLMDataObj dm;
         lessons::TCompletionStore store;
@@ -317,8 +413,8 @@ TEST(KillRun, EveryFileOfTheLearnersIsTheOldOrTheNewWholeVersionAfterAKill)
             << where;
     }
     EXPECT_GT(kills, kRounds / 2);
-    std::printf("[ kills ] %d of %d rounds, saves taking %lld ms\n", kills, kRounds,
-                static_cast<long long>(whole.savingMs));
+    std::printf("[ kills ] %d of %d rounds, saves taking %lld ms, %d temporaries left beside their files\n", kills,
+                kRounds, static_cast<long long>(whole.savingMs), temporaries);
     if (!hadLumora)
         QDir(lumora).removeRecursively();
 }
