@@ -17,6 +17,8 @@
 #include "services/configuration.h"
 #include "services/data_module.h"
 
+#include "support/test_environment.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -359,9 +361,11 @@ bool prepareFiles()
 TEST(KillRun, EveryFileOfTheLearnersIsTheOldOrTheNewWholeVersionAfterAKill)
 {
     ASSERT_EQ(stateAfter(0).note, QStringLiteral("start"));
+    // A home of its own, gone with the test: the saves leave nothing to the other tests.
+    const test::FreshHome fresh;
+    ASSERT_TRUE(fresh.isValid());
     const QString home = QDir::homePath();
     const QString lumora = home + QStringLiteral("/Lumora");
-    const bool hadLumora = QDir(lumora).exists();
 
     // A run to the end measures how long the saves take, so that the kill points spread over
     // them whatever the speed of the build.
@@ -415,8 +419,6 @@ TEST(KillRun, EveryFileOfTheLearnersIsTheOldOrTheNewWholeVersionAfterAKill)
     EXPECT_GT(kills, kRounds / 2);
     std::printf("[ kills ] %d of %d rounds, saves taking %lld ms, %d temporaries left beside their files\n", kills,
                 kRounds, static_cast<long long>(whole.savingMs), temporaries);
-    if (!hadLumora)
-        QDir(lumora).removeRecursively();
 }
 
 } // namespace

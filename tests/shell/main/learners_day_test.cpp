@@ -273,6 +273,17 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
             GTEST_SKIP() << "the build has not made " << needed.toStdString();
     scene::RegisterSceneObjectKinds();
     scene::RegisterSceneScriptHost();
+    // The listening courses' manager keeps the folder of the home it was first asked in for
+    // the rest of the run: made here over the executable's home, as the other tests have it,
+    // and the course installed there removed again at the end.
+    const QString outerLumora = os::homeFolder() + QStringLiteral("/Lumora");
+    const bool outerHadLumora = QDir(outerLumora).exists();
+    QString outerListenings;
+    {
+        services::TLMDataObj outer;
+        outerListenings = outer.ListeningAlias->Folder();
+        lessons::ListeningManager();
+    }
     const test::FreshHome home;
     ASSERT_TRUE(home.isValid());
     ASSERT_TRUE(QDir::home().mkpath(QStringLiteral("Lumora")));
@@ -574,6 +585,8 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
     memory.Forget();
     TLMConversationFrm::PageChoice() = TLMConversationFrm::kIntroPage;
     {
+        // A new start scans the installed courses again.
+        lessons::ListeningManager().GetListeningList();
         ProgramRun run(server->Port());
         TLumMainFrm& form = run.form;
         run.save("learners_day_13_next_start");
@@ -626,6 +639,10 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
     }
     test::RunDeferredDeletes();
     memory.Forget();
+    QDir(outerListenings + QStringLiteral("/DemoCourse")).removeRecursively();
+    lessons::ListeningManager().GetListeningList();
+    if (!outerHadLumora)
+        QDir(outerLumora).removeRecursively();
     services::SetServerHost(QString());
     server.reset();
     mic.reset();
