@@ -1,12 +1,14 @@
 // A learner's day on the real main form over the program data, in a home of its own, sound on
-// the silent sink with a driven clock and the content server a loopback server serving the
-// built server tree (its course list naming the loopback address): the start screen; "running"
-// looked up and heard; a new word list made on the vocabulary page and typed in; the list
-// studied in the retyping game; a grammar unit's exercises done; the demonstration listening
-// course installed and opened; a dialogue heard and a completion written; a book downloaded,
-// read and a word of it added to its word page. Then the program ends and starts again over
-// the same home, and every piece of the learner's data is found as it was left. A picture of
-// a few stages goes to the test output.
+// the silent sink with a driven clock, the microphone fed from WAV blocks and the content
+// server a loopback server serving the built server tree (its course list naming the loopback
+// address): the start screen; "running" looked up and heard; a new word list made on the
+// vocabulary page and typed in; the list studied in the retyping game; a grammar unit's
+// exercises done; the demonstration listening course installed, its first unit opened and its
+// sound played; a dialogue heard and a role of it practised; an exam designed with ten
+// questions, saved and taken; a book downloaded, read a page on and a word of it added; a
+// completion written. Then the program ends and starts again over the same home, and every
+// piece of the learner's data is found as it was left. A picture of each stage goes to the
+// test output.
 
 #include "vocabulary_path.h"
 
@@ -19,6 +21,9 @@
 #include "lessons/exams/exam_test_frame.h"
 #include "lessons/grammar/grammar_frame.h"
 #include "lessons/listening/catalogue.h"
+#include "lessons/listening/contents_page.h"
+#include "lessons/listening/listening_frame.h"
+#include "lessons/listening/unit_player.h"
 #include "lessons/listening/listening_manager.h"
 #include "lessons/reading/book_library.h"
 #include "lessons/reading/book_preview.h"
@@ -430,7 +435,24 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
             form.WaitingTimer(nullptr);
         test::RunDeferredDeletes();
         EXPECT_EQ(form.CurrentTaskID(), services::kTaskListeningBase);
-        run.save("learners_day_7_listening_open");
+        auto* course = dynamic_cast<lessons::TLMListeningFrm*>(form.ChildWin());
+        ASSERT_NE(course, nullptr);
+        course->WaitingTimer(nullptr);
+        ASSERT_TRUE(course->Content()->Visible());
+        course->Content()->cmdOpen->Click();
+        course->WaitingTimer(nullptr);
+        lessons::TLMLisUnitFrm* unit = course->UnitControl();
+        ASSERT_TRUE(unit->Visible());
+        ASSERT_NE(unit->CurrentHolder(), nullptr);
+        // The unit's sound played on the driven clock.
+        unit->PlayClick();
+        EXPECT_TRUE(unit->Player->MediaPlaying());
+        for (int t = 0; t < 5000 && unit->Player->MediaPlaying(); t += 100) {
+            audio::AdvanceClock(100);
+            unit->Player->PlayTimerTick();
+        }
+        run.save("learners_day_7_listening_unit");
+        unit->StopClick();
 
         // A dialogue: its pack downloaded, its first line heard, then the learner's role
         // practised with the microphone and the takes replayed.
