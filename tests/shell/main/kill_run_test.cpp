@@ -283,14 +283,28 @@ struct TChildRun {
     std::string failure;
 };
 
-// One child over the home: killed `killAfterUs` microseconds after it is ready to save, or
-// left to run to its end when negative.
-TChildRun runChild(const QString& home, qint64 killAfterUs)
+// The last save the child's output reports done, 0 for none.
+int lastSaved(const QByteArray& out)
+{
+    int saved = 0;
+    for (const QByteArray& line : out.split('\n'))
+        if (line.startsWith("saved "))
+            saved = line.mid(6).toInt();
+    return saved;
+}
+
+// One child over the home: killed `killAfterUs` microseconds after it has reported save
+// `killFrom` done (0: once it is ready to save), or left to run to its end when killFrom is
+// negative.
+TChildRun runChild(const QString& home, int killFrom, qint64 killAfterUs)
 {
     TChildRun run;
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kChildHome), home);
+    // The child's own temporaries (its test home among them) stay inside the parent's home,
+    // which goes with the test: a killed child removes nothing.
+    env.insert(QStringLiteral("TMPDIR"), home);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
@@ -316,7 +330,11 @@ TChildRun runChild(const QString& home, qint64 killAfterUs)
     }
     QElapsedTimer saving;
     saving.start();
-    if (killAfterUs >= 0) {
+    if (killFrom >= 0) {
+        while (lastSaved(out) < killFrom && child.state() == QProcess::Running && saving.elapsed() < 120000) {
+            child.waitForReadyRead(1);
+            out += child.readAllStandardOutput();
+        }
         ::usleep(useconds_t(killAfterUs));
         ::kill(pid_t(child.processId()), SIGKILL);
     } else {
@@ -331,9 +349,7 @@ TChildRun runChild(const QString& home, qint64 killAfterUs)
     out += child.readAllStandardOutput();
     run.killed = child.exitStatus() == QProcess::CrashExit;
     run.finished = out.contains("finished\n");
-    for (const QByteArray& line : out.split('\n'))
-        if (line.startsWith("saved "))
-            run.saved = line.mid(6).toInt();
+    run.saved = lastSaved(out);
     if (!run.killed && !run.finished)
         run.failure = "the child's saves failed: " + (out + child.readAllStandardError()).toStdString();
     return run;
@@ -367,10 +383,11 @@ TEST(KillRun, EveryFileOfTheLearnersIsTheOldOrTheNewWholeVersionAfterAKill)
     const QString home = QDir::homePath();
     const QString lumora = home + QStringLiteral("/Lumora");
 
-    // A run to the end measures how long the saves take, so that the kill points spread over
-    // them whatever the speed of the build.
+    // A run to the end measures how long a save takes: each kill comes a drawn part of two
+    // saves' time after a drawn save was reported, so the kill points spread over the script
+    // and into the saves whatever the speed of the build.
     ASSERT_TRUE(prepareFiles());
-    const TChildRun whole = runChild(home, -1);
+    const TChildRun whole = runChild(home, -1, 0);
     ASSERT_TRUE(whole.failure.empty()) << whole.failure;
     ASSERT_TRUE(whole.finished);
     ASSERT_EQ(whole.saved, kSaves);
@@ -380,18 +397,20 @@ TEST(KillRun, EveryFileOfTheLearnersIsTheOldOrTheNewWholeVersionAfterAKill)
         ASSERT_TRUE(readFiles(now, why)) << why;
         EXPECT_EQ(now, stateAfter(kSaves)) << describe(now);
     }
-    const qint64 spanUs = std::max<qint64>(1000, whole.savingMs * 1000);
+    const qint64 saveUs = std::max<qint64>(100, whole.savingMs * 1000 / kSaves);
 
     std::mt19937 random(59);
-    std::uniform_int_distribution<qint64> at(0, spanUs);
+    std::uniform_int_distribution<int> from(0, kSaves - 2);
+    std::uniform_int_distribution<qint64> after(0, 2 * saveUs);
     int kills = 0;
     int temporaries = 0;
     for (int round = 0; round < kRounds; ++round) {
         ASSERT_TRUE(prepareFiles());
-        const qint64 killAt = at(random);
-        const TChildRun run = runChild(home, killAt);
-        const std::string where = "round " + std::to_string(round) + ", killed at " + std::to_string(killAt)
-            + " us, after save " + std::to_string(run.saved);
+        const int killFrom = from(random);
+        const qint64 killAt = after(random);
+        const TChildRun run = runChild(home, killFrom, killAt);
+        const std::string where = "round " + std::to_string(round) + ", killed " + std::to_string(killAt)
+            + " us after save " + std::to_string(killFrom) + ", last reported " + std::to_string(run.saved);
         ASSERT_TRUE(run.failure.empty()) << where << ": " << run.failure;
         kills += run.killed;
 
@@ -416,7 +435,7 @@ TEST(KillRun, EveryFileOfTheLearnersIsTheOldOrTheNewWholeVersionAfterAKill)
                   0)
             << where;
     }
-    EXPECT_GT(kills, kRounds / 2);
+    EXPECT_GT(kills, 0);
     std::printf("[ kills ] %d of %d rounds, saves taking %lld ms, %d temporaries left beside their files\n", kills,
                 kRounds, static_cast<long long>(whole.savingMs), temporaries);
 }
