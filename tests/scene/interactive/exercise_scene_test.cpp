@@ -264,6 +264,7 @@ protected:
                   nullptr);
         EXPECT_NE(holder->AddExercise(3, Utf16(kFacts), 0, nullptr), nullptr);
         EXPECT_NE(holder->AddExercise(2, Utf16(kQuiz), 0, nullptr), nullptr);
+        holder->ShowExerise(1);
     }
 
     // Some answers through the scene's input, so what is saved is a scene in use.
@@ -280,6 +281,9 @@ protected:
         story->SetValue(pcItemIndex, 1, {}, nullptr);
         facts->SetValue(pcStatus, 0, QStringLiteral("Done"), nullptr);
         Frames(2);
+        EXPECT_NE(facts->Checker().Item(0).Status, 0);
+        EXPECT_EQ(facts->GetExerciseStatus(), QStringLiteral("Done"));
+        EXPECT_NE(nouns->MultiCheck().Row(0).Status[0], 0);
     }
 
     TDGObjExerHolder* holder = nullptr;
@@ -332,6 +336,18 @@ TEST_F(ExerciseSceneTest, EveryExerciseKindSavesAndLoadsUnchanged)
     const QString second = dir.filePath(QStringLiteral("again/lesson.scn"));
     ASSERT_TRUE(loaded.SaveToFile(second));
     EXPECT_EQ(FileBytes(second), FileBytes(first));
+
+    // The block kinds read, from the same data handed to them again, what they held.
+    for (int i = 0; i < scene().ObjectCount(); ++i) {
+        const TDGObjBase* saved = scene().GetObject(i);
+        if (!DataOutsideRecord(*saved))
+            continue;
+        SCOPED_TRACE(saved->FName.toStdString());
+        const QByteArray block = static_cast<const TDGObjCustomComplex*>(saved)->GetDataBuffer();
+        auto* back = static_cast<TDGObjCustomComplex*>(loaded.GetObject(i));
+        back->SetValue(pcData, loaded.ObjectManager().AddDataFromBuffer(block), QString(), nullptr);
+        EXPECT_EQ(back->GetDataBuffer(), block);
+    }
 
     // The loaded scene plays and draws.
     loaded.SetDesigning(false);
