@@ -265,6 +265,36 @@ protected:
         EXPECT_NE(holder->AddExercise(3, Utf16(kFacts), 0, nullptr), nullptr);
         EXPECT_NE(holder->AddExercise(2, Utf16(kQuiz), 0, nullptr), nullptr);
         holder->ShowExerise(1);
+
+        // Settings off their defaults, so their lines are worth reading back.
+        struct Setting {
+            const char* object;
+            const char* key;
+            const char* value;
+        };
+        const Setting settings[] = {
+            {"Gaps", "CheckMode", "1"},          {"Gaps", "AnswerColor", "$00208040"},
+            {"Classroom", "FrameRegion", "1"},   {"Classroom", "Color", "$000080FF"},
+            {"Verbs", "ExerStyle", "2"},         {"Verbs", "MinHeight", "22"},
+            {"Verbs", "LabelColor", "$00FF0000"}, {"Words", "ShowNum", "0"},
+            {"Words", "Indent", "6"},            {"Words", "Fontname", "Arial"},
+            {"Words", "Size", "14"},             {"Words", "Bold", "1"},
+            {"Story", "StartNum", "4"},          {"Story", "AutoShuffle", "0"},
+            {"Quiz", "StartNumber", "3"},        {"Quiz", "LineColor", "$00C0C0C0"},
+            {"Facts", "ThreeStates", "1"},       {"Facts", "BoxSize", "18"},
+            {"Nouns", "CheckMode", "0"},         {"Nouns", "HFontsize", "13.50"},
+            {"Nouns", "HFontBold", "1"},         {"Halves", "Italic", "1"},
+            {"Animals", "ShowText", "0"},        {"Animals", "ButtonColor", "$0000A0FF"},
+            {"Town", "HighColor", "$0000FFFF"},  {"Town", "Angle", "3.50"},
+            {"Lesson", "MinHeight", "40"},       {"Lesson", "AnswerColor", "$00008000"},
+        };
+        for (const Setting& s : settings) {
+            TDGObjBase* object = scene().GetObjectName(QString::fromLatin1(s.object));
+            ASSERT_NE(object, nullptr) << s.object;
+            object->SetPropText(QString::fromLatin1(s.key), QString::fromLatin1(s.value));
+            EXPECT_TRUE(object->GetPropsText().contains(QStringLiteral("\r%1:%2\r").arg(s.key, s.value)))
+                << s.object << ' ' << s.key;
+        }
     }
 
     // Some answers through the scene's input, so what is saved is a scene in use.
