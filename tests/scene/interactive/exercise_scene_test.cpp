@@ -23,6 +23,7 @@
 #include "scene/interactive/questioner_object.h"
 #include "scene/interactive/support/interactive_stage.h"
 #include "scene/interactive/tracker_object.h"
+#include "scene/objects/scroll_bar_object.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,9 @@ protected:
         auto* questioner = Place<TDGObjQuestioner>("Town", 760, 500, 300, 200);
         questioner->SetValue(pcData, scene().ObjectManager().AddDataFromBuffer(TownBlock()), QString(), nullptr);
 
+        Place<TDGObjScrollbar>("QuizBar", 962, 180, 12, 300);
+        static_cast<TDGObjExerQA*>(scene().GetObjectName(u"Quiz"))->SetScrollbarName(QStringLiteral("QuizBar"));
+
         holder = Place<TDGObjExerHolder>("Lesson", 820, 720, 300, 200);
         holder->SetPropText(QStringLiteral("Multiple"), QStringLiteral("1"));
         EXPECT_NE(holder->AddExercise(1, Utf16(QStringLiteral("He #doesn't like# coffee. (not like)")), 0, nullptr),
@@ -357,7 +361,7 @@ TEST_F(ExerciseSceneTest, EveryExerciseKindSavesAndLoadsUnchanged)
         if (DataOutsideRecord(*saved))
             continue;
         EXPECT_EQ(DataOf(*back), DataOf(*saved));
-        EXPECT_FALSE(DataOf(*saved).isEmpty() && saved->FStyle != kExerHolderKindCode);
+        EXPECT_FALSE(dynamic_cast<const TDGObjExercise*>(saved) && DataOf(*saved).isEmpty());
     }
 
     // The file's header holds a digest of its name: the second save has the same name in a
@@ -383,6 +387,10 @@ TEST_F(ExerciseSceneTest, EveryExerciseKindSavesAndLoadsUnchanged)
     loaded.SetDesigning(false);
     loaded.BeforePlay();
     loaded.SetPlaying(true);
+    auto* quiz = dynamic_cast<TDGObjExerQA*>(loaded.GetObjectName(u"Quiz"));
+    ASSERT_NE(quiz, nullptr);
+    EXPECT_EQ(quiz->Scrollbar(), loaded.GetObjectName(u"QuizBar"));
+    EXPECT_NE(quiz->Scrollbar(), nullptr);
     QImage shot(1140, 940, QImage::Format_ARGB32_Premultiplied);
     shot.fill(0xFFFFFFFFu);
     auto canvas = base::TDGDibContext::CreateFrom(&shot);
