@@ -239,7 +239,7 @@ protected:
         Frames(1);
     }
 
-    // Every kind with its data, laid out over a 1000 x 1000 scene.
+    // Every kind with its data, side by side within 1120 x 940 pixels.
     void Build()
     {
         Place<TDGObjComplex>("Gaps", 0, 0, 300, 160)->SetDataBuffer(GapPage());
