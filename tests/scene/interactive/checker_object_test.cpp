@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -280,12 +279,8 @@ TEST_F(CheckerTest, CorruptedRecordsFailOrGiveAnObject)
     TDGObjChecker* checker = AddChecker(kFacts);
     QByteArray record;
     ASSERT_TRUE(checker->Write(record));
-    std::mt19937 random(51);
-    for (int round = 0; round < 2000; ++round) {
-        std::unique_ptr<TDGObjBase> object = ReadRecord(scene(), test::DamagedRecord(record, random));
-        if (auto* again = dynamic_cast<TDGObjChecker*>(object.get()))
-            (void)Items(*again);
-    }
+    test::ReadDamagedRecords<TDGObjChecker>(scene(), record, 51,
+                                  [](const TDGObjChecker& again) { (void)Items(again); });
 }
 
 TEST_F(CheckerTest, CopyHasTheSettingsButNoItems)

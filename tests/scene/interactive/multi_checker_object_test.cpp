@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -275,12 +274,8 @@ TEST_F(MultiCheckerTest, CorruptedRecordsFailOrGiveAnObject)
     TDGObjMultiChecker* multi = AddTable(kWords);
     QByteArray record;
     ASSERT_TRUE(multi->Write(record));
-    std::mt19937 random(52);
-    for (int round = 0; round < 2000; ++round) {
-        std::unique_ptr<TDGObjBase> object = ReadRecord(scene(), test::DamagedRecord(record, random));
-        if (auto* again = dynamic_cast<TDGObjMultiChecker*>(object.get()))
-            (void)Rows(*again);
-    }
+    test::ReadDamagedRecords<TDGObjMultiChecker>(scene(), record, 52,
+                                  [](const TDGObjMultiChecker& again) { (void)Rows(again); });
 }
 
 TEST_F(MultiCheckerTest, PropertyListAddsTheKindsCodesInOrder)

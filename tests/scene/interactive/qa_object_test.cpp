@@ -16,7 +16,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -314,12 +313,8 @@ TEST_F(ExerQATest, CorruptedRecordsFailOrGiveAnObject)
     TDGObjExerQA* qa = AddQuiz(kQuiz);
     QByteArray record;
     ASSERT_TRUE(qa->Write(record));
-    std::mt19937 random(50);
-    for (int round = 0; round < 2000; ++round) {
-        std::unique_ptr<TDGObjBase> object = ReadRecord(scene(), test::DamagedRecord(record, random));
-        if (auto* again = dynamic_cast<TDGObjExerQA*>(object.get()))
-            (void)Questions(*again);
-    }
+    test::ReadDamagedRecords<TDGObjExerQA>(scene(), record, 50,
+                                  [](const TDGObjExerQA& again) { (void)Questions(again); });
 }
 
 TEST_F(ExerQATest, CopyHasTheSettingsAndQuestionsWithNoAnswerChosen)

@@ -3,13 +3,16 @@
 // kind checked), and a written record damaged at random (cut short, lengthened with random
 // bytes, or a few bytes changed) for the tests that read damaged records back.
 
+#include "scene/core/scene.h"
 #include "scene/core/scene_object.h"
+#include "scene/objects/support/kind_record.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <random>
 
 namespace lumora::scene::test {
@@ -48,6 +51,19 @@ inline QByteArray DamagedRecord(const QByteArray& record, std::mt19937& random)
         break;
     }
     return bytes;
+}
+
+// Reads 2000 damaged copies of a record made from the seed: each may fail or give an object;
+// one of the kind is handed to check, which reads it through.
+template <class Kind, class Check>
+void ReadDamagedRecords(TDGScene& scene, const QByteArray& record, unsigned seed, Check check)
+{
+    std::mt19937 random(seed);
+    for (int round = 0; round < 2000; ++round) {
+        std::unique_ptr<TDGObjBase> object = ReadRecord(scene, DamagedRecord(record, random));
+        if (auto* again = dynamic_cast<Kind*>(object.get()))
+            check(*again);
+    }
 }
 
 } // namespace lumora::scene::test
