@@ -11,38 +11,14 @@
 
 #include <QString>
 
-#include <sanitizer/lsan_interface.h>
-
-#include <string_view>
-
 #include <memory>
 
 using namespace lumora::scene;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // The platform's font engine keeps the faces it loads for the list's font until the
-    // process ends: they are loaded once here, outside the leak check.
-    static const bool warm = [] {
-        lumora::fuzz::Init();
-        __lsan_disable();
-        {
-            TDGScene scene;
-            TDGObjListBox object;
-            object.SetParentScene(&scene);
-            object.SetSize(120, 80);
-            object.SetDataText(QStringLiteral("one\r\ntwo"));
-            object.BeforePlay();
-            object.RefreshContent();
-        }
-        __lsan_enable();
-        return true;
-    }();
-    (void)warm;
-    // The stored text form has no escape for a literal "&#": a text that reads with one
-    // writes back another text, whatever the kind. Such records are left to the stored-text
-    // reader's own checks.
-    if (std::string_view(reinterpret_cast<const char*>(data), size).find("&#") != std::string_view::npos)
+    lumora::fuzz::WarmListFont<TDGObjListBox>();
+    if (lumora::fuzz::HasUnescapedCharRef(data, size))
         return 0;
     const QString input = QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(std::min<std::size_t>(size, 64)));
     lumora::fuzz::FuzzInteractiveRecord<TDGObjListBox>(

@@ -9,8 +9,6 @@
 #include "scene/core/property_names.h"
 #include "scene/interactive/picture_matcher_object.h"
 
-#include <sanitizer/lsan_interface.h>
-
 #include <QImage>
 
 #include <algorithm>
@@ -52,24 +50,7 @@ void Exercise(TDGScene& scene, TDGObjPicMatcher& matcher, const QByteArray& bloc
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const QByteArray block = [] {
-        lumora::fuzz::Init();
-        // Text drawn for the first time loads the platform's font files for good: done once
-        // here, outside the leak check.
-        __lsan_disable();
-        QByteArray made = WordBlock();
-        {
-            TDGScene scene;
-            auto p = std::make_unique<TDGObjPicMatcher>();
-            TDGObjPicMatcher* raw = p.get();
-            raw->SetParentScene(&scene);
-            raw->SetSize(160, 90);
-            scene.AddObject(std::move(p));
-            Exercise(scene, *raw, made);
-        }
-        __lsan_enable();
-        return made;
-    }();
+    static const QByteArray block = lumora::fuzz::WarmPictureKind<TDGObjPicMatcher>(WordBlock, Exercise);
     lumora::fuzz::FuzzInteractiveRecord<TDGObjPicMatcher>(PicMatcherKindInfo(), data, size,
                                                           "the picture matcher kind made another kind",
                                                           [](TDGScene& scene, TDGObjPicMatcher& matcher) {
@@ -77,15 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             lumora::fuzz::Fail("a picture matcher read from a record has another kind");
         if (!matcher.ClickText().isEmpty())
             lumora::fuzz::Fail("a picture matcher read from a record reports a click");
-        // Keep the drawn size small and the fonts those loaded above.
-        matcher.SetSize(std::min(matcher.FWidth, 200), std::min(matcher.FHeight, 160));
-        matcher.SetFontName(QStringLiteral("Arial"));
-        matcher.SetFontSize(12);
-        matcher.SetFontBold(false);
-        matcher.SetFontItalic(false);
-        matcher.SetUseDibFont(false);
-        matcher.SetPosition(0, 0);
-        matcher.SetAngle(0);
+        lumora::fuzz::TamePictureKind(matcher);
         Exercise(scene, matcher, block);
     });
     return 0;

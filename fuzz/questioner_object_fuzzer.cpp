@@ -9,8 +9,6 @@
 #include "scene/core/property_names.h"
 #include "scene/interactive/questioner_object.h"
 
-#include <sanitizer/lsan_interface.h>
-
 #include <QImage>
 
 #include <algorithm>
@@ -61,24 +59,7 @@ void Exercise(TDGScene& scene, TDGObjQuestioner& questioner, const QByteArray& b
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const QByteArray block = [] {
-        lumora::fuzz::Init();
-        // Text drawn for the first time loads the platform's font files for good: done once
-        // here, outside the leak check.
-        __lsan_disable();
-        QByteArray made = QuestionBlock();
-        {
-            TDGScene scene;
-            auto q = std::make_unique<TDGObjQuestioner>();
-            TDGObjQuestioner* raw = q.get();
-            raw->SetParentScene(&scene);
-            raw->SetSize(160, 90);
-            scene.AddObject(std::move(q));
-            Exercise(scene, *raw, made);
-        }
-        __lsan_enable();
-        return made;
-    }();
+    static const QByteArray block = lumora::fuzz::WarmPictureKind<TDGObjQuestioner>(QuestionBlock, Exercise);
     lumora::fuzz::FuzzInteractiveRecord<TDGObjQuestioner>(QuestionerKindInfo(), data, size,
                                                           "the questioner kind made another kind",
                                                           [](TDGScene& scene, TDGObjQuestioner& questioner) {
@@ -87,15 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         questioner.SetValue(pcItemIndex, -2147483648.0, QString(), nullptr);
         if (!questioner.Question().isEmpty())
             lumora::fuzz::Fail("a questioner answers a question outside its list");
-        // Keep the drawn size small and the fonts those loaded above.
-        questioner.SetSize(std::min(questioner.FWidth, 200), std::min(questioner.FHeight, 160));
-        questioner.SetFontName(QStringLiteral("Arial"));
-        questioner.SetFontSize(12);
-        questioner.SetFontBold(false);
-        questioner.SetFontItalic(false);
-        questioner.SetUseDibFont(false);
-        questioner.SetPosition(0, 0);
-        questioner.SetAngle(0);
+        lumora::fuzz::TamePictureKind(questioner);
         Exercise(scene, questioner, block);
     });
     return 0;

@@ -3,6 +3,7 @@
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
 #include "scene/core/value_text.h"
+#include "scene/interactive/item_events.h"
 #include "scene/interactive/qa_object.h"
 #include "scene/objects/record_kind.h"
 #include "scene/objects/scroll_bar_object.h"
@@ -32,10 +33,8 @@ TDGObjChecker::TDGObjChecker()
 TDGObjChecker::~TDGObjChecker()
 {
     // The model outlives this part of the object: its events must not reach it any more.
-    if (Model()) {
-        Checker().OnMeasureItem = nullptr;
-        Checker().OnDrawItem = nullptr;
-    }
+    if (Model())
+        ClearItemEvents(Checker());
 }
 
 void TDGObjChecker::ModelCreated()
@@ -58,23 +57,13 @@ exercises::TExerciseCheckerModel& TDGObjChecker::Checker() const
 void TDGObjChecker::SetOnMeasureItem(TMeasureItem event)
 {
     FOnMeasureItem = std::move(event);
-    if (FOnMeasureItem)
-        Checker().OnMeasureItem = [this](int index, const QString& text, float width) {
-            return FOnMeasureItem(*this, index, text, width);
-        };
-    else
-        Checker().OnMeasureItem = nullptr;
+    ForwardItemEvent(Checker().OnMeasureItem, *this, FOnMeasureItem);
 }
 
 void TDGObjChecker::SetOnDrawItem(TDrawItem event)
 {
     FOnDrawItem = std::move(event);
-    if (FOnDrawItem)
-        Checker().OnDrawItem = [this](base::TDibCanvas& canvas, int index, const QRectF& rect) {
-            FOnDrawItem(*this, canvas, index, rect);
-        };
-    else
-        Checker().OnDrawItem = nullptr;
+    ForwardItemEvent(Checker().OnDrawItem, *this, FOnDrawItem);
 }
 
 void TDGObjChecker::CopyFrom(const TDGObjBase& source)

@@ -3,6 +3,7 @@
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
 #include "scene/core/value_text.h"
+#include "scene/interactive/item_events.h"
 #include "scene/objects/record_kind.h"
 #include "scene/objects/scroll_bar_object.h"
 
@@ -77,10 +78,8 @@ TDGObjConnector::TDGObjConnector()
 TDGObjConnector::~TDGObjConnector()
 {
     // The model outlives this part of the object: its item events must not reach it.
-    if (Model()) {
-        Matcher().OnMeasureItem = nullptr;
-        Matcher().OnDrawItem = nullptr;
-    }
+    if (Model())
+        ClearItemEvents(Matcher());
 }
 
 std::unique_ptr<controls::TExerciseModel> TDGObjConnector::CreateModel()
@@ -132,18 +131,8 @@ void TDGObjConnector::HookItemEvents()
     if (!Model())
         return;
     exercises::TExerciseMatcherModel& m = Matcher();
-    if (FOnMeasureItem)
-        m.OnMeasureItem = [this](const QRectF& rect, const QString& content) {
-            return FOnMeasureItem(*this, rect, content);
-        };
-    else
-        m.OnMeasureItem = nullptr;
-    if (FOnDrawItem)
-        m.OnDrawItem = [this](base::TDibCanvas& canvas, const QRectF& rect, const QString& content) {
-            FOnDrawItem(*this, canvas, rect, content);
-        };
-    else
-        m.OnDrawItem = nullptr;
+    ForwardItemEvent(m.OnMeasureItem, *this, FOnMeasureItem);
+    ForwardItemEvent(m.OnDrawItem, *this, FOnDrawItem);
 }
 
 void TDGObjConnector::ModelCreated()

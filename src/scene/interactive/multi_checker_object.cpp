@@ -4,6 +4,7 @@
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
 #include "scene/core/value_text.h"
+#include "scene/interactive/item_events.h"
 #include "scene/interactive/qa_object.h"
 #include "scene/objects/record_kind.h"
 #include "scene/objects/scroll_bar_object.h"
@@ -53,10 +54,8 @@ TDGObjMultiChecker::TDGObjMultiChecker()
 TDGObjMultiChecker::~TDGObjMultiChecker()
 {
     // The model outlives this part of the object: its events must not reach it any more.
-    if (Model()) {
-        MultiCheck().OnMeasureItem = nullptr;
-        MultiCheck().OnDrawItem = nullptr;
-    }
+    if (Model())
+        ClearItemEvents(MultiCheck());
 }
 
 void TDGObjMultiChecker::ModelCreated()
@@ -79,23 +78,13 @@ exercises::TExerMultiCheckModel& TDGObjMultiChecker::MultiCheck() const
 void TDGObjMultiChecker::SetOnMeasureItem(TMeasureItem event)
 {
     FOnMeasureItem = std::move(event);
-    if (FOnMeasureItem)
-        MultiCheck().OnMeasureItem = [this](int index, const QString& text, float width) {
-            return FOnMeasureItem(*this, index, text, width);
-        };
-    else
-        MultiCheck().OnMeasureItem = nullptr;
+    ForwardItemEvent(MultiCheck().OnMeasureItem, *this, FOnMeasureItem);
 }
 
 void TDGObjMultiChecker::SetOnDrawItem(TDrawItem event)
 {
     FOnDrawItem = std::move(event);
-    if (FOnDrawItem)
-        MultiCheck().OnDrawItem = [this](base::TDibCanvas& canvas, int index, const QRectF& rect) {
-            FOnDrawItem(*this, canvas, index, rect);
-        };
-    else
-        MultiCheck().OnDrawItem = nullptr;
+    ForwardItemEvent(MultiCheck().OnDrawItem, *this, FOnDrawItem);
 }
 
 void TDGObjMultiChecker::CopyFrom(const TDGObjBase& source)

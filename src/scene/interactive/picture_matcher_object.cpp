@@ -65,6 +65,12 @@ bool SetPropText(TDGObjCustomComplex& object, const QString& key, const QString&
 bool SetValue(TDGObjCustomComplex& object, int code, double number, const QString& text)
 {
     switch (code) {
+    case pcData: {
+        const QByteArray block = DataOfHandle(object, number);
+        if (!block.isEmpty())
+            object.SetDataBuffer(block);
+        break;
+    }
     case pcCount: break;
     case pcSelData: object.SetSelText(text); break;
     case pcEnableTracking: object.SetEnableTracking(number != 0); break;
@@ -84,6 +90,7 @@ int GetValue(const TDGObjCustomComplex& object, int code, double& number, QStrin
         number = 0;
         text = object.SelText();
         return kValueText;
+    case pcData: number = NewDataHandle(object); break;
     case pcCount: number = object.ItemCount(); break;
     case pcEnableTracking: number = object.EnableTracking() ? 1 : 0; break;
     case pcHighlightColor: number = object.HighlightColor(); break;
@@ -94,6 +101,18 @@ int GetValue(const TDGObjCustomComplex& object, int code, double& number, QStrin
     }
     text.clear();
     return kValueNumber;
+}
+
+void AddPropertyNames(base::TDataStringList& list)
+{
+    for (int code : {pcCheckMode, pcSelData, pcHighlightColor, pcConnectColor, pcAutoShuffle})
+        AddPropertyName(list, code);
+}
+
+bool LoadBlockFile(TDGObjCustomComplex& object, const QString& fileName)
+{
+    const QByteArray block = ReadBlockFile(fileName);
+    return !block.isEmpty() && object.SetDataBuffer(block);
 }
 
 int NewDataHandle(const TDGObjCustomComplex& object)
@@ -287,12 +306,6 @@ bool TDGObjPicMatcher::ReadFromStream(base::ByteReader& reader, int version)
 void TDGObjPicMatcher::SetValue(int code, double number, const QString& text, TDGObjBase* object)
 {
     switch (code) {
-    case pcData: {
-        const QByteArray block = picture_exercise::DataOfHandle(*this, number);
-        if (!block.isEmpty())
-            SetDataBuffer(block);
-        return;
-    }
     case pcShowText: SetShowText(number != 0); return;
     case pcButtonColor: SetButtonColor(base::TColor(picture_exercise::ScriptInt(number))); return;
     case pcButtonOutline: SetButtonOutline(base::TColor(picture_exercise::ScriptInt(number))); return;
@@ -306,7 +319,6 @@ void TDGObjPicMatcher::SetValue(int code, double number, const QString& text, TD
 int TDGObjPicMatcher::GetValue(int code, double& number, QString& text, TDGObjBase*& object) const
 {
     switch (code) {
-    case pcData: number = picture_exercise::NewDataHandle(*this); break;
     case pcShowText: number = ShowText() ? 1 : 0; break;
     case pcButtonColor: number = ButtonColor(); break;
     case pcButtonOutline: number = ButtonOutline(); break;
@@ -330,8 +342,8 @@ int TDGObjPicMatcher::GetValue(int code, double& number, QString& text, TDGObjBa
 void TDGObjPicMatcher::GetPropsToList(base::TDataStringList& list) const
 {
     TDGObjCustomComplex::GetPropsToList(list);
-    for (int code : {pcCheckMode, pcSelData, pcHighlightColor, pcConnectColor, pcAutoShuffle, pcButtonColor,
-                     pcButtonOutline, pcShowText, pcClickedText})
+    picture_exercise::AddPropertyNames(list);
+    for (int code : {pcButtonColor, pcButtonOutline, pcShowText, pcClickedText})
         AddPropertyName(list, code);
 }
 
@@ -483,8 +495,7 @@ bool TDGObjPicMatcher::SaveToFile(const QString& fileName) const
 
 bool TDGObjPicMatcher::LoadFromFile(const QString& fileName)
 {
-    const QByteArray block = picture_exercise::ReadBlockFile(fileName);
-    return !block.isEmpty() && SetDataBuffer(block);
+    return picture_exercise::LoadBlockFile(*this, fileName);
 }
 
 KindInfo PicMatcherKindInfo() { return RecordKindInfo<TDGObjPicMatcher>(kPicMatcherKindCode); }

@@ -51,10 +51,14 @@ namespace picture_exercise {
 QString PropsText(const TDGObjCustomComplex& object);
 // True when key is one of those lines.
 bool SetPropText(TDGObjCustomComplex& object, const QString& key, const QString& value);
-// The codes 169, 202, 211, 242, 283, 286 and 287; true when code is one of them.
+// The data handle and the codes 169, 202, 211, 242, 283, 286 and 287; true when code is one
+// of them. A handle that names no data leaves the object's data as it is.
 bool SetValue(TDGObjCustomComplex& object, int code, double number, const QString& text);
-// The same codes; the value kind, or 0 when code is none of them.
+// The same codes (the data as a new handle); the value kind, or 0 when code is none of them.
 int GetValue(const TDGObjCustomComplex& object, int code, double& number, QString& text);
+// The property names of the "CheckMode", "SelData", "HighColor", "ConnectColor" and
+// "AutoShuffle" values, in that order.
+void AddPropertyNames(base::TDataStringList& list);
 // The data block as a new handle of the scene's object manager (0 without a scene).
 int NewDataHandle(const TDGObjCustomComplex& object);
 // The bytes of a handle of the scene's object manager; empty for an unknown handle.
@@ -63,6 +67,9 @@ QByteArray DataOfHandle(const TDGObjCustomComplex& object, double handle);
 bool SaveBlockToFile(const QByteArray& block, const QString& fileName);
 // A file's bytes, at most kMaxBlockFileSize; empty when it cannot be read or is larger.
 QByteArray ReadBlockFile(const QString& fileName);
+// A file's data block (as ReadBlockFile) given to the object; false when there is none or the
+// object does not take it.
+bool LoadBlockFile(TDGObjCustomComplex& object, const QString& fileName);
 inline constexpr qint64 kMaxBlockFileSize = qint64(256) << 20;
 // Rounded to the nearest whole number (halves to even) within 32 bits.
 int ScriptInt(double number);

@@ -5,6 +5,7 @@
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
 #include "scene/core/value_text.h"
+#include "scene/interactive/item_events.h"
 #include "scene/objects/record_kind.h"
 #include "scene/objects/scroll_bar_object.h"
 
@@ -90,8 +91,7 @@ TDGObjExerQA::~TDGObjExerQA()
     if (Model()) {
         exercises::TQAExerciseModel& m = QA();
         m.OnTopChange = nullptr;
-        m.OnMeasureItem = nullptr;
-        m.OnDrawItem = nullptr;
+        ClearItemEvents(m);
     }
 }
 
@@ -118,22 +118,13 @@ void TDGObjExerQA::ModelCreated()
 void TDGObjExerQA::SetOnMeasureItem(TMeasureItem event)
 {
     FOnMeasureItem = std::move(event);
-    if (FOnMeasureItem)
-        QA().OnMeasureItem = [this](exercises::TQAExerciseModel*, const QString& text, float width) {
-            return FOnMeasureItem(*this, text, width);
-        };
-    else
-        QA().OnMeasureItem = nullptr;
+    ForwardModelItemEvent(QA().OnMeasureItem, *this, FOnMeasureItem);
 }
 
 void TDGObjExerQA::SetOnDrawItem(TDrawItem event)
 {
     FOnDrawItem = std::move(event);
-    if (FOnDrawItem)
-        QA().OnDrawItem = [this](exercises::TQAExerciseModel*, base::TDibCanvas& canvas, int index, const QRectF& rect,
-                                 const QString& text) { FOnDrawItem(*this, canvas, index, rect, text); };
-    else
-        QA().OnDrawItem = nullptr;
+    ForwardModelItemEvent(QA().OnDrawItem, *this, FOnDrawItem);
 }
 
 void TDGObjExerQA::CopyFrom(const TDGObjBase& source)

@@ -156,12 +156,6 @@ bool TDGObjQuestioner::ReadFromStream(base::ByteReader& reader, int version)
 void TDGObjQuestioner::SetValue(int code, double number, const QString& text, TDGObjBase* object)
 {
     switch (code) {
-    case pcData: {
-        const QByteArray block = picture_exercise::DataOfHandle(*this, number);
-        if (!block.isEmpty())
-            SetDataBuffer(block);
-        return;
-    }
     case pcItemIndex: FQuesIndex = picture_exercise::ScriptInt(number); return;
     case pcAnswer: SetCurrentAnswer(text); return;
     case pcQuestion: return;
@@ -174,7 +168,6 @@ void TDGObjQuestioner::SetValue(int code, double number, const QString& text, TD
 int TDGObjQuestioner::GetValue(int code, double& number, QString& text, TDGObjBase*& object) const
 {
     switch (code) {
-    case pcData: number = picture_exercise::NewDataHandle(*this); break;
     case pcItemIndex: number = FQuesIndex; break;
     case pcAnswer:
     case pcQuestion:
@@ -197,8 +190,8 @@ int TDGObjQuestioner::GetValue(int code, double& number, QString& text, TDGObjBa
 void TDGObjQuestioner::GetPropsToList(base::TDataStringList& list) const
 {
     TDGObjCustomComplex::GetPropsToList(list);
-    for (int code : {pcCheckMode, pcSelData, pcHighlightColor, pcConnectColor, pcAutoShuffle, pcItemIndex, pcAnswer,
-                     pcQuestion})
+    picture_exercise::AddPropertyNames(list);
+    for (int code : {pcItemIndex, pcAnswer, pcQuestion})
         AddPropertyName(list, code);
 }
 
@@ -323,8 +316,7 @@ bool TDGObjQuestioner::SaveToFile(const QString& fileName) const
 
 bool TDGObjQuestioner::LoadFromFile(const QString& fileName)
 {
-    const QByteArray block = picture_exercise::ReadBlockFile(fileName);
-    return !block.isEmpty() && SetDataBuffer(block);
+    return picture_exercise::LoadBlockFile(*this, fileName);
 }
 
 KindInfo QuestionerKindInfo() { return RecordKindInfo<TDGObjQuestioner>(kQuestionerKindCode); }

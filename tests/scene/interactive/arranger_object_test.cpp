@@ -7,6 +7,7 @@
 #include "exercises/arranger.h"
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
+#include "scene/objects/support/kind_record.h"
 #include "support/byte_mutator.h"
 #include "support/interactive_stage.h"
 #include "support/test_output.h"
@@ -29,16 +30,8 @@ constexpr std::uint32_t kVersion = 0x00090000;
 const QString kStory = QStringLiteral("I go to school by bus.\r\nI wake up at six o'clock.\r\n"
                                       "I have breakfast with my family.\\3,1,2");
 
-QByteArray Record(const QByteArray& text)
-{
-    QByteArray out("\xFF\xFF" "\x31" "\x00\x00", 5);
-    const int size = int(text.size()) + 1;
-    out.append(char(size & 0xFF));
-    out.append(char(size >> 8));
-    out.append(text);
-    out.append('\0');
-    return out;
-}
+// An object record of kind 49 laid out byte by byte (the object base's record).
+QByteArray Record(const QByteArray& text) { return test::KindRecord(49, text); }
 
 class ArrangerTest : public test::InteractiveStage {
 protected:

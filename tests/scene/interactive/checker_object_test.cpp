@@ -3,6 +3,7 @@
 #include "base/core/string_list.h"
 #include "base/draw/dib_context.h"
 #include "scene/core/property_names.h"
+#include "scene/interactive/support/exercise_checks.h"
 #include "scene/interactive/support/interactive_stage.h"
 #include "scene/objects/support/kind_record.h"
 #include "support/test_output.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,9 @@ namespace lumora::scene {
 namespace {
 
 using test::KindRecord;
+using test::Number;
 using test::ReadRecord;
+using test::Text;
 
 // True (mark 1) or false (mark 2) statements; the last one is left unmarked (mark 0).
 const QString kFacts = QStringLiteral("1\\Hanoi is the capital of Vietnam.\r\n"
@@ -42,24 +44,6 @@ std::string Marks(const TDGObjChecker& checker)
     for (int i = 0; i < checker.Checker().ItemCount(); ++i)
         out += char('0' + checker.Checker().Item(i).Status);
     return out;
-}
-
-double Number(const TDGObjBase& object, int code)
-{
-    double number = 0;
-    QString text;
-    TDGObjBase* other = nullptr;
-    EXPECT_EQ(object.GetValue(code, number, text, other), kValueNumber) << code;
-    return number;
-}
-
-QString Text(const TDGObjBase& object, int code)
-{
-    double number = 0;
-    QString text;
-    TDGObjBase* other = nullptr;
-    EXPECT_EQ(object.GetValue(code, number, text, other), kValueText) << code;
-    return text;
 }
 
 class CheckerTest : public test::InteractiveStage {
@@ -295,24 +279,8 @@ TEST_F(CheckerTest, CorruptedRecordsFailOrGiveAnObject)
     TDGObjChecker* checker = AddChecker(kFacts);
     QByteArray record;
     ASSERT_TRUE(checker->Write(record));
-    std::mt19937 random(51);
-    for (int round = 0; round < 2000; ++round) {
-        QByteArray bytes = record;
-        switch (random() % 3) {
-        case 0: bytes.truncate(qsizetype(random() % unsigned(bytes.size()))); break;
-        case 1:
-            for (unsigned n = random() % 16; n > 0; --n)
-                bytes.append(char(random() & 0xFF));
-            break;
-        default:
-            for (unsigned n = 1 + random() % 4; n > 0; --n)
-                bytes[qsizetype(random() % unsigned(bytes.size()))] = char(random() & 0xFF);
-            break;
-        }
-        std::unique_ptr<TDGObjBase> object = ReadRecord(scene(), bytes);
-        if (auto* again = dynamic_cast<TDGObjChecker*>(object.get()))
-            (void)Items(*again);
-    }
+    test::ReadDamagedRecords<TDGObjChecker>(scene(), record, 51,
+                                  [](const TDGObjChecker& again) { (void)Items(again); });
 }
 
 TEST_F(CheckerTest, CopyHasTheSettingsButNoItems)

@@ -14,7 +14,7 @@
 #include "scene/objects/object_kinds.h"
 #include "scene/objects/picture_object.h"
 #include "scene/objects/text_field_object.h"
-#include "scene/script/support/script_stage.h"
+#include "scene/interactive/support/retiring_stage.h"
 #include "support/byte_mutator.h"
 #include "support/test_output.h"
 
@@ -74,15 +74,8 @@ QByteArray GapBlock(int pictureHeight = 200)
     return m.GetDataBuffer();
 }
 
-class ExerciseComplexTest : public ::testing::Test {
+class ExerciseComplexTest : public test::RetiringStage {
 protected:
-    static void SetUpTestSuite()
-    {
-        RegisterSceneObjectKinds();
-        RegisterSceneInteractiveKinds();
-    }
-
-    TDGScene& scene() { return stage->scene; }
     TDGObjComplex* AddComplex(const QString& name, float x, float y, int w = 460, int h = 200)
     {
         auto object = std::make_unique<TDGObjComplex>();
@@ -95,47 +88,11 @@ protected:
         scene().AddObject(std::move(object));
         return raw;
     }
-    static std::unique_ptr<TMacroList> Compiled(const QString& text)
-    {
-        auto macro = std::make_unique<TMacroList>(text);
-        EXPECT_NE(macro->Compiled(), nullptr) << qPrintable(text);
-        return macro;
-    }
     void OnCustom(TDGObjBase& object, int number, const QString& text)
     {
         auto macro = Compiled(text);
         object.SetCustomMacro(number, macro);
         object.BindMacros();
-    }
-    void On(TDGObjBase& object, int event, const QString& text)
-    {
-        auto macro = Compiled(text);
-        object.SetMacro(event, macro);
-        object.BindMacros();
-    }
-    void Play()
-    {
-        scene().BeforePlay();
-        scene().SetPlaying(true);
-        stage->log.clear();
-    }
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            scene().DoAction(context.get());
-    }
-    QString Log() const { return stage->log.join(QLatin1Char(' ')); }
-    void Retire()
-    {
-        stage.reset();
-        stage = std::make_unique<test::ScriptStage>(Value);
-    }
-    static QString Value(const QString& line)
-    {
-        QString value = line.mid(line.indexOf(QLatin1StringView(": ")) + 2);
-        if (value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
-            value = value.mid(1, value.size() - 2);
-        return value;
     }
     // A tap at a point of the unturned object, turned with it into the scene.
     void Tap(TDGObjComplex& ex, QPointF local)
@@ -152,10 +109,6 @@ protected:
         Frames(1);
     }
     static QString FieldText(TDGObjComplex& ex, int item) { return ex.GetItem(item)->frEditor->Text(); }
-
-    std::unique_ptr<test::ScriptStage> stage = std::make_unique<test::ScriptStage>(Value);
-    QImage surface{8, 8, QImage::Format_ARGB32_Premultiplied};
-    std::unique_ptr<base::TDGDibContext> context = base::TDGDibContext::CreateFrom(&surface);
 };
 
 TEST_F(ExerciseComplexTest, TheLearnerTypesEachGapAndTheCheckGivesTheMark)

@@ -11,7 +11,7 @@
 #include "scene/objects/scroll_bar_object.h"
 #include "scene/interactive/interactive_kinds.h"
 #include "scene/objects/object_kinds.h"
-#include "scene/script/support/script_stage.h"
+#include "scene/interactive/support/retiring_stage.h"
 #include "support/test_output.h"
 
 #include <gtest/gtest.h>
@@ -133,15 +133,8 @@ QByteArray Record(const QByteArray& text)
     return out;
 }
 
-class ExerciseObjectTest : public ::testing::Test {
+class ExerciseObjectTest : public test::RetiringStage {
 protected:
-    static void SetUpTestSuite()
-    {
-        RegisterSceneObjectKinds();
-        RegisterSceneInteractiveKinds();
-    }
-
-    TDGScene& scene() { return stage->scene; }
     template <class Kind>
     Kind* Add(std::unique_ptr<Kind> object)
     {
@@ -159,47 +152,6 @@ protected:
         object->SetSize(w, h);
         return Add(std::move(object));
     }
-    static std::unique_ptr<TMacroList> Compiled(const QString& text)
-    {
-        auto macro = std::make_unique<TMacroList>(text);
-        EXPECT_NE(macro->Compiled(), nullptr) << qPrintable(text);
-        return macro;
-    }
-    void On(TDGObjBase& object, int event, const QString& text)
-    {
-        auto macro = Compiled(text);
-        object.SetMacro(event, macro);
-        object.BindMacros();
-    }
-    void Play()
-    {
-        scene().BeforePlay();
-        scene().SetPlaying(true);
-        stage->log.clear();
-    }
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            scene().DoAction(context.get());
-    }
-    QString Log() const { return stage->log.join(QLatin1Char(' ')); }
-    // A fresh scene for the next row of a table.
-    void Retire()
-    {
-        stage.reset();
-        stage = std::make_unique<test::ScriptStage>(Value);
-    }
-    static QString Value(const QString& line)
-    {
-        QString value = line.mid(line.indexOf(QLatin1StringView(": ")) + 2);
-        if (value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
-            value = value.mid(1, value.size() - 2);
-        return value;
-    }
-
-    std::unique_ptr<test::ScriptStage> stage = std::make_unique<test::ScriptStage>(Value);
-    QImage surface{8, 8, QImage::Format_ARGB32_Premultiplied};
-    std::unique_ptr<base::TDGDibContext> context = base::TDGDibContext::CreateFrom(&surface);
 };
 
 TEST_F(ExerciseObjectTest, PressesAreTakenWhereTheTurnedOrSkewedObjectIsDrawn)

@@ -6,6 +6,7 @@
 #include "controls/list_model.h"
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
+#include "scene/objects/support/kind_record.h"
 #include "support/byte_mutator.h"
 #include "support/interactive_stage.h"
 #include "support/test_output.h"
@@ -23,16 +24,7 @@ constexpr std::uint32_t kVersion = 0x00090000;
 
 // An object record laid out byte by byte: image id -1, kind 39, no macros, then the property
 // text with its 16-bit size (text + NUL) and the NUL.
-QByteArray Record(const QByteArray& text)
-{
-    QByteArray out("\xFF\xFF" "\x27" "\x00\x00", 5);
-    const int size = int(text.size()) + 1;
-    out.append(char(size & 0xFF));
-    out.append(char(size >> 8));
-    out.append(text);
-    out.append('\0');
-    return out;
-}
+QByteArray Record(const QByteArray& text) { return test::KindRecord(39, text); }
 
 std::shared_ptr<base::TDibObject> Picture(int w, int h, QRgb colour)
 {

@@ -4,6 +4,7 @@
 #include "base/draw/dib_context.h"
 #include "scene/core/property_names.h"
 #include "scene/core/value_text.h"
+#include "scene/interactive/support/exercise_checks.h"
 #include "scene/interactive/support/interactive_stage.h"
 #include "scene/objects/support/kind_record.h"
 #include "support/test_output.h"
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -20,7 +20,9 @@ namespace {
 
 using exercises::TExerciseMultiCheckStyle;
 using test::KindRecord;
+using test::Number;
 using test::ReadRecord;
+using test::Text;
 
 // Which words are nouns and which are verbs.
 const QString kWords = QStringLiteral("Word\tNoun\tVerb\r\n"
@@ -40,24 +42,6 @@ std::string Rows(const TDGObjMultiChecker& multi)
             out += char('0' + row.Answer[std::size_t(c)]);
     }
     return out;
-}
-
-double Number(const TDGObjBase& object, int code)
-{
-    double number = 0;
-    QString text;
-    TDGObjBase* other = nullptr;
-    EXPECT_EQ(object.GetValue(code, number, text, other), kValueNumber) << code;
-    return number;
-}
-
-QString Text(const TDGObjBase& object, int code)
-{
-    double number = 0;
-    QString text;
-    TDGObjBase* other = nullptr;
-    EXPECT_EQ(object.GetValue(code, number, text, other), kValueText) << code;
-    return text;
 }
 
 class MultiCheckerTest : public test::InteractiveStage {
@@ -290,24 +274,8 @@ TEST_F(MultiCheckerTest, CorruptedRecordsFailOrGiveAnObject)
     TDGObjMultiChecker* multi = AddTable(kWords);
     QByteArray record;
     ASSERT_TRUE(multi->Write(record));
-    std::mt19937 random(52);
-    for (int round = 0; round < 2000; ++round) {
-        QByteArray bytes = record;
-        switch (random() % 3) {
-        case 0: bytes.truncate(qsizetype(random() % unsigned(bytes.size()))); break;
-        case 1:
-            for (unsigned n = random() % 16; n > 0; --n)
-                bytes.append(char(random() & 0xFF));
-            break;
-        default:
-            for (unsigned n = 1 + random() % 4; n > 0; --n)
-                bytes[qsizetype(random() % unsigned(bytes.size()))] = char(random() & 0xFF);
-            break;
-        }
-        std::unique_ptr<TDGObjBase> object = ReadRecord(scene(), bytes);
-        if (auto* again = dynamic_cast<TDGObjMultiChecker*>(object.get()))
-            (void)Rows(*again);
-    }
+    test::ReadDamagedRecords<TDGObjMultiChecker>(scene(), record, 52,
+                                  [](const TDGObjMultiChecker& again) { (void)Rows(again); });
 }
 
 TEST_F(MultiCheckerTest, PropertyListAddsTheKindsCodesInOrder)

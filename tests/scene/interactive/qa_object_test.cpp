@@ -5,6 +5,7 @@
 #include "platform/core/keys.h"
 #include "platform/core/types.h"
 #include "scene/core/property_names.h"
+#include "scene/interactive/support/exercise_checks.h"
 #include "scene/interactive/support/interactive_stage.h"
 #include "scene/objects/scroll_bar_object.h"
 #include "scene/objects/support/kind_record.h"
@@ -15,7 +16,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -23,7 +23,9 @@ namespace lumora::scene {
 namespace {
 
 using test::KindRecord;
+using test::Number;
 using test::ReadRecord;
+using test::Text;
 
 // Three grammar questions for learners of English; the right answers are 2, 1 and 3.
 const QString kQuiz = QStringLiteral("She ___ to school every day.\\2\\go\r\ngoes\r\ngoing\\"
@@ -44,24 +46,6 @@ std::string Questions(const TDGObjExerQA& qa)
         out += '#' + std::to_string(q->Correct);
     }
     return out;
-}
-
-double Number(const TDGObjBase& object, int code)
-{
-    double number = 0;
-    QString text;
-    TDGObjBase* other = nullptr;
-    EXPECT_EQ(object.GetValue(code, number, text, other), kValueNumber) << code;
-    return number;
-}
-
-QString Text(const TDGObjBase& object, int code)
-{
-    double number = 0;
-    QString text;
-    TDGObjBase* other = nullptr;
-    EXPECT_EQ(object.GetValue(code, number, text, other), kValueText) << code;
-    return text;
 }
 
 class ExerQATest : public test::InteractiveStage {
@@ -329,24 +313,8 @@ TEST_F(ExerQATest, CorruptedRecordsFailOrGiveAnObject)
     TDGObjExerQA* qa = AddQuiz(kQuiz);
     QByteArray record;
     ASSERT_TRUE(qa->Write(record));
-    std::mt19937 random(50);
-    for (int round = 0; round < 2000; ++round) {
-        QByteArray bytes = record;
-        switch (random() % 3) {
-        case 0: bytes.truncate(qsizetype(random() % unsigned(bytes.size()))); break;
-        case 1:
-            for (unsigned n = random() % 16; n > 0; --n)
-                bytes.append(char(random() & 0xFF));
-            break;
-        default:
-            for (unsigned n = 1 + random() % 4; n > 0; --n)
-                bytes[qsizetype(random() % unsigned(bytes.size()))] = char(random() & 0xFF);
-            break;
-        }
-        std::unique_ptr<TDGObjBase> object = ReadRecord(scene(), bytes);
-        if (auto* again = dynamic_cast<TDGObjExerQA*>(object.get()))
-            (void)Questions(*again);
-    }
+    test::ReadDamagedRecords<TDGObjExerQA>(scene(), record, 50,
+                                  [](const TDGObjExerQA& again) { (void)Questions(again); });
 }
 
 TEST_F(ExerQATest, CopyHasTheSettingsAndQuestionsWithNoAnswerChosen)
