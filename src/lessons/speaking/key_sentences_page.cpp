@@ -433,18 +433,8 @@ bool TLMConvIntroFrm::unpackPack(const QString& zipFile)
 {
     // Only a table takes the pack's name: a damaged or foreign entry leaves the older pack, which
     // is let go only just before the new one replaces it.
-    const auto table = [this](const QString& file) {
-        database::TODFObj check;
-        check.SetFilename(file);
-        check.SetActive(true);
-        const bool ok = check.Active() && check.ODF() && check.ODF()->Reccount() > 0;
-        check.SetActive(false);
-        if (ok)
-            closePack();
-        return ok;
-    };
-    return ExtractCheckedFirstEntry(zipFile, dataFolder(), QLatin1String(kSentencePackTable), table,
-                                    services::LMDataObj()->FreeSpace)
+    return ExtractTableFirstEntry(zipFile, dataFolder(), QLatin1String(kSentencePackTable), [this] { closePack(); },
+                                  services::LMDataObj()->FreeSpace)
         .Success;
 }
 

@@ -477,18 +477,8 @@ void TLMABCGramFrm::downloadEnded(bool success)
 
 bool TLMABCGramFrm::unpackPack(const QString& zipFile)
 {
-    const auto table = [this](const QString& file) {
-        database::TODFObj check;
-        check.SetFilename(file);
-        check.SetActive(true);
-        const bool ok = check.Active() && check.ODF() && check.ODF()->Reccount() > 0;
-        check.SetActive(false);
-        if (ok)
-            closePack();
-        return ok;
-    };
-    return ExtractCheckedFirstEntry(zipFile, dataFolder(), QLatin1String(kABCSentenceTable), table,
-                                    services::LMDataObj()->FreeSpace)
+    return ExtractTableFirstEntry(zipFile, dataFolder(), QLatin1String(kABCSentenceTable), [this] { closePack(); },
+                                  services::LMDataObj()->FreeSpace)
         .Success;
 }
 
