@@ -202,14 +202,7 @@ TLMConvIntroFrm::TLMConvIntroFrm(ui::TComponent* owner) : TFrame(owner)
         PaintProgressBar(canvas, r, FProgress, QColor(0xC6, 0x28, 0x28));
     };
 
-    Doc = new editor::TDocumentView(this);
-    Doc->SetParent(content);
-    Doc->SetAlign(TAlignLayout::Client);
-    Doc->SetSpacing(25);
-    Doc->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) {
-        services::SubstituteDocFont(f.ftFaceName, f.ftHeight, f.ftEmSize);
-    };
-    Doc->OnRecolor = [this](ui::TObject*) { ScaleViewFormats(*Doc); };
+    Doc = MakeLessonDocView(this, content);
     Doc->OnObjClick = [this](ui::TControl*, void*, editor::TObjectInfo* info) { DocObjClick(info); };
     Doc->OnTextClick = [this](ui::TObject*) { DocTextClick(); };
     Doc->OnLongPressed = [this](ui::TObject*) { DocLongPressed(); };
