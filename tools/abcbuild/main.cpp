@@ -36,8 +36,8 @@
 // the file --menu. A bad source stops the build naming file and line. Exit status 0 on success,
 // 1 on a bad source, 2 on a file that could not be read or written.
 
-#include "../document_source.h"
 #include "../build_steps.h"
+#include "../course_document.h"
 #include "../sentence_pack.h"
 #include "../tracker_table.h"
 
@@ -66,16 +66,12 @@ constexpr int kMostLessons = 60;
 constexpr int kMostSentences = 9999;
 const QString kVoice = QStringLiteral("en-us");
 
+using lumora::tools::DocSource;
+using lumora::tools::DocumentMemo;
 using lumora::tools::Fail;
+using lumora::tools::SharedShorthandLine;
 using lumora::tools::Fits8Bit;
 using lumora::tools::ReadSourceLines;
-
-// A document's source lines, each with where it came from.
-struct DocSource {
-    QStringList lines;
-    int firstLine = 0;
-    QString file;
-};
 
 struct Lesson {
     int number = 0;
@@ -125,12 +121,8 @@ QStringList expand(const DocSource& doc, Sentences& sentences)
             QString text = marked;
             text.replace(starred, QStringLiteral("<f4>\\1<f2>"));
             out.append(QStringLiteral("<f2><link sentence|%1>%2</link><p1:0>").arg(number).arg(text));
-        } else if (l.startsWith(QLatin1String("@vi "))) {
-            out.append(QStringLiteral("<f3>%1<p2:0>").arg(l.mid(4).trimmed()));
-        } else if (l.startsWith(QLatin1String("@head "))) {
-            out.append(QStringLiteral("<f1>%1<p3:0>").arg(l.mid(6).trimmed()));
-        } else if (l.startsWith(QLatin1String("@note "))) {
-            out.append(QStringLiteral("<f5>%1<p4:0>").arg(l.mid(6).trimmed()));
+        } else if (const QString shared = SharedShorthandLine(l); !shared.isEmpty()) {
+            out.append(shared);
         } else if (l.startsWith(QLatin1String("@rule "))) {
             out.append(QStringLiteral("<f6>%1<p5:0>").arg(l.mid(6).trimmed()));
         } else if (l.startsWith(u'@')) {
@@ -144,18 +136,7 @@ QStringList expand(const DocSource& doc, Sentences& sentences)
 
 QByteArray documentMemo(const DocSource& doc, const QStringList& formats, Sentences& sentences)
 {
-    QStringList lines = formats;
-    lines.append(expand(doc, sentences));
-    if (lines.size() == formats.size())
-        Fail(1, QStringLiteral("%1:%2: an empty document").arg(doc.file).arg(doc.firstLine));
-    QString error;
-    const QByteArray block = lumora::tools::BuildDocumentBlock(lines, 1, error);
-    if (block.isEmpty())
-        Fail(1, QStringLiteral("%1 (the document from line %2): %3").arg(doc.file).arg(doc.firstLine).arg(error));
-    const QByteArray packed = lumora::base::CompressBuffer(block);
-    if (packed.isEmpty())
-        Fail(2, QStringLiteral("%1: a document does not compress").arg(doc.file));
-    return packed;
+    return DocumentMemo(doc, formats, expand(doc, sentences));
 }
 
 // One word line as stored: "word: (kind) meaning" and "\N" when it names a picture. The

@@ -35,8 +35,8 @@
 // stops the build naming file and line. Exit status 0 on success, 1 on a bad source, 2 on a
 // file that could not be read or written.
 
-#include "../document_source.h"
 #include "../build_steps.h"
+#include "../course_document.h"
 #include "../sentence_pack.h"
 #include "../tracker_table.h"
 
@@ -62,7 +62,10 @@ constexpr int kTitleBytes = 60;
 constexpr int kListBytes = 200;
 const QString kVoice = QStringLiteral("en-us");
 
+using lumora::tools::DocSource;
+using lumora::tools::DocumentMemo;
 using lumora::tools::Fail;
+using lumora::tools::SharedShorthandLine;
 using lumora::tools::Fits8Bit;
 using lumora::tools::ReadSourceLines;
 
@@ -77,13 +80,6 @@ QByteArray readFile(const QString& path)
 struct Sentence {
     int number = 0;
     QString text; // as spoken
-};
-
-// A document's source lines, each with where it came from.
-struct DocSource {
-    QStringList lines;
-    int firstLine = 0;
-    QString file;
 };
 
 struct Item {
@@ -137,12 +133,8 @@ QStringList expand(const DocSource& doc, std::vector<Sentence>& sentences)
             QString text = marked;
             text.replace(starred, QStringLiteral("<f4>\\1<f2>"));
             out.append(QStringLiteral("<snd %1> <f2>%2<p1:0>").arg(number).arg(text));
-        } else if (l.startsWith(QLatin1String("@vi "))) {
-            out.append(QStringLiteral("<f3>%1<p2:0>").arg(l.mid(4).trimmed()));
-        } else if (l.startsWith(QLatin1String("@head "))) {
-            out.append(QStringLiteral("<f1>%1<p3:0>").arg(l.mid(6).trimmed()));
-        } else if (l.startsWith(QLatin1String("@note "))) {
-            out.append(QStringLiteral("<f5>%1<p4:0>").arg(l.mid(6).trimmed()));
+        } else if (const QString shared = SharedShorthandLine(l); !shared.isEmpty()) {
+            out.append(shared);
         } else if (l.startsWith(u'@')) {
             Fail(1, QStringLiteral("%1: unknown line").arg(where));
         } else if (!l.isEmpty() && !l.startsWith(QLatin1String("##"))) {
@@ -154,18 +146,7 @@ QStringList expand(const DocSource& doc, std::vector<Sentence>& sentences)
 
 QByteArray documentMemo(const DocSource& doc, const QStringList& formats, std::vector<Sentence>& sentences)
 {
-    QStringList lines = formats;
-    lines.append(expand(doc, sentences));
-    if (lines.size() == formats.size())
-        Fail(1, QStringLiteral("%1:%2: an empty document").arg(doc.file).arg(doc.firstLine));
-    QString error;
-    const QByteArray block = lumora::tools::BuildDocumentBlock(lines, 1, error);
-    if (block.isEmpty())
-        Fail(1, QStringLiteral("%1 (the document from line %2): %3").arg(doc.file).arg(doc.firstLine).arg(error));
-    const QByteArray packed = lumora::base::CompressBuffer(block);
-    if (packed.isEmpty())
-        Fail(2, QStringLiteral("%1: a document does not compress").arg(doc.file));
-    return packed;
+    return DocumentMemo(doc, formats, expand(doc, sentences));
 }
 
 Chapter readChapter(const QString& path)
