@@ -69,9 +69,9 @@ const QString kVoice = QStringLiteral("en-us");
 using lumora::tools::DocSource;
 using lumora::tools::DocumentMemo;
 using lumora::tools::Fail;
-using lumora::tools::SharedShorthandLine;
 using lumora::tools::Fits8Bit;
 using lumora::tools::ReadSourceLines;
+using lumora::tools::SharedShorthandLine;
 
 struct Lesson {
     int number = 0;
