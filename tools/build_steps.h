@@ -5,6 +5,7 @@
 
 #include "fresh_table.h"
 
+#include "base/core/general_types.h"
 #include "database/odf_file.h"
 #include "database/odf_structure.h"
 
@@ -13,11 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
 #include <memory>
 
 namespace lumora::tools {
@@ -94,6 +97,56 @@ inline QStringList RequiredSourceFiles(const QString& folder, const QString& pat
     if (files.isEmpty())
         Fail(1, QStringLiteral("no %1 in %2").arg(pattern, folder));
     return files;
+}
+
+// A readable source's lines, as UTF-8 without the carriage returns; an unreadable one stops
+// the build.
+inline QStringList ReadSourceLines(const QString& path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        Fail(2, QStringLiteral("cannot read %1").arg(path));
+    return QString::fromUtf8(in.readAll()).remove(u'\r').split(u'\n');
+}
+
+// The shared "#font" and "#para" lines of a formats file, blank lines left out.
+inline QStringList ReadFormatLines(const QString& path)
+{
+    QStringList formats;
+    for (const QString& l : ReadSourceLines(path))
+        if (!l.trimmed().isEmpty())
+            formats.append(l);
+    return formats;
+}
+
+// Whether text is 1 to bytes characters that the 8-bit code page holds as they are.
+inline bool Fits8Bit(const QString& text, int bytes)
+{
+    const QByteArray b = base::EncodeAnsi(text);
+    return !text.isEmpty() && b.size() <= bytes && base::DecodeAnsi(b) == text;
+}
+
+// A command line of "--name value" pairs, every one of named required; anything else stops
+// with the usage line (the options after the program's name).
+inline void ReadNamedOptions(const QStringList& args, const std::map<QString, QString*>& named, const char* usage)
+{
+    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+        const auto it = named.find(args[i]);
+        if (it == named.end())
+            Fail(1, QStringLiteral("unknown argument %1").arg(args[i]));
+        *it->second = args[i + 1];
+    }
+    for (const auto& [name, value] : named)
+        if (value->isEmpty() || args.size() % 2 == 0)
+            Fail(1, QStringLiteral("usage: %1 %2").arg(QCoreApplication::applicationName(), QLatin1String(usage)));
+}
+
+// A whole file, replaced only once all of it is written.
+inline void WriteWholeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        Fail(2, QStringLiteral("cannot write %1").arg(path));
 }
 
 } // namespace lumora::tools

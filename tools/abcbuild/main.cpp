@@ -36,11 +36,10 @@
 // the file --menu. A bad source stops the build naming file and line. Exit status 0 on success,
 // 1 on a bad source, 2 on a file that could not be read or written.
 
-#include "../document_source.h"
 #include "../build_steps.h"
-#include "../listenbuild/speech.h"
+#include "../course_document.h"
+#include "../sentence_pack.h"
 #include "../tracker_table.h"
-#include "../zip_pack.h"
 
 #include "base/core/general_types.h"
 #include "database/odf_file.h"
@@ -51,10 +50,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <QSaveFile>
 
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -70,32 +66,12 @@ constexpr int kMostLessons = 60;
 constexpr int kMostSentences = 9999;
 const QString kVoice = QStringLiteral("en-us");
 
-[[noreturn]] void fail(int code, const QString& message)
-{
-    std::fprintf(stderr, "lumora_abcbuild: %s\n", message.toUtf8().constData());
-    std::exit(code);
-}
-
-QStringList readLines(const QString& path)
-{
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        fail(2, QStringLiteral("cannot read %1").arg(path));
-    return QString::fromUtf8(in.readAll()).remove(u'\r').split(u'\n');
-}
-
-bool fits8Bit(const QString& text, int bytes)
-{
-    const QByteArray b = lumora::base::EncodeAnsi(text);
-    return !text.isEmpty() && b.size() <= bytes && lumora::base::DecodeAnsi(b) == text;
-}
-
-// A document's source lines, each with where it came from.
-struct DocSource {
-    QStringList lines;
-    int firstLine = 0;
-    QString file;
-};
+using lumora::tools::DocSource;
+using lumora::tools::DocumentMemo;
+using lumora::tools::Fail;
+using lumora::tools::Fits8Bit;
+using lumora::tools::ReadSourceLines;
+using lumora::tools::SharedShorthandLine;
 
 struct Lesson {
     int number = 0;
@@ -131,30 +107,26 @@ QStringList expand(const DocSource& doc, Sentences& sentences)
         const QString l = raw.trimmed();
         const QString where = QStringLiteral("%1:%2").arg(doc.file).arg(line);
         if (l.contains(u'<') && (l.startsWith(QLatin1String("[[")) || l.startsWith(u'@')))
-            fail(1, QStringLiteral("%1: the shorthand lines take no tags").arg(where));
+            Fail(1, QStringLiteral("%1: the shorthand lines take no tags").arg(where));
         if (const auto m = sentenceLine.match(l); m.hasMatch()) {
             const QString marked = m.captured(1).trimmed();
             QString spoken = marked;
             spoken.remove(u'*');
             spoken = spoken.simplified();
             if (marked.count(u'*') % 2 != 0 || spoken.isEmpty() || marked.contains(QLatin1String("**")))
-                fail(1, QStringLiteral("%1: a sentence with its key words between stars").arg(where));
+                Fail(1, QStringLiteral("%1: a sentence with its key words between stars").arg(where));
             const int number = sentences.numberOf(spoken);
             if (number > kMostSentences)
-                fail(1, QStringLiteral("%1: more than %2 sentences").arg(where).arg(kMostSentences));
+                Fail(1, QStringLiteral("%1: more than %2 sentences").arg(where).arg(kMostSentences));
             QString text = marked;
             text.replace(starred, QStringLiteral("<f4>\\1<f2>"));
             out.append(QStringLiteral("<f2><link sentence|%1>%2</link><p1:0>").arg(number).arg(text));
-        } else if (l.startsWith(QLatin1String("@vi "))) {
-            out.append(QStringLiteral("<f3>%1<p2:0>").arg(l.mid(4).trimmed()));
-        } else if (l.startsWith(QLatin1String("@head "))) {
-            out.append(QStringLiteral("<f1>%1<p3:0>").arg(l.mid(6).trimmed()));
-        } else if (l.startsWith(QLatin1String("@note "))) {
-            out.append(QStringLiteral("<f5>%1<p4:0>").arg(l.mid(6).trimmed()));
+        } else if (const QString shared = SharedShorthandLine(l); !shared.isEmpty()) {
+            out.append(shared);
         } else if (l.startsWith(QLatin1String("@rule "))) {
             out.append(QStringLiteral("<f6>%1<p5:0>").arg(l.mid(6).trimmed()));
         } else if (l.startsWith(u'@')) {
-            fail(1, QStringLiteral("%1: unknown line").arg(where));
+            Fail(1, QStringLiteral("%1: unknown line").arg(where));
         } else if (!l.isEmpty() && !l.startsWith(QLatin1String("##"))) {
             out.append(raw);
         }
@@ -164,18 +136,7 @@ QStringList expand(const DocSource& doc, Sentences& sentences)
 
 QByteArray documentMemo(const DocSource& doc, const QStringList& formats, Sentences& sentences)
 {
-    QStringList lines = formats;
-    lines.append(expand(doc, sentences));
-    if (lines.size() == formats.size())
-        fail(1, QStringLiteral("%1:%2: an empty document").arg(doc.file).arg(doc.firstLine));
-    QString error;
-    const QByteArray block = lumora::tools::BuildDocumentBlock(lines, 1, error);
-    if (block.isEmpty())
-        fail(1, QStringLiteral("%1 (the document from line %2): %3").arg(doc.file).arg(doc.firstLine).arg(error));
-    const QByteArray packed = lumora::base::CompressBuffer(block);
-    if (packed.isEmpty())
-        fail(2, QStringLiteral("%1: a document does not compress").arg(doc.file));
-    return packed;
+    return DocumentMemo(doc, formats, expand(doc, sentences));
 }
 
 // One word line as stored: "word: (kind) meaning" and "\N" when it names a picture. The
@@ -186,18 +147,18 @@ QString wordLine(const QString& source, const std::map<QString, int>& pictures, 
     static const QRegularExpression form(QStringLiteral("^([^:\\\\()]+):\\s*(\\([^()\\\\]+\\))?\\s*([^\\\\]+?)\\s*(?:\\\\\\s*([a-z0-9_-]+))?$"));
     const auto m = form.match(source);
     if (!m.hasMatch())
-        fail(1, QStringLiteral("%1: a word line is \"word: (kind) meaning\" with an optional \"\\picture\"").arg(where));
+        Fail(1, QStringLiteral("%1: a word line is \"word: (kind) meaning\" with an optional \"\\picture\"").arg(where));
     const QString word = m.captured(1).trimmed();
     const QString kind = m.captured(2);
     const QString meaning = m.captured(3).trimmed();
     if (word.isEmpty() || meaning.isEmpty() || (kind.isEmpty() && meaning.contains(u')')))
-        fail(1, QStringLiteral("%1: a word and its meaning are needed (a meaning holds no \")\" without a kind)").arg(where));
+        Fail(1, QStringLiteral("%1: a word and its meaning are needed (a meaning holds no \")\" without a kind)").arg(where));
     QString line = kind.isEmpty() ? QStringLiteral("%1: %2").arg(word, meaning)
                                   : QStringLiteral("%1: %2 %3").arg(word, kind, meaning);
     if (const QString picture = m.captured(4); !picture.isEmpty()) {
         const auto it = pictures.find(picture);
         if (it == pictures.end())
-            fail(1, QStringLiteral("%1: no dictionary picture %2").arg(where, picture));
+            Fail(1, QStringLiteral("%1: no dictionary picture %2").arg(where, picture));
         line += QStringLiteral("\\%1").arg(it->second);
     }
     return line;
@@ -207,7 +168,7 @@ Lesson readLesson(const QString& path, const std::map<QString, int>& pictures)
 {
     Lesson c;
     c.file = QFileInfo(path).fileName();
-    const QStringList lines = readLines(path);
+    const QStringList lines = ReadSourceLines(path);
     enum class Part { Settings, Content, Words, Notes } part = Part::Settings;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString l = lines[i].trimmed();
@@ -217,11 +178,11 @@ Lesson readLesson(const QString& path, const std::map<QString, int>& pictures)
             bool ok = false;
             c.number = value(8).toInt(&ok);
             if (!ok || c.number < 1 || c.number > kMostLessons)
-                fail(1, QStringLiteral("%1: a lesson number from 1 to %2").arg(where).arg(kMostLessons));
+                Fail(1, QStringLiteral("%1: a lesson number from 1 to %2").arg(where).arg(kMostLessons));
         } else if (l.startsWith(QLatin1String("@title "))) {
             c.title = value(7);
-            if (!fits8Bit(c.title, kTitleBytes))
-                fail(1, QStringLiteral("%1: the title is 1 to %2 8-bit characters").arg(where).arg(kTitleBytes));
+            if (!Fits8Bit(c.title, kTitleBytes))
+                Fail(1, QStringLiteral("%1: the title is 1 to %2 8-bit characters").arg(where).arg(kTitleBytes));
         } else if (l == QLatin1String("@content") || l == QLatin1String("@notes")) {
             DocSource& doc = l == QLatin1String("@content") ? c.content : c.notes;
             part = l == QLatin1String("@content") ? Part::Content : Part::Notes;
@@ -236,24 +197,18 @@ Lesson readLesson(const QString& path, const std::map<QString, int>& pictures)
         } else if (part == Part::Words) {
             c.words.append(wordLine(l, pictures, where));
         } else {
-            fail(1, QStringLiteral("%1: the lesson's settings come first").arg(where));
+            Fail(1, QStringLiteral("%1: the lesson's settings come first").arg(where));
         }
     }
     if (c.number == 0 || c.title.isEmpty() || c.content.lines.isEmpty())
-        fail(1, QStringLiteral("%1: @lesson, @title and @content are needed").arg(c.file));
+        Fail(1, QStringLiteral("%1: @lesson, @title and @content are needed").arg(c.file));
     return c;
 }
 
 void saveMemo(TODFFile& t, const char* field, const QByteArray& data, std::uint16_t kind)
 {
     if (t.SaveToMemo(QLatin1String(field), data, kind) != 0)
-        fail(2, QStringLiteral("cannot write a memo of %1").arg(t.FileName()));
-}
-
-void finish(TODFFile& t, const QString& archive)
-{
-    lumora::tools::ArchiveTable(t, archive);
-    std::printf("%s: %u records\n", QFileInfo(archive).fileName().toUtf8().constData(), t.Reccount());
+        Fail(2, QStringLiteral("cannot write a memo of %1").arg(t.FileName()));
 }
 
 // The title as the menu shows it: without the bold marks.
@@ -285,7 +240,7 @@ void build(const std::map<int, Lesson>& lessons, const QStringList& formats, con
     auto t = lumora::tools::FreshTable(o.work + QStringLiteral("/ABCGrams.odf"), std::move(s));
     for (const auto& [number, c] : lessons) {
         if (!t->AppendBlank())
-            fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
+            Fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
         t->setFs(QStringLiteral("Title"), lumora::base::EncodeAnsi(c.title));
         t->setFb(QStringLiteral("Lesson"), std::uint8_t(number));
         saveMemo(*t, "Content", documents[number].first, kDocumentMemo);
@@ -294,26 +249,10 @@ void build(const std::map<int, Lesson>& lessons, const QStringList& formats, con
         if (!documents[number].second.isEmpty())
             saveMemo(*t, "Vocabulary", documents[number].second, kDocumentMemo);
     }
-    finish(*t, o.out + QStringLiteral("/ABCGrams.oda"));
+    lumora::tools::FinishTable(*t, o.out + QStringLiteral("/ABCGrams.oda"));
 
-    lumora::tools::listen::Speaker speaker(o.cache);
-    s = std::make_unique<TODFStructure>();
-    s->Add(ftMemo, QStringLiteral("Sound"), 10);
-    t = lumora::tools::FreshTable(o.work + QStringLiteral("/ABCSents.odf"), std::move(s));
-    for (std::size_t i = 0; i < sentences.texts.size(); ++i) {
-        lumora::tools::listen::Track track;
-        QString error;
-        if (!speaker.Speak({{kVoice, sentences.texts[i]}}, 100, 200, track, error))
-            fail(2, QStringLiteral("sentence %1: %2").arg(i + 1).arg(error));
-        if (!t->AppendBlank())
-            fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
-        saveMemo(*t, "Sound", track.mp3, mkMp3);
-    }
-    finish(*t, o.pack + QStringLiteral("/ABCSents.oda"));
-    QString zipError;
-    if (!lumora::tools::WriteZipPack(o.zip, {{QStringLiteral("ABCSents.oda"), o.pack + QStringLiteral("/ABCSents.oda")}},
-                                     zipError))
-        fail(2, zipError);
+    lumora::tools::BuildSentencePack({QStringLiteral("ABCSents"), o.cache, o.work, o.pack, o.zip, kVoice, mkMp3},
+                                     sentences.texts);
 
     std::vector<lumora::tools::TrackerMenuEntry> entries;
     for (const auto& [number, c] : lessons)
@@ -321,10 +260,8 @@ void build(const std::map<int, Lesson>& lessons, const QStringList& formats, con
     QString error;
     const QByteArray menu = lumora::tools::DrawTrackerMenu(QStringLiteral("LESSONS"), entries, error);
     if (menu.isEmpty())
-        fail(1, QStringLiteral("the lesson menu: %1").arg(error));
-    QSaveFile f(o.menu);
-    if (!f.open(QIODevice::WriteOnly) || f.write(menu) != menu.size() || !f.commit())
-        fail(2, QStringLiteral("cannot write %1").arg(o.menu));
+        Fail(1, QStringLiteral("the lesson menu: %1").arg(error));
+    lumora::tools::WriteWholeFile(o.menu, menu);
 }
 
 // The dictionary's pictures are numbered from 1 in the name order of their files.
@@ -351,32 +288,21 @@ int main(int argc, char** argv)
                                                {QStringLiteral("--pack"), &o.pack},     {QStringLiteral("--menu"), &o.menu},
                                                {QStringLiteral("--zip"), &o.zip},
                                                {QStringLiteral("--cache"), &o.cache}};
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
-        const auto it = named.find(args[i]);
-        if (it == named.end())
-            fail(1, QStringLiteral("unknown argument %1").arg(args[i]));
-        *it->second = args[i + 1];
-    }
-    for (const auto& [name, value] : named)
-        if (value->isEmpty() || args.size() % 2 == 0)
-            fail(1, QStringLiteral("usage: lumora_abcbuild --source DIR --pictures DIR --work DIR --out DIR --pack DIR "
-                                   "--zip FILE --menu FILE --cache DIR"));
-    QStringList formats;
-    for (const QString& l : readLines(o.source + QStringLiteral("/formats.txt")))
-        if (!l.trimmed().isEmpty())
-            formats.append(l);
+    lumora::tools::ReadNamedOptions(app.arguments(), named,
+                                    "--source DIR --pictures DIR --work DIR --out DIR --pack DIR --zip FILE --menu FILE "
+                                    "--cache DIR");
+    const QStringList formats = lumora::tools::ReadFormatLines(o.source + QStringLiteral("/formats.txt"));
     const std::map<QString, int> pictures = pictureNumbers(o.pictures);
     std::map<int, Lesson> lessons;
     const QDir dir(o.source + QStringLiteral("/lessons"));
     for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
         Lesson c = readLesson(dir.filePath(name), pictures);
         if (lessons.count(c.number))
-            fail(1, QStringLiteral("%1: lesson %2 is also %3").arg(c.file).arg(c.number).arg(lessons[c.number].file));
+            Fail(1, QStringLiteral("%1: lesson %2 is also %3").arg(c.file).arg(c.number).arg(lessons[c.number].file));
         lessons[c.number] = std::move(c);
     }
     if (lessons.empty() || lessons.rbegin()->first != int(lessons.size()))
-        fail(1, QStringLiteral("%1: the lessons are 1, 2, ... without a gap").arg(dir.path()));
+        Fail(1, QStringLiteral("%1: the lessons are 1, 2, ... without a gap").arg(dir.path()));
     for (const QString& folder : {o.work, o.out, o.pack, QFileInfo(o.menu).path(), o.cache})
         QDir().mkpath(folder);
     build(lessons, formats, o);

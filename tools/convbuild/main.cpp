@@ -35,11 +35,10 @@
 // stops the build naming file and line. Exit status 0 on success, 1 on a bad source, 2 on a
 // file that could not be read or written.
 
-#include "../document_source.h"
 #include "../build_steps.h"
-#include "../listenbuild/speech.h"
+#include "../course_document.h"
+#include "../sentence_pack.h"
 #include "../tracker_table.h"
-#include "../zip_pack.h"
 
 #include "base/core/general_types.h"
 #include "database/odf_file.h"
@@ -50,10 +49,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <QSaveFile>
 
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -66,44 +62,24 @@ constexpr int kTitleBytes = 60;
 constexpr int kListBytes = 200;
 const QString kVoice = QStringLiteral("en-us");
 
-[[noreturn]] void fail(int code, const QString& message)
-{
-    std::fprintf(stderr, "lumora_convbuild: %s\n", message.toUtf8().constData());
-    std::exit(code);
-}
-
-QStringList readLines(const QString& path)
-{
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        fail(2, QStringLiteral("cannot read %1").arg(path));
-    return QString::fromUtf8(in.readAll()).remove(u'\r').split(u'\n');
-}
+using lumora::tools::DocSource;
+using lumora::tools::DocumentMemo;
+using lumora::tools::Fail;
+using lumora::tools::Fits8Bit;
+using lumora::tools::ReadSourceLines;
+using lumora::tools::SharedShorthandLine;
 
 QByteArray readFile(const QString& path)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
-        fail(2, QStringLiteral("cannot read %1").arg(path));
+        Fail(2, QStringLiteral("cannot read %1").arg(path));
     return in.readAll();
-}
-
-bool fits8Bit(const QString& text, int bytes)
-{
-    const QByteArray b = lumora::base::EncodeAnsi(text);
-    return !text.isEmpty() && b.size() <= bytes && lumora::base::DecodeAnsi(b) == text;
 }
 
 struct Sentence {
     int number = 0;
     QString text; // as spoken
-};
-
-// A document's source lines, each with where it came from.
-struct DocSource {
-    QStringList lines;
-    int firstLine = 0;
-    QString file;
 };
 
 struct Item {
@@ -127,7 +103,7 @@ QString listOfNumbers(const QString& text, const QString& where)
         bool ok = false;
         const int v = n.trimmed().toInt(&ok);
         if (!ok || v < 1)
-            fail(1, QStringLiteral("%1: a list of record numbers separated by commas").arg(where));
+            Fail(1, QStringLiteral("%1: a list of record numbers separated by commas").arg(where));
         out.append(QString::number(v));
     }
     return out.join(u',');
@@ -145,26 +121,22 @@ QStringList expand(const DocSource& doc, std::vector<Sentence>& sentences)
         const QString l = raw.trimmed();
         const QString where = QStringLiteral("%1:%2").arg(doc.file).arg(line);
         if (l.contains(u'<') && (l.startsWith(QLatin1String("[[")) || l.startsWith(u'@')))
-            fail(1, QStringLiteral("%1: the shorthand lines take no tags").arg(where));
+            Fail(1, QStringLiteral("%1: the shorthand lines take no tags").arg(where));
         if (const auto m = sentenceLine.match(l); m.hasMatch()) {
             const QString marked = m.captured(1).trimmed();
             QString spoken = marked;
             spoken.remove(u'*');
             if (marked.count(u'*') % 2 != 0 || spoken.trimmed().isEmpty())
-                fail(1, QStringLiteral("%1: a sentence with its key words between stars").arg(where));
+                Fail(1, QStringLiteral("%1: a sentence with its key words between stars").arg(where));
             const int number = int(sentences.size()) + 1;
             sentences.push_back({number, spoken});
             QString text = marked;
             text.replace(starred, QStringLiteral("<f4>\\1<f2>"));
             out.append(QStringLiteral("<snd %1> <f2>%2<p1:0>").arg(number).arg(text));
-        } else if (l.startsWith(QLatin1String("@vi "))) {
-            out.append(QStringLiteral("<f3>%1<p2:0>").arg(l.mid(4).trimmed()));
-        } else if (l.startsWith(QLatin1String("@head "))) {
-            out.append(QStringLiteral("<f1>%1<p3:0>").arg(l.mid(6).trimmed()));
-        } else if (l.startsWith(QLatin1String("@note "))) {
-            out.append(QStringLiteral("<f5>%1<p4:0>").arg(l.mid(6).trimmed()));
+        } else if (const QString shared = SharedShorthandLine(l); !shared.isEmpty()) {
+            out.append(shared);
         } else if (l.startsWith(u'@')) {
-            fail(1, QStringLiteral("%1: unknown line").arg(where));
+            Fail(1, QStringLiteral("%1: unknown line").arg(where));
         } else if (!l.isEmpty() && !l.startsWith(QLatin1String("##"))) {
             out.append(raw);
         }
@@ -174,25 +146,14 @@ QStringList expand(const DocSource& doc, std::vector<Sentence>& sentences)
 
 QByteArray documentMemo(const DocSource& doc, const QStringList& formats, std::vector<Sentence>& sentences)
 {
-    QStringList lines = formats;
-    lines.append(expand(doc, sentences));
-    if (lines.size() == formats.size())
-        fail(1, QStringLiteral("%1:%2: an empty document").arg(doc.file).arg(doc.firstLine));
-    QString error;
-    const QByteArray block = lumora::tools::BuildDocumentBlock(lines, 1, error);
-    if (block.isEmpty())
-        fail(1, QStringLiteral("%1 (the document from line %2): %3").arg(doc.file).arg(doc.firstLine).arg(error));
-    const QByteArray packed = lumora::base::CompressBuffer(block);
-    if (packed.isEmpty())
-        fail(2, QStringLiteral("%1: a document does not compress").arg(doc.file));
-    return packed;
+    return DocumentMemo(doc, formats, expand(doc, sentences));
 }
 
 Chapter readChapter(const QString& path)
 {
     Chapter c;
     c.file = QFileInfo(path).fileName();
-    const QStringList lines = readLines(path);
+    const QStringList lines = ReadSourceLines(path);
     DocSource* doc = nullptr;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString l = lines[i].trimmed();
@@ -202,11 +163,11 @@ Chapter readChapter(const QString& path)
             bool ok = false;
             c.number = value(9).toInt(&ok);
             if (!ok || c.number < 1)
-                fail(1, QStringLiteral("%1: a chapter number from 1").arg(where));
+                Fail(1, QStringLiteral("%1: a chapter number from 1").arg(where));
         } else if (l.startsWith(QLatin1String("@title "))) {
             c.title = value(7);
-            if (!fits8Bit(c.title, kTitleBytes))
-                fail(1, QStringLiteral("%1: the title is 1 to %2 8-bit characters").arg(where).arg(kTitleBytes));
+            if (!Fits8Bit(c.title, kTitleBytes))
+                Fail(1, QStringLiteral("%1: the title is 1 to %2 8-bit characters").arg(where).arg(kTitleBytes));
         } else if (l.startsWith(QLatin1String("@picture "))) {
             c.picture = value(9);
         } else if (l.startsWith(QLatin1String("@dialogs "))) {
@@ -215,7 +176,7 @@ Chapter readChapter(const QString& path)
             bool ok = false;
             c.complete = value(10).toInt(&ok);
             if (!ok || c.complete < 1 || c.complete > 0xFFFF)
-                fail(1, QStringLiteral("%1: a record number from 1").arg(where));
+                Fail(1, QStringLiteral("%1: a record number from 1").arg(where));
         } else if (l == QLatin1String("@dlgquest") || l == QLatin1String("@compquest")) {
             doc = l == QLatin1String("@dlgquest") ? &c.dlgQuest : &c.compQuest;
             doc->file = c.file;
@@ -223,37 +184,28 @@ Chapter readChapter(const QString& path)
         } else if (l.startsWith(QLatin1String("@item "))) {
             Item& item = c.items.emplace_back();
             item.title = value(6);
-            if (!fits8Bit(item.title, kTitleBytes))
-                fail(1, QStringLiteral("%1: the title is 1 to %2 8-bit characters").arg(where).arg(kTitleBytes));
+            if (!Fits8Bit(item.title, kTitleBytes))
+                Fail(1, QStringLiteral("%1: the title is 1 to %2 8-bit characters").arg(where).arg(kTitleBytes));
             item.doc.file = c.file;
             item.doc.firstLine = int(i + 2);
             doc = &item.doc;
         } else if (doc) {
             doc->lines.append(lines[i]);
         } else if (!l.isEmpty() && !l.startsWith(QLatin1String("##"))) {
-            fail(1, QStringLiteral("%1: the chapter's settings come first").arg(where));
+            Fail(1, QStringLiteral("%1: the chapter's settings come first").arg(where));
         }
     }
     if (c.number == 0 || c.title.isEmpty() || c.picture.isEmpty() || c.dialogs.isEmpty() || c.complete == 0)
-        fail(1, QStringLiteral("%1: @chapter, @title, @picture, @dialogs and @complete are needed").arg(c.file));
+        Fail(1, QStringLiteral("%1: @chapter, @title, @picture, @dialogs and @complete are needed").arg(c.file));
     if (c.items.empty() || c.dlgQuest.lines.isEmpty() || c.compQuest.lines.isEmpty())
-        fail(1, QStringLiteral("%1: a chapter needs its two requests and at least one item").arg(c.file));
+        Fail(1, QStringLiteral("%1: a chapter needs its two requests and at least one item").arg(c.file));
     return c;
 }
 
 void saveMemo(TODFFile& t, const char* field, const QByteArray& data, std::uint16_t kind)
 {
     if (t.SaveToMemo(QLatin1String(field), data, kind) != 0)
-        fail(2, QStringLiteral("cannot write a memo of %1").arg(t.FileName()));
-}
-
-void finish(TODFFile& t, const QString& archive)
-{
-    if (!t.Flush())
-        fail(2, QStringLiteral("cannot write %1: %2").arg(t.FileName(), t.LastError()));
-    if (!t.CreateArchive(archive))
-        fail(2, QStringLiteral("cannot write the archive %1").arg(archive));
-    std::printf("%s: %u records\n", QFileInfo(archive).fileName().toUtf8().constData(), t.Reccount());
+        Fail(2, QStringLiteral("cannot write a memo of %1").arg(t.FileName()));
 }
 
 struct Options {
@@ -277,7 +229,7 @@ void build(std::map<int, Chapter>& chapters, const QStringList& formats, const O
         }
         itemLists[number] = records.join(u',');
         if (itemLists[number].size() > kListBytes)
-            fail(1, QStringLiteral("%1: too many items").arg(c.file));
+            Fail(1, QStringLiteral("%1: too many items").arg(c.file));
     }
 
     auto s = std::make_unique<TODFStructure>();
@@ -291,7 +243,7 @@ void build(std::map<int, Chapter>& chapters, const QStringList& formats, const O
     auto t = lumora::tools::FreshTable(o.work + QStringLiteral("/Convers.odf"), std::move(s));
     for (const auto& [number, c] : chapters) {
         if (!t->AppendBlank())
-            fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
+            Fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
         t->setFs(QStringLiteral("Chapter"), lumora::base::EncodeAnsi(c.title));
         t->setFs(QStringLiteral("Items"), itemLists[number].toLatin1());
         t->setFs(QStringLiteral("Dialogs"), c.dialogs.toLatin1());
@@ -300,7 +252,7 @@ void build(std::map<int, Chapter>& chapters, const QStringList& formats, const O
         saveMemo(*t, "DlgQuest", requests[number].first, kDocumentMemo);
         saveMemo(*t, "CompQuest", requests[number].second, kDocumentMemo);
     }
-    finish(*t, o.out + QStringLiteral("/Convers.oda"));
+    lumora::tools::FinishTable(*t, o.out + QStringLiteral("/Convers.oda"));
 
     s = std::make_unique<TODFStructure>();
     s->Add(ftString, QStringLiteral("Title"), kTitleBytes);
@@ -308,30 +260,16 @@ void build(std::map<int, Chapter>& chapters, const QStringList& formats, const O
     t = lumora::tools::FreshTable(o.work + QStringLiteral("/CNSItems.odf"), std::move(s));
     for (const auto& [title, memo] : items) {
         if (!t->AppendBlank())
-            fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
+            Fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
         t->setFs(QStringLiteral("Title"), lumora::base::EncodeAnsi(title));
         saveMemo(*t, "Content", memo, kDocumentMemo);
     }
-    finish(*t, o.out + QStringLiteral("/CNSItems.oda"));
+    lumora::tools::FinishTable(*t, o.out + QStringLiteral("/CNSItems.oda"));
 
-    lumora::tools::listen::Speaker speaker(o.cache);
-    s = std::make_unique<TODFStructure>();
-    s->Add(ftMemo, QStringLiteral("Sound"), 10);
-    t = lumora::tools::FreshTable(o.work + QStringLiteral("/CNSSents.odf"), std::move(s));
-    for (const Sentence& sentence : sentences) {
-        lumora::tools::listen::Track track;
-        QString error;
-        if (!speaker.Speak({{kVoice, sentence.text}}, 100, 200, track, error))
-            fail(2, QStringLiteral("sentence %1: %2").arg(sentence.number).arg(error));
-        if (!t->AppendBlank())
-            fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
-        saveMemo(*t, "Sound", track.mp3, mkData);
-    }
-    finish(*t, o.pack + QStringLiteral("/CNSSents.oda"));
-    QString zipError;
-    if (!lumora::tools::WriteZipPack(o.zip, {{QStringLiteral("CNSSents.oda"), o.pack + QStringLiteral("/CNSSents.oda")}},
-                                     zipError))
-        fail(2, zipError);
+    std::vector<QString> spoken;
+    for (const Sentence& sentence : sentences)
+        spoken.push_back(sentence.text);
+    lumora::tools::BuildSentencePack({QStringLiteral("CNSSents"), o.cache, o.work, o.pack, o.zip, kVoice, mkData}, spoken);
 
     std::vector<lumora::tools::TrackerMenuEntry> entries;
     for (const auto& [number, c] : chapters)
@@ -339,10 +277,8 @@ void build(std::map<int, Chapter>& chapters, const QStringList& formats, const O
     QString error;
     const QByteArray menu = lumora::tools::DrawTrackerMenu(QStringLiteral("CHAPTERS"), entries, error);
     if (menu.isEmpty())
-        fail(1, QStringLiteral("the chapter menu: %1").arg(error));
-    QSaveFile f(o.menu);
-    if (!f.open(QIODevice::WriteOnly) || f.write(menu) != menu.size() || !f.commit())
-        fail(2, QStringLiteral("cannot write %1").arg(o.menu));
+        Fail(1, QStringLiteral("the chapter menu: %1").arg(error));
+    lumora::tools::WriteWholeFile(o.menu, menu);
 }
 
 } // namespace
@@ -359,31 +295,20 @@ int main(int argc, char** argv)
                                                {QStringLiteral("--pack"), &o.pack},     {QStringLiteral("--menu"), &o.menu},
                                                {QStringLiteral("--zip"), &o.zip},
                                                {QStringLiteral("--cache"), &o.cache}};
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
-        const auto it = named.find(args[i]);
-        if (it == named.end())
-            fail(1, QStringLiteral("unknown argument %1").arg(args[i]));
-        *it->second = args[i + 1];
-    }
-    for (const auto& [name, value] : named)
-        if (value->isEmpty() || args.size() % 2 == 0)
-            fail(1, QStringLiteral("usage: lumora_convbuild --source DIR --pictures DIR --work DIR --out DIR --pack DIR "
-                                   "--zip FILE --menu FILE --cache DIR"));
-    QStringList formats;
-    for (const QString& l : readLines(o.source + QStringLiteral("/formats.txt")))
-        if (!l.trimmed().isEmpty())
-            formats.append(l);
+    lumora::tools::ReadNamedOptions(app.arguments(), named,
+                                    "--source DIR --pictures DIR --work DIR --out DIR --pack DIR --zip FILE --menu FILE "
+                                    "--cache DIR");
+    const QStringList formats = lumora::tools::ReadFormatLines(o.source + QStringLiteral("/formats.txt"));
     std::map<int, Chapter> chapters;
     const QDir dir(o.source + QStringLiteral("/chapters"));
     for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
         Chapter c = readChapter(dir.filePath(name));
         if (chapters.count(c.number))
-            fail(1, QStringLiteral("%1: chapter %2 is also %3").arg(c.file).arg(c.number).arg(chapters[c.number].file));
+            Fail(1, QStringLiteral("%1: chapter %2 is also %3").arg(c.file).arg(c.number).arg(chapters[c.number].file));
         chapters[c.number] = std::move(c);
     }
     if (chapters.empty() || chapters.rbegin()->first != int(chapters.size()))
-        fail(1, QStringLiteral("%1: the chapters are 1, 2, ... without a gap").arg(dir.path()));
+        Fail(1, QStringLiteral("%1: the chapters are 1, 2, ... without a gap").arg(dir.path()));
     for (const QString& folder : {o.work, o.out, o.pack, QFileInfo(o.menu).path(), o.cache})
         QDir().mkpath(folder);
     build(chapters, formats, o);

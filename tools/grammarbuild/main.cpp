@@ -55,25 +55,9 @@ constexpr std::uint16_t kDocumentMemo = 10;
 constexpr int kTitleBytes = 100;
 constexpr int kArticleBytes = 60;
 
-[[noreturn]] void fail(int code, const QString& message)
-{
-    std::fprintf(stderr, "lumora_grammarbuild: %s\n", message.toUtf8().constData());
-    std::exit(code);
-}
-
-QStringList readLines(const QString& path)
-{
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        fail(2, QStringLiteral("cannot read %1").arg(path));
-    return QString::fromUtf8(in.readAll()).remove(u'\r').split(u'\n');
-}
-
-bool fits8Bit(const QString& text, int bytes)
-{
-    const QByteArray b = lumora::base::EncodeAnsi(text);
-    return !text.isEmpty() && b.size() <= bytes && lumora::base::DecodeAnsi(b) == text;
-}
+using lumora::tools::Fail;
+using lumora::tools::Fits8Bit;
+using lumora::tools::ReadSourceLines;
 
 // A source of sections, as the article index and the contents menu are written: "[NAME]" starts
 // a section, every other line (trimmed) belongs to the last one, blank lines and "##" comments
@@ -92,7 +76,7 @@ struct Section {
 std::vector<Section> readSections(const QString& path, const QString& orphan)
 {
     std::vector<Section> sections;
-    const QStringList lines = readLines(path);
+    const QStringList lines = ReadSourceLines(path);
     const QString file = QFileInfo(path).fileName();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString l = lines[i].trimmed();
@@ -104,7 +88,7 @@ std::vector<Section> readSections(const QString& path, const QString& orphan)
             continue;
         }
         if (sections.empty())
-            fail(1, QStringLiteral("%1: %2").arg(where, orphan));
+            Fail(1, QStringLiteral("%1: %2").arg(where, orphan));
         sections.back().lines.push_back({l, where});
     }
     return sections;
@@ -142,7 +126,7 @@ Unit readUnit(const QString& path, std::vector<Reference>& refs)
 {
     Unit u;
     u.file = QFileInfo(path).fileName();
-    const QStringList lines = readLines(path);
+    const QStringList lines = ReadSourceLines(path);
     static const QRegularExpression anchor(QStringLiteral("<obj ([^<>]+)>"));
     static const QRegularExpression link(QStringLiteral("<link ([^<>]+)>"));
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -155,17 +139,17 @@ Unit readUnit(const QString& path, std::vector<Reference>& refs)
                 bool ok = false;
                 u.number = l.mid(6).trimmed().toInt(&ok);
                 if (!ok || u.number < 1 || u.number > 255)
-                    fail(1, QStringLiteral("%1: a unit number is 1 to 255").arg(where));
+                    Fail(1, QStringLiteral("%1: a unit number is 1 to 255").arg(where));
                 continue;
             }
             if (l.startsWith(QLatin1String("@title "))) {
                 u.title = l.mid(7).trimmed();
-                if (!fits8Bit(u.title, kTitleBytes))
-                    fail(1, QStringLiteral("%1: the title must be 1 to %2 8-bit characters").arg(where).arg(kTitleBytes));
+                if (!Fits8Bit(u.title, kTitleBytes))
+                    Fail(1, QStringLiteral("%1: the title must be 1 to %2 8-bit characters").arg(where).arg(kTitleBytes));
                 continue;
             }
             if (u.number == 0 || u.title.isEmpty())
-                fail(1, QStringLiteral("%1: \"@unit N\" and \"@title TITLE\" come first").arg(where));
+                Fail(1, QStringLiteral("%1: \"@unit N\" and \"@title TITLE\" come first").arg(where));
             u.bodyLine = int(i + 1);
         }
         u.body.append(l);
@@ -173,18 +157,18 @@ Unit readUnit(const QString& path, std::vector<Reference>& refs)
             const QString id = m.next().captured(1);
             const QChar expected(char16_t(u'A' + u.sections.size()));
             if (id != QString(expected))
-                fail(1, QStringLiteral("%1: the next section is \"%2\", not \"%3\"").arg(where, QString(expected), id));
+                Fail(1, QStringLiteral("%1: the next section is \"%2\", not \"%3\"").arg(where, QString(expected), id));
             u.sections += expected;
         }
         for (auto m = link.globalMatch(l); m.hasNext();) {
             Reference r{0, QChar(), where};
             if (!parseCode(m.next().captured(1), true, r.unit, r.section))
-                fail(1, QStringLiteral("%1: a link carries a unit number and an optional letter").arg(where));
+                Fail(1, QStringLiteral("%1: a link carries a unit number and an optional letter").arg(where));
             refs.push_back(r);
         }
     }
     if (u.bodyLine == 0)
-        fail(1, QStringLiteral("%1: a unit without text").arg(u.file));
+        Fail(1, QStringLiteral("%1: a unit without text").arg(u.file));
     return u;
 }
 
@@ -202,10 +186,10 @@ QByteArray unitMemo(const Unit& u, const QStringList& formats, bool translations
     // Numbered so that the unit's own lines keep their numbers in messages.
     const QByteArray block = lumora::tools::BuildDocumentBlock(lines, u.bodyLine - int(formats.size()), error);
     if (block.isEmpty())
-        fail(1, QStringLiteral("%1: %2").arg(u.file, error));
+        Fail(1, QStringLiteral("%1: %2").arg(u.file, error));
     const QByteArray packed = lumora::base::CompressBuffer(block);
     if (packed.isEmpty())
-        fail(2, QStringLiteral("%1: the document does not compress").arg(u.file));
+        Fail(2, QStringLiteral("%1: the document does not compress").arg(u.file));
     return packed;
 }
 
@@ -213,17 +197,17 @@ void checkReference(const Reference& r, const std::map<int, Unit>& units)
 {
     const auto u = units.find(r.unit);
     if (u == units.end())
-        fail(1, QStringLiteral("%1: there is no unit %2").arg(r.where).arg(r.unit));
+        Fail(1, QStringLiteral("%1: there is no unit %2").arg(r.where).arg(r.unit));
     if (!r.section.isNull() && !u->second.sections.contains(r.section))
-        fail(1, QStringLiteral("%1: unit %2 has no section %3").arg(r.where).arg(r.unit).arg(r.section));
+        Fail(1, QStringLiteral("%1: unit %2 has no section %3").arg(r.where).arg(r.unit).arg(r.section));
 }
 
 void finish(TODFFile& t, const QString& archive)
 {
     if (!t.Flush())
-        fail(2, QStringLiteral("cannot write %1: %2").arg(t.FileName(), t.LastError()));
+        Fail(2, QStringLiteral("cannot write %1: %2").arg(t.FileName(), t.LastError()));
     if (!t.CreateArchive(archive))
-        fail(2, QStringLiteral("cannot write the archive %1").arg(archive));
+        Fail(2, QStringLiteral("cannot write the archive %1").arg(archive));
     std::printf("%s: %u records\n", QFileInfo(archive).fileName().toUtf8().constData(), t.Reccount());
 }
 
@@ -242,12 +226,12 @@ void buildUnits(const std::map<int, Unit>& units, const QStringList& formats, co
     std::size_t i = 0;
     for (const auto& [number, u] : units) {
         if (!t->AppendBlank())
-            fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
+            Fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
         t->setFb(QStringLiteral("UnitNum"), std::uint8_t(number));
         t->setFs(QStringLiteral("Unit"), lumora::base::EncodeAnsi(u.title));
         if (t->SaveToMemo(QStringLiteral("Content"), memos[i].first, kDocumentMemo) != 0
             || t->SaveToMemo(QStringLiteral("Brief"), memos[i].second, kDocumentMemo) != 0)
-            fail(2, QStringLiteral("cannot write a memo of %1").arg(t->FileName()));
+            Fail(2, QStringLiteral("cannot write a memo of %1").arg(t->FileName()));
         ++i;
     }
     finish(*t, out + QStringLiteral("/Grammars.oda"));
@@ -262,18 +246,18 @@ void buildIndex(const QString& path, const std::map<int, Unit>& units, const QSt
     std::vector<Article> articles;
     const QString file = QFileInfo(path).fileName();
     for (const Section& section : readSections(path, QStringLiteral("an entry before the first article"))) {
-        if (!fits8Bit(section.name, kArticleBytes))
-            fail(1, QStringLiteral("%1: an article name is 1 to %2 8-bit characters").arg(section.where).arg(kArticleBytes));
+        if (!Fits8Bit(section.name, kArticleBytes))
+            Fail(1, QStringLiteral("%1: an article name is 1 to %2 8-bit characters").arg(section.where).arg(kArticleBytes));
         Article& article = articles.emplace_back(Article{section.name, {}});
         for (const SourceLine& line : section.lines) {
             const QStringList parts = line.text.split(u'|');
             Reference r{0, QChar(), line.where};
             if (parts.size() != 2 || parts[0].trimmed().isEmpty() || !parseCode(parts[1].trimmed(), false, r.unit, r.section))
-                fail(1, QStringLiteral("%1: an entry is \"ENTRY|CODE\" with a unit number and an optional capital letter").arg(line.where));
+                Fail(1, QStringLiteral("%1: an entry is \"ENTRY|CODE\" with a unit number and an optional capital letter").arg(line.where));
             checkReference(r, units);
             const QString entry = parts[0].trimmed() + u'|' + parts[1].trimmed();
-            if (!fits8Bit(entry, 255))
-                fail(1, QStringLiteral("%1: the entry must be 8-bit text").arg(line.where));
+            if (!Fits8Bit(entry, 255))
+                Fail(1, QStringLiteral("%1: the entry must be 8-bit text").arg(line.where));
             article.entries.append(entry);
         }
     }
@@ -283,12 +267,12 @@ void buildIndex(const QString& path, const std::map<int, Unit>& units, const QSt
     auto t = lumora::tools::FreshTable(work + QStringLiteral("/GramSeek.odf"), std::move(s));
     for (const Article& a : articles) {
         if (a.entries.isEmpty())
-            fail(1, QStringLiteral("%1: the article \"%2\" has no entry").arg(file, a.name));
+            Fail(1, QStringLiteral("%1: the article \"%2\" has no entry").arg(file, a.name));
         if (!t->AppendBlank())
-            fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
+            Fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
         t->setFs(QStringLiteral("Article"), lumora::base::EncodeAnsi(a.name));
         if (t->SaveToMemo(QStringLiteral("Items"), lumora::base::EncodeAnsi(a.entries.join(QStringLiteral("\r\n"))), mkText) != 0)
-            fail(2, QStringLiteral("cannot write a memo of %1").arg(t->FileName()));
+            Fail(2, QStringLiteral("cannot write a memo of %1").arg(t->FileName()));
     }
     finish(*t, out + QStringLiteral("/GramSeek.oda"));
 }
@@ -311,9 +295,9 @@ void buildMenu(const QString& path, const std::map<int, Unit>& units, const QStr
                 bool ok = false;
                 const int unit = n.toInt(&ok);
                 if (!ok || !units.count(unit))
-                    fail(1, QStringLiteral("%1: there is no unit %2").arg(line.where, n));
+                    Fail(1, QStringLiteral("%1: there is no unit %2").arg(line.where, n));
                 if (placed.count(unit))
-                    fail(1, QStringLiteral("%1: unit %2 is also in %3").arg(line.where).arg(unit).arg(placed[unit]));
+                    Fail(1, QStringLiteral("%1: unit %2 is also in %3").arg(line.where).arg(unit).arg(placed[unit]));
                 placed[unit] = line.where;
                 submenu.push_back({QStringLiteral("%1. %2").arg(unit).arg(units.at(unit).title),
                                    QString::number(records[unit])});
@@ -321,25 +305,25 @@ void buildMenu(const QString& path, const std::map<int, Unit>& units, const QStr
     }
     for (const auto& [number, u] : units)
         if (!placed.count(number))
-            fail(1, QStringLiteral("%1: unit %2 is in no group").arg(file).arg(number));
+            Fail(1, QStringLiteral("%1: unit %2 is in no group").arg(file).arg(number));
     std::vector<QByteArray> blocks;
     QString error;
     blocks.push_back(lumora::tools::DrawTrackerMenu(QString(), groups, error));
     for (std::size_t g = 0; g < submenus.size() && !blocks.back().isEmpty(); ++g) {
         if (submenus[g].empty())
-            fail(1, QStringLiteral("%1: the group \"%2\" has no unit").arg(file, groups[g].label));
+            Fail(1, QStringLiteral("%1: the group \"%2\" has no unit").arg(file, groups[g].label));
         blocks.push_back(lumora::tools::DrawTrackerMenu(groups[g].label, submenus[g], error));
     }
     if (blocks.back().isEmpty())
-        fail(1, QStringLiteral("%1: %2").arg(file, error));
+        Fail(1, QStringLiteral("%1: %2").arg(file, error));
     auto s = std::make_unique<TODFStructure>();
     s->Add(ftMemo, QStringLiteral("Menu"), 10);
     auto t = lumora::tools::FreshTable(work + QStringLiteral("/GramMenu.odf"), std::move(s));
     for (const QByteArray& block : blocks) {
         if (!t->AppendBlank())
-            fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
+            Fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
         if (t->SaveToMemo(QStringLiteral("Menu"), block, mkData) != 0)
-            fail(2, QStringLiteral("cannot write a memo of %1").arg(t->FileName()));
+            Fail(2, QStringLiteral("cannot write a memo of %1").arg(t->FileName()));
     }
     finish(*t, out + QStringLiteral("/GramMenu.oda"));
 }
@@ -350,25 +334,25 @@ void buildExercises(const QString& folder, const std::map<int, Unit>& units, con
     const QDir dir(folder);
     const QStringList names = dir.entryList({QStringLiteral("*.exr")}, QDir::Files, QDir::Name);
     if (names.isEmpty())
-        fail(1, QStringLiteral("%1 holds no exercise record").arg(folder));
+        Fail(1, QStringLiteral("%1 holds no exercise record").arg(folder));
     std::map<int, int> perUnit;
     std::vector<std::pair<QString, QByteArray>> records;
     for (const QString& name : names) {
         const QString base = QFileInfo(name).completeBaseName();
         const auto m = id.match(base);
         if (!m.hasMatch())
-            fail(1, QStringLiteral("%1: an exercise is named NNNx (the unit in three digits, a letter)").arg(name));
+            Fail(1, QStringLiteral("%1: an exercise is named NNNx (the unit in three digits, a letter)").arg(name));
         const int unit = m.captured(1).toInt();
         if (!units.count(unit))
-            fail(1, QStringLiteral("%1: there is no unit %2").arg(name).arg(unit));
+            Fail(1, QStringLiteral("%1: there is no unit %2").arg(name).arg(unit));
         if (++perUnit[unit] > 6)
-            fail(1, QStringLiteral("%1: a unit has at most six exercises").arg(name));
+            Fail(1, QStringLiteral("%1: a unit has at most six exercises").arg(name));
         QFile in(dir.filePath(name));
         if (!in.open(QIODevice::ReadOnly))
-            fail(2, QStringLiteral("cannot read %1").arg(in.fileName()));
+            Fail(2, QStringLiteral("cannot read %1").arg(in.fileName()));
         records.emplace_back(base, in.readAll());
         if (records.back().second.isEmpty())
-            fail(1, QStringLiteral("%1 is empty").arg(name));
+            Fail(1, QStringLiteral("%1 is empty").arg(name));
     }
     auto s = std::make_unique<TODFStructure>();
     s->Add(ftString, QStringLiteral("ID"), 10);
@@ -376,10 +360,10 @@ void buildExercises(const QString& folder, const std::map<int, Unit>& units, con
     auto t = lumora::tools::FreshTable(work + QStringLiteral("/GramExer.odf"), std::move(s));
     for (const auto& [base, bytes] : records) {
         if (!t->AppendBlank())
-            fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
+            Fail(2, QStringLiteral("cannot write %1").arg(t->FileName()));
         t->setFs(QStringLiteral("ID"), base.toLatin1());
         if (t->SaveToMemo(QStringLiteral("Content"), bytes, mkData) != 0)
-            fail(2, QStringLiteral("cannot write a memo of %1").arg(t->FileName()));
+            Fail(2, QStringLiteral("cannot write a memo of %1").arg(t->FileName()));
     }
     finish(*t, out + QStringLiteral("/GramExer.oda"));
 }
@@ -404,25 +388,22 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1String("--exercises"))
             exercises = args[i + 1];
         else
-            fail(1, QStringLiteral("unknown argument %1").arg(args[i]));
+            Fail(1, QStringLiteral("unknown argument %1").arg(args[i]));
     }
     if (source.isEmpty() || work.isEmpty() || out.isEmpty() || args.size() % 2 == 0)
-        fail(1, QStringLiteral("usage: lumora_grammarbuild --source DIR --work DIR --out DIR [--exercises DIR]"));
-    QStringList formats;
-    for (const QString& l : readLines(source + QStringLiteral("/formats.txt")))
-        if (!l.trimmed().isEmpty())
-            formats.append(l);
+        Fail(1, QStringLiteral("usage: lumora_grammarbuild --source DIR --work DIR --out DIR [--exercises DIR]"));
+    const QStringList formats = lumora::tools::ReadFormatLines(source + QStringLiteral("/formats.txt"));
     std::vector<Reference> refs;
     std::map<int, Unit> units;
     const QDir dir(source + QStringLiteral("/units"));
     for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
         Unit u = readUnit(dir.filePath(name), refs);
         if (units.count(u.number))
-            fail(1, QStringLiteral("%1: unit %2 is also %3").arg(u.file).arg(u.number).arg(units[u.number].file));
+            Fail(1, QStringLiteral("%1: unit %2 is also %3").arg(u.file).arg(u.number).arg(units[u.number].file));
         units[u.number] = std::move(u);
     }
     if (units.empty())
-        fail(1, QStringLiteral("%1 holds no unit").arg(dir.path()));
+        Fail(1, QStringLiteral("%1 holds no unit").arg(dir.path()));
     for (const Reference& r : refs)
         checkReference(r, units);
     QDir().mkpath(work);

@@ -287,19 +287,16 @@ QByteArray TDictManager::SoundWithoutWaiting(std::int64_t n)
             return bytes;
     if (m_background.Running() && m_backgroundNumber == n)
         return {};
-    const QUrl url = serverUrl(SoundServerPath(n));
-    if (url.isEmpty())
-        return {};
-    m_backgroundNumber = n;
-    m_background.Get(url, m_limits, [this, n](net::THttpResult result) {
-        if (!result.Usable() || result.Body.isEmpty())
-            return;
-        // A few recent sounds are enough: a scene asks again for the word it plays.
-        constexpr std::size_t kKept = 16;
-        if (m_fetched.size() >= kKept)
-            m_fetched.erase(m_fetched.begin());
-        m_fetched.emplace_back(n, result.Body);
-    });
+    if (fetchSoundFromServer(n, m_background, [this, n](QByteArray bytes) {
+            if (bytes.isEmpty())
+                return;
+            // A few recent sounds are enough: a scene asks again for the word it plays.
+            constexpr std::size_t kKept = 16;
+            if (m_fetched.size() >= kKept)
+                m_fetched.erase(m_fetched.begin());
+            m_fetched.emplace_back(n, std::move(bytes));
+        }))
+        m_backgroundNumber = n;
     return {};
 }
 
@@ -316,6 +313,11 @@ bool TDictManager::FetchSoundAt(std::int64_t n, net::THttpFetch& fetch, std::fun
         done(std::move(bytes));
         return true;
     }
+    return fetchSoundFromServer(n, fetch, std::move(done));
+}
+
+bool TDictManager::fetchSoundFromServer(std::int64_t n, net::THttpFetch& fetch, std::function<void(QByteArray)> done)
+{
     const QUrl url = serverUrl(SoundServerPath(n));
     if (url.isEmpty())
         return false;

@@ -213,6 +213,9 @@ private:
     void soundDownloaded(std::uint64_t generation, std::int64_t n, const net::THttpResult& result);
     void notifyFailure();
     QByteArray fetchBlocking(const QString& path);
+    // Starts fetching sound n from the content server through fetch; done gets the bytes of a
+    // usable reply, else empty. False, and nothing started, without a server address.
+    bool fetchSoundFromServer(std::int64_t n, net::THttpFetch& fetch, std::function<void(QByteArray)> done);
     // The content server's address of path; empty without a server or a path.
     QUrl serverUrl(const QString& path) const;
     database::TODFObj* openPack(const QString& fileName);

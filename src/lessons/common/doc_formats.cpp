@@ -78,4 +78,17 @@ void ScaleViewFormats(editor::TDocumentView& view, float factor)
     services::ScaleDocFormats(formats, factor);
 }
 
+editor::TDocumentView* MakeLessonDocView(ui::TComponent* owner, ui::TControl* parent)
+{
+    auto* view = new editor::TDocumentView(owner);
+    view->SetParent(parent);
+    view->SetAlign(ui::TAlignLayout::Client);
+    view->SetSpacing(25);
+    view->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) {
+        services::SubstituteDocFont(f.ftFaceName, f.ftHeight, f.ftEmSize);
+    };
+    view->OnRecolor = [view](ui::TObject*) { ScaleViewFormats(*view); };
+    return view;
+}
+
 } // namespace lumora::lessons

@@ -6,6 +6,10 @@
 namespace lumora::editor {
 class TDocumentView;
 }
+namespace lumora::ui {
+class TComponent;
+class TControl;
+}
 
 namespace lumora::lessons {
 
@@ -14,5 +18,9 @@ namespace lumora::lessons {
 void ScaleViewFormats(editor::TDocumentView& view);
 // The same by a factor of the caller's (a view with text sizes of its own).
 void ScaleViewFormats(editor::TDocumentView& view, float factor);
+
+// A lesson's document view filling parent (owner owns it): the lessons' line spacing, the
+// program's font substitution, and its paragraph formats rescaled on every recolour.
+editor::TDocumentView* MakeLessonDocView(ui::TComponent* owner, ui::TControl* parent);
 
 } // namespace lumora::lessons

@@ -4,6 +4,9 @@
 
 #include "services/common_routines.h"
 
+#include "database/odf_file.h"
+#include "database/table_component.h"
+
 #include <QFile>
 
 #include <cstdio>
@@ -53,6 +56,23 @@ services::TUnpackResult ExtractCheckedFirstEntry(const QString& zipFile, const Q
     result.Success = true;
     result.Written << target;
     return result;
+}
+
+services::TUnpackResult ExtractTableFirstEntry(const QString& zipFile, const QString& folder, const QString& name,
+                                               const std::function<void()>& replacing,
+                                               const std::function<std::int64_t(const QString&)>& freeSpace)
+{
+    const auto table = [&replacing](const QString& file) {
+        database::TODFObj check;
+        check.SetFilename(file);
+        check.SetActive(true);
+        const bool ok = check.Active() && check.ODF() && check.ODF()->Reccount() > 0;
+        check.SetActive(false);
+        if (ok && replacing)
+            replacing();
+        return ok;
+    };
+    return ExtractCheckedFirstEntry(zipFile, folder, name, table, freeSpace);
 }
 
 } // namespace lumora::lessons

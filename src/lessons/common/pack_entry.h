@@ -31,4 +31,11 @@ services::TUnpackResult ExtractCheckedFirstEntry(const QString& zipFile, const Q
                                                  const std::function<bool(const QString& file)>& opens,
                                                  const std::function<std::int64_t(const QString&)>& freeSpace = {});
 
+// As ExtractCheckedFirstEntry for a pack holding one table: the entry takes the name only when
+// it opens as a table with at least one record, and replacing() (when set) runs just before it
+// does, so a page can let go of its older table only once the new one is known to be good.
+services::TUnpackResult ExtractTableFirstEntry(const QString& zipFile, const QString& folder, const QString& name,
+                                               const std::function<void()>& replacing,
+                                               const std::function<std::int64_t(const QString&)>& freeSpace = {});
+
 } // namespace lumora::lessons

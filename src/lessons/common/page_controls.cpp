@@ -64,6 +64,18 @@ controls::TFxLabel* MakeLabel(ui::TComponent* owner, ui::TControl* parent, const
     return label;
 }
 
+ui::TLayout* MakeLoadingLayout(ui::TComponent* owner, ui::TControl* frame)
+{
+    auto* panel = new ui::TLayout(owner);
+    panel->SetParent(frame);
+    panel->SetAlign(ui::TAlignLayout::Center);
+    panel->SetSize(200, 40);
+    panel->SetVisible(false);
+    MakeLabel(owner, panel, PageFont(16, true), std::nullopt, false, QStringLiteral("Loading . . ."))
+        ->SetAlign(ui::TAlignLayout::Client);
+    return panel;
+}
+
 base::TDexButton* MakeButton(ui::TComponent* owner, ui::TControl* parent, const QString& text,
                              const base::TCanvasFont& font, float radius, std::function<void()> click)
 {

@@ -44,6 +44,9 @@ base::TPanelStroke NoStroke();
 base::TAdvPanel* MakePanel(ui::TComponent* owner, ui::TControl* parent, ui::TAlignLayout align,
                            base::TAlphaColor colour);
 ui::TLayout* MakeLayout(ui::TComponent* owner, ui::TControl* parent, ui::TAlignLayout align);
+// The plain "Loading . . ." panel of a page: centred over frame, hidden, its text bold in the
+// default colour.
+ui::TLayout* MakeLoadingLayout(ui::TComponent* owner, ui::TControl* frame);
 
 // A label that passes clicks through, in that font (and colour, when given).
 controls::TFxLabel* MakeLabel(ui::TComponent* owner, ui::TControl* parent, const base::TCanvasFont& font,

@@ -224,15 +224,8 @@ TLMGrammarFrm::TLMGrammarFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     lbTranslations->SetBounds(334, 6, 160, 36);
     lbTranslations->SetVertTextAlign(controls::TTextAlign::Center);
     lbTranslations->SetText(QStringLiteral("Hide translations"));
-    Doc = new editor::TDocumentView(this);
-    Doc->SetParent(layoutDoc);
-    Doc->SetAlign(TAlignLayout::Client);
-    Doc->SetSpacing(25);
-    Doc->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) {
-        services::SubstituteDocFont(f.ftFaceName, f.ftHeight, f.ftEmSize);
-    };
     // The units' indents, borders, bullets and tabs grow with the program's font size.
-    Doc->OnRecolor = [this](ui::TObject*) { ScaleViewFormats(*Doc); };
+    Doc = MakeLessonDocView(this, layoutDoc);
     Doc->OnTextClick = [this](ui::TObject*) { DocTextClick(); };
     Doc->OnHyperLink = [this](ui::TControl*, const editor::THyperTextInfo* info) {
         if (info)

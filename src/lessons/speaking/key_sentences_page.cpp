@@ -202,14 +202,7 @@ TLMConvIntroFrm::TLMConvIntroFrm(ui::TComponent* owner) : TFrame(owner)
         PaintProgressBar(canvas, r, FProgress, QColor(0xC6, 0x28, 0x28));
     };
 
-    Doc = new editor::TDocumentView(this);
-    Doc->SetParent(content);
-    Doc->SetAlign(TAlignLayout::Client);
-    Doc->SetSpacing(25);
-    Doc->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) {
-        services::SubstituteDocFont(f.ftFaceName, f.ftHeight, f.ftEmSize);
-    };
-    Doc->OnRecolor = [this](ui::TObject*) { ScaleViewFormats(*Doc); };
+    Doc = MakeLessonDocView(this, content);
     Doc->OnObjClick = [this](ui::TControl*, void*, editor::TObjectInfo* info) { DocObjClick(info); };
     Doc->OnTextClick = [this](ui::TObject*) { DocTextClick(); };
     Doc->OnLongPressed = [this](ui::TObject*) { DocLongPressed(); };
@@ -433,18 +426,8 @@ bool TLMConvIntroFrm::unpackPack(const QString& zipFile)
 {
     // Only a table takes the pack's name: a damaged or foreign entry leaves the older pack, which
     // is let go only just before the new one replaces it.
-    const auto table = [this](const QString& file) {
-        database::TODFObj check;
-        check.SetFilename(file);
-        check.SetActive(true);
-        const bool ok = check.Active() && check.ODF() && check.ODF()->Reccount() > 0;
-        check.SetActive(false);
-        if (ok)
-            closePack();
-        return ok;
-    };
-    return ExtractCheckedFirstEntry(zipFile, dataFolder(), QLatin1String(kSentencePackTable), table,
-                                    services::LMDataObj()->FreeSpace)
+    return ExtractTableFirstEntry(zipFile, dataFolder(), QLatin1String(kSentencePackTable), [this] { closePack(); },
+                                  services::LMDataObj()->FreeSpace)
         .Success;
 }
 

@@ -189,14 +189,7 @@ TLMABCGramFrm::TLMABCGramFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     pbDownload->OnPaint = [this](ui::TObject*, QPainter& canvas, const QRectF& r) {
         PaintProgressBar(canvas, r, FProgress, QColor(0x00, 0x76, 0xB8));
     };
-    Doc = new editor::TDocumentView(this);
-    Doc->SetParent(panMain);
-    Doc->SetAlign(TAlignLayout::Client);
-    Doc->SetSpacing(25);
-    Doc->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) {
-        services::SubstituteDocFont(f.ftFaceName, f.ftHeight, f.ftEmSize);
-    };
-    Doc->OnRecolor = [this](ui::TObject*) { ScaleViewFormats(*Doc); };
+    Doc = MakeLessonDocView(this, panMain);
     Doc->OnTextClick = [this](ui::TObject*) { DocTextClick(); };
     Doc->OnHyperLink = [this](ui::TControl*, const editor::THyperTextInfo* info) {
         if (info)
@@ -204,13 +197,7 @@ TLMABCGramFrm::TLMABCGramFrm(ui::TComponent* AOwner) : TLMChildFrm(AOwner)
     };
     panMain->OnResize = [this](ui::TObject*) { panMainResize(); };
 
-    panLoading = new ui::TLayout(this);
-    panLoading->SetParent(this);
-    panLoading->SetAlign(TAlignLayout::Center);
-    panLoading->SetSize(200, 40);
-    panLoading->SetVisible(false);
-    MakeLabel(this, panLoading, PageFont(16, true), std::nullopt, false, QStringLiteral("Loading . . ."))
-        ->SetAlign(TAlignLayout::Client);
+    panLoading = MakeLoadingLayout(this, this);
     Waiting = new ui::TTimer(this);
     Waiting->SetEnabled(false);
     Waiting->SetInterval(100);
@@ -477,18 +464,8 @@ void TLMABCGramFrm::downloadEnded(bool success)
 
 bool TLMABCGramFrm::unpackPack(const QString& zipFile)
 {
-    const auto table = [this](const QString& file) {
-        database::TODFObj check;
-        check.SetFilename(file);
-        check.SetActive(true);
-        const bool ok = check.Active() && check.ODF() && check.ODF()->Reccount() > 0;
-        check.SetActive(false);
-        if (ok)
-            closePack();
-        return ok;
-    };
-    return ExtractCheckedFirstEntry(zipFile, dataFolder(), QLatin1String(kABCSentenceTable), table,
-                                    services::LMDataObj()->FreeSpace)
+    return ExtractTableFirstEntry(zipFile, dataFolder(), QLatin1String(kABCSentenceTable), [this] { closePack(); },
+                                  services::LMDataObj()->FreeSpace)
         .Success;
 }
 

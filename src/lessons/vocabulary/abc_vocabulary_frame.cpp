@@ -164,13 +164,7 @@ TLMABCVocFrm::TLMABCVocFrm(ui::TComponent* AOwner) : TFrame(AOwner)
         return okId && okIndex && PlayerRequireBuffer(dataId, index, buffer);
     };
 
-    panLoading = new ui::TLayout(this);
-    panLoading->SetParent(this);
-    panLoading->SetAlign(TAlignLayout::Center);
-    panLoading->SetSize(200, 40);
-    panLoading->SetVisible(false);
-    MakeLabel(this, panLoading, PageFont(16, true), std::nullopt, false, QStringLiteral("Loading . . ."))
-        ->SetAlign(TAlignLayout::Client);
+    panLoading = MakeLoadingLayout(this, this);
     Waiting = new ui::TTimer(this);
     Waiting->SetEnabled(false);
     Waiting->SetInterval(100);

@@ -171,15 +171,8 @@ TWritingErrorFrm::TWritingErrorFrm(ui::TComponent* owner) : ui::TFrame(owner)
     listWords->Model().SetTextAlignment(controls::TTextAlign::Trailing);
     listWords->Model().TextColor = 0x7F4F1F;
 
-    docContent = new editor::TDocumentView(this);
-    docContent->SetParent(layoutContent);
-    docContent->SetAlign(TAlignLayout::Client);
+    docContent = MakeLessonDocView(this, layoutContent);
     docContent->SetMargins(ui::TBounds(16, 8, 0, 8));
-    docContent->SetSpacing(25);
-    docContent->FOnCreateFont = [](ui::TControl*, editor::TCharFormatHelper& f) {
-        services::SubstituteDocFont(f.ftFaceName, f.ftHeight, f.ftEmSize);
-    };
-    docContent->OnRecolor = [this](ui::TObject*) { ScaleViewFormats(*docContent); };
     docContent->OnTextClick = [this](ui::TObject*) { DocTextClick(); };
     docContent->OnLongPressed = [this](ui::TObject*) { DocLongPressed(); };
     docContent->OnMouseDown = [this](ui::TObject*, ui::TMouseButton b, ui::TShiftState s, float x, float y) {

@@ -1,5 +1,6 @@
 #include "lessons/common/pack_entry.h"
 
+#include "lessons/common/table_fixture.h"
 #include "services/zip_fixture.h"
 
 #include <QDir>
@@ -118,4 +119,35 @@ TEST(PackEntry, ACheckedEntryTakesTheNameOnlyWhenItOpens)
     EXPECT_EQ(taken.Written, QStringList{data + QStringLiteral("/CNSDlgs.oda")});
     EXPECT_EQ(readAll(data + QStringLiteral("/CNSDlgs.oda")), "table of dialogues");
     EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("CNSDlgs.oda")});
+}
+
+TEST(PackEntry, ATablePackReplacesTheOldTableOnlyWhenItHoldsRecords)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("dwn.zip"));
+    const QString data = dir.filePath(QStringLiteral("Data"));
+    const QString target = data + QStringLiteral("/Sents.oda");
+    ASSERT_TRUE(QDir().mkpath(data));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old table");
+    }
+    int replacing = 0;
+    const auto letGo = [&replacing] { ++replacing; };
+    // Not a table, and a table without records: the old file stays and is never let go.
+    for (const QByteArray& entry : {QByteArray("<html>"), lumora::lessons::table_fixture::soundPack(dir.path(), QStringLiteral("Empty"), 0)}) {
+        ASSERT_TRUE(WriteZip(zip, {{QStringLiteral("Sents.oda"), entry}}));
+        EXPECT_FALSE(ExtractTableFirstEntry(zip, data, QStringLiteral("Sents.oda"), letGo, plenty).Success);
+        EXPECT_EQ(readAll(target), "old table");
+        EXPECT_EQ(replacing, 0);
+        EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Sents.oda")});
+    }
+    const QByteArray pack = lumora::lessons::table_fixture::soundPack(dir.path(), QStringLiteral("Full"), 2);
+    ASSERT_TRUE(WriteZip(zip, {{QStringLiteral("Full.oda"), pack}}));
+    const auto taken = ExtractTableFirstEntry(zip, data, QStringLiteral("Sents.oda"), letGo, plenty);
+    ASSERT_TRUE(taken.Success) << taken.Error.toStdString();
+    EXPECT_EQ(replacing, 1);
+    EXPECT_EQ(readAll(target), pack);
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Sents.oda")});
 }

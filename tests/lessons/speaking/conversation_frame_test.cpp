@@ -10,6 +10,7 @@
 
 #include "lessons/common/module_config.h"
 #include "lessons/common/sliding_list.h"
+#include "lessons/common/table_fixture.h"
 
 #include "services/common_routines.h"
 #include "services/data_module.h"
@@ -67,17 +68,7 @@ QByteArray documentMemo(const QStringList& lines)
     return base::CompressBuffer(block);
 }
 
-std::unique_ptr<database::TODFFile> newTable(const QString& path,
-                                             const std::vector<std::tuple<database::TODFFieldType, const char*, int>>& fields)
-{
-    auto st = std::make_unique<database::TODFStructure>();
-    for (const auto& [type, name, size] : fields)
-        st->Add(type, QString::fromLatin1(name), size);
-    st->UpdatePosition();
-    auto t = std::make_unique<database::TODFFile>(path, std::move(st));
-    EXPECT_EQ(t->odfState, 0);
-    return t;
-}
+using lessons::table_fixture::newTable;
 
 // "Convers.oda": one record a chapter, its title and its items.
 void makeChapters(const QString& folder, const std::vector<std::pair<QString, QString>>& chapters)
@@ -115,23 +106,7 @@ void makeItems(const QString& folder, int count)
 // The sentence pack as an archive: records 1..count with a short tone each.
 QByteArray sentencePack(const QString& work, int count)
 {
-    const QString odf = QDir(work).filePath(QStringLiteral("pack/CNSSents.odf"));
-    QDir().mkpath(QFileInfo(odf).path());
-    {
-        auto t = newTable(odf, {{database::ftMemo, "Sound", 10}});
-        std::vector<std::int16_t> samples;
-        services::testing::tone(samples, 22050, 0.5, 8000);
-        const QByteArray wav = services::testing::makeWav(22050, 1, samples);
-        for (int n = 1; n <= count; ++n) {
-            EXPECT_TRUE(t->AppendBlank());
-            EXPECT_EQ(t->SaveToMemo(QStringLiteral("Sound"), wav, database::mkData), 0);
-        }
-        EXPECT_TRUE(t->Flush());
-        const QString archive = QDir(work).filePath(QStringLiteral("pack/CNSSents.oda"));
-        EXPECT_TRUE(t->CreateArchive(archive));
-        QFile f(archive);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    return lessons::table_fixture::soundPack(work, QStringLiteral("CNSSents"), count);
 }
 
 // What the frame asked of its stand-in pages.

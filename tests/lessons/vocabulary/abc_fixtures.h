@@ -3,6 +3,7 @@
 // notes, 2 without words, 3 with one word), the sentence pack as a table archive and as a zip,
 // and a game scene that only keeps the hosts' contract.
 
+#include "lessons/common/table_fixture.h"
 #include "services/sound_fixture.h"
 #include "services/zip_fixture.h"
 
@@ -37,17 +38,7 @@ inline QByteArray documentMemo(const QStringList& lines)
     return base::CompressBuffer(block);
 }
 
-inline std::unique_ptr<database::TODFFile> newTable(const QString& path,
-                                             const std::vector<std::tuple<database::TODFFieldType, const char*, int>>& fields)
-{
-    auto st = std::make_unique<database::TODFStructure>();
-    for (const auto& [type, name, size] : fields)
-        st->Add(type, QString::fromLatin1(name), size);
-    st->UpdatePosition();
-    auto t = std::make_unique<database::TODFFile>(path, std::move(st));
-    EXPECT_EQ(t->odfState, 0);
-    return t;
-}
+using lessons::table_fixture::newTable;
 
 inline const QString kWordList = QStringLiteral("one: (num) một\r\ntwo: hai\r\n\r\nfour:(num)bốn\\5\r\n");
 
@@ -86,21 +77,7 @@ inline void makeLessons(const QString& folder)
 
 inline QByteArray sentencePack(const QString& work, int count)
 {
-    const QString odf = QDir(work).filePath(QStringLiteral("pack/ABCSents.odf"));
-    QDir().mkpath(QFileInfo(odf).path());
-    auto t = newTable(odf, {{database::ftMemo, "Sound", 10}});
-    std::vector<std::int16_t> samples;
-    services::testing::tone(samples, 22050, 0.5, 8000);
-    const QByteArray wav = services::testing::makeWav(22050, 1, samples);
-    for (int n = 1; n <= count; ++n) {
-        EXPECT_TRUE(t->AppendBlank());
-        EXPECT_EQ(t->SaveToMemo(QStringLiteral("Sound"), wav, database::mkData), 0);
-    }
-    EXPECT_TRUE(t->Flush());
-    const QString archive = QDir(work).filePath(QStringLiteral("pack/ABCSents.oda"));
-    EXPECT_TRUE(t->CreateArchive(archive));
-    QFile f(archive);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return lessons::table_fixture::soundPack(work, QStringLiteral("ABCSents"), count);
 }
 
 inline QByteArray zipOf(const QString& work, const std::vector<lumora::test::TZipEntry>& entries)
