@@ -5,6 +5,7 @@
 // across, and the game view keeps 32 : 15.
 #include "fuzz_support.h"
 
+#include "lessons/common/game_view.h"
 #include "lessons/vocabulary/voc_card.h"
 
 #include <cmath>
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QPointF& p : places)
         if (p.x() < 0 || p.x() + card.width() > box.width() + 0.5)
             lumora::fuzz::Fail("a card outside the box across");
-    const QRectF view = FitGameView(box);
+    const QRectF view = GameViewBounds(box);
     if (view.height() > 0 && std::fabs(view.width() / view.height() - 32.0 / 15) > 1e-6)
         lumora::fuzz::Fail("the game view lost its 32 : 15");
     return 0;

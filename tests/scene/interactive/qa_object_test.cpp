@@ -41,8 +41,11 @@ std::string Questions(const TDGObjExerQA& qa)
         if (i)
             out += ' ';
         out += q->Question.toStdString() + '=';
-        for (std::size_t a = 0; a < q->Answers.size(); ++a)
-            out += (a ? "|" : "") + q->Answers[a].Content.toStdString();
+        for (std::size_t a = 0; a < q->Answers.size(); ++a) {
+            if (a)
+                out += '|';
+            out += q->Answers[a].Content.toStdString();
+        }
         out += '#' + std::to_string(q->Correct);
     }
     return out;

@@ -72,11 +72,12 @@ struct TLearnerFiles {
 
 std::string describe(const TLearnerFiles& s)
 {
-    std::string out = "note \"" + s.note.toStdString() + "\", unit " + std::to_string(s.unit) + ", words";
+    QString out = QStringLiteral("note \"%1\", unit %2, words").arg(s.note).arg(s.unit);
     for (const QString& w : s.words)
-        out += " " + w.toStdString();
-    return out + ", completion \"" + s.completion.toStdString() + "\", book words \"" + s.bookWords.toStdString()
-        + "\", design " + s.design.join(u',').toStdString();
+        out += u' ' + w;
+    out += QStringLiteral(", completion \"%1\", book words \"%2\", design %3")
+               .arg(s.completion, s.bookWords, s.design.join(u','));
+    return out.toStdString();
 }
 
 // The files before the first save, and after save k (1 based) of the script.
