@@ -8,7 +8,11 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON 
 # LUMORA_JOBS caps parallel compile and test jobs (all cores when unset).
 jobs="${LUMORA_JOBS:-$(nproc)}"
 cmake --build build-test -j "$jobs"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+# LeakSanitizer's tracer walks the dynamic thread-local blocks the sanitizer recorded, and a
+# block of a library unloaded meanwhile (the plugins Qt loads and drops) can be stale: the
+# tracer then crashes at exit after every test passed. Not recording them avoids that; what
+# only such a block would hold is no leak of ours.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Every test runs once. LeakSanitizer's tracer has been seen to crash at exit under full
 # parallel load after every test of an executable had passed; only an executable whose output
