@@ -16,13 +16,14 @@ only the timing is taken.
 
     xvfb-run -a /usr/bin/python3 scripts/startup-time.py build-release/lumora [runs] [--settle S]
 """
-import importlib.util
 import os
+import runpy
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
+import types
 
 MAIN_TITLE = "Lumora XT"
 MAIN_MIN_WIDTH = 800      # the main window, not the splash
@@ -58,10 +59,10 @@ def x_helpers():
     """The window search and closing of the start-up test, shared rather than copied."""
     here = os.path.dirname(os.path.abspath(__file__))
     sys.dont_write_bytecode = True  # leave no cache folder in the source tree
-    spec = importlib.util.spec_from_file_location("start_and_close", os.path.join(here, "start-and-close.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    # The file's name is no module name, so it is run from its path; its names come back as
+    # the attributes of a namespace.
+    names = runpy.run_path(os.path.join(here, "start-and-close.py"), run_name="start_and_close")
+    return types.SimpleNamespace(**names)
 
 
 def proc_status_kib(pid):
