@@ -1,5 +1,5 @@
-// The scene tool (tools/scenebuild/scene_source.h): its source reader on the program's own
-// Greetings source and on broken sources; the scene it writes, loaded by the scene's reader;
+// The scene tool (tools/scenebuild/scene_source.h): its source reader on the Greetings test
+// scene's source and on broken sources; the scene it writes, loaded by the scene's reader;
 // what it refuses to build.
 
 #ifdef LUMORA_SCENE_SOURCES

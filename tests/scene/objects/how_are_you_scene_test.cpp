@@ -1,12 +1,13 @@
-// The program's "How are you?" scene, as the scene tool built it into the program data,
+// The "How are you?" test scene, as the scene tool built it into the build's test scenes,
 // played by the player under a driven clock with the silent sound sink and the real script
 // host: Tom walks in, the dialogue speaks its two lines and raises its events, and the
 // learner's typed answers are judged by the Check button in Vietnamese.
 
+#ifdef LUMORA_TEST_SCENES
+
 #include "base/draw/dib_context.h"
 #include "editor/document_view.h"
 #include "platform/audio/audio.h"
-#include "platform/core/folders.h"
 #include "platform/core/timer.h"
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
@@ -21,7 +22,6 @@
 #include "scene/viewer/player.h"
 #include "support/test_output.h"
 
-#include <QDir>
 #include <QFile>
 #include <QImage>
 
@@ -63,7 +63,7 @@ protected:
         player.SetViewer(&host);
         player.SetClock([this] { return now; });
         player.SetProcessMessages([] {});
-        const QString file = QDir(os::programDataFolder()).filePath(QStringLiteral("HowAreYou.gmf"));
+        const QString file = QStringLiteral(LUMORA_TEST_SCENES "/HowAreYou.gmf");
         ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
         ASSERT_EQ(player.LoadFromFile(file), TDGPlayer::kLoaded);
         player.ControlResize();
@@ -188,3 +188,5 @@ TEST_F(HowAreYouScene, TomWalksInSpeaksAndTheAnswerIsJudged)
 
 } // namespace
 } // namespace lumora::scene
+
+#endif // LUMORA_TEST_SCENES

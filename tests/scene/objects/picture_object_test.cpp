@@ -5,7 +5,6 @@
 #include "base/draw/canvas_recording.h"
 #include "base/draw/dib_context.h"
 #include "base/image/dib_object.h"
-#include "platform/core/folders.h"
 #include "scene/core/kind_registry.h"
 #include "scene/core/property_names.h"
 #include "scene/core/scene.h"
@@ -14,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 
 #include <cmath>
@@ -490,11 +488,12 @@ TEST_F(PictureTest, RendersTiledPictures)
     EXPECT_EQ(image.pixel(150 + 5, 5 + 60 + 15), qRgb(0x28, 0x28, 0xDC));
 }
 
-// The program's own scene, built by the scene tool, reads its pictures as this kind and draws.
+#ifdef LUMORA_TEST_SCENES
+// The Greetings test scene, built by the scene tool, reads its pictures as this kind and draws.
 TEST_F(PictureTest, TheGreetingsSceneReadsItsPicturesAsThisKind)
 {
     TDGScene greetings;
-    ASSERT_TRUE(greetings.LoadFromFile(QDir(os::programDataFolder()).filePath(QStringLiteral("Greetings.gmf"))));
+    ASSERT_TRUE(greetings.LoadFromFile(QStringLiteral(LUMORA_TEST_SCENES "/Greetings.gmf")));
     int pictures = 0;
     for (const auto& object : greetings.ObjectList())
         if (object->FStyle == kPictureKindCode) {
@@ -515,6 +514,7 @@ TEST_F(PictureTest, TheGreetingsSceneReadsItsPicturesAsThisKind)
             coloured += image.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_GT(coloured, 0);
 }
+#endif // LUMORA_TEST_SCENES
 
 } // namespace
 } // namespace lumora::scene

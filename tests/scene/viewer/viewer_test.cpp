@@ -2,14 +2,13 @@
 // hand: the key table, slots held by an edge press or a key and released when their release
 // can no longer come, navigation buttons (their slots, their visibility after a load, and
 // buttons outliving the viewer), touch mode, the keyboard shift, snapshots, and the
-// program's Greetings scene playing in the viewer, written frame by frame.
+// Greetings test scene playing in the viewer, written frame by frame.
 
 #include "scene/viewer/viewer.h"
 
 #include "base/core/path_alias.h"
 #include "base/draw/dib_context.h"
 #include "base/imagelist/controls/dex_button.h"
-#include "platform/core/folders.h"
 #include "platform/core/keys.h"
 #include "platform/core/timer.h"
 #include "platform/ui/form.h"
@@ -488,12 +487,13 @@ TEST(SceneViewer, KeyboardShiftMovesTheFocusedObjectAboveTheKeyboard)
     EXPECT_EQ(f.viewer->VKScroll().height(), 0);
 }
 
-// The program's Greetings scene in the viewer: the fade-in from white, then a click on the
-// first card, which hands its Vietnamese meaning to the host and dims it. The scene's macros
-// run through the recording host, standing in for the script language.
+#ifdef LUMORA_TEST_SCENES
+// The Greetings test scene in the viewer: the fade-in from white, then a click on the first
+// card, which hands its Vietnamese meaning to the host and dims it. The scene's macros run
+// through the recording host, standing in for the script language.
 TEST(SceneViewer, GreetingsScenePlaysInTheViewer)
 {
-    const QString file = QDir(os::programDataFolder()).filePath(QStringLiteral("Greetings.gmf"));
+    const QString file = QStringLiteral(LUMORA_TEST_SCENES "/Greetings.gmf");
     ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
     ViewerOnForm f(false);
     f.form.SetBounds(0, 0, 800, 600);
@@ -540,5 +540,6 @@ TEST(SceneViewer, GreetingsScenePlaysInTheViewer)
     EXPECT_EQ(said, QStringList{QStringLiteral("Xin chào")});
     EXPECT_EQ(hello->FTrans, 75);
 }
+#endif // LUMORA_TEST_SCENES
 
 } // namespace
