@@ -61,6 +61,8 @@ constexpr float kTitleBarHeight = 32;
 constexpr float kResultHeight = 36;
 constexpr float kFillToolsWidth = 136;
 constexpr float kFillingGap = 6;
+constexpr float kFillingWidth = 72;
+constexpr float kFillingHeight = 30;
 
 const QString kAddQuestion =
     QStringLiteral("Bạn thực sự muốn đưa các từ hiện thời vào danh sách học từ vựng?");
@@ -373,6 +375,7 @@ void TLMLisUnitFrm::makeFilling()
     listFont.Family = QStringLiteral("Merriweather");
     listFont.Size = 14;
     SentList->SetFont(listFont);
+    SentList->Model().SetShowNumber(false);
     SentList->OnMouseClicked = [this](ui::TObject*, float, float, ui::TShiftState) { PlaySentence(SentList->ItemIndex()); };
     panFillResult = makePanel(this, panFillTools, 0xFFC62828u);
     panFillResult->SetVisible(false);
@@ -385,7 +388,7 @@ void TLMLisUnitFrm::makeFilling()
     Filler = new TExerciseHolder(this);
     Filler->SetParent(Filling);
     Filler->SetAlign(ui::TAlignLayout::Client);
-    setupHolder(Filler, false);
+    setupHolder(Filler, true);
     Filler->BitmapCheck = dexExerCheck;
     Filler->BitmapQA = dexExerQA;
     Filler->BitmapConnect = dexExerConnect;
@@ -509,10 +512,11 @@ void TLMLisUnitFrm::ArrangeContent()
                                                                                  : FGUIInfo.liDictationButtonHint;
     cmdFilling->SetText(caption);
     cmdFilling->SetHint(caption);
-    // It stands after the last sound control, where the bar has room for a caption.
-    cmdFilling->SetBounds(cmdHighlight->Position().x() + cmdHighlight->Width() + kFillingGap,
-                          cmdHighlight->Position().y(), 84, std::max(cmdHighlight->Height(), 28.0f));
-    cmdFilling->SetAnchors(cmdHighlight->Anchors());
+    // It stands just before the position bar, centred on it: the sound controls end there.
+    const QRectF bar = rectOf(FGUIInfo.liMediaBar);
+    cmdFilling->SetBounds(float(bar.left()) - kFillingGap - kFillingWidth,
+                          float(bar.center().y()) - kFillingHeight / 2, kFillingWidth, kFillingHeight);
+    cmdFilling->SetAnchors(MediaBar->Anchors() & ~ui::akRight);
     if (FGUIInfo.liSubButtonOrient == 1) {
         const QRectF strip = rectOf(FGUIInfo.liTaskButtonRegion);
         boxTasks->SetBounds(float(strip.x()), float(strip.y()), float(strip.width()), float(strip.height()));
