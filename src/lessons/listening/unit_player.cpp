@@ -17,6 +17,7 @@
 #include "editor/document_view.h"
 #include "editor/editor_events.h"
 #include "editor/memo_tool.h"
+#include "exercises/complex_control.h"
 #include "exercises/exercise_holder.h"
 #include "exercises/sentence_list.h"
 #include "platform/core/keys.h"
@@ -917,6 +918,14 @@ void TLMLisUnitFrm::loadFilling()
     QByteArray block = FUnitItem->taskGetDictation();
     if (block.isEmpty() || !Filler->AddExerciseEx(block, QString()) || !Filler->Exercise())
         return; // nothing to fill, so no sentences to listen for either
+    // The learner types in the gaps: the page's keys are taken there before the gap's edit.
+    if (auto* complex = dynamic_cast<exercises::TExerciseCustomComplex*>(Filler->Exercise()))
+        complex->OnFieldKeyDown = [this](ui::TObject*, std::uint16_t& key, QChar& ch, ui::TShiftState shift) {
+            if (fillingKey(key, shift)) {
+                key = 0;
+                ch = QChar();
+            }
+        };
     // The sentences come from the page that shows them to the learner: the script when the
     // task has one.
     TExerciseHolder* source = cmdScript->Visible() && SubHolder->Exercise() ? SubHolder : Content;

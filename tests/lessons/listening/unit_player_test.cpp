@@ -14,6 +14,8 @@
 #include "base/core/general_types.h"
 #include "database/table_component.h"
 #include "editor/document_view.h"
+#include "controls/single_line_edit.h"
+#include "exercises/complex_control.h"
 #include "exercises/exercise_holder.h"
 #include "exercises/exercise_record.h"
 #include "exercises/filling.h"
@@ -635,6 +637,26 @@ TEST_F(UnitPlayer, ASentenceIsPlayedByItsNumberAndByTheKeys)
         // (within the sound's frames)
         EXPECT_NEAR(double(player->Player->Position()), double(sents->Items(k.index)->WaveStart), 2.0);
     }
+    // In a gap being typed the page's keys still work, and the gap keeps the other keys.
+    auto* complex = dynamic_cast<exercises::TExerciseCustomComplex*>(player->Filler->Exercise());
+    ASSERT_NE(complex, nullptr);
+    exercises::TExerComplexModel& m = complex->Complex();
+    for (int i = 0; i < m.ItemCount() && !complex->Edit(); ++i)
+        if (m.GetItem(i)->frEditor)
+            m.Children().SetCurrent(m.GetItem(i)->frEditor);
+    ASSERT_NE(complex->Edit(), nullptr);
+    ASSERT_TRUE(complex->Edit()->Visible());
+    const auto typeIn = [&](std::uint16_t key, QChar ch, ui::TShiftState shift) {
+        complex->Edit()->KeyDown(key, ch, shift);
+    };
+    typeIn(ui::vkNumpad0 + 4, u'4', 0);
+    playing(1);
+    typeIn(ui::vkSpace, u' ', ui::ssCtrl);
+    playing(1);
+    typeIn(u'M', u'm', 0);
+    EXPECT_EQ(complex->Edit()->Text(), QStringLiteral("m"));
+    m.Children().SetCurrent(nullptr);
+
     // Past the ends nothing new starts; a plain Space is the exercise's.
     player->PlaySentence(6);
     EXPECT_TRUE(press(ui::vkNumpad0 + 6, 0));
