@@ -978,28 +978,30 @@ void TLMLisUnitFrm::DoneClick()
     if (FCurrentHolder == Filler && !Filler->Exercise())
         return;
     const int result = LisResultOf(FCurrentHolder->Done());
-    if (FCurrentHolder == Filler) {
-        lbFillResult->SetText(QStringLiteral("~BResult: %1/100").arg(result));
-        // It rises from below the tool bar's foot to rest on it.
-        panFillResult->SetBounds(0, panFillTools->Height(), panFillTools->Width(), kResultHeight);
-        panFillResult->SetVisible(true);
-        panFillResult->BringToFront();
-        slideTo(aniFillResult, panFillTools->Height() - kResultHeight);
-    } else if (FCurrentHolder == Content) {
-        lbResult->SetText(QStringLiteral("~BResult: %1/100").arg(result));
-        // It rises from just below the exercise's bottom edge to rest along it.
-        panResult->SetBounds(0, Content->Height(), Content->Width(), kResultHeight);
-        panResult->SetVisible(true);
-        panResult->BringToFront();
-        slideTo(aniResult, Content->Height() - kResultHeight);
-    }
+    // A check of the script holder shows no result.
+    if (FCurrentHolder == Filler)
+        showResult(panFillResult, lbFillResult, aniFillResult, result);
+    else if (FCurrentHolder == Content)
+        showResult(panResult, lbResult, aniResult, result);
     updateButtons();
 }
 
-void TLMLisUnitFrm::placeResult()
+void TLMLisUnitFrm::showResult(base::TAdvPanel* bar, controls::TFxLabel* label, ui::TFloatAnimation* slide, int result)
 {
-    // Where the result bar comes to rest: along the bottom edge of the exercise.
-    panResult->SetBounds(0, Content->Height() - kResultHeight, Content->Width(), kResultHeight);
+    label->SetText(QStringLiteral("~BResult: %1/100").arg(result));
+    // It rises from just below the bottom edge of what holds it to rest along that edge.
+    const ui::TControl* host = bar->Parent();
+    bar->SetBounds(0, host->Height(), host->Width(), kResultHeight);
+    bar->SetVisible(true);
+    bar->BringToFront();
+    slideTo(slide, host->Height() - kResultHeight);
+}
+
+void TLMLisUnitFrm::placeResult(base::TAdvPanel* bar)
+{
+    // Where the result bar comes to rest: along the bottom edge of what holds it.
+    const ui::TControl* host = bar->Parent();
+    bar->SetBounds(0, host->Height() - kResultHeight, host->Width(), kResultHeight);
 }
 
 void TLMLisUnitFrm::hideResult()
@@ -1289,9 +1291,9 @@ void TLMLisUnitFrm::Resize()
         return;
     arrangeTaskButtons();
     if (panResult->Visible() && !aniResult->Running())
-        placeResult();
+        placeResult(panResult);
     if (panFillResult->Visible() && !aniFillResult->Running())
-        panFillResult->SetBounds(0, panFillTools->Height() - kResultHeight, panFillTools->Width(), kResultHeight);
+        placeResult(panFillResult);
     halt(aniExtra);
     panExtra->SetVisible(false);
     panTrans->SetVisible(false);

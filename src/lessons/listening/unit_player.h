@@ -231,7 +231,9 @@ private:
     void showExtra(int record);
     void fillVocabulary();
     void addVocabulary();
-    void placeResult();
+    // The result bar of the main page or of the dictation page, inside its host's bottom edge.
+    void showResult(base::TAdvPanel* bar, controls::TFxLabel* label, ui::TFloatAnimation* slide, int result);
+    void placeResult(base::TAdvPanel* bar);
     void hideResult();
     void hideFillResult();
     void playerStarted();
