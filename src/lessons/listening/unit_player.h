@@ -18,6 +18,8 @@
 // Ctrl+Space and the numeric pad's 5 play the chosen sentence's range of the sound track, the
 // pad's 4 and 6 the previous and the next one. Its check shows the result in its own tool bar.
 // A block that does not read leaves the page empty: no exercise, no sentences, no buttons.
+// cmdMain is offered with a dictation even when the task has no script, so the learner can
+// always come back to the main page.
 //
 // What the unit and the course files hold comes from a content server, so it is not trusted:
 // a part's task number outside the unit's tasks gives no button, a level outside the course's
