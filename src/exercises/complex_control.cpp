@@ -300,13 +300,17 @@ void TExerciseCustomComplex::CreateFieldControl(controls::TExerciseCommonEdit* f
     case 1: {
         const bool made = FEdit;
         TDibEdit& edit = Opened(FEdit, this, *field, m);
-        if (!made)
+        if (!made) {
             edit.OnKeyPressed = [this](ui::TObject*, QChar& ch) {
                 if (ch == QChar(ui::vkReturn)) {
                     ch = QChar(0);
                     NextField();
                 }
             };
+            edit.OnKeyDown = [this](ui::TObject*, std::uint16_t& key, QChar& ch, ui::TShiftState shift) {
+                FieldKeyDown(key, ch, shift);
+            };
+        }
         const auto* e = dynamic_cast<const TExerciseEdit*>(field);
         edit.SetOneChar(e && e->OneChar);
         edit.SetDrawDots(m.DrawDots);
@@ -316,7 +320,12 @@ void TExerciseCustomComplex::CreateFieldControl(controls::TExerciseCommonEdit* f
         break;
     }
     case 2: {
+        const bool made = FMultiEdit;
         TMultilineDibEdit& edit = Opened(FMultiEdit, this, *field, m);
+        if (!made)
+            edit.OnKeyDown = [this](ui::TObject*, std::uint16_t& key, QChar& ch, ui::TShiftState shift) {
+                FieldKeyDown(key, ch, shift);
+            };
         if (const auto* e = dynamic_cast<const TExerciseMultilineEdit*>(field); e && e->LineHeightPts > 0)
             edit.SetLineHeightPts(e->LineHeightPts);
         control = &edit;
@@ -353,6 +362,12 @@ void TExerciseCustomComplex::CreateFieldControl(controls::TExerciseCommonEdit* f
     if (field->Style() == 5)
         FComboList->DropDown();
     RefreshContent();
+}
+
+void TExerciseCustomComplex::FieldKeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftState shift)
+{
+    if (OnFieldKeyDown)
+        OnFieldKeyDown(this, key, keyChar, shift);
 }
 
 void TExerciseCustomComplex::DeleteFieldControl(controls::TExerciseCommonEdit* field)

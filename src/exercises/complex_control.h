@@ -12,7 +12,9 @@
 // Edit controls: a single-line edit (style 1), a multi-line edit (2) and a list box (5) are
 // each made once, on first use, as children of this control, and placed over the field
 // (scaled, scrolled, raised by the model's raise value). Enter in an edit moves to the next
-// visible field in block order and ends editing after the last.
+// visible field in block order and ends editing after the last. A key pressed in an edit is
+// offered to OnFieldKeyDown before the edit takes it, so a screen can keep keys of its own
+// working while the learner types (clearing the key and its character consumes it).
 //
 // Derived final controls return their model from CreateModel and call SetupComplex() at the
 // end of their constructor. Main thread only; nothing throws.
@@ -52,6 +54,9 @@ public:
     bool EnableStretch = false;
     float ViewScale() const { return FViewScale; }
     TTrackerTrackingEvent OnHottrack;
+    // A key pressed in the single- or multi-line edit open over a field, with this control as
+    // sender, before the edit handles it.
+    ui::TKeyEvent OnFieldKeyDown;
     // The cursor the model's kind 4 (a button under the pointer) selects.
     ui::TCursor ButtonCursor = ui::TCursor::HandPoint;
 
@@ -105,6 +110,7 @@ private:
     void Watch(const base::TDEXImage* old, base::TDEXImage* images);
     void CreateFieldControl(controls::TExerciseCommonEdit* field);
     void DeleteFieldControl(controls::TExerciseCommonEdit* field);
+    void FieldKeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftState shift);
     void NextField();
     void CreateDragger(const QImage& bitmap, float dx, float dy);
     void HideDragger();

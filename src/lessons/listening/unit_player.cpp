@@ -17,6 +17,7 @@
 #include "editor/document_view.h"
 #include "editor/editor_events.h"
 #include "editor/memo_tool.h"
+#include "exercises/complex_control.h"
 #include "exercises/exercise_holder.h"
 #include "exercises/sentence_list.h"
 #include "platform/core/keys.h"
@@ -59,6 +60,10 @@ constexpr float kTaskSpacing = 4;
 constexpr float kTaskScrollStep = 44;
 constexpr float kTitleBarHeight = 32;
 constexpr float kResultHeight = 36;
+constexpr float kFillToolsWidth = 136;
+constexpr float kFillingGap = 6;
+constexpr float kFillingWidth = 72;
+constexpr float kFillingHeight = 30;
 
 const QString kAddQuestion =
     QStringLiteral("Bạn thực sự muốn đưa các từ hiện thời vào danh sách học từ vựng?");
@@ -238,6 +243,7 @@ TLMLisUnitFrm::TLMLisUnitFrm(ui::TComponent* owner) : TLMLisInterface(owner)
 {
     SetCanFocus(true);
     makeContent();
+    makeFilling();
     makePanels();
     Player = new services::TBassSoundPlayer(this);
     Speaker = new services::TBassSoundPlayer(this);
@@ -254,6 +260,7 @@ TLMLisUnitFrm::TLMLisUnitFrm(ui::TComponent* owner) : TLMLisInterface(owner)
     cmdStop->OnClick = [this](ui::TObject*) { StopClick(); };
     cmdMain->OnClick = [this](ui::TObject*) { ShowMainPage(); };
     cmdScript->OnClick = [this](ui::TObject*) { ShowScriptPage(); };
+    cmdFilling->OnClick = [this](ui::TObject*) { ShowFillingPage(); };
     cmdVoc->OnClick = [this](ui::TObject*) { ShowVocabulary(); };
     cmdHelp->OnClick = [this](ui::TObject*) { ShowTranslation(); };
     cmdPrevTask->OnClick = [this](ui::TObject*) { scrollTasks(-kTaskScrollStep); };
@@ -294,7 +301,7 @@ TLMLisUnitFrm::~TLMLisUnitFrm()
     Player->OnPlay = nullptr;
     Player->OnStop = nullptr;
     Player->OnPosition = nullptr;
-    for (ui::TFloatAnimation* slide : {aniResult, aniExtra, FloatAnimation1, FloatAnimation2})
+    for (ui::TFloatAnimation* slide : {aniResult, aniFillResult, aniExtra, FloatAnimation1, FloatAnimation2})
         halt(slide);
     CloseUnit();
 }
@@ -312,7 +319,7 @@ void TLMLisUnitFrm::makeContent()
     Content->BitmapQA = dexExerQA;
     Content->BitmapConnect = dexExerConnect;
     Content->BitmapWrong = dexWrong;
-    Content->OnChanged = [this](ui::TObject*) { contentChanged(); };
+    Content->OnChanged = [this](ui::TObject*) { holderChanged(Content); };
     Content->OnHottrack = [this](ui::TObject*, const QRect&, const QString& id) { ContentCommand(id); };
     Content->OnPicMatchButton = [this](ui::TObject*, const QString& text) { ContentCommand(text); };
 
@@ -343,6 +350,57 @@ void TLMLisUnitFrm::makeContent()
     boxTasks->SetParent(layoutMain);
     boxTasks->SetClipChildren(true);
     boxTasks->SetVisible(false);
+}
+
+void TLMLisUnitFrm::makeFilling()
+{
+    Filling = new ui::TLayout(this);
+    Filling->SetParent(layoutMain);
+    Filling->SetVisible(false);
+    panFillTitle = makePanel(this, Filling, 0xFF1F4E79u);
+    panFillTitle->SetAlign(ui::TAlignLayout::Top);
+    panFillTitle->SetHeight(kTitleBarHeight);
+    lbFillTitle = makeLabel(this, panFillTitle, QStringLiteral("~I~B DICTATION"), 14);
+    lbFillTitle->SetAlign(ui::TAlignLayout::Client);
+    lbFillTitle->SetFontColor(0xFFFFFF);
+
+    // The tool bar down the page's left: the sentence numbers, the result at its foot.
+    panFillTools = makePanel(this, Filling, 0xFFE8F0F8u);
+    panFillTools->SetAlign(ui::TAlignLayout::Left);
+    panFillTools->SetWidth(kFillToolsWidth);
+    panFillTools->SetClipChildren(true);
+    SentList = new controls::TQRTListControl(this);
+    SentList->SetParent(panFillTools);
+    SentList->SetAlign(ui::TAlignLayout::Client);
+    base::TCanvasFont listFont;
+    listFont.Family = QStringLiteral("Merriweather");
+    listFont.Size = 14;
+    SentList->SetFont(listFont);
+    SentList->Model().SetShowNumber(false);
+    SentList->OnMouseClicked = [this](ui::TObject*, float, float, ui::TShiftState) { PlaySentence(SentList->ItemIndex()); };
+    panFillResult = makePanel(this, panFillTools, 0xFFC62828u);
+    panFillResult->SetVisible(false);
+    lbFillResult = makeLabel(this, panFillResult, QStringLiteral("~BResult: 100/100"), 13);
+    lbFillResult->SetAlign(ui::TAlignLayout::Client);
+    lbFillResult->SetTextAlign(controls::TTextAlign::Center);
+    lbFillResult->SetFontColor(0xFFFFFF);
+    aniFillResult = makeSlide(panFillResult, false, ui::TInterpolationType::Bounce, ui::TAnimationType::InOut);
+
+    Filler = new TExerciseHolder(this);
+    Filler->SetParent(Filling);
+    Filler->SetAlign(ui::TAlignLayout::Client);
+    setupHolder(Filler, true);
+    Filler->BitmapCheck = dexExerCheck;
+    Filler->BitmapQA = dexExerQA;
+    Filler->BitmapConnect = dexExerConnect;
+    Filler->BitmapWrong = dexWrong;
+    Filler->OnChanged = [this](ui::TObject*) { holderChanged(Filler); };
+    Filler->OnHottrack = [this](ui::TObject*, const QRect&, const QString& id) { ContentCommand(id); };
+
+    // The course gives the button no picture: it carries the page's caption instead.
+    cmdFilling->SetFill(true);
+    cmdFilling->SetOutline(true);
+    cmdFilling->SetXRadius(6);
 }
 
 void TLMLisUnitFrm::makePanels()
@@ -439,12 +497,27 @@ void TLMLisUnitFrm::ArrangeContent()
     Content->SetBounds(float(content.x()), float(content.y()), float(content.width()), float(content.height()));
     const QRectF sub = FGUIInfo.liContentStyle == 1 ? content : rectOf(FGUIInfo.liSubContent);
     SubContent->SetBounds(float(sub.x()), float(sub.y()), float(sub.width()), float(sub.height()));
-    for (ui::TControl* c : {static_cast<ui::TControl*>(Content), static_cast<ui::TControl*>(SubContent)})
+    Filling->SetBounds(float(content.x()), float(content.y()), float(content.width()), float(content.height()));
+    for (ui::TControl* c : {static_cast<ui::TControl*>(Content), static_cast<ui::TControl*>(SubContent),
+                            static_cast<ui::TControl*>(Filling)})
         c->SetAnchors(ui::akLeft | ui::akTop | ui::akRight);
     Content->SetVisible(true);
     SubContent->SetVisible(false);
+    Filling->SetVisible(false);
     panScriptTitle->SetFill(base::TPanelFill{base::TPanelBrushKind::Solid, base::ColorToAlpha(FGUIInfo.liScriptColor), {}});
     lbScriptTitle->SetText(QStringLiteral("~B ") + FGUIInfo.liScriptButtonHint.toUpper());
+    panFillTitle->SetFill(base::TPanelFill{base::TPanelBrushKind::Solid, base::ColorToAlpha(FGUIInfo.liScriptColor), {}});
+    lbFillTitle->SetText(QStringLiteral("~I~B ") + FGUIInfo.liDictationButtonHint);
+    // A course without a caption still names the button.
+    const QString caption = FGUIInfo.liDictationButtonHint.trimmed().isEmpty() ? QStringLiteral("Dictation")
+                                                                                 : FGUIInfo.liDictationButtonHint;
+    cmdFilling->SetText(caption);
+    cmdFilling->SetHint(caption);
+    // It stands just before the position bar, centred on it: the sound controls end there.
+    const QRectF bar = rectOf(FGUIInfo.liMediaBar);
+    cmdFilling->SetBounds(float(bar.left()) - kFillingGap - kFillingWidth,
+                          float(bar.center().y()) - kFillingHeight / 2, kFillingWidth, kFillingHeight);
+    cmdFilling->SetAnchors(MediaBar->Anchors() & ~ui::akRight);
     if (FGUIInfo.liSubButtonOrient == 1) {
         const QRectF strip = rectOf(FGUIInfo.liTaskButtonRegion);
         boxTasks->SetBounds(float(strip.x()), float(strip.y()), float(strip.width()), float(strip.height()));
@@ -513,6 +586,8 @@ void TLMLisUnitFrm::CloseUnit()
     FUnitItem.reset();
     FSents.reset();
     FCurrSent = nullptr;
+    FFillSents.reset();
+    FFillerLoaded = false;
     FCurrentHolder = nullptr;
     freePartButtons();
     freeTaskButtons();
@@ -713,6 +788,14 @@ void TLMLisUnitFrm::showTask(int task)
     hideResult();
     Content->SetVisible(false);
     SubContent->SetVisible(false);
+    Filling->SetVisible(false);
+    cmdFilling->SetVisible(false);
+    // The dictation of the task before is gone; this task's is loaded when its page is shown.
+    hideFillResult();
+    Filler->Clear();
+    SentList->Clear();
+    FFillSents.reset();
+    FFillerLoaded = false;
     FForceStop = true;
     Player->Stop();
     prepareSound();
@@ -724,11 +807,14 @@ void TLMLisUnitFrm::showTask(int task)
             QByteArray sub = FUnitItem->taskGetSubContent();
             script = !sub.isEmpty() && SubHolder->AddExerciseEx(sub, QString()) != nullptr;
         }
-        cmdMain->SetVisible(script);
+        const bool dictation = FUnitItem->taskHasDictation();
+        // The dictation page needs the way back to the main page even without a script.
+        cmdMain->SetVisible(script || dictation);
         cmdScript->SetVisible(script);
         cmdMain->SetEnabled(false);
         cmdScript->SetEnabled(true);
-        cmdFilling->SetVisible(false);
+        cmdFilling->SetVisible(dictation);
+        cmdFilling->SetEnabled(true);
         const QByteArray explain = FUnitItem->taskGetExplain();
         if (!explain.isEmpty() && editor::LoadDocumentFromBuffer(explain, docTrans) == editor::TDocumentLoad::Damaged) {
             // Units written from a table store the document as the table gives it back, not
@@ -778,9 +864,9 @@ void TLMLisUnitFrm::prepareSound()
 void TLMLisUnitFrm::showPage(TExerciseHolder* holder)
 {
     FSents.reset();
-    const bool main = holder == Content;
-    SubContent->SetVisible(!main);
-    Content->SetVisible(main);
+    SubContent->SetVisible(holder == SubHolder);
+    Filling->SetVisible(holder == Filler);
+    Content->SetVisible(holder == Content);
     ui::TControl* shown = holder->Exercise();
     if (shown && shown->CanFocus())
         shown->SetFocus();
@@ -790,8 +876,9 @@ void TLMLisUnitFrm::showPage(TExerciseHolder* holder)
             for (int i = 0; i < list->Count(); ++i)
                 FSents->Add(*list->Items(i));
         }
-    cmdMain->SetEnabled(!main);
-    cmdScript->SetEnabled(main);
+    cmdMain->SetEnabled(holder != Content);
+    cmdScript->SetEnabled(holder != SubHolder);
+    cmdFilling->SetEnabled(holder != Filler);
     FCurrSent = nullptr;
     FCurrentHolder = holder;
     const bool buttons = holder->ButtonsNeeded();
@@ -812,6 +899,61 @@ void TLMLisUnitFrm::ShowScriptPage()
         showPage(SubHolder);
 }
 
+void TLMLisUnitFrm::ShowFillingPage()
+{
+    if (!FUnitItem || !cmdFilling->Visible())
+        return;
+    loadFilling();
+    showPage(Filler);
+}
+
+void TLMLisUnitFrm::loadFilling()
+{
+    if (FFillerLoaded)
+        return;
+    FFillerLoaded = true;
+    Filler->Clear();
+    SentList->Clear();
+    FFillSents = std::make_unique<controls::TSentenceList>();
+    QByteArray block = FUnitItem->taskGetDictation();
+    if (block.isEmpty() || !Filler->AddExerciseEx(block, QString()) || !Filler->Exercise())
+        return; // nothing to fill, so no sentences to listen for either
+    // The learner types in the gaps: the page's keys are taken there before the gap's edit.
+    if (auto* complex = dynamic_cast<exercises::TExerciseCustomComplex*>(Filler->Exercise()))
+        complex->OnFieldKeyDown = [this](ui::TObject*, std::uint16_t& key, QChar& ch, ui::TShiftState shift) {
+            if (fillingKey(key, shift)) {
+                key = 0;
+                ch = QChar();
+            }
+        };
+    // The sentences come from the page that shows them to the learner: the script when the
+    // task has one.
+    TExerciseHolder* source = cmdScript->Visible() && SubHolder->Exercise() ? SubHolder : Content;
+    if (const controls::TSentenceList* list = source->GetSentences())
+        for (int i = 0; i < list->Count(); ++i)
+            FFillSents->Add(*list->Items(i));
+    SentList->SetEnableUpdate(false);
+    for (int i = 0; i < FFillSents->Count(); ++i)
+        SentList->AddItem(QString::number(i + 1), false);
+    SentList->SetEnableUpdate(true);
+    SentList->SetItemIndex(FFillSents->Count() > 0 ? 0 : -1);
+}
+
+void TLMLisUnitFrm::PlaySentence(int index)
+{
+    if (!FFillSents || index < 0 || index >= FFillSents->Count())
+        return;
+    SentList->SetItemIndex(index);
+    const QString& text = FFillSents->Items(index)->Content;
+    const TLisContentCommand command = ParseLisContentCommand(text);
+    if (command.Kind != TLisCommandKind::Range)
+        return;
+    // A number pressed again plays its sentence again from the start.
+    FForceStop = true;
+    Player->Stop();
+    playRange(text, command.Start, command.End);
+}
+
 void TLMLisUnitFrm::updateButtons()
 {
     if (!FCurrentHolder)
@@ -820,38 +962,58 @@ void TLMLisUnitFrm::updateButtons()
     cmdKey->SetEnabled(!FCurrentHolder->Doing());
 }
 
-void TLMLisUnitFrm::contentChanged()
+void TLMLisUnitFrm::holderChanged(TExerciseHolder* holder)
 {
-    cmdDone->SetEnabled(Content->CanDone());
-    cmdKey->SetEnabled(Content->CanAnswer());
+    // The main exercise drives the buttons as it always has; the dictation only while shown.
+    if (holder != Content && holder != FCurrentHolder)
+        return;
+    cmdDone->SetEnabled(holder->CanDone());
+    cmdKey->SetEnabled(holder->CanAnswer());
 }
 
 void TLMLisUnitFrm::DoneClick()
 {
     if (!FCurrentHolder)
         return;
+    if (FCurrentHolder == Filler && !Filler->Exercise())
+        return;
     const int result = LisResultOf(FCurrentHolder->Done());
-    if (FCurrentHolder == Content) {
-        lbResult->SetText(QStringLiteral("~BResult: %1/100").arg(result));
-        // It rises from just below the exercise's bottom edge to rest along it.
-        panResult->SetBounds(0, Content->Height(), Content->Width(), kResultHeight);
-        panResult->SetVisible(true);
-        panResult->BringToFront();
-        slideTo(aniResult, Content->Height() - kResultHeight);
-    }
+    // A check of the script holder shows no result.
+    if (FCurrentHolder == Filler)
+        showResult(panFillResult, lbFillResult, aniFillResult, result);
+    else if (FCurrentHolder == Content)
+        showResult(panResult, lbResult, aniResult, result);
     updateButtons();
 }
 
-void TLMLisUnitFrm::placeResult()
+void TLMLisUnitFrm::showResult(base::TAdvPanel* bar, controls::TFxLabel* label, ui::TFloatAnimation* slide, int result)
 {
-    // Where the result bar comes to rest: along the bottom edge of the exercise.
-    panResult->SetBounds(0, Content->Height() - kResultHeight, Content->Width(), kResultHeight);
+    label->SetText(QStringLiteral("~BResult: %1/100").arg(result));
+    // It rises from just below the bottom edge of what holds it to rest along that edge.
+    const ui::TControl* host = bar->Parent();
+    bar->SetBounds(0, host->Height(), host->Width(), kResultHeight);
+    bar->SetVisible(true);
+    bar->BringToFront();
+    slideTo(slide, host->Height() - kResultHeight);
+}
+
+void TLMLisUnitFrm::placeResult(base::TAdvPanel* bar)
+{
+    // Where the result bar comes to rest: along the bottom edge of what holds it.
+    const ui::TControl* host = bar->Parent();
+    bar->SetBounds(0, host->Height() - kResultHeight, host->Width(), kResultHeight);
 }
 
 void TLMLisUnitFrm::hideResult()
 {
     halt(aniResult);
     panResult->SetVisible(false);
+}
+
+void TLMLisUnitFrm::hideFillResult()
+{
+    halt(aniFillResult);
+    panFillResult->SetVisible(false);
 }
 
 void TLMLisUnitFrm::KeyClick()
@@ -861,6 +1023,8 @@ void TLMLisUnitFrm::KeyClick()
     FCurrentHolder->Answer();
     updateButtons();
     hideResult();
+    if (FCurrentHolder == Filler)
+        hideFillResult();
 }
 
 void TLMLisUnitFrm::RedoClick()
@@ -870,6 +1034,8 @@ void TLMLisUnitFrm::RedoClick()
     FCurrentHolder->Redo();
     updateButtons();
     hideResult();
+    if (FCurrentHolder == Filler)
+        hideFillResult();
 }
 
 bool TLMLisUnitFrm::KeyboardShown(const QRect& keyboard)
@@ -1125,7 +1291,9 @@ void TLMLisUnitFrm::Resize()
         return;
     arrangeTaskButtons();
     if (panResult->Visible() && !aniResult->Running())
-        placeResult();
+        placeResult(panResult);
+    if (panFillResult->Visible() && !aniFillResult->Running())
+        placeResult(panFillResult);
     halt(aniExtra);
     panExtra->SetVisible(false);
     panTrans->SetVisible(false);
@@ -1133,8 +1301,31 @@ void TLMLisUnitFrm::Resize()
         panVocs->SetHeight(Height() - 100);
 }
 
+bool TLMLisUnitFrm::fillingKey(std::uint16_t key, ui::TShiftState shift)
+{
+    if (FCurrentHolder != Filler || !Filling->Visible())
+        return false;
+    const int at = SentList->ItemIndex();
+    if (key == ui::vkSpace && (shift & (ui::ssCtrl | ui::ssCommand)))
+        PlaySentence(at);
+    else if (key == ui::vkNumpad0 + 5)
+        PlaySentence(at);
+    else if (key == ui::vkNumpad0 + 4)
+        PlaySentence(at - 1);
+    else if (key == ui::vkNumpad0 + 6)
+        PlaySentence(at + 1);
+    else
+        return false;
+    return true;
+}
+
 void TLMLisUnitFrm::KeyDown(std::uint16_t& key, QChar& keyChar, ui::TShiftState shift)
 {
+    if (fillingKey(key, shift)) {
+        key = 0;
+        keyChar = QChar();
+        return;
+    }
     if (!(shift & (ui::ssCtrl | ui::ssCommand))) {
         TLMLisInterface::KeyDown(key, keyChar, shift);
         return;

@@ -11,6 +11,16 @@
 // course's "Extra.oda" to show in the extra panel. Checking the main exercise shows a result
 // out of 100; the vocabulary panel puts the unit's words into the learner's working word list.
 //
+// A task with a dictation block (a stored exercise record, usually a filling exercise over the
+// script's sentences) offers the dictation page through cmdFilling. The page loads the block
+// into Filler the first time it is shown for the task and lists the numbers of the script's
+// sentences (of the main exercise's when the task has no script) in SentList: a number clicked,
+// Ctrl+Space and the numeric pad's 5 play the chosen sentence's range of the sound track, the
+// pad's 4 and 6 the previous and the next one. Its check shows the result in its own tool bar.
+// A block that does not read leaves the page empty: no exercise, no sentences, no buttons.
+// cmdMain is offered with a dictation even when the task has no script, so the learner can
+// always come back to the main page.
+//
 // What the unit and the course files hold comes from a content server, so it is not trusted:
 // a part's task number outside the unit's tasks gives no button, a level outside the course's
 // levels gives no level picture, an "Extra.oda" record number outside the table shows nothing,
@@ -114,6 +124,10 @@ public:
     void SelectTask(int taskNumber);
     void ShowMainPage();
     void ShowScriptPage();
+    // The dictation page, when the current task offers it.
+    void ShowFillingPage();
+    // Selects sentence `index` (from 0) of the dictation page's list and plays its range.
+    void PlaySentence(int index);
     void DoneClick();
     void KeyClick();
     void RedoClick();
@@ -145,6 +159,8 @@ public:
     bool UseMedia() const { return FUseMedia; }
     int CurrentExtraIndex() const { return FCurrentExtraIndex; }
     const controls::TWaveSentence* CurrentSentence() const { return FCurrSent; }
+    // The sentences the dictation page's numbers play; null until the page is first shown.
+    const controls::TSentenceList* FillingSentences() const { return FFillSents.get(); }
     const base::TDibObject* LevelPicture() const { return FDibBookname.get(); }
     const base::TDibObject* TaskNamePicture() const { return FDibPartName.get(); }
 
@@ -155,6 +171,15 @@ public:
     base::TAdvPanel* panScriptTitle = nullptr;
     controls::TFxLabel* lbScriptTitle = nullptr;
     exercises::TExerciseHolder* SubHolder = nullptr;
+    ui::TLayout* Filling = nullptr;
+    base::TAdvPanel* panFillTitle = nullptr;
+    controls::TFxLabel* lbFillTitle = nullptr;
+    exercises::TExerciseHolder* Filler = nullptr;
+    base::TAdvPanel* panFillTools = nullptr;
+    controls::TQRTListControl* SentList = nullptr;
+    base::TAdvPanel* panFillResult = nullptr;
+    controls::TFxLabel* lbFillResult = nullptr;
+    ui::TFloatAnimation* aniFillResult = nullptr;
     base::TAdvPanel* panResult = nullptr;
     controls::TFxLabel* lbResult = nullptr;
     ui::TLayout* boxTasks = nullptr;
@@ -187,6 +212,7 @@ protected:
 
 private:
     void makeContent();
+    void makeFilling();
     void makePanels();
     void makePartButtons();
     void makeTaskButtons(const std::vector<int>& tasks);
@@ -199,13 +225,19 @@ private:
     void prepareSound();
     void showPage(exercises::TExerciseHolder* holder);
     void updateButtons();
-    void contentChanged();
+    void holderChanged(exercises::TExerciseHolder* holder);
+    void loadFilling();
+    // The dictation page's keys; true when one was taken.
+    bool fillingKey(std::uint16_t key, ui::TShiftState shift);
     void playRange(const QString& text, std::int64_t start, std::int64_t end);
     void showExtra(int record);
     void fillVocabulary();
     void addVocabulary();
-    void placeResult();
+    // The result bar of the main page or of the dictation page, inside its host's bottom edge.
+    void showResult(base::TAdvPanel* bar, controls::TFxLabel* label, ui::TFloatAnimation* slide, int result);
+    void placeResult(base::TAdvPanel* bar);
     void hideResult();
+    void hideFillResult();
     void playerStarted();
     void playerStopped();
     void playerPosition(std::int64_t position);
@@ -222,6 +254,9 @@ private:
     bool FUseMedia = false;
     std::unique_ptr<controls::TSentenceList> FSents;
     const controls::TWaveSentence* FCurrSent = nullptr;
+    // The dictation page's sentences, and whether the current task's block is in Filler.
+    std::unique_ptr<controls::TSentenceList> FFillSents;
+    bool FFillerLoaded = false;
     bool FForceStop = false;
     int FCurrentExtraIndex = 0;
     // The position the sound started playing from and the last one reported since.

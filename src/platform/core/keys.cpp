@@ -61,4 +61,11 @@ std::uint16_t VirtualKeyFromQt(int k)
     }
 }
 
+std::uint16_t VirtualKeyFromQt(int k, bool keypad)
+{
+    if (keypad && k >= Qt::Key_0 && k <= Qt::Key_9)
+        return std::uint16_t(vkNumpad0 + (k - Qt::Key_0));
+    return VirtualKeyFromQt(k);
+}
+
 } // namespace lumora::ui

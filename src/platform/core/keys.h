@@ -28,6 +28,7 @@ inline constexpr std::uint16_t vkInsert = 45;
 inline constexpr std::uint16_t vkDelete = 46;
 inline constexpr std::uint16_t vk0 = 48;
 inline constexpr std::uint16_t vkA = 65;
+inline constexpr std::uint16_t vkNumpad0 = 96; // vkNumpad0 + n is the numeric pad's digit n
 inline constexpr std::uint16_t vkF1 = 112; // vkF1 + n - 1 is Fn, up to F24
 inline constexpr std::uint16_t vkSemicolon = 186;
 inline constexpr std::uint16_t vkEqual = 187;
@@ -43,5 +44,8 @@ inline constexpr std::uint16_t vkQuote = 222;
 
 // The virtual key code of a Qt::Key value; 0 for keys without one.
 std::uint16_t VirtualKeyFromQt(int qtKey);
+// The same for a key of the numeric pad when `keypad` is set: its digits have codes of their
+// own, apart from the digits of the main keys.
+std::uint16_t VirtualKeyFromQt(int qtKey, bool keypad);
 
 } // namespace lumora::ui

@@ -220,14 +220,16 @@ protected:
             form_->HandleKeyDown(0, text[1], shiftFromQt(e->modifiers()));
             return;
         }
-        form_->HandleKeyDown(VirtualKeyFromQt(e->key()), keyCharOf(e), shiftFromQt(e->modifiers()));
+        form_->HandleKeyDown(VirtualKeyFromQt(e->key(), e->modifiers() & Qt::KeypadModifier), keyCharOf(e),
+                             shiftFromQt(e->modifiers()));
     }
 
     void keyReleaseEvent(QKeyEvent* e) override
     {
         if (!form_)
             return;
-        form_->HandleKeyUp(VirtualKeyFromQt(e->key()), keyCharOf(e), shiftFromQt(e->modifiers()));
+        form_->HandleKeyUp(VirtualKeyFromQt(e->key(), e->modifiers() & Qt::KeypadModifier), keyCharOf(e),
+                           shiftFromQt(e->modifiers()));
     }
 
     // Tab is a key like the others: the form moves the focus among its controls.

@@ -1,8 +1,8 @@
 // The unit player: the content commands, the result out of 100 and the vocabulary rows as
 // texts; then the player on the built demonstration course under a driven sound clock (a task
 // shown, its sound played and followed on the script, its exercise answered and checked, the
-// unit's words put into the word list), and units and commands that a course file may hold out
-// of range.
+// unit's words put into the word list, the dictation page filled and checked), and units and
+// commands that a course file may hold out of range.
 #include "lessons/listening/unit_player.h"
 #include "lessons/listening/unit_file.h"
 #include "lessons/listening/unit_file_fixtures.h"
@@ -11,9 +11,15 @@
 #include "base/imagelist/controls/dex_button.h"
 #include "controls/fx_label.h"
 #include "controls/list_control.h"
+#include "base/core/general_types.h"
 #include "database/table_component.h"
 #include "editor/document_view.h"
+#include "controls/single_line_edit.h"
+#include "exercises/complex_control.h"
 #include "exercises/exercise_holder.h"
+#include "exercises/exercise_record.h"
+#include "exercises/filling.h"
+#include "exercises/sentence_list.h"
 #include "lessons/vocabulary/word_lists.h"
 #include "platform/audio/audio.h"
 #include "platform/core/keys.h"
@@ -35,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace lumora::lessons {
@@ -448,6 +455,328 @@ TEST_F(UnitPlayer, CtrlKeysWorkThePagesAndTheSound)
     EXPECT_FALSE(player->Player->MediaPlaying());
     EXPECT_TRUE(player->cmdPlay->Enabled());
     EXPECT_FALSE(press(u'Q'));
+}
+
+// ---- the dictation page ----
+
+// The task's dictation, restaurant's or market's first task as the course builds it.
+exercises::TExerciseFilling* filling(const TLMLisUnitFrm* player)
+{
+    return dynamic_cast<exercises::TExerciseFilling*>(player->Filler->Exercise());
+}
+
+TEST_F(UnitPlayer, OnlyATaskWithADictationOffersItsPageAndAnotherTaskLeavesIt)
+{
+    const struct {
+        const char* unit;
+        int task;
+        bool dictation;
+        bool script;
+    } cases[] = {
+        {"restaurant", 0, true, true},
+        {"restaurant", 1, false, false},
+        {"market", 0, true, false}, // the script is the exercise: no script page
+        {"market", 1, false, true},
+        {"phone", 0, false, true},
+        {"doctor", 0, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " task " + std::to_string(c.task));
+        player->SetUnit(1, unit(c.unit));
+        player->SelectTask(c.task);
+        ASSERT_EQ(player->UnitItem()->CurrentTaskIndex(), c.task);
+        EXPECT_EQ(player->cmdFilling->Visible(), c.dictation);
+        EXPECT_EQ(player->cmdScript->Visible(), c.script);
+        // Without a script the main page's button is still there to come back by.
+        EXPECT_EQ(player->cmdMain->Visible(), c.script || c.dictation);
+        EXPECT_FALSE(player->Filling->Visible());
+        if (!c.dictation) {
+            player->ShowFillingPage();
+            EXPECT_EQ(player->CurrentHolder(), player->Content);
+            EXPECT_FALSE(player->Filling->Visible());
+            continue;
+        }
+        EXPECT_TRUE(player->cmdFilling->Enabled());
+        EXPECT_EQ(player->cmdFilling->Text(), QStringLiteral("Dictation"));
+        player->cmdFilling->OnClick(player->cmdFilling);
+        EXPECT_TRUE(player->Filling->Visible());
+        EXPECT_EQ(player->CurrentHolder(), player->Filler);
+        ASSERT_NE(filling(player), nullptr);
+        // Another task of the strip closes the page.
+        const auto other = std::find_if(player->TaskButtons().begin(), player->TaskButtons().end(),
+                                        [&](const base::TDexButton* b) { return b->Tag != c.task; });
+        if (other == player->TaskButtons().end())
+            continue; // a unit of one task
+        player->SelectTask(int((*other)->Tag));
+        EXPECT_FALSE(player->Filling->Visible());
+        EXPECT_TRUE(player->Content->Visible());
+        EXPECT_EQ(player->CurrentHolder(), player->Content);
+        EXPECT_EQ(player->Filler->Exercise(), nullptr);
+    }
+    EXPECT_EQ(player->lbFillTitle->Text(), QStringLiteral("~I~B Dictation"));
+}
+
+TEST_F(UnitPlayer, TheDictationPageShowsOverThePagesAndTheirButtonsLeadBack)
+{
+    player->SetUnit(1, unit("restaurant"));
+    player->ShowFillingPage();
+    EXPECT_TRUE(player->Filling->Visible());
+    EXPECT_FALSE(player->Content->Visible());
+    EXPECT_FALSE(player->SubContent->Visible());
+    EXPECT_TRUE(player->cmdMain->Enabled());
+    EXPECT_TRUE(player->cmdScript->Enabled());
+    EXPECT_FALSE(player->cmdFilling->Enabled());
+    EXPECT_EQ(player->CurrentHolder(), player->Filler);
+    ASSERT_TRUE(player->cmdDone->Visible());
+    EXPECT_TRUE(player->cmdRedo->Visible());
+    exercises::TExerciseFilling* first = filling(player);
+    ASSERT_NE(first, nullptr);
+    first->Filling().SetEditContents(QStringLiteral("menu\r\n"));
+
+    player->cmdScript->OnClick(player->cmdScript);
+    EXPECT_TRUE(player->SubContent->Visible());
+    EXPECT_FALSE(player->Filling->Visible());
+    EXPECT_EQ(player->CurrentHolder(), player->SubHolder);
+    EXPECT_TRUE(player->cmdFilling->Enabled());
+    EXPECT_TRUE(player->cmdMain->Enabled());
+    EXPECT_FALSE(player->cmdScript->Enabled());
+    player->cmdFilling->OnClick(player->cmdFilling);
+    player->cmdMain->OnClick(player->cmdMain);
+    EXPECT_TRUE(player->Content->Visible());
+    EXPECT_FALSE(player->Filling->Visible());
+    EXPECT_EQ(player->CurrentHolder(), player->Content);
+    EXPECT_FALSE(player->cmdMain->Enabled());
+    EXPECT_TRUE(player->cmdScript->Enabled());
+    EXPECT_TRUE(player->cmdFilling->Enabled());
+
+    // Shown again for the same task: loaded once, what the learner typed is still there.
+    player->cmdFilling->OnClick(player->cmdFilling);
+    EXPECT_EQ(filling(player), first);
+    EXPECT_TRUE(first->Filling().GetEditContents().startsWith(QStringLiteral("menu\r\n")));
+}
+
+TEST_F(UnitPlayer, TheDictationsNumbersAreTheSentencesOfTheScriptOrElseOfTheExercise)
+{
+    const struct {
+        const char* unit;
+        bool fromScript;
+        int count;
+    } cases[] = {{"restaurant", true, 7}, {"market", false, 9}, {"doctor", true, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        player->SetUnit(1, unit(c.unit));
+        player->ShowFillingPage();
+        const controls::TSentenceList* sents = player->FillingSentences();
+        ASSERT_NE(sents, nullptr);
+        ASSERT_EQ(sents->Count(), c.count);
+        ASSERT_EQ(player->SentList->Count(), c.count);
+        for (int i = 0; i < c.count; ++i)
+            EXPECT_EQ(player->SentList->GetItem(i), QString::number(i + 1));
+        EXPECT_EQ(player->SentList->ItemIndex(), 0);
+        const controls::TSentenceList* source =
+            (c.fromScript ? player->SubHolder : player->Content)->GetSentences();
+        ASSERT_NE(source, nullptr);
+        ASSERT_EQ(source->Count(), c.count);
+        for (int i = 0; i < c.count; ++i) {
+            EXPECT_EQ(sents->Items(i)->WaveStart, source->Items(i)->WaveStart) << i;
+            EXPECT_EQ(sents->Items(i)->WaveEnd, source->Items(i)->WaveEnd) << i;
+            if (i > 0) {
+                EXPECT_GT(sents->Items(i)->WaveStart, sents->Items(i - 1)->WaveStart) << i; // in spoken order
+            }
+        }
+    }
+}
+
+TEST_F(UnitPlayer, ASentenceIsPlayedByItsNumberAndByTheKeys)
+{
+    player->SetUnit(1, unit("restaurant"));
+    player->ShowFillingPage();
+    const controls::TSentenceList* sents = player->FillingSentences();
+    ASSERT_NE(sents, nullptr);
+    ASSERT_EQ(sents->Count(), 7);
+    const auto playing = [&](int index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(player->SentList->ItemIndex(), index);
+        EXPECT_TRUE(player->Player->MediaPlaying());
+        EXPECT_EQ(player->Player->StartPos(), std::int64_t(sents->Items(index)->WaveStart));
+        EXPECT_EQ(player->Player->EndPos(), std::int64_t(sents->Items(index)->WaveEnd));
+        EXPECT_EQ(player->Player->TextID, sents->Items(index)->Content);
+    };
+
+    // A click on the number of the third sentence.
+    const QRectF third = player->SentList->GetItemRect(2);
+    ASSERT_FALSE(third.isEmpty());
+    player->SentList->DoMouseClicked(0, float(third.center().x()), float(third.center().y()));
+    playing(2);
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("listening_unit_player_dictation"));
+
+    const auto press = [this](std::uint16_t key, ui::TShiftState shift) {
+        QChar c = key == ui::vkSpace ? QChar(u' ') : QChar();
+        player->KeyDown(key, c, shift);
+        return key == 0;
+    };
+    const struct {
+        const char* what;
+        std::uint16_t key;
+        ui::TShiftState shift;
+        int index; // the sentence playing after it
+    } keys[] = {
+        {"Ctrl+Space replays", ui::vkSpace, ui::ssCtrl, 2},
+        {"Command+Space replays", ui::vkSpace, ui::ssCommand, 2},
+        {"pad 4: the one before", ui::vkNumpad0 + 4, 0, 1},
+        {"pad 4 again", ui::vkNumpad0 + 4, 0, 0},
+        {"pad 6: the next", ui::vkNumpad0 + 6, 0, 1},
+        {"pad 5 replays", ui::vkNumpad0 + 5, 0, 1},
+        {"pad 6 with Ctrl", ui::vkNumpad0 + 6, ui::ssCtrl, 2},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        step(2); // heard for a while: a replay starts it again from its beginning
+        EXPECT_TRUE(press(k.key, k.shift));
+        playing(k.index);
+        // (within the sound's frames)
+        EXPECT_NEAR(double(player->Player->Position()), double(sents->Items(k.index)->WaveStart), 2.0);
+    }
+    // In a gap being typed the page's keys still work, and the gap keeps the other keys.
+    auto* complex = dynamic_cast<exercises::TExerciseCustomComplex*>(player->Filler->Exercise());
+    ASSERT_NE(complex, nullptr);
+    exercises::TExerComplexModel& m = complex->Complex();
+    for (int i = 0; i < m.ItemCount() && !complex->Edit(); ++i)
+        if (m.GetItem(i)->frEditor)
+            m.Children().SetCurrent(m.GetItem(i)->frEditor);
+    ASSERT_NE(complex->Edit(), nullptr);
+    ASSERT_TRUE(complex->Edit()->Visible());
+    const auto typeIn = [&](std::uint16_t key, QChar ch, ui::TShiftState shift) {
+        complex->Edit()->KeyDown(key, ch, shift);
+    };
+    typeIn(ui::vkNumpad0 + 4, u'4', 0);
+    playing(1);
+    typeIn(ui::vkSpace, u' ', ui::ssCtrl);
+    playing(1);
+    typeIn(u'M', u'm', 0);
+    EXPECT_EQ(complex->Edit()->Text(), QStringLiteral("m"));
+    m.Children().SetCurrent(nullptr);
+
+    // Past the ends nothing new starts; a plain Space is the exercise's.
+    player->PlaySentence(6);
+    EXPECT_TRUE(press(ui::vkNumpad0 + 6, 0));
+    playing(6);
+    EXPECT_FALSE(press(ui::vkSpace, 0));
+    // The sentence ends by itself and is not repeated.
+    player->cmdAutoRepeat->SetIsPressed(true);
+    step(100);
+    EXPECT_FALSE(player->Player->MediaPlaying());
+    EXPECT_TRUE(player->Player->TextID.isEmpty());
+
+    // On another page the keys are not the dictation's.
+    player->ShowMainPage();
+    EXPECT_FALSE(press(ui::vkNumpad0 + 5, 0));
+    EXPECT_FALSE(player->Player->MediaPlaying());
+}
+
+TEST_F(UnitPlayer, TheDictationCheckedShowsItsResultInItsToolBar)
+{
+    player->SetUnit(1, unit("restaurant"));
+    player->ShowFillingPage();
+    exercises::TExerciseFilling* ex = filling(player);
+    ASSERT_NE(ex, nullptr);
+    const QStringList right = {QStringLiteral("menu"),  QStringLiteral("recommend"), QStringLiteral("popular"),
+                               QStringLiteral("spicy"), QStringLiteral("drink"),     QStringLiteral("juice"),
+                               QStringLiteral("minutes")};
+    const auto typed = [](const QStringList& words) { return words.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"); };
+    QStringList some = right;
+    some[1] = QStringLiteral("record");
+    some[4] = QStringLiteral("drinks");
+    some[6] = QString();
+    const struct {
+        const char* what;
+        QString text;
+        QString result;
+    } cases[] = {
+        {"all right", typed(right), QStringLiteral("~BResult: 100/100")},
+        {"four of seven", typed(some), QStringLiteral("~BResult: 57/100")},
+        {"nothing typed", typed(QStringList(7, QString())), QStringLiteral("~BResult: 0/100")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        player->cmdRedo->OnClick(player->cmdRedo);
+        EXPECT_FALSE(player->panFillResult->Visible());
+        ex->Filling().SetEditContents(c.text);
+        ASSERT_TRUE(player->cmdDone->Visible());
+        player->cmdDone->OnClick(player->cmdDone);
+        EXPECT_TRUE(player->panFillResult->Visible());
+        EXPECT_FALSE(player->panResult->Visible()); // the main page's bar is the main exercise's
+        EXPECT_EQ(player->lbFillResult->Text(), c.result);
+        // It rises from below the tool bar to rest on its foot.
+        EXPECT_GE(player->panFillResult->Position().y(), player->panFillTools->Height());
+        player->aniFillResult->Advance(1);
+        EXPECT_FLOAT_EQ(player->panFillResult->Position().y() + player->panFillResult->Height(),
+                        player->panFillTools->Height());
+        EXPECT_FLOAT_EQ(player->panFillResult->Width(), player->panFillTools->Width());
+    }
+    lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("listening_unit_player_dictation_result"));
+    // The answers shown: the result goes, the main page's exercise is left as it was.
+    player->cmdKey->OnClick(player->cmdKey);
+    EXPECT_FALSE(player->panFillResult->Visible());
+    EXPECT_EQ(player->Content->LastMark(), 0.0f);
+    EXPECT_NE(ex->Filling().GetEditContents(), typed(QStringList(7, QString())));
+}
+
+TEST_F(UnitPlayer, ADamagedDictationShowsAnEmptyPageInAClearState)
+{
+    TListeningUnitItem restaurant;
+    ASSERT_TRUE(restaurant.OpenUnit(unit("restaurant")));
+    restaurant.SetCurrentTaskIndex(0);
+    const QByteArray good = restaurant.taskGetDictation();
+    ASSERT_FALSE(good.isEmpty());
+    const QByteArray script = restaurant.taskGetSubContent();
+    // A header whose data size runs past the record's end.
+    std::optional<exercises::TExerciseRecord> record = exercises::ReadExerciseRecord(good);
+    ASSERT_TRUE(record);
+    QByteArray inflated = exercises::BuildExerciseRecord(*record);
+    base::writeU32(inflated.data() + 26, std::uint32_t(inflated.size()));
+    exercises::TExerciseRecord unknown = *record;
+    unknown.Kind = 42;
+    const struct {
+        const char* what;
+        QByteArray block;
+    } cases[] = {
+        {"cut short", good.left(good.size() / 2)},
+        {"not compressed", QByteArray("dictation, but not a record")},
+        {"a lying data size", base::CompressBuffer(inflated)},
+        {"an unknown kind", exercises::StoreExerciseRecord(unknown)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::HandTask task = soundTask(toneWav(2.0));
+        task.Blocks[3] = script;
+        task.Blocks[4] = c.block;
+        player->SetUnit(1, handUnitFile({}, {task}));
+        ASSERT_TRUE(player->cmdFilling->Visible());
+        player->cmdFilling->OnClick(player->cmdFilling);
+        EXPECT_TRUE(player->Filling->Visible());
+        EXPECT_EQ(player->CurrentHolder(), player->Filler);
+        EXPECT_EQ(player->Filler->Exercise(), nullptr);
+        EXPECT_EQ(player->SentList->Count(), 0);
+        ASSERT_NE(player->FillingSentences(), nullptr);
+        EXPECT_EQ(player->FillingSentences()->Count(), 0);
+        for (base::TDexButton* b : {player->cmdDone, player->cmdKey, player->cmdRedo})
+            EXPECT_FALSE(b->Visible());
+        EXPECT_TRUE(player->cmdMain->Enabled());
+        // Nothing to check, nothing to play.
+        player->DoneClick();
+        EXPECT_FALSE(player->panFillResult->Visible());
+        std::uint16_t key = ui::vkNumpad0 + 5;
+        QChar ch;
+        player->KeyDown(key, ch, 0);
+        player->PlaySentence(0);
+        EXPECT_FALSE(player->Player->MediaPlaying());
+        if (&c == &cases[0])
+            lumora::test::SaveTestOutput(form.PaintToImage(), QStringLiteral("listening_unit_player_dictation_damaged"));
+        player->cmdMain->OnClick(player->cmdMain);
+        EXPECT_EQ(player->CurrentHolder(), player->Content);
+        EXPECT_TRUE(player->Content->Visible());
+    }
 }
 
 } // namespace

@@ -216,6 +216,33 @@ TEST_F(Input, KeysGoToTheFocusedControlThenTheForm)
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(Input, TheNumericPadsDigitsHaveCodesOfTheirOwn)
+{
+    a->SetCanFocus(true);
+    test::ClickAt(form, QPointF(10, 10));
+    ASSERT_TRUE(a->IsFocused());
+    log.clear();
+    const struct {
+        int qtKey;
+        const char* text;
+        Qt::KeyboardModifiers modifiers;
+        const char* expected;
+    } cases[] = {
+        {Qt::Key_5, "5", Qt::NoModifier, "a key 53 5"},
+        {Qt::Key_5, "5", Qt::KeypadModifier, "a key 101 5"},
+        {Qt::Key_0, "0", Qt::KeypadModifier, "a key 96 0"},
+        {Qt::Key_9, "9", Qt::KeypadModifier, "a key 105 9"},
+        // With Num Lock off the pad's keys are the arrows they show.
+        {Qt::Key_Left, "", Qt::KeypadModifier, "a key 37"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        key(QEvent::KeyPress, c.qtKey, QString::fromLatin1(c.text), c.modifiers);
+        expected.emplace_back(c.expected);
+    }
+    EXPECT_EQ(log, expected);
+}
+
 TEST_F(Input, TabMovesTheFocusInTabOrder)
 {
     auto* c = new LogControl(&form, &log, "c");

@@ -1,0 +1,184 @@
+// The dictation of a listening unit from the main form: the demonstration course downloaded
+// from a loopback content server through its tile on the start screen, its first unit opened,
+// the dictation page of its first task shown, a gap filled, the page checked and its result
+// read, then every gap filled and checked again.
+#include "shell/main/main_form.h"
+#include "shell/main/start_frame.h"
+
+#include "lessons/listening/catalogue.h"
+#include "lessons/listening/contents_page.h"
+#include "lessons/listening/listening_frame.h"
+#include "lessons/listening/listening_manager.h"
+#include "lessons/listening/unit_player.h"
+#include "services/common_routines.h"
+#include "services/data_module.h"
+
+#include "base/imagelist/controls/adv_panel.h"
+#include "base/imagelist/controls/dex_button.h"
+#include "controls/fx_label.h"
+#include "controls/list_control.h"
+#include "editor/busy_indicator.h"
+#include "exercises/complex_control.h"
+#include "exercises/exercise_holder.h"
+#include "platform/os/os.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/layout.h"
+#include "support/event_loop.h"
+#include "support/exercise_solving.h"
+#include "support/loopback_http.h"
+#include "support/test_output.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace lumora;
+
+QString builtServer()
+{
+    return QDir(qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/../server")).absolutePath();
+}
+
+// The served tree: the built course pack and its picture, and a course list naming the
+// loopback address.
+bool layOutServerTree(const QString& root, quint16 port)
+{
+    const QString built = builtServer() + QStringLiteral("/QRTApps/LumoraXT/Listenings/");
+    const QString served = root + QStringLiteral("/QRTApps/LumoraXT/Listenings/");
+    if (!QDir().mkpath(served))
+        return false;
+    for (const char* file : {"DemoCourse.zip", "DemoCourse.jpg"})
+        if (!QFile::copy(built + QLatin1String(file), served + QLatin1String(file)))
+            return false;
+    QFile list(served + QStringLiteral("ListeningList.list"));
+    if (!list.open(QIODevice::WriteOnly))
+        return false;
+    const QString base = QStringLiteral("http://127.0.0.1:%1/QRTApps/LumoraXT/").arg(port);
+    return list.write(QStringLiteral("Demo Course\\%1Listenings/DemoCourse.zip\n").arg(base).toUtf8()) > 0;
+}
+
+void click(base::TDexButton* button)
+{
+    ASSERT_TRUE(button->Visible() && button->Enabled());
+    button->OnClick(button);
+}
+
+// The typed fields of the shown filling exercise, in their order.
+std::vector<exercises::TExerComplexItem*> gaps(exercises::TExerciseHolder* holder)
+{
+    std::vector<exercises::TExerComplexItem*> out;
+    auto* complex = dynamic_cast<exercises::TExerciseCustomComplex*>(holder->Exercise());
+    if (!complex)
+        return out;
+    exercises::TExerComplexModel& m = complex->Complex();
+    for (int i = 0; i < m.ItemCount(); ++i)
+        if (exercises::TExerComplexItem* item = m.GetItem(i); item->frEditor)
+            out.push_back(item);
+    return out;
+}
+
+TEST(DictationPath, TheLearnerFillsAGapOfAUnitsDictationAndSeesTheResult)
+{
+    if (!QFileInfo::exists(builtServer() + QStringLiteral("/QRTApps/LumoraXT/Listenings/DemoCourse.zip")))
+        GTEST_SKIP() << "the build has not made the course pack";
+    const QString lumoraFolder = os::homeFolder() + QStringLiteral("/Lumora");
+    const bool homeHadLumora = QDir(lumoraFolder).exists();
+    const QString host = services::ServerHost();
+    {
+        QTemporaryDir tree;
+        ASSERT_TRUE(tree.isValid());
+        test::TStaticHttpServer server(tree.path());
+        ASSERT_NE(server.Port(), 0);
+        ASSERT_TRUE(layOutServerTree(tree.path(), server.Port()));
+
+        services::TLMDataObj dm;
+        QFile::remove(dm.ConfigFilename);
+        shell::TLumMainFrm form;
+        form.SetClientSize(1366, 768);
+        form.Setup(nullptr, {});
+        services::SetServerHost(QStringLiteral("127.0.0.1:%1").arg(server.Port()));
+        form.Starter()->FListenings->InternetCheck = [](std::function<void(bool)> done) { done(true); };
+
+        // The course downloaded from its tile and opened.
+        form.ViewTask(services::kTaskStart);
+        form.WaitingTimer(nullptr);
+        test::RunDeferredDeletes();
+        shell::TListeningBox* box = form.Starter()->FListenings;
+        if (form.Starter()->Waiting->Enabled())
+            form.Starter()->WaitingTick();
+        else
+            box->GetListeningsOnServer();
+        ASSERT_TRUE(test::SpinUntil([&] { return !box->Catalogue()->Fetching() && !box->aniLoadList->Visible(); }));
+        ASSERT_EQ(box->Tiles().size(), 1u);
+        shell::TListeningIconFrm* tile = box->Tiles()[0];
+        tile->OnClick(tile);
+        click(tile->cmdDownload);
+        ASSERT_TRUE(test::SpinUntil([&] { return !box->Catalogue()->Downloading(); }));
+        ASSERT_FALSE(box->ltLisError->Visible());
+        tile->OnClick(tile);
+        click(tile->cmdOpen);
+        if (form.Waiting()->Enabled())
+            form.WaitingTimer(nullptr);
+        test::RunDeferredDeletes();
+        auto* course = dynamic_cast<lessons::TLMListeningFrm*>(form.ChildWin());
+        ASSERT_NE(course, nullptr);
+        course->WaitingTimer(nullptr);
+        ASSERT_TRUE(course->Content()->Visible());
+        course->Content()->cmdOpen->Click();
+        course->WaitingTimer(nullptr);
+        lessons::TLMLisUnitFrm* unit = course->UnitControl();
+        ASSERT_TRUE(unit->Visible());
+        ASSERT_TRUE(unit->Filename().endsWith(QStringLiteral("/market.lis")));
+
+        // The first task offers its dictation; the page lists the sentences the exercise speaks.
+        click(unit->cmdFilling);
+        ASSERT_TRUE(unit->Filling->Visible());
+        EXPECT_FALSE(unit->Content->Visible());
+        EXPECT_EQ(unit->CurrentHolder(), unit->Filler);
+        EXPECT_EQ(unit->SentList->Count(), 9);
+        EXPECT_EQ(unit->SentList->ItemIndex(), 0);
+        const std::vector<exercises::TExerComplexItem*> fields = gaps(unit->Filler);
+        ASSERT_EQ(fields.size(), 13u);
+
+        // One gap filled and checked: one of thirteen.
+        fields[0]->frEditor->SetText(QStringLiteral("mangoes"));
+        click(unit->cmdDone);
+        ASSERT_TRUE(unit->panFillResult->Visible());
+        unit->aniFillResult->Advance(1);
+        EXPECT_EQ(unit->lbFillResult->Text(), QStringLiteral("~BResult: 8/100"));
+        test::SaveTestOutput(form.PaintToImage(), QStringLiteral("main_form_listening_dictation_1366x768"));
+
+        // Every gap filled: full marks.
+        click(unit->cmdRedo);
+        EXPECT_FALSE(unit->panFillResult->Visible());
+        ASSERT_TRUE(test::SolveByHand(unit->Filler->Exercise()));
+        click(unit->cmdDone);
+        EXPECT_EQ(unit->lbFillResult->Text(), QStringLiteral("~BResult: 100/100"));
+
+        // Back on the main page, its exercise is as it was.
+        click(unit->cmdMain);
+        EXPECT_TRUE(unit->Content->Visible());
+        EXPECT_EQ(unit->CurrentHolder(), unit->Content);
+        EXPECT_FALSE(unit->panResult->Visible());
+
+        form.ViewTask(services::kTaskStart);
+        form.WaitingTimer(nullptr);
+        test::RunDeferredDeletes();
+        QDir(lessons::ListeningManager().Path() + QStringLiteral("/DemoCourse")).removeRecursively();
+        lessons::ListeningManager().GetListeningList();
+        form.ListeningsChanged();
+        QFile::remove(dm.ConfigFilename);
+    }
+    services::SetServerHost(host);
+    if (!homeHadLumora)
+        QDir(lumoraFolder).removeRecursively();
+}
+
+} // namespace
