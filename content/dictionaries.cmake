@@ -11,6 +11,9 @@ if(TARGET lumora_dictbuild)
   set(dict_bin ${CMAKE_CURRENT_BINARY_DIR}/dictionaries)
   set(dict_data ${LUMORA_STARTUP_DIR}/Data)
   set(dict_env ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen)
+  # The template the views show the entries through (interface pack entries 320 and 323): the
+  # entries are stored without format tables of their own.
+  set(dict_template ${CMAKE_CURRENT_LIST_DIR}/dictionary_templates/notes_template.txt)
   file(GLOB dict_ev_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/dictionary_ev/*.txt)
   file(GLOB dict_pictures CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/dictionary_pictures/*.svg)
   set(dict_outputs)
@@ -48,9 +51,9 @@ if(TARGET lumora_dictbuild)
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dict_data}
       COMMAND ${dict_env} $<TARGET_FILE:lumora_dictbuild> ev --ev ${CMAKE_CURRENT_LIST_DIR}/dictionary_ev
               --speech ${dict_bin}/speech --pictures ${CMAKE_CURRENT_LIST_DIR}/dictionary_pictures
-              --table ${dict_bin}/EVDic.odf --archive ${LUMORA_STARTUP_DIR}/EVDic.oda
+              --template ${dict_template} --table ${dict_bin}/EVDic.odf --archive ${LUMORA_STARTUP_DIR}/EVDic.oda
               --pack ${dict_bin}/EDS01.odf --pack-archive ${dict_data}/EDS01.oda
-      DEPENDS lumora_dictbuild ${dict_ev_sources} ${dict_pictures} ${dict_bin}/speech/ipa.txt
+      DEPENDS lumora_dictbuild ${dict_ev_sources} ${dict_pictures} ${dict_bin}/speech/ipa.txt ${dict_template}
       COMMENT "Dictionary: EVDic.oda and EDS01.oda"
       VERBATIM)
     list(APPEND dict_outputs ${LUMORA_STARTUP_DIR}/EVDic.oda)
@@ -89,10 +92,10 @@ if(TARGET lumora_dictbuild)
   if(EXISTS ${LUMORA_WORDNET_DIR}/data.noun)
     add_custom_command(OUTPUT ${LUMORA_STARTUP_DIR}/EEDic.oda ${LUMORA_STARTUP_DIR}/EEDic.licence.txt
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dict_bin}
-      COMMAND ${dict_env} $<TARGET_FILE:lumora_dictbuild> ee --wordnet ${LUMORA_WORDNET_DIR}
+      COMMAND ${dict_env} $<TARGET_FILE:lumora_dictbuild> ee --wordnet ${LUMORA_WORDNET_DIR} --template ${dict_template}
               --table ${dict_bin}/EEDic.odf --archive ${LUMORA_STARTUP_DIR}/EEDic.oda
       COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/dictionary_ee/LICENCE.txt ${LUMORA_STARTUP_DIR}/EEDic.licence.txt
-      DEPENDS lumora_dictbuild ${LUMORA_WORDNET_DIR}/data.noun ${CMAKE_CURRENT_LIST_DIR}/dictionary_ee/LICENCE.txt
+      DEPENDS lumora_dictbuild ${LUMORA_WORDNET_DIR}/data.noun ${CMAKE_CURRENT_LIST_DIR}/dictionary_ee/LICENCE.txt ${dict_template}
       COMMENT "Dictionary: EEDic.oda from WordNet"
       VERBATIM)
     list(APPEND dict_outputs ${LUMORA_STARTUP_DIR}/EEDic.oda)

@@ -7,6 +7,7 @@
 // the default one (index 0), in order from 1:
 //   #font FACE|HEIGHT|STYLE|COLOR      STYLE is any of b (bold) i (italic) u (underline) or
 //                                      "-"; COLOR is six hex digits RRGGBB
+// A line "#default FACE|HEIGHT|STYLE|COLOR" before them gives the default format its font.
 // Lines that start with "#para " declare paragraph formats after the default one:
 //   #para BEFORE|AFTER                 the space before and after the paragraph in points
 // Lines that start with "##" are comments. Every other line is document text in the tagged
@@ -22,6 +23,8 @@
 // A format number the source did not declare is refused with its line named, and so is a
 // format equal to one declared before it (the tables hold each format once); so is a block
 // that does not read back to the same document.
+
+#include "tagged_escape.h"
 
 #include "editor/model/data_block.h"
 #include "editor/model/editor_buffer.h"
@@ -192,9 +195,11 @@ inline bool takeAnchorsAndLinks(QString& tagged, editor::TEditorInfo& info, std:
 } // namespace document_source_detail
 
 // The data block of the source lines (line numbers in messages count from firstLine); empty
-// with the reason in error for a source it cannot use. characters: the text's length.
+// with the reason in error for a source it cannot use. characters: the text's length. A block
+// withoutTables is written without its format tables, for a view that shows it through a
+// template with the same declarations (the declarations only check the format numbers then).
 inline QByteArray BuildDocumentBlock(const QStringList& lines, int firstLine, QString& error,
-                                     std::uint32_t* characters = nullptr)
+                                     std::uint32_t* characters = nullptr, bool withoutTables = false)
 {
     using namespace editor;
     TFixedMetricsFontEngine engine;
@@ -210,6 +215,15 @@ inline QByteArray BuildDocumentBlock(const QStringList& lines, int firstLine, QS
             l.chop(1);
         if (l.startsWith(QLatin1String("##")))
             continue;
+        if (l.startsWith(QLatin1String("#default "))) {
+            TCharFormat f;
+            if (info.eiFonts->Count() != 1 || !document_source_detail::parseFont(l.mid(9), f)) {
+                error = QStringLiteral("line %1: bad #default line (it comes before the #font lines)").arg(line);
+                return {};
+            }
+            info.eiFonts->SetDefaultFormat(f);
+            continue;
+        }
         if (l.startsWith(QLatin1String("#font "))) {
             TCharFormat f;
             if (!document_source_detail::parseFont(l.mid(6), f)) {
@@ -269,8 +283,19 @@ inline QByteArray BuildDocumentBlock(const QStringList& lines, int firstLine, QS
     // The block written is the one of the document read back, whose tables carry the
     // numbering a reader gives them: it then reads back to the same bytes.
     TEditorInfo check(nullptr, QRectF(0, 0, 600, 800), &engine);
-    const QByteArray first = GetData(info);
     TEditorInfo again(nullptr, QRectF(0, 0, 600, 800), &engine);
+    if (withoutTables) {
+        // The readers take the tables the template gives their views.
+        const QByteArray fonts = info.eiFonts->SaveToBytes();
+        const QByteArray paras = info.eiParas->SaveToBytes();
+        for (TEditorInfo* reader : {&check, &again}) {
+            reader->eiFonts->LoadFrom(fonts, 0, info.eiFonts->Count());
+            reader->eiParas->LoadFrom(paras, 0, info.eiParas->Count());
+            reader->eiEditorType = TEditorDocumentType::dtUseTemplate;
+        }
+        info.eiEditorType = TEditorDocumentType::dtUseTemplate;
+    }
+    const QByteArray first = GetData(info);
     if (!LoadData(check, first) || TaggedText(check) != TaggedText(info)) {
         error = QStringLiteral("the block does not read back");
         return {};

@@ -3,6 +3,8 @@
 
 #include "dict_sources.h"
 
+#include "../document_source.h"
+
 #include "base/core/general_types.h"
 #include "base/image/dib_object.h"
 #include "database/odf_file.h"
@@ -32,10 +34,35 @@ QString programData()
     TODFFile var(var##Path, kOdfReadOnly);                                                       \
     ASSERT_EQ(var.odfState, 0) << relPath
 
+// The dictionary template's tables, as the views hold them before an entry is loaded.
+const QByteArray& templateBlock()
+{
+    static const QByteArray block = [] {
+        QFile f(QStringLiteral(LUMORA_DICT_TEMPLATE));
+        QString error;
+        return f.open(QIODevice::ReadOnly)
+                   ? BuildDocumentBlock(QString::fromUtf8(f.readAll()).split(u'\n'), 1, error)
+                   : QByteArray();
+    }();
+    return block;
+}
+
+// A memo's text: UTF-16 text as it stands; an entry document read over the template's tables,
+// its paragraph breaks as line feeds.
 QString memoText(TODFFile& t, const QString& field)
 {
     const auto bytes = t.ReadFromMemo(field);
-    return bytes ? ReadUtf16Text(bytes->constData(), bytes->size() / 2) : QString();
+    if (!bytes)
+        return QString();
+    if (t.fm(field).mfStyle != mkCFText)
+        return ReadUtf16Text(bytes->constData(), bytes->size() / 2);
+    lumora::editor::TFixedMetricsFontEngine engine;
+    lumora::editor::TEditorInfo info(nullptr, QRectF(0, 0, 600, 800), &engine);
+    info.eiEditorType = lumora::editor::TEditorDocumentType::dtUseTemplate;
+    const auto block = lumora::base::DecompressBuffer(*bytes, 1 << 24);
+    if (!block || !lumora::editor::LoadData(info, templateBlock()) || !lumora::editor::LoadData(info, *block))
+        return QStringLiteral("(no document)");
+    return info.eiBuffers->Text().left(qsizetype(info.TextLength())).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 QString wordOf(TODFFile& t)
@@ -127,6 +154,48 @@ TEST(DictionarySources, ABadLineIsNamedAndNothingIsBuilt)
             EXPECT_TRUE(error.startsWith(u"a.txt:"_qs)) << error.toStdString();
         }
     }
+}
+
+TEST(DictionarySources, EntryLinesBecomeDocumentsInTheTemplatesFormats)
+{
+    const QString ev = u"danh từ\n- cái <hộp>\n  I have a box. = Tôi có một cái hộp.\nThành ngữ\n- out of the box = sáng tạo"_qs;
+    EXPECT_EQ(MeaningsDocumentLines(ev, TEntryLanguage::EnglishVietnamese),
+              QStringList({u"<f5>danh từ<p3:0>"_qs, u"<f2>- <f0>cái </>hộp<\\>"_qs,
+                           u"<f2>  <f3>I have a box.<f2> = <f0>Tôi có một cái hộp.<p1:0>"_qs, u"<f6>Thành ngữ<p3:0>"_qs,
+                           u"<f2>- <f15>out of the box<f2> = <f0>sáng tạo"_qs}));
+    // An English-English example is English alone, even with " = " in it; its idioms are 14.
+    const QString ee = u"verb\n- perceive\n  2 + 2 = 4\nidioms\n- look after"_qs;
+    EXPECT_EQ(MeaningsDocumentLines(ee, TEntryLanguage::EnglishEnglish),
+              QStringList({u"<f5>verb<p3:0>"_qs, u"<f2>- <f0>perceive"_qs, u"<f2>  <f3>2 + 2 = 4<p1:0>"_qs,
+                           u"<f6>idioms<p3:0>"_qs, u"<f2>- <f14>look after"_qs}));
+    EXPECT_TRUE(MeaningsDocumentLines(QString(), TEntryLanguage::EnglishEnglish).isEmpty());
+
+    const struct {
+        const char16_t* word;
+        const char16_t* header;
+        const char16_t* line;
+    } headers[] = {
+        {u"water", u"water /ˈwɔːtər/", u"<f1>water<f2> /<f11>ˈwɔːtər<f2>/"},
+        {u"water", u"water", u"<f1>water"},
+        {u"a/b", u"a/b", u"<f1>a/b"},        // a slash of the word is no pronunciation
+        {u"x", u"x //", u"<f1>x //"},        // nor an empty one
+    };
+    for (const auto& h : headers)
+        EXPECT_EQ(HeaderDocumentLines(QString::fromUtf16(h.word), QString::fromUtf16(h.header)),
+                  QStringList({QString::fromUtf16(h.line)}));
+    EXPECT_EQ(FooterDocumentLines(u"Số nhiều: boxes\nxem box"_qs), QStringList({u"<f7>Số nhiều: boxes"_qs, u"<f7>xem box"_qs}));
+
+    // Every line makes a document over the template's declarations.
+    QFile f(QStringLiteral(LUMORA_DICT_TEMPLATE));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList declarations;
+    for (const QString& l : QString::fromUtf8(f.readAll()).split(u'\n'))
+        if (l.startsWith(u"#default "_qs) || l.startsWith(u"#font "_qs) || l.startsWith(u"#para "_qs)) declarations << l;
+    QString error;
+    EXPECT_FALSE(BuildDocumentBlock(declarations + MeaningsDocumentLines(ev, TEntryLanguage::EnglishVietnamese), 1, error,
+                                    nullptr, true)
+                     .isEmpty())
+        << error.toStdString();
 }
 
 TEST(DictionarySources, HeadersShowTheLearnersPronunciation)

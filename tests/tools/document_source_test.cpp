@@ -41,6 +41,23 @@ TEST(DocumentSource, FormatsAndParagraphsReadBack)
     EXPECT_EQ(info.eiParas->Count(), 2);
 }
 
+TEST(DocumentSource, TheDefaultFormatTakesItsFontAndReadsBack)
+{
+    QString error;
+    const QByteArray block = BuildDocumentBlock(
+        {u"#default Segoe UI|11|-|202020"_qs, u"#font Segoe UI|11|b|202020"_qs, u"xin chào <f1>hello"_qs}, 1, error);
+    ASSERT_FALSE(block.isEmpty()) << error.toStdString();
+    editor::TFixedMetricsFontEngine engine;
+    editor::TEditorInfo info(nullptr, QRectF(0, 0, 600, 800), &engine);
+    ASSERT_TRUE(editor::LoadData(info, block));
+    ASSERT_EQ(info.eiFonts->Count(), 2) << "the bold format differs from the default only by its style";
+    const editor::TCharFormat f = info.eiFonts->GetFormatItem(0)->Format();
+    EXPECT_EQ(f.FaceName(), u"Segoe UI"_qs);
+    EXPECT_EQ(f.ftHeight, 11);
+    EXPECT_EQ(f.ftColor, 0x202020u);
+    EXPECT_EQ(info.eiBuffers->FormatBuffer()[0], 0);
+}
+
 TEST(DocumentSource, ABadSourceLineIsNamed)
 {
     const struct {
@@ -54,6 +71,9 @@ TEST(DocumentSource, ABadSourceLineIsNamed)
         {{u"ok"_qs, u"#para 1"_qs}, "line 11: bad #para line"},
         {{u"#para 2|0"_qs, u"#para 2|0"_qs}, "line 11: the same as an earlier paragraph format"},
         {{u"#font Arial|12|-|FF0000"_qs, u"#font Arial|12|-|FF0000"_qs}, "line 11: the same as an earlier character format"},
+        {{u"#default Arial|12|-|FF00"_qs}, "line 10: bad #default line (it comes before the #font lines)"},
+        {{u"#font Arial|12|-|FF0000"_qs, u"#default Arial|12|-|000000"_qs},
+         "line 11: bad #default line (it comes before the #font lines)"},
     };
     for (const auto& c : cases) {
         QString error;

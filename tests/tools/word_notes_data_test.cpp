@@ -61,9 +61,12 @@ TEST(WordNoteSources, BadNotesAreNamedWithTheirLine)
     EXPECT_EQ(notes[0].Lines[1].Text, QStringLiteral("Lend me a pen."));
     EXPECT_EQ(notes[0].Lines[1].Translation, QStringLiteral("Cho tôi mượn bút."));
     EXPECT_TRUE(notes[0].Lines[2].Translation.isEmpty());
-    const QString tagged = NoteTaggedText(QStringLiteral("lend, borrow"), notes[0]);
+    const QString tagged = NoteTaggedText(QStringLiteral("lend, borrow"), notes[0], 5);
     EXPECT_EQ(tagged, QStringLiteral("<f1>lend, borrow<p1:0><f5><f4>lend<f5> là \"cho mượn\"<p2:0>"
                                      "<f2>Lend me a pen.<f5> (Cho tôi mượn bút.)<p4:0><f2>No translation<p4:0>"));
+    // The word notes keep their Vietnamese text in the default format.
+    EXPECT_TRUE(NoteTaggedText(QStringLiteral("lend"), notes[0], 0)
+                    .startsWith(QStringLiteral("<f1>lend<p1:0><f0><f4>lend<f0> là \"cho mượn\"<p2:0>")));
     EXPECT_FALSE(NoteDocument(tagged).isEmpty());
     EXPECT_TRUE(FitsHeadField(QStringLiteral("café")));
     EXPECT_FALSE(FitsHeadField(QStringLiteral("Động từ")));

@@ -1,5 +1,7 @@
 #include "dict_sources.h"
 
+#include "../tagged_escape.h"
+
 #include "dictionaries/core/dict_phonetics.h"
 
 #include <QDir>
@@ -485,6 +487,85 @@ std::vector<TDictEntry> ReadWordNet(const QString& dir, QString& error)
             out.push_back(std::move(d));
         }
     }
+    return out;
+}
+
+// ---- Entry documents ----
+
+namespace {
+
+QString formatTag(int format)
+{
+    return QStringLiteral("<f%1>").arg(format);
+}
+
+// "text" or "english = vietnamese" with the English part in `english` and the rest in the
+// default format; the " = " between is a mark.
+QString pairText(const QString& text, int english)
+{
+    const qsizetype eq = text.indexOf(QStringLiteral(" = "));
+    if (eq < 0)
+        return formatTag(english) + EscapeTaggedText(text);
+    return formatTag(english) + EscapeTaggedText(text.left(eq)) + formatTag(kEntryMarkFormat) + QStringLiteral(" = ") +
+           formatTag(0) + EscapeTaggedText(text.mid(eq + 3));
+}
+
+} // namespace
+
+QStringList MeaningsDocumentLines(const QString& plain, TEntryLanguage language)
+{
+    if (plain.isEmpty())
+        return {};
+    const bool ev = language == TEntryLanguage::EnglishVietnamese;
+    const QString idiomHeading = ev ? QStringLiteral("Thành ngữ") : QStringLiteral("idioms");
+    const QString paraEnd = QStringLiteral("<p%1:0>");
+    QStringList out;
+    bool inIdioms = false;
+    for (const QString& line : plain.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("- "))) {
+            const QString rest = line.mid(2);
+            out << formatTag(kEntryMarkFormat) + QStringLiteral("- ") +
+                       (inIdioms ? pairText(rest, ev ? kEntryEVIdiomFormat : kEntryEEIdiomFormat)
+                                 : formatTag(0) + EscapeTaggedText(rest));
+        } else if (line.startsWith(QStringLiteral("  "))) {
+            // An English-English example is English alone.
+            out << formatTag(kEntryMarkFormat) + QStringLiteral("  ") +
+                       (ev ? pairText(line.mid(2), kEntryExampleFormat)
+                           : formatTag(kEntryExampleFormat) + EscapeTaggedText(line.mid(2))) +
+                       paraEnd.arg(kEntryExamplePara);
+        } else {
+            inIdioms = line == idiomHeading;
+            out << formatTag(inIdioms ? kEntryLabelFormat : kEntryKindFormat) + EscapeTaggedText(line) +
+                       paraEnd.arg(kEntryHeadingPara);
+        }
+    }
+    return out;
+}
+
+QStringList HeaderDocumentLines(const QString& word, const QString& header)
+{
+    if (header.isEmpty())
+        return {};
+    QString line = formatTag(kEntryHeadWordFormat);
+    if (header.startsWith(word + QStringLiteral(" /")) && header.endsWith(QLatin1Char('/')) &&
+        header.size() > word.size() + 3) {
+        const QString pron = header.mid(word.size() + 2, header.size() - word.size() - 3);
+        line += EscapeTaggedText(word) + formatTag(kEntryMarkFormat) + QStringLiteral(" /") +
+                formatTag(kEntryPronunciationFormat) + EscapeTaggedText(pron) + formatTag(kEntryMarkFormat) +
+                QStringLiteral("/");
+    } else {
+        line += EscapeTaggedText(header);
+    }
+    return {line};
+}
+
+QStringList FooterDocumentLines(const QString& note)
+{
+    if (note.isEmpty())
+        return {};
+    QStringList out;
+    for (const QString& line : note.split(QLatin1Char('\n')))
+        out << formatTag(kEntryNoteFormat) + EscapeTaggedText(line);
     return out;
 }
 

@@ -7,9 +7,11 @@
 //   speech, glosses with their examples and derivationally related forms; *.exc for irregular
 //   forms, which become references to their base form).
 //
-// Entry documents are stored as UTF-16 text memos: one paragraph a line; a kind heading stands
-// alone on its line, meanings begin with "- ", examples with "  " (two spaces) and idioms stand
-// under the heading "Thành ngữ" (English-Vietnamese) or "idioms" (English-English).
+// An entry's meanings are first laid out as plain lines: a kind heading stands alone on its
+// line, meanings begin with "- ", examples with "  " (two spaces) and idioms stand under the
+// heading "Thành ngữ" (English-Vietnamese) or "idioms" (English-English). The table stores them,
+// and the header and footer, as documents in the tagged source form (document_source.h) made
+// from those lines, whose character formats the views look for by number (below).
 //
 // Nothing here throws: a reader reports a bad source through its error text (file and line
 // named) and the caller stops.
@@ -79,5 +81,30 @@ std::vector<TDictEntry> BuildEvEntries(const std::vector<TEvSourceEntry>& entrie
                                        const QStringList& ipa, const QStringList& pictures, QString& error);
 
 std::vector<TDictEntry> ReadWordNet(const QString& dir, QString& error);
+
+// The languages of the entry documents: they differ in the idiom format and in what an
+// example line holds (an English-Vietnamese example is "English = Vietnamese").
+enum class TEntryLanguage { EnglishVietnamese, EnglishEnglish };
+
+// Character formats of the entry documents, as the dictionary template declares them (the
+// table stores the documents without formats of their own; the views show them through it).
+inline constexpr int kEntryHeadWordFormat = 1;     // the head word in the header
+inline constexpr int kEntryMarkFormat = 2;         // the indent and the " = " between
+inline constexpr int kEntryExampleFormat = 3;      // an English example sentence
+inline constexpr int kEntryKindFormat = 5;         // a kind heading
+inline constexpr int kEntryLabelFormat = 6;        // the idiom heading
+inline constexpr int kEntryNoteFormat = 7;         // the footer's note
+inline constexpr int kEntryPronunciationFormat = 11;
+inline constexpr int kEntryEEIdiomFormat = 14;
+inline constexpr int kEntryEVIdiomFormat = 15;
+// Paragraph formats: an example (the examples game finds them by it) and a heading.
+inline constexpr int kEntryExamplePara = 1;
+inline constexpr int kEntryHeadingPara = 3;
+
+// The tagged lines of plain meanings (the layout above), of a header ("word" or "word /pron/")
+// and of a footer's note; empty for an empty text.
+QStringList MeaningsDocumentLines(const QString& plain, TEntryLanguage language);
+QStringList HeaderDocumentLines(const QString& word, const QString& header);
+QStringList FooterDocumentLines(const QString& note);
 
 } // namespace lumora::tools

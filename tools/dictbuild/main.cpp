@@ -1,9 +1,9 @@
 // lumora_dictbuild: builds the dictionary tables and packs with the table engine's own writers.
 //
 //   lumora_dictbuild words    --ev DIR --out WORDS.txt
-//   lumora_dictbuild ev       --ev DIR --speech DIR --pictures DIR --table T.odf --archive EVDic.oda
-//                             [--pack EDS01.odf --pack-archive EDS01.oda]
-//   lumora_dictbuild ee       --wordnet DIR --table T.odf --archive EEDic.oda
+//   lumora_dictbuild ev       --ev DIR --speech DIR --pictures DIR --template SRC --table T.odf
+//                             --archive EVDic.oda [--pack EDS01.odf --pack-archive EDS01.oda]
+//   lumora_dictbuild ee       --wordnet DIR --template SRC --table T.odf --archive EEDic.oda
 //   lumora_dictbuild ve       --ev DIR [--wordnet DIR] --table T.odf --archive VEDic.oda
 //   lumora_dictbuild pictures --pictures DIR --ev DIR --table T.odf --archive Illustrations.oda
 //                             --index Illustrations.idx
@@ -21,6 +21,10 @@
 // its word (the file's name), the word's meanings as a document, its sound number and its
 // category bits "Attr" from DIR/categories.txt (format at its head). The word-order index
 // "Illustrations.idx" is written beside the program data; the records keep picture order.
+//
+// The entries' documents are stored without format tables: the views show them through the
+// dictionary template, whose source (SRC, content/dictionary_templates) gives the declarations
+// their format numbers are checked against.
 //
 // Records are written in the order of the dictionary index (the accent-folded key of the
 // head word, then the word, ignoring a..z case; homonyms by their number), and the index
@@ -45,7 +49,9 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 using namespace lumora::database;
 using namespace lumora::tools;
@@ -91,11 +97,72 @@ void saveText(TODFFile& t, const QString& field, const QString& text)
         fail(2, QStringLiteral("cannot write a memo of %1").arg(t.FileName()));
 }
 
-// Writes the sorted entries, indexes the table in that same order and archives it.
-void writeDictionary(const std::vector<TDictEntry>& entries, const QString& tablePath, const QString& archive)
+// The declarations (#default, #font, #para) of the template the views show the entries through.
+QStringList templateDeclarations(const QString& path)
 {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) fail(1, QStringLiteral("cannot read %1").arg(path));
+    QStringList out;
+    for (const QString& l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+        if (l.startsWith(QLatin1String("#default ")) || l.startsWith(QLatin1String("#font ")) || l.startsWith(QLatin1String("#para ")))
+            out << l.trimmed();
+    if (out.isEmpty()) fail(1, QStringLiteral("%1 declares no formats").arg(path));
+    return out;
+}
+
+// An entry's three documents, compressed and without format tables (empty for no lines).
+struct TEntryDocuments {
+    QByteArray Meanings, Header, Footer;
+    QString Error;
+};
+
+// Every entry's documents. Each is a pure function of its entry and there are many (the
+// English-English table has over a hundred thousand entries), so they are made on every
+// core; the table is then written in order on this thread.
+std::vector<TEntryDocuments> entryDocuments(const std::vector<TDictEntry>& entries, TEntryLanguage language,
+                                            const QStringList& declarations)
+{
+    std::vector<TEntryDocuments> out(entries.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < entries.size(); i = next++) {
+            const TDictEntry& e = entries[i];
+            TEntryDocuments& d = out[i];
+            auto make = [&](const char* field, const QStringList& lines) {
+                if (lines.isEmpty() || !d.Error.isEmpty()) return QByteArray();
+                QString error;
+                const QByteArray block = BuildDocumentBlock(declarations + lines, 1, error, nullptr, true);
+                if (block.isEmpty()) d.Error = QStringLiteral("%1 of \"%2\" makes no document: %3").arg(QLatin1String(field), e.Word, error);
+                return block.isEmpty() ? QByteArray() : lumora::base::CompressBuffer(block);
+            };
+            d.Meanings = make("Meanings", MeaningsDocumentLines(e.Meanings, language));
+            d.Header = make("Header", HeaderDocumentLines(e.Word, e.Header));
+            d.Footer = make("Footer", FooterDocumentLines(e.Footer));
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned k = 1; k < std::max(1u, std::thread::hardware_concurrency()); ++k) threads.emplace_back(work);
+    work();
+    for (std::thread& th : threads) th.join();
+    for (const TEntryDocuments& d : out)
+        if (!d.Error.isEmpty()) fail(1, d.Error);
+    return out;
+}
+
+void saveDocument(TODFFile& t, const QString& field, const QByteArray& memo)
+{
+    if (!memo.isEmpty() && t.SaveToMemo(field, memo, mkCFText) != 0)
+        fail(2, QStringLiteral("cannot write a memo of %1").arg(t.FileName()));
+}
+
+// Writes the sorted entries, indexes the table in that same order and archives it.
+void writeDictionary(const std::vector<TDictEntry>& entries, TEntryLanguage language, const QStringList& declarations,
+                     const QString& tablePath, const QString& archive)
+{
+    const std::vector<TEntryDocuments> documents = entryDocuments(entries, language, declarations);
     auto t = lumora::tools::FreshTable(tablePath, dictionaryStructure());
-    for (const TDictEntry& e : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const TDictEntry& e = entries[i];
         if (!t->AppendBlank()) fail(2, QStringLiteral("cannot write %1: %2").arg(tablePath, t->LastError()));
         t->setFs(QStringLiteral("Word"), lumora::base::EncodeAnsi(e.Word));
         t->setFb(QStringLiteral("Ord"), std::uint8_t(e.Ord));
@@ -103,9 +170,9 @@ void writeDictionary(const std::vector<TDictEntry>& entries, const QString& tabl
         t->setFl(QStringLiteral("SoundPos"), e.SoundPos);
         t->setFl(QStringLiteral("Attributes"), e.Attributes);
         t->setFl(QStringLiteral("Picture"), e.Picture);
-        saveText(*t, QStringLiteral("Meanings"), e.Meanings);
-        saveText(*t, QStringLiteral("Header"), e.Header);
-        saveText(*t, QStringLiteral("Footer"), e.Footer);
+        saveDocument(*t, QStringLiteral("Meanings"), documents[i].Meanings);
+        saveDocument(*t, QStringLiteral("Header"), documents[i].Header);
+        saveDocument(*t, QStringLiteral("Footer"), documents[i].Footer);
         saveText(*t, QStringLiteral("Sames"), e.Sames);
     }
     if (!t->Flush()) fail(2, QStringLiteral("cannot write %1: %2").arg(tablePath, t->LastError()));
@@ -172,7 +239,9 @@ int runEv(const QStringList& args)
     std::vector<TDictEntry> entries = BuildEvEntries(src, words, ipa, pictures, error);
     if (!error.isEmpty()) fail(1, error);
     SortDictionary(entries);
-    writeDictionary(entries, argValue(args, QStringLiteral("--table")), argValue(args, QStringLiteral("--archive")));
+    writeDictionary(entries, TEntryLanguage::EnglishVietnamese,
+                    templateDeclarations(argValue(args, QStringLiteral("--template"))), argValue(args, QStringLiteral("--table")),
+                    argValue(args, QStringLiteral("--archive")));
 
     const QString pack = argValue(args, QStringLiteral("--pack"), false);
     if (!pack.isEmpty()) {
@@ -193,7 +262,9 @@ int runEe(const QStringList& args)
     std::vector<TDictEntry> entries = ReadWordNet(argValue(args, QStringLiteral("--wordnet")), error);
     if (!error.isEmpty()) fail(1, error);
     SortDictionary(entries);
-    writeDictionary(entries, argValue(args, QStringLiteral("--table")), argValue(args, QStringLiteral("--archive")));
+    writeDictionary(entries, TEntryLanguage::EnglishEnglish, templateDeclarations(argValue(args, QStringLiteral("--template"))),
+                    argValue(args, QStringLiteral("--table")),
+                    argValue(args, QStringLiteral("--archive")));
     return 0;
 }
 
@@ -259,7 +330,7 @@ QByteArray meaningsDocument(const TEvSourceEntry& e)
 {
     QStringList lines = {QStringLiteral("#font Segoe UI|16|b|1F5C99"), QStringLiteral("#font Segoe UI|15|-|2A2A2A"),
                          QStringLiteral("#font Segoe UI|14|i|555555"), QStringLiteral("#para 6|2")};
-    auto esc = [](QString t) { return t.replace(QLatin1Char('<'), QStringLiteral("</>")).replace(QLatin1Char('>'), QStringLiteral("<\\>")); };
+    auto esc = [](const QString& t) { return EscapeTaggedText(t); };
     for (const TEvSection& s : e.Sections) {
         lines << QStringLiteral("<f1>%1<p1:0>").arg(esc(s.Kind));
         for (const QString& m : s.Meanings) lines << QStringLiteral("<f2>- %1").arg(esc(m));

@@ -579,7 +579,7 @@ QByteArray translationDocument(const Task& t, const QString& file)
     QStringList lines{QStringLiteral("#font Segoe UI|11|b|1F4E79"), QStringLiteral("#font Segoe UI|10|-|303030"),
                       QStringLiteral("#para 0|4"), QStringLiteral("<f1>Bản dịch: %1<p1:0>").arg(t.name)};
     for (const QString& l : t.translation)
-        lines << QStringLiteral("<f2>%1<p1:0>").arg(QString(l).replace(u'<', QStringLiteral("</>")).replace(u'>', QStringLiteral("<\\>")));
+        lines << QStringLiteral("<f2>%1<p1:0>").arg(tools::EscapeTaggedText(l));
     QString error;
     const QByteArray block = tools::BuildDocumentBlock(lines, 1, error);
     if (block.isEmpty())

@@ -132,7 +132,7 @@ void buildNotes(const QString& kind, const QString& source, const QString& table
         t->Go(first);
         const QString title = usage ? n.Heads.join(QStringLiteral(", "))
                                     : kind == QLatin1String("prefix") ? n.Heads.first() + u'-' : u'-' + n.Heads.first();
-        saveDocument(*t, lumora::tools::NoteTaggedText(title, n), n.Where);
+        saveDocument(*t, lumora::tools::NoteTaggedText(title, n, 0), n.Where);
     }
     finish(*t, archive, QString());
 }
@@ -259,7 +259,7 @@ void buildGrammar(const QString& source, const QString& table, const QString& ar
             fail(1, QStringLiteral("%1: expected \"@ NNNpart, title\" with a unit number above 0").arg(n.Where));
         if (!t->AppendBlank()) fail(2, QStringLiteral("cannot write %1").arg(table));
         t->setFs(QStringLiteral("Code"), lumora::base::EncodeAnsi(code));
-        saveDocument(*t, lumora::tools::NoteTaggedText(n.Heads[1], n), n.Where);
+        saveDocument(*t, lumora::tools::NoteTaggedText(n.Heads[1], n, 5), n.Where);
     }
     finish(*t, archive, QString());
 }

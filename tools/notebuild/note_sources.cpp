@@ -1,5 +1,7 @@
 #include "note_sources.h"
 
+#include "../tagged_escape.h"
+
 #include "editor/model/data_block.h"
 #include "editor/model/editor_fonts.h"
 #include "editor/model/editor_info.h"
@@ -41,15 +43,16 @@ QStringList readLines(const QString& path, QString& error)
 }
 
 // Markup characters of the tagged text written as their escapes.
-QString escaped(QString s)
+QString escaped(const QString& s)
 {
-    return s.replace(u'<', QStringLiteral("</>")).replace(u'>', QStringLiteral("<\\>"));
+    return EscapeTaggedText(s);
 }
 
-// A Vietnamese line: "[...]" in format 4, the rest in format 5.
-QString textRun(const QString& line)
+// A Vietnamese line: "[...]" in format 4, the rest in textFormat.
+QString textRun(const QString& line, int textFormat)
 {
-    QString out = QStringLiteral("<f5>");
+    const QString text = QStringLiteral("<f%1>").arg(textFormat);
+    QString out = text;
     qsizetype i = 0;
     while (i < line.size()) {
         const qsizetype open = line.indexOf(u'[', i);
@@ -58,8 +61,7 @@ QString textRun(const QString& line)
             out += escaped(line.mid(i));
             break;
         }
-        out += escaped(line.mid(i, open - i)) + QStringLiteral("<f4>") + escaped(line.mid(open + 1, close - open - 1)) +
-               QStringLiteral("<f5>");
+        out += escaped(line.mid(i, open - i)) + QStringLiteral("<f4>") + escaped(line.mid(open + 1, close - open - 1)) + text;
         i = close + 1;
     }
     return out;
@@ -261,17 +263,17 @@ std::vector<TThesaurusEntry> ReadThesaurus(const QString& dir, QString& error)
     return out;
 }
 
-QString NoteTaggedText(const QString& title, const TWordNote& note)
+QString NoteTaggedText(const QString& title, const TWordNote& note, int textFormat)
 {
     QString t = QStringLiteral("<f1>") + escaped(title) + QStringLiteral("<p1:0>");
     for (const TNoteLine& l : note.Lines) {
         if (!l.Example) {
-            t += textRun(l.Text) + QStringLiteral("<p2:0>");
+            t += textRun(l.Text, textFormat) + QStringLiteral("<p2:0>");
             continue;
         }
         t += QStringLiteral("<f2>") + escaped(l.Text);
         if (!l.Translation.isEmpty())
-            t += QStringLiteral("<f5> (") + escaped(l.Translation) + u')';
+            t += QStringLiteral("<f%1> (").arg(textFormat) + escaped(l.Translation) + u')';
         t += QStringLiteral("<p4:0>");
     }
     return t;

@@ -59,8 +59,10 @@ struct TThesaurusEntry {
 // sorted by their 8-bit bytes.
 std::vector<TThesaurusEntry> ReadThesaurus(const QString& wordnetDir, QString& error);
 
-// The tagged text of documents (in the formats above).
-QString NoteTaggedText(const QString& title, const TWordNote& note);
+// The tagged text of documents (in the formats above). The Vietnamese text takes textFormat:
+// 0 in the word notes, whose pages show them through the dictionary template (where 5 is a
+// kind heading of the entries), 5 in the grammar summaries (their card's template).
+QString NoteTaggedText(const QString& title, const TWordNote& note, int textFormat);
 QString ThesaurusTaggedText(const TThesaurusEntry& entry);
 
 // The document data block of a tagged text in the note formats; empty when it does not make

@@ -7,6 +7,7 @@
 #include "base/imagelist/controls/dex_button.h"
 #include "base/imagelist/dex_image.h"
 #include "database/odf_file.h"
+#include "dictionaries/module/entry_document.h"
 #include "dictionaries/module/entry_panes.h"
 #include "database/odf_format.h"
 #include "editor/model/editor_fonts.h"
@@ -40,10 +41,10 @@ editor::TDocumentView* newDocument(ui::TComponent* owner, ui::TControl* parent, 
     return doc;
 }
 
-// Entries stored as UTF-16 text (the form the dictionary builder writes while it has no
-// document writer: one paragraph a line, a kind heading alone on its line, "- " meanings,
-// "  " examples, idioms under "idioms") are shown as documents that mark their kind headings
-// and idioms in the formats the look-up reads.
+// Entries stored as UTF-16 text (tables written before the entries were documents: one
+// paragraph a line, a kind heading alone on its line, "- " meanings, "  " examples, idioms
+// under "idioms") are shown as documents that mark their kind headings and idioms in the
+// formats the look-up reads.
 void ensureEntryFormats(editor::TDocumentView* view)
 {
     // A view over a template takes no new formats; these are the template's own for text entries.
@@ -85,9 +86,12 @@ void showTextEntry(editor::TDocumentView* view, const QString& text)
     view->Refresh();
 }
 
-// An entry field into a view: a document, or the UTF-16 text form above.
-void loadEntryField(database::TODFObj* table, int rec, editor::TDocumentView* view, const QString& field)
+// An entry field into a view: a document, or the UTF-16 text form above. The view takes the
+// template first: the entries are stored without format tables and keep the view's.
+void loadEntryField(database::TODFObj* table, int rec, editor::TDocumentView* view, const QString& field,
+                    const QByteArray& entryTemplate)
 {
+    UseEntryTemplate(*view, entryTemplate);
     if (editor::LoadDocumentFromMemo(table, std::uint32_t(rec), view, field) != editor::TDocumentLoad::Cleared) return;
     database::TODFFile* t = table ? table->ODF() : nullptr;
     if (!t || !t->GetStructOfName(field) || t->GetStructOfName(field)->FieldType() != database::ftMemo) return;
@@ -118,6 +122,7 @@ TLMEEDicFrm::TLMEEDicFrm(ui::TComponent* owner, database::TODFObj* ee, database:
     SetClipChildren(true);
     // Where scroll bars show by themselves (touch screens) there is no pointer to rest.
     SetShowHint(!os::ScrollBarsAutoShowing());
+    FTemplate = PackTemplate(kEEEntryTemplateEntry);
 
     FWords = newLayout(this, this, ui::TAlignLayout::Top, kWordsHeight);
     auto* words = FWords;
@@ -284,9 +289,9 @@ bool TLMEEDicFrm::showDicEntry(int rec)
     const int entry = FLook.EntryOf(rec);
     if (entry <= 0) return false;
     FDoc->ResetCurrentObject();
-    loadEntryField(FEE, entry, FDoc, kFieldMeanings);
-    loadEntryField(FEE, entry, FHeader, kFieldHeader);
-    loadEntryField(FEE, entry, FFooter, kFieldFooter);
+    loadEntryField(FEE, entry, FDoc, kFieldMeanings, FTemplate);
+    loadEntryField(FEE, entry, FHeader, kFieldHeader, FTemplate);
+    loadEntryField(FEE, entry, FFooter, kFieldFooter, FTemplate);
     FEETable.Go(rec);
     FWordShown = FEETable.Word();
     FSoundPos = FLook.FindWordSound(FWordShown);
@@ -349,7 +354,7 @@ void TLMEEDicFrm::Go()
 TEntryText* TLMEEDicFrm::loadCandidate(int entry)
 {
     FHidden->Clear();
-    loadEntryField(FEE, entry, FHidden.get(), kFieldMeanings);
+    loadEntryField(FEE, entry, FHidden.get(), kFieldMeanings, FTemplate);
     return FHidden->GetTextLength() > 0 ? &FHiddenText : nullptr;
 }
 

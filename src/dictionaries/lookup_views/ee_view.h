@@ -26,6 +26,7 @@
 #include "platform/ui/frame.h"
 #include "platform/ui/layout.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -157,6 +158,8 @@ private:
     editor::TDocumentView* FDoc = nullptr;
     editor::TDocumentView* FFooter = nullptr;
     std::unique_ptr<editor::TDocumentView> FHidden;
+    // The template the entries show through (empty without the interface pack).
+    QByteArray FTemplate;
     TDocumentEntryText FHiddenText{nullptr};
     ui::TLayout* FKindsPanel = nullptr;
     ui::TLayout* FIdiomsPanel = nullptr;

@@ -15,6 +15,14 @@ namespace lumora::dictionaries {
 using editor::TDocumentLoad;
 using editor::TDocumentView;
 
+void UseEntryTemplate(TDocumentView& view, const QByteArray& entryTemplate)
+{
+    if (entryTemplate.isEmpty())
+        return;
+    view.SetDocumentType(editor::TEditorDocumentType::dtUseTemplate);
+    view.LoadTemplateFromBuffer(entryTemplate);
+}
+
 TDocumentLoad LoadEntryField(TDictTable& table, const QString& field, TDocumentView& view)
 {
     const std::uint8_t kind = table.MemoKind(field);

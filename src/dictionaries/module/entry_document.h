@@ -12,6 +12,7 @@
 
 #include "editor/memo_tool.h"
 
+#include <QByteArray>
 #include <QPointF>
 #include <QString>
 
@@ -31,6 +32,11 @@ class TDictTable;
 inline constexpr std::uint8_t kPronunciationFormat = 11;
 // UTF-16 text memo kind.
 inline constexpr std::uint8_t kMemoUnicodeText = 7;
+
+// Puts the dictionary template's formats (a template block) into the view and keeps them over
+// loads: the entries are stored without format tables of their own and show through the
+// view's, which a clear would otherwise reset. Nothing for an empty template.
+void UseEntryTemplate(editor::TDocumentView& view, const QByteArray& entryTemplate);
 
 // Loads the field of the table's current record into the view.
 editor::TDocumentLoad LoadEntryField(TDictTable& table, const QString& field, editor::TDocumentView& view);

@@ -57,14 +57,18 @@ TEntryPanes MakeEntryPanes(ui::TComponent* owner, ui::TControl* content, editor:
     p.docFooter->SetAlign(ui::TAlignLayout::Bottom);
     p.docFooter->SetVisible(false);
     p.docDic = MakeEntryView(owner, content, engine);
+    p.Template = PackTemplate(kEntryTemplateEntry);
     return p;
 }
 
 void LoadEntryPanes(TDictTable& table, const TEntryPanes& panes)
 {
-    LoadEntryField(table, kFieldMeanings, *panes.docDic);
-    LoadEntryField(table, kFieldHeader, *panes.docHeader);
-    LoadEntryField(table, kFieldFooter, *panes.docFooter);
+    const std::pair<TDocumentView*, const QString*> fields[] = {
+        {panes.docDic, &kFieldMeanings}, {panes.docHeader, &kFieldHeader}, {panes.docFooter, &kFieldFooter}};
+    for (const auto& [view, field] : fields) {
+        UseEntryTemplate(*view, panes.Template);
+        LoadEntryField(table, *field, *view);
+    }
     for (TDocumentView* v : {panes.docDic, panes.docHeader, panes.docFooter}) {
         // A loaded block's fonts come as stored: the font hook runs when they are made again.
         v->RecreateFonts();

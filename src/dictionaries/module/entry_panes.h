@@ -10,6 +10,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/rectangle.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -40,6 +41,9 @@ struct TEntryPanes {
     base::TDexButton* cmdSound = nullptr;
     editor::TDocumentView* docDic = nullptr;
     editor::TDocumentView* docFooter = nullptr;
+    // The dictionary template (pack entry kEntryTemplateEntry) the entries show through; empty
+    // when the pack lacks it (entries then keep the formats they carry).
+    QByteArray Template;
 };
 
 // The font hook of entry and note documents: the program's own faces for the stored ones,
@@ -48,9 +52,11 @@ void EntryDocFont(editor::TCharFormatHelper& font);
 // A document view for an entry field, client-aligned in parent.
 editor::TDocumentView* MakeEntryView(ui::TComponent* owner, ui::TControl* parent, editor::IFontEngine* engine);
 // The header panel (minHeader high, with the disabled speaker), the footer and the meanings
-// in content, in that order of alignment.
+// in content, in that order of alignment; the template read from the pack.
 TEntryPanes MakeEntryPanes(ui::TComponent* owner, ui::TControl* content, editor::IFontEngine* engine, float minHeader);
-// The table's current record into the three documents, older phonetic glyphs converted.
+// The table's current record into the three documents, older phonetic glyphs converted. Each
+// view takes the template first: the entries are stored without format tables of their own
+// and keep the view's, while a document that carries its own replaces them.
 void LoadEntryPanes(TDictTable& table, const TEntryPanes& panes);
 // The header as high as its document (at least minHeader); the footer shown as high as its
 // document when it has text.
@@ -107,6 +113,10 @@ void ShowListIcons(controls::TQRTListControl& list, base::TDEXImage& icons);
 // place of the document's own (the text keeps its format numbers), so every note shows in the
 // page's one look. Empty when the pack lacks the entry; the document's own formats stay then.
 inline constexpr int kNotesTemplateEntry = 320;
+// The English-Vietnamese entries and the mini dictionary show through the notes' template too;
+// the English-English entries through entry 323, which holds the same formats.
+inline constexpr int kEntryTemplateEntry = 320;
+inline constexpr int kEEEntryTemplateEntry = 323;
 inline constexpr int kThesaurusTemplateEntry = 322;
 inline constexpr int kGrammarTemplateEntry = 335;
 QByteArray PackTemplate(int entry);

@@ -88,6 +88,7 @@ TSubDictFrm::TSubDictFrm(ui::TComponent* owner, TDictSearch& search, editor::IFo
 
     const TEntryPanes panes = MakeEntryPanes(this, FLtContent, engine, kMinHeaderHeight);
     FPanHeader = panes.panHeader;
+    FEntryTemplate = panes.Template;
     FDocHeader = panes.docHeader;
     FCmdSound = panes.cmdSound;
     FDocFooter = panes.docFooter;
@@ -158,7 +159,7 @@ void TSubDictFrm::ShowSubEntry(int r)
     FDocDic->SetEnableUpdate(false);
     // A playing sound object belongs to the entry that goes.
     FDocDic->ResetCurrentObject();
-    LoadEntryPanes(*t, {FPanHeader, FDocHeader, FCmdSound, FDocDic, FDocFooter});
+    LoadEntryPanes(*t, {FPanHeader, FDocHeader, FCmdSound, FDocDic, FDocFooter, FEntryTemplate});
     FPlainEntry = t->MemoKind(kFieldMeanings) == kMemoUnicodeText;
     FDocDic->DeleteDoubleSpaceParagraphs();
     FDocDic->SetEnableUpdate(true);
@@ -171,7 +172,7 @@ void TSubDictFrm::ShowSubEntry(int r)
 
 void TSubDictFrm::fitHeaderAndFooter()
 {
-    FitEntryPanes({FPanHeader, FDocHeader, FCmdSound, FDocDic, FDocFooter}, kMinHeaderHeight);
+    FitEntryPanes({FPanHeader, FDocHeader, FCmdSound, FDocDic, FDocFooter, FEntryTemplate}, kMinHeaderHeight);
 }
 
 void TSubDictFrm::showButtons()

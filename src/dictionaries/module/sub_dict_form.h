@@ -20,6 +20,7 @@
 #include "base/imagelist/controls/adv_panel.h"
 #include "platform/ui/layout.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -114,6 +115,7 @@ private:
     base::TDexButton* FCmdSound = nullptr;
     editor::TDocumentView* FDocDic = nullptr;
     editor::TDocumentView* FDocFooter = nullptr;
+    QByteArray FEntryTemplate;
     ui::TLayout* FLtNotFound = nullptr;
     controls::TFxLabel* FLbNotFound = nullptr;
 };

@@ -183,6 +183,8 @@ void TLMVocExampleFrm::Setup()
     BeginUpdate();
     if (services::TLMDataObj* dm = services::LMDataObj()) {
         if (const auto pack = dm->OpenResourceFile()) {
+            // The entries keep the template's formats (they carry none of their own).
+            Doc->SetDocumentType(editor::TEditorDocumentType::dtUseTemplate);
             Doc->LoadTemplateFromResource(*pack, kEntryExampleTemplate);
             dexBoxes->DEXBitmap()->LoadFromResource(pack.get(), kEntryChoiceBoxes);
             FBkDib = pack->GetDibObject(kEntryBackground);

@@ -12,6 +12,7 @@
 #include "database/odf_format.h"
 #include "database/table_component.h"
 #include "dictionaries/core/dict_table.h"
+#include "dictionaries/module/entry_panes.h"
 #include "dictionaries/core/fake_dict_table.h"
 #include "dictionaries/module/dict_manager.h"
 #include "dictionaries/module/entry_document.h"
@@ -224,7 +225,11 @@ TEST(ExampleTurn, TheShippedDictionaryHoldsEnoughExamples)
     odf.SetActive(true);
     ASSERT_TRUE(odf.Active());
     dictionaries::TODFDictTable table(&odf);
+    // As the page's view, over the dictionary template the entries are shown through.
     editor::TDocumentView doc;
+    const QByteArray entryTemplate = dictionaries::PackTemplate(dictionaries::kEntryTemplateEntry);
+    ASSERT_FALSE(entryTemplate.isEmpty());
+    dictionaries::UseEntryTemplate(doc, entryTemplate);
     TLessonRandom random(1);
     int usable = 0;
     for (int r = 1; r <= table.RecCount(); ++r) {
