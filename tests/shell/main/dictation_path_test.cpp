@@ -27,6 +27,7 @@
 #include "support/exercise_solving.h"
 #include "support/loopback_http.h"
 #include "support/test_output.h"
+#include "served_tree.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,35 +41,6 @@
 namespace {
 
 using namespace lumora;
-
-QString builtServer()
-{
-    return QDir(qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/../server")).absolutePath();
-}
-
-// The served tree: the built course pack and its picture, and a course list naming the
-// loopback address.
-bool layOutServerTree(const QString& root, quint16 port)
-{
-    const QString built = builtServer() + QStringLiteral("/QRTApps/LumoraXT/Listenings/");
-    const QString served = root + QStringLiteral("/QRTApps/LumoraXT/Listenings/");
-    if (!QDir().mkpath(served))
-        return false;
-    for (const char* file : {"DemoCourse.zip", "DemoCourse.jpg"})
-        if (!QFile::copy(built + QLatin1String(file), served + QLatin1String(file)))
-            return false;
-    QFile list(served + QStringLiteral("ListeningList.list"));
-    if (!list.open(QIODevice::WriteOnly))
-        return false;
-    const QString base = QStringLiteral("http://127.0.0.1:%1/QRTApps/LumoraXT/").arg(port);
-    return list.write(QStringLiteral("Demo Course\\%1Listenings/DemoCourse.zip\n").arg(base).toUtf8()) > 0;
-}
-
-void click(base::TDexButton* button)
-{
-    ASSERT_TRUE(button->Visible() && button->Enabled());
-    button->OnClick(button);
-}
 
 // The typed fields of the shown filling exercise, in their order.
 std::vector<exercises::TExerComplexItem*> gaps(exercises::TExerciseHolder* holder)
@@ -86,7 +58,7 @@ std::vector<exercises::TExerComplexItem*> gaps(exercises::TExerciseHolder* holde
 
 TEST(DictationPath, TheLearnerFillsAGapOfAUnitsDictationAndSeesTheResult)
 {
-    if (!QFileInfo::exists(builtServer() + QStringLiteral("/QRTApps/LumoraXT/Listenings/DemoCourse.zip")))
+    if (!QFileInfo::exists(test::BuiltServer() + QStringLiteral("/QRTApps/LumoraXT/Listenings/DemoCourse.zip")))
         GTEST_SKIP() << "the build has not made the course pack";
     const QString lumoraFolder = os::homeFolder() + QStringLiteral("/Lumora");
     const bool homeHadLumora = QDir(lumoraFolder).exists();
@@ -96,7 +68,7 @@ TEST(DictationPath, TheLearnerFillsAGapOfAUnitsDictationAndSeesTheResult)
         ASSERT_TRUE(tree.isValid());
         test::TStaticHttpServer server(tree.path());
         ASSERT_NE(server.Port(), 0);
-        ASSERT_TRUE(layOutServerTree(tree.path(), server.Port()));
+        ASSERT_TRUE(test::LayOutServedTree(tree.path(), server.Port()));
 
         services::TLMDataObj dm;
         QFile::remove(dm.ConfigFilename);
@@ -119,11 +91,11 @@ TEST(DictationPath, TheLearnerFillsAGapOfAUnitsDictationAndSeesTheResult)
         ASSERT_EQ(box->Tiles().size(), 1u);
         shell::TListeningIconFrm* tile = box->Tiles()[0];
         tile->OnClick(tile);
-        click(tile->cmdDownload);
+        test::ClickButton(tile->cmdDownload);
         ASSERT_TRUE(test::SpinUntil([&] { return !box->Catalogue()->Downloading(); }));
         ASSERT_FALSE(box->ltLisError->Visible());
         tile->OnClick(tile);
-        click(tile->cmdOpen);
+        test::ClickButton(tile->cmdOpen);
         if (form.Waiting()->Enabled())
             form.WaitingTimer(nullptr);
         test::RunDeferredDeletes();
@@ -138,7 +110,7 @@ TEST(DictationPath, TheLearnerFillsAGapOfAUnitsDictationAndSeesTheResult)
         ASSERT_TRUE(unit->Filename().endsWith(QStringLiteral("/market.lis")));
 
         // The first task offers its dictation; the page lists the sentences the exercise speaks.
-        click(unit->cmdFilling);
+        test::ClickButton(unit->cmdFilling);
         ASSERT_TRUE(unit->Filling->Visible());
         EXPECT_FALSE(unit->Content->Visible());
         EXPECT_EQ(unit->CurrentHolder(), unit->Filler);
@@ -149,21 +121,21 @@ TEST(DictationPath, TheLearnerFillsAGapOfAUnitsDictationAndSeesTheResult)
 
         // One gap filled and checked: one of thirteen.
         fields[0]->frEditor->SetText(QStringLiteral("mangoes"));
-        click(unit->cmdDone);
+        test::ClickButton(unit->cmdDone);
         ASSERT_TRUE(unit->panFillResult->Visible());
         unit->aniFillResult->Advance(1);
         EXPECT_EQ(unit->lbFillResult->Text(), QStringLiteral("~BResult: 8/100"));
         test::SaveTestOutput(form.PaintToImage(), QStringLiteral("main_form_listening_dictation_1366x768"));
 
         // Every gap filled: full marks.
-        click(unit->cmdRedo);
+        test::ClickButton(unit->cmdRedo);
         EXPECT_FALSE(unit->panFillResult->Visible());
         ASSERT_TRUE(test::SolveByHand(unit->Filler->Exercise()));
-        click(unit->cmdDone);
+        test::ClickButton(unit->cmdDone);
         EXPECT_EQ(unit->lbFillResult->Text(), QStringLiteral("~BResult: 100/100"));
 
         // Back on the main page, its exercise is as it was.
-        click(unit->cmdMain);
+        test::ClickButton(unit->cmdMain);
         EXPECT_TRUE(unit->Content->Visible());
         EXPECT_EQ(unit->CurrentHolder(), unit->Content);
         EXPECT_FALSE(unit->panResult->Visible());

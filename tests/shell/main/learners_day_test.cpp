@@ -10,6 +10,7 @@
 // piece of the learner's data is found as it was left. A picture of each stage goes to the
 // test output.
 
+#include "served_tree.h"
 #include "vocabulary_path.h"
 
 #include "shell/main/start_frame.h"
@@ -101,40 +102,6 @@ using lumora::lessons::TLMVocabularyFrm;
 using lumora::lessons::TLMVocUserFrm;
 using lumora::shell::TLumMainFrm;
 using lumora::test::SpinUntil;
-
-QString builtServer()
-{
-    return QDir(qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/../server")).absolutePath();
-}
-
-// The served tree: the built server's folders and packs linked in, its listening folder made
-// anew with the course list naming the loopback address.
-bool layOutServerTree(const QString& root, quint16 port)
-{
-    const QString built = builtServer() + QStringLiteral("/QRTApps/LumoraXT");
-    const QString served = root + QStringLiteral("/QRTApps/LumoraXT");
-    if (!QDir().mkpath(served + QStringLiteral("/Listenings")))
-        return false;
-    for (const QFileInfo& entry : QDir(built).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
-        if (entry.fileName() != QStringLiteral("Listenings")
-            && !QFile::link(entry.absoluteFilePath(), served + u'/' + entry.fileName()))
-            return false;
-    for (const char* file : {"DemoCourse.zip", "DemoCourse.jpg"})
-        if (!QFile::copy(built + QStringLiteral("/Listenings/") + QLatin1String(file),
-                         served + QStringLiteral("/Listenings/") + QLatin1String(file)))
-            return false;
-    QFile list(served + QStringLiteral("/Listenings/ListeningList.list"));
-    if (!list.open(QIODevice::WriteOnly))
-        return false;
-    const QString base = QStringLiteral("http://127.0.0.1:%1/QRTApps/LumoraXT/").arg(port);
-    return list.write(QStringLiteral("Demo Course\\%1Listenings/DemoCourse.zip\n").arg(base).toUtf8()) > 0;
-}
-
-void click(base::TDexButton* button)
-{
-    ASSERT_TRUE(button->Visible() && button->Enabled());
-    button->OnClick(button);
-}
 
 base::TDexButton* startButton(TLumMainFrm& form, int task)
 {
@@ -271,9 +238,9 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
 {
     const QString data = qEnvironmentVariable("LUMORA_PROGRAM_DATA");
     for (const QString& needed : {data + QStringLiteral("/EVDic.oda"),
-                                  builtServer() + QStringLiteral("/QRTApps/LumoraXT/Listenings/DemoCourse.zip"),
-                                  builtServer() + QStringLiteral("/QRTApps/LumoraXT/CNSDlgs.zip"),
-                                  builtServer() + QStringLiteral("/QRTApps/LumoraXT/Books/Books.list")})
+                                  test::BuiltServer() + QStringLiteral("/QRTApps/LumoraXT/Listenings/DemoCourse.zip"),
+                                  test::BuiltServer() + QStringLiteral("/QRTApps/LumoraXT/CNSDlgs.zip"),
+                                  test::BuiltServer() + QStringLiteral("/QRTApps/LumoraXT/Books/Books.list")})
         if (!QFileInfo::exists(needed))
             GTEST_SKIP() << "the build has not made " << needed.toStdString();
     scene::RegisterSceneObjectKinds();
@@ -299,7 +266,7 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
     ASSERT_TRUE(tree.isValid());
     std::unique_ptr<test::TStaticHttpServer> server = std::make_unique<test::TStaticHttpServer>(tree.path());
     ASSERT_NE(server->Port(), 0);
-    ASSERT_TRUE(layOutServerTree(tree.path(), server->Port()));
+    ASSERT_TRUE(test::LayOutServedTree(tree.path(), server->Port()));
 
     test::VocabularyRunMemory memory(lessons::VocUserMemory());
     TLMConversationFrm::PageChoice() = TLMConversationFrm::kIntroPage;
@@ -398,14 +365,14 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
         TLMGrammarFrm* g = openTask<TLMGrammarFrm>(form, services::kTaskGrammar);
         ASSERT_NE(g, nullptr);
         EXPECT_EQ(g->Course().CurrentUnit(), 1);
-        click(g->cmdExercises);
+        test::ClickButton(g->cmdExercises);
         ASSERT_GE(g->QAExers->ExerciseCount(), 2);
         ASSERT_TRUE(test::SolveByHand(g->QAExers->Exercise()));
-        click(g->cmdDone);
+        test::ClickButton(g->cmdDone);
         g->PathAnimation1->Advance(g->PathAnimation1->Duration());
         EXPECT_EQ(g->Result(0)->ResultText(), QStringLiteral("~B10.00~b"));
         run.save("learners_day_5_grammar");
-        click(g->cmdBackView);
+        test::ClickButton(g->cmdBackView);
         g->DocHyperLink(QStringLiteral("2c"));
         left.grammarUnit = g->Course().CurrentUnit();
         EXPECT_EQ(left.grammarUnit, 2);
@@ -423,14 +390,14 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
         ASSERT_EQ(box->Tiles().size(), 1u);
         shell::TListeningIconFrm* tile = box->Tiles()[0];
         tile->OnClick(tile);
-        click(tile->cmdDownload);
+        test::ClickButton(tile->cmdDownload);
         ASSERT_TRUE(SpinUntil([&] { return !box->Catalogue()->Downloading(); }));
         EXPECT_FALSE(box->ltLisError->Visible());
         ASSERT_EQ(tile->ListeningID(), 0);
         EXPECT_EQ(listeningMenu(form), std::vector<QString>{QStringLiteral("Demo Course")});
         tile->OnClick(tile);
         run.save("learners_day_6_listening_installed");
-        click(tile->cmdOpen);
+        test::ClickButton(tile->cmdOpen);
         if (form.Waiting()->Enabled())
             form.WaitingTimer(nullptr);
         test::RunDeferredDeletes();
@@ -511,9 +478,9 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
         auto* design = openTask<lessons::TLMQADesignFrm>(form, services::kTaskExamDesign);
         ASSERT_NE(design, nullptr);
         design->FileChooser = [&](lessons::TQADesignFileKind) { return left.examFile; };
-        click(design->cmdB);
+        test::ClickButton(design->cmdB);
         design->edCount->SetValue(10);
-        click(design->cmdRandom);
+        test::ClickButton(design->cmdRandom);
         agree(form);
         for (const auto& item : design->Items())
             left.examQuestions += item->FQACount;
@@ -521,7 +488,7 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
         EXPECT_LE(left.examQuestions, 10);
         left.examItems = designNames(design);
         design->edTitle->SetText(QStringLiteral("Bài kiểm tra trong ngày"));
-        click(design->cmdSave);
+        test::ClickButton(design->cmdSave);
         ASSERT_TRUE(QFileInfo::exists(left.examFile));
         auto* exam = openTask<lessons::TLMQATestFrm>(form, services::kTaskExamTest);
         ASSERT_NE(exam, nullptr);
@@ -530,7 +497,7 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
         options.Option3Click();
         options.cmdQAFileClick();
         ASSERT_EQ(options.DesignFilename(), left.examFile);
-        click(options.cmdStartNormal);
+        test::ClickButton(options.cmdStartNormal);
         exam->WaitingTimer();
         auto* normal = dynamic_cast<lessons::TLMQANormalFrm*>(exam->Runner());
         ASSERT_NE(normal, nullptr);
@@ -544,7 +511,7 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
                 ++right;
             }
         }
-        click(normal->cmdDone);
+        test::ClickButton(normal->cmdDone);
         EXPECT_TRUE(normal->lbResult->Visible());
         EXPECT_EQ(normal->Score(), right);
         run.save("learners_day_10_exam");
@@ -642,7 +609,7 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
         auto* design = openTask<lessons::TLMQADesignFrm>(form, services::kTaskExamDesign);
         ASSERT_NE(design, nullptr);
         design->FileChooser = [&](lessons::TQADesignFileKind) { return left.examFile; };
-        click(design->cmdLoad);
+        test::ClickButton(design->cmdLoad);
         EXPECT_EQ(designNames(design), left.examItems);
         EXPECT_EQ(design->edTitle->Text(), QStringLiteral("Bài kiểm tra trong ngày"));
 
