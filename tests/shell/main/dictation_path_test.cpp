@@ -79,21 +79,8 @@ TEST(DictationPath, TheLearnerFillsAGapOfAUnitsDictationAndSeesTheResult)
         form.Starter()->FListenings->InternetCheck = [](std::function<void(bool)> done) { done(true); };
 
         // The course downloaded from its tile and opened.
-        form.ViewTask(services::kTaskStart);
-        form.WaitingTimer(nullptr);
-        test::RunDeferredDeletes();
-        shell::TListeningBox* box = form.Starter()->FListenings;
-        if (form.Starter()->Waiting->Enabled())
-            form.Starter()->WaitingTick();
-        else
-            box->GetListeningsOnServer();
-        ASSERT_TRUE(test::SpinUntil([&] { return !box->Catalogue()->Fetching() && !box->aniLoadList->Visible(); }));
-        ASSERT_EQ(box->Tiles().size(), 1u);
-        shell::TListeningIconFrm* tile = box->Tiles()[0];
-        tile->OnClick(tile);
-        test::ClickButton(tile->cmdDownload);
-        ASSERT_TRUE(test::SpinUntil([&] { return !box->Catalogue()->Downloading(); }));
-        ASSERT_FALSE(box->ltLisError->Visible());
+        shell::TListeningIconFrm* tile = test::DownloadTheCourseFromItsTile(form);
+        ASSERT_NE(tile, nullptr);
         tile->OnClick(tile);
         test::ClickButton(tile->cmdOpen);
         if (form.Waiting()->Enabled())

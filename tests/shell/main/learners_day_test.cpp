@@ -378,21 +378,8 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
         EXPECT_EQ(left.grammarUnit, 2);
 
         // The listening course installed from its tile on the start screen, and opened.
-        form.ViewTask(services::kTaskStart);
-        form.WaitingTimer(nullptr);
-        test::RunDeferredDeletes();
-        shell::TListeningBox* box = form.Starter()->FListenings;
-        if (form.Starter()->Waiting->Enabled())
-            form.Starter()->WaitingTick();
-        else
-            box->GetListeningsOnServer();
-        ASSERT_TRUE(SpinUntil([&] { return !box->Catalogue()->Fetching() && !box->aniLoadList->Visible(); }));
-        ASSERT_EQ(box->Tiles().size(), 1u);
-        shell::TListeningIconFrm* tile = box->Tiles()[0];
-        tile->OnClick(tile);
-        test::ClickButton(tile->cmdDownload);
-        ASSERT_TRUE(SpinUntil([&] { return !box->Catalogue()->Downloading(); }));
-        EXPECT_FALSE(box->ltLisError->Visible());
+        shell::TListeningIconFrm* tile = test::DownloadTheCourseFromItsTile(form);
+        ASSERT_NE(tile, nullptr);
         ASSERT_EQ(tile->ListeningID(), 0);
         EXPECT_EQ(listeningMenu(form), std::vector<QString>{QStringLiteral("Demo Course")});
         tile->OnClick(tile);

@@ -1,9 +1,20 @@
 #pragma once
 // What the main-form tests that download from a loopback content server share: the server tree
 // the build made, laid out under a served folder with the course list naming the loopback
-// address, and a click on a shown, enabled button.
+// address, the course downloaded through its tile on the start screen, and a click on a
+// shown, enabled button.
+
+#include "shell/main/main_form.h"
+#include "shell/main/start_frame.h"
 
 #include "base/imagelist/controls/dex_button.h"
+#include "lessons/listening/catalogue.h"
+#include "platform/core/timer.h"
+#include "editor/busy_indicator.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/layout.h"
+#include "support/event_loop.h"
+#include "support/loopback_http.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +58,33 @@ inline void ClickButton(base::TDexButton* button)
 {
     ASSERT_TRUE(button->Visible() && button->Enabled());
     button->OnClick(button);
+}
+
+// From the start screen: the catalogue fetched from the served tree and its one course
+// downloaded through its tile; the tile, or null with the failure reported.
+inline shell::TListeningIconFrm* DownloadTheCourseFromItsTile(shell::TLumMainFrm& form)
+{
+    form.ViewTask(services::kTaskStart);
+    form.WaitingTimer(nullptr);
+    RunDeferredDeletes();
+    shell::TListeningBox* box = form.Starter()->FListenings;
+    if (form.Starter()->Waiting->Enabled())
+        form.Starter()->WaitingTick();
+    else
+        box->GetListeningsOnServer();
+    if (!SpinUntil([&] { return !box->Catalogue()->Fetching() && !box->aniLoadList->Visible(); }) ||
+        box->Tiles().size() != 1) {
+        ADD_FAILURE() << "the catalogue shows " << box->Tiles().size() << " courses";
+        return nullptr;
+    }
+    shell::TListeningIconFrm* tile = box->Tiles()[0];
+    tile->OnClick(tile);
+    ClickButton(tile->cmdDownload);
+    if (!SpinUntil([&] { return !box->Catalogue()->Downloading(); }) || box->ltLisError->Visible()) {
+        ADD_FAILURE() << "the course did not download";
+        return nullptr;
+    }
+    return tile;
 }
 
 } // namespace lumora::test
