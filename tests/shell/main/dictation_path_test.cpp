@@ -82,18 +82,8 @@ TEST(DictationPath, TheLearnerFillsAGapOfAUnitsDictationAndSeesTheResult)
         shell::TListeningIconFrm* tile = test::DownloadTheCourseFromItsTile(form);
         ASSERT_NE(tile, nullptr);
         tile->OnClick(tile);
-        test::ClickButton(tile->cmdOpen);
-        if (form.Waiting()->Enabled())
-            form.WaitingTimer(nullptr);
-        test::RunDeferredDeletes();
-        auto* course = dynamic_cast<lessons::TLMListeningFrm*>(form.ChildWin());
-        ASSERT_NE(course, nullptr);
-        course->WaitingTimer(nullptr);
-        ASSERT_TRUE(course->Content()->Visible());
-        course->Content()->cmdOpen->Click();
-        course->WaitingTimer(nullptr);
-        lessons::TLMLisUnitFrm* unit = course->UnitControl();
-        ASSERT_TRUE(unit->Visible());
+        lessons::TLMLisUnitFrm* unit = test::OpenTheCourseAndItsFirstUnit(form, tile);
+        ASSERT_NE(unit, nullptr);
         ASSERT_TRUE(unit->Filename().endsWith(QStringLiteral("/market.lis")));
 
         // The first task offers its dictation; the page lists the sentences the exercise speaks.

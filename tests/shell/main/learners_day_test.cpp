@@ -384,18 +384,9 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
         EXPECT_EQ(listeningMenu(form), std::vector<QString>{QStringLiteral("Demo Course")});
         tile->OnClick(tile);
         run.save("learners_day_6_listening_installed");
-        test::ClickButton(tile->cmdOpen);
-        if (form.Waiting()->Enabled())
-            form.WaitingTimer(nullptr);
-        test::RunDeferredDeletes();
+        lessons::TLMLisUnitFrm* unit = test::OpenTheCourseAndItsFirstUnit(form, tile);
+        ASSERT_NE(unit, nullptr);
         EXPECT_EQ(form.CurrentTaskID(), services::kTaskListeningBase);
-        auto* course = dynamic_cast<lessons::TLMListeningFrm*>(form.ChildWin());
-        ASSERT_NE(course, nullptr);
-        course->WaitingTimer(nullptr);
-        ASSERT_TRUE(course->Content()->Visible());
-        course->Content()->cmdOpen->Click();
-        course->WaitingTimer(nullptr);
-        lessons::TLMLisUnitFrm* unit = course->UnitControl();
         ASSERT_TRUE(unit->Visible());
         ASSERT_NE(unit->CurrentHolder(), nullptr);
         // The unit's sound played on the driven clock.

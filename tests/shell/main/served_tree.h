@@ -9,6 +9,9 @@
 
 #include "base/imagelist/controls/dex_button.h"
 #include "lessons/listening/catalogue.h"
+#include "lessons/listening/contents_page.h"
+#include "lessons/listening/listening_frame.h"
+#include "lessons/listening/unit_player.h"
 #include "platform/core/timer.h"
 #include "editor/busy_indicator.h"
 #include "platform/ui/animation.h"
@@ -85,6 +88,29 @@ inline shell::TListeningIconFrm* DownloadTheCourseFromItsTile(shell::TLumMainFrm
         return nullptr;
     }
     return tile;
+}
+
+// The downloaded course opened from its selected tile, and its first unit from the contents
+// page; the unit player, or null with the failure reported.
+inline lessons::TLMLisUnitFrm* OpenTheCourseAndItsFirstUnit(shell::TLumMainFrm& form, shell::TListeningIconFrm* tile)
+{
+    ClickButton(tile->cmdOpen);
+    if (form.Waiting()->Enabled())
+        form.WaitingTimer(nullptr);
+    RunDeferredDeletes();
+    auto* course = dynamic_cast<lessons::TLMListeningFrm*>(form.ChildWin());
+    if (!course || (course->WaitingTimer(nullptr), !course->Content()->Visible())) {
+        ADD_FAILURE() << "the course's contents page is not shown";
+        return nullptr;
+    }
+    course->Content()->cmdOpen->Click();
+    course->WaitingTimer(nullptr);
+    lessons::TLMLisUnitFrm* unit = course->UnitControl();
+    if (!unit || !unit->Visible()) {
+        ADD_FAILURE() << "the unit player is not shown";
+        return nullptr;
+    }
+    return unit;
 }
 
 } // namespace lumora::test
