@@ -330,11 +330,10 @@ QByteArray meaningsDocument(const TEvSourceEntry& e)
 {
     QStringList lines = {QStringLiteral("#font Segoe UI|16|b|1F5C99"), QStringLiteral("#font Segoe UI|15|-|2A2A2A"),
                          QStringLiteral("#font Segoe UI|14|i|555555"), QStringLiteral("#para 6|2")};
-    auto esc = [](const QString& t) { return EscapeTaggedText(t); };
     for (const TEvSection& s : e.Sections) {
-        lines << QStringLiteral("<f1>%1<p1:0>").arg(esc(s.Kind));
-        for (const QString& m : s.Meanings) lines << QStringLiteral("<f2>- %1").arg(esc(m));
-        if (!s.Examples.isEmpty()) lines << QStringLiteral("<f3>%1").arg(esc(s.Examples.first()));
+        lines << QStringLiteral("<f1>%1<p1:0>").arg(EscapeTaggedText(s.Kind));
+        for (const QString& m : s.Meanings) lines << QStringLiteral("<f2>- %1").arg(EscapeTaggedText(m));
+        if (!s.Examples.isEmpty()) lines << QStringLiteral("<f3>%1").arg(EscapeTaggedText(s.Examples.first()));
     }
     QString error;
     const QByteArray block = BuildDocumentBlock(lines, 1, error);
