@@ -285,6 +285,10 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
         auto* ev = dynamic_cast<dictionaries::TLMEVDicFrm*>(form.References()->View(dictionaries::rkEVDic));
         ASSERT_NE(ev, nullptr);
         EXPECT_EQ(ev->EWordDisplaying(), QStringLiteral("run"));
+        // The entry shows at its verb heading, which stands in the kind headings' format.
+        ASSERT_GE(ev->JumpedTo(), 0);
+        EXPECT_EQ(ev->docEDic()->GetText(ev->JumpedTo(), 7), QStringLiteral("động từ"));
+        EXPECT_EQ(ev->docEDic()->GetFormatBuffer()[ev->JumpedTo()] & 0x7F, dictionaries::kKindHeadingFormat);
         ASSERT_GT(ev->SoundPos(), 0);
         ev->cmdSound()->Click();
         EXPECT_EQ(form.References()->Manager().LastWordSpoken(), ev->SoundPos());
