@@ -37,12 +37,6 @@ using lumora::lessons::TLMABCGramFrm;
 using lumora::lessons::TLMABCVocFrm;
 using lumora::lessons::TLMVocCard;
 
-void click(base::TDexButton* button)
-{
-    ASSERT_TRUE(button->Visible() && button->Enabled());
-    button->OnClick(button);
-}
-
 TEST(BeginnerGrammarTask, ALearnerOpensALessonItsWordsAndALearningGame)
 {
     lumora::test::MainFormFixture f;
@@ -70,7 +64,7 @@ TEST(BeginnerGrammarTask, ALearnerOpensALessonItsWordsAndALearningGame)
         if (b.TaskID == services::kTaskBeginnerGrammar)
             start = b.Button;
     ASSERT_NE(start, nullptr);
-    click(start);
+    test::ClickButton(start);
     TLMABCGramFrm* g = f.opened<TLMABCGramFrm>();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(f.form.lbTaskTitle->Text(), QStringLiteral("GRAMMAR FOR BEGINNERS"));
@@ -78,7 +72,7 @@ TEST(BeginnerGrammarTask, ALearnerOpensALessonItsWordsAndALearningGame)
     EXPECT_TRUE(g->lbLesTitle->Text().contains(QStringLiteral("LESSON 1:")));
     f.save("beginner_grammar_task_lesson");
 
-    click(g->cmdVoc);
+    test::ClickButton(g->cmdVoc);
     g->WaitingTimer();
     TLMABCVocFrm* voc = g->VocForm();
     ASSERT_NE(voc, nullptr);
@@ -87,7 +81,7 @@ TEST(BeginnerGrammarTask, ALearnerOpensALessonItsWordsAndALearningGame)
     EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("one")});
     f.save("beginner_grammar_task_cards");
 
-    click(voc->cmdLearn);
+    test::ClickButton(voc->cmdLearn);
     voc->WaitingTimer();
     ASSERT_TRUE(voc->Player->Playing());
     QByteArray buffer;
@@ -95,7 +89,7 @@ TEST(BeginnerGrammarTask, ALearnerOpensALessonItsWordsAndALearningGame)
     EXPECT_EQ(buffer, QByteArray("mp3:one"));
     f.save("beginner_grammar_task_game");
 
-    click(voc->cmdBack);
+    test::ClickButton(voc->cmdBack);
     EXPECT_EQ(g->VocForm(), nullptr);
     EXPECT_TRUE(g->panMain->Visible());
     TLMVocCard::SoundSource() = nullptr;
@@ -117,18 +111,18 @@ TEST(BeginnerGrammarTask, TheBuiltInCourseOpensItsFirstLessonWordsAndGame)
     ASSERT_TRUE(g->cmdVoc->Visible());
     f.save("beginner_grammar_builtin_lesson");
 
-    click(g->cmdVoc);
+    test::ClickButton(g->cmdVoc);
     g->WaitingTimer();
     TLMABCVocFrm* voc = g->VocForm();
     ASSERT_NE(voc, nullptr);
     EXPECT_GE(voc->Cards().size(), 10u);
     f.save("beginner_grammar_builtin_cards");
 
-    click(voc->cmdLearn);
+    test::ClickButton(voc->cmdLearn);
     voc->WaitingTimer();
     ASSERT_TRUE(voc->Player->Playing());
     f.save("beginner_grammar_builtin_game");
-    click(voc->cmdBack);
+    test::ClickButton(voc->cmdBack);
     EXPECT_EQ(g->VocForm(), nullptr);
     lumora::lessons::WriteModuleInt(lumora::lessons::kABCGrammarKey, 0);
 }

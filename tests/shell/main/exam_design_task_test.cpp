@@ -54,12 +54,6 @@ struct DesignTaskFixture : lumora::test::MainFormFixture {
     }
 };
 
-void click(base::TDexButton* button)
-{
-    ASSERT_TRUE(button->Visible() && button->Enabled());
-    button->OnClick(button);
-}
-
 QStringList names(const TLMQADesignFrm* page)
 {
     QStringList list;
@@ -76,7 +70,7 @@ TEST(ExamDesignTask, ABanksEntriesBecomeASavedDesignThatLoadsAgain)
         if (b.TaskID == services::kTaskExamDesign)
             start = b.Button;
     if (start)
-        click(start);
+        test::ClickButton(start);
     else
         f.form.TaskSelected(services::kTaskExamDesign);
     TLMQADesignFrm* page = f.opened();
@@ -85,7 +79,7 @@ TEST(ExamDesignTask, ABanksEntriesBecomeASavedDesignThatLoadsAgain)
     ASSERT_TRUE(page->Library()->Active());
     EXPECT_FALSE(page->cmdA->Enabled());
 
-    click(page->cmdB);
+    test::ClickButton(page->cmdB);
     EXPECT_FALSE(page->cmdB->Enabled());
     EXPECT_TRUE(page->cmdA->Enabled());
     const std::uint32_t n = page->Library()->ODF()->Reccount();
@@ -94,12 +88,12 @@ TEST(ExamDesignTask, ABanksEntriesBecomeASavedDesignThatLoadsAgain)
 
     // By hand: the second entry.
     page->List->SetSelIndex(2);
-    click(page->cmdAdd);
+    test::ClickButton(page->cmdAdd);
     ASSERT_EQ(page->Items().size(), 1u);
 
     // At random, up to ten questions, then in sequence from the first entry.
     page->edCount->SetValue(10);
-    click(page->cmdRandom);
+    test::ClickButton(page->cmdRandom);
     f.agree();
     int questions = 0;
     for (const auto& item : page->Items())
@@ -107,7 +101,7 @@ TEST(ExamDesignTask, ABanksEntriesBecomeASavedDesignThatLoadsAgain)
     EXPECT_LE(questions, 10);
     EXPECT_FALSE(page->Items().empty());
     page->List->SetSelIndex(1);
-    click(page->cmdSequence);
+    test::ClickButton(page->cmdSequence);
     f.agree();
     ASSERT_FALSE(page->Items().empty());
     const QStringList chosen = names(page);
@@ -123,7 +117,7 @@ TEST(ExamDesignTask, ABanksEntriesBecomeASavedDesignThatLoadsAgain)
         EXPECT_EQ(q.CurrentSelect, q.CorrectIsValid() ? q.Correct - 1 : -1) << i;
     }
     f.save("exam_design_task_design");
-    click(page->cmdSave);
+    test::ClickButton(page->cmdSave);
     ASSERT_TRUE(QFile::exists(f.dir.filePath(QStringLiteral("exam.qaf"))));
 
     // Away to the start screen and back: a fresh page, then the design loaded.
@@ -133,7 +127,7 @@ TEST(ExamDesignTask, ABanksEntriesBecomeASavedDesignThatLoadsAgain)
     page = f.opened();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->Items().empty());
-    click(page->cmdLoad);
+    test::ClickButton(page->cmdLoad);
     EXPECT_EQ(names(page), chosen);
     EXPECT_EQ(page->edTitle->Text(), QStringLiteral("Kiểm tra giữa kỳ"));
     EXPECT_EQ(page->edTime->Value(), 30);

@@ -46,12 +46,6 @@ QString serverTree()
     return QDir(qEnvironmentVariable("LUMORA_PROGRAM_DATA") + QStringLiteral("/../server")).absolutePath();
 }
 
-void click(base::TDexButton* button)
-{
-    ASSERT_TRUE(button->Visible() && button->Enabled());
-    button->OnClick(button);
-}
-
 void finish(ui::TFloatAnimation* animation)
 {
     ASSERT_TRUE(animation->Running());
@@ -74,7 +68,7 @@ TEST(ExamTestTask, ABankExamIsScoredAndAServerExamIsPlayedAsTheGame)
         if (b.TaskID == services::kTaskExamTest)
             start = b.Button;
     if (start)
-        click(start);
+        test::ClickButton(start);
     else
         f.form.TaskSelected(services::kTaskExamTest);
     TLMQATestFrm* frame = f.opened<TLMQATestFrm>();
@@ -87,7 +81,7 @@ TEST(ExamTestTask, ABankExamIsScoredAndAServerExamIsPlayedAsTheGame)
     // Level B, 25 sentences, the normal runner.
     options.opLevelB->Click();
     options.opSent25->Click();
-    click(options.cmdStartNormal);
+    test::ClickButton(options.cmdStartNormal);
     EXPECT_TRUE(frame->panLoading->Visible());
     frame->WaitingTimer();
     auto* normal = dynamic_cast<TLMQANormalFrm*>(frame->Runner());
@@ -102,14 +96,14 @@ TEST(ExamTestTask, ABankExamIsScoredAndAServerExamIsPlayedAsTheGame)
         q.CurrentSelect = i < 5 ? q.Correct - 1 : (q.Correct == 1 ? 1 : 0);
     }
     f.save("exam_test_task_normal");
-    click(normal->cmdDone);
+    test::ClickButton(normal->cmdDone);
     EXPECT_TRUE(normal->lbResult->Visible());
     EXPECT_EQ(normal->Score(), 5);
     EXPECT_EQ(normal->lbResult->Text(), QStringLiteral("~BResult: 5/25"));
     f.save("exam_test_task_score");
 
     // A new exam: the runner goes, the options come back as they were.
-    click(normal->cmdRedo);
+    test::ClickButton(normal->cmdRedo);
     ASSERT_TRUE(SpinUntil([&] { return frame->Runner() == nullptr; }));
     EXPECT_TRUE(options.Visible());
     EXPECT_TRUE(options.opLevelB->IsChecked());
@@ -126,13 +120,13 @@ TEST(ExamTestTask, ABankExamIsScoredAndAServerExamIsPlayedAsTheGame)
     ASSERT_GE(row, 0);
     options.ServerList->SetItemIndex(row);
     options.ServerListChanged();
-    click(options.cmdDownload);
+    test::ClickButton(options.cmdDownload);
     ASSERT_TRUE(SpinUntil([&] { return !options.Downloading(); }));
     EXPECT_EQ(options.lbDownloadedStatus->Text(), lessons::kQADownloadedOk);
     EXPECT_TRUE(options.cmdStartFunny->Enabled());
     f.save("exam_test_task_downloaded");
 
-    click(options.cmdStartFunny);
+    test::ClickButton(options.cmdStartFunny);
     frame->WaitingTimer();
     auto* game = dynamic_cast<TLMQAFunnyFrm*>(frame->Runner());
     ASSERT_NE(game, nullptr);

@@ -43,16 +43,10 @@ struct GrammarFixture : lumora::test::MainFormFixture {
     QString text(TLMGrammarFrm* g) const { return g->Doc->GetText(0, std::int64_t(g->Doc->TextLength())); }
 };
 
-void click(base::TDexButton* button)
-{
-    ASSERT_TRUE(button->Visible() && button->Enabled());
-    button->OnClick(button);
-}
-
 // Done on the exercise shown: its score flies to its mark, driven to the end of the flight.
 void pressDone(TLMGrammarFrm* g)
 {
-    click(g->cmdDone);
+    test::ClickButton(g->cmdDone);
     EXPECT_TRUE(g->lbMark->Visible());
     EXPECT_TRUE(g->PathAnimation1->Running());
     g->PathAnimation1->Advance(g->PathAnimation1->Duration());
@@ -68,7 +62,7 @@ TEST(GrammarTask, ALearnerFollowsALinkGoesBackAndDoesTheUnitsExercises)
         if (b.TaskID == services::kTaskGrammar)
             start = b.Button;
     ASSERT_NE(start, nullptr);
-    click(start);
+    test::ClickButton(start);
     TLMGrammarFrm* g = f.opened();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(f.form.lbTaskTitle->Text(), QStringLiteral("GRAMMAR FOR ADVANCERS"));
@@ -83,12 +77,12 @@ TEST(GrammarTask, ALearnerFollowsALinkGoesBackAndDoesTheUnitsExercises)
     EXPECT_TRUE(g->lbUnitTitle->Text().contains(QStringLiteral("Unit 2: ")));
     EXPECT_TRUE(g->cmdBack->Enabled());
     f.save("grammar_task_linked_unit");
-    click(g->cmdBack);
+    test::ClickButton(g->cmdBack);
     EXPECT_EQ(g->Course().CurrentUnit(), 1);
     EXPECT_FALSE(g->cmdBack->Enabled());
 
     // The unit's exercises: the first is shown, nothing marked yet.
-    click(g->cmdExercises);
+    test::ClickButton(g->cmdExercises);
     EXPECT_EQ(g->View(), TLMGrammarFrm::TView::Exercises);
     ASSERT_GE(g->QAExers->ExerciseCount(), 2);
     EXPECT_EQ(g->VisibleExercises(), g->QAExers->ExerciseCount());
@@ -109,7 +103,7 @@ TEST(GrammarTask, ALearnerFollowsALinkGoesBackAndDoesTheUnitsExercises)
     f.save("grammar_task_exercise1_done");
 
     // Exercise 2 (true or false sentences) with every box left empty: every sentence wrong.
-    click(g->QAButton(1));
+    test::ClickButton(g->QAButton(1));
     EXPECT_EQ(g->CurrentExer(), 1);
     EXPECT_FALSE(g->QAButton(1)->Enabled());
     EXPECT_TRUE(g->QAButton(0)->Enabled());
@@ -120,7 +114,7 @@ TEST(GrammarTask, ALearnerFollowsALinkGoesBackAndDoesTheUnitsExercises)
     f.save("grammar_task_exercise2_done");
 
     // Redo: the exercise can be done again; its mark stays until then.
-    click(g->cmdRedo);
+    test::ClickButton(g->cmdRedo);
     EXPECT_TRUE(g->cmdDone->Visible());
     EXPECT_FALSE(g->cmdRedo->Visible());
     EXPECT_FALSE(g->cmdAnswers->Visible());
@@ -128,7 +122,7 @@ TEST(GrammarTask, ALearnerFollowsALinkGoesBackAndDoesTheUnitsExercises)
     f.save("grammar_task_exercise2_redo");
 
     // The help of the exercise view, gone on a click.
-    click(g->cmdHelp);
+    test::ClickButton(g->cmdHelp);
     EXPECT_TRUE(g->ltPopups->Visible());
     EXPECT_TRUE(g->CalloutHelpExers->Visible());
     EXPECT_FALSE(g->CalloutHelp->Visible());
@@ -137,7 +131,7 @@ TEST(GrammarTask, ALearnerFollowsALinkGoesBackAndDoesTheUnitsExercises)
     EXPECT_FALSE(g->ltPopups->Visible());
 
     // The article index with its first article open.
-    click(g->cmdFind);
+    test::ClickButton(g->cmdFind);
     EXPECT_EQ(g->View(), TLMGrammarFrm::TView::Find);
     ASSERT_GT(g->ListFind->Count(), 1);
     const int headings = g->ListFind->Count();

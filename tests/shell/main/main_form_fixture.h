@@ -1,12 +1,13 @@
 #pragma once
 // What the task tests on the real main form share: the form at 1366 x 768 after its set-up over
-// a data module, the frame a task switch opened, a drawing of the form, and a home folder left
-// as it was found.
+// a data module, the frame a task switch opened, a drawing of the form, a home folder left as
+// it was found, and a click on a shown, enabled button.
 
 #include "shell/main/main_form.h"
 
 #include "services/data_module.h"
 
+#include "base/imagelist/controls/dex_button.h"
 #include "platform/core/timer.h"
 #include "platform/os/os.h"
 
@@ -16,10 +17,18 @@
 #include <QDir>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 namespace lumora::test {
 
 // The main form keeps its state under the home folder; a home that had none of ours before
 // gets none left behind (the other tests start from a fresh home).
+inline void ClickButton(base::TDexButton* button)
+{
+    ASSERT_TRUE(button->Visible() && button->Enabled());
+    button->OnClick(button);
+}
+
 struct HomeKept {
     const QString folder = lumora::os::homeFolder() + QStringLiteral("/Lumora");
     const bool existed = QDir(folder).exists();

@@ -1,8 +1,9 @@
 #pragma once
 // What the main-form tests that download from a loopback content server share: the server tree
 // the build made, laid out under a served folder with the course list naming the loopback
-// address, the course downloaded through its tile on the start screen, and a click on a
-// shown, enabled button.
+// address, and the course downloaded through its tile on the start screen and opened.
+
+#include "main_form_fixture.h"
 
 #include "shell/main/main_form.h"
 #include "shell/main/start_frame.h"
@@ -55,12 +56,6 @@ inline bool LayOutServedTree(const QString& root, quint16 port)
         return false;
     const QString base = QStringLiteral("http://127.0.0.1:%1/QRTApps/LumoraXT/").arg(port);
     return list.write(QStringLiteral("Demo Course\\%1Listenings/DemoCourse.zip\n").arg(base).toUtf8()) > 0;
-}
-
-inline void ClickButton(base::TDexButton* button)
-{
-    ASSERT_TRUE(button->Visible() && button->Enabled());
-    button->OnClick(button);
 }
 
 // From the start screen: the catalogue fetched from the served tree and its one course
