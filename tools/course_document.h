@@ -9,8 +9,12 @@
 
 #include "base/core/general_types.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
+
+#include <map>
 
 namespace lumora::tools {
 
@@ -49,6 +53,50 @@ inline QByteArray DocumentMemo(const DocSource& doc, const QStringList& formats,
     if (packed.isEmpty())
         Fail(2, QStringLiteral("%1: a document does not compress").arg(doc.file));
     return packed;
+}
+
+// The command line of the course builders: every option required.
+struct CourseOptions {
+    QString source, pictures, work, out, pack, zip, menu, cache;
+};
+
+inline CourseOptions ReadCourseOptions(const QStringList& args)
+{
+    CourseOptions o;
+    const std::map<QString, QString*> named = {{QStringLiteral("--source"), &o.source}, {QStringLiteral("--pictures"), &o.pictures},
+                                               {QStringLiteral("--work"), &o.work},     {QStringLiteral("--out"), &o.out},
+                                               {QStringLiteral("--pack"), &o.pack},     {QStringLiteral("--menu"), &o.menu},
+                                               {QStringLiteral("--zip"), &o.zip},
+                                               {QStringLiteral("--cache"), &o.cache}};
+    ReadNamedOptions(args, named,
+                     "--source DIR --pictures DIR --work DIR --out DIR --pack DIR --zip FILE --menu FILE "
+                     "--cache DIR");
+    return o;
+}
+
+// The folders the builder writes into, made when missing.
+inline void MakeCourseFolders(const CourseOptions& o)
+{
+    for (const QString& folder : {o.work, o.out, o.pack, QFileInfo(o.menu).path(), o.cache})
+        QDir().mkpath(folder);
+}
+
+// Every "*.txt" of dir, in name order, read by read into its numbered part (a lesson, a
+// chapter: `number` and `file`); the parts must be numbered 1, 2, ... without a gap or a number
+// given twice, or the build stops naming the kind of part.
+template <typename Part, typename Read>
+std::map<int, Part> ReadNumberedParts(const QDir& dir, const QString& kind, Read read)
+{
+    std::map<int, Part> parts;
+    for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+        Part c = read(dir.filePath(name));
+        if (parts.count(c.number))
+            Fail(1, QStringLiteral("%1: %2 %3 is also %4").arg(c.file, kind).arg(c.number).arg(parts[c.number].file));
+        parts[c.number] = std::move(c);
+    }
+    if (parts.empty() || parts.rbegin()->first != int(parts.size()))
+        Fail(1, QStringLiteral("%1: the %2s are 1, 2, ... without a gap").arg(dir.path(), kind));
+    return parts;
 }
 
 } // namespace lumora::tools

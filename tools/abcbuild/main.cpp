@@ -218,9 +218,7 @@ QString plainTitle(QString title)
     return title.remove(marks).simplified();
 }
 
-struct Options {
-    QString source, pictures, work, out, pack, zip, menu, cache;
-};
+using Options = lumora::tools::CourseOptions;
 
 void build(const std::map<int, Lesson>& lessons, const QStringList& formats, const Options& o)
 {
@@ -282,29 +280,13 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    Options o;
-    const std::map<QString, QString*> named = {{QStringLiteral("--source"), &o.source}, {QStringLiteral("--pictures"), &o.pictures},
-                                               {QStringLiteral("--work"), &o.work},     {QStringLiteral("--out"), &o.out},
-                                               {QStringLiteral("--pack"), &o.pack},     {QStringLiteral("--menu"), &o.menu},
-                                               {QStringLiteral("--zip"), &o.zip},
-                                               {QStringLiteral("--cache"), &o.cache}};
-    lumora::tools::ReadNamedOptions(app.arguments(), named,
-                                    "--source DIR --pictures DIR --work DIR --out DIR --pack DIR --zip FILE --menu FILE "
-                                    "--cache DIR");
+    const Options o = lumora::tools::ReadCourseOptions(app.arguments());
     const QStringList formats = lumora::tools::ReadFormatLines(o.source + QStringLiteral("/formats.txt"));
     const std::map<QString, int> pictures = pictureNumbers(o.pictures);
-    std::map<int, Lesson> lessons;
-    const QDir dir(o.source + QStringLiteral("/lessons"));
-    for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
-        Lesson c = readLesson(dir.filePath(name), pictures);
-        if (lessons.count(c.number))
-            Fail(1, QStringLiteral("%1: lesson %2 is also %3").arg(c.file).arg(c.number).arg(lessons[c.number].file));
-        lessons[c.number] = std::move(c);
-    }
-    if (lessons.empty() || lessons.rbegin()->first != int(lessons.size()))
-        Fail(1, QStringLiteral("%1: the lessons are 1, 2, ... without a gap").arg(dir.path()));
-    for (const QString& folder : {o.work, o.out, o.pack, QFileInfo(o.menu).path(), o.cache})
-        QDir().mkpath(folder);
+    const std::map<int, Lesson> lessons = lumora::tools::ReadNumberedParts<Lesson>(
+        QDir(o.source + QStringLiteral("/lessons")), QStringLiteral("lesson"),
+        [&](const QString& file) { return readLesson(file, pictures); });
+    lumora::tools::MakeCourseFolders(o);
     build(lessons, formats, o);
     return 0;
 }

@@ -208,9 +208,7 @@ void saveMemo(TODFFile& t, const char* field, const QByteArray& data, std::uint1
         Fail(2, QStringLiteral("cannot write a memo of %1").arg(t.FileName()));
 }
 
-struct Options {
-    QString source, pictures, work, out, pack, zip, menu, cache;
-};
+using Options = lumora::tools::CourseOptions;
 
 void build(std::map<int, Chapter>& chapters, const QStringList& formats, const Options& o)
 {
@@ -289,28 +287,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    Options o;
-    const std::map<QString, QString*> named = {{QStringLiteral("--source"), &o.source}, {QStringLiteral("--pictures"), &o.pictures},
-                                               {QStringLiteral("--work"), &o.work},     {QStringLiteral("--out"), &o.out},
-                                               {QStringLiteral("--pack"), &o.pack},     {QStringLiteral("--menu"), &o.menu},
-                                               {QStringLiteral("--zip"), &o.zip},
-                                               {QStringLiteral("--cache"), &o.cache}};
-    lumora::tools::ReadNamedOptions(app.arguments(), named,
-                                    "--source DIR --pictures DIR --work DIR --out DIR --pack DIR --zip FILE --menu FILE "
-                                    "--cache DIR");
+    const Options o = lumora::tools::ReadCourseOptions(app.arguments());
     const QStringList formats = lumora::tools::ReadFormatLines(o.source + QStringLiteral("/formats.txt"));
-    std::map<int, Chapter> chapters;
-    const QDir dir(o.source + QStringLiteral("/chapters"));
-    for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
-        Chapter c = readChapter(dir.filePath(name));
-        if (chapters.count(c.number))
-            Fail(1, QStringLiteral("%1: chapter %2 is also %3").arg(c.file).arg(c.number).arg(chapters[c.number].file));
-        chapters[c.number] = std::move(c);
-    }
-    if (chapters.empty() || chapters.rbegin()->first != int(chapters.size()))
-        Fail(1, QStringLiteral("%1: the chapters are 1, 2, ... without a gap").arg(dir.path()));
-    for (const QString& folder : {o.work, o.out, o.pack, QFileInfo(o.menu).path(), o.cache})
-        QDir().mkpath(folder);
+    std::map<int, Chapter> chapters = lumora::tools::ReadNumberedParts<Chapter>(
+        QDir(o.source + QStringLiteral("/chapters")), QStringLiteral("chapter"), readChapter);
+    lumora::tools::MakeCourseFolders(o);
     build(chapters, formats, o);
     return 0;
 }
