@@ -24,6 +24,7 @@
 #include "scene/viewer/player.h"
 #include "scene/viewer/viewer.h"
 
+#include "support/driven_game.h"
 #include "support/event_loop.h"
 #include "main_form_fixture.h"
 
@@ -62,32 +63,18 @@ TEST(CrosswordTask, FromTheStartScreenAWordIsFoundHeardAndLookedUp)
     EXPECT_FALSE(frame->Player->Visible());
 
     // The first tick starts the scene under a driven clock.
-    qint64 now = 1000;
     frame->Player->CreatePlayer();
-    scene::TDGPlayer& player = *frame->Player->Player();
-    player.SetClock([&now] { return now; });
-    player.SetProcessMessages([] {});
+    test::TDrivenGame game(*frame->Player->Player());
+    scene::TDGPlayer& player = game.Player();
     frame->Timer1Timer(frame->Timer1);
     ASSERT_TRUE(frame->Player->Visible());
     EXPECT_FALSE(frame->ltError->Visible());
     // The player keeps 32 : 15 within the frame, centred.
     EXPECT_NEAR(frame->Player->Width() / frame->Player->Height(), 32.0 / 15.0, 1e-4);
     EXPECT_NEAR(frame->Player->Position().x() * 2 + frame->Player->Width(), frame->Width(), 1e-3);
-    const auto step = [&] {
-        now += scene::TDGPlayer::kFrameInterval;
-        player.Timer()->OnTimer(player.Timer());
-        audio::AdvanceClock(scene::TDGPlayer::kFrameInterval);
-    };
+    const auto step = [&] { game.Frame(); };
     scene::TDGScene& s = player.MainScene();
-    const auto click = [&](const char* name) {
-        scene::TDGObjBase* o = s.GetObjectName(QString::fromLatin1(name));
-        ASSERT_NE(o, nullptr) << name;
-        const QSizeF scale = player.SceneScale();
-        const QPointF at((o->Fx + o->FWidth / 2) * scale.width(), (o->Fy + o->FHeight / 2) * scale.height());
-        player.GestureDown(at);
-        player.GestureUp(at, scene::TMouseGestureInfo{});
-        step();
-    };
+    const auto click = [&](const char* name) { game.Press(name); };
     step();
     f.save("crossword_task_start");
 

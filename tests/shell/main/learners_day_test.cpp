@@ -75,6 +75,7 @@
 #include "services/sound_player.h"
 
 #include "services/sound_fixture.h"
+#include "support/driven_game.h"
 #include "support/event_loop.h"
 #include "support/exercise_solving.h"
 #include "support/loopback_http.h"
@@ -325,25 +326,11 @@ TEST(LearnersDay, EverythingTheLearnerDidIsFoundAgainAfterTheNextStart)
         std::map<std::string, std::string> wordOf;
         for (const auto& [w, m] : typed)
             wordOf[m] = w;
-        qint64 now = 1000;
         page->Player->CreatePlayer();
-        scene::TDGPlayer& player = *page->Player->Player();
-        player.SetClock([&now] { return now; });
-        player.SetProcessMessages([] {});
-        auto frame = [&] {
-            now += scene::TDGPlayer::kFrameInterval;
-            player.Timer()->OnTimer(player.Timer());
-            audio::AdvanceClock(scene::TDGPlayer::kFrameInterval);
-        };
-        auto press = [&](const char* name) {
-            scene::TDGObjBase* o = player.MainScene().GetObjectName(QString::fromLatin1(name));
-            ASSERT_NE(o, nullptr) << name;
-            const QSizeF scale = player.SceneScale();
-            const QPointF at((o->Fx + o->FWidth / 2) * scale.width(), (o->Fy + o->FHeight / 2) * scale.height());
-            player.GestureDown(at);
-            player.GestureUp(at, scene::TMouseGestureInfo{});
-            frame();
-        };
+        test::TDrivenGame game(*page->Player->Player());
+        scene::TDGPlayer& player = game.Player();
+        const auto frame = [&] { game.Frame(); };
+        const auto press = [&](const char* name) { game.Press(name); };
         page->cmdRetype->OnClick(page->cmdRetype);
         ASSERT_TRUE(page->timeShowTask->Enabled());
         page->timeShowTask->OnTimer(page->timeShowTask);

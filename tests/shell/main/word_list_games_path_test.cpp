@@ -23,6 +23,7 @@
 #include "scene/viewer/player.h"
 #include "scene/viewer/viewer.h"
 
+#include "support/driven_game.h"
 #include "support/event_loop.h"
 #include "support/test_environment.h"
 
@@ -82,25 +83,11 @@ TEST(WordListGamesPath, TheGamesOfTheLearnersWordsArePlayedFromTheMainForm)
     for (const auto& [w, m] : words)
         wordOf[m] = w;
 
-    qint64 now = 1000;
     page->Player->CreatePlayer();
-    scene::TDGPlayer& player = *page->Player->Player();
-    player.SetClock([&now] { return now; });
-    player.SetProcessMessages([] {});
-    auto frame = [&] {
-        now += scene::TDGPlayer::kFrameInterval;
-        player.Timer()->OnTimer(player.Timer());
-        audio::AdvanceClock(scene::TDGPlayer::kFrameInterval);
-    };
-    auto click = [&](const char* name) {
-        scene::TDGObjBase* o = player.MainScene().GetObjectName(QString::fromLatin1(name));
-        ASSERT_NE(o, nullptr) << name;
-        const QSizeF scale = player.SceneScale();
-        const QPointF at((o->Fx + o->FWidth / 2) * scale.width(), (o->Fy + o->FHeight / 2) * scale.height());
-        player.GestureDown(at);
-        player.GestureUp(at, scene::TMouseGestureInfo{});
-        frame();
-    };
+    test::TDrivenGame game(*page->Player->Player());
+    scene::TDGPlayer& player = game.Player();
+    const auto frame = [&] { game.Frame(); };
+    const auto click = [&](const char* name) { game.Press(name); };
     auto start = [&](base::TDexButton* button) {
         button->OnClick(button);
         ASSERT_TRUE(page->timeShowTask->Enabled());
