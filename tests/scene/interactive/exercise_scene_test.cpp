@@ -3,6 +3,7 @@
 // back with the same kind, name, property text, record bytes and data, and saving the loaded
 // scene again writes the same file.
 
+#include "base/core/bytes.h"
 #include "base/draw/dib_context.h"
 #include "base/image/dib_object.h"
 #include "exercises/complex_model.h"
@@ -33,7 +34,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cstdint>
@@ -86,18 +86,8 @@ QByteArray GapPage()
     return m.GetDataBuffer();
 }
 
-void P16(QByteArray& b, std::uint16_t v)
-{
-    char c[2];
-    qToLittleEndian(v, c);
-    b.append(c, 2);
-}
-void P32(QByteArray& b, std::uint32_t v)
-{
-    char c[4];
-    qToLittleEndian(v, c);
-    b.append(c, 4);
-}
+void P16(QByteArray& b, std::uint16_t v) { base::ByteWriter(b).u16(v); }
+void P32(QByteArray& b, std::uint32_t v) { base::ByteWriter(b).u32(v); }
 
 // A classroom picture with three places to find: a tracker block laid out from its header.
 QByteArray ClassroomBlock()

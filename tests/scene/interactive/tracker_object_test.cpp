@@ -22,7 +22,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <memory>
 #include <random>
@@ -62,18 +61,8 @@ QByteArray Dex(const QImage& image)
     return out;
 }
 
-void P16(QByteArray& b, std::uint16_t v)
-{
-    char c[2];
-    qToLittleEndian(v, c);
-    b.append(c, 2);
-}
-void P32(QByteArray& b, std::uint32_t v)
-{
-    char c[4];
-    qToLittleEndian(v, c);
-    b.append(c, 4);
-}
+void P16(QByteArray& b, std::uint16_t v) { base::ByteWriter(b).u16(v); }
+void P32(QByteArray& b, std::uint32_t v) { base::ByteWriter(b).u32(v); }
 
 using Items = std::vector<std::pair<QRect, QString>>;
 
