@@ -401,6 +401,9 @@ void TLMLisUnitFrm::makeFilling()
     cmdFilling->SetFill(true);
     cmdFilling->SetOutline(true);
     cmdFilling->SetXRadius(6);
+    // The picture buttons beside it are wider than their pictures; over their spare width
+    // the caption button, which is drawn there, takes the pointer.
+    cmdFilling->BringToFront();
 }
 
 void TLMLisUnitFrm::makePanels()

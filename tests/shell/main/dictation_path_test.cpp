@@ -87,7 +87,14 @@ TEST(DictationPath, TheLearnerFillsAGapOfAUnitsDictationAndSeesTheResult)
         ASSERT_TRUE(unit->Filename().endsWith(QStringLiteral("/market.lis")));
 
         // The first task offers its dictation; the page lists the sentences the exercise speaks.
-        test::ClickButton(unit->cmdFilling);
+        // Pressed with the pointer, as a learner opens the page: the button, not a neighbour's
+        // spare width, lies under it.
+        ASSERT_TRUE(unit->cmdFilling->Visible() && unit->cmdFilling->Enabled());
+        form.PaintToImage();
+        const QPointF onButton = unit->cmdFilling->AbsoluteRect().center();
+        ASSERT_EQ(form.ObjectAtPoint(onButton), unit->cmdFilling);
+        form.HandleMouseDown(ui::TMouseButton::Left, ui::ssLeft, onButton);
+        form.HandleMouseUp(ui::TMouseButton::Left, 0, onButton);
         ASSERT_TRUE(unit->Filling->Visible());
         EXPECT_FALSE(unit->Content->Visible());
         EXPECT_EQ(unit->CurrentHolder(), unit->Filler);
