@@ -550,6 +550,8 @@ void TExerComplexModel::UpdateScrollbar()
 
 float TExerComplexModel::Done()
 {
+    // A field still being typed in takes its text first: the learner's last word counts.
+    FChildren.DestroyCurrentControl();
     int n = 0, right = 0;
     for (const auto& item : FList) {
         switch (item->frStyle) {
@@ -595,6 +597,8 @@ float TExerComplexModel::Done()
 
 void TExerComplexModel::Answer()
 {
+    // An open edit would put its typed text back over the answer when it closes.
+    FChildren.DestroyCurrentControl();
     for (int i = 0; i < FChildren.Count(); ++i)
         FChildren.Items(i)->DoAnswer();
     for (const auto& item : FList) {
@@ -622,6 +626,7 @@ void TExerComplexModel::Answer()
 
 void TExerComplexModel::ReDo()
 {
+    FChildren.DestroyCurrentControl();
     for (int i = 0; i < FChildren.Count(); ++i)
         FChildren.Items(i)->Reset();
     for (const auto& item : FList) {

@@ -103,8 +103,13 @@ TEST(DictationPath, TheLearnerFillsAGapOfAUnitsDictationAndSeesTheResult)
         const std::vector<exercises::TExerComplexItem*> fields = gaps(unit->Filler);
         ASSERT_EQ(fields.size(), 13u);
 
-        // One gap filled and checked: one of thirteen.
-        fields[0]->frEditor->SetText(QStringLiteral("mangoes"));
+        // One gap typed in, its edit still open as the learner presses the check: one of
+        // thirteen.
+        auto* complex = dynamic_cast<exercises::TExerciseCustomComplex*>(unit->Filler->Exercise());
+        ASSERT_NE(complex, nullptr);
+        complex->Complex().Children().SetCurrent(fields[0]->frEditor);
+        for (const QChar c : QStringLiteral("mangoes"))
+            form.HandleKeyDown(0, c, 0);
         test::ClickButton(unit->cmdDone);
         ASSERT_TRUE(unit->panFillResult->Visible());
         unit->aniFillResult->Advance(1);
